@@ -59,3 +59,25 @@ TEST(StrAscStream, StopsAtEmbeddedZero)
 }
 
 } // namespace
+
+#include "testsupport/process.h"
+
+namespace {
+
+TEST(StrUniUtf8, AgreesWithPythonCodecs)
+{
+    auto r = Tev::Testing::run_python("import sys; sys.stdout.write('caf\\u00e9 \\u20ac'.encode('utf-8').hex())");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "636166c3a920e282ac");
+    StrUni u(u"caf\u00e9 \u20ac");
+    StrAsc utf8 = u.to_utf8();
+    std::string hex;
+    for (unsigned char c : utf8.view()) {
+        char b[3];
+        std::snprintf(b, sizeof b, "%02x", c);
+        hex += b;
+    }
+    EXPECT_EQ(hex, r.out);
+}
+
+} // namespace

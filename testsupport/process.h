@@ -1,0 +1,26 @@
+// Running a helper program (a Python cross-check, xmllint, openssl) from a
+// test: arguments as a vector, optional standard input, captured output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Tev::Testing {
+
+struct ProcessResult {
+    int exit_code = -1;     // -1 when the program could not be run or was killed
+    std::string out;        // standard output
+    std::string err;        // standard error
+};
+
+// Runs argv[0] (looked up on PATH) with the arguments and waits for it.
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = {});
+
+// Runs `python3 -c <code>` with the arguments after it.
+ProcessResult run_python(const std::string& code, const std::vector<std::string>& args = {},
+                         const std::string& input = {});
+
+// True when a program of that name is on PATH.
+bool have_program(const std::string& name);
+
+} // namespace Tev::Testing
