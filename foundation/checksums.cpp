@@ -1,0 +1,164 @@
+#include "foundation/checksums.h"
+
+namespace Tev {
+
+namespace {
+
+// The byte that brings the low byte of the next signature step to zero.
+unsigned nullifying_byte(uint2 sig)
+{
+    unsigned lo = sig & 0xFFu;
+    unsigned hi = sig >> 8;
+    unsigned t = (2 * lo + (lo >= 0x80 ? 1 : 0)) & 0xFFu;
+    return (0u - (t + hi)) & 0xFFu;
+}
+
+} // namespace
+
+uint2 calc_sig_for(const void* bytes, uint4 length, uint2 seed)
+{
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    unsigned sig = seed;
+    for (uint4 i = 0; i < length; ++i) {
+        unsigned lo = sig & 0xFFu;
+        unsigned hi = sig >> 8;
+        unsigned t = 2 * lo + (lo >= 0x80 ? 1 : 0);
+        sig = (lo << 8) | ((t + b[i] + hi) & 0xFFu);
+    }
+    return uint2(sig);
+}
+
+uint2 calc_sig_nullifier(uint2 sig)
+{
+    unsigned char q1 = static_cast<unsigned char>(nullifying_byte(sig));
+    uint2 sig2 = calc_sig_for(&q1, 1, sig);
+    unsigned q2 = nullifying_byte(sig2);
+    return uint2((unsigned(q1) << 8) | q2);
+}
+
+uint2 calc_file_sig(std::FILE* file, int8 length, uint2 seed)
+{
+    uint2 sig = seed;
+    if (file == nullptr)
+        return sig;
+    unsigned char piece[512];
+    while (length > 0) {
+        std::size_t want = length < int8(sizeof piece) ? std::size_t(length) : sizeof piece;
+        std::size_t got = std::fread(piece, 1, want, file);
+        sig = calc_sig_for(piece, uint4(got), sig);
+        if (got < want)
+            break;
+        length -= int8(got);
+    }
+    return sig;
+}
+
+uint4 crc32(const void* bytes, uint4 length, uint4 start)
+{
+    // Remainders of the reflected polynomial for each 4-bit value.
+    static constexpr uint4 table[16] = {
+        0x00000000, 0x1DB71064, 0x3B6E20C8, 0x26D930AC, 0x76DC4190, 0x6B6B51F4, 0x4DB26158, 0x5005713C,
+        0xEDB88320, 0xF00F9344, 0xD6D6A3E8, 0xCB61B38C, 0x9B64C2B0, 0x86D3D2D4, 0xA00AE278, 0xBDBDF21C,
+    };
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    uint4 crc = ~start;
+    for (uint4 i = 0; i < length; ++i) {
+        crc ^= b[i];
+        crc = (crc >> 4) ^ table[crc & 0x0F];
+        crc = (crc >> 4) ^ table[crc & 0x0F];
+    }
+    return ~crc;
+}
+
+} // namespace Tev
+
+int SerialPacketScanner::scan(const void* bytes, uint4 length, int& frame_start, uint4& position)
+{
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    frame_start = 0;
+    other_bytes.clear();
+    int result = nothing;
+    uint4 p = 0;
+    for (; p < length && result == nothing; ++p) {
+        unsigned char c = b[p];
+        switch (state) {
+        case 0:
+            if (c == 0xBD) {
+                state = 1;
+                frame_start = int(p);
+            } else if (keep_other_bytes) {
+                other_bytes.append(c);
+            }
+            break;
+        case 1: {
+            unsigned nibble = c >> 4;
+            if (c == 0xBD) {
+                frame_start = int(p);
+            } else if (nibble == 0x9 || nibble == 0xD || nibble == 0xE) {
+                state = 4;
+                frame[0] = c;
+                count = 1;
+            } else if (nibble == 0x8 || nibble == 0xA || nibble == 0xB || nibble == 0xC) {
+                state = 2;
+                frame[0] = c;
+                count = 1;
+            } else if (c == 0xF2) {
+                state = 6;
+                frame[0] = c;
+                count = 1;
+            } else if (c == 0xF0) {
+                state = 8;
+                count = 0;
+            } else {
+                state = 0;
+            }
+            break;
+        }
+        case 2:
+        case 4:
+        case 6:
+            if (c == 0xBC) {
+                state += 1;
+            } else if (c == 0xBD) {
+                if (Tev::calc_sig_for(frame, count) == 0)
+                    result = state == 2 ? pelgram_packet_2 : state == 4 ? pelgram_packet : tunevo_frame;
+                state = 0;
+            } else if (count < max_frame) {
+                frame[count++] = c;
+            } else {
+                state = 0;
+            }
+            break;
+        case 3:
+        case 5:
+        case 7:
+            if (count + 1 < max_frame) {
+                frame[count++] = static_cast<unsigned char>(c - 0x20);
+                state -= 1;
+            } else {
+                state = 0;
+            }
+            break;
+        case 8:
+            frame[count++] = c;
+            if (count == 2) {
+                expected_length = uint4(frame[0]) * 256 + frame[1];
+                count = 0;
+                state = (expected_length < 8 || expected_length > max_frame) ? 0 : 9;
+            }
+            break;
+        case 9:
+            frame[count++] = c;
+            if (count >= expected_length) {
+                result = length_block;
+                state = 0;
+            }
+            break;
+        default:
+            state = 0;
+            break;
+        }
+    }
+    position = p;
+    return result;
+}

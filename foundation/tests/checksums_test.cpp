@@ -1,0 +1,311 @@
+#include "foundation/checksums.h"
+
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes random_bytes(std::mt19937& gen, std::size_t n)
+{
+    Bytes b(n);
+    for (auto& x : b)
+        x = static_cast<unsigned char>(gen());
+    return b;
+}
+
+TEST(FrameSignature, KnownValues)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint2 seed;
+        uint2 expected;
+    } cases[] = {
+        {"no bytes", "", 0xAAAA, 0xAAAA},
+        {"one zero byte", std::string(1, '\0'), 0xAAAA, 0xAAFF},
+        {"abc", "abc", 0xAAAA, 0xCC5C},
+        {"abc then its nullifier", "abc\x7C\xA4", 0xAAAA, 0x0000},
+        {"bc continued from the signature of a", "bc", Tev::calc_sig_for("a", 1), 0xCC5C},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tev::calc_sig_for(c.bytes.data(), uint4(c.bytes.size()), c.seed), c.expected) << c.what;
+    EXPECT_EQ(Tev::calc_sig_for("abc", 3), 0xCC5C) << "the seed defaults to 0xAAAA";
+}
+
+TEST(FrameSignature, NullifierKnownValues)
+{
+    EXPECT_EQ(Tev::calc_sig_nullifier(0xAAAA), 0x0156);
+    EXPECT_EQ(Tev::calc_sig_nullifier(0xCC5C), 0x7CA4);
+}
+
+TEST(FrameSignature, NullifierZeroesTheSignatureForEverySeed)
+{
+    std::mt19937 gen(7);
+    for (unsigned seed = 0; seed <= 0xFFFF; seed += 0x101) {
+        Bytes data = random_bytes(gen, gen() % 40);
+        uint2 sig = Tev::calc_sig_for(data.data(), uint4(data.size()), uint2(seed));
+        uint2 null = Tev::calc_sig_nullifier(sig);
+        data.push_back(static_cast<unsigned char>(null >> 8));
+        data.push_back(static_cast<unsigned char>(null & 0xFF));
+        EXPECT_EQ(Tev::calc_sig_for(data.data(), uint4(data.size()), uint2(seed)), 0)
+            << "seed " << seed << " data length " << data.size() - 2;
+    }
+}
+
+TEST(FrameSignature, FileSignatureReadsFromTheCurrentPosition)
+{
+    std::mt19937 gen(11);
+    Bytes content = random_bytes(gen, 3000);
+    Tev::Testing::TempDir dir;
+    auto path = dir.write("data.bin", std::string(content.begin(), content.end()));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+
+    struct Case {
+        long offset;
+        int8 length;
+        uint4 covered;   // bytes that exist from offset on, at most length
+    } cases[] = {
+        {0, 0, 0},
+        {0, 511, 511},
+        {0, 512, 512},
+        {5, 1300, 1300},      // several 512-byte pieces
+        {100, 2900, 2900},    // up to the last byte
+        {2000, 5000, 1000},   // the file ends first: the bytes that are there
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(std::fseek(f, c.offset, SEEK_SET), 0);
+        uint2 expected = Tev::calc_sig_for(content.data() + c.offset, c.covered, 0x1234);
+        EXPECT_EQ(Tev::calc_file_sig(f, c.length, 0x1234), expected) << "offset " << c.offset << " length " << c.length;
+    }
+    std::fclose(f);
+}
+
+TEST(Crc32, CheckValueAndContinuation)
+{
+    EXPECT_EQ(Tev::crc32("123456789", 9, 0), 0xCBF43926u);
+    EXPECT_EQ(Tev::crc32("", 0, 0), 0u);
+    EXPECT_EQ(Tev::crc32("", 0, 0xDEADBEEF), 0xDEADBEEFu) << "empty input keeps the start value";
+    uint4 part = Tev::crc32("123", 3, 0);
+    EXPECT_EQ(Tev::crc32("456789", 6, part), 0xCBF43926u);
+}
+
+TEST(Crc32, EqualsZlibForRandomBuffers)
+{
+    std::mt19937 gen(3);
+    for (std::size_t n : {1u, 2u, 3u, 7u, 16u, 255u, 1024u, 4099u, 65536u}) {
+        for (int round = 0; round < 3; ++round) {
+            Bytes data = random_bytes(gen, n);
+            uint4 start = round == 0 ? 0 : uint4(gen());
+            EXPECT_EQ(Tev::crc32(data.data(), uint4(n), start), ::crc32(start, data.data(), uInt(n)))
+                << "length " << n << " start " << start;
+        }
+    }
+}
+
+// ---- SerialPacketScanner ---------------------------------------------------
+
+// Frames the contents with their nullifier between two 0xBD bytes, quoting
+// 0xBC and 0xBD.
+Bytes framed(const Bytes& contents)
+{
+    Bytes unquoted = contents;
+    uint2 null = Tev::calc_sig_nullifier(Tev::calc_sig_for(contents.data(), uint4(contents.size())));
+    unquoted.push_back(static_cast<unsigned char>(null >> 8));
+    unquoted.push_back(static_cast<unsigned char>(null & 0xFF));
+    Bytes out{0xBD};
+    for (unsigned char b : unquoted) {
+        if (b == 0xBC || b == 0xBD) {
+            out.push_back(0xBC);
+            out.push_back(static_cast<unsigned char>(b + 0x20));
+        } else {
+            out.push_back(b);
+        }
+    }
+    out.push_back(0xBD);
+    return out;
+}
+
+Bytes frame_of(const SerialPacketScanner& s) { return Bytes(s.frame, s.frame + s.count); }
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+Bytes text_bytes(const char* t) { return Bytes(t, t + std::strlen(t)); }
+
+struct ScanResult {
+    int result;
+    int frame_start;
+    uint4 position;
+};
+
+ScanResult scan(SerialPacketScanner& s, const Bytes& b, uint4 from = 0)
+{
+    ScanResult r{};
+    r.result = s.scan(b.data() + from, uint4(b.size() - from), r.frame_start, r.position);
+    return r;
+}
+
+TEST(SerialPacketScanner, TunevoFrame)
+{
+    Bytes contents{0xF2, 0x10, 0x20};
+    Bytes wire = framed(contents);
+    SerialPacketScanner s;
+    auto r = scan(s, wire);
+    EXPECT_EQ(r.result, 4);
+    EXPECT_EQ(r.frame_start, 0);
+    EXPECT_EQ(r.position, wire.size());
+    Bytes expected = contents;
+    uint2 null = Tev::calc_sig_nullifier(Tev::calc_sig_for(contents.data(), 3));
+    expected.push_back(static_cast<unsigned char>(null >> 8));
+    expected.push_back(static_cast<unsigned char>(null & 0xFF));
+    EXPECT_EQ(frame_of(s), expected) << "the frame keeps its two signature bytes";
+    EXPECT_EQ(s.state, 0);
+}
+
+TEST(SerialPacketScanner, FrameWithBadSignatureIsDropped)
+{
+    Bytes wire = framed({0xF2, 0x10, 0x20});
+    wire[2] ^= 0x01;
+    wire.push_back('z');
+    SerialPacketScanner s(true);
+    auto r = scan(s, wire);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.position, wire.size()) << "everything is consumed";
+    EXPECT_EQ(s.state, 0);
+    EXPECT_EQ(s.other_bytes, StrBin("z", 1)) << "bytes after the dropped frame are idle bytes";
+}
+
+TEST(SerialPacketScanner, KindsByFirstByte)
+{
+    struct Case {
+        unsigned char first;
+        int expected;
+    } cases[] = {
+        {0x80, 2}, {0x8F, 2}, {0xA0, 2}, {0xB7, 2}, {0xC3, 2},
+        {0x90, 1}, {0x9F, 1}, {0xD0, 1}, {0xE5, 1}, {0xEF, 1},
+        {0xF2, 4},
+        {0x00, 0}, {0x7F, 0}, {0xF1, 0}, {0xF3, 0}, {0xFF, 0},
+    };
+    for (const auto& c : cases) {
+        SerialPacketScanner s;
+        Bytes wire = framed({c.first, 0x01, 0x02, 0x03});
+        auto r = scan(s, wire);
+        EXPECT_EQ(r.result, c.expected) << "first byte " << int(c.first);
+        if (c.expected != 0) {
+            EXPECT_EQ(s.frame[0], c.first);
+        }
+    }
+}
+
+TEST(SerialPacketScanner, QuotedBytesAreUnquoted)
+{
+    // BC DD stands for BD and BC DC for BC.
+    Bytes contents{0xF2, 0xBD, 0x41, 0xBC, 0xBD};
+    Bytes wire = framed(contents);
+    ASSERT_EQ(wire[2], 0xBC);
+    ASSERT_EQ(wire[3], 0xDD);
+    SerialPacketScanner s;
+    auto r = scan(s, wire);
+    ASSERT_EQ(r.result, 4);
+    EXPECT_EQ(Bytes(s.frame, s.frame + 5), contents);
+    EXPECT_EQ(s.count, 7u);
+}
+
+TEST(SerialPacketScanner, LengthPrefixedBlocks)
+{
+    SerialPacketScanner s(true);
+    Bytes too_short{0xBD, 0xF0, 0x00, 0x07, 'a', 'b'};
+    auto r = scan(s, too_short);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(s.other_bytes, StrBin("ab", 2)) << "bytes after a rejected length are idle bytes";
+
+    Bytes too_long{0xBD, 0xF0, 0x04, 0x03, 'c'};   // 1027
+    r = scan(s, too_long);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(s.other_bytes, StrBin("c", 1));
+
+    Bytes block{0xBD, 0xF0, 0x00, 0x08, 1, 2, 0xBC, 0xBD, 5, 6, 7, 8, 'x'};
+    r = scan(s, block);
+    EXPECT_EQ(r.result, 3);
+    EXPECT_EQ(r.position, 12u);
+    EXPECT_EQ(frame_of(s), (Bytes{1, 2, 0xBC, 0xBD, 5, 6, 7, 8})) << "block bodies are not unquoted";
+    EXPECT_EQ(s.expected_length, 8u);
+
+    Bytes longest{0xBD, 0xF0, 0x04, 0x02};
+    longest.resize(4 + 1026, 0x55);
+    r = scan(s, longest);
+    EXPECT_EQ(r.result, 3);
+    EXPECT_EQ(s.count, 1026u);
+}
+
+TEST(SerialPacketScanner, OtherBytesAndFrameStart)
+{
+    Bytes packet = framed({0x91, 0x02, 0x03});
+    Bytes wire = concat({text_bytes("hello"), {0xBD}, packet, text_bytes("world")});
+    SerialPacketScanner s(true);
+    auto r = scan(s, wire);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(r.frame_start, 6) << "a repeated 0xBD moves the frame start";
+    EXPECT_EQ(s.other_bytes, StrBin("hello", 5)) << "0xBD bytes never appear among the other bytes";
+    uint4 rest = r.position;
+    EXPECT_EQ(rest, 6 + packet.size());
+    r = scan(s, wire, rest);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.position, 5u);
+    EXPECT_EQ(s.other_bytes, StrBin("world", 5)) << "the other bytes hold only the last call's";
+
+    SerialPacketScanner quiet(false);
+    scan(quiet, wire);
+    EXPECT_EQ(quiet.other_bytes.length(), 0u) << "without the keep flag nothing is kept";
+}
+
+TEST(SerialPacketScanner, FrameAcrossCalls)
+{
+    Bytes wire = framed({0xF2, 1, 2, 3, 4, 5, 6});
+    SerialPacketScanner s;
+    for (std::size_t split = 1; split < wire.size(); ++split) {
+        Bytes first(wire.begin(), wire.begin() + long(split));
+        Bytes second(wire.begin() + long(split), wire.end());
+        auto r1 = scan(s, first);
+        EXPECT_EQ(r1.result, 0) << "split at " << split;
+        EXPECT_EQ(r1.position, split);
+        auto r2 = scan(s, second);
+        EXPECT_EQ(r2.result, 4) << "split at " << split;
+        EXPECT_EQ(r2.position, second.size());
+    }
+}
+
+TEST(SerialPacketScanner, OverlongFrameIsDropped)
+{
+    // 0xBD, 0xF2 and 1029 more bytes: the byte that would be the 1027th of
+    // the frame drops it, and the three after it are idle bytes. The closing
+    // 0xBD then opens a frame that 'q' abandons.
+    Bytes wire{0xBD, 0xF2};
+    wire.resize(2 + 1029, 0x11);
+    wire.push_back(0xBD);
+    wire.push_back('q');
+    SerialPacketScanner s(true);
+    auto r = scan(s, wire);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.position, wire.size());
+    EXPECT_EQ(s.other_bytes, StrBin("\x11\x11\x11", 3));
+    EXPECT_EQ(s.state, 0);
+}
+
+} // namespace
