@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <locale>
+
 namespace Tev {
 
 namespace {
@@ -635,7 +637,14 @@ std::streamsize OStrAscStreamBuffer::xsputn(const char* s, std::streamsize n)
     return n;
 }
 
-OStrAscStream::OStrAscStream(const StrAsc& initial) : std::ostream(nullptr), buffer(initial) { rdbuf(&buffer); }
+// The string streams carry the classic locale whatever the process-wide one
+// is, so numbers written or read through them never pick up grouping or a
+// decimal comma.
+OStrAscStream::OStrAscStream(const StrAsc& initial) : std::ostream(nullptr), buffer(initial)
+{
+    rdbuf(&buffer);
+    imbue(std::locale::classic());
+}
 
 void OStrUniStreamBuffer::put(wchar_t c)
 {
@@ -664,7 +673,11 @@ std::streamsize OStrUniStreamBuffer::xsputn(const wchar_t* s, std::streamsize n)
     return n;
 }
 
-OStrUniStream::OStrUniStream(const StrUni& initial) : std::wostream(nullptr), buffer(initial) { rdbuf(&buffer); }
+OStrUniStream::OStrUniStream(const StrUni& initial) : std::wostream(nullptr), buffer(initial)
+{
+    rdbuf(&buffer);
+    imbue(std::locale::classic());
+}
 
 IBuffStreamBuf::IBuffStreamBuf(const void* data, uint4 count)
     : start(static_cast<char*>(const_cast<void*>(data))), size(data ? count : 0)
@@ -701,6 +714,7 @@ IBuffStreamBuf::pos_type IBuffStreamBuf::seekpos(pos_type pos, std::ios_base::op
 IBuffStream::IBuffStream(const void* data, uint4 count) : std::istream(nullptr), buffer(data, count)
 {
     rdbuf(&buffer);
+    imbue(std::locale::classic());
 }
 
 IBuffStreamBufw::IBuffStreamBufw(const char16_t* buffer, uint4 count)
@@ -757,6 +771,7 @@ IBuffStreamBufw::pos_type IBuffStreamBufw::seekpos(pos_type pos, std::ios_base::
 IBuffStreamw::IBuffStreamw(const char16_t* data, uint4 count) : std::wistream(nullptr), buffer(data, count)
 {
     rdbuf(&buffer);
+    imbue(std::locale::classic());
 }
 
 } // namespace Tev
