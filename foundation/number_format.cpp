@@ -1,0 +1,657 @@
+#include "foundation/number_format.h"
+
+#include "platform/text.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace Tev {
+
+namespace {
+
+// ---- text of finite values, classic form ------------------------------------
+
+enum class Form { general, fixed, scientific };
+
+std::string classic_text(double value, Form form, unsigned precision)
+{
+    // Fixed notation of a large value needs up to 309 integer digits.
+    std::string text(std::size_t(precision) + 400, '\0');
+    std::chars_format format = form == Form::general ? std::chars_format::general
+                               : form == Form::fixed ? std::chars_format::fixed
+                                                     : std::chars_format::scientific;
+    auto result = std::to_chars(text.data(), text.data() + text.size(), value, format, int(precision));
+    text.resize(std::size_t(result.ptr - text.data()));
+    return text;
+}
+
+// The numeric punctuation of a locale, for either character width.
+template <typename Char>
+struct Punct {
+    Char decimal_point;
+    Char thousands_sep;
+    std::string grouping;
+
+    Punct(Char decimal_point, Char thousands_sep, std::string grouping)
+        : decimal_point(decimal_point), thousands_sep(thousands_sep), grouping(std::move(grouping))
+    {
+    }
+
+    explicit Punct(const std::locale& locale)
+    {
+        const auto& facet = std::use_facet<std::numpunct<Char>>(locale);
+        decimal_point = facet.decimal_point();
+        thousands_sep = facet.thousands_sep();
+        grouping = facet.grouping();
+    }
+};
+
+// Widens classic text into the locale's form: its decimal point, and its
+// thousands separators inserted into the integer digits as a stream does.
+template <typename Char>
+std::basic_string<Char> localise(const std::string& text, const Punct<Char>& punct)
+{
+    std::size_t start = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    std::size_t end = start;
+    while (end < text.size() && Platform::is_digit(text[end]))
+        ++end;
+
+    std::basic_string<Char> out;
+    out.reserve(text.size() + 16);
+    for (std::size_t i = 0; i < start; ++i)
+        out += Char(text[i]);
+
+    // Positions (counted from the right end of the integer digits) after which
+    // a separator goes.
+    std::basic_string<Char> digits;
+    std::size_t count = end - start;
+    if (!punct.grouping.empty() && punct.grouping[0] > 0) {
+        std::basic_string<Char> reversed;
+        std::size_t group_index = 0;
+        int group_size = punct.grouping[0];
+        int in_group = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (in_group == group_size && group_size > 0) {
+                reversed += punct.thousands_sep;
+                in_group = 0;
+                if (group_index + 1 < punct.grouping.size()) {
+                    ++group_index;
+                    int next = punct.grouping[group_index];
+                    group_size = (next <= 0 || next == CHAR_MAX) ? 0 : next;
+                }
+            }
+            reversed += Char(text[end - 1 - k]);
+            ++in_group;
+        }
+        digits.assign(reversed.rbegin(), reversed.rend());
+    } else {
+        for (std::size_t k = start; k < end; ++k)
+            digits += Char(text[k]);
+    }
+    out += digits;
+    for (std::size_t i = end; i < text.size(); ++i)
+        out += text[i] == '.' ? punct.decimal_point : Char(text[i]);
+    return out;
+}
+
+std::string special_text(double value, bool quote_specials, bool logger_limits)
+{
+    const char* word;
+    if (std::isnan(value))
+        word = logger_limits ? "-7999" : "NAN";
+    else if (value > 0)
+        word = logger_limits ? "7999" : "INF";
+    else
+        word = logger_limits ? "-7999" : "-INF";
+    if (quote_specials && !logger_limits)
+        return std::string("\"") + word + "\"";
+    return word;
+}
+
+// The fixed-decimals text in classic form (the digit count does not depend
+// on the locale, since separators do not count as digits).
+std::string fixed_decimals_text(double value, unsigned precision, unsigned decimals)
+{
+    std::string text = classic_text(value, Form::fixed, decimals);
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(i == 0 && text[i] == '-') && text[i] != '.')
+            ++digits;
+    if (digits > std::size_t(precision) + 1)
+        text = classic_text(value, Form::scientific, precision);
+    if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+
+template <typename Char, typename Scratch>
+std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double value, unsigned precision,
+                                      bool quote_specials, unsigned decimals, bool fixed_decimals,
+                                      bool logger_limits, bool use_printf, Scratch* scratch)
+{
+    std::basic_string<Char> text;
+    if (!std::isfinite(value)) {
+        std::string word = special_text(value, quote_specials, logger_limits);
+        text.assign(word.begin(), word.end());
+    } else if (!fixed_decimals) {
+        std::string classic = classic_text(value, Form::general, precision);
+        if (use_printf) {
+            for (char& c : classic)
+                if (c == 'e')
+                    c = 'E';
+            text.assign(classic.begin(), classic.end());
+        } else {
+            text = localise(classic, Punct<Char>(out.getloc()));
+        }
+    } else {
+        std::string classic = fixed_decimals_text(value, precision, decimals);
+        if (scratch) {
+            scratch->str().clear();
+            auto localised = localise(classic, Punct<Char>(scratch->getloc()));
+            scratch->write(localised.data(), std::streamsize(localised.size()));
+            const auto& written = scratch->str();
+            text.assign(written.begin(), written.end());
+        } else {
+            text = localise(classic, Punct<Char>(out.getloc()));
+        }
+    }
+    // Through the inserter, so a field width set by the caller applies.
+    return out << text.c_str();
+}
+
+// ---- reading ---------------------------------------------------------------------
+
+template <typename Char>
+unsigned unit(Char c)
+{
+    return static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+template <typename Char>
+bool is_digit_unit(Char c)
+{
+    unsigned u = unit(c);
+    return u >= '0' && u <= '9';
+}
+
+template <typename Char>
+bool contains_no_case(const Char* text, const char* word)
+{
+    std::size_t n = std::strlen(word);
+    for (const Char* p = text; *p; ++p) {
+        std::size_t i = 0;
+        while (i < n && p[i] && unit(p[i]) < 0x80 &&
+               Platform::to_lower(int(unit(p[i]))) == word[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+// Checks thousands-separator groups (sizes from left to right) against a
+// locale's grouping, as a stream does: the rightmost group has the first
+// size, each further one the next (the last size repeating), and the
+// leftmost group may be shorter but not empty.
+bool groups_valid(const std::string& sizes_left_to_right, const std::string& grouping)
+{
+    std::size_t n = sizes_left_to_right.size();
+    std::size_t g = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        int size = static_cast<unsigned char>(sizes_left_to_right[n - 1 - k]);
+        int want = grouping[g];
+        if (want <= 0 || want == CHAR_MAX)
+            return false;  // grouping ends: no separator may stand here
+        bool leftmost = k + 1 == n;
+        if (leftmost ? (size < 1 || size > want) : size != want)
+            return false;
+        if (g + 1 < grouping.size())
+            ++g;
+    }
+    return true;
+}
+
+enum class ReadResult { ok, none };
+
+// The number at the start of text (after white space) in the locale's form.
+template <typename Char>
+ReadResult read_number(const Char* text, const Punct<Char>& punct, double& value)
+{
+    const Char* p = text;
+    while (unit(*p) < 0x80 && Platform::is_space(int(unit(*p))) && *p)
+        ++p;
+
+    std::string clean;
+    if (*p == Char('-')) {
+        clean += '-';
+        ++p;
+    } else if (*p == Char('+')) {
+        ++p;
+    }
+
+    bool grouped = !punct.grouping.empty() && punct.grouping[0] > 0 && punct.grouping[0] != CHAR_MAX &&
+                   punct.thousands_sep != punct.decimal_point;
+    std::string int_digits, groups;
+    int in_group = 0;
+    bool separator_seen = false;
+    while (true) {
+        if (is_digit_unit(*p)) {
+            int_digits += char(unit(*p));
+            ++in_group;
+            ++p;
+        } else if (grouped && *p == punct.thousands_sep && in_group > 0 && in_group < 256) {
+            groups += char(in_group);
+            in_group = 0;
+            separator_seen = true;
+            ++p;
+        } else {
+            break;
+        }
+    }
+    std::string frac_digits;
+    if (*p == punct.decimal_point) {
+        const Char* q = p + 1;
+        while (is_digit_unit(*q))
+            frac_digits += char(unit(*q++));
+        p = q;
+    }
+    if (int_digits.empty() && frac_digits.empty())
+        return ReadResult::none;
+    if (separator_seen) {
+        groups += char(in_group < 256 ? in_group : 255);
+        if (in_group == 0 || !groups_valid(groups, punct.grouping))
+            return ReadResult::none;
+    }
+
+    std::string exponent;
+    long long exponent_value = 0;
+    if (*p == Char('e') || *p == Char('E')) {
+        const Char* q = p + 1;
+        bool negative = false;
+        if (*q == Char('+') || *q == Char('-')) {
+            negative = *q == Char('-');
+            ++q;
+        }
+        if (is_digit_unit(*q)) {
+            exponent = negative ? "e-" : "e";
+            while (is_digit_unit(*q)) {
+                exponent += char(unit(*q));
+                if (exponent_value < 1000000)
+                    exponent_value = exponent_value * 10 + (unit(*q) - '0');
+                ++q;
+            }
+            if (negative)
+                exponent_value = -exponent_value;
+        }
+        // Without digits after it the "e" is not part of the number.
+    }
+
+    clean += int_digits.empty() ? std::string("0") : int_digits;
+    if (!frac_digits.empty())
+        clean += "." + frac_digits;
+    clean += exponent;
+
+    double result = 0;
+    auto outcome = std::from_chars(clean.data(), clean.data() + clean.size(), result);
+    if (outcome.ec == std::errc::result_out_of_range) {
+        // Too large does not read; too small reads as zero.
+        long long magnitude;
+        std::size_t lead = int_digits.find_first_not_of('0');
+        if (lead != std::string::npos)
+            magnitude = (long long)(int_digits.size() - lead) - 1 + exponent_value;
+        else
+            magnitude = -(long long)frac_digits.find_first_not_of('0') - 1 + exponent_value;
+        if (magnitude > 0)
+            return ReadResult::none;
+        value = clean[0] == '-' ? -0.0 : 0.0;
+        return ReadResult::ok;
+    }
+    if (outcome.ec != std::errc())
+        return ReadResult::none;
+    value = result;
+    return ReadResult::ok;
+}
+
+template <typename Char>
+double parse_double(const Char* text, const Punct<Char>& punct, bool strict)
+{
+    if (text == nullptr || *text == 0)
+        return 0.0;
+    double value = 0;
+    if (read_number(text, punct, value) == ReadResult::ok)
+        return value;
+    if (contains_no_case(text, "-inf"))
+        return -std::numeric_limits<double>::infinity();
+    if (contains_no_case(text, "inf"))
+        return std::numeric_limits<double>::infinity();
+    if (strict && !contains_no_case(text, "nan"))
+        throw std::invalid_argument("invalid floating point conversion");
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// ---- data types -------------------------------------------------------------------
+
+const DataTypeInfo data_types[] = {
+    {TevUInt1, 1, 8, "TevUInt1", "BYTE", "xsd:unsignedByte", 1},
+    {TevUInt2, 2, 16, "TevUInt2", "USHORT", "xsd:unsignedShort", 2},
+    {TevUInt4, 4, 32, "TevUInt4", "ULONG", "xsd:unsignedInt", 3},
+    {TevInt1, 1, 8, "TevInt1", "INT1", "xsd:byte", 4},
+    {TevInt2, 2, 16, "TevInt2", "SHORT", "xsd:short", 5},
+    {TevInt4, 4, 32, "TevInt4", "LONG", "xsd:int", 6},
+    {TevInt8, 8, 64, "TevInt8", "LONG", "xsd:long", 0},
+    {TevFs2, 2, 16, "TevFs2", "FP2", "xsd:float", 7},
+    {TevFs3, 3, 24, "TevFs3", "IEEE4", "xsd:float", 15},
+    {TevFs4, 4, 32, "TevFs4", "IEEE4", "xsd:float", 26},
+    {TevFsf, 4, 32, "TevFsf", "IEEE4", "xsd:float", 0},
+    {TevFp4, 4, 32, "TevFp4", "IEEE4", "xsd:float", 8},
+    {TevIeee4, 4, 32, "TevIeee4", "IEEE4", "xsd:float", 9},
+    {TevIeee8, 8, 64, "TevIeee8", "IEEE8", "xsd:double", 18},
+    {TevBool, 1, 8, "TevBool", "BOOL", "xsd:boolean", 10},
+    {TevBool2, 2, 16, "TevBool2", "BOOL", "xsd:boolean", 27},
+    {TevBool4, 4, 32, "TevBool4", "BOOL", "xsd:boolean", 28},
+    {TevBool8, 1, 1, "TevBool8", "BOOL8", "xsd:boolean", 17},
+    {TevSec, 4, 32, "TevSec", "SecNano", "xsd:dateTime", 12},
+    {TevUSec, 6, 48, "TevUSec", "SecNano", "xsd:dateTime", 13},
+    {TevNSec, 8, 64, "TevNSec", "SecNano", "xsd:dateTime", 14},
+    {TevAscii, 1, 8, "TevAscii", "ASCII", "xsd:string", 11},
+    {TevAsciiZ, 1, 8, "TevAsciiZ", nullptr, "xsd:string", 16},
+    {TevInt2Lsf, 2, 16, "TevInt2Lsf", "SHORT", "xsd:short", 19},
+    {TevInt4Lsf, 4, 32, "TevInt4Lsf", "LONG", "xsd:int", 20},
+    {TevUInt2Lsf, 2, 16, "TevUInt2Lsf", "USHORT", "xsd:unsignedShort", 21},
+    {TevUInt4Lsf, 4, 32, "TevUInt4Lsf", "ULONG", "xsd:unsignedInt", 22},
+    {TevNSecLsf, 8, 64, "TevNSecLsf", "SecNano", "xsd:dateTime", 23},
+    {TevIeee4Lsf, 4, 32, "TevIeee4Lsf", "IEEE4", "xsd:float", 24},
+    {TevIeee8Lsf, 8, 64, "TevIeee8Lsf", "IEEE8", "xsd:double", 25},
+    {TevInt8Lsf, 8, 64, "TevInt8Lsf", "LONG", "xsd:long", 0},
+    {TevZirDate, 8, 64, "TevZirDate", "SecNano", "xsd:dateTime", 0},
+    {TevZirDateLsf, 8, 64, "TevZirDateLsf", "SecNano", "xsd:dateTime", 0},
+    {0, 0, 0, nullptr, nullptr, nullptr, 0},
+};
+
+struct HeaderName {
+    const char* name;
+    uint4 logger_code;
+};
+
+const HeaderName header_names[] = {
+    {"IEEE4", 24}, {"IEEE4L", 24}, {"IEEE4B", 9}, {"FP2", 7},     {"SHORT", 19},  {"USHORT", 21},
+    {"INT2", 5},   {"UINT2", 2},   {"ULONG", 22}, {"LONG", 20},   {"UINT4", 3},   {"INT4", 6},
+    {"SecNano", 23}, {"NSec", 14}, {"ASCII", 11}, {"BOOL4", 28},  {"BOOL2", 27},  {"BOOL", 10},
+    {"BYTE", 1},   {"INT1", 4},    {"BOOL8", 17}, {"IEEE8", 25},  {"IEEE8L", 25}, {"IEEE8B", 18},
+};
+
+// Saturates instead of the undefined conversion of an out-of-range double.
+int8 nearest_int8(double scaled)
+{
+    constexpr double limit = 9223372036854775808.0;  // 2^63
+    if (scaled >= limit)
+        return std::numeric_limits<int8>::max();
+    if (scaled < -limit)
+        return std::numeric_limits<int8>::min();
+    return int8(scaled);
+}
+
+int8 saturating_difference(int8 a, int8 b)
+{
+    int8 result;
+    if (__builtin_sub_overflow(a, b, &result))
+        return a > b ? std::numeric_limits<int8>::max() : std::numeric_limits<int8>::min();
+    return result;
+}
+
+const double powers_of_ten[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0, 10000000.0};
+
+} // namespace
+
+// ---- writing ------------------------------------------------------------------------
+
+std::ostream& float_to_stream(std::ostream& out, double value, unsigned precision, bool quote_specials,
+                              unsigned decimals, bool fixed_decimals, bool logger_limits, bool use_printf,
+                              OStrAscStream* scratch)
+{
+    return write_float(out, value, precision, quote_specials, decimals, fixed_decimals, logger_limits,
+                       use_printf, scratch);
+}
+
+std::wostream& float_to_stream(std::wostream& out, double value, unsigned precision, bool quote_specials,
+                               unsigned decimals, bool fixed_decimals, bool logger_limits, bool use_printf,
+                               OStrUniStream* scratch)
+{
+    return write_float(out, value, precision, quote_specials, decimals, fixed_decimals, logger_limits,
+                       use_printf, scratch);
+}
+
+const char* float_to_string(StrAsc& dest, double value, unsigned precision, bool quote_specials,
+                            unsigned decimals, bool fixed_decimals, bool logger_limits)
+{
+    OStrAscStream out;
+    float_to_stream(out, value, precision, quote_specials, decimals, fixed_decimals, logger_limits, true);
+    dest = out.str();
+    return dest.c_str();
+}
+
+// ---- reading --------------------------------------------------------------------------
+
+double str_to_double(const char* text, const std::locale& locale, bool strict)
+{
+    return parse_double(text, Punct<char>(locale), strict);
+}
+
+double str_to_double(const char16_t* text, const std::locale& locale, bool strict)
+{
+    // The locale's wide punctuation, taken as UTF-16 units.
+    Punct<wchar_t> wide(locale);
+    Punct<char16_t> punct{char16_t(wide.decimal_point), char16_t(wide.thousands_sep), wide.grouping};
+    return parse_double(text, punct, strict);
+}
+
+// ---- binary forms -------------------------------------------------------------------------
+
+double fp2_to_double(const void* bytes)
+{
+    uint2 word = be_to_uint2(bytes);
+    if (word == fp2_pos_inf)
+        return std::numeric_limits<double>::infinity();
+    if (word == fp2_neg_inf)
+        return -std::numeric_limits<double>::infinity();
+    if (word == fp2_nan)
+        return std::numeric_limits<double>::quiet_NaN();
+    uint4 magnitude = word & 0x1FFF;
+    uint4 places = (word >> 13) & 0x3;
+    double value = magnitude;
+    if (magnitude != 0)
+        for (uint4 i = 0; i < places; ++i)
+            value /= 10.0;
+    if ((word & 0x8000) && magnitude != 0)
+        value = -value;
+    return static_cast<float>(value);
+}
+
+void double_to_fp2(void* out, double value)
+{
+    uint2 word;
+    if (std::isnan(value)) {
+        word = fp2_nan;
+    } else if (std::isinf(value)) {
+        word = value > 0 ? fp2_pos_inf : fp2_neg_inf;
+    } else {
+        uint4 sign = value < 0 ? 1 : 0;
+        double m = std::fabs(value);
+        uint4 places, magnitude;
+        if (m < 8) {
+            places = 3;
+            magnitude = uint4(m * 1000 + 0.5);
+        } else if (m < 80) {
+            places = 2;
+            magnitude = uint4(m * 100 + 0.5);
+        } else if (m < 800) {
+            places = 1;
+            magnitude = uint4(m * 10 + 0.5);
+        } else if (m < 7999) {
+            places = 0;
+            magnitude = uint4(m + 0.5);
+        } else {
+            places = 0;
+            magnitude = 7999;
+        }
+        word = uint2(sign * 0x8000 + places * 0x2000 + magnitude);
+    }
+    auto* p = static_cast<unsigned char*>(out);
+    p[0] = static_cast<unsigned char>(word >> 8);
+    p[1] = static_cast<unsigned char>(word & 0xFF);
+}
+
+uint2 be_to_uint2(const void* bytes)
+{
+    auto* p = static_cast<const unsigned char*>(bytes);
+    return uint2((uint2(p[0]) << 8) | p[1]);
+}
+
+uint4 be_to_uint4(const void* bytes)
+{
+    auto* p = static_cast<const unsigned char*>(bytes);
+    return (uint4(p[0]) << 24) | (uint4(p[1]) << 16) | (uint4(p[2]) << 8) | uint4(p[3]);
+}
+
+int4 be_to_int4(const void* bytes) { return static_cast<int4>(be_to_uint4(bytes)); }
+
+void append_native_int2(StrBin& dest, int2 value) { dest.append(&value, sizeof value); }
+void append_native_int4(StrBin& dest, int4 value) { dest.append(&value, sizeof value); }
+void append_native_float(StrBin& dest, float value) { dest.append(&value, sizeof value); }
+void append_native_double(StrBin& dest, double value) { dest.append(&value, sizeof value); }
+
+int final_storage_word_type(const void* bytes)
+{
+    uint2 w = be_to_uint2(bytes);
+    uint2 high = w >> 8;
+    if ((w & 0xFC00) == 0xFC00)
+        return 3;
+    if (high == 0x7F)
+        return 4;
+    if ((w & 0x7D00) == 0x7D00)
+        return 7;
+    if (high == 0xFF)
+        return 8;
+    if ((w & 0x1C00) != 0x1C00)
+        return 1;
+    if ((w & 0x3C00) == 0x3C00)
+        return 5;
+    return 2;
+}
+
+// ---- data types --------------------------------------------------------------------------------
+
+const DataTypeInfo* data_type_table() { return data_types; }
+
+const DataTypeInfo* data_type_info(uint4 code)
+{
+    for (const DataTypeInfo* row = data_types; row->code != 0; ++row)
+        if (row->code == code)
+            return row;
+    return nullptr;
+}
+
+uint4 data_type_size(uint4 code)
+{
+    const DataTypeInfo* row = data_type_info(code);
+    return row ? row->bytes : 0;
+}
+
+bool is_data_type(uint4 code) { return data_type_info(code) != nullptr; }
+
+uint4 data_type_from_logger_code(uint4 logger_code)
+{
+    for (const DataTypeInfo* row = data_types; row->code != 0; ++row)
+        if (row->logger_code == logger_code)
+            return row->code;
+    return 0;
+}
+
+void data_type_from_name(const char* name, uint4& logger_code, uint4& string_length)
+{
+    std::string text = name ? name : "";
+    string_length = 0;
+    std::size_t paren = text.find('(');
+    if (paren != std::string::npos) {
+        std::size_t i = paren + 1;
+        while (i < text.size() && Platform::is_space(text[i]))
+            ++i;
+        uint8 length = 0;
+        for (; i < text.size() && Platform::is_digit(text[i]); ++i) {
+            length = length * 10 + uint8(text[i] - '0');
+            if (length > std::numeric_limits<uint4>::max())
+                length = std::numeric_limits<uint4>::max();
+        }
+        string_length = uint4(length);
+        text.resize(paren);
+    }
+    std::size_t space = text.find(' ');
+    if (space != std::string::npos)
+        text.resize(space);
+    for (const HeaderName& entry : header_names) {
+        if (std::strlen(entry.name) != text.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < text.size() && same; ++i)
+            same = Platform::to_upper(static_cast<unsigned char>(text[i])) ==
+                   Platform::to_upper(static_cast<unsigned char>(entry.name[i]));
+        if (same) {
+            logger_code = entry.logger_code;
+            return;
+        }
+    }
+    throw std::invalid_argument("Unknown data type specified");
+}
+
+// ---- decimal places -------------------------------------------------------------------------------
+
+int8 compare_at_places(double a, double b, int places, bool& unordered)
+{
+    unordered = false;
+    bool a_nan = std::isnan(a), b_nan = std::isnan(b);
+    if (a_nan || b_nan) {
+        unordered = a_nan != b_nan;
+        return 0;
+    }
+    if (std::isfinite(a) && std::isfinite(b)) {
+        double factor = std::pow(10.0, places);
+        auto scale = [factor](double v) {
+            double s = v * factor;
+            return nearest_int8(v >= 0 ? std::floor(s + 0.5) : std::ceil(s - 0.5));
+        };
+        return saturating_difference(scale(a), scale(b));
+    }
+    if (a == b)
+        return 0;
+    constexpr int8 largest = std::numeric_limits<int8>::max();
+    constexpr int8 smallest = std::numeric_limits<int8>::min();
+    if (std::isinf(a))
+        return a > 0 ? largest : smallest;
+    return b > 0 ? smallest : largest;
+}
+
+double round_to_places(double value, int places)
+{
+    if (places < -7 || places > 7 || !std::isfinite(value))
+        return value;
+    double magnitude = std::fabs(value);
+    double scaled = places >= 0 ? magnitude * powers_of_ten[places] : magnitude / powers_of_ten[-places];
+    double floored = std::floor(scaled + 0.5);
+    if (floored >= 9223372036854775808.0)
+        return value;
+    auto whole = int8(floored);
+    double result = places >= 0 ? double(whole) / powers_of_ten[places] : double(whole) * powers_of_ten[-places];
+    if (value < 0 && result > 0)
+        result = -result;
+    return result;
+}
+
+double degrees_to_radians(double value) { return value * 0.0174532925; }
+
+} // namespace Tev

@@ -1,0 +1,194 @@
+// Numbers as text and in the binary forms of dataloggers: the one writer
+// (float_to_stream) and the one reader (str_to_double) of doubles as text,
+// the two-byte logger float FP2, the table of logger data types, the kinds of
+// final-storage words, and comparison and rounding at decimal places.
+//
+// Digits are produced and parsed by our own locale-free code; the only thing
+// taken from a locale is what the caller hands over explicitly: the imbued
+// locale of the output stream (decimal point and grouping) and the locale
+// argument of str_to_double. The system's string streams carry the classic
+// locale, so data written through them never depends on the process locale.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+
+#include <locale>
+#include <ostream>
+
+namespace Tev {
+
+// ---- Writing doubles ---------------------------------------------------------
+
+// Writes value to out:
+//  - NaN: "-7999" with logger_limits, else NAN (in double quotes with
+//    quote_specials); +INF: "7999" or INF; -INF: "-7999" or -INF.
+//  - finite, fixed_decimals clear: use_printf gives the "%.*G" form with the
+//    precision (upper-case exponent, always the classic form); otherwise the
+//    stream's general form ("%g" rules) with that precision, using the
+//    stream's decimal point and grouping.
+//  - finite, fixed_decimals set: fixed notation with `decimals` digits after
+//    the point (none and no point for 0), in the locale of the scratch stream
+//    when one is passed, else of out. When that text has more than
+//    precision + 1 digits it is written in scientific notation with precision
+//    digits after the point instead. A negative value that shows as all zeros
+//    loses its "-".
+// The stream's field width is honoured; nothing else of its state changes.
+std::ostream& float_to_stream(std::ostream& out, double value, unsigned precision = 15,
+                              bool quote_specials = false, unsigned decimals = 0,
+                              bool fixed_decimals = false, bool logger_limits = false,
+                              bool use_printf = false, OStrAscStream* scratch = nullptr);
+
+// The same characters on a wide stream.
+std::wostream& float_to_stream(std::wostream& out, double value, unsigned precision = 15,
+                               bool quote_specials = false, unsigned decimals = 0,
+                               bool fixed_decimals = false, bool logger_limits = false,
+                               bool use_printf = false, OStrUniStream* scratch = nullptr);
+
+// float_to_stream in the printf form into a fresh classic stream; the text
+// replaces dest's. Returns dest's text.
+const char* float_to_string(StrAsc& dest, double value, unsigned precision = 15,
+                            bool quote_specials = false, unsigned decimals = 0,
+                            bool fixed_decimals = false, bool logger_limits = false);
+
+// ---- Reading doubles -----------------------------------------------------------
+
+// Reads a double from text:
+//  - null or empty text gives 0.0;
+//  - otherwise leading white space is skipped and the longest start of the
+//    text that forms a decimal number is read (optional sign, digits with the
+//    locale's decimal point and, when the locale groups, valid thousands
+//    separators, an exponent only when digits follow the "e"); the rest is
+//    ignored, so "12abc" gives 12, "1e" gives 1 and "0x10" gives 0. A value
+//    too small for a double reads as 0 with its sign; one too large does not
+//    read;
+//  - when no number can be read: a text holding "-inf" (any case) gives -INF,
+//    else one holding "inf" gives +INF; else with strict a text holding "nan"
+//    gives NaN and any other throws std::invalid_argument "invalid floating
+//    point conversion"; without strict the result is NaN.
+double str_to_double(const char* text, const std::locale& locale = std::locale::classic(),
+                     bool strict = false);
+double str_to_double(const char16_t* text, const std::locale& locale = std::locale::classic(),
+                     bool strict = false);
+
+// ---- Binary forms ---------------------------------------------------------------
+
+// FP2, the two-byte logger float, most significant byte first:
+//   bit 15     sign (1 negative)
+//   bits 14-13 decimal places d (0..3); the value is the magnitude / 10^d
+//   bits 12-0  magnitude (at most 7999 is written)
+// Special words: 0x1FFF +INF, 0x9FFF -INF, 0x9FFE NaN.
+constexpr uint2 fp2_pos_inf = 0x1FFF;
+constexpr uint2 fp2_neg_inf = 0x9FFF;
+constexpr uint2 fp2_nan = 0x9FFE;
+
+// The FP2 value at bytes (two bytes), rounded to single precision.
+double fp2_to_double(const void* bytes);
+// Writes the FP2 form of value to out (two bytes).
+void double_to_fp2(void* out, double value);
+
+// Big-endian integers at a byte pointer.
+uint2 be_to_uint2(const void* bytes);
+int4 be_to_int4(const void* bytes);
+uint4 be_to_uint4(const void* bytes);
+
+// Append the machine's own (little-endian) bytes of a value.
+void append_native_int2(StrBin& dest, int2 value);
+void append_native_int4(StrBin& dest, int4 value);
+void append_native_float(StrBin& dest, float value);
+void append_native_double(StrBin& dest, double value);
+
+// The kind (1 to 8) of a big-endian word of the binary final-storage format;
+// the first rule that holds gives it:
+//   w & 0xFC00 == 0xFC00: 3     high byte 0x7F: 4     w & 0x7D00 == 0x7D00: 7
+//   high byte 0xFF: 8           w & 0x1C00 != 0x1C00: 1
+//   w & 0x3C00 == 0x3C00: 5     otherwise 2
+int final_storage_word_type(const void* bytes);
+
+// ---- Data types ------------------------------------------------------------------
+
+// The foundation's codes of logger data types. Names ending in Lsf are least
+// significant byte first, the others most significant first.
+enum DataType : uint4 {
+    TevUInt1 = 1,
+    TevUInt2 = 2,
+    TevUInt4 = 3,
+    TevInt1 = 4,
+    TevInt2 = 5,
+    TevInt4 = 6,
+    TevFs2 = 7,
+    TevFp4 = 8,
+    TevIeee4 = 9,
+    TevBool = 10,
+    TevAscii = 11,
+    TevSec = 12,
+    TevUSec = 13,
+    TevNSec = 14,
+    TevFs3 = 15,
+    TevAsciiZ = 16,
+    TevBool8 = 17,
+    TevIeee8 = 18,
+    TevInt2Lsf = 19,
+    TevInt4Lsf = 20,
+    TevUInt2Lsf = 21,
+    TevUInt4Lsf = 22,
+    TevNSecLsf = 23,
+    TevIeee4Lsf = 24,
+    TevIeee8Lsf = 25,
+    TevFs4 = 26,
+    TevFsf = 27,
+    TevZirDateLsf = 28,
+    TevZirDate = 29,
+    TevBool2 = 30,
+    TevBool4 = 31,
+    TevInt8 = 32,
+    TevInt8Lsf = 33,
+};
+
+struct DataTypeInfo {
+    uint4 code;               // DataType; 0 ends the table
+    uint4 bytes;              // size in bytes
+    uint4 bits;               // size in bits
+    const char* type_name;    // "TevUInt1" ...
+    const char* header_name;  // name in data-file headers; null for TevAsciiZ
+    const char* schema_type;  // XML schema type
+    uint4 logger_code;        // code of the logger protocol, 0 where it has none
+};
+
+// The whole table in its fixed order, ended by a row whose code is 0.
+const DataTypeInfo* data_type_table();
+// The row of a code; null when the code is not in the table.
+const DataTypeInfo* data_type_info(uint4 code);
+
+// Size in bytes of a type code, 0 for a code not in the table.
+uint4 data_type_size(uint4 code);
+bool is_data_type(uint4 code);
+// The type code of the first row with that logger code, 0 when none.
+uint4 data_type_from_logger_code(uint4 logger_code);
+
+// Parses a data-file header type name such as "IEEE4", "ieee8b" or
+// "ASCII(16)". The number after "(" goes to string_length (0 without one);
+// the name is cut at "(" and at its first space and matched without regard
+// to case against the header names, giving the logger code. An unknown name
+// throws std::invalid_argument "Unknown data type specified".
+void data_type_from_name(const char* name, uint4& logger_code, uint4& string_length);
+
+// ---- Decimal places ---------------------------------------------------------------
+
+// Negative, zero or positive as a is below, equal to or above b once both are
+// rounded (half away from zero) to `places` decimal places. A NaN against a
+// number gives 0 with unordered set; two NaNs 0 with unordered clear; an
+// infinity against anything else the extreme 64-bit value of its sign.
+// Scaled values beyond the 64-bit range saturate.
+int8 compare_at_places(double a, double b, int places, bool& unordered);
+
+// The value rounded half away from zero to `places` decimal places (-7 to 7;
+// negative places round to tens, hundreds ...); other places, non-finite
+// values and values too large to scale come back unchanged. A negative value
+// that rounds to 0 gives +0.
+double round_to_places(double value, int places);
+
+// value * 0.0174532925 (pi/180 cut to ten places, as the antenna report uses).
+double degrees_to_radians(double value);
+
+} // namespace Tev

@@ -1,0 +1,674 @@
+#include "foundation/number_format.h"
+
+#include "testsupport/locale_guard.h"
+#include "testsupport/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::Testing::LocaleGuard;
+using Tev::Testing::german_locale;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct WriteCase {
+    const char* what;
+    double value;
+    unsigned precision;
+    bool quote;
+    unsigned decimals;
+    bool fixed;
+    bool limits;
+    bool printf_form;
+    const char* expected;
+};
+
+const WriteCase write_cases[] = {
+    {"plain tenth", 0.1, 7, false, 0, false, false, false, "0.1"},
+    {"printf form exponent", 1e20, 15, false, 0, false, false, true, "1E+20"},
+    {"stream form exponent", 1e20, 15, false, 0, false, false, false, "1e+20"},
+    {"small exponent two digits", 1e-5, 15, false, 0, false, false, false, "1e-05"},
+    {"integral value has no point", 100, 15, false, 0, false, false, false, "100"},
+    {"precision 15 hides the binary error", 0.1 + 0.2, 15, false, 0, false, false, false, "0.3"},
+    {"precision 17 shows it", 0.1 + 0.2, 17, false, 0, false, false, false, "0.30000000000000004"},
+    {"too many digits go scientific", 123456789, 7, false, 0, false, false, false, "1.234568e+08"},
+    {"precision 0 counts as 1", 0.26, 0, false, 0, false, false, false, "0.3"},
+    {"negative", -2.5, 7, false, 0, false, false, true, "-2.5"},
+    {"+INF logger limit", inf, 7, false, 0, false, true, false, "7999"},
+    {"NaN logger limit", nan, 7, false, 0, false, true, false, "-7999"},
+    {"-INF logger limit", -inf, 7, false, 0, false, true, false, "-7999"},
+    {"logger limit is never quoted", nan, 7, true, 0, false, true, false, "-7999"},
+    {"NaN quoted", nan, 15, true, 0, false, false, false, "\"NAN\""},
+    {"+INF quoted", inf, 15, true, 0, false, false, false, "\"INF\""},
+    {"-INF quoted", -inf, 15, true, 0, false, false, false, "\"-INF\""},
+    {"NaN plain", nan, 15, false, 0, false, false, true, "NAN"},
+    {"+INF plain", inf, 15, false, 0, false, false, false, "INF"},
+    {"-INF plain", -inf, 15, false, 0, false, false, false, "-INF"},
+    {"specials also with fixed decimals", inf, 7, false, 2, true, false, false, "INF"},
+    {"fixed 2 pads", 1234.5, 7, false, 2, true, false, false, "1234.50"},
+    {"fixed 2, 8 digits stay", 123456.789, 7, false, 2, true, false, false, "123456.79"},
+    {"fixed 2, 9 digits go scientific", 1234567.891, 7, false, 2, true, false, false, "1.2345679e+06"},
+    {"no negative zero", -0.001, 7, false, 2, true, false, false, "0.00"},
+    {"no negative zero with 0 decimals", -0.4, 7, false, 0, true, false, false, "0"},
+    {"0 decimals has no point", 2.6, 7, false, 0, true, false, false, "3"},
+    {"negative fixed keeps sign", -1.25, 7, false, 1, true, false, false, "-1.2"},
+    {"fixed ignores printf flag", 1.5, 7, false, 3, true, false, true, "1.500"},
+};
+
+std::string write_narrow(const WriteCase& c)
+{
+    Tev::OStrAscStream out;
+    Tev::float_to_stream(out, c.value, c.precision, c.quote, c.decimals, c.fixed, c.limits, c.printf_form);
+    return out.str().to_string();
+}
+
+std::string write_wide(const WriteCase& c)
+{
+    Tev::OStrUniStream out;
+    Tev::float_to_stream(out, c.value, c.precision, c.quote, c.decimals, c.fixed, c.limits, c.printf_form);
+    return out.str().to_utf8().to_string();
+}
+
+TEST(FloatToStream, CaseTable)
+{
+    for (const auto& c : write_cases) {
+        EXPECT_EQ(write_narrow(c), c.expected) << c.what;
+        EXPECT_EQ(write_wide(c), c.expected) << c.what << " (wide)";
+    }
+}
+
+TEST(FloatToStream, SameUnderGermanProcessLocale)
+{
+    LocaleGuard guard(german_locale);
+    ASSERT_TRUE(guard.available());
+    for (const auto& c : write_cases) {
+        EXPECT_EQ(write_narrow(c), c.expected) << c.what;
+        EXPECT_EQ(write_wide(c), c.expected) << c.what << " (wide)";
+    }
+    StrAsc text;
+    EXPECT_STREQ(Tev::float_to_string(text, 1234.5, 15), "1234.5");
+    // The string streams do not group integers either.
+    Tev::OStrAscStream out;
+    out << 1234567 << ' ' << 0.5;
+    EXPECT_EQ(out.str().to_string(), "1234567 0.5");
+}
+
+TEST(FloatToStream, StreamFormFollowsTheImbuedLocale)
+{
+    std::locale german;
+    try {
+        german = std::locale(german_locale);
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "no " << german_locale;
+    }
+    struct Case {
+        const char* what;
+        double value;
+        unsigned decimals;
+        bool fixed;
+        bool printf_form;
+        const char* expected;
+    } cases[] = {
+        {"general form", 0.1, 0, false, false, "0,1"},
+        {"general form groups", 1234567.5, 0, false, false, "1.234.567,5"},
+        {"printf form stays classic", 1234567.5, 0, false, true, "1234567.5"},
+        {"fixed form", 1234.5, 2, true, false, "1.234,50"},
+        {"fixed form, 9 digits, separators not counted", 1234567.891, 2, true, false, "1.234.567,89"},
+        {"fixed form, 10 digits go scientific", 12345678.91, 2, true, false, "1,23456789e+07"},
+        {"no negative zero", -0.001, 2, true, false, "0,00"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        out.imbue(german);
+        Tev::float_to_stream(out, c.value, 8, false, c.decimals, c.fixed, false, c.printf_form);
+        EXPECT_EQ(out.str(), c.expected) << c.what;
+        std::wostringstream wide;
+        wide.imbue(german);
+        Tev::float_to_stream(wide, c.value, 8, false, c.decimals, c.fixed, false, c.printf_form);
+        std::wstring wide_text = wide.str();
+        std::string narrowed(wide_text.begin(), wide_text.end());
+        EXPECT_EQ(narrowed, c.expected) << c.what << " (wide)";
+    }
+    // A scratch stream passed by the caller decides the fixed form's locale.
+    std::ostringstream out;
+    out.imbue(german);
+    Tev::OStrAscStream scratch;
+    Tev::float_to_stream(out, 1234.5, 8, false, 2, true, false, false, &scratch);
+    EXPECT_EQ(out.str(), "1234.50");
+}
+
+TEST(FloatToStream, HonoursFieldWidth)
+{
+    std::ostringstream out;
+    out << std::setw(6) << std::left;
+    Tev::float_to_stream(out, 0.5, 7);
+    out << '|';
+    EXPECT_EQ(out.str(), "0.5   |");
+}
+
+TEST(FloatToString, ReplacesTextAndUsesPrintfForm)
+{
+    StrAsc text("old");
+    EXPECT_STREQ(Tev::float_to_string(text, 1e20, 15), "1E+20");
+    EXPECT_EQ(text.to_string(), "1E+20");
+    EXPECT_STREQ(Tev::float_to_string(text, nan, 15, true), "\"NAN\"");
+    EXPECT_STREQ(Tev::float_to_string(text, 3.14159, 7, false, 2, true), "3.14");
+}
+
+// Values as bit patterns, so Python and we start from the same double.
+std::vector<double> sample_values()
+{
+    std::vector<double> values = {0.0, -0.0, 1.0, 0.1, 2.5, 0.5, 1.5, 1e15, 1e16, 1e17, 123456789012345678.0,
+                                  1e-4, 1e-5, 9.9999e-5, 0.00001234, 5e-324, 1.7976931348623157e308,
+                                  -7999.0, 7999.5, 3.0 / 7.0, 2.0 / 3.0, 1234.5, 0.125, 999999.5};
+    unsigned long long state = 88172645463325252ULL;
+    for (int i = 0; i < 200; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double mantissa = double(state % 100000000) / 1000.0;
+        int exponent = int((state >> 40) % 41) - 20;
+        double v = mantissa * std::pow(10.0, exponent);
+        values.push_back((state & 1) ? -v : v);
+    }
+    return values;
+}
+
+std::string bits_hex(double v)
+{
+    unsigned long long bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    std::ostringstream out;
+    out << std::hex << bits;
+    return out.str();
+}
+
+TEST(FloatToStream, AgreesWithPythonPrintfForms)
+{
+    const char* script = R"(
+import struct, sys
+for line in sys.stdin:
+    bits, p = line.split()
+    x = struct.unpack('<d', struct.pack('<Q', int(bits, 16)))[0]
+    p = int(p)
+    print('%.*g|%.*G|%.*f|%.*e' % (p, x, p, x, p % 9, x, p, x))
+)";
+    std::vector<std::pair<double, unsigned>> rows;
+    std::string input;
+    unsigned precisions[] = {1, 5, 7, 9, 15, 17};
+    for (double v : sample_values())
+        for (unsigned p : precisions) {
+            rows.emplace_back(v, p);
+            input += bits_hex(v) + " " + std::to_string(p) + "\n";
+        }
+    auto result = Tev::Testing::run_python(script, {}, input);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::istringstream lines(result.out);
+    for (const auto& [v, p] : rows) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        std::string parts[4];
+        std::istringstream fields(line);
+        for (auto& part : parts)
+            std::getline(fields, part, '|');
+        std::string context = "value " + bits_hex(v) + " precision " + std::to_string(p);
+
+        Tev::OStrAscStream general, printf_form;
+        Tev::float_to_stream(general, v, p);
+        Tev::float_to_stream(printf_form, v, p, false, 0, false, false, true);
+        EXPECT_EQ(general.str().to_string(), parts[0]) << context;
+        EXPECT_EQ(printf_form.str().to_string(), parts[1]) << context;
+
+        // Fixed decimals: the fixed text when it has few enough digits, else
+        // the scientific one (negative zero aside).
+        Tev::OStrAscStream fixed;
+        Tev::float_to_stream(fixed, v, p, false, p % 9, true);
+        std::string want_fixed = parts[2];
+        std::size_t digits = 0;
+        for (std::size_t i = 0; i < want_fixed.size(); ++i)
+            if (!(i == 0 && want_fixed[i] == '-') && want_fixed[i] != '.')
+                ++digits;
+        std::string want = digits > p + 1 ? parts[3] : want_fixed;
+        if (want[0] == '-' && want.find_first_not_of("0.", 1) == std::string::npos)
+            want.erase(0, 1);
+        EXPECT_EQ(fixed.str().to_string(), want) << context;
+    }
+}
+
+// ---- reading ------------------------------------------------------------------
+
+struct ReadCase {
+    const char* text;
+    double lenient;  // result without strict
+    bool strict_throws;
+};
+
+const ReadCase read_cases[] = {
+    {"", 0.0, false},
+    {"12abc", 12.0, false},
+    {"  3.5", 3.5, false},
+    {"\t\n-2.25e2xyz", -225.0, false},
+    {"+2", 2.0, false},
+    {".5", 0.5, false},
+    {"5.", 5.0, false},
+    {"1e5", 1e5, false},
+    {"1E-2", 0.01, false},
+    {"1e", 1.0, false},          // an "e" without digits is not part of the number
+    {"1e+", 1.0, false},
+    {"2.5e-x", 2.5, false},
+    {"0x1A", 0.0, false},        // no hexadecimal numbers: "x" ends the number
+    {"1,5", 1.0, false},         // classic locale: the comma ends the number
+    {"1e-999", 0.0, false},      // too small reads as zero
+    {"0.000", 0.0, false},
+    {"-Infinity", -inf, false},
+    {"inf", inf, false},
+    {"  +INF", inf, false},
+    {"xinfx", inf, false},       // the word is searched anywhere
+    {"NaN", nan, false},
+    {"-nan(ind)", nan, false},
+    {"xyz", nan, true},
+    {".", nan, true},
+    {"-", nan, true},
+    {"e5", nan, true},
+    {"   ", nan, true},
+    {"1e999", nan, true},        // too large does not read
+    {"--1", nan, true},
+};
+
+void expect_same(double got, double want, const std::string& context)
+{
+    if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(got)) << context << " gave " << got;
+    } else {
+        EXPECT_EQ(got, want) << context;
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << context;
+    }
+}
+
+std::u16string widen(const char* text)
+{
+    std::u16string out;
+    for (; *text; ++text)
+        out += char16_t(static_cast<unsigned char>(*text));
+    return out;
+}
+
+void check_read_cases()
+{
+    for (const auto& c : read_cases) {
+        std::string context = std::string("text \"") + c.text + "\"";
+        expect_same(Tev::str_to_double(c.text), c.lenient, context);
+        std::u16string wide = widen(c.text);
+        expect_same(Tev::str_to_double(wide.c_str()), c.lenient, context + " (wide)");
+        if (c.strict_throws) {
+            try {
+                Tev::str_to_double(c.text, std::locale::classic(), true);
+                ADD_FAILURE() << context << " did not throw in strict mode";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), "invalid floating point conversion") << context;
+            }
+            EXPECT_THROW(Tev::str_to_double(wide.c_str(), std::locale::classic(), true), std::invalid_argument)
+                << context << " (wide)";
+        } else {
+            expect_same(Tev::str_to_double(c.text, std::locale::classic(), true), c.lenient, context + " strict");
+            expect_same(Tev::str_to_double(wide.c_str(), std::locale::classic(), true), c.lenient,
+                        context + " strict (wide)");
+        }
+    }
+    expect_same(Tev::str_to_double(static_cast<const char*>(nullptr)), 0.0, "null text");
+    expect_same(Tev::str_to_double("-1e-999"), -0.0, "negative underflow keeps its sign");
+}
+
+TEST(StrToDouble, CaseTable) { check_read_cases(); }
+
+TEST(StrToDouble, SameUnderGermanProcessLocale)
+{
+    LocaleGuard guard(german_locale);
+    ASSERT_TRUE(guard.available());
+    check_read_cases();
+}
+
+TEST(StrToDouble, ExplicitLocaleDecidesPunctuation)
+{
+    std::locale german;
+    try {
+        german = std::locale(german_locale);
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "no " << german_locale;
+    }
+    struct Case {
+        const char* text;
+        double want;
+    } cases[] = {
+        {"1,5", 1.5},
+        {"1.234,5", 1234.5},
+        {"12.345.678", 12345678.0},
+        {"-0,25e1", -2.5},
+        {"1.5", nan},        // a group of one digit after a separator is no number
+        {"1234.5", nan},     // the first group may be short, the later ones may not
+        {"12.", nan},
+        {"1,5.3", 1.5},      // after the decimal point a separator ends the number
+    };
+    for (const auto& c : cases) {
+        expect_same(Tev::str_to_double(c.text, german), c.want, c.text);
+        std::u16string wide = widen(c.text);
+        expect_same(Tev::str_to_double(wide.c_str(), german), c.want, std::string(c.text) + " (wide)");
+    }
+}
+
+TEST(StrToDouble, WideTextWithOtherUnits)
+{
+    const char16_t text[] = {u'4', u'2', 0x00E9, 0};
+    EXPECT_EQ(Tev::str_to_double(text), 42.0);
+    const char16_t digits_elsewhere[] = {0xFF11, 0};  // a full-width one is no digit
+    EXPECT_TRUE(std::isnan(Tev::str_to_double(digits_elsewhere)));
+}
+
+TEST(StrToDouble, AgreesWithPythonFloat)
+{
+    std::vector<std::string> texts = {"0.1", "1e23", "8.98846567431158e307", "2.2250738585072014e-308",
+                                      "4.9e-324", "123456789012345678901234567890", "0.30000000000000004",
+                                      "9007199254740993", "1.7976931348623157e308", "-0.0"};
+    unsigned long long state = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 300; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::string text = std::to_string(state % 10000000000ULL);
+        int point = int((state >> 20) % (text.size() + 1));
+        text.insert(std::size_t(point), ".");
+        if (text == ".")
+            text = "0";
+        text += "e" + std::to_string(int((state >> 40) % 601) - 300);
+        texts.push_back(text);
+    }
+    std::string input;
+    for (const auto& t : texts)
+        input += t + "\n";
+    auto result = Tev::Testing::run_python(
+        "import sys, struct\n"
+        "for line in sys.stdin:\n"
+        "    print(struct.pack('<d', float(line)).hex())\n",
+        {}, input);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::istringstream lines(result.out);
+    for (const auto& t : texts) {
+        std::string want;
+        ASSERT_TRUE(std::getline(lines, want));
+        double got = Tev::str_to_double(t.c_str());
+        unsigned char bytes[8];
+        std::memcpy(bytes, &got, 8);
+        std::ostringstream hex;
+        for (unsigned char b : bytes)
+            hex << std::hex << std::setw(2) << std::setfill('0') << int(b);
+        EXPECT_EQ(hex.str(), want) << t;
+    }
+}
+
+// ---- FP2 and other binary forms -------------------------------------------------
+
+TEST(Fp2, Decoding)
+{
+    struct Case {
+        unsigned char bytes[2];
+        double want;
+        const char* what;
+    } cases[] = {
+        {{0x1F, 0xFF}, inf, "+INF word"},
+        {{0x9F, 0xFF}, -inf, "-INF word"},
+        {{0x9F, 0xFE}, nan, "NaN word"},
+        {{0x40, 0x7B}, double(1.23f), "2 places, magnitude 123"},
+        {{0x80, 0x00}, 0.0, "negative zero word gives +0"},
+        {{0xE0, 0x00}, 0.0, "negative zero with 3 places gives +0"},
+        {{0x1F, 0x3F}, 7999.0, "largest written magnitude"},
+        {{0x9F, 0x3F}, -7999.0, "largest negative"},
+        {{0x7F, 0x3F}, double(7.999f), "3 places"},
+        {{0xA0, 0x05}, -0.5, "negative, 1 place"},
+        {{0x1F, 0xFD}, 8189.0, "magnitudes above 7999 still decode"},
+    };
+    for (const auto& c : cases) {
+        double got = Tev::fp2_to_double(c.bytes);
+        expect_same(got, c.want, c.what);
+        if (!std::isnan(got)) {
+            EXPECT_EQ(got, double(float(got))) << c.what << ": rounded to single precision";
+        }
+    }
+}
+
+TEST(Fp2, Encoding)
+{
+    struct Case {
+        double value;
+        unsigned word;
+        const char* what;
+    } cases[] = {
+        {nan, 0x9FFE, "NaN"},
+        {inf, 0x1FFF, "+INF"},
+        {-inf, 0x9FFF, "-INF"},
+        {7.5, 0x6000 | 7500, "below 8: 3 places"},
+        {12345, 0x1F3F, "too large: magnitude 7999, 0 places"},
+        {-7999.4, 0x9F3F, "negative beyond the largest"},
+        {12.3, 0x4000 | 1230, "below 80: 2 places"},
+        {-123.45, 0x8000 | 0x2000 | 1235, "below 800: 1 place, rounded half up"},
+        {7998.6, 7999, "below 7999: rounded to a whole"},
+        {0.0, 0x6000, "zero"},
+        {-0.0, 0x6000, "negative zero is not below 0"},
+        {7.9999, 0x6000 | 8000, "rounding up stays within 13 bits"},
+    };
+    for (const auto& c : cases) {
+        unsigned char out[2] = {0xAA, 0xAA};
+        Tev::double_to_fp2(out, c.value);
+        EXPECT_EQ(unsigned(out[0] << 8 | out[1]), c.word) << c.what;
+    }
+}
+
+TEST(Fp2, RoundTripKeepsFourSignificantDigits)
+{
+    for (int i = -80000; i <= 80000; i += 7) {
+        double v = i / 10.0;
+        unsigned char word[2];
+        Tev::double_to_fp2(word, v);
+        double back = Tev::fp2_to_double(word);
+        double m = std::fabs(v);
+        double step = m < 8 ? 0.001 : m < 80 ? 0.01 : m < 800 ? 0.1 : 1.0;
+        if (m >= 7999) {
+            EXPECT_EQ(std::fabs(back), 7999.0) << v;
+        } else {
+            EXPECT_LE(std::fabs(back - v), step / 2 + 1e-4) << v;
+        }
+    }
+}
+
+TEST(BinaryForms, BigEndianReadersAndNativeWriters)
+{
+    const unsigned char bytes[] = {0xFF, 0xFF, 0xFF, 0xFE};
+    EXPECT_EQ(Tev::be_to_uint2(bytes), 0xFFFFu);
+    EXPECT_EQ(Tev::be_to_int4(bytes), -2);
+    EXPECT_EQ(Tev::be_to_uint4(bytes), 0xFFFFFFFEu);
+    const unsigned char ordered[] = {0x12, 0x34, 0x56, 0x78};
+    EXPECT_EQ(Tev::be_to_uint4(ordered), 0x12345678u);
+
+    StrBin out;
+    Tev::append_native_int2(out, int2(0x1234));
+    Tev::append_native_int4(out, -2);
+    Tev::append_native_float(out, 1.0f);
+    Tev::append_native_double(out, 1.0);
+    const unsigned char want[] = {0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F,
+                                  0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    EXPECT_EQ(out, StrBin(want, sizeof want));
+}
+
+TEST(BinaryForms, FinalStorageWordKinds)
+{
+    struct Case {
+        unsigned word;
+        int kind;
+    } cases[] = {
+        {0xFC00, 3}, {0xFFFF, 3}, {0xFF00, 3},  // every 0xFFxx word matches the first rule
+        {0x7F00, 4}, {0x7F12, 4}, {0x7D00, 7}, {0xFD00, 3}, {0x0000, 1},
+        {0x1800, 1}, {0x1C00, 2}, {0x9C00, 2}, {0x3C00, 5}, {0x7E00, 5},
+    };
+    for (const auto& c : cases) {
+        unsigned char bytes[2] = {static_cast<unsigned char>(c.word >> 8), static_cast<unsigned char>(c.word)};
+        EXPECT_EQ(Tev::final_storage_word_type(bytes), c.kind) << std::hex << c.word;
+    }
+}
+
+// ---- data types ----------------------------------------------------------------
+
+TEST(DataTypes, SizesOfEveryCode)
+{
+    // By size, as the data-file readers list them.
+    const std::vector<std::pair<unsigned, std::vector<unsigned>>> by_size = {
+        {1, {1, 4, 10, 11, 16, 17}},
+        {2, {2, 5, 7, 19, 21, 30}},
+        {3, {15}},
+        {4, {3, 6, 8, 9, 12, 20, 22, 24, 26, 27, 31}},
+        {6, {13}},
+        {8, {14, 18, 23, 25, 28, 29, 32, 33}},
+    };
+    unsigned listed = 0;
+    for (const auto& [size, codes] : by_size)
+        for (unsigned code : codes) {
+            EXPECT_EQ(Tev::data_type_size(code), size) << "code " << code;
+            EXPECT_TRUE(Tev::is_data_type(code)) << "code " << code;
+            ++listed;
+        }
+    EXPECT_EQ(listed, 33u);
+    for (unsigned code : {0u, 34u, 1000u}) {
+        EXPECT_EQ(Tev::data_type_size(code), 0u) << "code " << code;
+        EXPECT_FALSE(Tev::is_data_type(code)) << "code " << code;
+    }
+    unsigned rows = 0;
+    for (const Tev::DataTypeInfo* row = Tev::data_type_table(); row->code != 0; ++row) {
+        EXPECT_EQ(row->bits, row->code == Tev::TevBool8 ? 1u : row->bytes * 8) << row->type_name;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 33u);
+    EXPECT_STREQ(Tev::data_type_info(Tev::TevFs4)->type_name, "TevFs4");
+    EXPECT_EQ(Tev::data_type_info(Tev::TevAsciiZ)->header_name, nullptr);
+    EXPECT_STREQ(Tev::data_type_info(Tev::TevIeee8Lsf)->schema_type, "xsd:double");
+}
+
+TEST(DataTypes, FromLoggerCode)
+{
+    struct Case {
+        unsigned logger_code, type;
+    } cases[] = {{9, Tev::TevIeee4}, {27, Tev::TevBool2}, {28, Tev::TevBool4},
+                 {15, Tev::TevFs3},  {99, 0},             {0, Tev::TevInt8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Tev::data_type_from_logger_code(c.logger_code), c.type) << "logger code " << c.logger_code;
+}
+
+TEST(DataTypes, FromHeaderName)
+{
+    struct Case {
+        const char* name;
+        unsigned code, length;
+    } cases[] = {
+        {"ASCII(16)", 11, 16}, {"ieee4b", 9, 0},     {"IEEE4", 24, 0},  {"IEEE4L", 24, 0},
+        {"FP2", 7, 0},         {"SecNano", 23, 0},   {"nsec", 14, 0},   {"IEEE8B", 18, 0},
+        {"LONG unit", 20, 0},  {"ASCII( 8)", 11, 8}, {"ASCII(x)", 11, 0}, {"BOOL8", 17, 0},
+    };
+    for (const auto& c : cases) {
+        uint4 code = 12345, length = 12345;
+        Tev::data_type_from_name(c.name, code, length);
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_EQ(length, c.length) << c.name;
+    }
+    for (const char* bad : {"FLOAT", "IEEE", "IEEE44", "", " IEEE4", "(4)"}) {
+        uint4 code = 0, length = 0;
+        try {
+            Tev::data_type_from_name(bad, code, length);
+            ADD_FAILURE() << "\"" << bad << "\" did not throw";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Unknown data type specified") << bad;
+        }
+    }
+}
+
+// ---- decimal places ---------------------------------------------------------------
+
+TEST(DecimalPlaces, CompareAtPlaces)
+{
+    constexpr int8 largest = std::numeric_limits<int8>::max();
+    constexpr int8 smallest = std::numeric_limits<int8>::min();
+    struct Case {
+        double a, b;
+        int places;
+        int sign;  // -1, 0, 1; 2 = largest, -2 = smallest
+        bool unordered;
+        const char* what;
+    } cases[] = {
+        {1.00000001, 1.0, 7, 0, false, "differs below the places"},
+        {1.0000001, 1.0, 7, 1, false, "differs at the last place"},
+        {1.0, 1.0000001, 7, -1, false, "the other way"},
+        {0.5, 1.0, 0, 0, false, "0.5 rounds away from zero to 1"},
+        {-0.5, -1.0, 0, 0, false, "-0.5 rounds to -1"},
+        {1.0, nan, 7, 0, true, "one NaN"},
+        {nan, 1.0, 7, 0, true, "NaN first"},
+        {nan, nan, 7, 0, false, "two NaNs"},
+        {inf, inf, 7, 0, false, "equal infinities"},
+        {inf, 5.0, 7, 2, false, "+INF against a number"},
+        {-inf, 5.0, 7, -2, false, "-INF against a number"},
+        {5.0, inf, 7, -2, false, "a number against +INF"},
+        {5.0, -inf, 7, 2, false, "a number against -INF"},
+        {inf, -inf, 7, 2, false, "+INF against -INF"},
+        {1e300, -1e300, 7, 2, false, "beyond 64 bits saturates"},
+        {1234.0, 1249.0, -2, 0, false, "negative places"},
+    };
+    for (const auto& c : cases) {
+        bool unordered = !c.unordered;
+        int8 r = Tev::compare_at_places(c.a, c.b, c.places, unordered);
+        EXPECT_EQ(unordered, c.unordered) << c.what;
+        switch (c.sign) {
+        case 2: EXPECT_EQ(r, largest) << c.what; break;
+        case -2: EXPECT_EQ(r, smallest) << c.what; break;
+        case 1: EXPECT_GT(r, 0) << c.what; break;
+        case -1: EXPECT_LT(r, 0) << c.what; break;
+        default: EXPECT_EQ(r, 0) << c.what;
+        }
+    }
+}
+
+TEST(DecimalPlaces, RoundToPlaces)
+{
+    struct Case {
+        double value;
+        int places;
+        double want;
+        const char* what;
+    } cases[] = {
+        {2.5, 0, 3.0, "half away from zero"},
+        {-2.5, 0, -3.0, "negative half"},
+        {1234, -2, 1200, "hundreds"},
+        {1250, -2, 1300, "hundreds, half"},
+        {1.23456789, 8, 1.23456789, "places beyond 7 leave the value"},
+        {1.23456789, -8, 1.23456789, "places below -7 leave the value"},
+        {1.23456789, 3, 1.235, "three places"},
+        {-0.0004, 3, 0.0, "negative value rounding to zero gives +0"},
+        {inf, 2, inf, "infinity unchanged"},
+        {1e300, 7, 1e300, "too large to scale: unchanged"},
+    };
+    for (const auto& c : cases)
+        expect_same(Tev::round_to_places(c.value, c.places), c.want, c.what);
+    EXPECT_TRUE(std::isnan(Tev::round_to_places(nan, 2)));
+}
+
+TEST(DecimalPlaces, DegreesToRadiansUsesTheShortConstant)
+{
+    EXPECT_EQ(Tev::degrees_to_radians(180.0), 180.0 * 0.0174532925);
+    EXPECT_NE(Tev::degrees_to_radians(180.0), M_PI);
+}
+
+} // namespace
