@@ -1,0 +1,63 @@
+// One record (one line) of comma-separated text read into byte-string
+// fields, as the logger data-file readers use it. Double quotes group text
+// that holds commas and mark the field as quoted (readers tell text from
+// numbers that way); a quote character itself is never stored, so a quote
+// inside a field is written with a backslash before it. A backslash makes
+// the next character literal. With unescaping on, quoted fields also go
+// through unescape_string (JSON-style backslash escapes).
+#pragma once
+
+#include "foundation/strings.h"
+
+#include <cstdio>
+#include <istream>
+#include <vector>
+
+namespace Tev {
+
+// Decodes backslash escapes: \" \' \/ \\ stand for themselves, \b \f \n \r \t
+// for their control characters, \uXXXX for that UTF-16 unit in UTF-8 (lone
+// surrogates as they are). Throws std::invalid_argument "invalid escape
+// sequence in string" or "invalid unicode sequence in string"; an escape cut
+// off by the end of the text is dropped.
+StrAsc unescape_string(const StrAsc& text);
+
+class CsvRec : public std::vector<StrAsc> {
+public:
+    explicit CsvRec(bool unescape = false) : unescape(unescape) {}
+    virtual ~CsvRec() = default;
+
+    // Clears the record and reads one line from the source; returns the
+    // number of fields the line had, of which at most max_fields are stored
+    // (a negative maximum stores all). End of input or a read error ends the
+    // line, so reading at the end gives one empty field: test the source
+    // first. std::invalid_argument from unescaping leaves the record partly
+    // filled.
+    int read(std::istream& in, int max_fields = -1);
+    int read(std::FILE* in, int max_fields = -1);
+
+    // Takes one character of the line; true when it ends the record (a line
+    // feed, even inside quotes).
+    bool add_char(char c, int max_fields = -1);
+
+    // Whether a field of this record was quoted in the input: by position,
+    // or by the field itself (a reference into this record).
+    bool is_quoted(size_type index) const { return index < quoted_fields.size() && quoted_fields[index]; }
+    bool is_quoted(const StrAsc& field) const;
+
+private:
+    void start_record();
+    // Stores the collected field when the count allows, then empties it.
+    void end_field(int max_fields);
+    int finish_record(int max_fields);
+
+    bool escape_pending = false;
+    bool in_quotes = false;
+    StrAsc field_text;
+    std::vector<bool> quoted_fields; // by position in the record
+    bool quoted = false;
+    int field_count = 0;
+    bool unescape;
+};
+
+} // namespace Tev

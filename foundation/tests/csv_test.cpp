@@ -1,0 +1,168 @@
+#include "foundation/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::CsvRec;
+
+std::vector<std::string> fields_of(const CsvRec& rec)
+{
+    std::vector<std::string> result;
+    for (const StrAsc& field : rec)
+        result.push_back(field.to_string());
+    return result;
+}
+
+std::vector<bool> quoted_of(const CsvRec& rec)
+{
+    std::vector<bool> result;
+    for (const StrAsc& field : rec)
+        result.push_back(rec.is_quoted(field));
+    return result;
+}
+
+struct Case {
+    const char* what;
+    std::string line;
+    bool unescape;
+    int max_fields;
+    int count;
+    std::vector<std::string> fields;
+    std::vector<bool> quoted;
+    const char* failure = nullptr; // std::invalid_argument text, when reading fails
+};
+
+TEST(CsvRecRead, Cases)
+{
+    const std::vector<Case> cases = {
+        {"quoted comma", "a,\"b,c\",d\n", false, -1, 3, {"a", "b,c", "d"}, {false, true, false}},
+        {"CR LF line end", "a,\"b,c\",d\r\n", false, -1, 3, {"a", "b,c", "d"}, {false, true, false}},
+        {"doubled quotes store nothing", "\"x\"\"y\"\n", false, -1, 1, {"xy"}, {true}},
+        {"escaped comma", "a\\,b\n", false, -1, 1, {"a,b"}, {false}},
+        {"escaped quote", "\\\"q\\\",r\n", false, -1, 2, {"\"q\"", "r"}, {false, false}},
+        {"escaped backslash then comma", "a\\\\,b\n", false, -1, 2, {"a\\", "b"}, {false, false}},
+        {"escaped line feed stays in the field", "a\\\nb\n", false, -1, 1, {"a\nb"}, {false}},
+        {"line feed inside quotes ends the record", "\"a\nb\"\n", false, -1, 1, {"a"}, {true}},
+        {"maximum two", "1,2,3\n", false, 2, 3, {"1", "2"}, {false, false}},
+        {"maximum zero", "1,2\n", false, 0, 2, {}, {}},
+        {"maximum above the count", "1,2\n", false, 5, 2, {"1", "2"}, {false, false}},
+        {"empty line", "\n", false, -1, 1, {""}, {false}},
+        {"end of input", "", false, -1, 1, {""}, {false}},
+        {"no line feed at the end", "a,b", false, -1, 2, {"a", "b"}, {false, false}},
+        {"empty fields", ",,\n", false, -1, 3, {"", "", ""}, {false, false, false}},
+        {"empty quoted field", "\"\",x\n", false, -1, 2, {"", "x"}, {true, false}},
+        {"quote in the middle marks the field", "ab\"c\"d\n", false, -1, 1, {"abcd"}, {true}},
+        {"quoted last field", "1,\"t\"\n", false, -1, 2, {"1", "t"}, {false, true}},
+        {"unescape: \\u in a quoted field", "\"\\\\u00e9\"\n", true, -1, 1, {"\xC3\xA9"}, {true}},
+        {"unescape: line feed needs two backslashes", "\"a\\\\nb\"\n", true, -1, 1, {"a\nb"}, {true}},
+        {"unescape: one backslash gives the letter", "\"a\\nb\"\n", true, -1, 1, {"anb"}, {true}},
+        {"unescape: unquoted fields stay", "\\\\n,\"\\\\t\"\n", true, -1, 2, {"\\n", "\t"}, {false, true}},
+        {"unescape off keeps escapes", "\"\\\\u00e9\"\n", false, -1, 1, {"\\u00e9"}, {true}},
+        {"unescape: bad escape", "x,\"\\\\q\"\n", true, -1, 0, {"x"}, {false},
+         "invalid escape sequence in string"},
+        {"unescape: bad unicode", "\"\\\\u00g9\"\n", true, -1, 0, {}, {},
+         "invalid unicode sequence in string"},
+        {"unescape: field beyond the maximum is not decoded", "a,\"\\\\q\"\n", true, 1, 2, {"a"}, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvRec rec(c.unescape);
+        std::istringstream in(c.line);
+        if (c.failure) {
+            try {
+                rec.read(in, c.max_fields);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), c.failure);
+            }
+        } else {
+            EXPECT_EQ(rec.read(in, c.max_fields), c.count);
+        }
+        EXPECT_EQ(fields_of(rec), c.fields);
+        EXPECT_EQ(quoted_of(rec), c.quoted);
+    }
+}
+
+TEST(CsvRecRead, LineAfterLineStartsClean)
+{
+    std::istringstream in("\"h1\",h2,\"h3\"\n1,\"2\n3,4,5,6\n");
+    CsvRec rec;
+    EXPECT_EQ(rec.read(in), 3);
+    EXPECT_EQ(quoted_of(rec), (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(rec.is_quoted(0));
+    EXPECT_FALSE(rec.is_quoted(1));
+    EXPECT_FALSE(rec.is_quoted(3)) << "beyond the record";
+    // An unclosed quote does not run into the next line.
+    EXPECT_EQ(rec.read(in), 2);
+    EXPECT_EQ(fields_of(rec), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(quoted_of(rec), (std::vector<bool>{false, true}));
+    EXPECT_EQ(rec.read(in), 4);
+    EXPECT_EQ(quoted_of(rec), (std::vector<bool>(4, false)));
+    StrAsc elsewhere("5");
+    EXPECT_FALSE(rec.is_quoted(elsewhere)) << "a text that is not a field of the record";
+}
+
+TEST(CsvRecRead, FromAFile)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fputs("a,\"b,c\"\r\n\\,x\n", file);
+    std::rewind(file);
+    CsvRec rec;
+    EXPECT_EQ(rec.read(file), 2);
+    EXPECT_EQ(fields_of(rec), (std::vector<std::string>{"a", "b,c"}));
+    EXPECT_EQ(quoted_of(rec), (std::vector<bool>{false, true}));
+    EXPECT_EQ(rec.read(file, 1), 1);
+    EXPECT_EQ(fields_of(rec), std::vector<std::string>{",x"});
+    EXPECT_EQ(rec.read(file), 1) << "at the end: one empty field";
+    EXPECT_EQ(fields_of(rec), std::vector<std::string>{""});
+    std::fclose(file);
+    EXPECT_EQ(rec.read(static_cast<std::FILE*>(nullptr)), 1);
+}
+
+TEST(CsvUnescape, Cases)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+        std::string result;
+        const char* failure;
+    } rows[] = {
+        {"plain", "abc", "abc", nullptr},
+        {"self-standing", "\\\"\\'\\/\\\\", "\"'/\\", nullptr},
+        {"controls", "\\b\\f\\n\\r\\t", "\b\f\n\r\t", nullptr},
+        {"ASCII unit", "\\u0041", "A", nullptr},
+        {"two-byte UTF-8", "\\u00E9", "\xC3\xA9", nullptr},
+        {"three-byte UTF-8", "\\u20ac", "\xE2\x82\xAC", nullptr},
+        {"lone surrogate as it is", "\\ud83d", "\xED\xA0\xBD", nullptr},
+        {"digits after the four stay", "\\u00411", "A1", nullptr},
+        {"escape cut off at the end", "ab\\", "ab", nullptr},
+        {"unicode cut off at the end", "ab\\u00", "ab", nullptr},
+        {"unknown escape", "\\q", "", "invalid escape sequence in string"},
+        {"non-hex digit", "\\u0x41", "", "invalid unicode sequence in string"},
+        {"sign is not a digit", "\\u+041", "", "invalid unicode sequence in string"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StrAsc text(row.text.data(), uint4(row.text.size()));
+        if (row.failure) {
+            try {
+                Tev::unescape_string(text);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), row.failure);
+            }
+        } else {
+            EXPECT_EQ(Tev::unescape_string(text).to_string(), row.result);
+        }
+    }
+}
+
+} // namespace
