@@ -1,0 +1,518 @@
+#include "platform/files.h"
+
+#include "platform/last_error.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tev::Platform {
+
+namespace {
+
+bool fail(int code)
+{
+    errno = code;
+    capture_errno();
+    return false;
+}
+
+std::string home_folder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return "/tmp";
+}
+
+std::string xdg_folder(const char* variable, const char* fallback)
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return value;
+    return home_folder() + fallback;
+}
+
+bool equal_no_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (to_upper(static_cast<unsigned char>(a[i])) != to_upper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string upper(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(to_upper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+FileTime file_time(const struct statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
+
+// Fills an entry from the file at dir_fd/name (dir_fd may be AT_FDCWD).
+bool describe(int dir_fd, const std::string& name, const std::string& path, FindData& data)
+{
+    struct statx link_info;
+    if (statx(dir_fd, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &link_info) != 0)
+        return fail(errno);
+    struct statx info = link_info;
+    bool is_link = S_ISLNK(link_info.stx_mode);
+    if (is_link) {
+        // A dangling link is described by the link itself.
+        if (statx(dir_fd, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+            info = link_info;
+    } else if (statx(dir_fd, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
+        info = link_info;
+    }
+    data.name = name;
+    data.attributes = 0;
+    bool folder = S_ISDIR(info.stx_mode);
+    if (folder)
+        data.attributes |= file_attribute_directory;
+    if ((info.stx_mode & 0222) == 0)
+        data.attributes |= file_attribute_readonly;
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        data.attributes |= file_attribute_hidden;
+    if (is_link)
+        data.attributes |= file_attribute_reparse_point;
+    if (data.attributes == 0)
+        data.attributes = file_attribute_normal;
+    data.creation = (info.stx_mask & STATX_BTIME) ? file_time(info.stx_btime) : file_time(info.stx_ctime);
+    data.last_access = file_time(info.stx_atime);
+    data.last_write = file_time(info.stx_mtime);
+    data.size = folder ? 0 : info.stx_size;
+    return true;
+}
+
+bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// "*" and "?" matching; "?" takes one UTF-8 character.
+bool wildcard_match(std::string_view name, std::string_view pattern)
+{
+    std::size_t n = 0, p = 0;
+    std::size_t star = std::string_view::npos, star_n = 0;
+    auto char_length = [&](std::size_t at) {
+        std::size_t len = 1;
+        while (at + len < name.size() && (static_cast<unsigned char>(name[at + len]) & 0xC0) == 0x80)
+            ++len;
+        return len;
+    };
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            star_n = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n += char_length(n);
+        } else if (p < pattern.size() && to_upper(static_cast<unsigned char>(pattern[p])) ==
+                                             to_upper(static_cast<unsigned char>(name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            star_n += char_length(star_n);
+            n = star_n;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::atomic<std::size_t> replace_fault{SIZE_MAX};
+
+} // namespace
+
+std::string user_data_folder() { return xdg_folder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string user_config_folder() { return xdg_folder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string native_path(std::string_view path)
+{
+    std::string s(path);
+    std::replace(s.begin(), s.end(), '\\', '/');
+    if (s.size() >= 2 && is_alpha(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+        std::string rest = s.substr(2);
+        constexpr std::string_view maker = "/Quorrel";
+        if (rest.size() >= maker.size() && equal_no_case(std::string_view(rest).substr(0, maker.size()), maker) &&
+            (rest.size() == maker.size() || rest[maker.size()] == '/'))
+            return user_data_folder() + "/Quorrel" + rest.substr(maker.size());
+        return rest;
+    }
+    return s;
+}
+
+bool full_path_name(std::string_view path, std::string& full, std::size_t& file_part)
+{
+    std::string p = native_path(path);
+    if (p.empty())
+        return fail(ENOENT);
+    bool trailing = p.back() == '/';
+    if (p[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd))
+            return fail(errno);
+        p = std::string(cwd) + "/" + p;
+    }
+    std::vector<std::string_view> parts;
+    std::string_view rest(p);
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string result;
+    for (std::string_view part : parts) {
+        result += '/';
+        result += part;
+    }
+    if (parts.empty()) {
+        full = "/";
+        file_part = std::string::npos;
+        return true;
+    }
+    if (trailing) {
+        full = result + "/";
+        file_part = std::string::npos;
+    } else {
+        full = result;
+        file_part = result.rfind('/') + 1;
+    }
+    return true;
+}
+
+LocalTime to_local_time(const FileTime& time)
+{
+    std::time_t seconds = static_cast<std::time_t>(time.seconds);
+    struct tm parts{};
+    localtime_r(&seconds, &parts);
+    LocalTime result;
+    result.year = parts.tm_year + 1900;
+    result.month = parts.tm_mon + 1;
+    result.day = parts.tm_mday;
+    result.hour = parts.tm_hour;
+    result.minute = parts.tm_min;
+    result.second = parts.tm_sec;
+    result.milliseconds = static_cast<int>(time.nanoseconds / 1000000u);
+    return result;
+}
+
+bool matches_name_pattern(std::string_view name, std::string_view pattern)
+{
+    if (wildcard_match(name, pattern))
+        return true;
+    bool dotless = name.find('.') == std::string_view::npos;
+    if (dotless && pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")
+        return wildcard_match(name, pattern.substr(0, pattern.size() - 2));
+    if (dotless && !pattern.empty() && pattern.back() == '.')
+        return wildcard_match(name, pattern.substr(0, pattern.size() - 1));
+    return false;
+}
+
+bool find_files(std::string_view search, std::vector<FindData>& entries)
+{
+    entries.clear();
+    std::string native = native_path(search);
+    std::size_t slash = native.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash == 0 ? 1 : slash);
+    std::string pattern = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (pattern.empty())
+        return fail(ENOENT);
+    if (!has_wildcards(pattern)) {
+        FindData data;
+        if (!describe(AT_FDCWD, pattern, native, data))
+            return false;
+        entries.push_back(std::move(data));
+        return true;
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return fail(errno);
+    std::vector<std::pair<std::string, FindData>> found;
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (!matches_name_pattern(name, pattern))
+            continue;
+        FindData data;
+        if (describe(dirfd(dir), name, name, data))
+            found.emplace_back(upper(name), std::move(data));
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+    });
+    for (auto& item : found)
+        entries.push_back(std::move(item.second));
+    if (entries.empty())
+        return fail(ENOENT);
+    return true;
+}
+
+bool is_symbolic_link(std::string_view path)
+{
+    struct stat info;
+    std::string native = native_path(path);
+    return lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+CreateDirResult create_directory(std::string_view path)
+{
+    std::string native = native_path(path);
+    if (mkdir(native.c_str(), 0777) == 0)
+        return CreateDirResult::created;
+    int code = errno;
+    fail(code);
+    return code == EEXIST ? CreateDirResult::already_exists : CreateDirResult::failed;
+}
+
+bool remove_directory(std::string_view path)
+{
+    std::string native = native_path(path);
+    if (rmdir(native.c_str()) == 0)
+        return true;
+    return fail(errno);
+}
+
+int remove_file(std::string_view path)
+{
+    std::string native = native_path(path);
+    if (std::remove(native.c_str()) == 0)
+        return 0;
+    fail(errno);
+    return -1;
+}
+
+std::FILE* open_file(std::string_view path, std::string_view mode)
+{
+    std::string native = native_path(path);
+    std::string flags;
+    for (char c : mode) {
+        if (c == ',')
+            break;
+        if (c == 'r' || c == 'w' || c == 'a' || c == '+' || c == 'b' || c == 'x')
+            flags += c;
+    }
+    flags += 'e';   // programs we start do not inherit the descriptor
+    std::FILE* file = std::fopen(native.c_str(), flags.c_str());
+    if (!file)
+        capture_errno();
+    return file;
+}
+
+std::int64_t file_length(std::FILE* file)
+{
+    if (!file)
+        return -1;
+    int fd = fileno(file);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        capture_errno();
+        return -1;
+    }
+    return info.st_size;
+}
+
+std::int64_t file_tell(std::FILE* file) { return file ? ftello(file) : -1; }
+
+bool file_seek(std::FILE* file, std::int64_t offset, int origin)
+{
+    return file && fseeko(file, static_cast<off_t>(offset), origin) == 0;
+}
+
+std::string create_temp_file(std::string_view folder, std::string_view prefix)
+{
+    std::string native = native_path(folder);
+    if (!native.empty() && native.back() != '/')
+        native += '/';
+    std::string name = native + std::string(prefix) + "XXXXXX";
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        capture_errno();
+        return {};
+    }
+    ::close(fd);
+    return name;
+}
+
+std::string program_path()
+{
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer))
+        return {};
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+namespace Testing {
+void fail_next_replace_after(std::size_t bytes) { replace_fault = bytes; }
+} // namespace Testing
+
+bool replace_file(std::string_view path, std::string_view bytes)
+{
+    std::string native = native_path(path);
+    std::size_t slash = native.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    std::string temp = folder + "/." + base + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    std::size_t fault = replace_fault.exchange(SIZE_MAX);
+    auto abandon = [&](int code) {
+        ::close(fd);
+        unlink(temp.c_str());
+        return fail(code);
+    };
+    struct stat old_info;
+    if (stat(native.c_str(), &old_info) == 0)
+        fchmod(fd, old_info.st_mode & 07777);
+    // A test fault stops the writing after that many bytes, as a full disk would.
+    std::size_t limit = fault == SIZE_MAX ? bytes.size() : std::min(fault, bytes.size());
+    std::size_t done = 0;
+    while (done < limit) {
+        ssize_t n = ::write(fd, bytes.data() + done, limit - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (fault != SIZE_MAX)
+        return abandon(ENOSPC);
+    if (fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        int code = errno;
+        unlink(temp.c_str());
+        return fail(code);
+    }
+    if (rename(temp.c_str(), native.c_str()) != 0) {
+        int code = errno;
+        unlink(temp.c_str());
+        return fail(code);
+    }
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+ReadOnlyMapping::~ReadOnlyMapping() { close(); }
+
+bool ReadOnlyMapping::open(std::string_view path)
+{
+    close();
+    std::string native = native_path(path);
+    fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        int code = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        fd = -1;
+        return fail(code);
+    }
+    return true;
+}
+
+bool ReadOnlyMapping::create_mapping()
+{
+    if (fd < 0)
+        return fail(EBADF);
+    if (file_size() == 0)
+        return fail(EINVAL);
+    mapped = true;
+    return true;
+}
+
+std::uint64_t ReadOnlyMapping::file_size() const
+{
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+const void* ReadOnlyMapping::map_view(std::uint64_t offset, std::size_t count)
+{
+    if (!mapped) {
+        fail(EBADF);
+        return nullptr;
+    }
+    std::uint64_t size = file_size();
+    if (offset >= size || (count != 0 && count > size - offset)) {
+        fail(EINVAL);
+        return nullptr;
+    }
+    if (count == 0)
+        count = static_cast<std::size_t>(size - offset);
+    std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    std::uint64_t start = offset - offset % page;
+    std::size_t length = count + static_cast<std::size_t>(offset - start);
+    void* base = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(start));
+    if (base == MAP_FAILED) {
+        fail(errno);
+        return nullptr;
+    }
+    const void* address = static_cast<const char*>(base) + (offset - start);
+    views.push_back({address, base, length});
+    return address;
+}
+
+bool ReadOnlyMapping::unmap_view(const void* address)
+{
+    auto it = std::find_if(views.begin(), views.end(), [&](const View& v) { return v.address == address; });
+    if (it == views.end())
+        return false;
+    munmap(it->base, it->length);
+    views.erase(it);
+    return true;
+}
+
+void ReadOnlyMapping::close()
+{
+    for (const View& v : views)
+        munmap(v.base, v.length);
+    views.clear();
+    mapped = false;
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+} // namespace Tev::Platform

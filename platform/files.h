@@ -1,0 +1,159 @@
+// The file system as the system's Windows-minded code expects it: paths as the
+// system writes them (UTF-8, either separator, the Windows default folders)
+// become native paths here and only here; directory listings follow the
+// Windows rules (case-insensitive wildcards, "*.*" for every name, a stable
+// order by upper-cased name); temporary files are created exclusively under a
+// fresh name; files are replaced atomically; files are mapped read-only.
+// Every path argument is in the system's form and goes through native_path
+// inside this layer; paths handed back are native. Failures leave their errno
+// code as the thread's last error (platform/last_error.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tev::Platform {
+
+// ---- Paths ------------------------------------------------------------------
+
+// The native form of a path: every backslash becomes "/"; the maker's default
+// folder "c:\Quorrel" (any drive letter, any letter case) becomes
+// "Quorrel" under the user's data folder; any other drive letter is dropped
+// ("d:\data" is "/data"). Nothing else is interpreted: no "~", no variables.
+std::string native_path(std::string_view path);
+
+// $XDG_DATA_HOME, else $HOME/.local/share (no trailing "/").
+std::string user_data_folder();
+// $XDG_CONFIG_HOME, else $HOME/.config (no trailing "/").
+std::string user_config_folder();
+
+// The absolute, lexically normalised native form of a path ("." and ".."
+// resolved, repeated separators joined), relative paths taken from the
+// current directory. file_part is the offset of the last component, or npos
+// when there is none (the root, or a path ending in a separator). False when
+// the path is empty or the current directory cannot be read.
+bool full_path_name(std::string_view path, std::string& full, std::size_t& file_part);
+
+// ---- Entries and listings ---------------------------------------------------
+
+// The Windows attribute bits that listings report.
+constexpr std::uint32_t file_attribute_readonly = 0x0001;   // no write permission bit set
+constexpr std::uint32_t file_attribute_hidden = 0x0002;     // name starts with "."
+constexpr std::uint32_t file_attribute_directory = 0x0010;
+constexpr std::uint32_t file_attribute_normal = 0x0080;     // none of the others
+constexpr std::uint32_t file_attribute_reparse_point = 0x0400; // a symbolic link
+
+struct FileTime {
+    std::int64_t seconds = 0;       // since 1970-01-01 UTC
+    std::uint32_t nanoseconds = 0;
+};
+
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
+};
+
+// A file time as local broken-down time (milliseconds truncated).
+LocalTime to_local_time(const FileTime& time);
+
+// One entry of a listing, as FindFirstFile/FindNextFile describe it. A
+// symbolic link reports what it points to, with the reparse-point bit added.
+struct FindData {
+    std::string name;
+    std::uint32_t attributes = 0;
+    FileTime creation;     // birth time where the file system keeps it, else change time
+    FileTime last_access;
+    FileTime last_write;
+    std::uint64_t size = 0;
+};
+
+// Windows wildcard matching of one name: "*" any run, "?" one character,
+// letters compared as ASCII upper case; "*.*" matches every name, and a
+// pattern ending in ".*" or "." also matches the name without that dot.
+bool matches_name_pattern(std::string_view name, std::string_view pattern);
+
+// The entries that a search text names: its folder part, and its last
+// component as a pattern. Without wildcard characters the last component is
+// looked up as it stands. With them every matching entry of the folder is
+// listed ("." and ".." too), ordered by upper-cased name. False (last error
+// set) when nothing is found.
+bool find_files(std::string_view search, std::vector<FindData>& entries);
+
+// Whether the path is itself a symbolic link.
+bool is_symbolic_link(std::string_view path);
+
+// ---- Folders and files ------------------------------------------------------
+
+enum class CreateDirResult { created, already_exists, failed };
+CreateDirResult create_directory(std::string_view path);
+bool remove_directory(std::string_view path);
+// 0 on success, -1 on failure, as the C library's remove.
+int remove_file(std::string_view path);
+
+// fopen with a Windows-style mode: "t" and a ",ccs=..." suffix are dropped.
+std::FILE* open_file(std::string_view path, std::string_view mode);
+// The length of an open file in bytes; -1 when the stream has no valid descriptor.
+std::int64_t file_length(std::FILE* file);
+std::int64_t file_tell(std::FILE* file);
+bool file_seek(std::FILE* file, std::int64_t offset, int origin);
+
+// Creates a new empty file "<prefix><random>" in the folder, exclusively (an
+// existing name is never reused), and returns its native path; empty (last
+// error set) on failure.
+std::string create_temp_file(std::string_view folder, std::string_view prefix);
+
+// The running program's file path; empty when it cannot be read.
+std::string program_path();
+
+// Replaces the file's content in one step: the bytes go to a fresh temporary
+// file beside it, which is flushed to disk and then renamed over the old one.
+// On failure the old file is untouched, the temporary file is gone, and the
+// result is false with the last error set.
+bool replace_file(std::string_view path, std::string_view bytes);
+
+namespace Testing {
+// Makes the next replace_file fail after writing this many bytes (tests only).
+void fail_next_replace_after(std::size_t bytes);
+} // namespace Testing
+
+// ---- Read-only file mapping -------------------------------------------------
+
+// A file opened for reading and mapped in views. Offsets need no alignment;
+// a view is mapped from the page that holds its offset.
+class ReadOnlyMapping {
+public:
+    ReadOnlyMapping() = default;
+    ~ReadOnlyMapping();
+    ReadOnlyMapping(const ReadOnlyMapping&) = delete;
+    ReadOnlyMapping& operator=(const ReadOnlyMapping&) = delete;
+
+    // Opens the file for reading; false with the last error set.
+    bool open(std::string_view path);
+    // Readies views of the whole file; an empty file cannot be mapped (EINVAL).
+    bool create_mapping();
+    bool is_open() const { return fd >= 0; }
+    bool is_mapped() const { return mapped; }
+    std::uint64_t file_size() const;
+    // A view of count bytes from offset (count 0: to the end of the file);
+    // null with the last error set on failure.
+    const void* map_view(std::uint64_t offset, std::size_t count);
+    // Unmaps a view returned by map_view; false for any other address.
+    bool unmap_view(const void* address);
+    // Unmaps every view (oldest first) and closes the file.
+    void close();
+
+private:
+    struct View {
+        const void* address;
+        void* base;
+        std::size_t length;
+    };
+    int fd = -1;
+    bool mapped = false;
+    std::vector<View> views;
+};
+
+} // namespace Tev::Platform
