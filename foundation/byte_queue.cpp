@@ -1,0 +1,211 @@
+#include "foundation/byte_queue.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace Tev {
+
+// Takes the queue's lock for a scope when the queue was built locked.
+class ByteQueue::Hold {
+public:
+    explicit Hold(ByteQueue& queue) : queue(queue)
+    {
+        if (queue.locked)
+            queue.lock.lock();
+    }
+    ~Hold()
+    {
+        if (queue.locked)
+            queue.lock.unlock();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    ByteQueue& queue;
+};
+
+ByteQueue::ByteQueue(uint4 initial_count, bool locked)
+    : storage(nullptr), write_index(0), read_index(0), ring(0), locked(locked)
+{
+    reserve(initial_count);
+}
+
+ByteQueue::~ByteQueue() { delete[] storage; }
+
+uint4 ByteQueue::held() const
+{
+    return write_index >= read_index ? write_index - read_index : write_index + ring - read_index;
+}
+
+uint4 ByteQueue::size()
+{
+    Hold hold(*this);
+    return held();
+}
+
+bool ByteQueue::is_empty()
+{
+    Hold hold(*this);
+    return read_index == write_index;
+}
+
+uint4 ByteQueue::ring_size()
+{
+    Hold hold(*this);
+    return ring;
+}
+
+void ByteQueue::grow(uint4 count)
+{
+    uint4 h = held();
+    if (uint8(h) + count < ring)
+        return;
+    uint8 new_size = uint8(ring) * 2;
+    if (uint8(h) + count + 1 > new_size)
+        new_size = uint8(h) + count + 1;
+    if (new_size > std::numeric_limits<uint4>::max())
+        throw std::bad_alloc();
+    auto* fresh = new unsigned char[std::size_t(new_size)];
+    take(fresh, h);
+    delete[] storage;
+    storage = fresh;
+    read_index = 0;
+    write_index = h;
+    ring = uint4(new_size);
+}
+
+void ByteQueue::reserve(uint4 count)
+{
+    Hold hold(*this);
+    grow(count);
+}
+
+// Copies count held bytes from the front, without removing them.
+void ByteQueue::take(void* dest, uint4 count)
+{
+    if (count == 0)
+        return;
+    auto* out = static_cast<unsigned char*>(dest);
+    uint4 first = ring - read_index;
+    if (first > count)
+        first = count;
+    std::memcpy(out, storage + read_index, first);
+    if (count > first)
+        std::memcpy(out + first, storage, count - first);
+}
+
+void ByteQueue::push(const void* source, uint4 count)
+{
+    Hold hold(*this);
+    grow(count);
+    if (count == 0)
+        return;
+    auto* in = static_cast<const unsigned char*>(source);
+    uint4 first = ring - write_index;
+    if (first > count)
+        first = count;
+    std::memcpy(storage + write_index, in, first);
+    if (count > first)
+        std::memcpy(storage, in + first, count - first);
+    write_index = uint4((uint8(write_index) + count) % ring);
+}
+
+uint4 ByteQueue::pop(void* dest, uint4 max_count)
+{
+    Hold hold(*this);
+    uint4 n = held();
+    if (n > max_count)
+        n = max_count;
+    take(dest, n);
+    read_index = uint4((uint8(read_index) + n) % ring);
+    return n;
+}
+
+uint4 ByteQueue::pop_to_str(StrAsc& target, uint4 max_count, bool clear)
+{
+    Hold hold(*this);
+    if (clear)
+        target.clear();
+    uint4 n = held();
+    if (n > max_count)
+        n = max_count;
+    target.reserve(n);
+    for (uint4 i = 0; i < n; ++i) {
+        target.append(char(storage[read_index]));
+        read_index = read_index + 1 == ring ? 0 : read_index + 1;
+    }
+    return n;
+}
+
+uint4 ByteQueue::pop_to_str(StrBin& target, uint4 max_count)
+{
+    Hold hold(*this);
+    target.clear();
+    uint4 n = held();
+    if (n > max_count)
+        n = max_count;
+    target.reserve(n);
+    for (uint4 i = 0; i < n; ++i) {
+        target.append(storage[read_index]);
+        read_index = read_index + 1 == ring ? 0 : read_index + 1;
+    }
+    return n;
+}
+
+uint4 ByteQueue::pop_discard(uint4 count)
+{
+    Hold hold(*this);
+    uint4 n = held();
+    if (n > count)
+        n = count;
+    read_index = uint4((uint8(read_index) + n) % ring);
+    return n;
+}
+
+uint4 ByteQueue::copy(void* dest, uint4 max_count, uint4 skip)
+{
+    Hold hold(*this);
+    uint4 h = held();
+    if (skip >= h)
+        return 0;
+    uint4 n = h - skip;
+    if (n > max_count)
+        n = max_count;
+    auto* out = static_cast<unsigned char*>(dest);
+    uint4 index = uint4((uint8(read_index) + skip) % ring);
+    for (uint4 i = 0; i < n; ++i) {
+        out[i] = storage[index];
+        index = index + 1 == ring ? 0 : index + 1;
+    }
+    return n;
+}
+
+unsigned char* ByteQueue::at(uint4 offset)
+{
+    Hold hold(*this);
+    return storage + (uint8(read_index) + offset) % ring;
+}
+
+uint4 ByteQueue::find(const void* pattern, uint4 count)
+{
+    Hold hold(*this);
+    uint4 h = held();
+    if (count == 0 || count > h)
+        return h;
+    auto* want = static_cast<const unsigned char*>(pattern);
+    for (uint4 start = 0; start + count <= h; ++start) {
+        uint4 index = uint4((uint8(read_index) + start) % ring);
+        uint4 i = 0;
+        while (i < count && storage[index] == want[i]) {
+            ++i;
+            index = index + 1 == ring ? 0 : index + 1;
+        }
+        if (i == count)
+            return start;
+    }
+    return h;
+}
+
+} // namespace Tev

@@ -1,0 +1,326 @@
+#include "foundation/packet.h"
+
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string hex_of(const unsigned char* bytes, uint4 count)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint4 i = 0; i < count; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string hex_of(Packet& packet) { return hex_of(packet.get_storage(), packet.length()); }
+
+std::string hex_of(const StrBin& bytes) { return hex_of(bytes.data(), bytes.length()); }
+
+// A packet whose storage has gone, as a derived message can leave it.
+struct BarePacket : Packet {
+    BarePacket() { storage.clear(); }
+};
+
+TEST(PacketEncoding, AgreesWithPythonStruct)
+{
+    for (bool swap : {true, false}) {
+        Packet p(0);
+        p.add_byte(0xAB);
+        p.add_bool(true);
+        p.add_bool(false);
+        p.add_uint2(0x1234, swap);
+        p.add_int2(-2, swap);
+        p.add_uint4(0xDEADBEEF, swap);
+        p.add_int4(-123456, swap);
+        p.add_int8(-(int8(1) << 40) - 5, swap);
+        p.add_uint8(std::numeric_limits<uint8>::max() - 1, swap);
+        p.add_float(1.5f, swap);
+        p.add_float(-0.1f, swap);
+        p.add_double(3.141592653589793, swap);
+        p.add_double(-1e300, swap);
+        p.add_asciiz("hi");
+        p.add_asciiz("");
+        p.add_bytes("\x01\x02\x03", 3, swap);  // raw bytes: reversed only with swap
+
+        std::string order = swap ? ">" : "<";
+        auto py = Tev::Testing::run_python(
+            "import struct, sys\n"
+            "o = sys.argv[1]\n"
+            "b = struct.pack(o + 'B??HhIiqQffdd', 0xAB, True, False, 0x1234, -2, 0xDEADBEEF, -123456,\n"
+            "                -(1 << 40) - 5, 2**64 - 2, 1.5, -0.1, 3.141592653589793, -1e300)\n"
+            "b += b'hi\\0' + b'\\0' + (b'\\3\\2\\1' if o == '>' else b'\\1\\2\\3')\n"
+            "sys.stdout.write(b.hex())\n",
+            {order});
+        ASSERT_EQ(py.exit_code, 0) << py.err;
+        EXPECT_EQ(hex_of(p), py.out) << "swap " << swap;
+
+        EXPECT_EQ(p.read_byte(), 0xAB);
+        EXPECT_TRUE(p.read_bool());
+        EXPECT_FALSE(p.read_bool());
+        EXPECT_EQ(p.read_uint2(swap), 0x1234);
+        EXPECT_EQ(p.read_int2(swap), -2);
+        EXPECT_EQ(p.read_uint4(swap), 0xDEADBEEFu);
+        EXPECT_EQ(p.read_int4(swap), -123456);
+        EXPECT_EQ(p.read_int8(swap), -(int8(1) << 40) - 5);
+        EXPECT_EQ(p.read_uint8(swap), std::numeric_limits<uint8>::max() - 1);
+        EXPECT_EQ(p.read_float(swap), 1.5f);
+        EXPECT_EQ(p.read_float(swap), -0.1f);
+        EXPECT_EQ(p.read_double(swap), 3.141592653589793);
+        EXPECT_EQ(p.read_double(swap), -1e300);
+        StrAsc text("old");
+        p.read_asciiz(text);
+        EXPECT_EQ(text.to_string(), "hi");
+        p.read_asciiz(text);
+        EXPECT_EQ(text.length(), 0u);
+        EXPECT_EQ(p.whats_left(), 3u);
+    }
+}
+
+TEST(PacketEncoding, CasesOfThePacketRules)
+{
+    Packet p(8);
+    EXPECT_EQ(p.length(), 8u);
+    EXPECT_EQ(hex_of(p), "0000000000000000");
+    EXPECT_EQ(p.whats_left(), 0u);
+    EXPECT_EQ(p.get_read_index(), 8u);
+    p.add_uint4(1, true);
+    EXPECT_EQ(hex_of(p), "000000000000000000000001");
+    p.add_uint4(1, false);
+    EXPECT_EQ(hex_of(p), "00000000000000000000000101000000");
+
+    Packet q(0);
+    q.add_bytes("\x12\x34", 2);
+    EXPECT_EQ(q.read_uint2(true), 0x1234);
+    q.set_read_index(0);
+    EXPECT_EQ(q.read_uint2(false), 0x3412);
+
+    Packet b(0);
+    b.add_bool(bool(7));
+    b.add_byte(0x80);
+    EXPECT_EQ(hex_of(b), "0180");
+    b.read_byte();
+    EXPECT_TRUE(b.read_bool());
+}
+
+TEST(PacketReading, FailedReadLeavesThePositionAndBytes)
+{
+    Packet p(0);
+    p.add_bytes("\x0A\x0B\x0C", 3);
+    EXPECT_THROW(p.read_uint4(), Stream::ReadException);
+    EXPECT_EQ(p.get_read_index(), 0u);
+    EXPECT_EQ(p.read_byte(), 0x0A);
+    EXPECT_THROW(p.read_double(), Stream::ReadException);
+    EXPECT_THROW(p.read_int8(), Stream::ReadException);
+    EXPECT_EQ(p.read_uint2(), 0x0B0C);
+    EXPECT_THROW(p.read_byte(), Stream::ReadException);
+    try {
+        p.read_bool();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Stream read exception");
+    }
+    // A count that would wrap the 32-bit offset is still refused.
+    unsigned char sink[4];
+    p.set_read_index(2);
+    EXPECT_THROW(p.read_bytes(sink, 0xFFFFFFFFu), Stream::ReadException);
+    EXPECT_EQ(p.get_read_index(), 2u);
+}
+
+TEST(PacketReading, ZeroTerminatedStrings)
+{
+    Packet p(0);
+    p.add_asciiz("");
+    StrAsc text("x");
+    p.read_asciiz(text);
+    EXPECT_EQ(text.length(), 0u);
+    EXPECT_EQ(p.whats_left(), 0u);
+
+    Packet unterminated(0);
+    unterminated.add_bytes("abc", 3);
+    EXPECT_THROW(unterminated.read_asciiz(text), Stream::ReadException);
+    EXPECT_EQ(text.to_string(), "abc");
+}
+
+TEST(PacketReading, ReadBytesToChecksTotalLengthFirst)
+{
+    Packet source(2);
+    source.add_bytes("\x01\x02\x03", 3);  // length 5, 3 after the header
+
+    Packet target(0);
+    EXPECT_THROW(source.read_bytes_to(target, 6), Stream::ReadException);
+    EXPECT_EQ(target.length(), 0u) << "nothing moves when the whole packet is too short";
+    EXPECT_EQ(source.get_read_index(), 2u);
+
+    // 4 is within the total length but one more than is left: three move.
+    EXPECT_THROW(source.read_bytes_to(target, 4), Stream::ReadException);
+    EXPECT_EQ(hex_of(target), "010203");
+
+    Packet again(2);
+    again.add_bytes("\x01\x02\x03", 3);
+    StrBin bytes;
+    bytes.append("zz", 2);
+    again.read_bytes_to(bytes, 3, true);
+    EXPECT_EQ(hex_of(bytes), "030201");
+    again.set_read_index(2);
+    again.read_bytes_to(bytes, 2);
+    EXPECT_EQ(hex_of(bytes), "0102");
+    EXPECT_THROW(again.read_bytes_to(bytes, 9), Stream::ReadException);
+    EXPECT_EQ(hex_of(bytes), "0102") << "target untouched when the count exceeds the length";
+}
+
+TEST(PacketReading, ReadsAtAnOffsetWithoutMoving)
+{
+    Packet p(0);
+    p.add_uint4(0x01020304);
+    EXPECT_EQ(p.read_uint4_at(0), 0x01020304u);
+    EXPECT_EQ(p.read_uint2_at(2), 0x0304);
+    EXPECT_EQ(p.read_byte_at(3), 4);
+    EXPECT_EQ(p.get_read_index(), 0u);
+    EXPECT_THROW(p.read_uint2_at(3), Stream::ReadException);
+}
+
+TEST(PacketWriting, ReplaceByOffset)
+{
+    Packet p(3);
+    p.replace_uint2(0xABCD, 1, true);
+    EXPECT_EQ(hex_of(p), "00abcd");
+    EXPECT_THROW(p.replace_uint2(0x1111, 2, true), Stream::WriteException);
+    EXPECT_THROW(p.replace_uint2(0x1111, 2, false), Stream::WriteException);
+    EXPECT_THROW(p.replace_uint4(0x1111, 0xFFFFFFFFu, true), Stream::WriteException);
+    EXPECT_EQ(hex_of(p), "00abcd") << "a refused replacement changes nothing";
+    p.replace_uint2(0xABCD, 1, false);
+    EXPECT_EQ(hex_of(p), "00cdab");
+    p.replace_byte_0(1);
+    p.replace_byte_1(2);
+    p.replace_byte_2(3);
+    EXPECT_EQ(hex_of(p), "010203");
+    EXPECT_EQ(p.length(), 3u);
+    EXPECT_EQ(p.get_read_index(), 3u);
+}
+
+TEST(PacketWriting, AddFileReadsInChunksUpToTheCount)
+{
+    Tev::Testing::TempDir dir;
+    std::string content;
+    for (int i = 0; i < 1300; ++i)
+        content += char(i * 7);
+    auto path = dir.write("data.bin", content);
+    for (uint4 count : {1000u, 5000u, 0u, 512u}) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        Packet p(0);
+        p.add_file(file, count);
+        std::fclose(file);
+        uint4 want = count < 1300 ? count : 1300;
+        ASSERT_EQ(p.length(), want) << "count " << count;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.get_storage()), want), content.substr(0, want));
+    }
+}
+
+TEST(PacketStorage, SharingAndCopies)
+{
+    Packet a(4);
+    Packet b(a);
+    a.add_byte(9);
+    EXPECT_EQ(b.length(), 5u) << "appended through one, seen by the other";
+    b.set_read_index(5);
+    a.clear();
+    EXPECT_EQ(b.length(), 4u) << "clear truncates the shared bytes to the header";
+    EXPECT_EQ(b.whats_left(), 0u) << "a read position beyond the cut leaves nothing";
+    EXPECT_THROW(b.read_byte(), Stream::ReadException);
+
+    Packet c(6);
+    c.add_bytes("xy", 2);
+    c.set_read_index(7);
+    Packet shallow(c, 0, false);
+    EXPECT_EQ(shallow.get_header_length(), 6u);
+    EXPECT_EQ(shallow.get_read_index(), 7u);
+    EXPECT_EQ(shallow.get_storage(), c.get_storage());
+
+    Packet raised(c, 8, false);
+    EXPECT_EQ(raised.get_read_index(), 8u) << "read position raised to the header";
+
+    Packet deep(c, 2, true);
+    EXPECT_NE(deep.get_storage(), c.get_storage());
+    EXPECT_EQ(deep.get_header_length(), 2u);
+    EXPECT_EQ(deep.get_read_index(), 7u);
+    deep.replace_byte(1, 0);
+    EXPECT_EQ(c.get_storage()[0], 0) << "a deep copy owns its bytes";
+
+    Packet assigned(1);
+    assigned = c;
+    EXPECT_EQ(assigned.get_storage(), c.get_storage());
+    EXPECT_EQ(assigned.get_header_length(), 6u);
+    EXPECT_EQ(assigned.get_read_index(), 7u);
+}
+
+TEST(PacketStorage, CapacityConstructorStartsWithoutBytes)
+{
+    Packet p(64, 8);
+    EXPECT_EQ(p.length(), 0u);
+    EXPECT_EQ(p.get_header_length(), 8u);
+    for (int i = 0; i < 8; ++i)
+        p.add_byte(0xEE);
+    p.add_uint2(0x0102);
+    EXPECT_EQ(p.read_uint2(), 0x0102);
+}
+
+TEST(PacketStorage, RentedBytesAreReadOnly)
+{
+    const unsigned char bytes[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    Packet p(bytes, 10, 3, false);
+    EXPECT_EQ(p.get_storage(), bytes);
+    EXPECT_EQ(p.read_byte(), 3);
+    EXPECT_EQ(p.whats_left(), 6u);
+    EXPECT_THROW(p.add_byte(1), Stream::WriteException);
+    EXPECT_THROW(p.add_uint4(1), Stream::WriteException);
+    EXPECT_THROW(p.add_asciiz("a"), Stream::WriteException);
+    EXPECT_THROW(p.replace_byte(1, 0), Stream::WriteException);
+    EXPECT_EQ(bytes[0], 0);
+    p.clear();  // truncating is allowed
+    EXPECT_EQ(p.length(), 3u);
+    try {
+        p.add_bool(true);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Stream write exception");
+    }
+
+    Packet copied(bytes, 10, 3, true);
+    EXPECT_NE(copied.get_storage(), bytes);
+    copied.add_byte(10);
+    EXPECT_EQ(copied.length(), 11u);
+
+    EXPECT_THROW(Packet(bytes, 2, 3, false), Stream::WriteException);
+    EXPECT_THROW(Packet(bytes, 2, 3, true), Stream::WriteException);
+}
+
+TEST(PacketStorage, WithoutStorage)
+{
+    BarePacket p;
+    unsigned char sink[2];
+    EXPECT_THROW(p.read_bytes(sink, 1), Stream::ReadException);
+    EXPECT_THROW(p.read_byte(), Stream::ReadException);
+    EXPECT_THROW(p.add_bytes("a", 1), Stream::WriteException);
+    EXPECT_THROW(p.add_uint2(1), Stream::WriteException);
+    EXPECT_THROW(p.replace_byte(0, 0), Stream::WriteException);
+    EXPECT_THROW(p.length(), Tev::SharedPtrException<Packet::IMessage>);
+    EXPECT_THROW(p.whats_left(), Tev::SharedPtrException<Packet::IMessage>);
+    EXPECT_THROW(p.clear(), Tev::SharedPtrException<Packet::IMessage>);
+    EXPECT_THROW(p.get_storage(), Tev::SharedPtrException<Packet::IMessage>);
+    EXPECT_THROW(Packet(p, 0, true), Tev::SharedPtrException<Packet::IMessage>);
+}
+
+} // namespace
