@@ -177,6 +177,12 @@ uint4 StrAsc::rfind(const char* pattern, uint4 limit, bool case_sensitive) const
 
 void StrAsc::sub(StrAsc& dest, uint4 start, uint4 count) const
 {
+    if (&dest == this) {
+        StrAsc piece;
+        sub(piece, start, count);
+        dest = std::move(piece);
+        return;
+    }
     dest.clear();
     if (start >= len)
         return;
@@ -421,6 +427,12 @@ uint4 StrUni::find(const char16_t* pattern, uint4 start, bool case_sensitive) co
 
 void StrUni::sub(StrUni& dest, uint4 start, uint4 count) const
 {
+    if (&dest == this) {
+        StrUni piece;
+        sub(piece, start, count);
+        dest = std::move(piece);
+        return;
+    }
     dest.clear();
     if (start >= len)
         return;
@@ -505,6 +517,8 @@ void StrUni::append_mb(const char* buffer, uint4 count)
 {
     if (buffer == nullptr || count == 0)
         return;
+    if (count > std::numeric_limits<uint4>::max() - 2)
+        throw std::bad_alloc();
     reserve(count + 2);
     Platform::ansi_to_utf16(buffer, count, storage + len);
     len += count;
@@ -599,6 +613,8 @@ void append_with_comma(StrAsc* target, const StrAsc& item)
 std::ostream& operator<<(std::ostream& out, const StrAsc& text) { return out << text.c_str(); }
 
 std::ostream& operator<<(std::ostream& out, const StrUni& text) { return out << text.to_utf8().c_str(); }
+
+std::ostream& operator<<(std::ostream& out, const char16_t* text) { return out << StrUni(text).to_utf8().c_str(); }
 
 std::wostream& operator<<(std::wostream& out, const StrUni& text)
 {

@@ -135,7 +135,7 @@ protected:
     // Replaces the contents with count items from src.
     void assign_items(const T* src, uint4 count)
     {
-        if (src == storage && count == len)
+        if (src == storage)
             return;
         if (src == nullptr || count == 0) {
             len = 0;
@@ -244,6 +244,10 @@ public:
 class StrAsc;
 class StrUni;
 
+// The one empty text that c_str gives for every empty string.
+inline constexpr char empty_text[1] = {0};
+inline constexpr char16_t empty_wide_text[1] = {0};
+
 // Case-insensitive ordering of names (keys of maps of names and options).
 struct LessNoCase {
     bool operator()(const StrAsc& a, const StrAsc& b) const;
@@ -267,7 +271,7 @@ public:
     StrAsc& operator=(const char* text);
 
     // The text; a static empty text when the length is 0.
-    const char* c_str() const noexcept { return len ? storage : ""; }
+    const char* c_str() const noexcept { return len ? storage : empty_text; }
     std::string_view view() const noexcept { return {storage, len}; }
     std::string to_string() const { return {storage, len}; }
 
@@ -344,7 +348,7 @@ public:
     StrUni& operator=(const StrAsc& utf8_text);
     StrUni& operator=(const char* utf8_text);
 
-    const char16_t* c_str() const noexcept { return len ? storage : u""; }
+    const char16_t* c_str() const noexcept { return len ? storage : empty_wide_text; }
     std::u16string_view view() const noexcept { return {storage, len}; }
 
     void append(const char16_t* buffer, uint4 count) { append_items(buffer, count); }
@@ -431,6 +435,7 @@ inline bool LessNoCase::operator()(const StrUni& a, const StrUni& b) const { ret
 // on the way in, so surrogate pairs pass through as they are.
 std::ostream& operator<<(std::ostream& out, const StrAsc& text);
 std::ostream& operator<<(std::ostream& out, const StrUni& text);
+std::ostream& operator<<(std::ostream& out, const char16_t* text);
 std::wostream& operator<<(std::wostream& out, const StrUni& text);
 std::wostream& operator<<(std::wostream& out, const StrAsc& utf8_text);
 std::istream& operator>>(std::istream& in, StrAsc& token);
