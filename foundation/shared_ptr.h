@@ -22,15 +22,16 @@
 namespace Tev {
 
 // "attempt to reference null pointer of type " and the pointee's kind and
-// qualified name, cut at 255 characters; built without heap memory use
-// beyond the type name.
+// qualified name, cut at 255 characters. The text lives in the object; the
+// type's name is made once per type and kept for the life of the process.
 template <typename T>
 class SharedPtrException : public std::exception {
 public:
     SharedPtrException() : length(0)
     {
+        static const std::string* const type_name = new std::string(Platform::type_display_name<T>());
         append("attempt to reference null pointer of type ");
-        append(Platform::type_display_name<T>().c_str());
+        append(type_name->c_str());
         text[length] = 0;
     }
     SharedPtrException(const SharedPtrException& other) : std::exception(other), length(other.length)
@@ -57,9 +58,18 @@ class SharedPtr {
 public:
     using element_type = T;
 
-    SharedPtr(T* object = nullptr)
-        : object(object), count(new int4(1)), lock(new Win32::Win32CriticalSection)
+    // Takes ownership of object; when the count or lock cannot be allocated
+    // the object is deleted and std::bad_alloc propagates.
+    SharedPtr(T* object = nullptr) : object(object), count(nullptr), lock(nullptr)
     {
+        try {
+            count = new int4(1);
+            lock = new Win32::Win32CriticalSection;
+        } catch (...) {
+            delete count;
+            delete object;
+            throw;
+        }
     }
 
     SharedPtr(const SharedPtr& other) : object(other.object)
@@ -97,32 +107,55 @@ public:
     {
         if (object == other.object)
             return *this;
+        // The new reference is taken before the old one is dropped: other may
+        // live inside the object that dropping deletes (p = p->next).
+        T* new_object;
+        int4* new_count;
+        Win32::Win32CriticalSection* new_lock;
+        {
+            LockGuard guard(*other.lock);
+            new_lock = other.lock;
+            new_object = other.object;
+            new_count = other.count;
+            ++*new_count;
+        }
         release();
-        LockGuard guard(*other.lock);
-        lock = other.lock;
-        object = other.object;
-        count = other.count;
-        ++*count;
+        object = new_object;
+        count = new_count;
+        lock = new_lock;
         return *this;
     }
 
     // Holds p instead of the current object: the last holder deletes the old
     // object and keeps its count and lock; a shared one detaches with a count
-    // and lock of its own.
+    // and lock of its own. On std::bad_alloc nothing changes and p is deleted.
     void bind(T* p)
     {
         if (p == object)
             return;
-        lock->lock();
-        if (*count != 0 && --*count != 0) {
-            lock->unlock();
-            count = new int4(1);
-            lock = new Win32::Win32CriticalSection;
+        Win32::Win32CriticalSection* old_lock = lock;
+        old_lock->lock();
+        if (*count != 0 && *count != 1) {
+            int4* own_count = nullptr;
+            Win32::Win32CriticalSection* own_lock = nullptr;
+            try {
+                own_count = new int4(1);
+                own_lock = new Win32::Win32CriticalSection;
+            } catch (...) {
+                old_lock->unlock();
+                delete own_count;
+                delete p;
+                throw;
+            }
+            --*count;
+            old_lock->unlock();
+            count = own_count;
+            lock = own_lock;
             object = p;
             return;
         }
         delete object;
-        lock->unlock();
+        old_lock->unlock();
         *count = 1;
         object = p;
     }
@@ -196,7 +229,15 @@ class CountedPtr {
 public:
     using element_type = T;
 
-    CountedPtr(T* object = nullptr) : object(object), count(new int4(1)) {}
+    CountedPtr(T* object = nullptr) : object(object), count(nullptr)
+    {
+        try {
+            count = new int4(1);
+        } catch (...) {
+            delete object;
+            throw;
+        }
+    }
     CountedPtr(const CountedPtr& other) : object(other.object), count(other.count) { ++*count; }
 
     template <typename U>
@@ -221,10 +262,13 @@ public:
     {
         if (object == other.object)
             return *this;
+        // As SharedPtr: other may live inside the object that is dropped.
+        T* new_object = other.object;
+        int4* new_count = other.count;
+        ++*new_count;
         release();
-        object = other.object;
-        count = other.count;
-        ++*count;
+        object = new_object;
+        count = new_count;
         return *this;
     }
 
@@ -232,8 +276,16 @@ public:
     {
         if (p == object)
             return;
-        if (*count != 0 && --*count != 0) {
-            count = new int4(1);
+        if (*count != 0 && *count != 1) {
+            int4* own_count;
+            try {
+                own_count = new int4(1);
+            } catch (...) {
+                delete p;
+                throw;
+            }
+            --*count;
+            count = own_count;
             object = p;
             return;
         }

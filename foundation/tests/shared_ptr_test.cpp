@@ -2,22 +2,295 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
 namespace {
 
-struct Thing {
-    virtual ~Thing() = default;
+std::atomic<int> destroyed{0};
+
+class Tracked {
+public:
+    explicit Tracked(int id = 0) : id(id) {}
+    virtual ~Tracked() { ++destroyed; }
+    int id;
 };
 
-TEST(SharedPtr, EmptyDereferenceNamesTheType)
+class Derived : public Tracked {
+public:
+    using Tracked::Tracked;
+};
+
+class Other : public Tracked {
+public:
+    using Tracked::Tracked;
+};
+
+// Both pointer kinds share their rules; the lock steps are SharedPtr's alone.
+template <typename P>
+class PointerRules : public ::testing::Test {
+protected:
+    void SetUp() override { destroyed = 0; }
+};
+
+template <typename T>
+using Shared = Tev::SharedPtr<T>;
+template <typename T>
+using Counted = Tev::CountedPtr<T>;
+
+struct SharedKind {
+    template <typename T>
+    using Ptr = Shared<T>;
+};
+struct CountedKind {
+    template <typename T>
+    using Ptr = Counted<T>;
+};
+using Kinds = ::testing::Types<SharedKind, CountedKind>;
+TYPED_TEST_SUITE(PointerRules, Kinds);
+
+TYPED_TEST(PointerRules, CopiesShareOneObject)
 {
-    Tev::SharedPtr<Thing> p;
-    EXPECT_EQ(p.use_count(), 1);
+    using P = typename TypeParam::template Ptr<Tracked>;
+    {
+        P a(new Tracked(1));
+        EXPECT_EQ(a.use_count(), 1);
+        P b(a);
+        P c;
+        c = b;
+        EXPECT_EQ(a.use_count(), 3);
+        EXPECT_EQ(c->id, 1);
+        EXPECT_EQ((*b).id, 1);
+        c = a;   // the same object: nothing
+        EXPECT_EQ(a.use_count(), 3);
+        { P d(c); }
+        EXPECT_EQ(a.use_count(), 3);
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 1) << "the last holder deletes the object once";
+}
+
+TYPED_TEST(PointerRules, BindOnSharedPointerDetaches)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    P a(new Tracked(1));
+    P b(a);
+    Tracked* q = new Tracked(2);
+    a.bind(q);
+    EXPECT_EQ(destroyed, 0) << "the old object stays with b";
+    EXPECT_EQ(a.get(), q);
+    EXPECT_EQ(a.use_count(), 1);
+    EXPECT_EQ(b->id, 1);
+    EXPECT_EQ(b.use_count(), 1);
+    if constexpr (std::is_same_v<P, Shared<Tracked>>) {
+        EXPECT_NE(a.lock_identity(), b.lock_identity()) << "a gets a lock of its own";
+    }
+}
+
+TYPED_TEST(PointerRules, BindOnLastHolderDeletesAndKeepsCount)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    P a(new Tracked(1));
+    [[maybe_unused]] const void* lock = nullptr;
+    if constexpr (std::is_same_v<P, Shared<Tracked>>)
+        lock = a.lock_identity();
+    a.bind(a.get());
+    EXPECT_EQ(destroyed, 0) << "binding the pointer already held does nothing";
+    a.bind(new Tracked(2));
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(a->id, 2);
+    EXPECT_EQ(a.use_count(), 1);
+    if constexpr (std::is_same_v<P, Shared<Tracked>>) {
+        EXPECT_EQ(a.lock_identity(), lock) << "the last holder keeps its lock";
+    }
+}
+
+TYPED_TEST(PointerRules, Clear)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    P empty;
+    [[maybe_unused]] const void* lock = nullptr;
+    if constexpr (std::is_same_v<P, Shared<Tracked>>)
+        lock = empty.lock_identity();
+    empty.clear();
+    EXPECT_TRUE(empty.is_null());
+    EXPECT_EQ(empty.use_count(), 1);
+    if constexpr (std::is_same_v<P, Shared<Tracked>>) {
+        EXPECT_EQ(empty.lock_identity(), lock);
+    }
+
+    P a(new Tracked(1));
+    P b(a);
+    a.clear();
+    EXPECT_TRUE(a.is_null());
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(b.use_count(), 1);
+    b.clear();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(b.use_count(), 1) << "the last holder keeps its count";
+}
+
+TYPED_TEST(PointerRules, EmptyPointersKeepTheirOwnCounts)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    P a;
+    P b;
+    a = b;
+    EXPECT_EQ(a.use_count(), 1);
+    EXPECT_EQ(b.use_count(), 1);
+    if constexpr (std::is_same_v<P, Shared<Tracked>>) {
+        EXPECT_NE(a.lock_identity(), b.lock_identity());
+    }
+    P c(a);
+    EXPECT_EQ(a.use_count(), 2) << "a copy of an empty pointer shares its count";
+}
+
+TYPED_TEST(PointerRules, ConvertingCopy)
+{
+    using Base = typename TypeParam::template Ptr<Tracked>;
+    using Down = typename TypeParam::template Ptr<Derived>;
+    Base empty;
+    EXPECT_NO_THROW(Down{empty}) << "an empty pointer converts without a check";
+
+    Base base(new Derived(7));
+    Down down(base);
+    EXPECT_EQ(down->id, 7);
+    EXPECT_EQ(base.use_count(), 2);
+    Base up(down);
+    EXPECT_EQ(base.use_count(), 3);
+
+    Base other(new Other(8));
+    EXPECT_THROW(Down{other}, std::bad_cast);
+    EXPECT_EQ(other.use_count(), 1) << "the source keeps its reference and count";
+}
+
+TYPED_TEST(PointerRules, AssigningFromInsideTheReleasedObject)
+{
+    struct Node {
+        typename TypeParam::template Ptr<Node> next;
+        int id = 0;
+    };
+    using P = typename TypeParam::template Ptr<Node>;
+    P head(new Node);
+    P second(new Node);
+    second->id = 2;
+    P third(new Node);
+    third->id = 3;
+    second->next = third;
+    head->next = second;
+    second.clear();
+    third.clear();
+    // head is the only holder of the first node, which holds the only
+    // reference to the second: walking the list frees each node in turn.
+    head = head->next;
+    EXPECT_EQ(head->id, 2);
+    head = head->next;
+    EXPECT_EQ(head->id, 3);
+    EXPECT_EQ(head.use_count(), 1);
+}
+
+TYPED_TEST(PointerRules, NullDereferenceThrows)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    P p;
+    EXPECT_THROW((void)p.operator->(), Tev::SharedPtrException<Tracked>);
+    EXPECT_THROW((void)*p, Tev::SharedPtrException<Tracked>);
+    EXPECT_TRUE(p.is_null()) << "the pointer is unchanged";
+    EXPECT_EQ(p.get(), nullptr) << "raw access does not check";
+}
+
+// ---- exception text -----------------------------------------------------------------
+
+struct PlainStruct {
+    static constexpr bool tev_is_struct = true;
+};
+
+namespace Deep::Names {
+class Inner {};
+} // namespace Deep::Names
+
+// A class whose name alone is longer than the exception's buffer.
+#define TEV_LONG_NAME AnExtraordinarilyLongClassNameThatKeepsGoingForAVeryLongTimeSoThatTheWholeTextOfTheExceptionCannotFitIntoItsFixedBufferOfTwoHundredAndFiftySixCharactersAndHasToBeCutAtTwoHundredAndFiftyFiveCharactersWithATerminatingZeroAfterTheLastOneThatWasCopied
+#define TEV_STRINGIFY2(x) #x
+#define TEV_STRINGIFY(x) TEV_STRINGIFY2(x)
+class TEV_LONG_NAME {};
+
+template <typename T>
+std::string null_text()
+{
+    Tev::SharedPtr<T> p;
     try {
         (void)p.operator->();
-        FAIL();
-    } catch (const Tev::SharedPtrException<Thing>& e) {
-        EXPECT_STREQ(e.what(), "attempt to reference null pointer of type class (anonymous namespace)::Thing");
+    } catch (const Tev::SharedPtrException<T>& e) {
+        // Copies carry the whole text.
+        Tev::SharedPtrException<T> copy(e);
+        EXPECT_STREQ(copy.what(), e.what());
+        return e.what();
     }
+    ADD_FAILURE() << "no exception";
+    return {};
+}
+
+TEST(SharedPtrException, TextNamesKindAndQualifiedType)
+{
+    const std::string prefix = "attempt to reference null pointer of type ";
+    EXPECT_EQ(prefix.size(), 42u);
+    struct Case {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {null_text<Tracked>(), prefix + "class (anonymous namespace)::Tracked"},
+        {null_text<PlainStruct>(), prefix + "struct (anonymous namespace)::PlainStruct"},
+        {null_text<Deep::Names::Inner>(), prefix + "class (anonymous namespace)::Deep::Names::Inner"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.expected);
+
+    std::string cut = null_text<TEV_LONG_NAME>();
+    std::string full = prefix + "class (anonymous namespace)::" + TEV_STRINGIFY(TEV_LONG_NAME);
+    ASSERT_GT(full.size(), 255u);
+    EXPECT_EQ(cut, full.substr(0, 255));
+}
+
+// ---- threads ---------------------------------------------------------------------------
+
+TEST(SharedPtrThreads, CopiesMadeAndDroppedOnManyThreads)
+{
+    destroyed = 0;
+    constexpr int thread_count = 8;
+    constexpr int rounds = 20000;
+    Tev::SharedPtr<Tracked> root(new Tracked(5));
+    std::latch start(thread_count + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([copy = root, &start, t] {
+            start.arrive_and_wait();
+            Tev::SharedPtr<Tracked> mine;
+            std::vector<Tev::SharedPtr<Tracked>> held;
+            for (int i = 0; i < rounds; ++i) {
+                Tev::SharedPtr<Tracked> a(copy);
+                mine = a;
+                if (i % 7 == t % 7)
+                    held.push_back(mine);
+                if (held.size() > 16)
+                    held.clear();
+                if (a->id != 5)
+                    ADD_FAILURE() << "wrong object";
+            }
+        });
+    }
+    EXPECT_EQ(root.use_count(), thread_count + 1);
+    // Drop the main reference while the threads run: the last thread to let
+    // go deletes the object.
+    start.arrive_and_wait();
+    root.clear();
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(destroyed, 1);
 }
 
 } // namespace
