@@ -1,0 +1,44 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace Tev::Platform;
+
+TEST(TickCount, MillisecondsFromAMonotonicClock)
+{
+    auto wall_start = std::chrono::steady_clock::now();
+    std::uint32_t start = tick_count();
+    std::uint32_t previous = start;
+    // Spin until the count has moved by 20 ms, checking it never goes back.
+    while (std::uint32_t(tick_count() - start) < 20) {
+        std::uint32_t now = tick_count();
+        ASSERT_LE(std::uint32_t(now - start), 10000u) << "the count jumped";
+        ASSERT_GE(std::uint32_t(now - start), std::uint32_t(previous - start)) << "the count went back";
+        previous = now;
+        ASSERT_LT(std::chrono::steady_clock::now() - wall_start, std::chrono::seconds(10));
+    }
+    auto wall_ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall_start);
+    EXPECT_GE(wall_ms.count(), 19);
+}
+
+TEST(TickCount, OffsetPlacesTheCountNearTheWrap)
+{
+    std::uint32_t now = tick_count();
+    set_tick_offset(std::int64_t(0x100000000ll) - now - 30);
+    std::uint32_t near_wrap = tick_count();
+    // Within a minute on either side of the wrap, even on a loaded machine.
+    EXPECT_TRUE(near_wrap >= 0xFFFF0000u || near_wrap < 60000u) << near_wrap;
+    auto wall_start = std::chrono::steady_clock::now();
+    std::uint32_t after = near_wrap;
+    while (after >= 0x80000000u && std::chrono::steady_clock::now() - wall_start < std::chrono::seconds(10))
+        after = tick_count();
+    set_tick_offset(0);
+    EXPECT_LT(after, 60000u) << "the 32-bit count wraps to small values";
+    EXPECT_LT(std::uint32_t(after - near_wrap), 60000u) << "and counts on across the wrap";
+}
+
+} // namespace
