@@ -19,7 +19,9 @@ ensure_packages
 build_tree "$TOP/build"
 exe="$TOP/build/apps/$prog/$prog"
 if [ ! -x "$exe" ]; then
-    echo "'$prog' is not built yet: no program of $programs exists so far." >&2
+    built=""
+    for p in $programs; do [ -x "$TOP/build/apps/$p/$p" ] && built="$built $p"; done
+    echo "'$prog' is not built yet. Known programs: $programs; built so far:${built:- none}." >&2
     exit 1
 fi
 exec "$exe" "$@"
