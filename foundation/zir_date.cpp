@@ -1,0 +1,727 @@
+#include "foundation/zir_date.h"
+
+#include "foundation/exceptions.h"
+#include "foundation/list_of.h"
+#include "foundation/number_format.h"
+#include "platform/text.h"
+#include "platform/date_order.h"
+#include "platform/wall_clock.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <locale>
+#include <string>
+#include <string_view>
+
+namespace Tev {
+
+namespace {
+
+// The counts wrap instead of overflowing: far-off dates are not defined, but
+// they must not be undefined behaviour either.
+int8 wrap_add(int8 a, int8 b) { return int8(uint8(a) + uint8(b)); }
+int8 wrap_sub(int8 a, int8 b) { return int8(uint8(a) - uint8(b)); }
+int8 wrap_mul(int8 a, int8 b) { return int8(uint8(a) * uint8(b)); }
+
+int8 floor_div(int8 a, int8 b)
+{
+    int8 q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+int8 floor_mod(int8 a, int8 b) { return a - floor_div(a, b) * b; }
+
+// Days since 1990-01-01 of a date of the proleptic Gregorian calendar, with
+// years counted from 1 March (400-year cycles of 146097 days).
+int8 days_from_civil(int8 year, int4 month, int4 day)
+{
+    int8 y = year - (month <= 2 ? 1 : 0);
+    int8 era = floor_div(y, 400);
+    int8 year_of_era = y - era * 400;
+    int8 day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    int8 day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468 - 7305;
+}
+
+void civil_from_days(int8 days, int4& year, int4& month, int4& day)
+{
+    int8 z = days + 719468 + 7305;
+    int8 era = floor_div(z, 146097);
+    int8 day_of_era = z - era * 146097;
+    int8 year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    int8 day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    int8 mp = (5 * day_of_year + 2) / 153;
+    day = int4(day_of_year - (153 * mp + 2) / 5 + 1);
+    month = int4(mp < 10 ? mp + 3 : mp - 9);
+    year = int4(year_of_era + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+bool is_leap(int8 year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int4 month_length(int8 year, int4 month)
+{
+    static const int4 lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap(year) ? 29 : lengths[month - 1];
+}
+
+struct Fields {
+    int8 days;        // whole days since 1990-01-01, floored
+    int4 year, month, day, hour, minute, second, nsec;
+};
+
+Fields split(int8 count)
+{
+    Fields f;
+    f.nsec = int4(floor_mod(count, ZirDate::nsec_per_sec));
+    int8 seconds = floor_div(count, ZirDate::nsec_per_sec);
+    f.second = int4(floor_mod(seconds, 60));
+    int8 minutes = floor_div(seconds, 60);
+    f.minute = int4(floor_mod(minutes, 60));
+    int8 hours = floor_div(minutes, 60);
+    f.hour = int4(floor_mod(hours, 24));
+    f.days = floor_div(hours, 24);
+    civil_from_days(f.days, f.year, f.month, f.day);
+    return f;
+}
+
+ZirDate from_civil(const Platform::CivilTime& t)
+{
+    return ZirDate(t.year, t.month, t.day, t.hour, t.minute, t.second,
+                   int4(t.millisecond * ZirDate::nsec_per_msec));
+}
+
+// ---- Formatting --------------------------------------------------------------
+
+const char* const short_days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const long_days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const short_months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const long_months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+
+void append_number(std::string& out, long value, int width)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*ld", width, value);
+    out += buf;
+}
+
+// Nine fraction digits without trailing zeros, after a "."; empty for 0.
+std::string fraction_text(int4 nsec)
+{
+    if (nsec == 0)
+        return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ".%09d", nsec);
+    std::string text(buf);
+    while (text.back() == '0')
+        text.pop_back();
+    return text;
+}
+
+// The text of a strftime letter in the classic locale, with the "#" flag as
+// the Windows run-time library reads it: numbers lose their leading zeros,
+// c and x give the long date.
+std::string classic_letter(char letter, bool alt, const std::tm& tm)
+{
+    int pad2 = alt ? 1 : 2;
+    std::string out;
+    switch (letter) {
+    case 'a': out = short_days[tm.tm_wday % 7]; break;
+    case 'A': out = long_days[tm.tm_wday % 7]; break;
+    case 'b': out = short_months[tm.tm_mon % 12]; break;
+    case 'B': out = long_months[tm.tm_mon % 12]; break;
+    case 'c':
+        if (alt) {
+            out = classic_letter('x', true, tm) + ", " + classic_letter('X', false, tm);
+        } else {
+            out = classic_letter('x', false, tm) + " " + classic_letter('X', false, tm);
+        }
+        break;
+    case 'x':
+        if (alt) {
+            out = std::string(long_days[tm.tm_wday % 7]) + ", " + long_months[tm.tm_mon % 12] + " ";
+            append_number(out, tm.tm_mday, 2);
+            out += ", ";
+            append_number(out, tm.tm_year + 1900L, 4);
+        } else {
+            append_number(out, tm.tm_mon + 1, 2);
+            out += '/';
+            append_number(out, tm.tm_mday, 2);
+            out += '/';
+            append_number(out, (tm.tm_year + 1900L) % 100, 2);
+        }
+        break;
+    case 'X':
+        append_number(out, tm.tm_hour, 2);
+        out += ':';
+        append_number(out, tm.tm_min, 2);
+        out += ':';
+        append_number(out, tm.tm_sec, 2);
+        break;
+    case 'd': append_number(out, tm.tm_mday, pad2); break;
+    case 'H': append_number(out, tm.tm_hour, pad2); break;
+    case 'I': append_number(out, tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, pad2); break;
+    case 'j': append_number(out, tm.tm_yday + 1, alt ? 1 : 3); break;
+    case 'm': append_number(out, tm.tm_mon + 1, pad2); break;
+    case 'M': append_number(out, tm.tm_min, pad2); break;
+    case 'p': out = tm.tm_hour < 12 ? "AM" : "PM"; break;
+    case 'S': append_number(out, tm.tm_sec, pad2); break;
+    case 'U': append_number(out, (tm.tm_yday + 7 - tm.tm_wday) / 7, pad2); break;
+    case 'W': append_number(out, (tm.tm_yday + 7 - (tm.tm_wday + 6) % 7) / 7, pad2); break;
+    case 'w': append_number(out, tm.tm_wday, 1); break;
+    case 'y': append_number(out, (tm.tm_year + 1900L) % 100, pad2); break;
+    case 'Y': append_number(out, tm.tm_year + 1900L, alt ? 1 : 4); break;
+    case 'Z': out = Platform::time_zone_name(tm); break;
+    default: break;
+    }
+    return out;
+}
+
+// Letters whose text depends on the language of the stream's locale.
+bool is_locale_letter(char letter)
+{
+    return std::string_view("aAbBcpxXZ").find(letter) != std::string_view::npos;
+}
+
+template <typename CharT>
+void put_ascii(std::basic_ostream<CharT>& out, std::string_view text)
+{
+    for (char c : text)
+        out.put(CharT(static_cast<unsigned char>(c)));
+}
+
+template <typename CharT>
+void put_letter(std::basic_ostream<CharT>& out, char letter, bool alt, const std::tm& tm, bool classic)
+{
+    if (classic || !is_locale_letter(letter)) {
+        put_ascii(out, classic_letter(letter, alt, tm));
+        return;
+    }
+    std::use_facet<std::time_put<CharT>>(out.getloc())
+        .put(std::ostreambuf_iterator<CharT>(out), out, out.fill(), &tm, letter);
+}
+
+// The UTC offset as [-]H followed by two minute digits.
+std::string offset_text(const ZirDate& date)
+{
+    int8 minutes = date.gmt_offset().get_count() / ZirDate::nsec_per_min;
+    std::string out;
+    if (minutes < 0) {
+        out += '-';
+        minutes = -minutes;
+    }
+    out += std::to_string(minutes / 60);
+    append_number(out, long(minutes % 60), 2);
+    return out;
+}
+
+// Finds "%#H" without regard to case.
+template <typename Unit>
+std::size_t find_alt_hour(const std::basic_string<Unit>& fmt)
+{
+    for (std::size_t i = 0; i + 2 < fmt.size(); ++i)
+        if (fmt[i] == Unit('%') && fmt[i + 1] == Unit('#') && (fmt[i + 2] == Unit('H') || fmt[i + 2] == Unit('h')))
+            return i;
+    return std::basic_string<Unit>::npos;
+}
+
+template <typename CharT, typename Unit>
+void format_date(std::basic_ostream<CharT>& out, ZirDate date, std::basic_string<Unit> fmt, bool force_classic)
+{
+    if (date.hour() == 0 && date.minute() == 0) {
+        std::size_t at = find_alt_hour(fmt);
+        if (at != std::basic_string<Unit>::npos) {
+            fmt.replace(at, 3, {Unit('2'), Unit('4')});
+            date = date - ZirDate(ZirDate::nsec_per_day);
+        }
+    }
+    const bool classic = force_classic || out.getloc() == std::locale::classic();
+    const std::tm tm = date.to_tm();
+    const int4 nsec = date.nsec();
+    for (std::size_t i = 0; i < fmt.size(); ++i) {
+        Unit u = fmt[i];
+        if (u != Unit('%')) {
+            out.put(CharT(u));
+            continue;
+        }
+        if (++i >= fmt.size())
+            break;
+        bool alt = false;
+        if (fmt[i] == Unit('#') && i + 1 < fmt.size() && fmt[i + 1] != 0) {
+            alt = true;
+            ++i;
+        }
+        auto code = static_cast<uint4>(fmt[i]);
+        char letter = code < 0x80 ? char(code) : 0;
+        if (letter == '%') {
+            out.put(CharT('%'));
+        } else if (letter >= '1' && letter <= '9') {
+            int digits = letter - '0';
+            long value = nsec;
+            for (int k = digits; k < 9; ++k)
+                value /= 10;
+            std::string text;
+            append_number(text, value, digits);
+            put_ascii(out, text);
+        } else if (letter == 'x') {
+            put_ascii(out, fraction_text(nsec));
+        } else if (letter == 'J') {
+            float_to_stream(out, date.julian_day(), 15);
+        } else if (letter == 'z') {
+            put_ascii(out, offset_text(date));
+        } else if (letter == 'n') {
+            put_letter(out, 'x', alt, tm, classic);
+        } else if (letter == 'H') {
+            put_letter(out, 'H', false, tm, classic);
+        } else if (letter != 0 && std::string_view("ABIMSUWXYZabcdjmpwy").find(letter) != std::string_view::npos) {
+            put_letter(out, letter, alt, tm, classic);
+        }
+    }
+}
+
+// ---- Parsing -----------------------------------------------------------------
+
+struct Tokens {
+    ListOf<StrAsc> list;
+    std::string separators;
+};
+
+void tokenise(const char* text, bool t_separates, Tokens& tokens)
+{
+    StrAsc current;
+    char previous = 0;
+    for (const char* p = text; *p; previous = *p, ++p) {
+        char c = *p;
+        if (c == ' ' && previous == ' ')
+            continue;
+        if (c == ',')
+            continue;
+        bool separator = c == ' ' || c == '-' || c == '.' || c == '/' || c == ':' || c == ';' || (t_separates && c == 'T');
+        if (separator) {
+            tokens.list.append(current);
+            current.clear();
+            tokens.separators += c;
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.empty())
+        tokens.list.append(current);
+}
+
+bool is_numeric(const StrAsc& token)
+{
+    for (char c : token)
+        if (!Platform::is_digit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// 1 to 12 for a three-letter month name in any case, else 0.
+int4 month_of(const StrAsc& token)
+{
+    if (token.length() != 3)
+        return 0;
+    for (int4 i = 0; i < 12; ++i)
+        if (token.compare(short_months[i], false) == 0)
+            return i + 1;
+    return 0;
+}
+
+// As atoi reads: white space, a sign, digits; saturated instead of overflowing.
+int4 read_int(const StrAsc& token)
+{
+    const char* p = token.c_str();
+    while (Platform::is_space(static_cast<unsigned char>(*p)))
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int8 value = 0;
+    for (; Platform::is_digit(static_cast<unsigned char>(*p)); ++p)
+        if (value <= INT_MAX)
+            value = value * 10 + (*p - '0');
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int4(value);
+}
+
+// Fraction of a second: "5" is 500000000, "123" 123000000.
+int4 read_fraction(StrAsc token)
+{
+    if (!token.empty() && token[0] == '.')
+        token.cut(0, 1);
+    if (token.length() > 9)
+        token.cut(9);
+    int8 value = read_int(token);
+    for (uint4 n = token.length(); n < 9; ++n)
+        value *= 10;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int4(value);
+}
+
+struct Time {
+    int4 hour = 0, minute = 0, second = 0, nsec = 0;
+};
+
+Time read_time(ListOf<StrAsc>& tokens, uint4 start)
+{
+    Time t;
+    for (uint4 i = start, field = 0; i < tokens.size() && field < 5; ++i, ++field) {
+        StrAsc& token = tokens[i];
+        switch (field) {
+        case 0: t.hour = read_int(token); break;
+        case 1: t.minute = read_int(token); break;
+        case 2: t.second = read_int(token); break;
+        case 3: t.nsec = read_fraction(token); break;
+        case 4:
+            if (token.compare("PM", false) == 0)
+                t.hour += 12;
+            break;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+// ---- Construction and clock ------------------------------------------------------
+
+ZirDate::ZirDate(int4 year, int4 month, int4 day, int4 hour, int4 minute, int4 second, int4 nanoseconds)
+{
+    if (year < 50)
+        year += 2000;
+    else if (year < 100)
+        year += 1900;
+    set_date(year, uint4(month), uint4(day));
+    set_time(uint4(hour), uint4(minute), uint4(second), uint4(nanoseconds));
+}
+
+ZirDate::ZirDate(int4 year, int4 day_of_year, int4 hour_minute, double seconds)
+{
+    if (year == 0 || day_of_year == 0) {
+        ZirDate today = local();
+        if (year == 0)
+            year = today.year();
+        if (day_of_year == 0)
+            day_of_year = today.day_of_year();
+    }
+    static const int4 starts[] = {1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    int4 leap = is_leap(year) ? 1 : 0;
+    int4 month = 1;
+    for (int4 m = 12; m >= 1; --m) {
+        if (day_of_year >= starts[m - 1] + (m > 2 ? leap : 0)) {
+            month = m;
+            break;
+        }
+    }
+    int4 day = day_of_year - (starts[month - 1] + (month > 2 ? leap : 0)) + 1;
+    // Keeps the conversions below defined; set_time clamps the second anyway.
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
+    if (seconds > 4294967295.0)
+        seconds = 4294967295.0;
+    double whole = std::trunc(seconds);
+    set_date(year, uint4(month), uint4(day));
+    set_time(uint4(hour_minute / 100), uint4(hour_minute % 100), uint4(whole),
+             uint4((seconds - whole) * 1e9));
+}
+
+ZirDate ZirDate::now()
+{
+    switch (clock_mode) {
+    case clock_local_standard: return local_standard();
+    case clock_local: return local();
+    case clock_utc: return system();
+    default: return ZirDate();
+    }
+}
+
+ZirDate ZirDate::local() { return from_civil(Platform::local_time()); }
+
+ZirDate ZirDate::system() { return from_civil(Platform::utc_time()); }
+
+ZirDate ZirDate::local_standard()
+{
+    int bias = 0;
+    ZirDate date = from_civil(Platform::local_time(&bias));
+    return date + ZirDate(bias * nsec_per_min);
+}
+
+ZirDate ZirDate::from_nsec(const void* bytes)
+{
+    auto b = static_cast<const unsigned char*>(bytes);
+    return from_nsec(be_to_int4(b), be_to_uint4(b + 4));
+}
+
+ZirDate ZirDate::from_nsec(int4 seconds, uint4 nanoseconds)
+{
+    return ZirDate(int8(seconds) * nsec_per_sec + int8(nanoseconds));
+}
+
+ZirDate ZirDate::from_sec(const void* bytes) { return ZirDate(int8(be_to_uint4(bytes)) * nsec_per_sec); }
+
+ZirDate ZirDate::from_usec(const void* bytes)
+{
+    auto b = static_cast<const unsigned char*>(bytes);
+    int8 units = (int8(be_to_uint2(b)) << 32) | int8(be_to_uint4(b + 2));
+    return ZirDate(units * 10000);
+}
+
+// ---- Fields -----------------------------------------------------------------------
+
+int4 ZirDate::year() const { return split(nsec_count).year; }
+int4 ZirDate::month() const { return split(nsec_count).month; }
+int4 ZirDate::day() const { return split(nsec_count).day; }
+int4 ZirDate::hour() const { return split(nsec_count).hour; }
+int4 ZirDate::minute() const { return split(nsec_count).minute; }
+int4 ZirDate::second() const { return split(nsec_count).second; }
+int4 ZirDate::nsec() const { return int4(floor_mod(nsec_count, nsec_per_sec)); }
+
+void ZirDate::to_date(int4& year, int4& month, int4& day) const
+{
+    Fields f = split(nsec_count);
+    year = f.year;
+    month = f.month;
+    day = f.day;
+}
+
+void ZirDate::to_time(int4& hour, int4& minute, int4& second, int4& nanoseconds) const
+{
+    Fields f = split(nsec_count);
+    hour = f.hour;
+    minute = f.minute;
+    second = f.second;
+    nanoseconds = f.nsec;
+}
+
+int4 ZirDate::day_of_week() const
+{
+    return int4(floor_mod(floor_div(nsec_count, nsec_per_day) + 726776, 7) + 1);
+}
+
+int4 ZirDate::day_of_year() const
+{
+    Fields f = split(nsec_count);
+    return int4(f.days - days_from_civil(f.year, 1, 1) + 1);
+}
+
+void ZirDate::set_date(int4 year, uint4 month, uint4 day)
+{
+    if (year < 1)
+        year = 1;
+    int4 m = month == 0 ? 1 : month > 12 ? 12 : int4(month);
+    int4 length = month_length(year, m);
+    int4 d = day == 0 ? 1 : day > uint4(length) ? length : int4(day);
+    int8 time_of_day = floor_mod(nsec_count, nsec_per_day);
+    nsec_count = wrap_add(wrap_mul(days_from_civil(year, m, d), nsec_per_day), time_of_day);
+}
+
+void ZirDate::set_time(uint4 hour, uint4 minute, uint4 second, uint4 nanoseconds)
+{
+    if (hour > 24)
+        hour = 24;
+    if (minute > 59)
+        minute = 59;
+    if (second > 59)
+        second = 59;
+    if (nanoseconds > 1000000000)
+        nanoseconds = 1000000000;
+    int8 time_of_day = hour * nsec_per_hour + minute * nsec_per_min + second * nsec_per_sec + nanoseconds;
+    nsec_count = wrap_add(wrap_mul(floor_div(nsec_count, nsec_per_day), nsec_per_day), time_of_day);
+}
+
+std::tm ZirDate::to_tm() const
+{
+    Fields f = split(nsec_count);
+    std::tm tm{};
+    tm.tm_sec = f.second;
+    tm.tm_min = f.minute;
+    tm.tm_hour = f.hour;
+    tm.tm_mday = f.day;
+    tm.tm_mon = f.month - 1;
+    tm.tm_year = f.year < 1900 ? 0 : f.year - 1900;
+    tm.tm_wday = day_of_week() - 1;
+    tm.tm_yday = day_of_year() - 1;
+    tm.tm_isdst = -1;
+    return tm;
+}
+
+int8 ZirDate::to_time_t() const { return Platform::local_to_epoch(to_tm()); }
+
+ZirDate ZirDate::gmt_offset() const
+{
+    std::tm tm = to_tm();
+    return ZirDate((Platform::utc_to_epoch(tm) - Platform::local_to_epoch(tm)) * nsec_per_sec);
+}
+
+double ZirDate::julian_day() const
+{
+    Fields f = split(nsec_count);
+    int8 year = f.year, month = f.month, day = f.day;
+    int8 a = (month - 14) / 12;
+    int8 jdn = day - 32075 + 1461 * (year + 4800 + a) / 4 + 367 * (month - 2 - 12 * a) / 12 -
+               3 * ((year + 4900 + a) / 100) / 4;
+    return double(jdn) + (f.hour - 12) / 24.0 + f.minute / 1440.0 + (f.second + f.nsec / 1e9) / 86400.0;
+}
+
+// ---- Arithmetic ----------------------------------------------------------------------
+
+ZirDate ZirDate::operator+(const ZirDate& other) const noexcept { return wrap_add(nsec_count, other.nsec_count); }
+ZirDate ZirDate::operator-(const ZirDate& other) const noexcept { return wrap_sub(nsec_count, other.nsec_count); }
+ZirDate ZirDate::operator*(const ZirDate& other) const noexcept { return wrap_mul(nsec_count, other.nsec_count); }
+
+ZirDate ZirDate::operator/(const ZirDate& other) const noexcept
+{
+    if (other.nsec_count == 0)
+        return ZirDate();
+    if (other.nsec_count == -1)
+        return wrap_sub(0, nsec_count);
+    return nsec_count / other.nsec_count;
+}
+
+// ---- Text ------------------------------------------------------------------------------
+
+std::ostream& ZirDate::format(std::ostream& out, const StrAsc& fmt) const
+{
+    format_date(out, *this, std::string(fmt.c_str()), false);
+    return out;
+}
+
+std::wostream& ZirDate::format(std::wostream& out, const StrUni& fmt) const
+{
+    format_date(out, *this, std::u16string(fmt.c_str()), false);
+    return out;
+}
+
+const char* ZirDate::format(StrAsc& dest, const StrAsc& fmt) const
+{
+    OStrAscStream out;
+    format(out, fmt);
+    dest.append(out.str());
+    return dest.c_str();
+}
+
+std::ostream& ZirDate::format_http(std::ostream& out) const
+{
+    format_date(out, *this, std::string("%a, %d %b %Y %H:%M:%S GMT"), true);
+    return out;
+}
+
+std::ostream& ZirDate::format_fields(std::ostream& out, uint4 flags) const
+{
+    Fields f = split(nsec_count);
+    int4 year = f.year, day_of_year = this->day_of_year(), hour = f.hour;
+    if ((flags & field_midnight_as_2400) && f.hour == 0 && f.minute == 0) {
+        hour = 24;
+        if (--day_of_year == 0) {
+            --year;
+            day_of_year = is_leap(year) ? 366 : 365;
+        }
+    }
+    std::string text;
+    auto field = [&](const std::string& value) {
+        if (!text.empty())
+            text += ',';
+        text += value;
+    };
+    if (flags & field_year)
+        field(std::to_string(year));
+    if (flags & field_day_of_year)
+        field(std::to_string(day_of_year));
+    if (flags & field_hour_minute) {
+        std::string hm = std::to_string(hour);
+        append_number(hm, f.minute, 2);
+        field(hm);
+    }
+    if (flags & field_seconds)
+        field(std::to_string(f.second) + fraction_text(f.nsec));
+    out.write(text.data(), std::streamsize(text.size()));
+    return out;
+}
+
+ZirDate ZirDate::from_str(const char* text)
+{
+    Tokens tokens;
+    tokenise(text ? text : "", true, tokens);
+    ListOf<StrAsc>& t = tokens.list;
+    const uint4 n = t.size();
+    auto numeric_of_length = [&](uint4 index, uint4 max_length) {
+        return is_numeric(t[index]) && t[index].length() <= max_length;
+    };
+    int4 year = 0, month = 0, day = 0;
+    uint4 time_start;
+    if (n >= 2 && numeric_of_length(0, 2) && numeric_of_length(1, 2)) {
+        switch (Platform::user_date_order()) {
+        case Platform::DateOrder::month_day_year:
+            month = read_int(t[0]);
+            day = read_int(t[1]);
+            break;
+        case Platform::DateOrder::day_month_year:
+            day = read_int(t[0]);
+            month = read_int(t[1]);
+            break;
+        default:
+            throw MsgExcept("Unknown date format");
+        }
+        year = read_int(t[2]);
+        time_start = 3;
+    } else if (n >= 1 && is_numeric(t[0]) && (t[0].length() == 6 || t[0].length() == 8)) {
+        int4 v = read_int(t[0]);
+        year = v / 10000;
+        month = (v / 100) % 100;
+        day = v % 100;
+        time_start = 1;
+    } else if (n >= 3 && is_numeric(t[0]) && t[0].length() == 4 && is_numeric(t[1]) && is_numeric(t[2])) {
+        year = read_int(t[0]);
+        month = read_int(t[1]);
+        day = read_int(t[2]);
+        time_start = 3;
+    } else if (n >= 2 && month_of(t[0]) != 0) {
+        month = month_of(t[0]);
+        day = read_int(t[1]);
+        year = read_int(t[2]);
+        time_start = 3;
+    } else if (n >= 2 && month_of(t[1]) != 0) {
+        day = read_int(t[0]);
+        month = month_of(t[1]);
+        year = read_int(t[2]);
+        time_start = 3;
+    } else if (n >= 1 && is_numeric(t[0])) {
+        time_start = 0;
+    } else {
+        throw MsgExcept("Unknown date format");
+    }
+    Time time = read_time(t, time_start);
+    return ZirDate(year, month, day, time.hour, time.minute, time.second, time.nsec);
+}
+
+ZirDate ZirDate::from_http_date(const char* text)
+{
+    Tokens tokens;
+    tokenise(text ? text : "", false, tokens);
+    ListOf<StrAsc>& t = tokens.list;
+    if (t.size() == 8 && (tokens.separators == "    :: " || tokens.separators == " -- :: ")) {
+        return ZirDate(read_int(t[3]), month_of(t[2]), read_int(t[1]), read_int(t[4]), read_int(t[5]),
+                       read_int(t[6]), read_fraction(t[7]));
+    }
+    if (t.size() == 7 && tokens.separators == "   :: ") {
+        return ZirDate(read_int(t[6]), month_of(t[1]), read_int(t[2]), read_int(t[3]), read_int(t[4]),
+                       read_int(t[5]));
+    }
+    return from_str(text);
+}
+
+} // namespace Tev

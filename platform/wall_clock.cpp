@@ -1,0 +1,127 @@
+#include "platform/wall_clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <time.h>
+
+namespace Tev::Platform {
+
+namespace {
+
+std::atomic<bool> fixed_set{false};
+std::atomic<std::int64_t> fixed_value{0};
+
+std::int64_t now_unix_ns()
+{
+    if (fixed_set.load())
+        return fixed_value.load();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Floored split of nanoseconds since 1970 into seconds and milliseconds.
+void split(std::int64_t ns, time_t& seconds, int& millisecond)
+{
+    std::int64_t s = ns / 1000000000;
+    std::int64_t rest = ns % 1000000000;
+    if (rest < 0) {
+        rest += 1000000000;
+        --s;
+    }
+    seconds = static_cast<time_t>(s);
+    millisecond = static_cast<int>(rest / 1000000);
+}
+
+CivilTime civil(const std::tm& tm, int millisecond)
+{
+    CivilTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    t.millisecond = millisecond;
+    return t;
+}
+
+// The zone's standard offset from UTC in seconds for the year of `when`: the
+// offset of whichever of 1 January and 1 July is outside daylight-saving time.
+long standard_offset(time_t when, long fallback)
+{
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    for (int month : {0, 6}) {
+        std::tm probe{};
+        probe.tm_year = tm.tm_year;
+        probe.tm_mon = month;
+        probe.tm_mday = 1;
+        probe.tm_hour = 12;
+        probe.tm_isdst = -1;
+        time_t t = mktime(&probe);
+        std::tm check{};
+        if (t != time_t(-1) && localtime_r(&t, &check) && check.tm_isdst == 0)
+            return check.tm_gmtoff;
+    }
+    return fallback;
+}
+
+} // namespace
+
+CivilTime local_time(int* daylight_bias)
+{
+    time_t seconds;
+    int ms;
+    split(now_unix_ns(), seconds, ms);
+    tzset();
+    std::tm tm{};
+    localtime_r(&seconds, &tm);
+    if (daylight_bias) {
+        *daylight_bias = 0;
+        if (tm.tm_isdst > 0)
+            *daylight_bias = static_cast<int>((standard_offset(seconds, tm.tm_gmtoff - 3600) - tm.tm_gmtoff) / 60);
+    }
+    return civil(tm, ms);
+}
+
+CivilTime utc_time()
+{
+    time_t seconds;
+    int ms;
+    split(now_unix_ns(), seconds, ms);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    return civil(tm, ms);
+}
+
+std::int64_t local_to_epoch(std::tm tm)
+{
+    tzset();
+    return static_cast<std::int64_t>(mktime(&tm));
+}
+
+std::int64_t utc_to_epoch(std::tm tm) { return static_cast<std::int64_t>(timegm(&tm)); }
+
+std::string time_zone_name(std::tm tm)
+{
+    tzset();
+    mktime(&tm);
+    char buf[64];
+    std::size_t n = strftime(buf, sizeof buf, "%Z", &tm);
+    return std::string(buf, n);
+}
+
+namespace Testing {
+void set_fixed_now(std::optional<std::int64_t> unix_nanoseconds)
+{
+    if (unix_nanoseconds) {
+        fixed_value.store(*unix_nanoseconds);
+        fixed_set.store(true);
+    } else {
+        fixed_set.store(false);
+    }
+}
+} // namespace Testing
+
+} // namespace Tev::Platform
