@@ -1,0 +1,668 @@
+#include "foundation/json.h"
+
+#include "foundation/number_format.h"
+#include "platform/text.h"
+
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+namespace Tev::Json {
+
+namespace {
+
+// Containers nest by recursion; a document nested deeper than this is refused
+// rather than allowed to exhaust the stack.
+constexpr uint4 max_depth = 500;
+thread_local uint4 depth = 0;
+
+class DepthGuard {
+public:
+    DepthGuard(uint4* row, uint4* column);
+    ~DepthGuard() { --depth; }
+};
+
+bool is_white(char c) { return Platform::is_space(static_cast<unsigned char>(c)); }
+bool is_digit(char c) { return Platform::is_digit(static_cast<unsigned char>(c)); }
+
+// White space, ",", "]" or "}": what may follow a number, boolean or null.
+bool is_terminator(char c) { return is_white(c) || c == ',' || c == ']' || c == '}'; }
+
+[[noreturn]] void fail(const StrAsc& message, uint4* row, uint4* column)
+{
+    StrAsc text("JSON Parsing Exception");
+    if (row && column) {
+        text.append(" at (");
+        text.append(std::to_string(uint8(*row) + 1).c_str());
+        text.append(", ");
+        text.append(std::to_string(uint8(*column) + 1).c_str());
+        text.append(")");
+    }
+    text.append(": ");
+    text.append(message);
+    throw parse_exception(text);
+}
+
+DepthGuard::DepthGuard(uint4* row, uint4* column)
+{
+    if (depth >= max_depth)
+        fail("values nested too deeply", row, column);
+    ++depth;
+}
+
+// Reads one character and counts it; false at the end of the data.
+bool read(std::istream& in, char& c, uint4* row, uint4* column)
+{
+    if (!in.get(c))
+        return false;
+    if (column)
+        ++*column;
+    if (c == '\n' && row) {
+        if (column)
+            *column = 0;
+        ++*row;
+    }
+    return true;
+}
+
+void indent(std::ostream& out, uint4 level)
+{
+    for (uint4 i = 0; i < level; ++i)
+        out.write("  ", 2);
+}
+
+// The value that a character starts, or null when it starts none.
+ValueBase* value_for(char c)
+{
+    if (is_digit(c) || c == '+' || c == '-' || c == '.')
+        return new Number(0.0);
+    switch (c) {
+    case '"': return new String;
+    case '[': return new Array;
+    case 't':
+    case 'f': return new Boolean(true);
+    case 'n': return new Null;
+    case '{': return new Object;
+    default: return nullptr;
+    }
+}
+
+void format_child(std::ostream& out, const ValueHandle& child, bool pretty, uint4 level)
+{
+    if (child)
+        child->format(out, pretty, level);
+    else
+        out.write("null", 4);
+}
+
+// Reads the rest of a fixed word (after its first letter) and the character
+// after it, which must end the value.
+char read_word(std::istream& in, const char* rest, const char* error, uint4* row, uint4* column)
+{
+    char c = 0;
+    for (const char* p = rest; *p; ++p)
+        if (!read(in, c, row, column) || c != *p)
+            fail(error, row, column);
+    if (!read(in, c, row, column) || !is_terminator(c))
+        fail(error, row, column);
+    return c;
+}
+
+} // namespace
+
+// ---- Writing ---------------------------------------------------------------------------
+
+void format_string(std::ostream& out, const StrUni& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (char16_t unit : text) {
+        switch (unit) {
+        case 0x08: out.write("\\b", 2); break;
+        case 0x09: out.write("\\t", 2); break;
+        case 0x0A: out.write("\\n", 2); break;
+        case 0x0C: out.write("\\f", 2); break;
+        case 0x0D: out.write("\\r", 2); break;
+        case 0x22: out.write("\\\"", 2); break;
+        case 0x5C: out.write("\\\\", 2); break;
+        default:
+            if (unit >= 0x20 && unit <= 0x7E) {
+                out.put(char(unit));
+            } else {
+                char escape[6] = {'\\', 'u', hex[(unit >> 12) & 15], hex[(unit >> 8) & 15], hex[(unit >> 4) & 15],
+                                  hex[unit & 15]};
+                out.write(escape, 6);
+            }
+            break;
+        }
+    }
+}
+
+namespace {
+
+void format_quoted(std::ostream& out, const StrAsc& utf8_text)
+{
+    out.put('"');
+    format_string(out, StrUni(utf8_text, true));
+    out.put('"');
+}
+
+} // namespace
+
+void Null::format(std::ostream& out, bool, uint4) const { out.write("null", 4); }
+
+void Boolean::format(std::ostream& out, bool, uint4) const
+{
+    if (value)
+        out.write("true", 4);
+    else
+        out.write("false", 5);
+}
+
+void Number::format(std::ostream& out, bool, uint4) const
+{
+    // Through a classic stream, so that a caller's stream locale cannot put a
+    // decimal comma or grouping into the document.
+    OStrAscStream text;
+    text.imbue(std::locale::classic());
+    float_to_stream(text, value, 15, true);
+    out.write(text.str().c_str(), text.str().length());
+}
+
+void String::format(std::ostream& out, bool, uint4) const { format_quoted(out, text); }
+
+void Date::format(std::ostream& out, bool, uint4) const { value.format(out, "\"%Y-%m-%dT%H:%M:%S%x\""); }
+
+void Object::format(std::ostream& out, bool pretty, uint4 level) const
+{
+    out.put('{');
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (pretty) {
+            out.put('\n');
+            indent(out, level + 1);
+        }
+        // Names are escaped like string values, so that any name gives valid JSON.
+        format_quoted(out, it->first);
+        out.write(": ", 2);
+        format_child(out, it->second, pretty, level + 1);
+        if (it + 1 != members.end())
+            out.put(',');
+    }
+    if (pretty) {
+        out.put('\n');
+        indent(out, level);
+    }
+    out.put('}');
+}
+
+void Array::format(std::ostream& out, bool pretty, uint4 level) const
+{
+    out.put('[');
+    for (auto it = elements.begin(); it != elements.end(); ++it) {
+        if (pretty) {
+            out.put('\n');
+            indent(out, level + 1);
+        }
+        format_child(out, *it, pretty, level + 1);
+        if (it + 1 != elements.end())
+            out.put(',');
+    }
+    if (pretty) {
+        out.put('\n');
+        indent(out, level);
+    }
+    out.put(']');
+}
+
+// ---- Reading ----------------------------------------------------------------------------
+
+char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    DepthGuard guard(row, column);
+    members.clear();
+    int state = first == '{' ? 1 : 0;
+    char c = 0;
+    StrAsc name;
+    while (state != 5) {
+        if (!read(in, c, row, column))
+            fail("premature end of object input", row, column);
+        switch (state) {
+        case 0:
+            if (c == '{')
+                state = 1;
+            else if (!is_white(c))
+                fail("opening brace not found", row, column);
+            break;
+        case 1:
+            if (c == '"') {
+                String text;
+                try {
+                    text.parse(in, c, row, column);
+                } catch (const std::exception&) {
+                    fail("a value name was not terminated", row, column);
+                }
+                name = text.get_value();
+                state = 2;
+            } else if (c == '}') {
+                state = 5;
+            } else if (!is_white(c)) {
+                fail("value name not found", row, column);
+            }
+            break;
+        case 2:
+            if (c == ':')
+                state = 3;
+            else if (!is_white(c))
+                fail(StrAsc("error before value: ") + name, row, column);
+            break;
+        case 3: {
+            if (is_white(c))
+                break;
+            ValueBase* created = value_for(c);
+            if (!created)
+                fail(StrAsc("invalid value type for: ") + name, row, column);
+            ValueHandle value(created);
+            char last = created->parse(in, c, row, column);
+            members.emplace_back(name, value);
+            if (last == ',')
+                state = 1;
+            else if (last == '}')
+                state = created->get_type() == type_object ? 4 : 5;
+            else
+                state = 4;
+            c = last;
+            break;
+        }
+        case 4:
+            if (c == ',')
+                state = 1;
+            else if (c == '}')
+                state = 5;
+            else if (!is_white(c))
+                fail("invalid post-value termination", row, column);
+            break;
+        }
+    }
+    return c;
+}
+
+char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    DepthGuard guard(row, column);
+    elements.clear();
+    int state = 0;
+    if (first == '[')
+        state = 1;
+    else if (first != 0 && !is_white(first))
+        fail("invalid character preceding an array", row, column);
+    char c = 0;
+    for (;;) {
+        if (!read(in, c, row, column))
+            fail("invalid array syntax", row, column);
+        switch (state) {
+        case 0:
+            if (c == '[')
+                state = 1;
+            else if (!is_white(c))
+                fail("invalid character preceding an array", row, column);
+            break;
+        case 1: {
+            if (c == ']')
+                return c;
+            if (is_white(c))
+                break;
+            ValueBase* created = value_for(c);
+            if (!created)
+                fail("invalid character between array values", row, column);
+            ValueHandle value(created);
+            char last = created->parse(in, c, row, column);
+            elements.push_back(value);
+            if (last == ']' && created->get_type() != type_array)
+                return last;
+            state = last == ',' ? 1 : 2;
+            break;
+        }
+        case 2:
+            if (c == ',')
+                state = 1;
+            else if (c == ']')
+                return c;
+            else if (!is_white(c))
+                fail("invalid character following array values", row, column);
+            break;
+        }
+    }
+}
+
+char String::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    text.clear();
+    int state;
+    if (first == '"')
+        state = 1;
+    else if (first != 0 && is_white(first))
+        state = 0;
+    else
+        fail("invalid string syntax", row, column);
+    char c = 0;
+    for (;;) {
+        if (!read(in, c, row, column))
+            fail("improperly terminated string value", row, column);
+        if (state == 0) {
+            if (c == '"')
+                state = 1;
+            else if (!is_white(c))
+                fail("invalid character preceding a string value.", row, column);
+            continue;
+        }
+        if (c == '"')
+            return c;
+        if (c != '\\') {
+            text.append(c);
+            continue;
+        }
+        if (!read(in, c, row, column))
+            fail("improperly terminated string value", row, column);
+        switch (c) {
+        case '"':
+        case '/':
+        case '\\':
+        case '\'': text.append(c); break;
+        case 'b': text.append('\b'); break;
+        case 'f': text.append('\f'); break;
+        case 'n': text.append('\n'); break;
+        case 'r': text.append('\r'); break;
+        case 't': text.append('\t'); break;
+        case 'u': {
+            uint4 code = 0;
+            for (int i = 0; i < 4; ++i) {
+                if (!read(in, c, row, column))
+                    fail("improperly terminated string value", row, column);
+                auto digit = static_cast<unsigned char>(c);
+                if (!Platform::is_xdigit(digit))
+                    fail("invalid unicode sequence in a string", row, column);
+                code = code * 16 + uint4(Platform::is_digit(digit) ? digit - '0' : Platform::to_lower(digit) - 'a' + 10);
+            }
+            text.append_utf8_char(code);
+            break;
+        }
+        default: fail("invalid escape sequence in a string", row, column);
+        }
+    }
+}
+
+char Date::parse(std::istream&, char first, uint4*, uint4*) { return first; }
+
+char Number::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    std::string digits;
+    int state;
+    if (first == '+' || first == '-')
+        state = 1;
+    else if (is_digit(first))
+        state = 2;
+    else if (first == '.')
+        state = 3;
+    else if (first == 0 || is_white(first))
+        state = 0;
+    else
+        fail("invalid start of number", row, column);
+    if (state != 0)
+        digits += first;
+    char c = 0;
+    while (state != 7) {
+        if (!read(in, c, row, column))
+            fail("syntax error parsing a number", row, column);
+        int next = -1;
+        switch (state) {
+        case 0:
+            if (c == '+' || c == '-')
+                next = 1;
+            else if (is_digit(c))
+                next = 2;
+            else if (c == '.')
+                next = 3;
+            else if (is_white(c))
+                next = 0;
+            else
+                fail("invalid character preceding a number", row, column);
+            break;
+        case 1:
+            if (is_digit(c))
+                next = 2;
+            else if (c == '.')
+                next = 3;
+            else
+                fail("invalid character following the numeric sign", row, column);
+            break;
+        case 2:
+            if (is_digit(c))
+                next = 2;
+            else if (c == '.')
+                next = 3;
+            else if (c == 'e' || c == 'E')
+                next = 4;
+            else if (is_terminator(c))
+                next = 7;
+            else
+                fail("invalid character within the integer portion of a number", row, column);
+            break;
+        case 3:
+            if (is_digit(c))
+                next = 3;
+            else if (c == 'e' || c == 'E')
+                next = 4;
+            else if (is_terminator(c))
+                next = 7;
+            else
+                fail("invalid character within the fractional part of a number", row, column);
+            break;
+        case 4:
+            if (c == '+' || c == '-')
+                next = 5;
+            else if (is_digit(c))
+                next = 6;
+            else
+                fail("invalid character within the exponent of a number", row, column);
+            break;
+        case 5:
+            if (is_digit(c))
+                next = 6;
+            else
+                fail("invalid character within a number exponent", row, column);
+            break;
+        case 6:
+            if (is_digit(c))
+                next = 6;
+            else if (is_terminator(c))
+                next = 7;
+            else
+                fail("invalid character within a number exponent", row, column);
+            break;
+        }
+        if (next != 7 && !(state == 0 && next == 0))
+            digits += c;
+        state = next;
+    }
+    try {
+        value = str_to_double(digits.c_str(), std::locale::classic(), true);
+    } catch (const std::invalid_argument&) {
+        value = 0.0;
+    }
+    return c;
+}
+
+char Boolean::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    char c = first;
+    if (c != 't' && c != 'f') {
+        if (!is_white(c))
+            fail("invalid character before a boolean", row, column);
+        do {
+            if (!read(in, c, row, column))
+                fail("invalid boolean syntax", row, column);
+        } while (is_white(c));
+        if (c != 't' && c != 'f')
+            fail("invalid character before a boolean", row, column);
+    }
+    char last = read_word(in, c == 't' ? "rue" : "alse", "invalid boolean syntax", row, column);
+    value = c == 't';
+    return last;
+}
+
+char Null::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    char c = first;
+    if (c != 'n') {
+        if (!is_white(c))
+            fail("invalid null syntax", row, column);
+        do {
+            if (!read(in, c, row, column))
+                fail("invalid null syntax", row, column);
+        } while (is_white(c));
+        if (c != 'n')
+            fail("invalid null syntax", row, column);
+    }
+    return read_word(in, "ull", "invalid null syntax", row, column);
+}
+
+// ---- Copies --------------------------------------------------------------------------------
+
+ValueBase* Object::clone() const
+{
+    auto* copy = new Object;
+    try {
+        for (const auto& member : members)
+            copy->members.emplace_back(member.first, ValueHandle(member.second->clone()));
+    } catch (...) {
+        delete copy;
+        throw;
+    }
+    return copy;
+}
+
+ValueBase* Array::clone() const
+{
+    auto* copy = new Array;
+    try {
+        for (const auto& element : elements)
+            copy->elements.push_back(ValueHandle(element->clone()));
+    } catch (...) {
+        delete copy;
+        throw;
+    }
+    return copy;
+}
+
+// ---- Members --------------------------------------------------------------------------------
+
+Object::iterator Object::find(const StrAsc& name)
+{
+    for (auto it = members.begin(); it != members.end(); ++it)
+        if (it->first.compare(name, false) == 0)
+            return it;
+    return members.end();
+}
+
+Object::const_iterator Object::find(const StrAsc& name) const
+{
+    return const_cast<Object*>(this)->find(name);
+}
+
+ValueHandle& Object::operator[](const StrAsc& name)
+{
+    auto it = find(name);
+    if (it != members.end())
+        return it->second;
+    members.emplace_back(name, ValueHandle());
+    return members.back().second;
+}
+
+Object::iterator Object::set_property(const StrAsc& name, const ValueHandle& value, bool replace)
+{
+    if (replace) {
+        auto it = find(name);
+        if (it != members.end()) {
+            it->second = value;
+            return it;
+        }
+    }
+    members.emplace_back(name, value);
+    return members.end() - 1;
+}
+
+const ValueBase& Object::value_of(const StrAsc& name) const
+{
+    auto it = find(name);
+    if (it == members.end())
+        throw std::out_of_range("property not found");
+    return *it->second;
+}
+
+double Object::get_property_number(const StrAsc& name) const
+{
+    const ValueBase& value = value_of(name);
+    switch (value.get_type()) {
+    case type_number: return static_cast<const Number&>(value).get_value();
+    case type_boolean: return static_cast<const Boolean&>(value).get_value() ? -1.0 : 0.0;
+    case type_string:
+        return str_to_double(dynamic_cast<const String&>(value).get_value().c_str(), std::locale::classic());
+    case type_null: return std::numeric_limits<double>::quiet_NaN();
+    default: throw std::invalid_argument("property not convertable");
+    }
+}
+
+StrAsc Object::get_property_str(const StrAsc& name) const
+{
+    const ValueBase& value = value_of(name);
+    if (value.get_type() == type_string)
+        return dynamic_cast<const String&>(value).get_value();
+    OStrAscStream text;
+    text.imbue(std::locale::classic());
+    value.format(text, false, 0);
+    return text.str();
+}
+
+ZirDate Object::get_property_date(const StrAsc& name) const
+{
+    const ValueBase& value = value_of(name);
+    if (auto date = dynamic_cast<const Date*>(&value))
+        return date->get_value();
+    if (auto text = dynamic_cast<const String*>(&value))
+        return ZirDate::from_str(text->get_value().c_str());
+    if (auto number = dynamic_cast<const Number*>(&value)) {
+        // Truncated to whole nanoseconds; NaN and values beyond the count's
+        // range would make the conversion undefined, so they are held at the
+        // range's ends (NaN at 0).
+        double v = number->get_value();
+        if (std::isnan(v))
+            return ZirDate();
+        if (v >= 9223372036854775807.0)
+            return ZirDate(std::numeric_limits<int8>::max());
+        if (v <= -9223372036854775808.0)
+            return ZirDate(std::numeric_limits<int8>::min());
+        return ZirDate(int8(v));
+    }
+    throw std::invalid_argument("property not convertable");
+}
+
+bool Object::get_property_bool(const StrAsc& name) const
+{
+    auto it = find(name);
+    if (it == members.end())
+        return false;
+    const ValueBase& value = *it->second;
+    switch (value.get_type()) {
+    case type_boolean: return static_cast<const Boolean&>(value).get_value();
+    case type_number: return static_cast<const Number&>(value).get_value() != 0;
+    case type_string: {
+        const StrAsc& text = dynamic_cast<const String&>(value).get_value();
+        return text.compare("true", false) == 0 || text.compare("1") == 0;
+    }
+    default: return false;
+    }
+}
+
+} // namespace Tev::Json
