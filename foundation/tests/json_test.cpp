@@ -375,7 +375,7 @@ std::string thrown(const std::function<void()>& call)
 TEST(JsonObject, Getters)
 {
     Object doc = parsed(R"({"n": 2.5, "t": true, "f": false, "s": "12.5", "inf": "-INF", "nan": "NAN",
-        "z": null, "o": {}, "a": [], "S": "TRUE", "one": "1", "w": "yes", "zero": 0,
+        "z": null, "o": {}, "a": [], "upper": "TRUE", "one": "1", "w": "yes", "zero": 0,
         "iso": "2021-03-04T05:06:07.25", "ns": 1500000000, "big": 1e300})");
     doc.set_property("d", ValueHandle(new Date(Tev::ZirDate(2021, 3, 4))));
     doc.set_property("empty", ValueHandle());
@@ -415,7 +415,7 @@ TEST(JsonObject, Getters)
     EXPECT_TRUE(doc.get_property_bool("t"));
     EXPECT_TRUE(doc.get_property_bool("n"));
     EXPECT_FALSE(doc.get_property_bool("zero"));
-    EXPECT_TRUE(doc.get_property_bool("S"));
+    EXPECT_TRUE(doc.get_property_bool("upper"));
     EXPECT_TRUE(doc.get_property_bool("one"));
     EXPECT_FALSE(doc.get_property_bool("w"));
     EXPECT_FALSE(doc.get_property_bool("z"));
