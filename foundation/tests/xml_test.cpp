@@ -1,0 +1,844 @@
+#include "foundation/xml.h"
+#include "foundation/xml_detail.h"
+
+#include "testsupport/locale_guard.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::SharedPtr;
+using Tev::Xml::Element;
+using Tev::Xml::ParsingError;
+using ElementPtr = SharedPtr<Element>;
+
+StrUni U(const char* utf8) { return StrUni(utf8, true); }
+
+// Every unit, zero units included.
+StrUni S(const std::u16string& units)
+{
+    StrUni text;
+    text.append(units.data(), uint4(units.size()));
+    return text;
+}
+
+// Exact text (StrUni's == ignores case), as UTF-8 so failures print readably.
+std::string utf8(const StrUni& text)
+{
+    std::string out;
+    Tev::Xml::Detail::append_utf8(out, text.data(), text.length());
+    return out;
+}
+
+std::string write(Element& e, bool format = true, bool crlf = true, bool declaration = false)
+{
+    std::ostringstream out;
+    e.output(out, format, 0, crlf, declaration);
+    return out.str();
+}
+
+ElementPtr read(const std::string& text)
+{
+    ElementPtr root(new Element(StrUni()));
+    std::istringstream in(text);
+    root->input(in);
+    return root;
+}
+
+ElementPtr child(Element& parent, const char* name, const char* text = "")
+{
+    return parent.add_child(ElementPtr(new Element(U(name), U(text))));
+}
+
+// ---- ParsingError ---------------------------------------------------------------
+
+TEST(XmlParsingError, TextIsFourQuotedFieldsWithoutTheFirstQuote)
+{
+    ParsingError e("Invalid character", 0, 1);
+    EXPECT_STREQ(e.what(), "XML Parsing Error\",\"Invalid character\",\"0\",\"1\"");
+    EXPECT_EQ(e.get_line(), 0u);
+    EXPECT_EQ(e.get_column(), 1u);
+    ParsingError copy(e);
+    EXPECT_STREQ(copy.what(), e.what());
+    EXPECT_EQ(copy.get_column(), 1u);
+    EXPECT_STREQ(ParsingError(nullptr, 12, 34).what(), "XML Parsing Error\",\"\",\"12\",\"34\"");
+    EXPECT_STREQ(ParsingError("", 1, 2).what(), "XML Parsing Error\",\"\",\"1\",\"2\"");
+}
+
+// ---- the tree ---------------------------------------------------------------------
+
+TEST(XmlElementTree, ChildrenKnowTheirParentUntilItDies)
+{
+    ElementPtr kept;
+    {
+        Element parent(u"parent");
+        kept = child(parent, "a");
+        ElementPtr b = child(parent, "b");
+        EXPECT_EQ(kept->get_parent(), &parent);
+        EXPECT_EQ(parent.child_count(), 2u);
+        auto next = parent.erase_child(parent.find_child(u"a"));
+        EXPECT_EQ(kept->get_parent(), nullptr);
+        EXPECT_EQ((*next)->get_name().view(), u"b");
+        parent.add_child(kept);
+        EXPECT_EQ(kept->get_parent(), &parent);
+    }
+    EXPECT_EQ(kept->get_parent(), nullptr);
+    EXPECT_EQ(kept->get_name().view(), u"a");
+}
+
+TEST(XmlElementTree, EmptyChildPointerIsRefused)
+{
+    Element e(u"e");
+    EXPECT_THROW(e.add_child(ElementPtr()), Tev::SharedPtrException<Element>);
+    EXPECT_EQ(e.child_count(), 0u);
+}
+
+TEST(XmlElementTree, FindChildCountsMatchesWithoutCase)
+{
+    Element e(u"e");
+    child(e, "Item", "0");
+    child(e, "other");
+    child(e, "ITEM", "1");
+    child(e, "items");
+    ASSERT_NE(e.find_child(u"item", 1), e.end());
+    EXPECT_EQ(utf8((*e.find_child(u"item", 1))->get_cdata()), "1");
+    EXPECT_EQ(e.find_child(u"item", 2), e.end());
+    EXPECT_EQ(e.find_child(u"ite"), e.end());
+    EXPECT_EQ(utf8(e.find_elem(u"iTeM")->get_cdata()), "0");
+}
+
+TEST(XmlElementTree, FindElemCreatesTheMissingOnesOnlyWhenAsked)
+{
+    Element e(u"e");
+    try {
+        e.find_elem(u"item");
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument& x) {
+        EXPECT_STREQ(x.what(), "Specified element does not exist");
+    }
+    ElementPtr first = e.find_elem(u"item", 0, true);
+    EXPECT_EQ(e.child_count(), 1u);
+    EXPECT_EQ(first->get_parent(), &e);
+    ElementPtr third = e.find_elem(u"item", 2, true);
+    ASSERT_EQ(e.child_count(), 3u);
+    EXPECT_EQ(third.get(), e.find_elem(u"item", 2).get());
+    EXPECT_NE(third.get(), e.find_elem(u"item", 1).get());
+    EXPECT_EQ(e.find_elem(u"item", 0, true).get(), first.get());
+    EXPECT_EQ(e.child_count(), 3u);
+}
+
+TEST(XmlElementTree, DeepTreeIsReleasedWithoutRecursion)
+{
+    auto root = new Element(u"root");
+    Element* at = root;
+    for (int i = 0; i < 300000; ++i)
+        at = at->add_child(ElementPtr(new Element(u"n"))).get();
+    ElementPtr held = root->find_elem(u"n")->find_elem(u"n");
+    delete root;
+    EXPECT_EQ(held->get_parent(), nullptr);
+    EXPECT_TRUE(held->has_children());
+}
+
+// ---- namespaces ---------------------------------------------------------------------
+
+TEST(XmlNamespaces, QualifiedNamesFollowTheNearestDeclaration)
+{
+    Element root(u"root");
+    root.get_attr_str(u"xmlns:c") = u"urn:x";
+    root.get_attr_str(u"xmlns") = u"urn:default";
+    ElementPtr inner = child(root, "inner");
+    inner->get_attr_str(u"xmlns:d") = u"urn:x";
+    struct Case {
+        const Element* from;
+        const char16_t* name;
+        const char16_t* ns;
+        const char16_t* expected;
+    } cases[] = {
+        {&root, u"item", u"urn:x", u"c:item"},
+        {&root, u"other:item", u"urn:x", u"c:item"},
+        {&root, u"item", u"URN:X", u"c:item"},
+        {&root, u"item", u"urn:default", u"item"},
+        {&root, u"p:item", u"urn:nowhere", u"item"},
+        {inner.get(), u"item", u"urn:x", u"d:item"},
+        {inner.get(), u"item", u"urn:default", u"item"},
+    };
+    for (const auto& c : cases) {
+        StrUni out(u"junk");
+        Element::make_qualified_name(c.from, out, c.name, c.ns);
+        EXPECT_EQ(utf8(out), utf8(c.expected)) << utf8(c.name) << " in " << utf8(c.ns);
+    }
+}
+
+TEST(XmlNamespaces, LookupsAndCreationUseThePrefix)
+{
+    Element root(u"root");
+    root.get_attr_str(u"xmlns:c") = u"urn:x";
+    ElementPtr item = child(root, "c:item");
+    EXPECT_EQ(root.find_elem(u"item", 0, false, u"urn:x").get(), item.get());
+    EXPECT_EQ(root.find_elem(u"other:item", 0, false, u"urn:x").get(), item.get());
+    EXPECT_THROW(root.find_elem(u"item"), std::invalid_argument);
+
+    // A declaration on the child itself counts for the child.
+    ElementPtr own = child(root, "q:own");
+    own->get_attr_str(u"xmlns:q") = u"urn:q";
+    EXPECT_EQ(root.find_elem(u"own", 0, false, u"urn:q").get(), own.get());
+
+    Element empty(u"root");
+    empty.get_attr_str(u"xmlns:c") = u"urn:x";
+    EXPECT_EQ(utf8(empty.find_elem(u"item", 0, true, u"urn:x")->get_name()), "c:item");
+    Element bare(u"root");
+    EXPECT_EQ(utf8(bare.find_elem(u"item", 0, true, u"urn:x")->get_name()), "item");
+
+    item->get_attr_str(u"c:a") = u"1";
+    EXPECT_TRUE(item->has_attr(u"a", u"urn:x"));
+    EXPECT_EQ(item->get_attr_int4(u"a", u"urn:x"), 1);
+    EXPECT_FALSE(item->has_attr(u"a"));
+    item->set_attr_int4(2, u"b", u"urn:x");
+    EXPECT_EQ(utf8(item->get_attr_str(u"c:b")), "2");
+}
+
+// ---- attributes -----------------------------------------------------------------------
+
+TEST(XmlAttributes, NamesIgnoreCaseAndSortWithoutIt)
+{
+    Element e(u"e");
+    e.set_attr_int4(7, u"Version");
+    EXPECT_TRUE(e.has_attr(u"version"));
+    EXPECT_EQ(utf8(e.get_attr_str(u"VERSION")), "7");
+    e.get_attr_str(u"b") = u"2";
+    e.get_attr_str(u"A") = u"1";
+    e.get_attr_str(u"c") = u"3";
+    std::string names;
+    for (auto it = e.attr_begin(); it != e.attr_end(); ++it)
+        names += utf8(it->first) + " ";
+    EXPECT_EQ(names, "A b c Version ");
+    EXPECT_NE(e.find_attr(u"C"), e.attr_end());
+    EXPECT_TRUE(e.remove_attr(u"C"));
+    EXPECT_FALSE(e.has_attr(u"c"));
+    EXPECT_EQ(e.find_attr(u"c"), e.attr_end());
+}
+
+TEST(XmlAttributes, IntegerGetters)
+{
+    struct Case {
+        const char* text;
+        std::function<long long(Element&)> get;
+        long long expected; // ignored when it fails
+        bool fails;
+    } cases[] = {
+        {"12abc", [](Element& e) { return e.get_attr_int2(u"x"); }, 12, false},
+        {" 7", [](Element& e) { return e.get_attr_int2(u"x"); }, 7, false},
+        {"-32768", [](Element& e) { return e.get_attr_int2(u"x"); }, -32768, false},
+        {"40000", [](Element& e) { return e.get_attr_int2(u"x"); }, 0, true},
+        {"65535", [](Element& e) { return e.get_attr_uint2(u"x"); }, 65535, false},
+        {"65536", [](Element& e) { return e.get_attr_uint2(u"x"); }, 0, true},
+        {"-2147483648", [](Element& e) { return e.get_attr_int4(u"x"); }, -2147483648LL, false},
+        {"2147483648", [](Element& e) { return e.get_attr_int4(u"x"); }, 0, true},
+        {"abc", [](Element& e) { return e.get_attr_int4(u"x"); }, 0, true},
+        {"", [](Element& e) { return e.get_attr_int4(u"x"); }, 0, true},
+        {"4294967295", [](Element& e) { return e.get_attr_uint4(u"x"); }, 4294967295LL, false},
+        {"4294967296", [](Element& e) { return e.get_attr_uint4(u"x"); }, 0, true},
+        {"-9223372036854775808", [](Element& e) { return e.get_attr_int8(u"x"); }, INT64_MIN, false},
+        {"9223372036854775808", [](Element& e) { return e.get_attr_int8(u"x"); }, 0, true},
+    };
+    for (const auto& c : cases) {
+        Element e(u"e");
+        e.get_attr_str(u"x") = U(c.text);
+        try {
+            long long got = c.get(e);
+            EXPECT_FALSE(c.fails) << c.text << " gave " << got;
+            EXPECT_EQ(got, c.expected) << c.text;
+        } catch (const Tev::MsgExcept& x) {
+            EXPECT_TRUE(c.fails) << c.text << ": " << x.what();
+            EXPECT_STREQ(x.what(), "Failed to get attribute \"x\" from element \"e\"") << c.text;
+        }
+    }
+}
+
+TEST(XmlAttributes, FailedGetterLeavesTheAttributeBehind)
+{
+    Element e(u"élément");
+    try {
+        e.get_attr_int4(u"x");
+        FAIL() << "no exception";
+    } catch (const Tev::MsgExcept& x) {
+        EXPECT_STREQ(x.what(), "Failed to get attribute \"x\" from element \"\xC3\xA9l\xC3\xA9ment\"");
+    }
+    ASSERT_TRUE(e.has_attr(u"x"));
+    EXPECT_TRUE(e.get_attr_str(u"x").empty());
+    EXPECT_THROW(e.get_attr_bool(u"y"), std::invalid_argument);
+    EXPECT_TRUE(e.has_attr(u"y"));
+}
+
+TEST(XmlAttributes, BooleanTexts)
+{
+    struct Case {
+        const char* text;
+        int expected; // -1: fails
+    } cases[] = {{"TRUE", 1}, {"False", 0}, {"1", 1}, {"0", 0}, {" true", -1}, {"yes", -1}, {"", -1}, {"10", -1}};
+    for (const auto& c : cases) {
+        Element e(u"e");
+        e.get_attr_str(u"b") = U(c.text);
+        e.set_cdata(U(c.text));
+        if (c.expected < 0) {
+            try {
+                e.get_attr_bool(u"b");
+                ADD_FAILURE() << c.text;
+            } catch (const std::invalid_argument& x) {
+                EXPECT_STREQ(x.what(), "Unable to interpret attribute as boolean");
+            }
+            try {
+                e.get_cdata_bool();
+                ADD_FAILURE() << c.text;
+            } catch (const std::invalid_argument& x) {
+                EXPECT_STREQ(x.what(), "Cannot read cdata bool");
+            }
+        } else {
+            EXPECT_EQ(e.get_attr_bool(u"b"), c.expected == 1) << c.text;
+            EXPECT_EQ(e.get_cdata_bool(), c.expected == 1) << c.text;
+        }
+    }
+}
+
+TEST(XmlAttributes, SettersStoreTheirTexts)
+{
+    Element e(u"e");
+    e.set_attr_int4(-5, u"i");
+    e.set_attr_bool(true, u"t");
+    e.set_attr_bool(false, u"f");
+    e.set_attr_uint2(65535, u"u2");
+    e.set_attr_uint4(4294967295u, u"u4");
+    e.set_attr_int8(INT64_MIN, u"i8");
+    e.set_attr_str("gr\xC3\xBC\xC3\x9F\x65", u"s");
+    e.set_attr_str("caf\xE9", u"ansi");
+    EXPECT_EQ(utf8(e.get_attr_str(u"i")), "-5");
+    EXPECT_EQ(utf8(e.get_attr_str(u"t")), "true");
+    EXPECT_EQ(utf8(e.get_attr_str(u"f")), "false");
+    EXPECT_EQ(utf8(e.get_attr_str(u"u2")), "65535");
+    EXPECT_EQ(utf8(e.get_attr_str(u"u4")), "4294967295");
+    EXPECT_EQ(utf8(e.get_attr_str(u"i8")), "-9223372036854775808");
+    EXPECT_EQ(utf8(e.get_attr_str(u"s")), "gr\xC3\xBC\xC3\x9F\x65");
+    EXPECT_EQ(utf8(e.get_attr_str(u"ansi")), "caf\xC3\xA9"); // not UTF-8: taken as Windows-1252
+    StrAsc out;
+    EXPECT_STREQ(e.get_attr_str(out, u"S").c_str(), "gr\xC3\xBC\xC3\x9F\x65");
+    e.set_attr_int4(3, u"I");
+    EXPECT_EQ(utf8(e.get_attr_str(u"i")), "3");
+}
+
+// ---- character data ----------------------------------------------------------------------
+
+TEST(XmlCdata, NumbersInAndOut)
+{
+    Element e(u"e");
+    e.set_cdata_uint2(65535);
+    EXPECT_EQ(e.get_cdata_uint2(), 65535);
+    e.set_cdata_int4(-12);
+    EXPECT_EQ(utf8(e.get_cdata()), "-12");
+    EXPECT_EQ(e.get_cdata_int4(), -12);
+    e.set_cdata_uint4(4000000000u);
+    EXPECT_EQ(e.get_cdata_uint4(), 4000000000u);
+    e.set_cdata_bool(false);
+    EXPECT_EQ(utf8(e.get_cdata()), "false");
+    e.set_cdata(u"abc");
+    try {
+        e.get_cdata_uint2();
+        FAIL() << "no exception";
+    } catch (const Tev::MsgExcept& x) {
+        EXPECT_STREQ(x.what(), "XML cdata extraction error");
+    }
+    e.set_cdata(u"70000");
+    EXPECT_THROW(e.get_cdata_uint2(), Tev::MsgExcept);
+    e.set_cdata(u" 42 rest");
+    EXPECT_EQ(e.get_cdata_int4(), 42);
+}
+
+TEST(XmlCdata, DoublesUseSixSignificantDigitsWhateverTheLocale)
+{
+    Tev::Testing::LocaleGuard german(Tev::Testing::german_locale);
+    if (!german.available())
+        GTEST_SKIP() << "locale missing";
+    std::locale::global(std::locale(Tev::Testing::german_locale));
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {{0.1, "0.1"}, {123456789.0, "1.23457e+08"}, {3.14159265, "3.14159"}, {-2.5, "-2.5"}, {1234.5, "1234.5"}};
+    for (const auto& c : cases) {
+        Element e(u"e", u"old");
+        e.set_cdata_double(c.value);
+        EXPECT_EQ(utf8(e.get_cdata()), c.text);
+    }
+    Element e(u"e");
+    e.get_attr_str(u"n") = u"1234567";
+    EXPECT_EQ(e.get_attr_int4(u"n"), 1234567);
+}
+
+TEST(XmlStreams, ReadInPlaceAndAppend)
+{
+    Element e(u"e", u"10 20");
+    e.get_attr_str(u"a") = u"1 2";
+    {
+        Tev::Xml::IAttributeStream in(e, u"a");
+        int x = 0, y = 0;
+        in >> x >> y;
+        EXPECT_EQ(x, 1);
+        EXPECT_EQ(y, 2);
+    }
+    {
+        Tev::Xml::IElementStream in(e);
+        int x = 0, y = 0;
+        in >> x >> y;
+        EXPECT_EQ(x + y, 30);
+    }
+    {
+        Tev::Xml::OAttributeStream out(e, u"a");
+        out << L' ' << 3 << L" \U0001F600";
+        Tev::Xml::OElementStream text(e);
+        text << 1.5;
+    }
+    EXPECT_EQ(utf8(e.get_attr_str(u"a")), "1 2 3 \xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8(e.get_cdata()), "10 201.5");
+    Tev::Xml::OAttributeStream fresh(e, u"new");
+    fresh << 7;
+    EXPECT_EQ(utf8(e.get_attr_str(u"new")), "7");
+}
+
+// ---- entities -------------------------------------------------------------------------------
+
+TEST(XmlEntities, EncodeEveryKindOfUnit)
+{
+    struct Case {
+        std::u16string text;
+        const char* encoded;
+    } cases[] = {
+        {u"a<b & \"c\"\n\u00e9", "a&lt;b &amp; &quot;c&quot;&#10;&#233;"},
+        {u"'>", "&apos;&gt;"},
+        {u"\t\r\x7f", "&#9;&#13;&#127;"},
+        {u"\U0001F600", "&#128512;"},
+        {u"\u20ac\ud7ff\ue000\ufffd", "&#8364;&#55295;&#57344;&#65533;"},
+        {std::u16string(1, u'\0') + u"\x01\x1f", "U+0000U+0001U+001f"},
+        {u"\xd800x\xdc00", "U+d800xU+dc00"},
+        {u"\xfffe\xffff", "U+fffeU+ffff"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        Tev::Xml::encode_entities(out, S(c.text));
+        EXPECT_EQ(out.str(), c.encoded);
+    }
+}
+
+TEST(XmlEntities, Decode)
+{
+    struct Case {
+        const char* text;
+        std::u16string decoded;
+        bool fails;
+    } cases[] = {
+        {"&#65;&#x41;&#X42;", u"AAB", false},
+        {"&AMP;&lt;&GT;&Apos;&quot;", u"&<>'\"", false},
+        {"x&#128512;y", u"x\U0001F600y", false},
+        {"caf\xC3\xA9 &amp; caf\xE9", u"caf\u00e9 & caf\u00e9", false},
+        {"tail &amp", u"tail &", false},
+        {"&nbsp;", u"", true},
+        {"&;", u"", true},
+        {"a & b", u"", true},
+        {"a&", u"", true},
+        {"&#;", u"", true},
+        {"&#x;", u"", true},
+        {"&#0;", u"", true},
+        {"&#65a;", u"", true},
+        {"&# 65;", u"", true},
+        {"&#1114112;", u"", true},
+        {"&#99999999999;", u"", true},
+    };
+    for (const auto& c : cases) {
+        StrUni out(u"<");
+        try {
+            Tev::Xml::decode_entity(out, c.text, uint4(std::strlen(c.text)));
+            EXPECT_FALSE(c.fails) << c.text;
+            EXPECT_EQ(out.view(), u"<" + c.decoded) << c.text;
+        } catch (const std::invalid_argument& x) {
+            EXPECT_TRUE(c.fails) << c.text;
+            EXPECT_STREQ(x.what(), "invalid XML entity");
+        }
+    }
+    StrAsc ascii("=");
+    Tev::Xml::decode_entity(ascii, "&#128512;&#233;", 15);
+    EXPECT_STREQ(ascii.c_str(), "=\xF0\x9F\x98\x80\xC3\xA9");
+}
+
+// ---- writer ------------------------------------------------------------------------------------
+
+TEST(XmlWriter, LayoutOfTheFlags)
+{
+    Element root(u"root");
+    root.get_attr_str(u"b") = u"2";
+    root.get_attr_str(u"A") = u"1";
+    root.get_attr_str(StrUni()) = u"dropped";
+    child(root, "empty");
+    ElementPtr list = child(root, "list");
+    child(*list, "item", "x");
+    child(root, "text", "hi");
+    struct Case {
+        bool format, crlf, declaration;
+        const char* expected;
+    } cases[] = {
+        {true, true, false,
+         "<root A=\"1\" b=\"2\">\r\n  <empty />\r\n  <list>\r\n    <item>x</item>\r\n  </list>\r\n"
+         "  <text>hi</text>\r\n</root>"},
+        {true, false, true,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root A=\"1\" b=\"2\">\n  <empty />\n  <list>\n"
+         "    <item>x</item>\n  </list>\n  <text>hi</text>\n</root>"},
+        {false, true, true,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root A=\"1\" b=\"2\"><empty /><list><item>x</item></list>"
+         "<text>hi</text></root>"},
+        {false, false, false, "<root A=\"1\" b=\"2\"><empty /><list><item>x</item></list><text>hi</text></root>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(write(root, c.format, c.crlf, c.declaration), c.expected)
+            << c.format << c.crlf << c.declaration;
+
+    std::ostringstream nested;
+    list->output(nested, true, 2, false, false);
+    EXPECT_EQ(nested.str(), "    <list>\n      <item>x</item>\n    </list>");
+}
+
+TEST(XmlWriter, MarkupCharactersAreEscapedInValuesAndText)
+{
+    Element e(u"e", u"a<b & \"c\"\n\u00e9");
+    e.get_attr_str(u"v") = e.get_cdata();
+    EXPECT_EQ(write(e), "<e v=\"a&lt;b &amp; &quot;c&quot;&#10;&#233;\">a&lt;b &amp; &quot;c&quot;&#10;&#233;</e>");
+}
+
+TEST(XmlWriter, CdataSectionsOnlyWhereTheTextFits)
+{
+    struct Case {
+        std::u16string text;
+        const char* expected;
+    } cases[] = {
+        {u"x<y&z", "<e><![CDATA[x<y&z]]></e>"},
+        {u"\u00e9\U0001F600", "<e><![CDATA[\xC3\xA9\xF0\x9F\x98\x80]]></e>"},
+        // "]]>" would end the section early; control characters and a lone
+        // surrogate cannot stand in one; a CR would be read back as LF by
+        // other readers.
+        {u"a]]>b", "<e>a]]&gt;b</e>"},
+        {u"a\x01", "<e>aU+0001</e>"},
+        {u"\xd800", "<e>U+d800</e>"},
+        {u"a\r\nb", "<e>a&#13;&#10;b</e>"},
+        {u"a]]b", "<e><![CDATA[a]]b]]></e>"},
+    };
+    for (const auto& c : cases) {
+        Element e(u"e", S(c.text));
+        e.set_cdata_section(true);
+        std::string written = write(e);
+        EXPECT_EQ(written, c.expected);
+        if (c.text.find(u'\x01') == std::u16string::npos && c.text.find(u'\xd800') == std::u16string::npos) {
+            ElementPtr back = read(written);
+            EXPECT_EQ(back->get_cdata().view(), c.text) << written;
+        }
+    }
+}
+
+TEST(XmlWriter, EmptyChildPointerThrows)
+{
+    Element holder(u"h");
+    ElementPtr bad = child(holder, "x");
+    bad.clear();
+    // A list entry that holds nothing, as only a bug elsewhere could leave.
+    auto pos = holder.begin();
+    pos->clear();
+    EXPECT_THROW(write(holder), Tev::SharedPtrException<Element>);
+    EXPECT_THROW(holder.find_child(u"x"), Tev::SharedPtrException<Element>);
+}
+
+TEST(XmlWriter, RewritingAFormattedFileKeepsTheParentsText)
+{
+    Element root(u"root");
+    child(root, "child");
+    std::string first = write(root);
+    EXPECT_EQ(first, "<root>\r\n  <child />\r\n</root>");
+    ElementPtr back = read(first);
+    EXPECT_EQ(utf8(back->get_cdata()), "\r\n");
+    EXPECT_EQ(write(*back), "<root>\r\n  <child /></root>");
+}
+
+// ---- reader ------------------------------------------------------------------------------------
+
+TEST(XmlReader, ConfigurationDocument)
+{
+    const char* text = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                       "<!DOCTYPE settings>\r\n"
+                       "<!-- written by hand -->\r\n"
+                       "<Settings version = '2.1' Name=\"a &quot;b&quot; 'c' <d>\">\r\n"
+                       "  <!-- window -->\r\n"
+                       "  <window x=\"10\" y=\"-20\" maximised=\"TRUE\"/>\r\n"
+                       "  <recent>\r\n"
+                       "    <file>C:\\data\\caf\xC3\xA9.dat</file>\r\n"
+                       "    <file>&lt;none&gt; &#233;&#x20AC;&#128512;</file>\r\n"
+                       "    <?editor keep?>\r\n"
+                       "  </recent>\r\n"
+                       "  <script><![CDATA[if (a < b && c) { x = \"]]\"; }]]></script>\r\n"
+                       "  <empty></EMPTY >\r\n"
+                       "</settings>trailing bytes";
+    std::istringstream in(text);
+    Element root(u"old");
+    root.get_attr_str(u"stale") = u"1";
+    child(root, "stale");
+    root.input(in);
+    EXPECT_EQ(utf8(root.get_name()), "Settings");
+    EXPECT_FALSE(root.has_attr(u"stale"));
+    EXPECT_EQ(utf8(root.get_attr_str(u"VERSION")), "2.1");
+    EXPECT_EQ(utf8(root.get_attr_str(u"name")), "a \"b\" 'c' <d>");
+    ASSERT_EQ(root.child_count(), 4u);
+    ElementPtr window = root.find_elem(u"window");
+    EXPECT_EQ(window->get_attr_int4(u"y"), -20);
+    EXPECT_TRUE(window->get_attr_bool(u"maximised"));
+    EXPECT_EQ(window->get_parent(), &root);
+    ElementPtr recent = root.find_elem(u"recent");
+    EXPECT_EQ(utf8(recent->find_elem(u"file")->get_cdata()), "C:\\data\\caf\xC3\xA9.dat");
+    EXPECT_EQ(utf8(recent->find_elem(u"file", 1)->get_cdata()), "<none> \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    // The text before the processing instruction: white space after it is skipped.
+    EXPECT_EQ(utf8(recent->get_cdata()), "\r\n    ");
+    ElementPtr script = root.find_elem(u"script");
+    EXPECT_EQ(utf8(script->get_cdata()), "if (a < b && c) { x = \"]]\"; }");
+    EXPECT_TRUE(script->is_cdata_section());
+    EXPECT_FALSE(recent->is_cdata_section());
+    EXPECT_FALSE(root.find_elem(u"empty")->has_children());
+    EXPECT_TRUE(root.find_elem(u"empty")->get_cdata().empty());
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "trailing bytes");
+}
+
+TEST(XmlReader, TextAndCdata)
+{
+    struct Case {
+        const char* xml;
+        const char* text;
+        bool cdata_section;
+    } cases[] = {
+        {"<a> two\n lines\t</a>", " two\n lines\t", false},
+        {"<a>x<![CDATA[a]]b]]></a>", "xa]]b", true},
+        {"<a><![CDATA[x&amp;y]]></a>", "x&amp;y", true},
+        {"<a><![CDATA[a]]]></a>", "a]", true},
+        {"<a><![CDATA[a]]]]></a>", "a]]", true},
+        {"<a>x<![CDATA[<y>]]>z&amp;</a>", "x<y>z&", true},
+        {"<a><![CDATA[a]]><![CDATA[b]]></a>", "ab", true},
+        {"<a><![CDATA[]]></a>", "", true},
+        {"<a>before<b/>after</a>", "after", false},
+        {"<a>text<!-- note --></a>", "text", false},
+        {"<a><!-- x -- y --></a>", "", false},
+        {"<a>&#65;&#x41;&AMP;</a>", "AA&", false},
+        {"<a>caf\xE9</a>", "caf\xC3\xA9", false},
+    };
+    for (const auto& c : cases) {
+        ElementPtr e = read(c.xml);
+        EXPECT_EQ(utf8(e->get_cdata()), c.text) << c.xml;
+        EXPECT_EQ(e->is_cdata_section(), c.cdata_section) << c.xml;
+    }
+}
+
+TEST(XmlReader, MalformedInput)
+{
+    struct Case {
+        std::string xml;
+        const char* message;
+        uint4 line, column;
+    } cases[] = {
+        {"", "Element never started", 0, 0},
+        {"  \n ", "Element never started", 1, 1},
+        {"x<a/>", "Invalid character", 0, 1},
+        {"\n\n  x", "Invalid character", 2, 3},
+        {std::string("\xEF\x00<a/>", 6), "Invalid character in byte order mark", 0, 2},
+        {"\xEF\xBB<a/>", "Invalid character in byte order mark", 0, 3},
+        {"<a", "Element never started", 0, 2},
+        {"<a><b>", "Element started but not stopped", 0, 6},
+        {"<a>\n<b>text", "Element started but not stopped", 1, 7},
+        {"<a>\n<b></b>\n", "Element never started", 2, 0},
+        {"<a b c='1'/>", "No equal sign for an attribute", 0, 6},
+        {"<a b=1/>", "Attribute value improperly quoted", 0, 6},
+        {"<a></b>", "End tag mismatch", 0, 7},
+        {"<a>\n<b></c>\n</a>", "End tag mismatch", 1, 7},
+        {"<a></a x>", "Invalid content in end tag", 0, 8},
+        {"<a/x>", "Invalid content in end tag", 0, 4},
+        {"<a>x &nbsp; y</a>", "invalid XML entity", 0, 14},
+        {"<a b='&bogus;'/>", "invalid XML entity", 0, 14},
+        {"<a>&#xZZ;</a>", "invalid XML entity", 0, 10},
+        {"<a><!-- c -->text</a>", "Invalid character", 0, 14},
+        {"<a><?pi?>\n x</a>", "Invalid character", 1, 2},
+        {"<![CDATA[x]]>y<a/>", "Invalid character", 0, 14},
+    };
+    for (const auto& c : cases) {
+        try {
+            read(c.xml);
+            ADD_FAILURE() << "accepted: " << c.xml;
+        } catch (const ParsingError& e) {
+            std::string expected = "XML Parsing Error\",\"" + std::string(c.message) + "\",\"" +
+                                   std::to_string(c.line) + "\",\"" + std::to_string(c.column) + "\"";
+            EXPECT_EQ(e.what(), expected) << c.xml;
+            EXPECT_EQ(e.get_line(), c.line) << c.xml;
+            EXPECT_EQ(e.get_column(), c.column) << c.xml;
+        }
+    }
+}
+
+TEST(XmlReader, FailedStreamAndPartialTree)
+{
+    std::istringstream failed("<a/>");
+    failed.setstate(std::ios_base::failbit);
+    Element e(u"e");
+    EXPECT_THROW(e.input(failed), ParsingError);
+
+    // What was read before the failure stays.
+    Element partial(u"p");
+    std::istringstream in("<root a='1'><one/><two>");
+    EXPECT_THROW(partial.input(in), ParsingError);
+    EXPECT_EQ(utf8(partial.get_name()), "root");
+    EXPECT_EQ(partial.child_count(), 2u);
+}
+
+TEST(XmlReader, DeeplyNestedDocumentReadsWritesAndDies)
+{
+    const int depth = 200000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<n>";
+    text += "x";
+    for (int i = 0; i < depth; ++i)
+        text += "</n>";
+    ElementPtr root = read(text);
+    std::string written = write(*root, false, false, false);
+    EXPECT_EQ(written, text);
+}
+
+// ---- random trees written, read back and cross-checked ------------------------------------------
+
+// Dumps a tree in the form of peers/xml_tree_dump.py: texts as code points in hex.
+void dump(const Element& e, int depth, std::vector<std::string>& out)
+{
+    auto hex = [](const StrUni& text) {
+        std::u32string points;
+        for (uint4 i = 0; i < text.length(); ++i) {
+            char32_t c = text.data()[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.length()) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text.data()[i + 1] - 0xDC00);
+                ++i;
+            }
+            points.push_back(c);
+        }
+        std::string s;
+        char digits[16];
+        for (char32_t c : points) {
+            std::snprintf(digits, sizeof digits, s.empty() ? "%x" : " %x", unsigned(c));
+            s += digits;
+        }
+        return s;
+    };
+    std::string d = std::to_string(depth);
+    out.push_back(d + " E " + hex(e.get_name()));
+    std::vector<std::pair<std::string, std::string>> attrs;
+    for (auto it = e.attr_begin(); it != e.attr_end(); ++it)
+        attrs.emplace_back(utf8(it->first), hex(it->second));
+    // Code-point order, as Python sorts.
+    std::sort(attrs.begin(), attrs.end());
+    for (auto& [name, value] : attrs)
+        out.push_back(d + " A " + hex(U(name.c_str())) + " = " + value);
+    if (!e.has_children())
+        out.push_back(d + " T " + hex(e.get_cdata()));
+    for (const auto& c : e)
+        dump(*c, depth + 1, out);
+}
+
+std::u16string random_text(std::mt19937& rng, int max_length)
+{
+    static const std::u16string pool[] = {
+        u"a", u"Z", u"0", u" ", u"<", u">", u"&", u"\"", u"'", u"]]>", u"]", u"\t", u"\n", u"\r", u"\u00e9",
+        u"\u20ac", u"\u540d", u"\U0001F600", u"\ufffd", u"\ue000", u"\x7f", u";", u"&amp;", u"=", u"/",
+    };
+    std::u16string text;
+    int n = int(rng() % unsigned(max_length + 1));
+    for (int i = 0; i < n; ++i)
+        text += pool[rng() % (sizeof pool / sizeof pool[0])];
+    return text;
+}
+
+ElementPtr random_tree(std::mt19937& rng, int depth)
+{
+    static const char* names[] = {"item", "Setting_1", "x-y.z", "\xC3\xA9t\xC3\xA9", "\xE5\x90\x8D", "a1", "Row"};
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    ElementPtr e(new Element(U(names[pick(7)])));
+    int attr_count = pick(4);
+    for (int i = 0; i < attr_count; ++i) {
+        std::u16string value = random_text(rng, 6);
+        e->get_attr_str(U(names[pick(7)])) = S(value);
+    }
+    int children = depth > 0 ? pick(4) : 0;
+    for (int i = 0; i < children; ++i)
+        e->add_child(random_tree(rng, depth - 1));
+    if (children == 0) {
+        std::u16string text = random_text(rng, 8);
+        e->set_cdata(S(text));
+        e->set_cdata_section(pick(2) == 1);
+    }
+    return e;
+}
+
+void expect_same_tree(const Element& a, const Element& b, const std::string& where)
+{
+    ASSERT_EQ(utf8(a.get_name()), utf8(b.get_name())) << where;
+    std::vector<std::string> da, db;
+    dump(a, 0, da);
+    dump(b, 0, db);
+    EXPECT_EQ(da, db) << where;
+}
+
+TEST(XmlRoundTrip, RandomTreesAgainstXmllintAndElementTree)
+{
+    Tev::Testing::TempDir dir;
+    std::mt19937 rng(20240611);
+    std::vector<std::string> files;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        ElementPtr tree = random_tree(rng, 4);
+        bool format = i % 2 == 0, crlf = i % 3 == 0;
+        std::string text = write(*tree, format, crlf, true);
+        std::string where = "tree " + std::to_string(i) + ":\n" + text;
+        ElementPtr back = read(text);
+        expect_same_tree(*tree, *back, where);
+        // Written again, the tree read back gives the same bytes (parents'
+        // text is the line-end white space the writer leaves out).
+        if (!format)
+            EXPECT_EQ(write(*back, false, crlf, true), text) << where;
+        files.push_back(dir.write("t" + std::to_string(i) + ".xml", text).string());
+        expected.push_back("FILE " + std::to_string(i));
+        dump(*tree, 0, expected);
+    }
+    if (!Tev::Testing::have_program("xmllint"))
+        GTEST_SKIP() << "xmllint missing";
+    std::vector<std::string> lint{"xmllint", "--noout"};
+    lint.insert(lint.end(), files.begin(), files.end());
+    auto linted = Tev::Testing::run_process(lint);
+    EXPECT_EQ(linted.exit_code, 0) << linted.err;
+
+    std::vector<std::string> peer{"python3", TEV_TEST_DIR "/peers/xml_tree_dump.py"};
+    peer.insert(peer.end(), files.begin(), files.end());
+    auto python = Tev::Testing::run_process(peer);
+    ASSERT_EQ(python.exit_code, 0) << python.err;
+    std::vector<std::string> lines;
+    std::istringstream out(python.out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+} // namespace

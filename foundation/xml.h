@@ -1,0 +1,259 @@
+// The system's XML documents: the element tree that configuration files,
+// string files, summaries and plans are read into and written from, with its
+// typed accessors, the reader (Element::input) and writer (Element::output),
+// the entity functions that both parsers share, and ParsingError, the
+// exception of both parsers. Names (of elements, attributes and namespace
+// prefixes) are matched without regard to letter case. Namespaces have no
+// field of their own: names keep the prefix they were written with, and a
+// namespace URI given to an accessor is turned into that prefix by looking
+// for the attribute that declares it.
+#pragma once
+
+#include "foundation/exceptions.h"
+#include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+
+#include <istream>
+#include <list>
+#include <map>
+#include <ostream>
+#include <streambuf>
+
+namespace Tev::Xml {
+
+// Thrown by the tree reader and the event parser. The line counts the line
+// feeds read so far (the offending character included, so the first line is
+// line 0); the column counts the characters read since the last line feed
+// (the first character of a line is column 1). The text reads
+//   XML Parsing Error","message","line","column"
+// (the message and its separator left out when it is empty).
+class ParsingError : public MsgExcept {
+public:
+    ParsingError(const char* message, uint4 line, uint4 column);
+    ParsingError(const ParsingError& other) = default;
+
+    uint4 get_line() const noexcept { return line; }
+    uint4 get_column() const noexcept { return column; }
+
+private:
+    uint4 line;
+    uint4 column;
+};
+
+class Element {
+public:
+    using children_type = std::list<SharedPtr<Element>>;
+    using iterator = children_type::iterator;
+    using const_iterator = children_type::const_iterator;
+    // Attribute names in case-insensitive order: Name and name are one attribute.
+    using attributes_type = std::map<StrUni, StrUni, LessNoCase>;
+    using attr_iterator = attributes_type::iterator;
+    using const_attr_iterator = attributes_type::const_iterator;
+
+    explicit Element(const StrUni& name, const StrUni& cdata = StrUni());
+    // Children still held elsewhere survive with a null parent.
+    virtual ~Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
+    // Writes the element and its subtree: with format, one element per line
+    // indented by two spaces per level (callers pass level 0 for a root); line
+    // ends are CR LF with crlf, else LF; the declaration line first with
+    // declaration. No line end follows the last end tag.
+    virtual void output(std::ostream& out, bool format = true, int level = 0, bool crlf = true,
+                        bool declaration = false);
+    // Replaces this element by the document read from the stream; reading
+    // stops right after the root's closing ">". Throws ParsingError; what was
+    // read before a failure stays in the tree.
+    virtual void input(std::istream& in);
+
+    // ---- the tree ----
+
+    // Appends the child and makes this element its parent; returns the child.
+    // An empty pointer throws SharedPtrException<Element> and adds nothing.
+    SharedPtr<Element> add_child(SharedPtr<Element> child);
+    iterator begin() { return children.begin(); }
+    iterator end() { return children.end(); }
+    const_iterator begin() const { return children.begin(); }
+    const_iterator end() const { return children.end(); }
+    bool has_children() const { return !children.empty(); }
+    std::size_t child_count() const { return children.size(); }
+    // Removes a child (its parent becomes null); returns the next position.
+    iterator erase_child(iterator pos);
+    void clear_children();
+
+    StrUni& get_name() { return name; }
+    const StrUni& get_name() const { return name; }
+    void set_name(const StrUni& value) { name = value; }
+    // The element's text; for an element with children, usually the white
+    // space after the last child, which the writer leaves out.
+    StrUni& get_cdata() { return cdata; }
+    const StrUni& get_cdata() const { return cdata; }
+    void set_cdata(const StrUni& value) { cdata = value; }
+    // Set by the reader when the text came from a CDATA section; the writer
+    // then writes it as one (when the text can stand in one).
+    bool is_cdata_section() const { return cdata_section; }
+    void set_cdata_section(bool value) { cdata_section = value; }
+    Element* get_parent() const { return parent; }
+
+    // The index-th child (from 0) whose name matches, or end().
+    iterator find_child(const StrUni& name, uint4 index = 0, const StrUni& ns = StrUni());
+    // The index-th matching child. When there are fewer: with create, the
+    // missing ones are appended and the last of them returned; without it,
+    // std::invalid_argument "Specified element does not exist".
+    SharedPtr<Element> find_elem(const StrUni& name, uint4 index = 0, bool create = false,
+                                 const StrUni& ns = StrUni());
+
+    // ---- attributes ----
+
+    attr_iterator find_attr(const StrUni& name, const StrUni& ns = StrUni());
+    attr_iterator attr_begin() { return attributes.begin(); }
+    attr_iterator attr_end() { return attributes.end(); }
+    const_attr_iterator attr_begin() const { return attributes.begin(); }
+    const_attr_iterator attr_end() const { return attributes.end(); }
+    bool has_attr(const StrUni& name, const StrUni& ns = StrUni()) const;
+    // Whether the attribute was there.
+    bool remove_attr(const StrUni& name, const StrUni& ns = StrUni());
+    // The stored value, added empty when missing; assign through it to set it.
+    StrUni& get_attr_str(const StrUni& name, const StrUni& ns = StrUni());
+    // The same value as UTF-8, put into dest (and returned).
+    StrAsc& get_attr_str(StrAsc& dest, const StrUni& name, const StrUni& ns = StrUni());
+
+    // Typed getters. Each adds a missing attribute with an empty value before
+    // converting, and leaves it there when the conversion fails.
+    // "true" or "1", "false" or "0" (any case); else std::invalid_argument.
+    bool get_attr_bool(const StrUni& name, const StrUni& ns = StrUni());
+    // Decimal numbers, leading white space skipped and text after the number
+    // ignored; no digits or a value out of range throw MsgExcept
+    //   Failed to get attribute "name" from element "element"
+    int2 get_attr_int2(const StrUni& name, const StrUni& ns = StrUni());
+    uint2 get_attr_uint2(const StrUni& name, const StrUni& ns = StrUni());
+    int4 get_attr_int4(const StrUni& name, const StrUni& ns = StrUni());
+    uint4 get_attr_uint4(const StrUni& name, const StrUni& ns = StrUni());
+    int8 get_attr_int8(const StrUni& name, const StrUni& ns = StrUni());
+
+    // Typed setters: replace the value or add the attribute.
+    void set_attr_bool(bool value, const StrUni& name, const StrUni& ns = StrUni());
+    void set_attr_uint2(uint2 value, const StrUni& name, const StrUni& ns = StrUni());
+    void set_attr_int4(int4 value, const StrUni& name, const StrUni& ns = StrUni());
+    void set_attr_uint4(uint4 value, const StrUni& name, const StrUni& ns = StrUni());
+    void set_attr_int8(int8 value, const StrUni& name, const StrUni& ns = StrUni());
+    // The value is UTF-8 text.
+    void set_attr_str(const StrAsc& value, const StrUni& name, const StrUni& ns = StrUni());
+
+    // ---- the element's own text ----
+
+    // As get_attr_bool; else std::invalid_argument "Cannot read cdata bool".
+    bool get_cdata_bool() const;
+    // Decimal numbers as for attributes; failure throws MsgExcept
+    // "XML cdata extraction error".
+    uint2 get_cdata_uint2() const;
+    int4 get_cdata_int4() const;
+    uint4 get_cdata_uint4() const;
+
+    void set_cdata_bool(bool value);
+    void set_cdata_uint2(uint2 value);
+    void set_cdata_int4(int4 value);
+    void set_cdata_uint4(uint4 value);
+    // Six significant digits, the shorter of fixed and exponent form
+    // (3.14159265 is stored as 3.14159, 123456789.0 as 1.23457e+08).
+    void set_cdata_double(double value);
+
+    // The name to use for name in namespace ns, seen from element: the prefix
+    // of the nearest declaration (on element or an ancestor) whose value is ns,
+    // followed by ":" and the local part of name (any prefix in name is
+    // replaced); just the local part when the declaration has no prefix or
+    // none is found. Callers use it only with a non-empty ns.
+    static void make_qualified_name(const Element* element, StrUni& out, const StrUni& name, const StrUni& ns);
+
+private:
+    friend class ElementWriter;
+    friend class ElementReader;
+
+    // The name to look up: name itself when ns is empty.
+    StrUni qualified(const StrUni& name, const StrUni& ns) const;
+    bool child_matches(const Element& child, const StrUni& name, const StrUni& ns) const;
+
+    attributes_type attributes;
+    children_type children;
+    StrUni name;
+    StrUni cdata;
+    bool cdata_section = false;
+    Element* parent = nullptr;
+};
+
+// Reads an attribute's value (added empty when missing) or an element's text
+// in place as a wide stream under the classic locale. The element must outlive
+// the stream and stay unchanged while it is read.
+class IAttributeStream : public IBuffStreamw {
+public:
+    IAttributeStream(Element& element, const StrUni& name, const StrUni& ns = StrUni());
+
+private:
+    explicit IAttributeStream(const StrUni& value);
+};
+
+class IElementStream : public IBuffStreamw {
+public:
+    explicit IElementStream(const Element& element);
+};
+
+// Stream buffer that appends every unit written to a StrUni at once (no put
+// area, nothing to flush). Characters beyond U+FFFF become surrogate pairs.
+class OAttributeBuff : public std::wstreambuf {
+public:
+    explicit OAttributeBuff(StrUni& target) : target(target) {}
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const wchar_t* s, std::streamsize n) override;
+
+private:
+    void put(wchar_t c);
+    StrUni& target;
+};
+
+class OElementBuff : public OAttributeBuff {
+public:
+    explicit OElementBuff(Element& element) : OAttributeBuff(element.get_cdata()) {}
+};
+
+// Appends what is written (classic locale) to an attribute's value (added
+// empty when missing) or to an element's text, without clearing it first.
+class OAttributeStream : public std::wostream {
+public:
+    OAttributeStream(Element& element, const StrUni& name, const StrUni& ns = StrUni());
+
+private:
+    OAttributeBuff buffer;
+};
+
+class OElementStream : public std::wostream {
+public:
+    explicit OElementStream(Element& element);
+
+private:
+    OElementBuff buffer;
+};
+
+// Writes the text for an attribute value or element text: the five markup
+// characters as entities, every other printable ASCII character as itself,
+// every character XML can hold beyond that (tab and line ends included) as a
+// decimal reference such as "&#233;" (a surrogate pair as one reference of
+// its code point), and every unit XML cannot hold (other control characters,
+// a lone surrogate, U+FFFE, U+FFFF) as the plain text "U+" and four
+// lower-case hex digits.
+void encode_entities(std::ostream& out, const StrUni& text);
+
+// Appends the text with its entity and character references replaced. Runs
+// between references are decoded as UTF-8 (each run taken in the ANSI code
+// page when it is not valid UTF-8). Known entities: gt, lt, amp, apos, quot
+// (any letter case); character references "&#65;" and "&#x41;". Anything
+// else after "&" throws std::invalid_argument "invalid XML entity". A
+// reference without its ";" takes the rest of the text as its name.
+void decode_entity(StrUni& dest, const char* text, uint4 count);
+// The same, appending UTF-8 (characters beyond U+FFFF as one 4-byte sequence).
+void decode_entity(StrAsc& dest, const char* text, uint4 count);
+
+} // namespace Tev::Xml

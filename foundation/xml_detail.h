@@ -1,0 +1,29 @@
+// Text helpers that the XML reader, writer and event parser share; not meant
+// for use elsewhere.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+
+#include <string>
+
+namespace Tev::Xml::Detail {
+
+// Appends UTF-8 for UTF-16 units, a surrogate pair as one 4-byte sequence (as
+// other XML tools require); a lone surrogate gets its own 3-byte sequence.
+void append_utf8(std::string& out, const char16_t* units, uint4 count);
+
+// The text decoded as UTF-8 (taken in the ANSI code page when it is not valid
+// UTF-8), as names are read.
+inline StrUni from_utf8(const std::string& bytes)
+{
+    StrUni result;
+    result.append_utf8(bytes.data(), uint4(bytes.size()));
+    return result;
+}
+
+// Whether the unit sequence holds only characters that XML 1.0 allows
+// (tab, line ends, U+0020..U+D7FF, U+E000..U+FFFD, and whole surrogate pairs).
+bool is_xml_text(const StrUni& text);
+
+} // namespace Tev::Xml::Detail

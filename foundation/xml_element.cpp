@@ -1,0 +1,386 @@
+#include "foundation/xml.h"
+
+#include <charconv>
+#include <locale>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Tev::Xml {
+
+namespace {
+
+const char separator[] = "\",\"";
+
+StrAsc parsing_error_text(const char* message, uint4 line, uint4 column)
+{
+    StrAsc text("XML Parsing Error");
+    text.append(separator);
+    if (message && *message)
+        text.append(message);
+    text.append(separator);
+    text.append(std::to_string(line).c_str());
+    text.append(separator);
+    text.append(std::to_string(column).c_str());
+    text.append('"');
+    return text;
+}
+
+bool equals_no_case(const StrUni& a, const char16_t* b)
+{
+    return a == StrUni(b);
+}
+
+// true for "true" and "1", false for "false" and "0" (any case); other text
+// leaves result alone and answers false.
+bool read_bool(const StrUni& text, bool& result)
+{
+    if (equals_no_case(text, u"true") || equals_no_case(text, u"1")) {
+        result = true;
+        return true;
+    }
+    if (equals_no_case(text, u"false") || equals_no_case(text, u"0")) {
+        result = false;
+        return true;
+    }
+    return false;
+}
+
+template <typename T>
+StrUni decimal(T value)
+{
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    StrUni result;
+    for (const char* p = digits; p != end; ++p)
+        result.append(char16_t(*p));
+    return result;
+}
+
+StrUni bool_text(bool value) { return StrUni(value ? u"true" : u"false"); }
+
+template <typename T>
+bool extract(std::wistream& in, T& value)
+{
+    in >> value;
+    return !in.fail() && !in.bad();
+}
+
+} // namespace
+
+// ---- ParsingError ------------------------------------------------------------
+
+ParsingError::ParsingError(const char* message, uint4 line, uint4 column)
+    : MsgExcept(parsing_error_text(message, line, column)), line(line), column(column)
+{
+}
+
+// ---- Element: the tree ----------------------------------------------------------
+
+Element::Element(const StrUni& name, const StrUni& cdata) : name(name), cdata(cdata) {}
+
+Element::~Element()
+{
+    // Children are taken apart one level at a time instead of by recursive
+    // destructors, so that a very deeply nested document cannot exhaust the
+    // stack. A child that someone else still holds keeps its own children.
+    std::vector<SharedPtr<Element>> doomed;
+    auto detach = [&doomed](children_type& list) {
+        for (auto& child : list) {
+            if (child.is_null())
+                continue;
+            child->parent = nullptr;
+            doomed.push_back(child);
+        }
+        list.clear();
+    };
+    detach(children);
+    while (!doomed.empty()) {
+        SharedPtr<Element> next = doomed.back();
+        doomed.pop_back();
+        if (next.use_count() == 1)
+            detach(next->children);
+    }
+}
+
+SharedPtr<Element> Element::add_child(SharedPtr<Element> child)
+{
+    if (child.is_null())
+        throw SharedPtrException<Element>();
+    children.push_back(child);
+    child->parent = this;
+    return child;
+}
+
+Element::iterator Element::erase_child(iterator pos)
+{
+    if (pos != children.end() && !pos->is_null() && (*pos)->parent == this)
+        (*pos)->parent = nullptr;
+    return children.erase(pos);
+}
+
+void Element::clear_children()
+{
+    for (auto& child : children)
+        if (!child.is_null() && child->parent == this)
+            child->parent = nullptr;
+    children.clear();
+}
+
+void Element::make_qualified_name(const Element* element, StrUni& out, const StrUni& name, const StrUni& ns)
+{
+    out.clear();
+    const StrUni* declaration = nullptr;
+    for (const Element* e = element; e != nullptr && declaration == nullptr; e = e->parent) {
+        for (const auto& [key, value] : e->attributes) {
+            if (value == ns) {
+                declaration = &key;
+                break;
+            }
+        }
+    }
+    if (declaration) {
+        uint4 colon = declaration->find(u":");
+        if (colon < declaration->length()) {
+            out.append(declaration->data() + colon + 1, declaration->length() - colon - 1);
+            out.append(u':');
+        }
+    }
+    uint4 colon = name.find(u":");
+    if (colon < name.length())
+        out.append(name.data() + colon + 1, name.length() - colon - 1);
+    else
+        out.append(name);
+}
+
+StrUni Element::qualified(const StrUni& name, const StrUni& ns) const
+{
+    if (ns.empty())
+        return name;
+    StrUni result;
+    make_qualified_name(this, result, name, ns);
+    return result;
+}
+
+bool Element::child_matches(const Element& child, const StrUni& name, const StrUni& ns) const
+{
+    if (ns.empty())
+        return child.name == name;
+    StrUni wanted;
+    make_qualified_name(&child, wanted, name, ns);
+    return child.name == wanted;
+}
+
+Element::iterator Element::find_child(const StrUni& name, uint4 index, const StrUni& ns)
+{
+    uint4 matches = 0;
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (child_matches(**it, name, ns) && matches++ == index)
+            return it;
+    }
+    return children.end();
+}
+
+SharedPtr<Element> Element::find_elem(const StrUni& name, uint4 index, bool create, const StrUni& ns)
+{
+    uint4 matches = 0;
+    for (auto& child : children) {
+        if (child_matches(*child, name, ns) && matches++ == index)
+            return child;
+    }
+    if (!create)
+        throw std::invalid_argument("Specified element does not exist");
+    StrUni new_name = qualified(name, ns);
+    SharedPtr<Element> last;
+    for (; matches <= index; ++matches)
+        last = add_child(SharedPtr<Element>(new Element(new_name)));
+    return last;
+}
+
+// ---- Element: attributes ------------------------------------------------------------
+
+Element::attr_iterator Element::find_attr(const StrUni& name, const StrUni& ns)
+{
+    return attributes.find(qualified(name, ns));
+}
+
+bool Element::has_attr(const StrUni& name, const StrUni& ns) const
+{
+    return attributes.find(qualified(name, ns)) != attributes.end();
+}
+
+bool Element::remove_attr(const StrUni& name, const StrUni& ns)
+{
+    return attributes.erase(qualified(name, ns)) != 0;
+}
+
+StrUni& Element::get_attr_str(const StrUni& name, const StrUni& ns)
+{
+    return attributes[qualified(name, ns)];
+}
+
+StrAsc& Element::get_attr_str(StrAsc& dest, const StrUni& name, const StrUni& ns)
+{
+    dest = get_attr_str(name, ns).to_utf8();
+    return dest;
+}
+
+namespace {
+
+template <typename T>
+T read_attr(Element& element, const StrUni& name, const StrUni& ns)
+{
+    IAttributeStream in(element, name, ns);
+    T value{};
+    if (!extract(in, value)) {
+        StrAsc message("Failed to get attribute \"");
+        message.append(name.to_utf8());
+        message.append("\" from element \"");
+        message.append(element.get_name().to_utf8());
+        message.append('"');
+        throw MsgExcept(message);
+    }
+    return value;
+}
+
+template <typename T>
+T read_cdata(const Element& element)
+{
+    IElementStream in(element);
+    T value{};
+    if (!extract(in, value))
+        throw MsgExcept("XML cdata extraction error");
+    return value;
+}
+
+} // namespace
+
+bool Element::get_attr_bool(const StrUni& name, const StrUni& ns)
+{
+    bool result = false;
+    if (!read_bool(get_attr_str(name, ns), result))
+        throw std::invalid_argument("Unable to interpret attribute as boolean");
+    return result;
+}
+
+int2 Element::get_attr_int2(const StrUni& name, const StrUni& ns) { return read_attr<int2>(*this, name, ns); }
+uint2 Element::get_attr_uint2(const StrUni& name, const StrUni& ns) { return read_attr<uint2>(*this, name, ns); }
+int4 Element::get_attr_int4(const StrUni& name, const StrUni& ns) { return read_attr<int4>(*this, name, ns); }
+uint4 Element::get_attr_uint4(const StrUni& name, const StrUni& ns) { return read_attr<uint4>(*this, name, ns); }
+int8 Element::get_attr_int8(const StrUni& name, const StrUni& ns) { return read_attr<int8>(*this, name, ns); }
+
+void Element::set_attr_bool(bool value, const StrUni& name, const StrUni& ns)
+{
+    get_attr_str(name, ns) = bool_text(value);
+}
+
+void Element::set_attr_uint2(uint2 value, const StrUni& name, const StrUni& ns)
+{
+    get_attr_str(name, ns) = decimal(value);
+}
+
+void Element::set_attr_int4(int4 value, const StrUni& name, const StrUni& ns)
+{
+    get_attr_str(name, ns) = decimal(value);
+}
+
+void Element::set_attr_uint4(uint4 value, const StrUni& name, const StrUni& ns)
+{
+    get_attr_str(name, ns) = decimal(value);
+}
+
+void Element::set_attr_int8(int8 value, const StrUni& name, const StrUni& ns)
+{
+    get_attr_str(name, ns) = decimal(value);
+}
+
+void Element::set_attr_str(const StrAsc& value, const StrUni& name, const StrUni& ns)
+{
+    get_attr_str(name, ns) = StrUni(value, true);
+}
+
+// ---- Element: the element's text ------------------------------------------------------------
+
+bool Element::get_cdata_bool() const
+{
+    bool result = false;
+    if (!read_bool(cdata, result))
+        throw std::invalid_argument("Cannot read cdata bool");
+    return result;
+}
+
+uint2 Element::get_cdata_uint2() const { return read_cdata<uint2>(*this); }
+int4 Element::get_cdata_int4() const { return read_cdata<int4>(*this); }
+uint4 Element::get_cdata_uint4() const { return read_cdata<uint4>(*this); }
+
+void Element::set_cdata_bool(bool value) { cdata = bool_text(value); }
+void Element::set_cdata_uint2(uint2 value) { cdata = decimal(value); }
+void Element::set_cdata_int4(int4 value) { cdata = decimal(value); }
+void Element::set_cdata_uint4(uint4 value) { cdata = decimal(value); }
+
+void Element::set_cdata_double(double value)
+{
+    cdata.clear();
+    OElementStream out(*this);
+    out << value;
+}
+
+// ---- streams -------------------------------------------------------------------------
+
+IAttributeStream::IAttributeStream(Element& element, const StrUni& name, const StrUni& ns)
+    : IAttributeStream(element.get_attr_str(name, ns))
+{
+}
+
+IAttributeStream::IAttributeStream(const StrUni& value) : IBuffStreamw(value.data(), value.length())
+{
+    imbue(std::locale::classic());
+}
+
+IElementStream::IElementStream(const Element& element)
+    : IBuffStreamw(element.get_cdata().data(), element.get_cdata().length())
+{
+    imbue(std::locale::classic());
+}
+
+void OAttributeBuff::put(wchar_t c)
+{
+    auto v = static_cast<uint4>(c);
+    if (v > 0xFFFF && v <= 0x10FFFF) {
+        v -= 0x10000;
+        target.append(char16_t(0xD800 | (v >> 10)));
+        target.append(char16_t(0xDC00 | (v & 0x3FF)));
+    } else {
+        target.append(char16_t(v));
+    }
+}
+
+OAttributeBuff::int_type OAttributeBuff::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    put(traits_type::to_char_type(c));
+    return c;
+}
+
+std::streamsize OAttributeBuff::xsputn(const wchar_t* s, std::streamsize n)
+{
+    for (std::streamsize i = 0; i < n; ++i)
+        put(s[i]);
+    return n;
+}
+
+OAttributeStream::OAttributeStream(Element& element, const StrUni& name, const StrUni& ns)
+    : std::wostream(nullptr), buffer(element.get_attr_str(name, ns))
+{
+    rdbuf(&buffer);
+    imbue(std::locale::classic());
+}
+
+OElementStream::OElementStream(Element& element) : std::wostream(nullptr), buffer(element)
+{
+    rdbuf(&buffer);
+    imbue(std::locale::classic());
+}
+
+} // namespace Tev::Xml

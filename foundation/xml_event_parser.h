@@ -1,0 +1,124 @@
+// Reads an XML document one event at a time instead of building a tree (the
+// string files' headers and the device-description files are read this way).
+// Unlike the tree reader it resolves namespace prefixes: names are reported
+// without their prefix, with the URI the prefix is bound to. Every start tag
+// is read twice: a first pass collects the tag's namespace declarations, so a
+// prefix declared on an element applies to its own name and attributes
+// whatever their order in the tag. The first pass keeps the tag's bytes, so
+// the stream is read once and need not be seekable.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+#include "foundation/xml.h"
+
+#include <istream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Tev::Xml {
+
+namespace EventParserHelpers {
+
+// One open element (or, at the bottom of the stack, the document).
+struct ParserContext {
+    StrUni name;       // local name
+    StrUni ns;         // its namespace URI
+    int state = 0;
+    // prefix → URI declared on this element; the empty prefix holds the
+    // default namespace. Prefixes compare without regard to case.
+    std::map<StrUni, StrUni, LessNoCase> namespaces;
+};
+
+} // namespace EventParserHelpers
+
+class EventParser {
+public:
+    // The codes parse_next returns.
+    enum Event : int {
+        event_start_element = 1, // element name and namespace
+        event_attribute = 2,     // element's name and namespace, attribute name and namespace, value
+        event_end_element = 3,   // element name and namespace, value = the text since the previous event
+        event_end_document = 4,  // the root's end, fields as for event_end_element
+    };
+
+    EventParser();
+    ~EventParser();
+    EventParser(const EventParser&) = delete;
+    EventParser& operator=(const EventParser&) = delete;
+
+    // Reads up to the next event and returns its code; callers stop at
+    // event_end_document. The stream must stay the same for the whole
+    // document. Malformed input throws ParsingError (an unknown entity too,
+    // as "invalid XML entity").
+    int parse_next(std::istream& in);
+
+    const StrUni& get_element_name() const { return element_name; }
+    const StrUni& get_element_namespace() const { return element_ns; }
+    const StrUni& get_attribute_name() const { return attribute_name; }
+    const StrUni& get_attribute_namespace() const { return attribute_ns; }
+    // The attribute value or the element's text, entities decoded. The text
+    // of an element with children is the text after its last child; the white
+    // space that starts each run of text between two pieces of markup is left
+    // out (CDATA sections are kept as they stand).
+    const StrUni& get_value() const { return value; }
+    uint4 get_line() const { return line; }
+    uint4 get_column() const { return column; }
+
+    // "true" and "false" (any case), else the value read as get_value_int4
+    // and true when not 0.
+    bool get_value_bool() const;
+    // Decimal numbers, leading white space skipped, text after the number
+    // ignored; failure throws std::invalid_argument "value conversion error".
+    int4 get_value_int4() const;
+    uint2 get_value_uint2() const;
+    uint4 get_value_uint4() const;
+
+    // The URI bound to the prefix by the innermost open element that declares
+    // it, or empty.
+    StrUni resolve_prefix(const StrUni& prefix) const;
+
+private:
+    int next_char();
+    [[noreturn]] void fail(const char* message) const;
+    void append_decoded(StrUni& dest);
+    // Handles one character; returns an event code or 0.
+    int step(int c);
+    int start_tag_done(int next_state);
+    int end_element();
+    void push_context();
+    void pop_context();
+    EventParserHelpers::ParserContext& top() { return contexts[depth - 1]; }
+    const EventParserHelpers::ParserContext& top() const { return contexts[depth - 1]; }
+
+    StrUni element_name;
+    StrUni element_ns;
+    StrUni attribute_name;
+    StrUni attribute_ns;
+    StrUni value;
+    uint4 line = 0;
+    uint4 column = 0;
+
+    std::istream* source = nullptr;
+    std::string buffer;
+    std::string prefix;
+    // Contexts [0, depth) are open; the vector keeps closed ones for reuse.
+    std::vector<EventParserHelpers::ParserContext> contexts;
+    std::size_t depth = 0;
+    // The bytes of the start tag being scanned, read again from here.
+    std::string tag_bytes;
+    std::size_t replay_at = 0;
+    bool scanning = false;
+    bool replaying = false;
+    bool at_end = false;
+    bool started = false;
+    bool root_seen = false;
+    bool finished = false;
+    // Inside a run of text: white space is kept.
+    bool in_text = false;
+    char quote = 0;
+    int letters = 0;
+};
+
+} // namespace Tev::Xml
