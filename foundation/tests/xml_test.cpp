@@ -1,6 +1,6 @@
 #include "foundation/xml.h"
-#include "foundation/xml_detail.h"
 
+#include "foundation/tests/support/xml_samples.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -20,24 +20,7 @@ using Tev::SharedPtr;
 using Tev::Xml::Element;
 using Tev::Xml::ParsingError;
 using ElementPtr = SharedPtr<Element>;
-
-StrUni U(const char* utf8) { return StrUni(utf8, true); }
-
-// Every unit, zero units included.
-StrUni S(const std::u16string& units)
-{
-    StrUni text;
-    text.append(units.data(), uint4(units.size()));
-    return text;
-}
-
-// Exact text (StrUni's == ignores case), as UTF-8 so failures print readably.
-std::string utf8(const StrUni& text)
-{
-    std::string out;
-    Tev::Xml::Detail::append_utf8(out, text.data(), text.length());
-    return out;
-}
+using namespace Tev::Testing::XmlSamples;
 
 std::string write(Element& e, bool format = true, bool crlf = true, bool declaration = false)
 {
@@ -721,82 +704,12 @@ TEST(XmlReader, DeeplyNestedDocumentReadsWritesAndDies)
 
 // ---- random trees written, read back and cross-checked ------------------------------------------
 
-// Dumps a tree in the form of peers/xml_tree_dump.py: texts as code points in hex.
-void dump(const Element& e, int depth, std::vector<std::string>& out)
-{
-    auto hex = [](const StrUni& text) {
-        std::u32string points;
-        for (uint4 i = 0; i < text.length(); ++i) {
-            char32_t c = text.data()[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.length()) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text.data()[i + 1] - 0xDC00);
-                ++i;
-            }
-            points.push_back(c);
-        }
-        std::string s;
-        char digits[16];
-        for (char32_t c : points) {
-            std::snprintf(digits, sizeof digits, s.empty() ? "%x" : " %x", unsigned(c));
-            s += digits;
-        }
-        return s;
-    };
-    std::string d = std::to_string(depth);
-    out.push_back(d + " E " + hex(e.get_name()));
-    std::vector<std::pair<std::string, std::string>> attrs;
-    for (auto it = e.attr_begin(); it != e.attr_end(); ++it)
-        attrs.emplace_back(utf8(it->first), hex(it->second));
-    // Code-point order, as Python sorts.
-    std::sort(attrs.begin(), attrs.end());
-    for (auto& [name, value] : attrs)
-        out.push_back(d + " A " + hex(U(name.c_str())) + " = " + value);
-    if (!e.has_children())
-        out.push_back(d + " T " + hex(e.get_cdata()));
-    for (const auto& c : e)
-        dump(*c, depth + 1, out);
-}
-
-std::u16string random_text(std::mt19937& rng, int max_length)
-{
-    static const std::u16string pool[] = {
-        u"a", u"Z", u"0", u" ", u"<", u">", u"&", u"\"", u"'", u"]]>", u"]", u"\t", u"\n", u"\r", u"\u00e9",
-        u"\u20ac", u"\u540d", u"\U0001F600", u"\ufffd", u"\ue000", u"\x7f", u";", u"&amp;", u"=", u"/",
-    };
-    std::u16string text;
-    int n = int(rng() % unsigned(max_length + 1));
-    for (int i = 0; i < n; ++i)
-        text += pool[rng() % (sizeof pool / sizeof pool[0])];
-    return text;
-}
-
-ElementPtr random_tree(std::mt19937& rng, int depth)
-{
-    static const char* names[] = {"item", "Setting_1", "x-y.z", "\xC3\xA9t\xC3\xA9", "\xE5\x90\x8D", "a1", "Row"};
-    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-    ElementPtr e(new Element(U(names[pick(7)])));
-    int attr_count = pick(4);
-    for (int i = 0; i < attr_count; ++i) {
-        std::u16string value = random_text(rng, 6);
-        e->get_attr_str(U(names[pick(7)])) = S(value);
-    }
-    int children = depth > 0 ? pick(4) : 0;
-    for (int i = 0; i < children; ++i)
-        e->add_child(random_tree(rng, depth - 1));
-    if (children == 0) {
-        std::u16string text = random_text(rng, 8);
-        e->set_cdata(S(text));
-        e->set_cdata_section(pick(2) == 1);
-    }
-    return e;
-}
-
 void expect_same_tree(const Element& a, const Element& b, const std::string& where)
 {
     ASSERT_EQ(utf8(a.get_name()), utf8(b.get_name())) << where;
     std::vector<std::string> da, db;
-    dump(a, 0, da);
-    dump(b, 0, db);
+    dump_tree(a, 0, da);
+    dump_tree(b, 0, db);
     EXPECT_EQ(da, db) << where;
 }
 
@@ -819,7 +732,7 @@ TEST(XmlRoundTrip, RandomTreesAgainstXmllintAndElementTree)
             EXPECT_EQ(write(*back, false, crlf, true), text) << where;
         files.push_back(dir.write("t" + std::to_string(i) + ".xml", text).string());
         expected.push_back("FILE " + std::to_string(i));
-        dump(*tree, 0, expected);
+        dump_tree(*tree, 0, expected);
     }
     if (!Tev::Testing::have_program("xmllint"))
         GTEST_SKIP() << "xmllint missing";
@@ -832,10 +745,7 @@ TEST(XmlRoundTrip, RandomTreesAgainstXmllintAndElementTree)
     peer.insert(peer.end(), files.begin(), files.end());
     auto python = Tev::Testing::run_process(peer);
     ASSERT_EQ(python.exit_code, 0) << python.err;
-    std::vector<std::string> lines;
-    std::istringstream out(python.out);
-    for (std::string line; std::getline(out, line);)
-        lines.push_back(line);
+    std::vector<std::string> lines = lines_of(python.out);
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(lines[i], expected[i]) << "line " << i;

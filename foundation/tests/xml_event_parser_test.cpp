@@ -1,0 +1,308 @@
+#include "foundation/xml_event_parser.h"
+
+#include "foundation/tests/support/xml_samples.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::Xml::EventParser;
+using Tev::Xml::ParsingError;
+using namespace Tev::Testing::XmlSamples;
+
+// One line per event in the form of peers/xml_sax_events.py.
+std::string describe(const EventParser& p, int event)
+{
+    std::string line = std::to_string(event) + " " + hex(p.get_element_namespace()) + " | " + hex(p.get_element_name());
+    if (event == EventParser::event_attribute)
+        line += " | " + hex(p.get_attribute_namespace()) + " | " + hex(p.get_attribute_name()) + " | " +
+                hex(p.get_value());
+    else if (event != EventParser::event_start_element)
+        line += " | " + hex(p.get_value());
+    return line;
+}
+
+std::vector<std::string> events_of(std::istream& in)
+{
+    EventParser parser;
+    std::vector<std::string> events;
+    for (;;) {
+        int event = parser.parse_next(in);
+        events.push_back(describe(parser, event));
+        if (event == EventParser::event_end_document)
+            return events;
+    }
+}
+
+std::vector<std::string> events_of(const std::string& text)
+{
+    std::istringstream in(text);
+    return events_of(in);
+}
+
+// Events in a readable form: code, {namespace}name, attribute and value.
+std::vector<std::string> readable_events(const std::string& text)
+{
+    std::istringstream in(text);
+    EventParser p;
+    std::vector<std::string> events;
+    for (int event = 0; event != EventParser::event_end_document;) {
+        event = p.parse_next(in);
+        std::string line = std::to_string(event) + " {" + utf8(p.get_element_namespace()) + "}" +
+                           utf8(p.get_element_name());
+        if (event == EventParser::event_attribute)
+            line += " {" + utf8(p.get_attribute_namespace()) + "}" + utf8(p.get_attribute_name()) + "=" +
+                    utf8(p.get_value());
+        else if (event != EventParser::event_start_element)
+            line += " [" + utf8(p.get_value()) + "]";
+        events.push_back(line);
+    }
+    return events;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(XmlEventParser, DeclarationRootTwoAttributesAndAChild)
+{
+    EXPECT_EQ(readable_events("<?xml version=\"1.0\"?>\n<root a=\"1\" b='two'>\n  <child>text</child>\n</root>"),
+              (Lines{"1 {}root", "2 {}root {}a=1", "2 {}root {}b=two", "1 {}child", "3 {}child [text]",
+                     "4 {}root []"}));
+}
+
+TEST(XmlEventParser, PrefixesResolveToTheirUris)
+{
+    EXPECT_EQ(readable_events("<c:item xmlns:c='urn:c' c:a='1' b='2'><u:x/><y/></c:item>"),
+              (Lines{"1 {urn:c}item", "2 {urn:c}item {urn:c}a=1", "2 {urn:c}item {}b=2", "1 {}x", "3 {}x []",
+                     "1 {}y", "3 {}y []", "4 {urn:c}item []"}));
+    // A default namespace reaches descendants and attributes without a prefix.
+    EXPECT_EQ(readable_events("<r xmlns=\"urn:d\"><i a=\"1\"/></r>"),
+              (Lines{"1 {urn:d}r", "1 {urn:d}i", "2 {urn:d}i {urn:d}a=1", "3 {urn:d}i []", "4 {urn:d}r []"}));
+    // Several colons: the name is the last part, the prefix the one before.
+    EXPECT_EQ(readable_events("<a:b:c xmlns:b='urn:b'/>"), (Lines{"1 {urn:b}c", "4 {urn:b}c []"}));
+}
+
+TEST(XmlEventParser, ResolvePrefixSearchesTheOpenElementsFromTheInside)
+{
+    std::istringstream in("<r xmlns:p='urn:outer' xmlns='urn:d'><s xmlns:P='urn:inner'><t/></s></r>");
+    EventParser p;
+    EXPECT_EQ(p.parse_next(in), EventParser::event_start_element);
+    EXPECT_EQ(utf8(p.resolve_prefix(u"p")), "urn:outer");
+    EXPECT_EQ(p.parse_next(in), EventParser::event_start_element);
+    EXPECT_EQ(utf8(p.resolve_prefix(u"p")), "urn:inner");
+    EXPECT_EQ(utf8(p.resolve_prefix(StrUni())), "urn:d");
+    EXPECT_EQ(utf8(p.resolve_prefix(u"none")), "");
+    EXPECT_EQ(p.parse_next(in), EventParser::event_start_element);
+    EXPECT_EQ(p.parse_next(in), EventParser::event_end_element);
+    EXPECT_EQ(p.parse_next(in), EventParser::event_end_element);
+    EXPECT_EQ(utf8(p.resolve_prefix(u"p")), "urn:outer");
+}
+
+// A stream that cannot seek: the declarations are still found.
+class OneWayBuffer : public std::streambuf {
+public:
+    explicit OneWayBuffer(std::string text) : text(std::move(text)) { setg(this->text.data(), this->text.data(), this->text.data() + this->text.size()); }
+
+private:
+    std::string text;
+};
+
+TEST(XmlEventParser, StartTagsAreReadTwiceOnAnyStream)
+{
+    const std::string text = "<p:root p:first='1' xmlns:p='urn:late'>\n<p:in xmlns:p='urn:inner' p:a='2'/>\n</p:root>";
+    const Lines expected{"1 {urn:late}root", "2 {urn:late}root {urn:late}first=1", "1 {urn:inner}in",
+                         "2 {urn:inner}in {urn:inner}a=2", "3 {urn:inner}in []", "4 {urn:late}root []"};
+    EXPECT_EQ(readable_events(text), expected);
+
+    Tev::Testing::TempDir dir;
+    std::ifstream file(dir.write("late.xml", text), std::ios::binary);
+    EXPECT_EQ(events_of(file), events_of(text));
+
+    OneWayBuffer buffer(text);
+    std::istream one_way(&buffer);
+    EXPECT_EQ(events_of(one_way), events_of(text));
+}
+
+TEST(XmlEventParser, TextValues)
+{
+    struct Case {
+        const char* xml;
+        const char* value;
+    } cases[] = {
+        {"<a>  lead and trail  </a>", "lead and trail  "},
+        {"<a>one <!-- note --> two</a>", "one two"},
+        {"<a>x <![CDATA[ <raw> &amp; ]]> y</a>", "x  <raw> &amp;  y"},
+        {"<a><![CDATA[a]]]></a>", "a]"},
+        {"<a><?pi data?>after</a>", "after"},
+        {"<a>&lt;&#233;&#x20AC;&#128512;&amp;</a>", "<\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&"},
+        {"<a>before<b/>after</a>", "after"},
+        {"<a></A>", ""},
+    };
+    for (const auto& c : cases) {
+        auto events = readable_events(c.xml);
+        EXPECT_EQ(events.back(), std::string("4 {}a [") + c.value + "]") << c.xml;
+    }
+}
+
+TEST(XmlEventParser, ValueConversions)
+{
+    struct Case {
+        const char* value;
+        int boolean; // -1: fails
+    } cases[] = {{"TRUE", 1}, {"false", 0}, {"5", 1}, {"0", 0}, {" -12x", 1}, {"abc", -1}};
+    for (const auto& c : cases) {
+        std::istringstream in(std::string("<a v='") + c.value + "'/>");
+        EventParser p;
+        p.parse_next(in);
+        ASSERT_EQ(p.parse_next(in), EventParser::event_attribute);
+        if (c.boolean < 0)
+            EXPECT_THROW(p.get_value_bool(), std::invalid_argument) << c.value;
+        else
+            EXPECT_EQ(p.get_value_bool(), c.boolean == 1) << c.value;
+    }
+    std::istringstream in("<a u='70000' n='-1' w='65535' big='4294967295'/>");
+    EventParser p;
+    p.parse_next(in);
+    p.parse_next(in);
+    EXPECT_EQ(p.get_value_int4(), 70000);
+    try {
+        p.get_value_uint2();
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "value conversion error");
+    }
+    p.parse_next(in);
+    EXPECT_EQ(p.get_value_int4(), -1);
+    p.parse_next(in);
+    EXPECT_EQ(p.get_value_uint2(), 65535);
+    p.parse_next(in);
+    EXPECT_EQ(p.get_value_uint4(), 4294967295u);
+    EXPECT_THROW(p.get_value_int4(), std::invalid_argument);
+}
+
+TEST(XmlEventParser, MalformedInput)
+{
+    struct Case {
+        std::string xml;
+        const char* message;
+        uint4 line, column;
+    } cases[] = {
+        {"", "invalid state tag", 0, 0},
+        {" \nhello", "invalid state tag", 1, 1},
+        {std::string("\xEF\xBB\x00<a/>", 7), "invalid state tag", 0, 3},
+        {"<a>text", "incomplete tag", 0, 7},
+        {"<a>\n<b", "incomplete tag", 1, 1},
+        {"<a b=c>", "improperly quoted attribute", 0, 1},
+        {"<a xmlns:p=x/>", "improperly quoted namespace", 0, 1},
+        {"<a xmlns:p='x\"/>", "improperly quoted namespace", 0, 1},
+        {"<a></b>", "wrong element termination name", 0, 7},
+        {"<a></a x>", "improperly terminated element", 0, 8},
+        {"<a/x>", "improperly terminated element", 0, 4},
+        {"<a></a", "improperly terminated element", 0, 6},
+        {"<a><!", "improper cdata encoding", 0, 5},
+        {"<a><!-- x", "improper comment encoding", 0, 9},
+        {"<a><!-- x -", "improper comment encoding", 0, 11},
+        {"<a><![CDATA[x", "improperly encoded CDATA", 0, 13},
+        {"<a><?pi", "incomplete tag", 0, 7},
+        {"<a>&bogus;</a>", "invalid XML entity", 0, 11},
+        {"<a b='&#0;'/>", "invalid XML entity", 0, 11},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.xml);
+        EventParser p;
+        try {
+            for (int event = 0; event != EventParser::event_end_document;)
+                event = p.parse_next(in);
+            ADD_FAILURE() << "accepted: " << c.xml;
+        } catch (const ParsingError& e) {
+            std::string expected = "XML Parsing Error\",\"" + std::string(c.message) + "\",\"" +
+                                   std::to_string(c.line) + "\",\"" + std::to_string(c.column) + "\"";
+            EXPECT_EQ(e.what(), expected) << c.xml;
+        }
+    }
+}
+
+TEST(XmlEventParser, NothingAfterTheEndOfTheDocument)
+{
+    std::istringstream in("<a/>");
+    EventParser p;
+    EXPECT_EQ(p.parse_next(in), EventParser::event_start_element);
+    EXPECT_EQ(p.parse_next(in), EventParser::event_end_document);
+    EXPECT_THROW(p.parse_next(in), ParsingError);
+
+    std::istringstream failed("<a/>");
+    failed.setstate(std::ios_base::badbit);
+    EventParser q;
+    EXPECT_THROW(q.parse_next(failed), ParsingError);
+}
+
+// The same documents through xml.sax give the same events.
+TEST(XmlEventParser, SameEventsAsPythonSax)
+{
+    std::vector<std::string> documents = {
+        "<?xml version=\"1.0\"?>\n<root a=\"1\" b='two'>\n  <child>text</child>\n</root>",
+        "<c:root xmlns:c=\"urn:c\" c:a=\"1\" plain=\"2\">\n"
+        "  <item xmlns=\"urn:d\" x=\"3\"><c:sub c:y=\"4\">deep</c:sub></item>\n"
+        "  <p:late p:attr=\"5\" xmlns:p=\"urn:late\"/>\n"
+        "  <c:re xmlns:c=\"urn:other\"><c:in/></c:re>\n"
+        "  <back c:z=\"6\"/>\n"
+        "</c:root>",
+        "<r xmlns=\"urn:d\"><s xmlns=\"urn:e\" a=\"1\"/><t/></r>",
+        "<a>  lead and trail  <b/>  after  </a>",
+        "<a>one <!-- c --> two<!-- d -->three</a>",
+        "<a>x <![CDATA[ <raw> &amp; ]]> y<![CDATA[]]><![CDATA[a]]]></a>",
+        "<a t=\"&lt;&#233;&#x20AC;&#128512;&quot;\">&amp;&apos;&gt; &#65;</a>",
+        "<?xml version=\"1.0\"?><!DOCTYPE a><?pi data?><a><?inner x?>text</a><!-- tail -->",
+        "<a x = \"it's\" y='say \"hi\"'\n   z\n=\n'3'/>",
+        "\xEF\xBB\xBF<\xE5\x90\x8D\xE5\x89\x8D \xE5\xB1\x9E\xE6\x80\xA7=\"\xE5\x80\xA4\">"
+        "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88</\xE5\x90\x8D\xE5\x89\x8D>",
+        "<list><i/><i></i><i>1</i><i><i>2</i></i></list>",
+        "<a\n  b=\"1\"\n  c=\"2\"\n></a >",
+    };
+    // Documents as the writer makes them, leaf texts starting with a letter
+    // (white space that starts a text is not reported, and a reference to a
+    // white-space character would look the same to the Python side).
+    std::mt19937 rng(7);
+    for (int i = 0; i < 30; ++i) {
+        auto tree = random_tree(rng, 3);
+        std::vector<Tev::Xml::Element*> todo{tree.get()};
+        while (!todo.empty()) {
+            Tev::Xml::Element* e = todo.back();
+            todo.pop_back();
+            if (!e->has_children())
+                e->set_cdata(U("t") + e->get_cdata());
+            for (auto& c : *e)
+                todo.push_back(c.get());
+        }
+        std::ostringstream out;
+        tree->output(out, i % 2 == 0, 0, i % 3 == 0, true);
+        documents.push_back(out.str());
+    }
+
+    Tev::Testing::TempDir dir;
+    std::vector<std::string> peer{"python3", TEV_TEST_DIR "/peers/xml_sax_events.py"};
+    Lines expected;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        peer.push_back(dir.write("d" + std::to_string(i) + ".xml", documents[i]).string());
+        expected.push_back("FILE " + std::to_string(i));
+        for (auto& line : events_of(documents[i]))
+            expected.push_back(line);
+    }
+    auto sax = Tev::Testing::run_process(peer);
+    ASSERT_EQ(sax.exit_code, 0) << sax.err;
+    Lines got = lines_of(sax.out);
+    std::size_t n = std::min(got.size(), expected.size());
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_EQ(expected[i], got[i]) << "line " << i;
+    EXPECT_EQ(got.size(), expected.size());
+}
+
+} // namespace
