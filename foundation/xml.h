@@ -132,6 +132,11 @@ public:
     int4 get_attr_int4(const StrUni& name, const StrUni& ns = StrUni());
     uint4 get_attr_uint4(const StrUni& name, const StrUni& ns = StrUni());
     int8 get_attr_int8(const StrUni& name, const StrUni& ns = StrUni());
+    // Tev::str_to_double in strict mode under the classic locale: 0 for an
+    // empty value, INF and NAN by name, std::invalid_argument for other text.
+    // The float form gives an infinity for a value beyond float's range.
+    float get_attr_float(const StrUni& name, const StrUni& ns = StrUni());
+    double get_attr_double(const StrUni& name, const StrUni& ns = StrUni());
 
     // Typed setters: replace the value or add the attribute.
     void set_attr_bool(bool value, const StrUni& name, const StrUni& ns = StrUni());

@@ -1,6 +1,10 @@
 #include "foundation/xml.h"
 
+#include "foundation/number_format.h"
+
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <locale>
 #include <stdexcept>
 #include <string>
@@ -268,6 +272,20 @@ uint2 Element::get_attr_uint2(const StrUni& name, const StrUni& ns) { return rea
 int4 Element::get_attr_int4(const StrUni& name, const StrUni& ns) { return read_attr<int4>(*this, name, ns); }
 uint4 Element::get_attr_uint4(const StrUni& name, const StrUni& ns) { return read_attr<uint4>(*this, name, ns); }
 int8 Element::get_attr_int8(const StrUni& name, const StrUni& ns) { return read_attr<int8>(*this, name, ns); }
+
+double Element::get_attr_double(const StrUni& name, const StrUni& ns)
+{
+    return str_to_double(get_attr_str(name, ns).c_str(), std::locale::classic(), true);
+}
+
+float Element::get_attr_float(const StrUni& name, const StrUni& ns)
+{
+    double value = get_attr_double(name, ns);
+    // Narrowing a finite double beyond float's range is undefined; it is an infinity here.
+    if (std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return float(value);
+}
 
 void Element::set_attr_bool(bool value, const StrUni& name, const StrUni& ns)
 {

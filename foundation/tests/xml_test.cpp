@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -245,6 +246,44 @@ TEST(XmlAttributes, IntegerGetters)
             EXPECT_STREQ(x.what(), "Failed to get attribute \"x\" from element \"e\"") << c.text;
         }
     }
+}
+
+TEST(XmlAttributes, FloatingPointGetters)
+{
+    Tev::Testing::LocaleGuard german(Tev::Testing::german_locale);
+    if (german.available())
+        std::locale::global(std::locale(Tev::Testing::german_locale));
+    struct Case {
+        const char* text;
+        double expected; // NaN: fails when strict reading refuses the text
+        bool fails;
+    } cases[] = {
+        {"", 0.0, false},          {"1.5", 1.5, false},         {"1,5", 1.0, false},
+        {" -2.5e3x", -2500.0, false}, {"-INF", -HUGE_VAL, false}, {"inf", HUGE_VAL, false},
+        {"xyz", 0.0, true},
+    };
+    for (const auto& c : cases) {
+        Element e(u"e");
+        e.get_attr_str(u"d") = U(c.text);
+        try {
+            double d = e.get_attr_double(u"d");
+            float f = e.get_attr_float(u"d");
+            EXPECT_FALSE(c.fails) << c.text;
+            EXPECT_EQ(d, c.expected) << c.text;
+            EXPECT_EQ(f, float(c.expected)) << c.text;
+        } catch (const std::invalid_argument& x) {
+            EXPECT_TRUE(c.fails) << c.text;
+            EXPECT_STREQ(x.what(), "invalid floating point conversion");
+        }
+    }
+    Element e(u"e");
+    EXPECT_EQ(e.get_attr_double(u"missing"), 0.0);
+    EXPECT_TRUE(e.has_attr(u"missing"));
+    e.get_attr_str(u"n") = u"NaN";
+    EXPECT_TRUE(std::isnan(e.get_attr_double(u"n")));
+    e.get_attr_str(u"big") = u"-1e300";
+    EXPECT_EQ(e.get_attr_float(u"big"), -HUGE_VALF);
+    EXPECT_EQ(e.get_attr_double(u"big"), -1e300);
 }
 
 TEST(XmlAttributes, FailedGetterLeavesTheAttributeBehind)
@@ -726,10 +765,11 @@ TEST(XmlRoundTrip, RandomTreesAgainstXmllintAndElementTree)
         std::string where = "tree " + std::to_string(i) + ":\n" + text;
         ElementPtr back = read(text);
         expect_same_tree(*tree, *back, where);
-        // Written again, the tree read back gives the same bytes (parents'
-        // text is the line-end white space the writer leaves out).
-        if (!format)
+        // Without line ends between elements the tree read back writes the
+        // same bytes again (formatted, parents keep the line-end white space).
+        if (!format) {
             EXPECT_EQ(write(*back, false, crlf, true), text) << where;
+        }
         files.push_back(dir.write("t" + std::to_string(i) + ".xml", text).string());
         expected.push_back("FILE " + std::to_string(i));
         dump_tree(*tree, 0, expected);
