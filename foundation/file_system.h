@@ -1,0 +1,150 @@
+// The file system as the programs see it: Tev::Win32::FileSystemObject (a
+// snapshot of one file or folder that can list a folder's entries), the path
+// helpers that split paths and make or remove folder trees, helpers that open
+// files by UTF-8 name, measure them and search them backwards, temporary file
+// names, the program's own path, join_path, and Tev::Win32::ReadFileMapping,
+// a read-only memory mapping of a file.
+//
+// Paths are UTF-8 text with either separator; they become native paths only
+// in the platform layer (platform/files.h). Where a helper adds a separator it
+// uses the one the text already uses ("/" for a text with "/" and no "\"),
+// else a backslash.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+#include "foundation/zir_date.h"
+#include "platform/files.h"
+
+#include <cstdio>
+#include <list>
+#include <vector>
+
+namespace Tev {
+
+namespace Win32 {
+
+class FileSystemObject {
+public:
+    // Attribute flags.
+    enum : uint4 {
+        attrib_root = 0x0001,        // the path has no file part; set with attrib_directory
+        attrib_directory = 0x0002,
+        attrib_readonly = 0x0004,
+        attrib_hidden = 0x0008,
+        attrib_system = 0x0010,
+        attrib_temporary = 0x0020,
+        attrib_compressed = 0x0040,
+        attrib_encrypted = 0x0080,
+        attrib_offline = 0x0100,
+    };
+
+    FileSystemObject();
+    explicit FileSystemObject(const StrAsc& path);
+    FileSystemObject(const FileSystemObject&) = default;
+    FileSystemObject& operator=(const FileSystemObject&) = default;
+    virtual ~FileSystemObject() = default;
+
+    // Re-reads the entry; never throws (an unreadable entry does not exist).
+    void refresh(const StrAsc& path);
+    // Takes exists, attributes (ORed in), times and size from a listing entry.
+    void set_from_find_data(const Platform::FindData& data);
+    // The entries of this folder that match the wildcard pattern, "." and ".."
+    // included when they match; empty for a file or a missing entry.
+    void get_children(std::list<FileSystemObject>& children, const StrAsc& pattern) const;
+    // The path, a separator unless it ends with one, and the name; a root's path alone.
+    StrAsc get_full_path() const;
+
+    bool get_exists() const { return exists; }
+    const StrAsc& get_name() const { return name; }
+    // Built from a path: the folder with its trailing separator. Listed by
+    // get_children: the parent's path and name, without one.
+    const StrAsc& get_path() const { return path; }
+    uint4 get_attributes() const { return attributes; }
+    const ZirDate& get_creation_time() const { return creation_time; }
+    const ZirDate& get_last_access_time() const { return last_access_time; }
+    const ZirDate& get_last_write_time() const { return last_write_time; }
+    uint8 get_size() const { return size; }
+    bool is_directory() const { return (attributes & attrib_directory) != 0; }
+
+private:
+    bool exists;
+    StrAsc name;
+    StrAsc path;
+    uint4 attributes;
+    ZirDate creation_time;
+    ZirDate last_access_time;
+    ZirDate last_write_time;
+    uint8 size;
+};
+
+// A read-only mapping of a whole file, viewed in pieces. Throws
+// Tev::Win32::OsException "file open failed" when the file cannot be opened
+// and "faile mapping failed" when it cannot be mapped (an empty file).
+class ReadFileMapping {
+public:
+    explicit ReadFileMapping(const StrAsc& path);
+    virtual ~ReadFileMapping() = default;
+    ReadFileMapping(const ReadFileMapping&) = delete;
+    ReadFileMapping& operator=(const ReadFileMapping&) = delete;
+
+    uint8 get_file_size() const { return mapping.file_size(); }
+    // count bytes from offset (count 0: to the end); throws OsException
+    // "open_view failure" when the view cannot be mapped.
+    const void* open_view(int8 offset, uint4 count);
+    // Unmaps a view that open_view returned; any other address is ignored.
+    void close_view(const void* address);
+
+private:
+    Platform::ReadOnlyMapping mapping;
+};
+
+} // namespace Win32
+
+// Splits a path into its folder and its name; either pointer may be null. A
+// rooted path gives its folder without a trailing separator ("C:\data" for
+// "C:\data\x.dat"), a relative one keeps it ("data\" for "data\x.dat");
+// "C:\x.dat" gives "C:\" and "x.dat"; a root alone gives an empty folder.
+void split_file_path(StrAsc* folder, StrAsc* name, const StrAsc& path);
+const char* get_path_from_file_path(StrAsc& folder, const StrAsc& path);
+const char* get_name_from_file_path(StrAsc& name, const StrAsc& path);
+
+// Creates every missing folder along the path. Throws Tev::MsgExcept "%1% is
+// not a directory" for an element that is a file and Tev::Win32::OsException
+// "Unable to create %1% directory" when a folder cannot be made; folders made
+// before the failure stay.
+void create_dir_path(const StrAsc& path);
+void create_dir_for_file(const StrAsc& file_path);
+
+// Removes everything below the folder, and the folder too when remove_self is
+// set. Goes on after a failure and returns false when anything stayed.
+// Symbolic links are removed as links; what they point to is left alone.
+bool remove_dir_tree(const StrAsc& path, bool remove_self);
+
+// 0 on success, -1 on failure.
+int remove_file(const StrAsc& path);
+
+// fopen with a Windows-style mode ("rb", "wt", "r+b", "w,ccs=UTF-8"); null on failure.
+std::FILE* open_file(const StrUni& name, const StrUni& mode);
+std::FILE* open_file(const StrAsc& name, const StrAsc& mode);
+
+// The length of the stream's file in bytes; -1 for a stream without a valid descriptor.
+int8 long_file_length(std::FILE* file);
+
+// The offset of the last occurrence of the pattern that ends at or before the
+// stream's position; the stream is left there. Not found: the stream is left
+// at its end and the result is the file length. An empty pattern gives 0.
+int8 search_file_backward(std::FILE* file, const void* pattern, uint4 pattern_length);
+
+// Creates the folder when needed and a new empty file with a fresh name in it
+// (never one that existed), and gives that file's path. Throws
+// Tev::Win32::OsException "temporary file creation failed".
+const char* make_temp_file_name(const StrAsc& folder, StrAsc& file_name);
+
+const char* get_program_path(StrAsc& path);
+
+// The parts in order with one separator between two parts unless the text so
+// far already ends with one; an empty first part thus gives a leading separator.
+StrAsc join_path(const std::vector<StrAsc>& parts);
+
+} // namespace Tev
