@@ -54,6 +54,21 @@ bool matches_wildcard(const StrAsc& text, const StrAsc& pattern)
     return ok && t >= text_len && q >= pat_len;
 }
 
+namespace {
+
+// One to four hexadecimal digits: what an IPv6 group can be.
+bool is_hex_group(const StrAsc& text)
+{
+    if (text.length() == 0 || text.length() > 4)
+        return false;
+    for (char c : text)
+        if (!Platform::is_xdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void parse_host_and_port(StrAsc& address, uint2& port, const StrAsc& text)
 {
     address.clear();
@@ -105,10 +120,11 @@ void parse_host_and_port(StrAsc& address, uint2& port, const StrAsc& text)
         case 5:
             if (Platform::is_digit(uc)) {
                 port_text.append(c);
-            } else if (c == ':') {
-                // A second colon: an IPv6 address without brackets.
+            } else if (c == ':' || (Platform::is_xdigit(uc) && is_hex_group(address))) {
+                // A second colon, or a hex letter after a hex group: an IPv6
+                // address without brackets ("fe80::1", "2001:db8::1").
                 address.append(port_text);
-                address.append(':');
+                address.append(c);
                 port_text.clear();
                 state = 6;
             } else {

@@ -71,7 +71,9 @@ TEST(ParseHostAndPort, Table)
         {"h:99999", "h", 34463},                // kept to 16 bits
         {"h:4294967296", "h", 65535},           // saturates as strtol does
         {"", "", 0},
-        {"2001:db8::1", "2001", 0},             // state 5 stops at a hex letter
+        {"2001:db8::1", "2001:db8::1", 0},      // a hex letter after a hex group is IPv6
+        {"2001:0db8::1", "2001:0db8::1", 0},
+        {"host:80a", "host", 80},               // a host name stops at the letter
     };
     for (const auto& c : cases) {
         StrAsc address("stale");
