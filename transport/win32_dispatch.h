@@ -1,0 +1,66 @@
+// The event dispatcher: events posted from any thread are queued under a
+// lock and delivered one at a time, in posting order, on the thread that
+// created the dispatcher, by the procedure of its hidden window. An event is
+// delivered only when its receiver is still live and is the very object it
+// was addressed to (same serial); otherwise it is dropped.
+//
+// A burst of posts costs one window message: while one is outstanding and
+// younger than 101 ms, further posts only join the queue.
+//
+// A receiver that runs a nested message loop inside receive() (a modal
+// dialog) sees further events inside that loop only when the dispatcher was
+// made with nested delivery; otherwise they wait until receive() returns.
+// An exception thrown by receive() leaves the window procedure; the events
+// still waiting are delivered by a fresh dispatch message.
+#pragma once
+
+#include "foundation/critical_section.h"
+#include "foundation/events.h"
+#include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "transport/message_window.h"
+
+#include <list>
+
+namespace Tev {
+
+class Win32Dispatch : public EventDispatcher, public MessageWindow {
+public:
+    // The id of the registered message "WM_TevWin32Dispatch".
+    static const uint4 dispatch_message;
+
+    // Needs MessageWindow::initialise() first.
+    explicit Win32Dispatch(bool nested_delivery = false);
+    // Releases queued events undelivered.
+    ~Win32Dispatch() override;
+
+    // Any thread. Takes the event; throws Event::BadPost (the event deleted)
+    // when its receiver is not live or it cannot be queued.
+    void post(Event* event) override;
+    // Any thread. Cancels the receiver's events that are not yet taken for
+    // delivery.
+    void unregisterRcvr(EventReceiver* receiver) override;
+    // Any thread. Ends the owner thread's message loop.
+    void post_quit(int4 exit_code) override;
+
+    LResult on_message(uint4 message, WParam wparam, LParam lparam) override;
+
+    uint4 get_owner_thread_id() const { return owner_thread_id; }
+
+private:
+    using EventList = std::list<SharedPtr<Event>>;
+
+    // Under the queue lock: posts the dispatch message.
+    void post_dispatch_message();
+
+    Win32::Win32CriticalSection queue_lock;
+    EventList pending;        // guarded by queue_lock
+    EventList delivering;     // owner thread only
+    bool posted;              // guarded by queue_lock
+    const bool nested_delivery;
+    uint4 last_post_tick;     // guarded by queue_lock
+    const uint4 owner_thread_id;
+    uint4 delivery_depth;     // owner thread only: on_message calls delivering now
+};
+
+} // namespace Tev
