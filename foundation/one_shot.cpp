@@ -1,5 +1,7 @@
 #include "foundation/one_shot.h"
 
+#include "foundation/text_helpers.h"
+
 #include <exception>
 #include <vector>
 
@@ -33,9 +35,9 @@ OneShot::OneShot(Tev::SharedPtr<Tev::TimerClock> clock)
       stop(false),
       wake_pending(false),
       wake(false, false),
-      failed(false),
-      last_id(0)
+      failed(false)
 {
+    last_id = 0;
     pass_tick.store(this->clock->now());
     start();
 }
@@ -49,7 +51,7 @@ OneShot::~OneShot()
 void OneShot::stop_thread()
 {
     stop.store(true);
-    wake.set();
+    clock->wake(wake);
     // Waiting for the thread's end rather than for a "stopped" signal: the
     // thread may fail and return on its own at any moment.
     wait_for_end();
@@ -71,7 +73,7 @@ uint4 OneShot::arm(OneShotClient* client, uint4 interval)
     timers[id] = Timer{client, interval, clock->now(), id};
     if (!wake_pending.load()) {
         wake_pending.store(true);
-        wake.set();
+        clock->wake(wake);
     }
     return id;
 }
@@ -79,6 +81,7 @@ uint4 OneShot::arm(OneShotClient* client, uint4 interval)
 void OneShot::disarm(uint4& id)
 {
     timers.erase(id);
+    firing.erase(id);
     id = 0;
 }
 
@@ -97,6 +100,12 @@ void OneShot::remove_client(OneShotClient* client)
         else
             ++it;
     }
+    for (auto it = firing.begin(); it != firing.end();) {
+        if (it->second == client)
+            it = firing.erase(it);
+        else
+            ++it;
+    }
 }
 
 void OneShot::receive(Tev::SharedPtr<Tev::Event>& event)
@@ -108,9 +117,10 @@ void OneShot::receive(Tev::SharedPtr<Tev::Event>& event)
     wake_pending.store(false);
     std::vector<Timer> expired;
     for (auto it = timers.begin(); it != timers.end();) {
-        uint4 elapsed = now - it->second.start_tick;   // unsigned: right across the wrap
+        uint4 elapsed = ::counter_elapsed(it->second.start_tick, now);
         if (elapsed >= it->second.interval) {
             expired.push_back(it->second);
+            firing[it->first] = it->second.client;
             it = timers.erase(it);
         } else {
             uint4 left = it->second.interval - elapsed;
@@ -123,10 +133,17 @@ void OneShot::receive(Tev::SharedPtr<Tev::Event>& event)
     next_wait.store(nearest);
     // Ends the thread's short wait at once, so that it sleeps for the new
     // next wait.
-    wake.set();
-    // Callbacks may arm, disarm or destroy timers, or this service: nothing
-    // of this object is used from here on.
+    clock->wake(wake);
+    // Callbacks may arm, disarm or destroy timers, or this service. Once the
+    // service is gone its remaining timers are dropped, as at any
+    // destruction.
+    uint4 serial = get_receiver_serial();
     for (const Timer& timer : expired) {
+        uint4 live = 0;
+        if (!live_serial(this, live) || live != serial)
+            return;
+        if (firing.erase(timer.id) == 0)
+            continue;
         if (Tev::InstanceValidator::is_valid_instance<OneShotClient>(timer.client))
             timer.client->on_one_shot_fired(timer.id);
     }
@@ -143,7 +160,7 @@ void OneShot::execute()
                 continue;
             // The time left of the next wait, counted from the expiry pass
             // that set it.
-            uint4 since_pass = clock->now() - pass_tick.load();
+            uint4 since_pass = ::counter_elapsed(pass_tick.load(), clock->now());
             uint4 wait = next_wait.load();
             uint4 left = since_pass < wait ? wait - since_pass : 0;
             if (!wake_pending.load() && left > poll_window) {

@@ -5,7 +5,8 @@
 // sleeps until the nearest timer is due (at most 60000 ms) and then posts an
 // event to the service, whose delivery runs the expiry pass.
 //
-// Timer ids are never 0, so 0 can mean "no timer armed".
+// Timer ids are never 0, so 0 can mean "no timer armed". A timer disarmed
+// from another timer's callback in the same expiry pass does not fire.
 #pragma once
 
 #include "foundation/events.h"
@@ -69,6 +70,8 @@ public:
 protected:
     void execute() override;
 
+    uint4 last_id;   // the last id handed out
+
 private:
     struct Timer {
         OneShotClient* client;
@@ -88,5 +91,7 @@ private:
     std::atomic<bool> wake_pending;
     Tev::Win32::Condition wake;
     std::atomic<bool> failed;
-    uint4 last_id;
+    // Timers taken out by an expiry pass whose callbacks have not run yet; a
+    // disarm in the meantime still stops them.
+    std::map<uint4, OneShotClient*> firing;
 };

@@ -2,13 +2,14 @@
 
 #include "platform/clock.h"
 
-#include <chrono>
 
 namespace Tev {
 
 uint4 SystemTimerClock::now() { return Platform::tick_count(); }
 
 void SystemTimerClock::sleep(Win32::Condition& wake, uint4 timeout_ms) { wake.wait(timeout_ms); }
+
+void SystemTimerClock::wake(Win32::Condition& condition) { condition.set(); }
 
 uint4 VirtualTimerClock::now()
 {
@@ -23,14 +24,25 @@ void VirtualTimerClock::sleep(Win32::Condition& wake, uint4 timeout_ms)
     std::list<Sleeper>::iterator me;
     {
         std::lock_guard<std::mutex> guard(lock);
+        // Already set: no sleep at all (checked under the clock's lock, which
+        // every wake() takes).
+        if (wake.wait(0))
+            return;
         uint8 due = timeout_ms == Win32::infinite ? ~uint8(0) : current + timeout_ms;
-        me = sleeping.insert(sleeping.end(), Sleeper{&wake, due, false});
-        changed.notify_all();
+        me = sleeping.insert(sleeping.end(), Sleeper{&wake, due, ++begun, false});
     }
     wake.wait(Win32::infinite);
     std::lock_guard<std::mutex> guard(lock);
     sleeping.erase(me);
-    changed.notify_all();
+}
+
+void VirtualTimerClock::wake(Win32::Condition& condition)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (Sleeper& s : sleeping)
+        if (s.wake == &condition)
+            s.woken = true;
+    condition.set();
 }
 
 void VirtualTimerClock::advance(uint4 ms)
@@ -39,7 +51,10 @@ void VirtualTimerClock::advance(uint4 ms)
     current += ms;
     for (Sleeper& s : sleeping) {
         if (!s.woken && s.due <= current) {
-            s.woken = true;
+            // Every sleeper on that condition wakes with it.
+            for (Sleeper& other : sleeping)
+                if (other.wake == s.wake)
+                    other.woken = true;
             s.wake->set();
         }
     }
@@ -54,15 +69,19 @@ uint4 VirtualTimerClock::sleepers()
     return count;
 }
 
-bool VirtualTimerClock::await_sleepers(uint4 count, uint4 timeout_ms)
+uint8 VirtualTimerClock::sleeps_begun()
 {
-    std::unique_lock<std::mutex> guard(lock);
-    return changed.wait_for(guard, std::chrono::milliseconds(timeout_ms), [&] {
-        uint4 n = 0;
-        for (const Sleeper& s : sleeping)
-            n += s.woken ? 0 : 1;
-        return n >= count;
-    });
+    std::lock_guard<std::mutex> guard(lock);
+    return begun;
+}
+
+bool VirtualTimerClock::has_sleeper_since(uint8 count)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (const Sleeper& s : sleeping)
+        if (!s.woken && s.serial > count)
+            return true;
+    return false;
 }
 
 } // namespace Tev

@@ -7,7 +7,6 @@
 #include "foundation/int_types.h"
 #include "foundation/thread.h"
 
-#include <condition_variable>
 #include <list>
 #include <mutex>
 
@@ -22,43 +21,51 @@ public:
     // Returns when the condition is set or timeout_ms (or infinite) of this
     // clock's time have passed.
     virtual void sleep(Win32::Condition& wake, uint4 timeout_ms) = 0;
+    // Sets a condition that a thread may sleep on.
+    virtual void wake(Win32::Condition& condition) = 0;
 };
 
 class SystemTimerClock : public TimerClock {
 public:
     uint4 now() override;
     void sleep(Win32::Condition& wake, uint4 timeout_ms) override;
+    void wake(Win32::Condition& condition) override;
 };
 
-// A clock that stands still until advance(). A sleeper whose time is up is
-// woken by setting its condition, so a sleep on an automatic-reset
-// condition may, rarely, leave that condition set for the next sleep (a
-// spurious wake, which the timer service takes in its stride).
+// A clock that stands still until advance(). Sleeps and wakes go through
+// the clock, so it knows which threads really sleep: a sleeper is woken
+// either by wake() or, when its time is up, by advance(), never twice.
+// Conditions slept on must have automatic reset.
 class VirtualTimerClock : public TimerClock {
 public:
     explicit VirtualTimerClock(uint4 start = 0) : current(start) {}
 
     uint4 now() override;
     void sleep(Win32::Condition& wake, uint4 timeout_ms) override;
+    void wake(Win32::Condition& condition) override;
 
     // Moves the time on and wakes the sleepers whose time is up.
     void advance(uint4 ms);
     // How many threads sleep on this clock now.
     uint4 sleepers();
-    // Waits (real time, at most timeout_ms) until at least count threads
-    // sleep on the clock; false on time-out.
-    bool await_sleepers(uint4 count, uint4 timeout_ms);
+    // How many sleeps have begun so far; with has_sleeper_since() a test can
+    // tell that a thread went to sleep after some point.
+    uint8 sleeps_begun();
+    // Whether a sleep begun after the first `count` sleeps still waits (has
+    // not been woken).
+    bool has_sleeper_since(uint8 count);
 
 private:
     struct Sleeper {
         Win32::Condition* wake;
         uint8 due;
+        uint8 serial;
         bool woken;
     };
 
     std::mutex lock;
-    std::condition_variable changed;
     uint8 current;   // does not wrap; now() gives its low 32 bits
+    uint8 begun = 0;
     std::list<Sleeper> sleeping;
 };
 

@@ -1,5 +1,6 @@
 #include "transport/win32_dispatch.h"
 
+#include "foundation/text_helpers.h"
 #include "foundation/trace.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -61,7 +62,7 @@ void Win32Dispatch::post(Event* event)
     }
     LockGuard guard(queue_lock);
     pending.splice(pending.end(), item);
-    if (posted && last_post_tick != 0 && Platform::tick_count() - last_post_tick <= coalesce_window)
+    if (posted && last_post_tick != 0 && counter_elapsed(last_post_tick) <= coalesce_window)
         return;
     post_dispatch_message();
 }

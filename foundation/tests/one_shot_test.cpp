@@ -1,0 +1,324 @@
+#include "foundation/one_shot.h"
+
+#include "support/queue_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace Tev;
+using Tev::Testing::ScopedQueueDispatcher;
+
+namespace {
+
+struct Client : OneShotClient {
+    std::vector<uint4> fired;
+    std::vector<uint4> threads;
+    std::function<void(uint4)> on_fire;
+    void on_one_shot_fired(uint4 id) override
+    {
+        fired.push_back(id);
+        threads.push_back(Platform::current_thread_id());
+        if (on_fire)
+            on_fire(id);
+    }
+};
+
+// A service on a virtual clock whose expiry passes are counted.
+struct CountingShot : OneShot {
+    CountingShot(VirtualTimerClock* clock) : OneShot(SharedPtr<TimerClock>(clock)), clock(clock) {}
+    VirtualTimerClock* clock;
+    int passes = 0;
+    uint8 sleeps_at_pass = 0;
+    void receive(SharedPtr<Event>& event) override
+    {
+        // Counted before the pass: the thread's next long sleep begins after
+        // the pass has woken it.
+        sleeps_at_pass = clock->sleeps_begun();
+        ++passes;
+        OneShot::receive(event);
+    }
+    void set_last_id(uint4 id) { last_id = id; }
+};
+
+struct VirtualFixture : ::testing::Test {
+    ScopedQueueDispatcher dispatcher;
+    VirtualTimerClock* clock = new VirtualTimerClock(1000);
+    CountingShot shot{clock};
+
+    // Delivers until the condition holds (real time-out).
+    bool until(const std::function<bool()>& done, uint4 ms = 5000) { return dispatcher->deliver_until(done, ms); }
+    // Delivers until every fired event is handled and the worker sleeps
+    // again after the last pass, so that nothing more happens until the
+    // clock moves.
+    void settle()
+    {
+        auto settled = [&] {
+            dispatcher->deliver_queued();
+            return dispatcher->post_count() == static_cast<uint4>(shot.passes) &&
+                   clock->has_sleeper_since(shot.sleeps_at_pass);
+        };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!settled()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the timer thread did not settle";
+            dispatcher->deliver_until(settled, 2);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(VirtualFixture, TimersFireInIdOrderOnceDue)
+{
+    Client a, b, c;
+    uint4 late = shot.arm(&c, 500);
+    uint4 first = shot.arm(&a, 200);
+    uint4 second = shot.arm(&b, 200);
+    EXPECT_NE(first, 0u);
+    EXPECT_LT(late, first);
+    settle();
+    clock->advance(199);
+    settle();
+    EXPECT_TRUE(a.fired.empty()) << "not due yet";
+    clock->advance(1);
+    ASSERT_TRUE(until([&] { return !a.fired.empty() && !b.fired.empty(); }));
+    EXPECT_EQ(a.fired, std::vector<uint4>{first});
+    EXPECT_EQ(b.fired, std::vector<uint4>{second});
+    EXPECT_TRUE(c.fired.empty());
+    clock->advance(300);
+    ASSERT_TRUE(until([&] { return !c.fired.empty(); }));
+    EXPECT_EQ(c.fired, std::vector<uint4>{late});
+    EXPECT_EQ(shot.armed_count(), 0u);
+}
+
+TEST_F(VirtualFixture, TwoTimersDueInOnePassFireInIdOrder)
+{
+    std::vector<uint4> order;
+    Client a, b;
+    a.on_fire = b.on_fire = [&](uint4 id) { order.push_back(id); };
+    uint4 id_b = shot.arm(&b, 50);
+    uint4 id_a = shot.arm(&a, 50);
+    clock->advance(50);
+    ASSERT_TRUE(until([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<uint4>{id_b, id_a}));
+}
+
+TEST_F(VirtualFixture, IntervalZeroFiresOnTheNextPassNotInsideArm)
+{
+    Client a;
+    shot.arm(&a, 0);
+    EXPECT_TRUE(a.fired.empty());
+    ASSERT_TRUE(until([&] { return !a.fired.empty(); }));
+}
+
+TEST_F(VirtualFixture, CallbacksRunOnTheDeliveringThread)
+{
+    Client a;
+    shot.arm(&a, 10);
+    clock->advance(10);
+    ASSERT_TRUE(until([&] { return !a.fired.empty(); }));
+    EXPECT_EQ(a.threads[0], Platform::current_thread_id());
+    EXPECT_NE(a.threads[0], shot.get_thread_id());
+}
+
+TEST_F(VirtualFixture, IdsGrowAndWrapPastZeroAndIdsInUse)
+{
+    Client a;
+    uint4 x = shot.arm(&a, 1000);
+    uint4 y = shot.arm(&a, 1000);
+    EXPECT_EQ(y, x + 1);
+    shot.disarm(x);
+    shot.set_last_id(0xFFFFFFFEu);
+    EXPECT_EQ(shot.arm(&a, 1000), 0xFFFFFFFFu);
+    // The next is 1, unless 1 is still armed: it is (x == 1 was disarmed,
+    // y == 2 is not), so 1 then 3.
+    ASSERT_EQ(y, 2u);
+    EXPECT_EQ(shot.arm(&a, 1000), 1u);
+    EXPECT_EQ(shot.arm(&a, 1000), 3u);
+}
+
+TEST_F(VirtualFixture, DisarmBeforeExpiryAndOfFiredOrZeroIds)
+{
+    Client a;
+    uint4 id = shot.arm(&a, 100);
+    shot.disarm(id);
+    EXPECT_EQ(id, 0u);
+    shot.disarm(id);   // 0: only sets 0
+    EXPECT_EQ(id, 0u);
+    uint4 other = shot.arm(&a, 100);
+    clock->advance(100);
+    ASSERT_TRUE(until([&] { return !a.fired.empty(); }));
+    EXPECT_EQ(a.fired, std::vector<uint4>{other});
+    uint4 fired = other;
+    shot.disarm(fired);   // already fired
+    EXPECT_EQ(fired, 0u);
+}
+
+TEST_F(VirtualFixture, DisarmFromACallbackStopsATimerOfTheSamePass)
+{
+    Client a, b;
+    uint4 id_b = 0;
+    a.on_fire = [&](uint4) { shot.disarm(id_b); };
+    shot.arm(&a, 20);
+    id_b = shot.arm(&b, 20);
+    Client c;
+    uint4 id_c = shot.arm(&c, 20);
+    clock->advance(20);
+    ASSERT_TRUE(until([&] { return !c.fired.empty(); }));
+    EXPECT_EQ(a.fired.size(), 1u);
+    EXPECT_TRUE(b.fired.empty()) << "disarmed during the pass";
+    EXPECT_EQ(c.fired, std::vector<uint4>{id_c});
+}
+
+TEST_F(VirtualFixture, ArmingFromACallbackMakesARepeatingTimer)
+{
+    Client a;
+    a.on_fire = [&](uint4) {
+        if (a.fired.size() < 3)
+            shot.arm(&a, 100);
+    };
+    shot.arm(&a, 100);
+    for (int i = 1; i <= 3; ++i) {
+        settle();
+        clock->advance(100);
+        ASSERT_TRUE(until([&] { return a.fired.size() == static_cast<std::size_t>(i); })) << "round " << i;
+    }
+}
+
+TEST_F(VirtualFixture, ResetPostponesToAFullIntervalFromTheReset)
+{
+    Client a;
+    uint4 id = shot.arm(&a, 100);
+    settle();
+    clock->advance(80);
+    shot.reset(id);
+    settle();
+    clock->advance(80);
+    settle();
+    EXPECT_TRUE(a.fired.empty()) << "160 ms after arming, 80 after the reset";
+    clock->advance(20);
+    ASSERT_TRUE(until([&] { return !a.fired.empty(); }));
+}
+
+TEST_F(VirtualFixture, DestroyedClientIsNeverCalledAndLosesItsTimers)
+{
+    Client stays;
+    {
+        Client gone;
+        shot.arm(&gone, 10);
+        shot.arm(&gone, 20);
+        EXPECT_EQ(shot.armed_count(), 2u);
+    }
+    EXPECT_EQ(shot.armed_count(), 0u) << "the client's destructor removed them";
+    shot.arm(&stays, 30);
+    clock->advance(30);
+    ASSERT_TRUE(until([&] { return !stays.fired.empty(); }));
+
+    Client both;
+    shot.arm(&both, 5);
+    shot.arm(&both, 5);
+    shot.remove_client(&both);
+    EXPECT_EQ(shot.armed_count(), 0u);
+}
+
+TEST_F(VirtualFixture, WithoutTimersTheThreadWakesOncePerMinute)
+{
+    clock->advance(100);   // the first pass comes after the thread's short wait
+    ASSERT_TRUE(until([&] { return shot.passes == 1; }));
+    settle();
+    int passes = shot.passes;
+    clock->advance(59999);
+    settle();
+    EXPECT_EQ(shot.passes, passes) << "no pass before 60000 ms";
+    clock->advance(1);
+    ASSERT_TRUE(until([&] { return shot.passes == passes + 1; }));
+    settle();
+    EXPECT_EQ(shot.passes, passes + 1) << "exactly one";
+}
+
+TEST_F(VirtualFixture, LongTimersSleepInStepsOfAtMostAMinute)
+{
+    Client a;
+    shot.arm(&a, 150000);
+    settle();
+    int passes = shot.passes;
+    clock->advance(60000);
+    ASSERT_TRUE(until([&] { return shot.passes == passes + 1; }));
+    settle();
+    clock->advance(60000);
+    ASSERT_TRUE(until([&] { return shot.passes == passes + 2; }));
+    settle();
+    EXPECT_TRUE(a.fired.empty());
+    clock->advance(30000);
+    ASSERT_TRUE(until([&] { return !a.fired.empty(); }));
+}
+
+TEST(OneShotClock, ExpiryIsRightAcrossTheTickWrap)
+{
+    ScopedQueueDispatcher dispatcher;
+    auto* clock = new VirtualTimerClock(0xFFFFFFFFu - 30);
+    OneShot shot{SharedPtr<TimerClock>(clock)};
+    Client a;
+    shot.arm(&a, 100);
+    clock->advance(99);
+    dispatcher->deliver_until([&] { return false; }, 50);
+    EXPECT_TRUE(a.fired.empty());
+    clock->advance(1);
+    EXPECT_TRUE(dispatcher->deliver_until([&] { return !a.fired.empty(); }));
+}
+
+TEST(OneShotRealTime, FiresWithinAFewMillisecondsOfTheInterval)
+{
+    ScopedQueueDispatcher dispatcher;
+    OneShot shot;
+    Client a;
+    std::chrono::steady_clock::time_point when;
+    a.on_fire = [&](uint4) { when = std::chrono::steady_clock::now(); };
+    auto armed = std::chrono::steady_clock::now();
+    shot.arm(&a, 120);
+    ASSERT_TRUE(dispatcher->deliver_until([&] { return !a.fired.empty(); }));
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - armed).count();
+    EXPECT_GE(ms, 120);
+    EXPECT_LT(ms, 120 + 200) << "generous for a loaded machine";
+}
+
+TEST(OneShotRealTime, DestructionStopsASleepingThreadPromptly)
+{
+    ScopedQueueDispatcher dispatcher;
+    auto before = std::chrono::steady_clock::now();
+    {
+        OneShot shot;
+        Client a;
+        shot.arm(&a, 50000);
+        dispatcher->deliver_until([] { return false; }, 150);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+}
+
+TEST(OneShotRealTime, ATimerCallbackMayDestroyTheService)
+{
+    ScopedQueueDispatcher dispatcher;
+    auto* shot = new OneShot;
+    Client a, b;
+    a.on_fire = [&](uint4) {
+        delete shot;
+        shot = nullptr;
+    };
+    shot->arm(&a, 0);
+    shot->arm(&b, 0);
+    ASSERT_TRUE(dispatcher->deliver_until([&] { return shot == nullptr; }));
+    EXPECT_TRUE(b.fired.empty()) << "dropped with its service";
+}
+
+TEST(OneShotRealTime, WithoutADispatcherFiredEventsVanish)
+{
+    EventDispatcher::set_dispatcher(nullptr);
+    OneShot shot;
+    Client a;
+    shot.arm(&a, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));   // lets the thread post into nothing
+    EXPECT_TRUE(a.fired.empty());
+}
