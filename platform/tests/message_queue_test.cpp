@@ -1,0 +1,312 @@
+#include "platform/message_queue.h"
+
+#include "platform/last_error.h"
+#include "platform/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace Tev::Platform;
+
+namespace {
+
+// What the test window procedure saw, for the thread that created it.
+struct Seen {
+    std::uint32_t thread;
+    std::uint32_t message;
+    WParam wparam;
+    LParam lparam;
+};
+
+std::mutex seen_lock;
+std::vector<Seen> seen;
+std::function<void(const Message&)> on_seen;
+
+LResult recording_proc(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam)
+{
+    {
+        std::lock_guard<std::mutex> guard(seen_lock);
+        seen.push_back({current_thread_id(), message, wparam, lparam});
+    }
+    if (on_seen)
+        on_seen(Message{window, message, wparam, lparam});
+    return static_cast<LResult>(message) + 1;
+}
+
+std::size_t seen_count()
+{
+    std::lock_guard<std::mutex> guard(seen_lock);
+    return seen.size();
+}
+
+struct Windows : ::testing::Test {
+    std::string class_name = "TestWindows::" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Windows()
+    {
+        seen.clear();
+        on_seen = nullptr;
+        EXPECT_TRUE(register_window_class(class_name, &recording_proc));
+    }
+    ~Windows() override
+    {
+        Message m;
+        while (peek_message(m)) {
+        }
+    }
+};
+
+} // namespace
+
+TEST(RegisteredMessages, OneIdPerNameFromC000)
+{
+    std::uint32_t a = register_window_message("WM_TestQueueA");
+    std::uint32_t b = register_window_message("WM_TestQueueB");
+    EXPECT_GE(a, first_registered_message);
+    EXPECT_LE(a, 0xFFFFu);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(register_window_message("WM_TestQueueA"), a);
+    EXPECT_EQ(register_window_message("wm_testqueuea"), a) << "letter case is ignored";
+    EXPECT_EQ(register_window_message(""), 0u);
+
+    std::atomic<std::uint32_t> from_thread{0};
+    std::thread other([&] { from_thread = register_window_message("WM_TestQueueB"); });
+    other.join();
+    EXPECT_EQ(from_thread.load(), b) << "the ids are process-wide";
+}
+
+TEST_F(Windows, ClassRegistrationRules)
+{
+    EXPECT_FALSE(register_window_class(class_name, &recording_proc));
+    EXPECT_EQ(get_last_error(), std::uint32_t(EEXIST));
+    EXPECT_EQ(create_window("NoSuchClass", "x"), 0u);
+    EXPECT_EQ(get_last_error(), std::uint32_t(ENOENT));
+
+    WindowHandle w = create_window(class_name, "title");
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(is_window(w));
+    EXPECT_EQ(get_window_class_name(w), class_name);
+    EXPECT_EQ(get_window_text(w), "title");
+    EXPECT_EQ(window_thread_id(w), current_thread_id());
+    EXPECT_EQ(get_window_user_data(w), 0);
+    EXPECT_TRUE(set_window_user_data(w, 1234));
+    EXPECT_EQ(get_window_user_data(w), 1234);
+
+    EXPECT_FALSE(unregister_window_class(class_name)) << "a window of the class exists";
+    EXPECT_EQ(get_last_error(), std::uint32_t(EBUSY));
+    EXPECT_TRUE(destroy_window(w));
+    EXPECT_FALSE(is_window(w));
+    EXPECT_FALSE(destroy_window(w));
+    EXPECT_EQ(get_window_text(w), "");
+    EXPECT_TRUE(unregister_window_class(class_name));
+    EXPECT_FALSE(unregister_window_class(class_name));
+    EXPECT_EQ(get_last_error(), std::uint32_t(ENOENT));
+}
+
+TEST_F(Windows, PostsFromManyThreadsArriveOnTheOwnerInEachThreadsOrder)
+{
+    WindowHandle w = create_window(class_name, "");
+    constexpr int threads = 4;
+    constexpr int per_thread = 300;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t) {
+        posters.emplace_back([w, t] {
+            for (int i = 0; i < per_thread; ++i)
+                ASSERT_TRUE(post_message(w, message_user, static_cast<WParam>(t), i));
+        });
+    }
+    ASSERT_TRUE(pump_messages_until([] { return seen_count() == threads * per_thread; }, 10000));
+    for (auto& p : posters)
+        p.join();
+    std::map<WParam, LParam> next;
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.thread, current_thread_id());
+        EXPECT_EQ(s.lparam, next[s.wparam]++) << "poster " << s.wparam;
+    }
+    destroy_window(w);
+}
+
+TEST_F(Windows, ADestroyedWindowTakesNoPostsAndLosesQueuedOnes)
+{
+    WindowHandle w = create_window(class_name, "");
+    ASSERT_TRUE(post_message(w, message_user, 1, 0));
+    ASSERT_TRUE(destroy_window(w));
+    EXPECT_FALSE(post_message(w, message_user, 2, 0));
+    EXPECT_EQ(get_last_error(), std::uint32_t(EBADF));
+    EXPECT_FALSE(post_message(0, message_user, 2, 0));
+    Message m;
+    EXPECT_FALSE(peek_message(m)) << "the queued message went with its window";
+
+    WindowHandle again = create_window(class_name, "");
+    EXPECT_NE(again, w) << "handles are not reused";
+    destroy_window(again);
+}
+
+TEST_F(Windows, DispatchReturnsTheProcedureResult)
+{
+    WindowHandle w = create_window(class_name, "");
+    post_message(w, 0x1234, 0, 0);
+    Message m;
+    ASSERT_TRUE(peek_message(m));
+    EXPECT_EQ(m.window, w);
+    EXPECT_EQ(dispatch_message(m), 0x1235);
+    EXPECT_EQ(dispatch_message(Message{0, message_user, 0, 0}), 0) << "thread message";
+    destroy_window(w);
+    EXPECT_EQ(dispatch_message(m), 0) << "gone window";
+    EXPECT_EQ(def_window_proc(w, 1, 2, 3), 0);
+}
+
+TEST_F(Windows, AWindowIsHandledOnlyOnItsOwnThread)
+{
+    WindowHandle w = 0;
+    std::thread owner([&] {
+        w = create_window(class_name, "");
+        post_quit_message(0);
+        run_message_loop();
+    });
+    owner.join();
+    EXPECT_FALSE(is_window(w)) << "the window went with its thread";
+}
+
+TEST(ThreadMessages, QuitEndsTheLoopOfAWorkerWithItsCode)
+{
+    std::atomic<std::uint32_t> worker_id{0};
+    std::atomic<int> exit_code{-1};
+    std::atomic<int> user_messages{0};
+    std::thread worker([&] {
+        ensure_message_queue();
+        worker_id = current_thread_id();
+        Message m;
+        while (get_message(m))
+            if (m.message == message_user)
+                ++user_messages;
+        exit_code = static_cast<int>(m.wparam);
+    });
+    while (worker_id.load() == 0)
+        std::this_thread::yield();
+    EXPECT_TRUE(post_thread_message(worker_id, message_user, 0, 0));
+    EXPECT_TRUE(post_thread_message(worker_id, message_quit, 7, 0));
+    worker.join();
+    EXPECT_EQ(exit_code.load(), 7);
+    EXPECT_EQ(user_messages.load(), 1) << "posted before the quit, so taken first";
+    EXPECT_FALSE(post_thread_message(worker_id, message_user, 0, 0)) << "the queue went with the thread";
+    EXPECT_EQ(get_last_error(), std::uint32_t(ESRCH));
+}
+
+TEST(ThreadMessages, RunMessageLoopReturnsTheExitCode)
+{
+    post_quit_message(3);
+    EXPECT_EQ(run_message_loop(), 3);
+}
+
+TEST(ThreadMessages, PumpStopsAtTimeOutAndLeavesAQuitQueued)
+{
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(pump_messages_until([] { return false; }, 40));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(40));
+
+    post_quit_message(5);
+    EXPECT_FALSE(pump_messages_until([] { return false; }, 5000));
+    EXPECT_TRUE(wait_message(0));
+    Message m;
+    EXPECT_FALSE(get_message(m)) << "the quit is still there";
+    EXPECT_EQ(m.wparam, 5u);
+    EXPECT_FALSE(wait_message(10));
+}
+
+namespace {
+
+// Stands in for a GUI toolkit's loop: wake() queues a call of
+// dispatch_pending_messages() for the loop thread, as CallAfter would.
+struct FakeGuiLoop : QueueWaker {
+    std::mutex lock;
+    std::condition_variable called;
+    int pending_calls = 0;
+    std::atomic<int> wakes{0};
+
+    void wake() override
+    {
+        ++wakes;
+        std::lock_guard<std::mutex> guard(lock);
+        ++pending_calls;
+        called.notify_all();
+    }
+
+    // Runs queued calls until done() or the time-out; returns done(). A
+    // quit code seen ends the loop.
+    bool run_until(const std::function<bool()>& done, int timeout_ms, std::optional<int>* quit = nullptr)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!done()) {
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                if (!called.wait_until(guard, deadline, [&] { return pending_calls > 0; }))
+                    break;
+                --pending_calls;
+            }
+            auto code = dispatch_pending_messages();
+            if (code) {
+                if (quit)
+                    *quit = code;
+                break;
+            }
+        }
+        return done();
+    }
+};
+
+} // namespace
+
+TEST_F(Windows, AWakerDrivesTheQueueAndNestedLoopsKeepItFlowing)
+{
+    auto loop = std::make_shared<FakeGuiLoop>();
+    WindowHandle w = create_window(class_name, "");
+    set_queue_waker(loop);
+
+    // The handler of message 1 runs a nested (modal) loop until message 3
+    // has been handled inside it.
+    std::vector<std::uint32_t> order;
+    bool nested_done = false;
+    on_seen = [&](const Message& m) {
+        order.push_back(static_cast<std::uint32_t>(m.wparam));
+        if (m.wparam == 1)
+            nested_done = loop->run_until([&] { return order.size() >= 3; }, 5000);
+    };
+    std::thread poster([w] {
+        for (WParam i = 1; i <= 3; ++i)
+            post_message(w, message_user, i, 0);
+    });
+    poster.join();
+    ASSERT_TRUE(loop->run_until([&] { return order.size() == 3; }, 5000));
+    EXPECT_TRUE(nested_done) << "messages queued behind the modal one reached the nested loop";
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{1, 2, 3}));
+
+    std::optional<int> quit;
+    post_quit_message(9);
+    loop->run_until([] { return false; }, 5000, &quit);
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_EQ(*quit, 9);
+
+    set_queue_waker(nullptr);
+    destroy_window(w);
+}
+
+TEST_F(Windows, OneWakePerBurstWhileNoneIsOutstanding)
+{
+    auto loop = std::make_shared<FakeGuiLoop>();
+    WindowHandle w = create_window(class_name, "");
+    post_message(w, message_user, 0, 0);
+    set_queue_waker(loop);
+    EXPECT_EQ(loop->wakes.load(), 1) << "installing with messages queued wakes at once";
+    post_message(w, message_user, 0, 0);
+    post_message(w, message_user, 0, 0);
+    EXPECT_EQ(loop->wakes.load(), 1);
+    ASSERT_TRUE(loop->run_until([] { return seen_count() == 3; }, 5000));
+    set_queue_waker(nullptr);
+    destroy_window(w);
+}
