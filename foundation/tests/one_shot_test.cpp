@@ -280,8 +280,8 @@ TEST(OneShotRealTime, FiresWithinAFewMillisecondsOfTheInterval)
     auto armed = std::chrono::steady_clock::now();
     shot.arm(&a, 120);
     ASSERT_TRUE(dispatcher->deliver_until([&] { return !a.fired.empty(); }));
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - armed).count();
-    EXPECT_GE(ms, 120);
+    auto ms = std::chrono::duration_cast<std::chrono::microseconds>(when - armed).count() / 1000.0;
+    EXPECT_GE(ms, 119.0) << "the tick count has whole milliseconds: up to one less may have passed";
     EXPECT_LT(ms, 120 + 200) << "generous for a loaded machine";
 }
 
