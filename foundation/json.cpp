@@ -175,45 +175,47 @@ void String::format(std::ostream& out, bool, uint4) const { format_quoted(out, t
 
 void Date::format(std::ostream& out, bool, uint4) const { value.format(out, "\"%Y-%m-%dT%H:%M:%S%x\""); }
 
-void Object::format(std::ostream& out, bool pretty, uint4 level) const
+namespace {
+
+// Writes the items of a container between its brackets, each on its own line
+// one level deeper when pretty; write_item writes one item.
+template <typename Items, typename WriteItem>
+void format_container(std::ostream& out, char open, char close, const Items& items, bool pretty, uint4 level,
+                      WriteItem write_item)
 {
-    out.put('{');
-    for (auto it = members.begin(); it != members.end(); ++it) {
+    out.put(open);
+    for (auto it = items.begin(); it != items.end(); ++it) {
         if (pretty) {
             out.put('\n');
             indent(out, level + 1);
         }
-        // Names are escaped like string values, so that any name gives valid JSON.
-        format_quoted(out, it->first);
-        out.write(": ", 2);
-        format_child(out, it->second, pretty, level + 1);
-        if (it + 1 != members.end())
+        write_item(*it);
+        if (it + 1 != items.end())
             out.put(',');
     }
     if (pretty) {
         out.put('\n');
         indent(out, level);
     }
-    out.put('}');
+    out.put(close);
+}
+
+} // namespace
+
+void Object::format(std::ostream& out, bool pretty, uint4 level) const
+{
+    format_container(out, '{', '}', members, pretty, level, [&](const Member& member) {
+        // Names are escaped like string values, so that any name gives valid JSON.
+        format_quoted(out, member.first);
+        out.write(": ", 2);
+        format_child(out, member.second, pretty, level + 1);
+    });
 }
 
 void Array::format(std::ostream& out, bool pretty, uint4 level) const
 {
-    out.put('[');
-    for (auto it = elements.begin(); it != elements.end(); ++it) {
-        if (pretty) {
-            out.put('\n');
-            indent(out, level + 1);
-        }
-        format_child(out, *it, pretty, level + 1);
-        if (it + 1 != elements.end())
-            out.put(',');
-    }
-    if (pretty) {
-        out.put('\n');
-        indent(out, level);
-    }
-    out.put(']');
+    format_container(out, '[', ']', elements, pretty, level,
+                     [&](const ValueHandle& element) { format_child(out, element, pretty, level + 1); });
 }
 
 // ---- Reading ----------------------------------------------------------------------------

@@ -21,6 +21,9 @@ namespace {
 
 // The counts wrap instead of overflowing: far-off dates are not defined, but
 // they must not be undefined behaviour either.
+// 1970-01-01 less 1990-01-01, in seconds.
+constexpr int8 unix_epoch_seconds = 631152000;
+
 int8 wrap_add(int8 a, int8 b) { return int8(uint8(a) + uint8(b)); }
 int8 wrap_sub(int8 a, int8 b) { return int8(uint8(a) - uint8(b)); }
 int8 wrap_mul(int8 a, int8 b) { return int8(uint8(a) * uint8(b)); }
@@ -88,10 +91,10 @@ Fields split(int8 count)
     return f;
 }
 
-ZirDate from_civil(const Platform::CivilTime& t)
+ZirDate from_civil(const Platform::LocalTime& t)
 {
     return ZirDate(t.year, t.month, t.day, t.hour, t.minute, t.second,
-                   int4(t.millisecond * ZirDate::nsec_per_msec));
+                   int4(t.milliseconds * ZirDate::nsec_per_msec));
 }
 
 // ---- Formatting --------------------------------------------------------------
@@ -451,7 +454,13 @@ ZirDate ZirDate::now()
 
 ZirDate ZirDate::local() { return from_civil(Platform::local_time()); }
 
-ZirDate ZirDate::system() { return from_civil(Platform::utc_time()); }
+ZirDate ZirDate::system()
+{
+    // To the millisecond, as the local clock is.
+    Platform::FileTime now = Platform::utc_now();
+    return ZirDate((now.seconds - unix_epoch_seconds) * nsec_per_sec +
+                   int8(now.nanoseconds / nsec_per_msec) * nsec_per_msec);
+}
 
 ZirDate ZirDate::local_standard()
 {

@@ -20,29 +20,17 @@ std::int64_t now_unix_ns()
         .count();
 }
 
-// Floored split of nanoseconds since 1970 into seconds and milliseconds.
-void split(std::int64_t ns, time_t& seconds, int& millisecond)
+// Floored split of nanoseconds since 1970 into seconds and nanoseconds.
+FileTime split(std::int64_t ns)
 {
-    std::int64_t s = ns / 1000000000;
+    FileTime t;
+    t.seconds = ns / 1000000000;
     std::int64_t rest = ns % 1000000000;
     if (rest < 0) {
         rest += 1000000000;
-        --s;
+        --t.seconds;
     }
-    seconds = static_cast<time_t>(s);
-    millisecond = static_cast<int>(rest / 1000000);
-}
-
-CivilTime civil(const std::tm& tm, int millisecond)
-{
-    CivilTime t;
-    t.year = tm.tm_year + 1900;
-    t.month = tm.tm_mon + 1;
-    t.day = tm.tm_mday;
-    t.hour = tm.tm_hour;
-    t.minute = tm.tm_min;
-    t.second = tm.tm_sec;
-    t.millisecond = millisecond;
+    t.nanoseconds = static_cast<std::uint32_t>(rest);
     return t;
 }
 
@@ -69,31 +57,22 @@ long standard_offset(time_t when, long fallback)
 
 } // namespace
 
-CivilTime local_time(int* daylight_bias)
+LocalTime local_time(int* daylight_bias)
 {
-    time_t seconds;
-    int ms;
-    split(now_unix_ns(), seconds, ms);
+    FileTime now = utc_now();
     tzset();
-    std::tm tm{};
-    localtime_r(&seconds, &tm);
     if (daylight_bias) {
         *daylight_bias = 0;
+        time_t seconds = static_cast<time_t>(now.seconds);
+        std::tm tm{};
+        localtime_r(&seconds, &tm);
         if (tm.tm_isdst > 0)
             *daylight_bias = static_cast<int>((standard_offset(seconds, tm.tm_gmtoff - 3600) - tm.tm_gmtoff) / 60);
     }
-    return civil(tm, ms);
+    return to_local_time(now);
 }
 
-CivilTime utc_time()
-{
-    time_t seconds;
-    int ms;
-    split(now_unix_ns(), seconds, ms);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    return civil(tm, ms);
-}
+FileTime utc_now() { return split(now_unix_ns()); }
 
 std::int64_t local_to_epoch(std::tm tm)
 {

@@ -1,10 +1,12 @@
-// The wall clock and the local time-zone rules: the current local and UTC time
-// broken down into calendar fields (as GetLocalTime and GetSystemTime give
-// them), the daylight-saving shift in force, and the C library's conversions
+// The wall clock and the local time-zone rules: the current UTC time, the
+// current local time broken down into calendar fields (as GetLocalTime gives
+// it), the daylight-saving shift in force, and the C library's conversions
 // between broken-down time and seconds since 1970 (mktime, timegm, the zone
 // name). The zone is the process's TZ setting. Tests can pin the current
 // instant, so that summer and winter can be tried on any day.
 #pragma once
+
+#include "platform/files.h"
 
 #include <cstdint>
 #include <ctime>
@@ -13,24 +15,13 @@
 
 namespace Tev::Platform {
 
-// Calendar fields of one instant, to the millisecond.
-struct CivilTime {
-    int year = 1970;
-    int month = 1;       // 1 to 12
-    int day = 1;         // 1 to 31
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int millisecond = 0;
-};
-
-// The local time now. When daylight_bias is given it receives the minutes to
+// The local time now, to the millisecond. When daylight_bias is given it receives the minutes to
 // add to that local time to get local standard time: negative (usually -60)
 // while daylight-saving time is in force, else 0.
-CivilTime local_time(int* daylight_bias = nullptr);
+LocalTime local_time(int* daylight_bias = nullptr);
 
-// UTC now.
-CivilTime utc_time();
+// UTC now, as seconds and nanoseconds since 1970.
+FileTime utc_now();
 
 // Seconds since 1970 of a broken-down time taken as local time (mktime; the
 // daylight flag -1 lets the zone rules decide) or as UTC (timegm). The tm is
