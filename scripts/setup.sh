@@ -37,5 +37,6 @@ build_tree() {
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
-    cmake --build "$dir"
+    # Hold back new jobs while the machine is already busy (shared machines).
+    cmake --build "$dir" -- -l "$(nproc 2>/dev/null || echo 2)"
 }
