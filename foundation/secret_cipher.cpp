@@ -1,16 +1,14 @@
 #include "foundation/secret_cipher.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/setting_file.h"
 #include "platform/text.h"
 
 #include <mbedtls/blowfish.h>
 #include <mbedtls/platform_util.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <mutex>
-#include <string>
 
 namespace {
 
@@ -150,34 +148,11 @@ namespace {
 
 const char* key_file_name = "stored-secret.key";
 
-std::filesystem::path user_key_file()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config)
-        return std::filesystem::path(config) / "tev" / key_file_name;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".config" / "tev" / key_file_name;
-}
-
-std::filesystem::path system_key_file() { return std::filesystem::path("/etc/tev") / key_file_name; }
-
-StrAsc quoted(const std::filesystem::path& path) { return StrAsc(("\"" + path.string() + "\"").c_str()); }
-
 } // namespace
 
 std::filesystem::path locate()
 {
-    const char* named = std::getenv(file_variable);
-    if (named && *named)
-        return named;
-    std::filesystem::path user = user_key_file();
-    std::error_code ec;
-    if (std::filesystem::exists(user, ec))
-        return user;
-    std::filesystem::path system = system_key_file();
-    if (std::filesystem::exists(system, ec))
-        return system;
-    return user;
+    return SettingFile::locate(file_variable, key_file_name);
 }
 
 StrBin read()
@@ -186,36 +161,21 @@ StrBin read()
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         StrAsc message("The key for stored passwords is not set up: the file ");
-        message += quoted(path);
+        message += SettingFile::quoted(path);
         message += " is missing. Put this installation's key (8 upper-case letters and digits) there, "
                    "or name the key file in the environment variable ";
         message += file_variable;
         message += ".";
         throw MsgExcept(message);
     }
-    std::ifstream in(path, std::ios::binary);
-    char buffer[64];
-    in.read(buffer, sizeof buffer);
-    std::size_t n = in.gcount();
-    bool failed = in.bad() || (!in.eof() && n == sizeof buffer);
-    // Only the end of the line may follow the key.
-    std::size_t start = 0, end = n;
-    while (start < end && Platform::is_space(static_cast<unsigned char>(buffer[start])))
-        ++start;
-    while (end > start && Platform::is_space(static_cast<unsigned char>(buffer[end - 1])))
-        --end;
-    bool valid = !failed && end - start == 8;
-    for (std::size_t i = start; valid && i < end; ++i) {
-        int c = static_cast<unsigned char>(buffer[i]);
-        valid = Platform::is_upper(c) || Platform::is_digit(c);
-    }
     StrBin key;
-    if (valid)
-        key.append(buffer + start, 8);
-    wipe(buffer, sizeof buffer);
+    bool valid = SettingFile::read_text(path, key, 8) && key.length() == 8;
+    for (uint4 i = 0; valid && i < key.length(); ++i)
+        valid = Platform::is_upper(key[i]) || Platform::is_digit(key[i]);
     if (!valid) {
+        wipe(key.data(), key.length());
         StrAsc message("The key for stored passwords in ");
-        message += quoted(path);
+        message += SettingFile::quoted(path);
         message += " cannot be used: the file must hold 8 upper-case letters and digits.";
         throw MsgExcept(message);
     }

@@ -1,6 +1,7 @@
 #include "foundation/secret_cipher.h"
 
 #include "foundation/exceptions.h"
+#include "testsupport/env_guard.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -276,37 +277,7 @@ TEST(BlowfishOpenssl, SameBytesInBothByteOrders)
     }
 }
 
-// Sets or clears environment variables for one test.
-class EnvGuard {
-public:
-    void set(const char* name, const std::string& value)
-    {
-        remember(name);
-        setenv(name, value.c_str(), 1);
-    }
-    void unset(const char* name)
-    {
-        remember(name);
-        unsetenv(name);
-    }
-    ~EnvGuard()
-    {
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    void remember(const char* name)
-    {
-        const char* old = std::getenv(name);
-        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
+using Tev::Testing::EnvGuard;
 
 const char* const test_key = "TESTKEY1";
 

@@ -1,0 +1,31 @@
+// Deployment settings that live in a small file of their own (keys shared by
+// an installation, never part of the program): where the file is found and
+// how its one line is read. The file named by an environment variable comes
+// first, then "tev/<name>" in the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config), then /etc/tev/<name>.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+
+#include <filesystem>
+
+namespace Tev::SettingFile {
+
+// The file named by the environment variable (even when it does not exist);
+// else the user's file when it exists, else the system's when it exists,
+// else the user's.
+std::filesystem::path locate(const char* variable, const char* file_name);
+
+// Reads the file's text without the white space around it into text
+// (replaced). False, text empty, when the file cannot be read or holds more
+// than max_length bytes. The read buffer is wiped, since these are secrets.
+bool read_text(const std::filesystem::path& path, StrBin& text, uint4 max_length);
+
+// The path in double quotes, for messages.
+StrAsc quoted(const std::filesystem::path& path);
+
+// Overwrites secret bytes before their memory is given back.
+void wipe(void* bytes, std::size_t count);
+
+} // namespace Tev::SettingFile
