@@ -44,7 +44,9 @@ public:
 
 } // namespace OneShotHelpers
 
-class OneShot : public Tev::EventReceiver, public Tev::Thread {
+// Final: the worker thread starts inside the constructor, so a subclass's
+// construction would race with it.
+class OneShot final : public Tev::EventReceiver, public Tev::Thread {
 public:
     // Starts the worker thread; returns once it runs. The clock defaults to
     // the system tick count.
@@ -70,9 +72,9 @@ public:
 protected:
     void execute() override;
 
-    uint4 last_id;   // the last id handed out
-
 private:
+    friend struct OneShotTestAccess;
+
     struct Timer {
         OneShotClient* client;
         uint4 interval;
@@ -91,6 +93,7 @@ private:
     std::atomic<bool> wake_pending;
     Tev::Win32::Condition wake;
     std::atomic<bool> failed;
+    uint4 last_id;   // the last id handed out
     // Timers taken out by an expiry pass whose callbacks have not run yet; a
     // disarm in the meantime still stops them.
     std::map<uint4, OneShotClient*> firing;

@@ -27,27 +27,33 @@ struct Client : OneShotClient {
     }
 };
 
-// A service on a virtual clock whose expiry passes are counted.
-struct CountingShot : OneShot {
-    CountingShot(VirtualTimerClock* clock) : OneShot(SharedPtr<TimerClock>(clock)), clock(clock) {}
-    VirtualTimerClock* clock;
-    int passes = 0;
-    uint8 sleeps_at_pass = 0;
-    void receive(SharedPtr<Event>& event) override
-    {
-        // Counted before the pass: the thread's next long sleep begins after
-        // the pass has woken it.
-        sleeps_at_pass = clock->sleeps_begun();
-        ++passes;
-        OneShot::receive(event);
-    }
-    void set_last_id(uint4 id) { last_id = id; }
+} // namespace
+
+struct OneShotTestAccess {
+    static void set_last_id(OneShot& shot, uint4 id) { shot.last_id = id; }
 };
 
+namespace {
+
+// A service on a virtual clock whose expiry passes are counted.
 struct VirtualFixture : ::testing::Test {
     ScopedQueueDispatcher dispatcher;
     VirtualTimerClock* clock = new VirtualTimerClock(1000);
-    CountingShot shot{clock};
+    OneShot shot{SharedPtr<TimerClock>(clock)};
+    struct {
+        int passes = 0;
+        // Counted before each pass: the thread's next long sleep begins
+        // after the pass has woken it.
+        uint8 sleeps_at_pass = 0;
+    } counted;
+
+    VirtualFixture()
+    {
+        dispatcher->before_delivery = [this](Event&) {
+            counted.sleeps_at_pass = clock->sleeps_begun();
+            ++counted.passes;
+        };
+    }
 
     // Delivers until the condition holds (real time-out).
     bool until(const std::function<bool()>& done, uint4 ms = 5000) { return dispatcher->deliver_until(done, ms); }
@@ -58,8 +64,8 @@ struct VirtualFixture : ::testing::Test {
     {
         auto settled = [&] {
             dispatcher->deliver_queued();
-            return dispatcher->post_count() == static_cast<uint4>(shot.passes) &&
-                   clock->has_sleeper_since(shot.sleeps_at_pass);
+            return dispatcher->post_count() == static_cast<uint4>(counted.passes) &&
+                   clock->has_sleeper_since(counted.sleeps_at_pass);
         };
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!settled()) {
@@ -131,7 +137,7 @@ TEST_F(VirtualFixture, IdsGrowAndWrapPastZeroAndIdsInUse)
     uint4 y = shot.arm(&a, 1000);
     EXPECT_EQ(y, x + 1);
     shot.disarm(x);
-    shot.set_last_id(0xFFFFFFFEu);
+    OneShotTestAccess::set_last_id(shot, 0xFFFFFFFEu);
     EXPECT_EQ(shot.arm(&a, 1000), 0xFFFFFFFFu);
     // The next is 1, unless 1 is still armed: it is (x == 1 was disarmed,
     // y == 2 is not), so 1 then 3.
@@ -226,17 +232,18 @@ TEST_F(VirtualFixture, DestroyedClientIsNeverCalledAndLosesItsTimers)
 
 TEST_F(VirtualFixture, WithoutTimersTheThreadWakesOncePerMinute)
 {
-    clock->advance(100);   // the first pass comes after the thread's short wait
-    ASSERT_TRUE(until([&] { return shot.passes == 1; }));
+    settle();              // the thread has begun its first short wait
+    clock->advance(100);   // the first pass comes after it
+    ASSERT_TRUE(until([&] { return counted.passes == 1; }));
     settle();
-    int passes = shot.passes;
+    int passes = counted.passes;
     clock->advance(59999);
     settle();
-    EXPECT_EQ(shot.passes, passes) << "no pass before 60000 ms";
+    EXPECT_EQ(counted.passes, passes) << "no pass before 60000 ms";
     clock->advance(1);
-    ASSERT_TRUE(until([&] { return shot.passes == passes + 1; }));
+    ASSERT_TRUE(until([&] { return counted.passes == passes + 1; }));
     settle();
-    EXPECT_EQ(shot.passes, passes + 1) << "exactly one";
+    EXPECT_EQ(counted.passes, passes + 1) << "exactly one";
 }
 
 TEST_F(VirtualFixture, LongTimersSleepInStepsOfAtMostAMinute)
@@ -244,12 +251,12 @@ TEST_F(VirtualFixture, LongTimersSleepInStepsOfAtMostAMinute)
     Client a;
     shot.arm(&a, 150000);
     settle();
-    int passes = shot.passes;
+    int passes = counted.passes;
     clock->advance(60000);
-    ASSERT_TRUE(until([&] { return shot.passes == passes + 1; }));
+    ASSERT_TRUE(until([&] { return counted.passes == passes + 1; }));
     settle();
     clock->advance(60000);
-    ASSERT_TRUE(until([&] { return shot.passes == passes + 2; }));
+    ASSERT_TRUE(until([&] { return counted.passes == passes + 2; }));
     settle();
     EXPECT_TRUE(a.fired.empty());
     clock->advance(30000);

@@ -81,10 +81,15 @@ public:
         return posts;
     }
 
+    // Called on the delivering thread before each delivery.
+    std::function<void(Event&)> before_delivery;
+
 private:
     void deliver(SharedPtr<Event>& event)
     {
         event->set_delivered();
+        if (before_delivery)
+            before_delivery(*event);
         EventReceiver* receiver = event->get_receiver();
         uint4 serial = 0;
         if (EventReceiver::live_serial(receiver, serial) && serial == event->get_receiver_serial())
