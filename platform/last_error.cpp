@@ -1,5 +1,7 @@
 #include "platform/last_error.h"
 
+#include "platform/socket_errors.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +22,8 @@ std::uint32_t capture_errno()
 
 std::string system_error_text(std::uint32_t code)
 {
+    if (SocketError::is_socket_code(code))
+        return SocketError::system_text(code);
     if (code > 0x7fffffffu)
         return {};
     int err = static_cast<int>(code);

@@ -1,0 +1,699 @@
+#include "platform/socket.h"
+
+#include "platform/last_error.h"
+#include "platform/socket_errors.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace Tev::Platform {
+
+const int family_unspecified = AF_UNSPEC;
+const int family_ipv4 = AF_INET;
+const int family_ipv6 = AF_INET6;
+
+static_assert(sizeof(sockaddr_storage) <= socket_address_capacity);
+
+namespace {
+
+struct SocketRecord {
+    int fd = -1;
+    SocketHandle handle = invalid_socket;
+    SocketType type = SocketType::stream;
+    WindowHandle window = 0;
+    std::uint32_t message = 0;
+    std::uint32_t events = 0;
+    bool read_wait = false;    // a read, accept or close notice is due when the socket signals it
+    bool write_wait = false;   // a write notice is due when the socket can take bytes
+    bool connecting = false;
+    bool connected = false;    // datagram sockets count as connected from the start
+    bool listening = false;
+    bool ended = false;        // the stream ended or broke: no read or close notices any more
+
+    ~SocketRecord()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+struct Notice {
+    WindowHandle window;
+    std::uint32_t message;
+    SocketHandle socket;
+    std::uint32_t event;
+    std::uint32_t error;
+};
+
+using Notices = std::vector<Notice>;
+
+// Process-wide; built on first use and never destroyed, like the reactor
+// thread, which runs as long as the process.
+struct Sockets {
+    std::mutex lock;
+    std::unordered_map<SocketHandle, std::shared_ptr<SocketRecord>> table;
+    SocketHandle next_handle = 0x100;
+    int epoll_fd = -1;
+    bool reactor_started = false;
+};
+
+Sockets& sockets()
+{
+    static auto* s = new Sockets;
+    return *s;
+}
+
+std::uint32_t fail(std::uint32_t code)
+{
+    set_last_error(code);
+    return code;
+}
+
+std::uint32_t fail_errno(int error) { return fail(SocketError::from_errno(error)); }
+
+bool wants_read(const SocketRecord& r)
+{
+    if (r.ended || r.connecting || !(r.connected || r.listening))
+        return false;
+    return (r.events & (socket_event_read | socket_event_accept | socket_event_close)) != 0;
+}
+
+// Under the lock: tells epoll what the socket waits for now. Every socket is
+// registered one-shot, so after each report it waits for nothing until
+// this runs again; a broken connection therefore cannot spin the reactor.
+void update_interest(Sockets& s, SocketRecord& r)
+{
+    std::uint32_t mask = 0;
+    if (r.read_wait) {
+        if (r.events & (socket_event_read | socket_event_accept))
+            mask |= EPOLLIN | EPOLLRDHUP;
+        else if (r.events & socket_event_close)
+            mask |= EPOLLRDHUP;
+    }
+    if (r.write_wait || r.connecting)
+        mask |= EPOLLOUT;
+    epoll_event ev{};
+    ev.events = mask | EPOLLONESHOT;
+    ev.data.u64 = r.handle;
+    epoll_ctl(s.epoll_fd, EPOLL_CTL_MOD, r.fd, &ev);
+}
+
+void add_notice(Notices& notices, const SocketRecord& r, std::uint32_t event, std::uint32_t error)
+{
+    if (r.window != 0 && (r.events & event))
+        notices.push_back({r.window, r.message, r.handle, event, error});
+}
+
+void post_notices(const Notices& notices)
+{
+    for (const auto& n : notices)
+        post_message(n.window, n.message, WParam(n.socket), make_select_reply(n.event, n.error));
+}
+
+std::uint32_t pending_error(int fd)
+{
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        error = errno;
+    return SocketError::from_errno(error);
+}
+
+// Under the lock, on the reactor thread: what an epoll report means.
+void handle_report(SocketRecord& r, std::uint32_t report, Notices& notices)
+{
+    const std::uint32_t broken = EPOLLERR | EPOLLHUP;
+    if (r.connecting) {
+        if (!(report & (EPOLLOUT | broken)))
+            return;
+        r.connecting = false;
+        std::uint32_t error = pending_error(r.fd);
+        add_notice(notices, r, socket_event_connect, error);
+        if (error == 0) {
+            r.connected = true;
+            r.read_wait = wants_read(r);
+            add_notice(notices, r, socket_event_write, 0);
+        } else {
+            r.ended = true;
+            r.read_wait = false;
+        }
+        return;
+    }
+    if (r.write_wait && (report & (EPOLLOUT | broken))) {
+        r.write_wait = false;
+        add_notice(notices, r, socket_event_write, 0);
+    }
+    if (r.read_wait && (report & (EPOLLIN | EPOLLRDHUP | broken))) {
+        r.read_wait = false;
+        if (r.listening) {
+            add_notice(notices, r, socket_event_accept, 0);
+        } else if (r.events & socket_event_read) {
+            // The close notice follows from the receive that finds the end.
+            add_notice(notices, r, socket_event_read, 0);
+        } else if (r.type == SocketType::stream && (report & (EPOLLRDHUP | broken))) {
+            r.ended = true;
+            add_notice(notices, r, socket_event_close, pending_error(r.fd));
+        }
+    }
+}
+
+void reactor()
+{
+    Sockets& s = sockets();
+    epoll_event reports[64];
+    for (;;) {
+        int count = epoll_wait(s.epoll_fd, reports, 64, -1);
+        if (count < 0)
+            continue;   // EINTR
+        Notices notices;
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            for (int i = 0; i < count; ++i) {
+                auto it = s.table.find(reports[i].data.u64);
+                if (it == s.table.end())
+                    continue;
+                handle_report(*it->second, reports[i].events, notices);
+                update_interest(s, *it->second);
+            }
+        }
+        post_notices(notices);
+    }
+}
+
+// Under the lock: enters a socket in the table and epoll (waiting for
+// nothing yet). False with the last error set when epoll refuses it.
+bool enter(Sockets& s, const std::shared_ptr<SocketRecord>& record)
+{
+    if (s.epoll_fd < 0) {
+        s.epoll_fd = epoll_create1(EPOLL_CLOEXEC);
+        if (s.epoll_fd < 0) {
+            fail_errno(errno);
+            return false;
+        }
+    }
+    if (!s.reactor_started) {
+        try {
+            std::thread(reactor).detach();
+        } catch (const std::exception&) {
+            fail(SocketError::system_call_failure);
+            return false;
+        }
+        s.reactor_started = true;
+    }
+    record->handle = s.next_handle++;
+    epoll_event ev{};
+    ev.events = EPOLLONESHOT;
+    ev.data.u64 = record->handle;
+    if (epoll_ctl(s.epoll_fd, EPOLL_CTL_ADD, record->fd, &ev) != 0) {
+        fail_errno(errno);
+        return false;
+    }
+    s.table[record->handle] = record;
+    return true;
+}
+
+std::shared_ptr<SocketRecord> find(SocketHandle socket)
+{
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.table.find(socket);
+    if (it == s.table.end()) {
+        fail(SocketError::not_socket);
+        return nullptr;
+    }
+    return it->second;
+}
+
+bool is_transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+// After a send that took fewer bytes than offered.
+void wait_for_write(SocketRecord& r)
+{
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    r.write_wait = true;
+    update_interest(s, r);
+}
+
+// After a receive: re-arms the read notice, or ends the stream with a close
+// notice when the receive found its end (error 0) or found it broken.
+void after_receive(SocketRecord& r, bool ended, std::uint32_t error)
+{
+    Sockets& s = sockets();
+    Notices notices;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (ended) {
+            if (r.ended)
+                return;
+            r.ended = true;
+            r.read_wait = false;
+            add_notice(notices, r, socket_event_close, error);
+        } else {
+            r.read_wait = wants_read(r);
+        }
+        update_interest(s, r);
+    }
+    post_notices(notices);
+}
+
+} // namespace
+
+SocketHandle create_socket(int family, SocketType type)
+{
+    int fd = ::socket(family, (type == SocketType::stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        fail_errno(errno);
+        return invalid_socket;
+    }
+    auto record = std::make_shared<SocketRecord>();
+    record->fd = fd;
+    record->type = type;
+    record->connected = type == SocketType::datagram;
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!enter(s, record))
+        return invalid_socket;
+    return record->handle;
+}
+
+int close_socket(SocketHandle socket)
+{
+    Sockets& s = sockets();
+    std::shared_ptr<SocketRecord> record;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto it = s.table.find(socket);
+        if (it == s.table.end()) {
+            fail(SocketError::not_socket);
+            return socket_error;
+        }
+        record = it->second;
+        s.table.erase(it);
+        epoll_ctl(s.epoll_fd, EPOLL_CTL_DEL, record->fd, nullptr);
+    }
+    // The descriptor closes with the last reference, which a call running on
+    // another thread may still hold.
+    return 0;
+}
+
+int async_select(SocketHandle socket, WindowHandle window, std::uint32_t message, std::uint32_t events)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    if (events != 0 && !is_window(window)) {
+        fail(SocketError::invalid_argument);
+        return socket_error;
+    }
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    SocketRecord& r = *record;
+    r.window = events ? window : 0;
+    r.message = message;
+    r.events = events;
+    r.read_wait = wants_read(r);
+    r.write_wait = r.connected && (events & socket_event_write) != 0;
+    update_interest(s, r);
+    return 0;
+}
+
+int connect_socket(SocketHandle socket, const void* address, std::uint32_t length)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    int rc = ::connect(record->fd, static_cast<const sockaddr*>(address), length);
+    int error = rc == 0 ? 0 : errno;
+    if (rc != 0 && error != EINPROGRESS) {
+        fail_errno(error);
+        return socket_error;
+    }
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    SocketRecord& r = *record;
+    if (rc == 0) {
+        r.connected = true;
+        r.read_wait = wants_read(r);
+        r.write_wait = (r.events & socket_event_write) != 0;
+        update_interest(s, r);
+        return 0;
+    }
+    r.connecting = true;
+    update_interest(s, r);
+    fail(SocketError::would_block);
+    return socket_error;
+}
+
+int bind_socket(SocketHandle socket, const void* address, std::uint32_t length)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    if (::bind(record->fd, static_cast<const sockaddr*>(address), length) != 0) {
+        fail_errno(errno);
+        return socket_error;
+    }
+    return 0;
+}
+
+int listen_socket(SocketHandle socket, int backlog)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    if (::listen(record->fd, backlog) != 0) {
+        fail_errno(errno);
+        return socket_error;
+    }
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    record->listening = true;
+    record->read_wait = wants_read(*record);
+    update_interest(s, *record);
+    return 0;
+}
+
+SocketHandle accept_socket(SocketHandle socket, void* address, std::uint32_t* length)
+{
+    auto listener = find(socket);
+    if (!listener)
+        return invalid_socket;
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    int fd = ::accept4(listener->fd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    int error = errno;
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    listener->read_wait = wants_read(*listener);
+    update_interest(s, *listener);
+    if (fd < 0) {
+        fail_errno(error);
+        return invalid_socket;
+    }
+    if (address && length) {
+        std::uint32_t n = std::min<std::uint32_t>(*length, size);
+        std::memcpy(address, &peer, n);
+        *length = size;
+    }
+    auto record = std::make_shared<SocketRecord>();
+    record->fd = fd;
+    record->connected = true;
+    if (!enter(s, record))
+        return invalid_socket;
+    record->window = listener->window;
+    record->message = listener->message;
+    record->events = listener->events;
+    record->read_wait = wants_read(*record);
+    record->write_wait = (record->events & socket_event_write) != 0;
+    update_interest(s, *record);
+    return record->handle;
+}
+
+int send_socket(SocketHandle socket, const void* bytes, int count)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    if (count < 0) {
+        fail(SocketError::invalid_argument);
+        return socket_error;
+    }
+    ssize_t sent = ::send(record->fd, bytes, std::size_t(count), MSG_NOSIGNAL);
+    if (sent < 0) {
+        int error = errno;
+        if (is_transient(error)) {
+            wait_for_write(*record);
+            fail(SocketError::would_block);
+        } else {
+            fail_errno(error);
+        }
+        return socket_error;
+    }
+    if (sent < count)
+        wait_for_write(*record);
+    return int(sent);
+}
+
+int recv_socket(SocketHandle socket, void* bytes, int count)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    if (count < 0) {
+        fail(SocketError::invalid_argument);
+        return socket_error;
+    }
+    ssize_t got = ::recv(record->fd, bytes, std::size_t(count), 0);
+    int error = errno;
+    bool stream = record->type == SocketType::stream;
+    if (got > 0 || (got == 0 && (count == 0 || !stream))) {
+        after_receive(*record, false, 0);
+        return int(got);
+    }
+    if (got == 0) {
+        after_receive(*record, true, 0);
+        return 0;
+    }
+    std::uint32_t code = SocketError::from_errno(error);
+    if (is_transient(error)) {
+        after_receive(*record, false, 0);
+        code = SocketError::would_block;
+    } else if (stream && record->connected && error != EINVAL && error != EFAULT) {
+        after_receive(*record, true, code);
+    }
+    fail(code);
+    return socket_error;
+}
+
+int send_to_socket(SocketHandle socket, const void* bytes, int count, const void* address, std::uint32_t length)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    if (count < 0) {
+        fail(SocketError::invalid_argument);
+        return socket_error;
+    }
+    ssize_t sent = ::sendto(record->fd, bytes, std::size_t(count), MSG_NOSIGNAL, static_cast<const sockaddr*>(address), length);
+    if (sent < 0) {
+        int error = errno;
+        if (is_transient(error)) {
+            wait_for_write(*record);
+            fail(SocketError::would_block);
+        } else {
+            fail_errno(error);
+        }
+        return socket_error;
+    }
+    return int(sent);
+}
+
+int recv_from_socket(SocketHandle socket, void* bytes, int count, void* address, std::uint32_t* length)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    if (count < 0) {
+        fail(SocketError::invalid_argument);
+        return socket_error;
+    }
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    ssize_t got = ::recvfrom(record->fd, bytes, std::size_t(count), 0, reinterpret_cast<sockaddr*>(&peer), &size);
+    int error = errno;
+    after_receive(*record, false, 0);
+    if (got < 0) {
+        fail(is_transient(error) ? SocketError::would_block : SocketError::from_errno(error));
+        return socket_error;
+    }
+    if (address && length) {
+        std::uint32_t n = std::min<std::uint32_t>(*length, size);
+        std::memcpy(address, &peer, n);
+        *length = size;
+    }
+    return int(got);
+}
+
+namespace {
+
+int socket_name(SocketHandle socket, void* address, std::uint32_t* length, bool peer)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    if (!address || !length) {
+        fail(SocketError::bad_address);
+        return socket_error;
+    }
+    sockaddr_storage storage{};
+    socklen_t size = sizeof storage;
+    int rc = peer ? ::getpeername(record->fd, reinterpret_cast<sockaddr*>(&storage), &size)
+                  : ::getsockname(record->fd, reinterpret_cast<sockaddr*>(&storage), &size);
+    if (rc != 0) {
+        fail_errno(errno);
+        return socket_error;
+    }
+    if (*length < size) {
+        fail(SocketError::bad_address);
+        return socket_error;
+    }
+    std::memcpy(address, &storage, size);
+    *length = size;
+    return 0;
+}
+
+} // namespace
+
+int get_peer_name(SocketHandle socket, void* address, std::uint32_t* length)
+{
+    return socket_name(socket, address, length, true);
+}
+
+int get_sock_name(SocketHandle socket, void* address, std::uint32_t* length)
+{
+    return socket_name(socket, address, length, false);
+}
+
+int set_broadcast(SocketHandle socket, bool on)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    int value = on ? 1 : 0;
+    if (setsockopt(record->fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof value) != 0) {
+        fail_errno(errno);
+        return socket_error;
+    }
+    return 0;
+}
+
+std::uint32_t resolve(const std::string& host, const std::string& service, ResolveFlags flags,
+                      std::vector<RawSocketAddress>& addresses)
+{
+    addresses.clear();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    if (flags.passive)
+        hints.ai_flags |= AI_PASSIVE;
+    if (flags.numeric)
+        hints.ai_flags |= AI_NUMERICHOST;
+    if (flags.canonical)
+        hints.ai_flags |= AI_CANONNAME;
+    addrinfo* results = nullptr;
+    errno = 0;
+    int rc = getaddrinfo(host.empty() ? nullptr : host.c_str(), service.empty() ? nullptr : service.c_str(),
+                         &hints, &results);
+    if (rc != 0)
+        return fail(SocketError::from_resolver(rc, errno));
+    for (addrinfo* a = results; a; a = a->ai_next) {
+        if (!a->ai_addr || a->ai_addrlen > socket_address_capacity)
+            continue;
+        RawSocketAddress address;
+        std::memcpy(address.bytes.data(), a->ai_addr, a->ai_addrlen);
+        address.length = a->ai_addrlen;
+        addresses.push_back(address);
+    }
+    freeaddrinfo(results);
+    return 0;
+}
+
+bool format_numeric_host(const void* address, std::uint32_t length, std::string& host)
+{
+    host.clear();
+    char buffer[1024];
+    errno = 0;
+    int rc = getnameinfo(static_cast<const sockaddr*>(address), length, buffer, sizeof buffer, nullptr, 0,
+                         NI_NUMERICHOST | NI_NUMERICSERV);
+    if (rc != 0) {
+        fail(SocketError::from_resolver(rc, errno));
+        return false;
+    }
+    host = buffer;
+    return true;
+}
+
+int address_family(const void* address)
+{
+    sa_family_t family;
+    std::memcpy(&family, static_cast<const unsigned char*>(address) + offsetof(sockaddr, sa_family), sizeof family);
+    return family;
+}
+
+std::uint16_t address_port(const void* address)
+{
+    in_port_t port = 0;
+    int family = address_family(address);
+    if (family == AF_INET)
+        std::memcpy(&port, static_cast<const unsigned char*>(address) + offsetof(sockaddr_in, sin_port), sizeof port);
+    else if (family == AF_INET6)
+        std::memcpy(&port, static_cast<const unsigned char*>(address) + offsetof(sockaddr_in6, sin6_port), sizeof port);
+    return ntohs(port);
+}
+
+void set_address_port(void* address, std::uint16_t port)
+{
+    in_port_t value = htons(port);
+    int family = address_family(address);
+    if (family == AF_INET)
+        std::memcpy(static_cast<unsigned char*>(address) + offsetof(sockaddr_in, sin_port), &value, sizeof value);
+    else if (family == AF_INET6)
+        std::memcpy(static_cast<unsigned char*>(address) + offsetof(sockaddr_in6, sin6_port), &value, sizeof value);
+}
+
+std::uint32_t ipv4_address(const void* address)
+{
+    if (address_family(address) != AF_INET)
+        return 0;
+    in_addr value;
+    std::memcpy(&value, static_cast<const unsigned char*>(address) + offsetof(sockaddr_in, sin_addr), sizeof value);
+    return ntohl(value.s_addr);
+}
+
+std::uint32_t make_ipv4_address(std::uint32_t address, std::uint16_t port, void* storage)
+{
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_port = htons(port);
+    in.sin_addr.s_addr = htonl(address);
+    std::memset(storage, 0, socket_address_capacity);
+    std::memcpy(storage, &in, sizeof in);
+    return sizeof in;
+}
+
+std::string host_name()
+{
+    char buffer[1024];
+    if (gethostname(buffer, sizeof buffer) != 0) {
+        fail_errno(errno);
+        return {};
+    }
+    buffer[sizeof buffer - 1] = 0;
+    return buffer;
+}
+
+std::uint32_t inet_address(const std::string& text)
+{
+    return ntohl(inet_addr(text.c_str()));
+}
+
+std::size_t open_socket_count()
+{
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.table.size();
+}
+
+} // namespace Tev::Platform

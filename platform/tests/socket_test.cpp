@@ -1,0 +1,374 @@
+#include "platform/socket.h"
+
+#include "platform/last_error.h"
+#include "platform/socket_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Tev::Platform;
+
+namespace {
+
+struct Notice {
+    SocketHandle socket;
+    std::uint32_t event;
+    std::uint32_t error;
+};
+
+std::vector<Notice> notices;
+std::uint32_t notice_message = 0;
+std::function<void(const Notice&)> on_notice;
+
+LResult notice_proc(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam)
+{
+    if (message != notice_message)
+        return def_window_proc(window, message, wparam, lparam);
+    Notice n{SocketHandle(wparam), select_event(lparam), select_error(lparam)};
+    notices.push_back(n);
+    if (on_notice)
+        on_notice(n);
+    return 0;
+}
+
+constexpr std::uint32_t all_events =
+    socket_event_read | socket_event_write | socket_event_connect | socket_event_close | socket_event_accept;
+
+struct Sockets : ::testing::Test {
+    WindowHandle window = 0;
+    std::vector<SocketHandle> opened;
+
+    Sockets()
+    {
+        static bool registered = register_window_class("SocketTest", &notice_proc);
+        (void)registered;
+        notice_message = register_window_message("SocketTest::notice");
+        window = create_window("SocketTest", "");
+        notices.clear();
+        on_notice = nullptr;
+    }
+    ~Sockets() override
+    {
+        for (SocketHandle s : opened)
+            close_socket(s);
+        destroy_window(window);
+        Message m;
+        while (peek_message(m)) {
+        }
+        on_notice = nullptr;
+    }
+
+    SocketHandle make(int family = family_ipv4, SocketType type = SocketType::stream)
+    {
+        SocketHandle s = create_socket(family, type);
+        EXPECT_NE(s, invalid_socket) << "last error " << get_last_error();
+        opened.push_back(s);
+        return s;
+    }
+
+    RawSocketAddress loopback(std::uint16_t port = 0)
+    {
+        RawSocketAddress a;
+        a.length = make_ipv4_address(0x7F000001, port, a.bytes.data());
+        return a;
+    }
+
+    // A listening socket on 127.0.0.1 and a free port; its notices come here.
+    SocketHandle listener(std::uint16_t& port)
+    {
+        SocketHandle s = make();
+        RawSocketAddress a = loopback();
+        EXPECT_EQ(bind_socket(s, a.bytes.data(), a.length), 0);
+        EXPECT_EQ(listen_socket(s, 5), 0);
+        EXPECT_EQ(async_select(s, window, notice_message, all_events), 0);
+        a.length = socket_address_capacity;
+        EXPECT_EQ(get_sock_name(s, a.bytes.data(), &a.length), 0);
+        port = address_port(a.bytes.data());
+        return s;
+    }
+
+    std::size_t count(SocketHandle s, std::uint32_t event)
+    {
+        std::size_t n = 0;
+        for (const auto& x : notices)
+            if (x.socket == s && x.event == event)
+                ++n;
+        return n;
+    }
+
+    const Notice* first(SocketHandle s, std::uint32_t event)
+    {
+        for (const auto& x : notices)
+            if (x.socket == s && x.event == event)
+                return &x;
+        return nullptr;
+    }
+
+    bool wait_for(SocketHandle s, std::uint32_t event, std::size_t n = 1)
+    {
+        return pump_messages_until([&] { return count(s, event) >= n; }, 10000);
+    }
+
+    // Lets queued notices arrive, to show that no more of some kind come.
+    void settle() { pump_messages_until([] { return false; }, 200); }
+
+    // A connected pair: client (connect and write notices seen) and the
+    // accepted server side.
+    void connect_pair(SocketHandle& client, SocketHandle& server)
+    {
+        std::uint16_t port = 0;
+        SocketHandle l = listener(port);
+        client = make();
+        ASSERT_EQ(async_select(client, window, notice_message, all_events), 0);
+        RawSocketAddress a = loopback(port);
+        int rc = connect_socket(client, a.bytes.data(), a.length);
+        if (rc != 0)
+            ASSERT_EQ(get_last_error(), SocketError::would_block);
+        ASSERT_TRUE(wait_for(l, socket_event_accept));
+        server = accept_socket(l, nullptr, nullptr);
+        ASSERT_NE(server, invalid_socket);
+        opened.push_back(server);
+        ASSERT_TRUE(wait_for(client, socket_event_write));
+        ASSERT_TRUE(wait_for(server, socket_event_write));
+    }
+
+    std::string drain(SocketHandle s, int* last = nullptr)
+    {
+        std::string got;
+        char buffer[1000];
+        int n;
+        while ((n = recv_socket(s, buffer, sizeof buffer)) > 0)
+            got.append(buffer, std::size_t(n));
+        if (last)
+            *last = n;
+        return got;
+    }
+};
+
+TEST_F(Sockets, ARefusedConnectGivesOneConnectNoticeWithItsError)
+{
+    // A bound socket that does not listen refuses connections.
+    SocketHandle bound = make();
+    RawSocketAddress a = loopback();
+    ASSERT_EQ(bind_socket(bound, a.bytes.data(), a.length), 0);
+    a.length = socket_address_capacity;
+    ASSERT_EQ(get_sock_name(bound, a.bytes.data(), &a.length), 0);
+
+    SocketHandle s = make();
+    ASSERT_EQ(async_select(s, window, notice_message, all_events), 0);
+    int rc = connect_socket(s, a.bytes.data(), a.length);
+    if (rc == socket_error && get_last_error() != SocketError::would_block) {
+        EXPECT_EQ(get_last_error(), SocketError::connection_refused) << "refused at once";
+        return;
+    }
+    ASSERT_TRUE(wait_for(s, socket_event_connect));
+    settle();
+    EXPECT_EQ(count(s, socket_event_connect), 1u);
+    EXPECT_EQ(first(s, socket_event_connect)->error, SocketError::connection_refused);
+    EXPECT_EQ(count(s, socket_event_write), 0u) << "nothing to write to";
+    EXPECT_EQ(count(s, socket_event_read) + count(s, socket_event_close), 0u);
+}
+
+TEST_F(Sockets, AConnectToABroadcastAddressFailsAtOnce)
+{
+    SocketHandle s = make();
+    ASSERT_EQ(async_select(s, window, notice_message, all_events), 0);
+    RawSocketAddress a;
+    a.length = make_ipv4_address(0xE0000001, 80, a.bytes.data());   // 224.0.0.1
+    EXPECT_EQ(connect_socket(s, a.bytes.data(), a.length), socket_error);
+    EXPECT_EQ(get_last_error(), SocketError::network_unreachable);
+}
+
+TEST_F(Sockets, ConnectThenWriteThenReadNoticesReArmedByReceiving)
+{
+    SocketHandle client = 0, server = 0;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
+    const Notice* connect = first(client, socket_event_connect);
+    ASSERT_NE(connect, nullptr);
+    EXPECT_EQ(connect->error, 0u);
+    EXPECT_LT(connect - notices.data(), first(client, socket_event_write) - notices.data()) << "connect before write";
+
+    ASSERT_EQ(send_socket(client, "0123456789", 10), 10);
+    ASSERT_TRUE(wait_for(server, socket_event_read));
+    ASSERT_EQ(send_socket(client, "abc", 3), 3);
+    settle();
+    EXPECT_EQ(count(server, socket_event_read), 1u) << "no second read notice before a receive";
+
+    char buffer[4];
+    ASSERT_EQ(recv_socket(server, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    ASSERT_TRUE(wait_for(server, socket_event_read, 2)) << "the rest is announced again";
+    int last = 0;
+    EXPECT_EQ(drain(server, &last), "456789abc");
+    EXPECT_EQ(last, socket_error);
+    EXPECT_EQ(get_last_error(), SocketError::would_block);
+    EXPECT_EQ(count(server, socket_event_close), 0u);
+}
+
+TEST_F(Sockets, TheCloseNoticeComesOnceAfterTheDataBeforeIt)
+{
+    SocketHandle client = 0, server = 0;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
+    std::string sent(50000, 'x');
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        sent[i] = char('a' + i % 26);
+    ASSERT_EQ(send_socket(server, sent.data(), int(sent.size())), int(sent.size()));
+    ASSERT_EQ(close_socket(server), 0);
+
+    std::string got;
+    std::size_t got_at_close = 0;
+    on_notice = [&](const Notice& n) {
+        if (n.socket != client)
+            return;
+        if (n.event == socket_event_read)
+            got += drain(client);
+        if (n.event == socket_event_close)
+            got_at_close = got.size();
+    };
+    ASSERT_TRUE(wait_for(client, socket_event_close));
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(got_at_close, sent.size());
+    EXPECT_EQ(first(client, socket_event_close)->error, 0u);
+    char c;
+    EXPECT_EQ(recv_socket(client, &c, 1), 0);
+    settle();
+    EXPECT_EQ(count(client, socket_event_close), 1u);
+}
+
+TEST_F(Sockets, AResetConnectionClosesWithItsError)
+{
+    SocketHandle client = 0, server = 0;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
+    on_notice = [&](const Notice& n) {
+        if (n.socket == client && n.event == socket_event_read)
+            drain(client);
+    };
+    // Closing with unread bytes resets the connection.
+    ASSERT_EQ(send_socket(client, "unread", 6), 6);
+    ASSERT_TRUE(wait_for(server, socket_event_read));
+    ASSERT_EQ(close_socket(server), 0);
+    ASSERT_TRUE(wait_for(client, socket_event_close));
+    EXPECT_EQ(first(client, socket_event_close)->error, SocketError::connection_reset);
+}
+
+TEST_F(Sockets, ASendThatWouldBlockIsFollowedByAWriteNotice)
+{
+    SocketHandle client = 0, server = 0;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
+    std::size_t writes_before = count(client, socket_event_write);
+    std::string block(65536, 'z');
+    std::size_t total = 0;
+    for (int i = 0; i < 10000; ++i) {
+        int n = send_socket(client, block.data(), int(block.size()));
+        if (n == socket_error) {
+            ASSERT_EQ(get_last_error(), SocketError::would_block);
+            break;
+        }
+        total += std::size_t(n);
+        if (n < int(block.size()))
+            break;
+    }
+    ASSERT_GT(total, 0u);
+    std::size_t received = 0;
+    on_notice = [&](const Notice& n) {
+        if (n.socket == server && n.event == socket_event_read)
+            received += drain(server).size();
+    };
+    // The server side has had its read notice; draining it makes room.
+    received += drain(server).size();
+    ASSERT_TRUE(wait_for(client, socket_event_write, writes_before + 1));
+    EXPECT_GT(received, 0u);
+}
+
+TEST_F(Sockets, DatagramsAnnounceThemselvesAndTellTheSender)
+{
+    SocketHandle a = make(family_ipv4, SocketType::datagram);
+    SocketHandle b = make(family_ipv4, SocketType::datagram);
+    RawSocketAddress where = loopback();
+    ASSERT_EQ(bind_socket(b, where.bytes.data(), where.length), 0);
+    where.length = socket_address_capacity;
+    ASSERT_EQ(get_sock_name(b, where.bytes.data(), &where.length), 0);
+    ASSERT_EQ(async_select(b, window, notice_message, socket_event_read), 0);
+    ASSERT_EQ(send_to_socket(a, "ping", 4, where.bytes.data(), where.length), 4);
+    ASSERT_TRUE(wait_for(b, socket_event_read));
+    char buffer[16];
+    RawSocketAddress from;
+    from.length = socket_address_capacity;
+    ASSERT_EQ(recv_from_socket(b, buffer, sizeof buffer, from.bytes.data(), &from.length), 4);
+    EXPECT_EQ(std::string(buffer, 4), "ping");
+    EXPECT_EQ(address_family(from.bytes.data()), family_ipv4);
+    EXPECT_EQ(ipv4_address(from.bytes.data()), 0x7F000001u);
+}
+
+TEST_F(Sockets, HandlesAreNotReusedAndAClosedHandleIsNoSocket)
+{
+    SocketHandle first_socket = create_socket(family_ipv4, SocketType::stream);
+    ASSERT_NE(first_socket, invalid_socket);
+    std::size_t open = open_socket_count();
+    ASSERT_EQ(close_socket(first_socket), 0);
+    EXPECT_EQ(open_socket_count(), open - 1);
+    SocketHandle second = make();
+    EXPECT_NE(second, first_socket);
+    char c;
+    EXPECT_EQ(recv_socket(first_socket, &c, 1), socket_error);
+    EXPECT_EQ(get_last_error(), SocketError::not_socket);
+    EXPECT_EQ(close_socket(first_socket), socket_error);
+}
+
+TEST(SocketAddresses, ResolveFormatAndPorts)
+{
+    std::vector<RawSocketAddress> list;
+    ASSERT_EQ(resolve("127.0.0.1", "6785", {false, true, false}, list), 0u);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(address_family(list[0].bytes.data()), family_ipv4);
+    EXPECT_EQ(address_port(list[0].bytes.data()), 6785);
+    EXPECT_EQ(ipv4_address(list[0].bytes.data()), 0x7F000001u);
+    set_address_port(list[0].bytes.data(), 80);
+    EXPECT_EQ(address_port(list[0].bytes.data()), 80);
+    std::string host;
+    ASSERT_TRUE(format_numeric_host(list[0].bytes.data(), list[0].length, host));
+    EXPECT_EQ(host, "127.0.0.1");
+
+    ASSERT_EQ(resolve("::1", "80", {false, true, false}, list), 0u);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(address_family(list[0].bytes.data()), family_ipv6);
+    EXPECT_EQ(address_port(list[0].bytes.data()), 80);
+    EXPECT_EQ(ipv4_address(list[0].bytes.data()), 0u);
+    ASSERT_TRUE(format_numeric_host(list[0].bytes.data(), list[0].length, host));
+    EXPECT_EQ(host, "::1");
+
+    set_last_error(0);
+    EXPECT_EQ(resolve("not-an-address", "80", {false, true, false}, list), SocketError::host_not_found);
+    EXPECT_EQ(get_last_error(), SocketError::host_not_found);
+    EXPECT_TRUE(list.empty());
+
+    ASSERT_EQ(resolve("", "0", {true, false, false}, list), 0u) << "passive, any address";
+    EXPECT_FALSE(list.empty());
+}
+
+TEST(SocketAddresses, InetAddressReadsDottedText)
+{
+    struct Case {
+        const char* text;
+        std::uint32_t value;
+    } cases[] = {
+        {"10.0.0.1", 0x0A000001},
+        {"192.168.1.255", 0xC0A801FF},
+        {"10.1", 0x0A000001},   // the short forms inet_addr allows
+        {"garbage", 0xFFFFFFFF},
+        {"1.2.3.256", 0xFFFFFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(inet_address(c.text), c.value) << c.text;
+    RawSocketAddress a;
+    a.length = make_ipv4_address(0x0A000001, 6785, a.bytes.data());
+    std::string host;
+    ASSERT_TRUE(format_numeric_host(a.bytes.data(), a.length, host));
+    EXPECT_EQ(host, "10.0.0.1");
+    EXPECT_FALSE(host_name().empty());
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""A Veyra messaging peer for the transport tests, written apart from the C++
+router: it listens on 127.0.0.1, frames messages itself (a 4-byte big-endian
+length, then the session number, the message type and the body) and is
+driven line by line on standard input. It reports on standard output:
+
+    port N                      once, when it listens
+    connected N HOST PORT       the N-th connection was accepted
+    msg S T HEX                 a message arrived (session, type, body in hex)
+    closed N                    connection N ended
+    sent                        a send command has been written and drained
+    error TEXT                  a command could not be carried out
+
+Commands (they act on the newest connection):
+
+    msg S T HEX                 send one framed message
+    batch S:T:HEX S:T:HEX ...   send several framed messages in one write
+    raw HEX                     send bytes as they are (no framing)
+    close                       close the connection
+    quit                        stop
+"""
+
+import asyncio
+import struct
+import sys
+
+
+class Peer:
+    def __init__(self):
+        self.count = 0
+        self.writer = None
+        self.number = 0
+
+    def say(self, *words):
+        sys.stdout.write(" ".join(str(w) for w in words) + "\n")
+        sys.stdout.flush()
+
+    async def serve(self, reader, writer):
+        self.count += 1
+        number = self.count
+        self.writer = writer
+        self.number = number
+        host, port = writer.get_extra_info("peername")[:2]
+        self.say("connected", number, host, port)
+        try:
+            while True:
+                head = await reader.readexactly(4)
+                (length,) = struct.unpack(">I", head)
+                if length < 8:
+                    self.say("error", "short message", length)
+                    break
+                message = await reader.readexactly(length)
+                session, kind = struct.unpack(">II", message[:8])
+                self.say("msg", session, kind, message[8:].hex())
+        except (asyncio.IncompleteReadError, ConnectionError):
+            pass
+        finally:
+            self.say("closed", number)
+            if self.writer is writer:
+                self.writer = None
+            writer.close()
+
+    @staticmethod
+    def frame(session, kind, body):
+        return struct.pack(">III", 8 + len(body), session, kind) + body
+
+    async def command(self, line):
+        words = line.split()
+        if not words:
+            return True
+        verb, args = words[0], words[1:]
+        if verb == "quit":
+            return False
+        writer = self.writer
+        if writer is None:
+            self.say("error", "no connection")
+            return True
+        if verb == "msg":
+            body = bytes.fromhex(args[2]) if len(args) > 2 else b""
+            data = self.frame(int(args[0]), int(args[1]), body)
+        elif verb == "batch":
+            data = b""
+            for item in args:
+                fields = item.split(":")
+                body = bytes.fromhex(fields[2]) if len(fields) > 2 else b""
+                data += self.frame(int(fields[0]), int(fields[1]), body)
+        elif verb == "raw":
+            data = bytes.fromhex(args[0]) if args else b""
+        elif verb == "close":
+            writer.close()
+            await writer.wait_closed()
+            return True
+        else:
+            self.say("error", "unknown command", verb)
+            return True
+        writer.write(data)
+        await writer.drain()
+        self.say("sent")
+        return True
+
+
+async def main():
+    peer = Peer()
+    server = await asyncio.start_server(peer.serve, "127.0.0.1", 0)
+    peer.say("port", server.sockets[0].getsockname()[1])
+    loop = asyncio.get_running_loop()
+    reader = asyncio.StreamReader()
+    await loop.connect_read_pipe(lambda: asyncio.StreamReaderProtocol(reader), sys.stdin)
+    while True:
+        line = await reader.readline()
+        if not line:
+            break
+        try:
+            if not await peer.command(line.decode()):
+                break
+        except (ValueError, IndexError, ConnectionError) as exc:
+            peer.say("error", type(exc).__name__, exc)
+    server.close()
+
+
+if __name__ == "__main__":
+    asyncio.run(main())

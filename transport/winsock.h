@@ -1,0 +1,107 @@
+// The common ground of the system's sockets: the socket exception with its
+// table of error texts, the base class of the asynchronous sockets whose
+// notices arrive as window messages on their hidden window, name resolution
+// into socket addresses, and small address helpers (host name, local
+// addresses, dotted IPv4 text, and the classifier of typed IP text).
+//
+// Socket codes are Winsock numbers (platform/socket_errors.h); the thread's
+// last error (Platform::get_last_error) holds the code of the last failed
+// socket call, as WSAGetLastError would.
+#pragma once
+
+#include "foundation/exceptions.h"
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+#include "platform/socket.h"
+#include "transport/message_window.h"
+#include "transport/socket_address.h"
+
+#include <list>
+#include <vector>
+
+namespace Tev {
+
+namespace Win32 {
+
+using SocketHandle = Platform::SocketHandle;
+constexpr SocketHandle invalid_socket = Platform::invalid_socket;
+
+using address_list = std::list<SocketAddress>;
+
+// A socket failure: the message, then ","<code>"," and the table's text for
+// the code (nothing after the second separator for a code not in the table).
+class WinsockException : public MsgExcept {
+public:
+    // A code of 0 is taken from the last socket error; when that is 0 too the
+    // text is the message alone.
+    explicit WinsockException(const char* message, uint4 code = 0);
+
+    uint4 get_error_code() const noexcept { return error_code; }
+
+    // The table's description of a code; null when it has none.
+    static const char* describe(uint4 code);
+
+private:
+    uint4 error_code;
+};
+
+// Base of the asynchronous sockets: a hidden window (empty name) that
+// receives the socket's notices as the registered message
+// "Tev::Win32::WinSockbase::socket_event", and the socket handle.
+class WinSockBase : public MessageWindow {
+public:
+    // The registered notice message.
+    static const uint4 socket_message;
+
+    explicit WinSockBase(SocketHandle socket = invalid_socket);
+    // Closes the socket, then the window goes.
+    ~WinSockBase() override;
+
+    // A notice for the current socket goes to on_socket_event (error, event).
+    // Notices still queued for a socket closed since are dropped.
+    LResult on_message(uint4 message, WParam wparam, LParam lparam) override;
+    virtual void close();
+    // The peer's address, or an empty address (length 0).
+    virtual SocketAddress get_peer_socket_address();
+    // Fills the numeric host and port of the peer (empty and 0 without one).
+    // Returns false in every case.
+    virtual bool get_peer_address(StrAsc& address, uint2& port);
+    virtual SocketHandle get_socket() { return socket; }
+    // Closes the socket; subclasses report the error.
+    virtual void on_socket_error(uint4 error);
+    virtual void on_socket_event(uint4 error, uint4 event) = 0;
+
+protected:
+    // Asks for the read, write, connect and close notices of the socket on
+    // this window.
+    int select_notices(SocketHandle handle);
+
+    SocketHandle socket;
+};
+
+// The addresses of host and port for stream sockets, each once, in the
+// resolver's order. Throws OsException "address resolution failed" with the
+// resolver's code; the list is then unchanged.
+void resolve_address(address_list& addresses, const StrAsc& host, uint2 port, bool passive, bool numeric);
+
+// The local host name; empty when it cannot be read.
+StrAsc get_host_name();
+
+// The numeric addresses of this host (IPv6 zones cut off), IPv4 only when
+// asked. A host name that does not resolve throws as resolve_address does.
+void list_local_addresses(std::vector<StrAsc>& addresses, bool ipv4_only);
+
+// "a.b.c.d" of an address in host order.
+StrAsc format_ipv4_address(uint4 address);
+
+// The host-order value of dotted IPv4 text as inet_addr reads it: 0 for a
+// null or empty text, 0xFFFFFFFF for a text it rejects.
+uint4 inet_address_value(const char* text);
+
+} // namespace Win32
+
+// What typed IP text is: 0 empty, 1 complete IPv4, 2 partial IPv4, 3
+// complete IPv6, 4 partial IPv6, 5 invalid.
+int classify_ip_text(const char* text);
+
+} // namespace Tev
