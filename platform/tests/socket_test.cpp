@@ -125,8 +125,9 @@ struct Sockets : ::testing::Test {
         ASSERT_EQ(async_select(client, window, notice_message, all_events), 0);
         RawSocketAddress a = loopback(port);
         int rc = connect_socket(client, a.bytes.data(), a.length);
-        if (rc != 0)
+        if (rc != 0) {
             ASSERT_EQ(get_last_error(), SocketError::would_block);
+        }
         ASSERT_TRUE(wait_for(l, socket_event_accept));
         server = accept_socket(l, nullptr, nullptr);
         ASSERT_NE(server, invalid_socket);

@@ -1,0 +1,137 @@
+#include "transport/socket_address.h"
+
+#include "foundation/exceptions.h"
+#include "platform/socket.h"
+#include "transport/winsock.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+using namespace Tev;
+
+namespace {
+
+std::string text_of(const SocketAddress& a)
+{
+    std::ostringstream out;
+    out << a;
+    return out.str();
+}
+
+TEST(SocketAddress, TextForms)
+{
+    struct Case {
+        const char* host;
+        uint2 port;
+        const char* text;
+        const char* address;
+    } cases[] = {
+        {"::1", 80, "[::1]:80", "::1"},
+        {"10.0.0.1", 6785, "10.0.0.1:6785", "10.0.0.1"},
+        {"fe80::1:2", 1, "[fe80::1:2]:1", "fe80::1:2"},
+        {"255.255.255.255", 65535, "255.255.255.255:65535", "255.255.255.255"},
+    };
+    for (const auto& c : cases) {
+        SocketAddress a(c.host, c.port);
+        EXPECT_EQ(text_of(a), c.text) << c.host;
+        EXPECT_STREQ(a.format_address().c_str(), c.address) << c.host;
+        EXPECT_EQ(a.get_port(), c.port) << c.host;
+    }
+    SocketAddress empty;
+    EXPECT_EQ(empty.get_length(), 0u);
+    EXPECT_STREQ(empty.format_address().c_str(), "");
+}
+
+TEST(SocketAddress, FamiliesAreTheSystemsConstants)
+{
+    EXPECT_EQ(SocketAddress("::1", 1).get_family(), Platform::family_ipv6);
+    EXPECT_EQ(SocketAddress("127.0.0.1", 1).get_family(), Platform::family_ipv4);
+    EXPECT_THROW(SocketAddress("no-such-host.invalid", 1), Win32::OsException);
+}
+
+TEST(SocketAddress, EqualityAndOrderIgnoreThePort)
+{
+    struct Case {
+        const char* a;
+        uint2 a_port;
+        const char* b;
+        uint2 b_port;
+        bool equal;
+        bool less;   // a < b
+    } cases[] = {
+        {"10.0.0.1", 1, "10.0.0.1", 2, true, false},
+        {"::1", 1, "::1", 2, true, false},
+        {"10.0.0.2", 1, "10.0.1.1", 1, false, true},
+        {"10.0.1.1", 1, "10.0.0.2", 1, false, false},
+        {"::1", 1, "10.0.0.1", 1, false, true},     // IPv6 first
+        {"10.0.0.1", 1, "::1", 1, false, false},
+        {"::1", 1, "::2", 1, false, true},
+        {"fe80::ff", 1, "fe80::1", 1, false, false},  // bytes compare unsigned
+        {"::ffff:10.0.0.1", 1, "10.0.0.1", 1, false, true},
+    };
+    for (const auto& c : cases) {
+        SocketAddress a(c.a, c.a_port), b(c.b, c.b_port);
+        EXPECT_EQ(a == b, c.equal) << c.a << " == " << c.b;
+        EXPECT_EQ(a < b, c.less) << c.a << " < " << c.b;
+        if (c.equal) {
+            EXPECT_FALSE(b < a) << c.b << " < " << c.a;
+        }
+    }
+}
+
+TEST(SocketAddress, SetPortClearAndRawBytes)
+{
+    SocketAddress a("10.0.0.1", 80);
+    a.set_port(6789);
+    EXPECT_EQ(a.get_port(), 6789);
+    SocketAddress copy = SocketAddress::from_bytes(a.get_storage(), a.get_length());
+    EXPECT_EQ(text_of(copy), "10.0.0.1:6789");
+    uint4 length = a.get_length();
+    a.clear();
+    EXPECT_EQ(a.get_length(), length) << "the length stays";
+    EXPECT_STREQ(a.format_address().c_str(), "") << "a family-less address has no text";
+    EXPECT_EQ(a.get_port(), 0);
+    a.set_port(5);   // no family: nothing happens
+    EXPECT_EQ(a.get_port(), 0);
+    const auto* bytes = static_cast<const unsigned char*>(a.get_storage());
+    for (uint4 i = 0; i < SocketAddress::storage_size; ++i)
+        ASSERT_EQ(bytes[i], 0) << "byte " << i;
+}
+
+TEST(SocketAddress, ClassificationTexts)
+{
+    struct Case {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "address is not set"},
+        {1, "address is set to IPv4"},
+        {2, "address incomplete for IPv4"},
+        {3, "address is set to IPv6"},
+        {4, "address incomplete for IPv6"},
+        {5, "invalid address syntax"},
+        {7, "invalid address syntax"},
+        {-1, "invalid address syntax"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        SocketAddress::format_classification(out, c.code);
+        EXPECT_EQ(out.str(), c.text) << "code " << c.code;
+    }
+}
+
+TEST(SocketAddress, CharacterTests)
+{
+    for (int c = 0; c < 256; ++c) {
+        char ch = char(c);
+        bool digit = c >= '0' && c <= '9';
+        bool letter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        EXPECT_EQ(SocketAddress::is_digit(ch), digit) << c;
+        EXPECT_EQ(SocketAddress::is_hex_letter(ch), letter) << c;
+        EXPECT_EQ(SocketAddress::is_hex_digit(ch), digit || letter) << c;
+    }
+}
+
+} // namespace
