@@ -16,16 +16,6 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool ends_with_separator(const StrAsc& text) { return text.length() && is_separator(text.last()); }
 
-// Adds the separator the text already uses unless it ends with one.
-void add_separator(StrAsc& text)
-{
-    if (ends_with_separator(text))
-        return;
-    bool slash = text.view().find('/') != std::string_view::npos;
-    bool backslash = text.view().find('\\') != std::string_view::npos;
-    text.append(slash && !backslash ? '/' : '\\');
-}
-
 // A text of a string section with its %1% filled in.
 StrAsc format_text(uint4 id, const StrAsc& argument)
 {
@@ -133,16 +123,16 @@ void FileSystemObject::get_children(std::list<FileSystemObject>& children, const
         return;
     bool root = path.compare(name, false) == 0;
     StrAsc search(path);
-    add_separator(search);
+    add_path_separator(search);
     if (!(attributes & attrib_root))
         search.append(name);
-    add_separator(search);
+    add_path_separator(search);
     search.append(pattern);
     std::vector<Platform::FindData> found;
     if (!Platform::find_files(search.view(), found))
         return;
     StrAsc child_path(path);
-    add_separator(child_path);
+    add_path_separator(child_path);
     if (!root)
         child_path.append(name);
     for (const Platform::FindData& entry : found) {
@@ -159,7 +149,7 @@ StrAsc FileSystemObject::get_full_path() const
     if (attributes & attrib_root)
         return path;
     StrAsc result(path);
-    add_separator(result);
+    add_path_separator(result);
     result.append(name);
     return result;
 }
@@ -374,13 +364,22 @@ const char* get_program_path(StrAsc& path)
     return path.c_str();
 }
 
+void add_path_separator(StrAsc& path)
+{
+    if (ends_with_separator(path))
+        return;
+    bool slash = path.view().find('/') != std::string_view::npos;
+    bool backslash = path.view().find('\\') != std::string_view::npos;
+    path.append(slash && !backslash ? '/' : '\\');
+}
+
 StrAsc join_path(const std::vector<StrAsc>& parts)
 {
     StrAsc result;
     bool first = true;
     for (const StrAsc& part : parts) {
         if (!first)
-            add_separator(result);
+            add_path_separator(result);
         first = false;
         result.append(part);
     }

@@ -143,6 +143,10 @@ const char* make_temp_file_name(const StrAsc& folder, StrAsc& file_name);
 
 const char* get_program_path(StrAsc& path);
 
+// Adds the separator the text already uses ("/" when it has "/" and no
+// backslash, else a backslash) unless the text ends with either one.
+void add_path_separator(StrAsc& path);
+
 // The parts in order with one separator between two parts unless the text so
 // far already ends with one; an empty first part thus gives a leading separator.
 StrAsc join_path(const std::vector<StrAsc>& parts);

@@ -1,5 +1,11 @@
 #include "foundation/registry_manager.h"
 
+#include "foundation/exceptions.h"
+#include "foundation/file_system.h"
+#include "foundation/version_number.h"
+
+#include <string>
+
 namespace Tev {
 
 using namespace Platform;
@@ -84,5 +90,82 @@ bool write_registry_uint4(uint4 value, const StrAsc& name, HKEY root)
     registry_close_key(key);
     return written;
 }
+
+namespace Win32 {
+
+RegistryManager::RegistryManager(const StrAsc& product, const StrAsc& version_text)
+    : product(product), host("localhost")
+{
+    VersionNumber parsed(version_text.c_str());
+    if (parsed.size() < 2)
+        throw MsgExcept("Invalid version number specified");
+    version = StrAsc((std::to_string(parsed[0]) + "." + std::to_string(parsed[1])).c_str());
+}
+
+long RegistryManager::open_key(HKEY root, HKEY& key)
+{
+    StrAsc candidates[2];
+    uint4 count = 0;
+    StrAsc product_key(registry_root);
+    product_key += "\\";
+    product_key += product;
+    if (version.length()) {
+        candidates[count] = product_key;
+        candidates[count] += "\\";
+        candidates[count++] += version;
+    }
+    candidates[count++] = product_key;
+    bool qualified = host.length() && host.compare("localhost", false) != 0;
+    long result = -1;
+    for (uint4 i = 0; i < count; ++i) {
+        if (qualified) {
+            candidates[i] += "\\";
+            candidates[i] += host;
+        }
+        result = registry_open_key(root, candidates[i].view(), KEY_READ, &key);
+        if (result == 0)
+            return 0;
+    }
+    return result;
+}
+
+uint4 RegistryManager::read_uint4(uint4& value, const StrAsc& name, HKEY root)
+{
+    HKEY key = nullptr;
+    if (open_key(root, key) == 0) {
+        query_uint4(key, name, value);
+        registry_close_key(key);
+    }
+    return value;
+}
+
+const char* RegistryManager::read_string(StrAsc& value, const StrAsc& name, HKEY root)
+{
+    HKEY key = nullptr;
+    if (open_key(root, key) == 0) {
+        query_string(key, name, value);
+        registry_close_key(key);
+    }
+    return value.c_str();
+}
+
+const char* RegistryManager::read_work_dir(StrAsc& work_dir)
+{
+    read_string(work_dir, "WorkDir", HKEY_LOCAL_MACHINE);
+    if (work_dir.compare("", false) != 0) {
+        add_path_separator(work_dir);
+        return work_dir.c_str();
+    }
+    work_dir = "c:\\Quorrel\\";
+    work_dir += product;
+    work_dir += "\\";
+    if (version.length()) {
+        work_dir += version;
+        work_dir += "\\";
+    }
+    return work_dir.c_str();
+}
+
+} // namespace Win32
 
 } // namespace Tev

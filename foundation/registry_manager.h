@@ -21,6 +21,39 @@ namespace Win32 {
 // The maker's root key, relative to either predefined root.
 extern const StrAsc registry_root;
 
+// The registry key of one product: registry_root\<product>\<major.minor>,
+// falling back to registry_root\<product> when the version key is missing.
+class RegistryManager {
+public:
+    // The version text is parsed as a Tev::VersionNumber; fewer than two
+    // components throw Tev::MsgExcept "Invalid version number specified".
+    RegistryManager(const StrAsc& product, const StrAsc& version);
+    virtual ~RegistryManager() = default;
+
+    // Reads a 32-bit value of the product key into value when it is there
+    // and fits into 4 bytes; returns value either way (the caller's default
+    // when nothing was read).
+    uint4 read_uint4(uint4& value, const StrAsc& name, HKEY root);
+    // Reads a string value of the product key; value stays as it was when the
+    // key or value is missing or does not fit into 260 bytes.
+    const char* read_string(StrAsc& value, const StrAsc& name, HKEY root);
+    // The working directory, ending in a backslash: "WorkDir" of the product
+    // key under the local machine, else c:\Quorrel\<product>\<version>\ .
+    const char* read_work_dir(StrAsc& work_dir);
+    // Opens the product key for reading; 0 and the key (which the caller
+    // closes), or the error of the last attempt.
+    long open_key(HKEY root, HKEY& key);
+
+    const StrAsc& get_product() const { return product; }
+    const StrAsc& get_version() const { return version; }
+    const StrAsc& get_host() const { return host; }
+
+protected:
+    StrAsc product;
+    StrAsc version;
+    StrAsc host;
+};
+
 } // namespace Win32
 
 // Clears value, opens the sub-key for reading (view 1 asks for the 64-bit

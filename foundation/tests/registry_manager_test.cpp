@@ -103,4 +103,124 @@ TEST_F(RegistryValues, WriteFailsWhenTheStoreCannotBeWritten)
     EXPECT_FALSE(write_registry_uint4(1, "Language", HKEY_CURRENT_USER));
 }
 
+TEST_F(RegistryValues, MakersFoldersFromTheStore)
+{
+    struct Row {
+        const char* name;
+        const char* value;
+    } rows[] = {{"CommonDir", "/opt/quorrel/common"}, {"Languages", "/opt/quorrel/languages"},
+                {"TunevoLib", "/opt/quorrel/tunevo-lib"}};
+    for (const Row& row : rows)
+        set_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel", row.name, row.value);
+    for (const Row& row : rows) {
+        StrAsc value;
+        EXPECT_STREQ(read_registry_string(value, row.name, HKEY_LOCAL_MACHINE), row.value) << row.name;
+        // Not under the current user.
+        value.clear();
+        EXPECT_STREQ(read_registry_string(value, row.name, HKEY_CURRENT_USER), "") << row.name;
+    }
+}
+
+TEST(RegistryManagerVersion, MajorAndMinorOnly)
+{
+    struct Row {
+        const char* text;
+        const char* version;   // null: the constructor throws this text
+        const char* error;
+    } rows[] = {
+        {"2.25", "2.25", nullptr},
+        {"2.25.1", "2.25", nullptr},
+        {"ver2.5 beta", "2.5", nullptr},
+        {"02.007", "2.7", nullptr},
+        {"3", nullptr, "Invalid version number specified"},
+        {"", nullptr, "Invalid version number specified"},
+        {".1", nullptr, "invalid version string"},
+    };
+    for (const Row& row : rows) {
+        try {
+            Win32::RegistryManager manager("Tunevo", row.text);
+            EXPECT_EQ(manager.get_version(), row.version ? row.version : "<throws>") << "text " << row.text;
+            EXPECT_EQ(manager.get_product(), "Tunevo");
+            EXPECT_EQ(manager.get_host(), "localhost");
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), row.error ? row.error : "<no error>") << "text " << row.text;
+        }
+    }
+}
+
+// A manager whose reads go to a host's sub-key.
+class HostRegistryManager : public Win32::RegistryManager {
+public:
+    HostRegistryManager(const char* product, const char* version, const char* on_host)
+        : RegistryManager(product, version)
+    {
+        host = on_host;
+    }
+};
+
+TEST_F(RegistryValues, ProductKeyVersionFirstThenProduct)
+{
+    Win32::RegistryManager tunevo("Tunevo", "2.25");
+    StrAsc work_dir;
+    EXPECT_STREQ(tunevo.read_work_dir(work_dir), "c:\\Quorrel\\Tunevo\\2.25\\");
+    HKEY key = nullptr;
+    EXPECT_NE(tunevo.open_key(HKEY_LOCAL_MACHINE, key), 0);
+
+    // Only the product key: its values are read.
+    set_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Tunevo", "WorkDir", "d:\\data");
+    set(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Tunevo", "Count", Platform::REG_DWORD, std::string("\x05\0\0\0", 4));
+    work_dir.clear();
+    EXPECT_STREQ(tunevo.read_work_dir(work_dir), "d:\\data\\");
+    uint4 count = 99;
+    EXPECT_EQ(tunevo.read_uint4(count, "Count", HKEY_LOCAL_MACHINE), 5u);
+
+    // The version key wins once it exists, even without the value.
+    set_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Tunevo\\2.25", "WorkDir", "/home/me/tunevo");
+    work_dir.clear();
+    EXPECT_STREQ(tunevo.read_work_dir(work_dir), "/home/me/tunevo/");
+    count = 99;
+    EXPECT_EQ(tunevo.read_uint4(count, "Count", HKEY_LOCAL_MACHINE), 99u);
+    ASSERT_EQ(tunevo.open_key(HKEY_LOCAL_MACHINE, key), 0);
+    Platform::registry_close_key(key);
+
+    struct Row {
+        const char* stored;
+        const char* work_dir;
+    } rows[] = {{"d:\\data\\", "d:\\data\\"}, {"d:\\data", "d:\\data\\"}, {"/srv/t/", "/srv/t/"},
+                {"", "c:\\Quorrel\\Tunevo\\2.25\\"}};
+    for (const Row& row : rows) {
+        set_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Tunevo\\2.25", "WorkDir", row.stored);
+        StrAsc dir("previous");
+        EXPECT_STREQ(tunevo.read_work_dir(dir), row.work_dir) << "stored " << row.stored;
+    }
+    // The current user's tree is not the machine's.
+    StrAsc user_value("kept");
+    EXPECT_STREQ(tunevo.read_string(user_value, "WorkDir", HKEY_CURRENT_USER), "kept");
+}
+
+TEST_F(RegistryValues, ProductReadsKeepDefaults)
+{
+    set_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Harvex\\4.7", "Long", std::string(300, 'x'));
+    Win32::RegistryManager harvex("Harvex", "4.7");
+    uint4 type = 0xDEADBEEF;
+    EXPECT_EQ(harvex.read_uint4(type, "HXType", HKEY_LOCAL_MACHINE), 0xDEADBEEFu);
+    StrAsc text("kept");
+    EXPECT_STREQ(harvex.read_string(text, "Long", HKEY_LOCAL_MACHINE), "kept");
+    EXPECT_STREQ(harvex.read_string(text, "Missing", HKEY_LOCAL_MACHINE), "kept");
+}
+
+TEST_F(RegistryValues, HostQualifier)
+{
+    set(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Harvex\\4.7", "HXType", Platform::REG_DWORD, std::string("\x01\0\0\0", 4));
+    set(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Harvex\\server1", "HXType", Platform::REG_DWORD,
+        std::string("\x02\0\0\0", 4));
+    uint4 type = 0;
+    EXPECT_EQ(HostRegistryManager("Harvex", "4.7", "LocalHost").read_uint4(type, "HXType", HKEY_LOCAL_MACHINE), 1u);
+    type = 0;
+    // The version key has no host sub-key, the product key has.
+    EXPECT_EQ(HostRegistryManager("Harvex", "4.7", "server1").read_uint4(type, "HXType", HKEY_LOCAL_MACHINE), 2u);
+    type = 0;
+    EXPECT_EQ(HostRegistryManager("Harvex", "4.7", "server2").read_uint4(type, "HXType", HKEY_LOCAL_MACHINE), 0u);
+}
+
 } // namespace
