@@ -1,0 +1,241 @@
+#include "foundation/string_files.h"
+
+#include "foundation/file_system.h"
+#include "foundation/local_strings.h"
+#include "foundation/xml.h"
+#include "foundation/xml_event_parser.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <exception>
+#include <list>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace Tev::StringLoader {
+
+namespace {
+
+using Sections = std::vector<LocalStringLoader*>;
+
+// The whole file; false when it cannot be opened or read.
+bool read_whole_file(const StrAsc& path, std::string& bytes)
+{
+    std::FILE* file = open_file(path, StrAsc("rb"));
+    if (!file)
+        return false;
+    bytes.clear();
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+// The files of a project's folder that may be string files, in listing order.
+std::list<StrAsc> string_files_of(const StrAsc& languages_folder, const StrAsc& project, const StrAsc& version)
+{
+    std::list<StrAsc> paths;
+    Win32::FileSystemObject folder(join_path({languages_folder, project, version}));
+    std::list<Win32::FileSystemObject> entries;
+    folder.get_children(entries, "*.str");
+    for (const Win32::FileSystemObject& entry : entries)
+        if (entry.get_exists() && !entry.is_directory())
+            paths.push_back(entry.get_full_path());
+    return paths;
+}
+
+// The end of the run of sections from first whose project (or, with
+// by_section, section name) equals first's, letter case ignored.
+std::size_t run_end(const Sections& sections, std::size_t first, std::size_t limit, bool by_section)
+{
+    std::size_t end = first + 1;
+    while (end < limit) {
+        const StrAsc& a = by_section ? sections[first]->get_section() : sections[first]->get_project();
+        const StrAsc& b = by_section ? sections[end]->get_section() : sections[end]->get_project();
+        if (a.compare(b, false) != 0)
+            break;
+        ++end;
+    }
+    return end;
+}
+
+bool name_is(const StrUni& name, const char16_t* wanted) { return name.compare(StrUni(wanted), false) == 0; }
+
+// Applies one file's groups to the sections [first, limit) of a project run.
+void apply_file(Xml::Element& root, const Sections& sections, std::size_t first, std::size_t limit,
+                uint4 file_language)
+{
+    for (const SharedPtr<Xml::Element>& group : root) {
+        if (!name_is(group->get_name(), u"group"))
+            continue;
+        StrAsc section_name;
+        group->get_attr_str(section_name, u"name");
+        std::size_t begin = first;
+        while (begin < limit && sections[begin]->get_section().compare(section_name, false) != 0)
+            ++begin;
+        if (begin == limit)
+            continue;
+        std::size_t end = run_end(sections, begin, limit, true);
+        for (const SharedPtr<Xml::Element>& string : *group) {
+            auto translated = string->find_child(u"translated");
+            if (translated == string->end())
+                continue;
+            StrAsc text = (*translated)->get_cdata().to_utf8();
+            uint4 id = string->get_attr_uint4(u"name");
+            for (std::size_t i = begin; i < end; ++i) {
+                sections[i]->set_translation(id, text);
+                sections[i]->set_language(file_language);
+                set_current_language(file_language);
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool read_string_file_header(std::istream& in, StringFileHeader& header)
+{
+    try {
+        Xml::EventParser parser;
+        bool product = false, version = false, language = false;
+        for (;;) {
+            int event = parser.parse_next(in);
+            if (event == Xml::EventParser::event_start_element) {
+                if (!name_is(parser.get_element_name(), u"stringfile"))
+                    throw std::invalid_argument("invalid root element");
+            } else if (event == Xml::EventParser::event_attribute) {
+                const StrUni& name = parser.get_attribute_name();
+                if (name_is(name, u"product")) {
+                    header.product = parser.get_value().to_utf8();
+                    product = true;
+                } else if (name_is(name, u"version")) {
+                    header.version = parser.get_value().to_utf8();
+                    version = true;
+                } else if (name_is(name, u"languageid")) {
+                    header.languageid = parser.get_value_uint4();
+                    language = true;
+                }
+            } else if (event == Xml::EventParser::event_end_document) {
+                return false;
+            }
+            if (product && version && language)
+                return true;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void list_languages(std::vector<uint4>& languages, const StrAsc& project, const StrAsc& version,
+                    const StrAsc& languages_folder, bool check_project)
+{
+    languages.clear();
+    languages.push_back(1033);
+    for (const StrAsc& path : string_files_of(languages_folder, project, version)) {
+        try {
+            std::string bytes;
+            if (!read_whole_file(path, bytes))
+                continue;
+            std::istringstream in(bytes);
+            StringFileHeader header;
+            if (!read_string_file_header(in, header))
+                continue;
+            if (std::find(languages.begin(), languages.end(), header.languageid) != languages.end())
+                continue;
+            if (check_project) {
+                const Sections& sections = get_sections();
+                auto owner = std::find_if(sections.begin(), sections.end(), [&](const LocalStringLoader* s) {
+                    return s->get_project().compare(header.product, false) == 0;
+                });
+                if (owner == sections.end() || (*owner)->get_version().compare(header.version, false) != 0)
+                    continue;
+            }
+            languages.push_back(header.languageid);
+        } catch (const std::exception&) {
+            // An unreadable file offers no language.
+        }
+    }
+}
+
+void load_language(const StrAsc& languages_folder, uint4 language_id)
+{
+    const Sections& sections = get_sections();
+    for (LocalStringLoader* section : sections)
+        section->clear_translations();
+    for (std::size_t first = 0; first < sections.size();) {
+        std::size_t limit = run_end(sections, first, sections.size(), false);
+        const LocalStringLoader& run_head = *sections[first];
+        for (const StrAsc& path : string_files_of(languages_folder, run_head.get_project(), run_head.get_version())) {
+            try {
+                std::string bytes;
+                if (!read_whole_file(path, bytes))
+                    continue;
+                StringFileHeader header;
+                {
+                    std::istringstream in(bytes);
+                    if (!read_string_file_header(in, header))
+                        continue;
+                }
+                if (header.version.compare(run_head.get_version(), false) != 0)
+                    continue;
+                if (!language_matches(language_id, header.languageid, run_head.get_language()))
+                    continue;
+                std::istringstream in(bytes);
+                Xml::Element root(u"stringfile");
+                root.input(in);
+                apply_file(root, sections, first, limit, header.languageid);
+            } catch (const std::exception&) {
+                // The file ends here; what it applied before stays.
+            }
+        }
+        first = limit;
+    }
+}
+
+void write_string_files(const StrAsc& folder)
+{
+    const Sections& sections = get_sections();
+    for (std::size_t first = 0; first < sections.size();) {
+        std::size_t limit = run_end(sections, first, sections.size(), false);
+        const LocalStringLoader& run_head = *sections[first];
+        Xml::Element root(u"stringfile");
+        root.set_attr_str(run_head.get_project(), u"product");
+        root.set_attr_str(run_head.get_version(), u"version");
+        root.set_attr_uint4(1033, u"languageid");
+        for (std::size_t begin = first; begin < limit;) {
+            std::size_t end = run_end(sections, begin, limit, true);
+            auto group = root.add_child(new Xml::Element(u"group"));
+            group->set_attr_str(sections[begin]->get_section(), u"name");
+            for (std::size_t i = begin; i < end; ++i) {
+                for (const auto& [id, entry] : sections[i]->get_strings()) {
+                    auto string = group->add_child(new Xml::Element(u"string"));
+                    string->set_attr_uint4(id, u"name");
+                    string->add_child(new Xml::Element(u"english", StrUni(entry.english, true)));
+                    string->add_child(new Xml::Element(u"translated"));
+                    string->add_child(new Xml::Element(u"context", StrUni(entry.context, true)));
+                }
+            }
+            begin = end;
+        }
+        StrAsc target = join_path({folder, run_head.get_project(), run_head.get_version()});
+        create_dir_path(target);
+        StrAsc file_name(run_head.get_project());
+        file_name += "_";
+        file_name += run_head.get_version();
+        file_name += "_english.str";
+        target = join_path({target, file_name});
+        std::ostringstream out;
+        out << "<?xml version='1.0'?>\r\n";
+        root.output(out, true, 0, true, false);
+        out << "\r\n\r\n";
+        // A file that cannot be written is passed over.
+        Platform::replace_file(target.view(), out.str());
+        first = limit;
+    }
+}
+
+} // namespace Tev::StringLoader

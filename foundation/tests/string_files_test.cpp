@@ -1,0 +1,319 @@
+#include "foundation/string_files.h"
+
+#include "foundation/local_strings.h"
+#include "foundation/utils_strings.h"
+#include "foundation/xml.h"
+#include "testsupport/temp_dir.h"
+#include "veyratools_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace Tev;
+using Row = LocalStringLoader::EnglishRow;
+using Tev::Testing::TempDir;
+using Tev::Testing::read_file;
+
+namespace {
+
+StrAsc text(const fs::path& path) { return StrAsc(path.string().c_str()); }
+
+// A string file: header attributes and the given groups.
+std::string string_file(const std::string& product, const std::string& version, const std::string& language,
+                        const std::string& groups, const std::string& root = "stringfile")
+{
+    return "<?xml version='1.0'?>\n<" + root + " product=\"" + product + "\" version=\"" + version +
+           "\" languageid=\"" + language + "\">\n" + groups + "</" + root + ">\n";
+}
+
+std::string group(const std::string& name, const std::string& strings)
+{
+    return "  <group name=\"" + name + "\">\n" + strings + "  </group>\n";
+}
+
+std::string translated(int id, const std::string& text)
+{
+    return "    <string name=\"" + std::to_string(id) + "\"><english>x</english><translated>" + text +
+           "</translated><context/></string>\n";
+}
+
+TEST(StringFileHeader, ReadsTheRootAttributes)
+{
+    struct Row {
+        const char* what;
+        std::string file;
+        bool readable;
+        const char* product;
+        const char* version;
+        uint4 language;
+    } rows[] = {
+        {"plain", string_file("veyratools", "1.38", "1031", ""), true, "veyratools", "1.38", 1031},
+        {"root in other case", string_file("p", "1", "2055", "", "StringFile"), true, "p", "1", 2055},
+        {"other names' case", "<stringfile PRODUCT=\"p\" Version=\"v\" LanguageID=\"7\" extra=\"e\"/>", true,
+         "p", "v", 7},
+        {"non-ASCII product", "<stringfile product=\"caf&#233;\" version=\"1\" languageid=\"9\"/>", true,
+         "caf\xC3\xA9", "1", 9},
+        {"other root", string_file("p", "1", "1031", "", "strings"), false, "", "", 0},
+        {"attribute missing", "<stringfile product=\"p\" version=\"1\"><group name=\"g\"/></stringfile>", false,
+         "", "", 0},
+        {"attribute missing, no children", "<stringfile product=\"p\" version=\"1\"/>", false, "", "", 0},
+        {"language not a number", string_file("p", "1", "German", ""), false, "", "", 0},
+        {"not XML", "this is not XML", false, "", "", 0},
+        {"empty", "", false, "", "", 0},
+    };
+    for (const Row& row : rows) {
+        std::istringstream in(row.file);
+        StringLoader::StringFileHeader header;
+        EXPECT_EQ(StringLoader::read_string_file_header(in, header), row.readable) << row.what;
+        if (row.readable) {
+            EXPECT_EQ(header.product, row.product) << row.what;
+            EXPECT_EQ(header.version, row.version) << row.what;
+            EXPECT_EQ(header.languageid, row.language) << row.what;
+        }
+    }
+}
+
+// The sections of one test project, registered for one test, with an empty
+// folder of string files.
+class StringFiles : public ::testing::Test {
+protected:
+    static constexpr const char* project = "FileTest";
+
+    void SetUp() override
+    {
+        folder = dir / "languages" / project / "2.0";
+        fs::create_directories(folder);
+    }
+    void write(const std::string& name, const std::string& content) const
+    {
+        dir.write("languages/" + std::string(project) + "/2.0/" + name, content);
+    }
+    StrAsc languages_folder() const { return text(dir / "languages"); }
+
+    const Row alpha_table[4] = {{1, "one", nullptr}, {2, "two", nullptr}, {3, "three", nullptr}, {0, nullptr, nullptr}};
+    const Row beta_table[2] = {{1, "beta one", nullptr}, {0, nullptr, nullptr}};
+    LocalStringLoader alpha{project, "2.0", "Alpha", alpha_table};
+    LocalStringLoader alpha_twin{"filetest", "2.0", "ALPHA", beta_table};
+    LocalStringLoader beta{project, "2.0", "Beta", beta_table};
+    TempDir dir;
+    fs::path folder;
+};
+
+TEST_F(StringFiles, ListLanguages)
+{
+    std::vector<uint4> languages{42};
+    StringLoader::list_languages(languages, project, "2.0", languages_folder(), true);
+    EXPECT_EQ(languages, std::vector<uint4>{1033});
+
+    write("b_swiss.str", string_file(project, "2.0", "2055", ""));
+    write("A_german.str", string_file(project, "2.0", "1031", ""));
+    write("c_german_again.STR", string_file("filetest", "2.0", "1031", ""));
+    write("d_broken.str", "<stringfile product=");
+    write("e_other_product.str", string_file("NoSuchProject", "2.0", "1036", ""));
+    write("f_other_version.str", string_file(project, "2.1", "1040", ""));
+    write("g_english.str", string_file(project, "2.0", "1033", ""));
+    write("notes.txt", string_file(project, "2.0", "1049", ""));
+    fs::create_directory(folder / "h_folder.str");
+
+    StringLoader::list_languages(languages, project, "2.0", languages_folder(), true);
+    EXPECT_EQ(languages, (std::vector<uint4>{1033, 1031, 2055}));
+    StringLoader::list_languages(languages, project, "2.0", languages_folder(), false);
+    EXPECT_EQ(languages, (std::vector<uint4>{1033, 1031, 2055, 1036, 1040}));
+    StringLoader::list_languages(languages, project, "2.0", text(dir / "nowhere"), false);
+    EXPECT_EQ(languages, std::vector<uint4>{1033});
+}
+
+// German (1031) and Swiss German (2055) files side by side: the exact file
+// wins where it has a text; a text only the German file has shows when the
+// German file is listed first.
+TEST_F(StringFiles, GermanAndSwissGermanSideBySide)
+{
+    const std::string german = string_file(project, "2.0", "1031",
+                                           group("Alpha", translated(1, "eins") + translated(2, "zwei")));
+    const std::string swiss = string_file(project, "2.0", "2055", group("Alpha", translated(1, "äis")));
+    struct Row {
+        const char* german_name;
+        const char* swiss_name;
+        const char* text2;   // what id 2 shows after loading 2055
+    } rows[] = {{"a_de.str", "b_ch.str", "zwei"}, {"z_de.str", "b_ch.str", "two"}};
+    for (const Row& row : rows) {
+        fs::remove_all(folder);
+        write(row.german_name, german);
+        write(row.swiss_name, swiss);
+        StringLoader::load_language(languages_folder(), 2055);
+        EXPECT_EQ(alpha.get_string(1), "äis") << row.german_name;
+        EXPECT_EQ(alpha.get_string(2), row.text2) << row.german_name;
+        EXPECT_EQ(alpha.get_string(3), "three") << row.german_name;
+        EXPECT_EQ(alpha.get_language(), 2055u) << row.german_name;
+        EXPECT_EQ(StringLoader::get_current_language(), 2055u) << row.german_name;
+
+        // German wanted: the first file of the primary language is taken, the
+        // exact one after it too.
+        StringLoader::load_language(languages_folder(), 1031);
+        EXPECT_EQ(alpha.get_string(1), "eins") << row.german_name;
+        EXPECT_EQ(alpha.get_string(2), "zwei") << row.german_name;
+        EXPECT_EQ(alpha.get_language(), 1031u) << row.german_name;
+    }
+    // Only the Swiss file: German wanted still takes it.
+    fs::remove(folder / "z_de.str");
+    StringLoader::load_language(languages_folder(), 1031);
+    EXPECT_EQ(alpha.get_string(1), "äis");
+    EXPECT_EQ(alpha.get_string(2), "two");
+    // French wanted: nothing applies, and the current language stays.
+    uint4 current = StringLoader::get_current_language();
+    StringLoader::load_language(languages_folder(), 1036);
+    EXPECT_EQ(alpha.get_string(1), "one");
+    EXPECT_EQ(alpha.get_language(), 0u);
+    EXPECT_EQ(StringLoader::get_current_language(), current);
+}
+
+TEST_F(StringFiles, WhichFilesAndStringsApply)
+{
+    write("a.str", string_file(project, "2.0", "1031", "", "StringFile"));
+    write("b.str", string_file(project, "2.0", "1031",
+                               group("alpha", translated(1, "eins") + translated(2, "") +
+                                                  "    <string name=\"3\"><english>three</english></string>\n" +
+                                                  translated(99, "neunundneunzig")) +
+                                   group("Unregistered", translated(1, "nichts"))));
+    write("c.str", string_file(project, "2.0", "1031", group("Beta", translated(1, "Beta eins")), "strings"));
+    write("d.str", string_file(project, "2.00", "1031", group("Beta", translated(1, "falsche Version"))));
+    write("e.str", string_file(project, "2.0", "1031", ""));
+    StringLoader::load_language(languages_folder(), 1031);
+    EXPECT_EQ(alpha.get_string(1), "eins");
+    EXPECT_EQ(alpha.get_string(2), "two");      // an empty translation shows the English text
+    EXPECT_EQ(alpha.get_string(3), "three");    // no translated element
+    // The group fills both sections of that name.
+    EXPECT_EQ(alpha_twin.get_string(1), "eins");
+    EXPECT_EQ(alpha_twin.get_language(), 1031u);
+    EXPECT_EQ(beta.get_string(1), "beta one");
+    EXPECT_EQ(beta.get_language(), 0u);
+}
+
+TEST_F(StringFiles, VersionLetterCaseAndBrokenBodies)
+{
+    write("a.str", string_file(project, "2.0", "1031",
+                               group("Alpha", translated(1, "eins") + "    <string><translated>ohne Nummer</translated></string>\n" +
+                                                  translated(2, "zwei"))));
+    StringLoader::load_language(languages_folder(), 1031);
+    EXPECT_EQ(alpha.get_string(1), "eins");   // applied before the bad string
+    EXPECT_EQ(alpha.get_string(2), "two");    // after it: the file ended
+
+    fs::remove_all(folder);
+    LocalStringLoader lettered("VersionCase", "1.0b", "S", alpha_table);
+    // Whatever follows the root element is not read.
+    dir.write("languages/VersionCase/1.0b/x.str",
+              string_file("VersionCase", "1.0B", "1031", group("S", translated(1, "eins"))) + "<broken");
+    StringLoader::load_language(languages_folder(), 1031);
+    EXPECT_EQ(lettered.get_string(1), "eins");
+    // A body that is not well-formed is read whole before anything applies.
+    dir.write("languages/VersionCase/1.0b/x.str",
+              string_file("VersionCase", "1.0b", "1031", group("S", translated(1, "eins")) + "<broken"));
+    StringLoader::load_language(languages_folder(), 1031);
+    EXPECT_EQ(lettered.get_string(1), "one");
+}
+
+TEST_F(StringFiles, WrittenEnglishFilesByteForByte)
+{
+    const Row table[] = {{2, "Zwei \xC3\xA9 & <b>", nullptr}, {1, "One", "%1% is a \"name\""}, {0, nullptr, nullptr}};
+    LocalStringLoader first("Demo", "1.0", "Alpha", table);
+    LocalStringLoader second("demo", "1.0", "alpha", beta_table);
+    LocalStringLoader third("DEMO", "1.0", "Zulu", beta_table);
+    StringLoader::write_string_files(text(dir / "out"));
+    const std::string expected =
+        "<?xml version='1.0'?>\r\n"
+        "<stringfile languageid=\"1033\" product=\"Demo\" version=\"1.0\">\r\n"
+        "  <group name=\"Alpha\">\r\n"
+        "    <string name=\"1\">\r\n"
+        "      <english>One</english>\r\n"
+        "      <translated />\r\n"
+        "      <context>%1% is a &quot;name&quot;</context>\r\n"
+        "    </string>\r\n"
+        "    <string name=\"2\">\r\n"
+        "      <english>Zwei &#233; &amp; &lt;b&gt;</english>\r\n"
+        "      <translated />\r\n"
+        "      <context />\r\n"
+        "    </string>\r\n"
+        "    <string name=\"1\">\r\n"
+        "      <english>beta one</english>\r\n"
+        "      <translated />\r\n"
+        "      <context />\r\n"
+        "    </string>\r\n"
+        "  </group>\r\n"
+        "  <group name=\"Zulu\">\r\n"
+        "    <string name=\"1\">\r\n"
+        "      <english>beta one</english>\r\n"
+        "      <translated />\r\n"
+        "      <context />\r\n"
+        "    </string>\r\n"
+        "  </group>\r\n"
+        "</stringfile>\r\n"
+        "\r\n";
+    EXPECT_EQ(read_file(dir / "out" / "Demo" / "1.0" / "Demo_1.0_english.str"), expected);
+    // The test project of the fixture has its own file.
+    EXPECT_TRUE(fs::exists(dir / "out" / project / "2.0" / "FileTest_2.0_english.str"));
+
+    // With a trailing separator the same files come out.
+    StringLoader::write_string_files(text(dir / "again") + "/");
+    EXPECT_EQ(read_file(dir / "again" / "Demo" / "1.0" / "Demo_1.0_english.str"), expected);
+    StringLoader::write_string_files(text(dir / "back") + "\\");
+    EXPECT_EQ(read_file(dir / "back" / "Demo" / "1.0" / "Demo_1.0_english.str"), expected);
+
+    // Read back: listed as English only; loading English leaves the texts English.
+    std::vector<uint4> languages;
+    StringLoader::list_languages(languages, "Demo", "1.0", text(dir / "out"), true);
+    EXPECT_EQ(languages, std::vector<uint4>{1033});
+    StringLoader::load_language(text(dir / "out"), 1033);
+    EXPECT_EQ(first.get_string(1), "One");
+    EXPECT_EQ(first.get_language(), 1033u);
+}
+
+TEST_F(StringFiles, WriteFailures)
+{
+    dir.write("blocked", "a file where a folder should go");
+    EXPECT_THROW(StringLoader::write_string_files(text(dir / "blocked" / "out")), MsgExcept);
+    // A file that cannot be written is passed over.
+    fs::create_directories(dir / "out" / project / "2.0" / "FileTest_2.0_english.str");
+    EXPECT_NO_THROW(StringLoader::write_string_files(text(dir / "out")));
+    EXPECT_TRUE(fs::is_directory(dir / "out" / project / "2.0" / "FileTest_2.0_english.str"));
+}
+
+// The shared library's sections, registered the way the programs register
+// them, are written as one file with a group per section in the list's order.
+TEST(SharedLibraryStrings, OneFileWithEveryGroupInOrder)
+{
+    const Row table[] = {{1, "text", nullptr}, {0, nullptr, nullptr}};
+    std::vector<std::unique_ptr<LocalStringLoader>> sections;
+    for (const char* name : Testing::veyratools_sections)
+        if (std::string(name) != "Tev::UtilsStrings")
+            sections.push_back(std::make_unique<LocalStringLoader>("veyratools", "1.38", name, table));
+    TempDir dir;
+    StringLoader::write_string_files(text(dir.path()));
+    fs::path file = dir / "veyratools" / "1.38" / "veyratools_1.38_english.str";
+    std::istringstream in(read_file(file));
+    Xml::Element root(u"stringfile");
+    root.input(in);
+    std::vector<std::string> groups;
+    for (const auto& group : root) {
+        StrAsc name;
+        groups.push_back(group->get_attr_str(name, u"name").c_str());
+    }
+    ASSERT_EQ(groups.size(), 64u);
+    for (std::size_t i = 0; i < 64; ++i)
+        EXPECT_EQ(groups[i], Testing::veyratools_sections[i]) << "group " << i;
+    // The utility texts are there with their own table, in id order.
+    auto utils = root.find_elem(u"group", 18);
+    std::vector<uint4> ids;
+    for (const auto& string : *utils)
+        ids.push_back(string->get_attr_uint4(u"name"));
+    std::vector<uint4> expected{2, 4, 5, 6};
+    for (uint4 id = 9; id <= 31; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(utils->find_elem(u"string", 2)->find_elem(u"english")->get_cdata(), StrUni(u"%1% is not a directory"));
+}
+
+} // namespace
