@@ -19,22 +19,6 @@ namespace {
 
 using Sections = std::vector<LocalStringLoader*>;
 
-// The whole file; false when it cannot be opened or read.
-bool read_whole_file(const StrAsc& path, std::string& bytes)
-{
-    std::FILE* file = open_file(path, StrAsc("rb"));
-    if (!file)
-        return false;
-    bytes.clear();
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
 // The files of a project's folder that may be string files, in listing order.
 std::list<StrAsc> string_files_of(const StrAsc& languages_folder, const StrAsc& project, const StrAsc& version)
 {
@@ -138,7 +122,7 @@ void list_languages(std::vector<uint4>& languages, const StrAsc& project, const 
     for (const StrAsc& path : string_files_of(languages_folder, project, version)) {
         try {
             std::string bytes;
-            if (!read_whole_file(path, bytes))
+            if (!Platform::read_file(path.view(), bytes))
                 continue;
             std::istringstream in(bytes);
             StringFileHeader header;
@@ -172,7 +156,7 @@ void load_language(const StrAsc& languages_folder, uint4 language_id)
         for (const StrAsc& path : string_files_of(languages_folder, run_head.get_project(), run_head.get_version())) {
             try {
                 std::string bytes;
-                if (!read_whole_file(path, bytes))
+                if (!Platform::read_file(path.view(), bytes))
                     continue;
                 StringFileHeader header;
                 {

@@ -211,19 +211,19 @@ bool full_path_name(std::string_view path, std::string& full, std::size_t& file_
     return true;
 }
 
-LocalTime to_local_time(const FileTime& time)
+CivilTime to_local_time(const FileTime& time)
 {
     std::time_t seconds = static_cast<std::time_t>(time.seconds);
     struct tm parts{};
     localtime_r(&seconds, &parts);
-    LocalTime result;
+    CivilTime result;
     result.year = parts.tm_year + 1900;
     result.month = parts.tm_mon + 1;
     result.day = parts.tm_mday;
     result.hour = parts.tm_hour;
     result.minute = parts.tm_min;
     result.second = parts.tm_sec;
-    result.milliseconds = static_cast<int>(time.nanoseconds / 1000000u);
+    result.millisecond = static_cast<int>(time.nanoseconds / 1000000u);
     return result;
 }
 
@@ -310,6 +310,22 @@ int remove_file(std::string_view path)
         return 0;
     fail(errno);
     return -1;
+}
+
+bool read_file(std::string_view path, std::string& bytes)
+{
+    bytes.clear();
+    std::string native = native_path(path);
+    std::FILE* file = std::fopen(native.c_str(), "rbe");
+    if (!file)
+        return fail(errno);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    int code = std::ferror(file) ? EIO : 0;
+    std::fclose(file);
+    return code == 0 || fail(code);
 }
 
 std::FILE* open_file(std::string_view path, std::string_view mode)

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/wall_clock.h"
+
 namespace Tev::Platform {
 
 // ---- Paths ------------------------------------------------------------------
@@ -52,12 +54,8 @@ struct FileTime {
     std::uint32_t nanoseconds = 0;
 };
 
-struct LocalTime {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
-};
-
-// A file time as local broken-down time (milliseconds truncated).
-LocalTime to_local_time(const FileTime& time);
+// A file time as local calendar fields (milliseconds truncated).
+CivilTime to_local_time(const FileTime& time);
 
 // One entry of a listing, as FindFirstFile/FindNextFile describe it. A
 // symbolic link reports what it points to, with the reparse-point bit added.
@@ -92,6 +90,9 @@ CreateDirResult create_directory(std::string_view path);
 bool remove_directory(std::string_view path);
 // 0 on success, -1 on failure, as the C library's remove.
 int remove_file(std::string_view path);
+
+// The whole content of a file; false (last error set) when it cannot be read.
+bool read_file(std::string_view path, std::string& bytes);
 
 // fopen with a Windows-style mode: "t" and a ",ccs=..." suffix are dropped.
 std::FILE* open_file(std::string_view path, std::string_view mode);

@@ -261,18 +261,7 @@ Store& load(int root)
     c.size = info.st_size;
     c.modified = info.st_mtim;
     std::string text;
-    std::FILE* file = std::fopen(path.c_str(), "rbe");
-    if (!file) {
-        c.store.valid = false;
-        return c.store;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    bool read_ok = !std::ferror(file);
-    std::fclose(file);
-    c.store.valid = read_ok && parse_store(text, c.store);
+    c.store.valid = read_file(path, text) && parse_store(text, c.store);
     if (!c.store.valid)
         c.store.keys.clear();
     return c.store;

@@ -257,10 +257,11 @@ TEST_F(StringFiles, WrittenEnglishFilesByteForByte)
     EXPECT_TRUE(fs::exists(dir / "out" / project / "2.0" / "FileTest_2.0_english.str"));
 
     // With a trailing separator the same files come out.
-    StringLoader::write_string_files(text(dir / "again") + "/");
-    EXPECT_EQ(read_file(dir / "again" / "Demo" / "1.0" / "Demo_1.0_english.str"), expected);
-    StringLoader::write_string_files(text(dir / "back") + "\\");
-    EXPECT_EQ(read_file(dir / "back" / "Demo" / "1.0" / "Demo_1.0_english.str"), expected);
+    for (const char* separator : {"/", "\\"}) {
+        fs::remove_all(dir / "again");
+        StringLoader::write_string_files(text(dir / "again") + separator);
+        EXPECT_EQ(read_file(dir / "again" / "Demo" / "1.0" / "Demo_1.0_english.str"), expected) << separator;
+    }
 
     // Read back: listed as English only; loading English leaves the texts English.
     std::vector<uint4> languages;

@@ -201,6 +201,19 @@ TEST(OpenFile, WindowsModesAndLength)
     EXPECT_EQ(file_length(nullptr), -1);
 }
 
+TEST(ReadFile, WholeContentOrLastError)
+{
+    TempDir dir;
+    std::string bytes("a\0b\xFF", 4);
+    dir.write("f.bin", bytes);
+    std::string read = "stale";
+    ASSERT_TRUE(read_file(dir.str() + "\\f.bin", read));
+    EXPECT_EQ(read, bytes);
+    EXPECT_FALSE(read_file(dir.str() + "/missing", read));
+    EXPECT_EQ(get_last_error(), std::uint32_t(ENOENT));
+    EXPECT_TRUE(read.empty());
+}
+
 TEST(TempFile, FreshNamesCreatedExclusively)
 {
     TempDir dir;
