@@ -55,10 +55,10 @@ constexpr AttributeMap attribute_map[] = {
 
 ZirDate local_date(const Platform::FileTime& time)
 {
-    Platform::CivilTime local = Platform::to_local_time(time);
+    Platform::LocalTime local = Platform::to_local_time(time);
     ZirDate date;
     date.set_date(local.year, uint4(local.month), uint4(local.day));
-    date.set_time(uint4(local.hour), uint4(local.minute), uint4(local.second), uint4(local.millisecond) * 1000000u);
+    date.set_time(uint4(local.hour), uint4(local.minute), uint4(local.second), uint4(local.milliseconds) * 1000000u);
     return date;
 }
 

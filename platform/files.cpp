@@ -211,19 +211,19 @@ bool full_path_name(std::string_view path, std::string& full, std::size_t& file_
     return true;
 }
 
-CivilTime to_local_time(const FileTime& time)
+LocalTime to_local_time(const FileTime& time)
 {
     std::time_t seconds = static_cast<std::time_t>(time.seconds);
     struct tm parts{};
     localtime_r(&seconds, &parts);
-    CivilTime result;
+    LocalTime result;
     result.year = parts.tm_year + 1900;
     result.month = parts.tm_mon + 1;
     result.day = parts.tm_mday;
     result.hour = parts.tm_hour;
     result.minute = parts.tm_min;
     result.second = parts.tm_sec;
-    result.millisecond = static_cast<int>(time.nanoseconds / 1000000u);
+    result.milliseconds = static_cast<int>(time.nanoseconds / 1000000u);
     return result;
 }
 

@@ -16,8 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/wall_clock.h"
-
 namespace Tev::Platform {
 
 // ---- Paths ------------------------------------------------------------------
@@ -54,8 +52,12 @@ struct FileTime {
     std::uint32_t nanoseconds = 0;
 };
 
-// A file time as local calendar fields (milliseconds truncated).
-CivilTime to_local_time(const FileTime& time);
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
+};
+
+// A file time as local broken-down time (milliseconds truncated).
+LocalTime to_local_time(const FileTime& time);
 
 // One entry of a listing, as FindFirstFile/FindNextFile describe it. A
 // symbolic link reports what it points to, with the reparse-point bit added.
