@@ -13,12 +13,16 @@ namespace Tev::Xml::Detail {
 // other XML tools require); a lone surrogate gets its own 3-byte sequence.
 void append_utf8(std::string& out, const char16_t* units, uint4 count);
 
-// The text decoded as UTF-8 (taken in the ANSI code page when it is not valid
-// UTF-8), as names are read.
+// Appends bytes decoded as UTF-8 (taken in the ANSI code page when they are
+// not valid UTF-8), the way StrUni::append_utf8 does; plain ASCII, by far the
+// most common text, is widened directly.
+void append_text(StrUni& dest, const char* bytes, uint4 count);
+
+// The text decoded as by append_text, as names are read.
 inline StrUni from_utf8(const std::string& bytes)
 {
     StrUni result;
-    result.append_utf8(bytes.data(), uint4(bytes.size()));
+    append_text(result, bytes.data(), uint4(bytes.size()));
     return result;
 }
 

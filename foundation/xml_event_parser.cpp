@@ -155,8 +155,11 @@ int EventParser::parse_next(std::istream& in)
         push_context();
         top().state = prolog;
     }
+    // Only reaching the end changes the stream's state while we read.
+    if (!replaying && (in.rdstate() & (std::ios_base::failbit | std::ios_base::badbit)))
+        at_end = true;
     for (;;) {
-        if (finished || at_end || (!replaying && (in.rdstate() & (std::ios_base::failbit | std::ios_base::badbit))))
+        if (finished || at_end)
             fail("syntax error");
         int event = step(next_char());
         if (event)
@@ -327,10 +330,12 @@ int EventParser::step(int c)
         }
         break;
     case scan_quoted_value:
-        if (c == end_of_input)
-            fail("incomplete tag");
-        if (c == quote)
-            context.state = scan_attributes;
+        while (c != quote) {
+            if (c == end_of_input)
+                fail("incomplete tag");
+            c = next_char();
+        }
+        context.state = scan_attributes;
         break;
 
     // ---- second pass: the name and the attributes are reported ----
@@ -399,6 +404,11 @@ int EventParser::step(int c)
         }
         break;
     case quoted_value:
+        // The value's characters in one go.
+        while (c != quote && c != end_of_input) {
+            buffer.push_back(char(c));
+            c = next_char();
+        }
         if (c == quote) {
             int event = 0;
             if (!attribute_name.empty()) {
@@ -413,11 +423,16 @@ int EventParser::step(int c)
             context.state = in_tag;
             return event;
         }
-        if (c == end_of_input)
-            fail("incomplete tag");
-        buffer.push_back(char(c));
-        break;
+        fail("incomplete tag");
     case content:
+        // A run of text in one go.
+        while (c != '<' && c != end_of_input) {
+            if (!space(c) || in_text) {
+                buffer.push_back(char(c));
+                in_text = true;
+            }
+            c = next_char();
+        }
         if (c == '<') {
             append_decoded(value);
             buffer.clear();
@@ -425,11 +440,8 @@ int EventParser::step(int c)
             push_context();
             attribute_name.clear();
             attribute_ns.clear();
-        } else if (c == end_of_input) {
+        } else {
             fail("incomplete tag");
-        } else if (!space(c) || in_text) {
-            buffer.push_back(char(c));
-            in_text = true;
         }
         break;
     case end_tag_name:
@@ -510,7 +522,7 @@ int EventParser::step(int c)
                 top().state = prolog;
             } else {
                 // The section's text stands as it is and joins the text around it.
-                value.append_utf8(buffer.data(), uint4(buffer.size()));
+                Detail::append_text(value, buffer.data(), uint4(buffer.size()));
                 in_text = true;
                 top().state = content;
             }

@@ -85,6 +85,29 @@ void append_reference(StrUni& dest, const char* name, uint4 length)
 
 } // namespace
 
+namespace Detail {
+
+void append_text(StrUni& dest, const char* bytes, uint4 count)
+{
+    for (uint4 i = 0; i < count; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+            dest.append_utf8(bytes, count);
+            return;
+        }
+    }
+    char16_t units[256];
+    while (count > 0) {
+        uint4 n = count < 256 ? count : 256;
+        for (uint4 i = 0; i < n; ++i)
+            units[i] = char16_t(bytes[i]);
+        dest.append(units, n);
+        bytes += n;
+        count -= n;
+    }
+}
+
+} // namespace Detail
+
 void decode_entity(StrUni& dest, const char* text, uint4 count)
 {
     if (text == nullptr || count == 0)
@@ -95,7 +118,7 @@ void decode_entity(StrUni& dest, const char* text, uint4 count)
         const void* amp = std::memchr(text + p, '&', count - p);
         uint4 run_end = amp ? uint4(static_cast<const char*>(amp) - text) : count;
         if (run_end > p)
-            dest.append_utf8(text + p, run_end - p);
+            Detail::append_text(dest, text + p, run_end - p);
         if (amp == nullptr)
             break;
         uint4 name_start = run_end + 1;
@@ -283,7 +306,7 @@ private:
             if (c == '>') {
                 // The section's text is taken as it stands and joins the text
                 // around it.
-                e.cdata.append_utf8(buffer.data(), uint4(buffer.size()));
+                Detail::append_text(e.cdata, buffer.data(), uint4(buffer.size()));
                 e.cdata_section = true;
                 buffer.clear();
                 after_cdata = true;
