@@ -108,16 +108,18 @@ StrUni EventParser::resolve_prefix(const StrUni& wanted) const
     return StrUni();
 }
 
-// The next character: during the first pass over a start tag it is kept for
-// the second pass and not counted; the second pass takes the kept ones first.
+// The next character: the bytes kept for a second pass come first, then the
+// stream. During the first pass over a start tag each character is kept for
+// the second pass and not counted yet.
 int EventParser::next_char()
 {
     int c;
     if (replaying) {
-        c = static_cast<unsigned char>(tag_bytes[replay_at++]);
-        if (replay_at == tag_bytes.size()) {
+        c = static_cast<unsigned char>(replay_bytes[replay_at++]);
+        if (replay_at == replay_bytes.size()) {
             replaying = false;
-            tag_bytes.clear();
+            replay_bytes.clear();
+            replay_at = 0;
         }
     } else {
         std::streambuf* sb = source->rdbuf();
@@ -128,10 +130,10 @@ int EventParser::next_char()
             return end_of_input;
         }
         c = got;
-        if (scanning) {
-            tag_bytes.push_back(char(c));
-            return c;
-        }
+    }
+    if (scanning) {
+        scan_bytes.push_back(char(c));
+        return c;
     }
     if (c == '\n') {
         ++line;
@@ -140,6 +142,21 @@ int EventParser::next_char()
         ++column;
     }
     return c;
+}
+
+// Ends the first pass: the tag's bytes are read again. Malformed input can
+// make the second pass leave a tag before the first pass did, so a tag may
+// start among bytes still to be read again; they then follow the new tag's.
+void EventParser::read_tag_again()
+{
+    scanning = false;
+    if (replaying) {
+        scan_bytes.append(replay_bytes, replay_at, std::string::npos);
+        replay_at = 0;
+    }
+    replay_bytes.swap(scan_bytes);
+    scan_bytes.clear();
+    replaying = true;
 }
 
 int EventParser::parse_next(std::istream& in)
@@ -231,7 +248,7 @@ int EventParser::step(int c)
             // Uncount the name's first character: the second pass reads it.
             if (column > 0)
                 --column;
-            tag_bytes.assign(1, char(c));
+            scan_bytes.assign(1, char(c));
             scanning = true;
             context.state = scan_name;
         }
@@ -243,9 +260,7 @@ int EventParser::step(int c)
         if (c == end_of_input)
             fail("incomplete tag");
         if (c == '>' || (context.state == scan_attributes && c == '/')) {
-            scanning = false;
-            replaying = true;
-            replay_at = 0;
+            read_tag_again();
             buffer.clear();
             prefix.clear();
             context.state = element_name_state;

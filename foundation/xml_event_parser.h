@@ -81,6 +81,7 @@ public:
 
 private:
     int next_char();
+    void read_tag_again();
     [[noreturn]] void fail(const char* message) const;
     void append_decoded(StrUni& dest);
     // Handles one character; returns an event code or 0.
@@ -106,8 +107,9 @@ private:
     // Contexts [0, depth) are open; the vector keeps closed ones for reuse.
     std::vector<EventParserHelpers::ParserContext> contexts;
     std::size_t depth = 0;
-    // The bytes of the start tag being scanned, read again from here.
-    std::string tag_bytes;
+    // The bytes of the start tag in its first pass, and those to read again.
+    std::string scan_bytes;
+    std::string replay_bytes;
     std::size_t replay_at = 0;
     bool scanning = false;
     bool replaying = false;

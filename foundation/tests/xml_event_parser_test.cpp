@@ -230,6 +230,43 @@ TEST(XmlEventParser, MalformedInput)
     }
 }
 
+// A tag whose name starts with ">" ends at once in the second pass, while the
+// first pass ran on: the tags that start among the bytes kept for the second
+// pass are read from them, and the rest follows.
+TEST(XmlEventParser, TagsStartingAmongBytesReadAgain)
+{
+    struct Case {
+        const char* xml;
+        Lines events;
+        const char* error;
+    } cases[] = {
+        {"<>x<y a='1'/>", {"1 {}", "1 {}y", "2 {}y {}a=1", "3 {}y []"}, "incomplete tag"},
+        {"<> <y>b='1'>", {"1 {}", "1 {}y"}, "incomplete tag"},
+        {"<> <y>b='1'></y></>", {"1 {}", "1 {}y", "3 {}y [b='1'>]", "4 {} []"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.xml);
+        EventParser p;
+        Lines events;
+        try {
+            for (int event = 0; event != EventParser::event_end_document;) {
+                event = p.parse_next(in);
+                std::string line = std::to_string(event) + " {}" + utf8(p.get_element_name());
+                if (event == EventParser::event_attribute)
+                    line += " {}" + utf8(p.get_attribute_name()) + "=" + utf8(p.get_value());
+                else if (event != EventParser::event_start_element)
+                    line += " [" + utf8(p.get_value()) + "]";
+                events.push_back(line);
+            }
+            EXPECT_EQ(c.error, nullptr) << c.xml;
+        } catch (const ParsingError& e) {
+            ASSERT_NE(c.error, nullptr) << c.xml << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.xml << ": " << e.what();
+        }
+        EXPECT_EQ(events, c.events) << c.xml;
+    }
+}
+
 TEST(XmlEventParser, NothingAfterTheEndOfTheDocument)
 {
     std::istringstream in("<a/>");
