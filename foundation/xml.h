@@ -13,6 +13,7 @@
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "foundation/zir_date.h"
 
 #include <istream>
 #include <list>
@@ -137,6 +138,8 @@ public:
     // The float form gives an infinity for a value beyond float's range.
     float get_attr_float(const StrUni& name, const StrUni& ns = StrUni());
     double get_attr_double(const StrUni& name, const StrUni& ns = StrUni());
+    // Tev::ZirDate::from_str of the value, failing as it does.
+    ZirDate get_attr_date(const StrUni& name, const StrUni& ns = StrUni());
 
     // Typed setters: replace the value or add the attribute.
     void set_attr_bool(bool value, const StrUni& name, const StrUni& ns = StrUni());
@@ -146,6 +149,8 @@ public:
     void set_attr_int8(int8 value, const StrUni& name, const StrUni& ns = StrUni());
     // The value is UTF-8 text.
     void set_attr_str(const StrAsc& value, const StrUni& name, const StrUni& ns = StrUni());
+    // In the form "%Y-%m-%dT%H:%M:%S%x" (date_format).
+    void set_attr_date(const ZirDate& value, const StrUni& name, const StrUni& ns = StrUni());
 
     // ---- the element's own text ----
 
@@ -156,6 +161,7 @@ public:
     uint2 get_cdata_uint2() const;
     int4 get_cdata_int4() const;
     uint4 get_cdata_uint4() const;
+    ZirDate get_cdata_date() const;
 
     void set_cdata_bool(bool value);
     void set_cdata_uint2(uint2 value);
@@ -164,6 +170,10 @@ public:
     // Six significant digits, the shorter of fixed and exponent form
     // (3.14159265 is stored as 3.14159, 123456789.0 as 1.23457e+08).
     void set_cdata_double(double value);
+    void set_cdata_date(const ZirDate& value);
+
+    // The form in which dates are written to XML.
+    static constexpr const char* date_format = "%Y-%m-%dT%H:%M:%S%x";
 
     // The name to use for name in namespace ns, seen from element: the prefix
     // of the nearest declaration (on element or an ancestor) whose value is ns,

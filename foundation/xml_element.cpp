@@ -287,6 +287,12 @@ float Element::get_attr_float(const StrUni& name, const StrUni& ns)
     return float(value);
 }
 
+ZirDate Element::get_attr_date(const StrUni& name, const StrUni& ns)
+{
+    StrAsc text;
+    return ZirDate::from_str(get_attr_str(text, name, ns).c_str());
+}
+
 void Element::set_attr_bool(bool value, const StrUni& name, const StrUni& ns)
 {
     get_attr_str(name, ns) = bool_text(value);
@@ -317,6 +323,13 @@ void Element::set_attr_str(const StrAsc& value, const StrUni& name, const StrUni
     get_attr_str(name, ns) = StrUni(value, true);
 }
 
+void Element::set_attr_date(const ZirDate& value, const StrUni& name, const StrUni& ns)
+{
+    StrAsc text;
+    value.format(text, date_format);
+    set_attr_str(text, name, ns);
+}
+
 // ---- Element: the element's text ------------------------------------------------------------
 
 bool Element::get_cdata_bool() const
@@ -331,6 +344,8 @@ uint2 Element::get_cdata_uint2() const { return read_cdata<uint2>(*this); }
 int4 Element::get_cdata_int4() const { return read_cdata<int4>(*this); }
 uint4 Element::get_cdata_uint4() const { return read_cdata<uint4>(*this); }
 
+ZirDate Element::get_cdata_date() const { return ZirDate::from_str(cdata.to_utf8().c_str()); }
+
 void Element::set_cdata_bool(bool value) { cdata = bool_text(value); }
 void Element::set_cdata_uint2(uint2 value) { cdata = decimal(value); }
 void Element::set_cdata_int4(int4 value) { cdata = decimal(value); }
@@ -341,6 +356,13 @@ void Element::set_cdata_double(double value)
     cdata.clear();
     OElementStream out(*this);
     out << value;
+}
+
+void Element::set_cdata_date(const ZirDate& value)
+{
+    cdata.clear();
+    OElementStream out(*this);
+    value.format(out, StrUni(date_format, false));
 }
 
 // ---- streams -------------------------------------------------------------------------

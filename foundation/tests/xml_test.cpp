@@ -356,6 +356,36 @@ TEST(XmlAttributes, SettersStoreTheirTexts)
     EXPECT_EQ(utf8(e.get_attr_str(u"i")), "3");
 }
 
+TEST(XmlAttributes, DatesInAndOut)
+{
+    struct Case {
+        Tev::ZirDate date;
+        const char* text;
+    } cases[] = {
+        {Tev::ZirDate(2020, 1, 5, 10, 20, 30, 500000000), "2020-01-05T10:20:30.5"},
+        {Tev::ZirDate(1989, 12, 31, 23, 59, 59, 123456789), "1989-12-31T23:59:59.123456789"},
+        {Tev::ZirDate(2038, 6, 1), "2038-06-01T00:00:00"},
+    };
+    for (const auto& c : cases) {
+        Element e(u"e");
+        e.set_attr_date(c.date, u"when");
+        e.set_cdata_date(c.date);
+        EXPECT_EQ(utf8(e.get_attr_str(u"when")), c.text);
+        EXPECT_EQ(utf8(e.get_cdata()), c.text);
+        EXPECT_EQ(e.get_attr_date(u"WHEN").get_count(), c.date.get_count()) << c.text;
+        EXPECT_EQ(e.get_cdata_date().get_count(), c.date.get_count()) << c.text;
+    }
+    Element e(u"e", u"hello");
+    try {
+        e.get_attr_date(u"missing");
+        FAIL() << "no exception";
+    } catch (const Tev::MsgExcept& x) {
+        EXPECT_STREQ(x.what(), "Unknown date format");
+    }
+    EXPECT_TRUE(e.has_attr(u"missing"));
+    EXPECT_THROW(e.get_cdata_date(), Tev::MsgExcept);
+}
+
 // ---- character data ----------------------------------------------------------------------
 
 TEST(XmlCdata, NumbersInAndOut)
