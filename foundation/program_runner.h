@@ -1,0 +1,88 @@
+// Tev::Win32::ProgramRunner starts another program, or opens a document or a
+// folder the desktop's way, optionally waits for it to end within a time
+// limit, and reports the outcome to a client as the posted event
+// event_program_ended. It runs on the caller's thread or on a thread of its
+// own; the report always arrives on the GUI thread through the dispatcher.
+//
+// Programs start with an argument vector made from the parameter text by
+// the Windows command-line rules (platform/process.h), never through a
+// command interpreter. A program still running when the wait ends early
+// (time-out or stop) is ended together with what it started. The show
+// command and the verb have no effect here: windows open as their programs
+// choose.
+#pragma once
+
+#include "foundation/events.h"
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+#include "foundation/thread.h"
+
+#include <atomic>
+
+namespace Tev::Win32 {
+
+class ProgramRunner : public Tev::Thread {
+public:
+    class event_program_ended : public Tev::Event {
+    public:
+        static const uint4 event_id;
+
+        enum outcome_type : uint4 {
+            outcome_ended = 0,          // it ended while waited for; exit_code is valid
+            outcome_start_failed = 2,   // failure_text says why
+            outcome_not_waited = 3,     // time-out, stop or detach
+        };
+
+        event_program_ended(EventReceiver* client, ProgramRunner* runner, uint4 outcome, const StrAsc& failure_text,
+                            uint4 exit_code)
+            : Event(event_id, client), outcome(outcome), failure_text(failure_text), exit_code(exit_code),
+              runner(runner)
+        {
+        }
+
+        uint4 outcome;
+        StrAsc failure_text;
+        uint4 exit_code;
+        ProgramRunner* runner;
+    };
+
+    // Show command values the callers pass (SW_ constants).
+    static constexpr int4 show_normal = 1;
+    static constexpr int4 show = 5;
+    // A time-out without a limit.
+    static constexpr uint4 no_time_limit = 0xFFFFFFFF;
+
+    // Texts are UTF-8. Nothing starts yet. A null client gets no report.
+    ProgramRunner(EventReceiver* client, const StrAsc& program, const StrAsc& parameters = StrAsc(),
+                  uint4 timeout_ms = no_time_limit, int4 show_command = show_normal, bool on_thread = false,
+                  bool detach = false, const StrAsc& verb = StrAsc("open"));
+    // Stops a wait in progress (ending the program) and waits for the thread.
+    ~ProgramRunner() override;
+
+    // On its own thread: starts the thread and returns. Otherwise runs on the
+    // caller's thread and returns when the run is over.
+    void start() override;
+    // Stops the wait (noticed within 100 ms) and waits for the thread to end.
+    void wait_for_end() override;
+
+    uint4 get_exit_code() const { return exit_code.load(); }
+    const StrUni& get_program() const { return program; }
+    const StrUni& get_parameters() const { return parameters; }
+
+protected:
+    void execute() override;
+
+private:
+    EventReceiver* client;
+    StrUni program;
+    StrUni parameters;
+    uint4 timeout;
+    int4 show_command;
+    StrUni verb;
+    std::atomic<bool> stop_requested;
+    bool on_thread;
+    bool detach;
+    std::atomic<uint4> exit_code;
+};
+
+} // namespace Tev::Win32
