@@ -69,6 +69,8 @@ PeerProcess::~PeerProcess()
         close(out_fd_);
 }
 
+bool PeerProcess::signal(int number) { return pid_ > 0 && kill(pid_, number) == 0; }
+
 void PeerProcess::send(const std::string& line)
 {
     std::string text = line + "\n";

@@ -27,6 +27,9 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     bool running() const { return pid_ > 0; }
+    int pid() const { return pid_; }
+    // Sends the peer a signal (SIGTERM, SIGKILL ...); false when it cannot.
+    bool signal(int number);
 
     // Writes the line and a line end to the peer's input.
     void send(const std::string& line);

@@ -105,36 +105,31 @@ void PtyMaster::close()
 
 SocatPair::SocatPair()
 {
-    socat = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"socat", "-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-    if (!socat->started())
+    // socat reports on its error output: "... N PTY is /dev/pts/5" for each
+    // side, then that the transfer starts.
+    socat = std::make_unique<PeerProcess>(
+        std::vector<std::string>{"sh", "-c", "exec socat -d -d pty,raw,echo=0 pty,raw,echo=0 2>&1"});
+    if (!socat->running())
         return;
-    // "... N PTY is /dev/pts/5" for each side, then the transfer starts.
-    std::string* next = &first;
-    while (second.empty()) {
-        auto line = socat->read_line(10000, ChildProcess::err);
-        if (!line)
+    std::string first_found, second_found;
+    for (std::size_t seen = 0;; ++seen) {
+        std::string line = socat->wait_for("", seen, 10000);   // the next line
+        if (line.empty())
+            return;
+        auto at = line.find("PTY is ");
+        if (at != std::string::npos)
+            (first_found.empty() ? first_found : second_found) = line.substr(at + 7);
+        if (line.find("starting data transfer loop") != std::string::npos)
             break;
-        auto at = line->find("PTY is ");
-        if (at == std::string::npos)
-            continue;
-        *next = line->substr(at + 7);
-        next = &second;
     }
-    if (second.empty())
-        return;
-    // The link is live once socat says so.
-    while (auto line = socat->read_line(10000, ChildProcess::err))
-        if (line->find("starting data transfer loop") != std::string::npos)
-            break;
+    first = first_found;
+    second = second_found;
 }
 
 SocatPair::~SocatPair()
 {
-    if (socat && socat->started()) {
-        socat->kill(SIGTERM);
-        socat->wait(5000);
-    }
+    if (socat)
+        socat->signal(SIGTERM);
 }
 
 int open_raw_terminal(const std::string& path)

@@ -3,7 +3,7 @@
 // ptys made by socat, so that two ports can talk to each other.
 #pragma once
 
-#include "testsupport/process.h"
+#include "testsupport/peer_process.h"
 
 #include <memory>
 #include <string>
@@ -48,7 +48,7 @@ public:
     const std::string& second_path() const { return second; }
 
 private:
-    std::unique_ptr<ChildProcess> socat;
+    std::unique_ptr<PeerProcess> socat;
     std::string first;
     std::string second;
 };
