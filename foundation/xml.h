@@ -118,7 +118,8 @@ public:
     bool remove_attr(const StrUni& name, const StrUni& ns = StrUni());
     // The stored value, added empty when missing; assign through it to set it.
     StrUni& get_attr_str(const StrUni& name, const StrUni& ns = StrUni());
-    // The same value as UTF-8, put into dest (and returned).
+    // The same value as UTF-8 (a character beyond U+FFFF as one 4-byte
+    // sequence), put into dest (and returned).
     StrAsc& get_attr_str(StrAsc& dest, const StrUni& name, const StrUni& ns = StrUni());
 
     // Typed getters. Each adds a missing attribute with an empty value before

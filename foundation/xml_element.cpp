@@ -1,6 +1,7 @@
 #include "foundation/xml.h"
 
 #include "foundation/number_format.h"
+#include "foundation/xml_detail.h"
 
 #include <charconv>
 #include <cmath>
@@ -225,7 +226,10 @@ StrUni& Element::get_attr_str(const StrUni& name, const StrUni& ns)
 
 StrAsc& Element::get_attr_str(StrAsc& dest, const StrUni& name, const StrUni& ns)
 {
-    dest = get_attr_str(name, ns).to_utf8();
+    const StrUni& value = get_attr_str(name, ns);
+    std::string bytes;
+    Detail::append_utf8(bytes, value.data(), value.length());
+    dest = StrAsc(bytes.data(), uint4(bytes.size()));
     return dest;
 }
 

@@ -350,8 +350,10 @@ TEST(XmlAttributes, SettersStoreTheirTexts)
     EXPECT_EQ(utf8(e.get_attr_str(u"i8")), "-9223372036854775808");
     EXPECT_EQ(utf8(e.get_attr_str(u"s")), "gr\xC3\xBC\xC3\x9F\x65");
     EXPECT_EQ(utf8(e.get_attr_str(u"ansi")), "caf\xC3\xA9"); // not UTF-8: taken as Windows-1252
-    StrAsc out;
+    StrAsc out("old");
     EXPECT_STREQ(e.get_attr_str(out, u"S").c_str(), "gr\xC3\xBC\xC3\x9F\x65");
+    e.get_attr_str(u"emoji") = u"\U0001F600";
+    EXPECT_STREQ(e.get_attr_str(out, u"emoji").c_str(), "\xF0\x9F\x98\x80");
     e.set_attr_int4(3, u"I");
     EXPECT_EQ(utf8(e.get_attr_str(u"i")), "3");
 }
