@@ -51,6 +51,12 @@ public:
     {
         std::vector<std::string> argv{"python3", "-u", peer_script(TEV_TEST_DIR, script)};
         argv.insert(argv.end(), args.begin(), args.end());
+        start_program(argv);
+    }
+
+    // Starts any program as the peer (argv[0] looked up on PATH).
+    void start_program(const std::vector<std::string>& argv)
+    {
         uint4 wake = thread;
         peer = std::make_unique<PeerProcess>(argv, [wake](const std::string&) {
             Platform::post_thread_message(wake, Platform::message_user + 77, 0, 0);
