@@ -1,0 +1,567 @@
+#include "transport/http_client.h"
+
+#include "foundation/base64.h"
+#include "foundation/timer_clock.h"
+#include "transport/tls_context.h"
+#include "transport/tests/support/gui_loop.h"
+#include "transport/tests/support/test_pki.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using Tev::HttpClient::Connection;
+using Tev::HttpClient::Request;
+
+namespace {
+
+// Records a request's notifications and collects its body.
+struct Client : HttpClient::RequestClient {
+    std::vector<std::string> calls;
+    std::string body;
+    int data_calls = 0;
+    bool finished = false;
+    bool failed = false;
+    std::function<void(Request*)> on_done;
+
+    void note(const char* what) { calls.push_back(what); }
+    void on_failure(Request* request) override
+    {
+        note("failure");
+        finished = failed = true;
+        if (on_done)
+            on_done(request);
+    }
+    void on_sending(Request*) override { note("sending"); }
+    void on_head_sent(Request*) override { note("head sent"); }
+    void on_response_header(Request*) override { note("header"); }
+    void on_response_data(Request* request) override
+    {
+        ++data_calls;
+        StrAsc text;
+        request->get_response_queue().pop_to_str(text, request->get_response_queue().size(), true);
+        body.append(text.c_str(), text.length());
+    }
+    void on_complete(Request* request) override
+    {
+        note("complete");
+        finished = true;
+        if (on_done)
+            on_done(request);
+    }
+};
+
+struct Watcher : HttpClient::ConnectionWatcher {
+    std::vector<std::string> heads;
+    uint8 received = 0;
+    uint8 sent = 0;
+    void on_header(Connection*, const StrAsc& text) override { heads.push_back(text.to_string()); }
+    void on_data(Connection*, const void*, uint4 count, bool is_received) override
+    {
+        (is_received ? received : sent) += count;
+    }
+};
+
+std::string head_of(Request& request)
+{
+    OStrAscStream out;
+    request.format_head(out);
+    return out.str().to_string();
+}
+
+SharedPtr<Request> make_request(Client& client, const std::string& address, uint4 method = Request::method_get,
+                                bool body_complete = true)
+{
+    return SharedPtr<Request>(new Request(&client, Uri(StrAsc(address.c_str())), method, body_complete));
+}
+
+// A test against the Python fixture; the connection's timers run on a
+// virtual clock, so time-outs are reached without waiting.
+class HttpClientTest : public Testing::GuiLoop {
+protected:
+    void SetUp() override
+    {
+        start_peer("http_fixture.py");
+        std::string line = await_peer("port ");
+        ASSERT_NE(line, "") << "the fixture did not start";
+        port = uint2(std::stoul(line.substr(5)));
+        base = "http://127.0.0.1:" + std::to_string(port);
+        clock = new VirtualTimerClock(1000);
+        timer = SharedPtr<OneShot>(new OneShot(SharedPtr<TimerClock>(clock)));
+        connection = std::make_unique<Connection>(timer);
+    }
+    ~HttpClientTest() override
+    {
+        connection.reset();
+        Win32::SocketTcpSock::set_tls_context(nullptr);
+    }
+
+    bool run(Client& client) { return pump_until([&] { return client.finished; }); }
+
+    bool head_sent(Client& client)
+    {
+        return pump_until([&] { return std::count(client.calls.begin(), client.calls.end(), "head sent") > 0; });
+    }
+
+    // Moves the timers' clock on in steps until the condition holds.
+    bool advance_until(const std::function<bool()>& done, uint4 step)
+    {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            clock->advance(step);
+            pump_until(done, 50);
+        }
+        return done();
+    }
+
+    // The bytes the fixture read for its n-th request (from 0), and the
+    // connection it came on.
+    std::string captured(std::size_t n, int* connection_number = nullptr)
+    {
+        std::vector<std::string> requests;
+        auto arrived = [&] {
+            requests.clear();
+            for (const auto& line : peer->lines())
+                if (line.rfind("request ", 0) == 0)
+                    requests.push_back(line);
+            return requests.size() > n;
+        };
+        if (!pump_until(arrived))
+            return "(no request " + std::to_string(n) + ")";
+        const std::string& line = requests[n];
+        std::size_t space = line.find(' ', 8);
+        if (connection_number)
+            *connection_number = std::stoi(line.substr(8, space - 8));
+        std::string text = line.substr(space + 1);
+        StrBin bytes;
+        base64_decode(bytes, text.data(), uint4(text.size()));
+        return {reinterpret_cast<const char*>(bytes.data()), bytes.length()};
+    }
+
+    std::string host_line() const { return "HOST: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+
+    uint2 port = 0;
+    std::string base;
+    VirtualTimerClock* clock = nullptr;
+    SharedPtr<OneShot> timer;
+    std::unique_ptr<Connection> connection;
+};
+
+TEST_F(HttpClientTest, GetSendsExactlyItsHeadAndReadsTheResponse)
+{
+    Client client;
+    auto request = make_request(client, base + "/echo/a%20b?x=1&y=two+words");
+    connection->add_request(request);
+    ASSERT_TRUE(run(client));
+    EXPECT_EQ(captured(0), "GET /echo/a%20b?x=1&y=two%20words HTTP/1.1\r\n" + host_line() + "Content-Length: 0\r\n\r\n");
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"sending", "head sent", "header", "complete"}));
+    EXPECT_EQ(client.body, "hello");
+    EXPECT_EQ(request->get_status(), 200);
+    EXPECT_EQ(request->get_status_text().to_string(), "OK");
+    EXPECT_EQ(request->get_version().to_string(), "HTTP/1.1");
+    EXPECT_EQ(request->get_content_type().to_string(), "text/plain; charset=utf-8");
+    EXPECT_EQ(request->get_charset().to_string(), "utf-8");
+    EXPECT_EQ(request->get_content_length(), 5);
+    EXPECT_FALSE(request->is_chunked());
+}
+
+TEST_F(HttpClientTest, PostWithCompleteBodySendsItsLength)
+{
+    Client client;
+    auto request = make_request(client, base + "/post", Request::method_post, false);
+    request->set_content_type("application/x-www-form-urlencoded");
+    request->add_body_bytes("name=value&x=1", 14, true);
+    connection->add_request(request);
+    ASSERT_TRUE(run(client));
+    EXPECT_EQ(captured(0), "POST /post HTTP/1.1\r\n" + host_line() +
+                               "Content-Type: application/x-www-form-urlencoded\r\n"
+                               "Content-Length: 14\r\n\r\nname=value&x=1");
+    EXPECT_EQ(client.body, "name=value&x=1");
+    EXPECT_FALSE(client.failed);
+}
+
+// A body still coming when the request starts goes in chunks of at least
+// 1024 bytes, or with the length given beforehand.
+TEST_F(HttpClientTest, BodiesSuppliedLater)
+{
+    std::string first(500, 'a'), second(1000, 'b'), last(100, 'c');
+    {
+        Client client;
+        auto request = make_request(client, base + "/post", Request::method_put, false);
+        connection->add_request(request);
+        ASSERT_TRUE(head_sent(client));
+        request->add_body_bytes(first.data(), uint4(first.size()), false);
+        request->add_body_bytes(second.data(), uint4(second.size()), false);
+        request->add_body_bytes(last.data(), uint4(last.size()), true);
+        ASSERT_TRUE(run(client));
+        EXPECT_EQ(captured(0), "PUT /post HTTP/1.1\r\n" + host_line() + "Transfer-Encoding: chunked\r\n\r\n" +
+                                   "5dc\r\n" + first + second + "\r\n64\r\n" + last + "\r\n0\r\n\r\n");
+        EXPECT_EQ(client.body, first + second + last);
+    }
+    {
+        Client client;
+        auto request = make_request(client, base + "/post", Request::method_post, false);
+        request->set_content_length(1600);
+        connection->add_request(request);
+        ASSERT_TRUE(head_sent(client));
+        request->add_body_bytes(first.data(), uint4(first.size()), false);
+        request->add_body_bytes(second.data(), uint4(second.size()), false);
+        request->add_body_bytes(last.data(), uint4(last.size()), true);
+        ASSERT_TRUE(run(client));
+        EXPECT_EQ(captured(1), "POST /post HTTP/1.1\r\n" + host_line() + "Content-Length: 1600\r\n\r\n" + first +
+                                   second + last);
+        EXPECT_EQ(client.body, first + second + last);
+    }
+}
+
+TEST_F(HttpClientTest, KeepAliveCarriesQueuedRequestsOnOneConnection)
+{
+    Client a, b, c;
+    auto first = make_request(a, base + "/echo");
+    auto second = make_request(b, base + "/chunked");
+    connection->add_request(first);
+    connection->add_request(second);
+    EXPECT_TRUE(b.calls.empty()) << "the second waits for the first";
+    ASSERT_TRUE(run(a));
+    ASSERT_TRUE(run(b));
+    int number_a = 0, number_b = 0, number_c = 0;
+    captured(0, &number_a);
+    captured(1, &number_b);
+    EXPECT_EQ(number_a, number_b) << "one connection for both";
+    EXPECT_EQ(b.body, "helloabc");
+    ASSERT_TRUE(pump_until([&] { return connection->get_state() == Connection::state_ready; }));
+
+    // Another host (the same server by another name) needs a new connection.
+    auto third = make_request(c, "http://localhost:" + std::to_string(port) + "/echo");
+    connection->add_request(third);
+    ASSERT_TRUE(run(c));
+    EXPECT_EQ(captured(2, &number_c).find("HOST: localhost:"), std::string("GET /echo HTTP/1.1\r\n").size());
+    EXPECT_NE(number_c, number_a);
+    EXPECT_EQ(c.body, "hello");
+}
+
+TEST_F(HttpClientTest, ResponseFraming)
+{
+    struct Row {
+        const char* path;
+        int status;
+        std::string body;
+        bool failed;
+        bool chunked;
+        int min_data_calls;
+    } rows[] = {
+        {"/chunked", 200, "helloabc", false, true, 2},
+        {"/close", 200, "the body runs until the server closes", false, false, 1},
+        {"/redirect", 302, "", false, false, 0},
+        {"/raw/no-content", 204, "", false, false, 0},
+        {"/raw/zero-length", 200, "", false, false, 0},
+        {"/status/404", 404, "status body", true, false, 1},
+        {"/status/500", 500, "status body", true, false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Client client;
+        auto request = make_request(client, base + row.path);
+        connection->add_request(request);
+        ASSERT_TRUE(run(client));
+        EXPECT_EQ(request->get_status(), row.status);
+        EXPECT_EQ(client.failed, row.failed);
+        EXPECT_EQ(client.body, row.body);
+        EXPECT_EQ(request->is_chunked(), row.chunked);
+        EXPECT_GE(client.data_calls, row.min_data_calls);
+        if (std::string(row.path) == "/redirect") {
+            EXPECT_EQ(request->get_location().to_string(), base + "/echo");
+        }
+    }
+    // The redirect was not followed: one request per row reached the server.
+    EXPECT_EQ(captured(std::size(rows) - 1).substr(0, 22), "GET /status/500 HTTP/1");
+    pump_for(100);
+    EXPECT_EQ(peer->lines().size(), 1 + std::size(rows));
+}
+
+TEST_F(HttpClientTest, LargeBodyComesInBlocks)
+{
+    Client client;
+    auto request = make_request(client, base + "/big");
+    connection->add_request(request);
+    ASSERT_TRUE(run(client));
+    ASSERT_EQ(client.body.size(), 100000u);
+    for (std::size_t i = 0; i < client.body.size(); i += 997)
+        ASSERT_EQ(static_cast<unsigned char>(client.body[i]), i % 251) << "byte " << i;
+    EXPECT_GE(client.data_calls, 98);
+}
+
+// Names are matched at line starts only, white space around values is
+// dropped, and no value keeps a CR.
+TEST_F(HttpClientTest, HeadersAreReadFromTheirOwnLines)
+{
+    Client client;
+    auto request = make_request(client, base + "/headers");
+    connection->add_request(request);
+    ASSERT_TRUE(run(client));
+    EXPECT_EQ(request->get_status_text().to_string(), "Fine Thanks");
+    EXPECT_EQ(request->get_content_length(), 4);
+    EXPECT_EQ(client.body, "body");
+    EXPECT_FALSE(request->get_close_after()) << "X-Connection is not Connection";
+    EXPECT_FALSE(request->is_chunked()) << "header text inside a value";
+    EXPECT_EQ(request->get_content_type().to_string(), "text/plain;charset=latin1");
+    EXPECT_EQ(request->get_charset().to_string(), "latin1");
+    EXPECT_EQ(request->get_content_disposition().to_string(), "attachment; filename=\"a.txt\"");
+    EXPECT_EQ(request->get_content_encoding().to_string(), "identity");
+    EXPECT_EQ(request->get_date(), ZirDate(1994, 11, 6, 8, 49, 37));
+    ASSERT_TRUE(pump_until([&] { return connection->get_state() == Connection::state_ready; }));
+}
+
+TEST_F(HttpClientTest, MalformedResponsesFailWith503)
+{
+    for (const char* name : {"no-reason", "bad-status", "bad-length", "bad-chunk"}) {
+        SCOPED_TRACE(name);
+        Client client;
+        auto request = make_request(client, base + "/raw/" + name);
+        connection->add_request(request);
+        ASSERT_TRUE(run(client));
+        EXPECT_TRUE(client.failed);
+        EXPECT_EQ(request->get_status(), 503);
+        EXPECT_EQ(request->get_status_text().to_string(), "service unavailable");
+        EXPECT_EQ(connection->get_state(), Connection::state_idle);
+    }
+}
+
+TEST_F(HttpClientTest, SilentServerTimesOut)
+{
+    Client waiting, queued;
+    auto request = make_request(waiting, base + "/silent");
+    request->set_timeout(5000);   // raised to the 20000 ms floor
+    connection->add_request(request);
+    connection->add_request(make_request(queued, base + "/echo"));
+    EXPECT_NE(captured(0), "");
+    ASSERT_EQ(connection->get_state(), Connection::state_awaiting_head);
+    clock->advance(19000);
+    pump_for(100);
+    EXPECT_FALSE(waiting.finished) << "the floor is 20000 ms";
+    ASSERT_TRUE(advance_until([&] { return waiting.finished; }, 1000));
+    ASSERT_TRUE(run(queued));
+    EXPECT_EQ(request->get_status(), 503);
+    EXPECT_EQ(request->get_status_text().to_string(), "service unavailable");
+    EXPECT_TRUE(queued.failed);
+    EXPECT_EQ(queued.calls, std::vector<std::string>{"failure"});
+    EXPECT_EQ(connection->get_state(), Connection::state_idle);
+}
+
+TEST_F(HttpClientTest, IdleConnectionClosesAfterItsIdleTime)
+{
+    Client client;
+    connection->add_request(make_request(client, base + "/echo"));
+    ASSERT_TRUE(run(client));
+    ASSERT_TRUE(pump_until([&] { return connection->get_state() == Connection::state_ready; }));
+    EXPECT_TRUE(connection->is_connected());
+    ASSERT_TRUE(pump_until([&] { return timer->armed_count() == 1; })) << "the idle timer";
+    uint4 start = clock->now();
+    ASSERT_TRUE(advance_until([&] { return connection->get_state() == Connection::state_idle; }, 5000));
+    EXPECT_GE(clock->now() - start, Connection::default_idle_time);
+    EXPECT_FALSE(connection->is_connected());
+}
+
+TEST_F(HttpClientTest, DeadClientsAreSkippedSilently)
+{
+    // A request whose client went before it started is dropped.
+    Client living, after;
+    auto gone = std::make_unique<Client>();
+    connection->add_request(make_request(living, base + "/echo"));
+    connection->add_request(make_request(*gone, base + "/chunked"));
+    connection->add_request(make_request(after, base + "/post", Request::method_post));
+    gone.reset();
+    ASSERT_TRUE(run(after));
+    EXPECT_EQ(captured(1).substr(0, 10), "POST /post");
+    EXPECT_FALSE(after.failed);
+
+    // A client that goes while its response arrives hears nothing more, and
+    // the next request still gets its answer.
+    auto leaving = std::make_unique<Client>();
+    Client next;
+    connection->add_request(make_request(*leaving, base + "/big"));
+    connection->add_request(make_request(next, base + "/echo"));
+    ASSERT_TRUE(pump_until([&] { return leaving->data_calls > 0; }));
+    leaving.reset();
+    ASSERT_TRUE(run(next));
+    EXPECT_EQ(next.body, "hello");
+}
+
+TEST_F(HttpClientTest, WatcherSeesHeadsAndData)
+{
+    SharedPtr<Watcher> watcher(new Watcher);
+    connection->set_watcher(SharedPtr<HttpClient::ConnectionWatcher>(watcher));
+    Client client;
+    connection->add_request(make_request(client, base + "/echo"));
+    ASSERT_TRUE(run(client));
+    ASSERT_EQ(watcher->heads.size(), 2u);
+    EXPECT_EQ(watcher->heads[0].substr(0, 20), "GET /echo HTTP/1.1\r\n");
+    EXPECT_EQ(watcher->heads[1].substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(watcher->sent, watcher->heads[0].size());
+    EXPECT_EQ(watcher->received, watcher->heads[1].size() + 5);
+}
+
+TEST_F(HttpClientTest, UnreachableServers)
+{
+    // A refused connection fails the request, at once or by its notice.
+    uint2 closed_port;
+    {
+        Testing::PeerProcess probe({"python3", "-c",
+                                    "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
+                                    "print(s.getsockname()[1]); s.close()"});
+        closed_port = uint2(std::stoul(probe.wait_for("")));
+    }
+    Client client;
+    auto request = make_request(client, "http://127.0.0.1:" + std::to_string(closed_port) + "/");
+    try {
+        connection->add_request(request);
+        ASSERT_TRUE(run(client));
+        EXPECT_EQ(request->get_status(), 503);
+    } catch (const Tev::MsgExcept& e) {
+        EXPECT_NE(std::string(e.what()).find("connect failure"), std::string::npos) << e.what();
+        EXPECT_TRUE(client.calls.empty());
+    }
+    EXPECT_EQ(connection->get_state(), Connection::state_idle);
+
+    Client nowhere;
+    EXPECT_THROW(connection->add_request(make_request(nowhere, "http://no-such-host.invalid/")), Tev::MsgExcept);
+    EXPECT_EQ(connection->get_state(), Connection::state_idle);
+    // The connection still works.
+    Client after;
+    connection->add_request(make_request(after, base + "/echo"));
+    ASSERT_TRUE(run(after));
+    EXPECT_EQ(after.body, "hello");
+}
+
+TEST(HttpRequest, NeedsALiveClient)
+{
+    try {
+        Request request(nullptr, Uri("http://h/"));
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "invalid request client specified");
+    }
+    auto client = std::make_unique<Client>();
+    HttpClient::RequestClient* dead = client.get();
+    client.reset();
+    EXPECT_THROW({ Request request(dead, Uri("http://h/")); }, std::invalid_argument);
+    Connection connection;
+    EXPECT_THROW(connection.add_request(SharedPtr<Request>()), SharedPtrException<Request>);
+}
+
+TEST(HttpRequest, HeadLines)
+{
+    struct Writer : HttpClient::HeaderWriter {
+        void write_headers(Request&, std::ostream& out) override { out << "Accept: application/json\r\n"; }
+    };
+    Client client;
+    struct Row {
+        const char* what;
+        std::function<SharedPtr<Request>()> make;
+        std::string head;
+    } rows[] = {
+        {"default port left out", [&] { return make_request(client, "http://h:80/a/b"); },
+         "GET /a/b HTTP/1.1\r\nHOST: h\r\nContent-Length: 0\r\n\r\n"},
+        {"other port kept, empty path", [&] { return make_request(client, "http://h:8080"); },
+         "GET / HTTP/1.1\r\nHOST: h:8080\r\nContent-Length: 0\r\n\r\n"},
+        {"https default", [&] { return make_request(client, "https://h/"); },
+         "GET / HTTP/1.1\r\nHOST: h\r\nContent-Length: 0\r\n\r\n"},
+        {"https on port 80", [&] { return make_request(client, "https://h:80/"); },
+         "GET / HTTP/1.1\r\nHOST: h:80\r\nContent-Length: 0\r\n\r\n"},
+        {"IPv6 with port", [&] { return make_request(client, "http://[::1]:8080/x"); },
+         "GET /x HTTP/1.1\r\nHOST: [::1]:8080\r\nContent-Length: 0\r\n\r\n"},
+        {"IPv6 without port", [&] { return make_request(client, "http://[fe80::1]/"); },
+         "GET / HTTP/1.1\r\nHOST: [fe80::1]\r\nContent-Length: 0\r\n\r\n"},
+        {"segments and parameters encoded",
+         [&] { return make_request(client, "http://h/a%2Fb//c%20d~?k%20=v%26w&=x&z=%3D"); },
+         "GET /a/b//c%20d~?k%20=v%26w&=x&z=%3D HTTP/1.1\r\nHOST: h\r\nContent-Length: 0\r\n\r\n"},
+        {"header writer, type, date",
+         [&] {
+             SharedPtr<Request> r(new Request(&client, Uri("http://h/"), Request::method_get, true,
+                                              SharedPtr<HttpClient::HeaderWriter>(new Writer)));
+             r->set_content_type("text/plain");
+             r->set_date(ZirDate(1994, 11, 6, 8, 49, 37));
+             return r;
+         },
+         "GET / HTTP/1.1\r\nHOST: h\r\nAccept: application/json\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n"
+         "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n"},
+        {"web-socket upgrade",
+         [&] {
+             auto r = make_request(client, "ws://h/socket");
+             r->set_upgrade("websocket");
+             r->set_websocket_key("dGhlIHNhbXBsZSBub25jZQ==");
+             r->set_websocket_protocol("chat");
+             return r;
+         },
+         "GET /socket HTTP/1.1\r\nHOST: h\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-Websocket-Version: 13\r\n"
+         "Sec-Websocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-Websocket-Protocol: chat\r\nContent-Length: 0\r\n\r\n"},
+        {"POST still waiting for its body", [&] { return make_request(client, "http://h/p", Request::method_post, false); },
+         "POST /p HTTP/1.1\r\nHOST: h\r\nTransfer-Encoding: chunked\r\n\r\n"},
+        {"GET is always complete", [&] { return make_request(client, "http://h/p", Request::method_get, false); },
+         "GET /p HTTP/1.1\r\nHOST: h\r\nContent-Length: 0\r\n\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto request = row.make();
+        EXPECT_EQ(head_of(*request), row.head);
+    }
+}
+
+// HTTPS against `openssl s_server -www`, which answers with a status page
+// and closes the connection to end it.
+class HttpsClientTest : public Testing::GuiLoop {
+protected:
+    ~HttpsClientTest() override
+    {
+        Win32::SocketTcpSock::set_tls_context(nullptr);
+        TlsContext::set_ca_bundle("");
+    }
+    uint2 start_server(const Testing::TestPki::Pair& pair)
+    {
+        start_program(Testing::tls_server_command(pair, {"-www"}));
+        std::string line = await_peer("ACCEPT");
+        EXPECT_NE(line, "");
+        return Testing::accept_port(line);
+    }
+};
+
+TEST_F(HttpsClientTest, TrustedServerAnswers)
+{
+    ASSERT_EQ(Testing::test_pki().error, "");
+    TlsContext::set_ca_bundle(Testing::test_pki().ca.c_str());
+    uint2 port = start_server(Testing::test_pki().localhost);
+    Connection connection;
+    Client client;
+    auto request = make_request(client, "https://localhost:" + std::to_string(port) + "/");
+    connection.add_request(request);
+    ASSERT_TRUE(pump_until([&] { return client.finished; }));
+    EXPECT_FALSE(client.failed) << request->get_status() << " " << request->get_status_text();
+    EXPECT_EQ(request->get_status(), 200);
+    EXPECT_NE(client.body.find("<HTML>"), std::string::npos);
+    EXPECT_NE(client.body.find("</HTML>"), std::string::npos) << "the whole page, up to the server's close";
+    EXPECT_NE(Win32::SocketTcpSock::get_tls_context(), nullptr) << "made on first use";
+}
+
+TEST_F(HttpsClientTest, UntrustedServerFailsTheRequest)
+{
+    ASSERT_EQ(Testing::test_pki().error, "");
+    TlsContext::set_ca_bundle(Testing::test_pki().ca.c_str());
+    for (const auto* pair : {&Testing::test_pki().rogue_localhost, &Testing::test_pki().wrong_name}) {
+        uint2 port = start_server(*pair);
+        Connection connection;
+        Client client;
+        auto request = make_request(client, "https://localhost:" + std::to_string(port) + "/");
+        connection.add_request(request);
+        ASSERT_TRUE(pump_until([&] { return client.finished; }));
+        EXPECT_TRUE(client.failed);
+        EXPECT_EQ(request->get_status(), 503);
+        EXPECT_EQ(client.body, "");
+        peer.reset();
+    }
+}
+
+} // namespace

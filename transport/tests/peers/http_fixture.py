@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""An HTTP/1.1 server for the HTTP client tests, on Python's http.server
+(written apart from the C++ client). It listens on 127.0.0.1 at a free port
+and reports on standard output:
+
+    port N                  once, when it listens
+    request C B64           a request arrived on connection C (numbered from
+                            1); B64 is every byte the server read for it, the
+                            head and the body, in Base64
+
+It stops when its standard input ends. Paths (any method; the body of a POST
+or PUT is read by its Content-Length or its chunks):
+
+    /echo...                200 with the body "hello" and Content-Length
+    /post                   200 whose body is the request's body
+    /chunked                200 in the chunks "hello" and "abc"
+    /big                    200 with 100000 bytes and Content-Length
+    /redirect               302 to /echo, Content-Length 0
+    /close                  200 without length or chunks; the server closes
+    /status/N               status N with a short body
+    /headers                200 with headers written without the usual spaces,
+                            header text inside other headers' values, and
+                            Last-Modified
+    /raw/NAME               one of the malformed responses in RAW below
+    /silent                 never answers
+"""
+
+import base64
+import os
+import http.server
+import socketserver
+import sys
+import threading
+
+released = threading.Event()
+
+RAW = {
+    "no-reason": b"HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok",
+    "bad-status": b"HTTP/1.1 2x0 OK\r\nContent-Length: 2\r\n\r\nok",
+    "bad-length": b"HTTP/1.1 200 OK\r\nContent-Length: two\r\n\r\nok",
+    "bad-chunk": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nok\r\n0\r\n\r\n",
+    "no-content": b"HTTP/1.1 204 No Content\r\n\r\n",
+    "zero-length": b"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
+}
+
+
+class Recorder:
+    """The handler's input, remembering every byte read through it."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.seen = bytearray()
+
+    def readline(self, *args):
+        line = self.stream.readline(*args)
+        self.seen += line
+        return line
+
+    def read(self, *args):
+        data = self.stream.read(*args)
+        self.seen += data
+        return data
+
+    def take(self):
+        data = bytes(self.seen)
+        self.seen.clear()
+        return data
+
+    def __getattr__(self, name):
+        return getattr(self.stream, name)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    connections = 0
+    lock = threading.Lock()
+
+    def setup(self):
+        super().setup()
+        with Handler.lock:
+            Handler.connections += 1
+            self.number = Handler.connections
+        self.rfile = Recorder(self.rfile)
+
+    def log_message(self, *args):
+        pass
+
+    def read_body(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            body = bytearray()
+            while True:
+                size = int(self.rfile.readline().split(b";")[0], 16)
+                if size == 0:
+                    self.rfile.readline()
+                    return bytes(body)
+                body += self.rfile.read(size)
+                self.rfile.readline()
+        return self.rfile.read(int(self.headers.get("Content-Length", "0")))
+
+    def reply(self, status, body=b"", headers=()):
+        head = "HTTP/1.1 %d %s\r\n" % (status, self.responses.get(status, ("Whatever",))[0])
+        for name, value in headers:
+            head += "%s: %s\r\n" % (name, value)
+        head += "Content-Length: %d\r\n\r\n" % len(body)
+        self.wfile.write(head.encode("latin-1") + body)
+
+    def handle_any(self):
+        body = self.read_body()
+        sys.stdout.write("request %d %s\n" % (self.number, base64.b64encode(self.rfile.take()).decode()))
+        sys.stdout.flush()
+        path = self.path
+        port = self.server.server_address[1]
+        if path.startswith("/echo"):
+            self.reply(200, b"hello", [("Content-Type", "text/plain; charset=utf-8")])
+        elif path == "/post":
+            self.reply(200, body, [("Content-Type", "application/octet-stream")])
+        elif path == "/chunked":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+            self.wfile.flush()
+            for piece in (b"5\r\nhello\r\n", b"3;ext=1\r\nabc\r\n", b"0\r\n\r\n"):
+                self.wfile.write(piece)
+                self.wfile.flush()
+        elif path == "/big":
+            self.reply(200, bytes(i % 251 for i in range(100000)))
+        elif path == "/redirect":
+            self.reply(302, b"", [("Location", "http://127.0.0.1:%d/echo" % port)])
+        elif path == "/close":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n")
+            self.wfile.flush()
+            self.wfile.write(b"the body runs until the server closes")
+            self.wfile.flush()
+            self.close_connection = True
+        elif path.startswith("/status/"):
+            self.reply(int(path[8:]), b"status body")
+        elif path == "/headers":
+            self.wfile.write(
+                b"HTTP/1.1 200 Fine Thanks\r\n"
+                b"content-type:text/plain;charset=latin1\r\n"
+                b"X-Note: Content-Length: 999\r\n"
+                b"X-Connection: close\r\n"
+                b"X-Transfer: Transfer-Encoding: chunked\r\n"
+                b"Content-Length: \t 4  \r\n"
+                b"Last-Modified:Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+                b"Content-Disposition:  attachment; filename=\"a.txt\"\r\n"
+                b"Content-Encoding: identity\r\n"
+                b"\r\n"
+                b"body")
+        elif path.startswith("/raw/"):
+            self.wfile.write(RAW[path[5:]])
+        elif path == "/silent":
+            released.wait(60)
+            self.close_connection = True
+        else:
+            self.reply(404, b"no such path")
+        self.wfile.flush()
+
+    do_GET = handle_any
+    do_POST = handle_any
+    do_PUT = handle_any
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdout.write("port %d\n" % server.server_address[1])
+    sys.stdout.flush()
+    sys.stdin.read()
+    # Ends at once, whatever the handlers are doing.
+    released.set()
+    sys.stdout.flush()
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()
