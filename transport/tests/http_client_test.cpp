@@ -449,8 +449,15 @@ TEST(HttpRequest, NeedsALiveClient)
     HttpClient::RequestClient* dead = client.get();
     client.reset();
     EXPECT_THROW({ Request request(dead, Uri("http://h/")); }, std::invalid_argument);
+}
+
+using HttpConnectionTest = Testing::GuiLoop;
+
+TEST_F(HttpConnectionTest, EmptyRequestIsRefused)
+{
     Connection connection;
     EXPECT_THROW(connection.add_request(SharedPtr<Request>()), SharedPtrException<Request>);
+    EXPECT_EQ(connection.get_state(), Connection::state_idle);
 }
 
 TEST(HttpRequest, HeadLines)
