@@ -710,6 +710,9 @@ void Connection::set_websocket_handler(UpgradeHandler* handler)
     timer->disarm(idle_timer);
     timer->disarm(response_timer);
     upgrade_handler = handler;
+    // Bytes that came right behind the switch are the handler's too.
+    if (!receive_queue.is_empty())
+        handler->on_upgrade_data(this);
 }
 
 void Connection::on_socket_error(uint4 error)

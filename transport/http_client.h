@@ -229,7 +229,8 @@ public:
     // and closes the connection; a connection that is ready keeps its queue.
     void fail_all_requests(bool include_current);
     // Null closes the socket and starts the next request; otherwise the
-    // handler owns the connection's input from now on.
+    // handler owns the connection's input from now on, starting with bytes
+    // that came right behind the switching response.
     virtual void set_websocket_handler(UpgradeHandler* handler);
 
     uint4 get_state() const { return state; }

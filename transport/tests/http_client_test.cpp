@@ -188,32 +188,31 @@ TEST_F(HttpClientTest, PostWithCompleteBodySendsItsLength)
 // 1024 bytes, or with the length given beforehand.
 TEST_F(HttpClientTest, BodiesSuppliedLater)
 {
-    std::string first(500, 'a'), second(1000, 'b'), last(100, 'c');
-    {
+    const std::string first(500, 'a'), second(1000, 'b'), last(100, 'c');
+    struct Row {
+        const char* what;
+        uint4 method;
+        int8 length;   // given beforehand, or -1
+        std::string framing;
+        std::string body;
+    } rows[] = {
+        {"chunks", Request::method_put, -1, "PUT /post HTTP/1.1\r\n" + host_line() + "Transfer-Encoding: chunked\r\n\r\n",
+         "5dc\r\n" + first + second + "\r\n64\r\n" + last + "\r\n0\r\n\r\n"},
+        {"length given", Request::method_post, 1600,
+         "POST /post HTTP/1.1\r\n" + host_line() + "Content-Length: 1600\r\n\r\n", first + second + last},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         Client client;
-        auto request = make_request(client, base + "/post", Request::method_put, false);
+        auto request = make_request(client, base + "/post", row.method, false);
+        request->set_content_length(row.length);
         connection->add_request(request);
         ASSERT_TRUE(head_sent(client));
         request->add_body_bytes(first.data(), uint4(first.size()), false);
         request->add_body_bytes(second.data(), uint4(second.size()), false);
         request->add_body_bytes(last.data(), uint4(last.size()), true);
         ASSERT_TRUE(run(client));
-        EXPECT_EQ(captured(0), "PUT /post HTTP/1.1\r\n" + host_line() + "Transfer-Encoding: chunked\r\n\r\n" +
-                                   "5dc\r\n" + first + second + "\r\n64\r\n" + last + "\r\n0\r\n\r\n");
-        EXPECT_EQ(client.body, first + second + last);
-    }
-    {
-        Client client;
-        auto request = make_request(client, base + "/post", Request::method_post, false);
-        request->set_content_length(1600);
-        connection->add_request(request);
-        ASSERT_TRUE(head_sent(client));
-        request->add_body_bytes(first.data(), uint4(first.size()), false);
-        request->add_body_bytes(second.data(), uint4(second.size()), false);
-        request->add_body_bytes(last.data(), uint4(last.size()), true);
-        ASSERT_TRUE(run(client));
-        EXPECT_EQ(captured(1), "POST /post HTTP/1.1\r\n" + host_line() + "Content-Length: 1600\r\n\r\n" + first +
-                                   second + last);
+        EXPECT_EQ(captured(&row - rows), row.framing + row.body);
         EXPECT_EQ(client.body, first + second + last);
     }
 }
@@ -389,6 +388,39 @@ TEST_F(HttpClientTest, DeadClientsAreSkippedSilently)
     leaving.reset();
     ASSERT_TRUE(run(next));
     EXPECT_EQ(next.body, "hello");
+}
+
+// After a switch to web sockets the handler owns the input, including bytes
+// that came with the switch.
+TEST_F(HttpClientTest, WebSocketUpgradeHandsTheConnectionOver)
+{
+    struct Handler : HttpClient::UpgradeHandler {
+        std::string data;
+        std::vector<uint4> failures;
+        void on_upgrade_data(Connection* connection) override
+        {
+            StrAsc text;
+            connection->get_receive_queue().pop_to_str(text, connection->get_receive_queue().size(), true);
+            data.append(text.c_str(), text.length());
+        }
+        void on_upgrade_failure(Connection*, uint4 error) override { failures.push_back(error); }
+    } handler;
+    Client client;
+    client.on_done = [&](Request*) { connection->set_websocket_handler(&handler); };
+    auto request = make_request(client, base + "/upgrade");
+    request->set_upgrade("websocket");
+    request->set_websocket_key("dGhlIHNhbXBsZSBub25jZQ==");
+    connection->add_request(request);
+    ASSERT_TRUE(run(client));
+    EXPECT_FALSE(client.failed);
+    EXPECT_EQ(request->get_status(), 101);
+    EXPECT_EQ(request->get_websocket_accept().to_string(), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+    ASSERT_TRUE(pump_until([&] { return handler.data == "first"; })) << handler.data;
+    connection->write("ping", 4);
+    ASSERT_TRUE(pump_until([&] { return !handler.failures.empty(); }));
+    EXPECT_EQ(handler.data, "firstpong");
+    EXPECT_EQ(handler.failures, std::vector<uint4>{0}) << "the server's close";
+    EXPECT_NE(captured(0).find("Upgrade: websocket\r\n"), std::string::npos);
 }
 
 TEST_F(HttpClientTest, WatcherSeesHeadsAndData)

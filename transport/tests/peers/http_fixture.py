@@ -22,6 +22,8 @@ or PUT is read by its Content-Length or its chunks):
                             header text inside other headers' values, and
                             Last-Modified
     /raw/NAME               one of the malformed responses in RAW below
+    /upgrade                101 to web sockets with "first" right behind the
+                            head; then answers 4 bytes with "pong" and closes
     /silent                 never answers
 """
 
@@ -147,6 +149,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 b"body")
         elif path.startswith("/raw/"):
             self.wfile.write(RAW[path[5:]])
+        elif path == "/upgrade":
+            self.wfile.write(b"HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                             b"Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\nfirst")
+            self.wfile.flush()
+            self.rfile.read(4)
+            self.wfile.write(b"pong")
+            self.close_connection = True
         elif path == "/silent":
             released.wait(60)
             self.close_connection = True
