@@ -27,13 +27,19 @@ TEST(Memory, AnAddressSpaceLimitBoundsIt)
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        // What is mapped now, plus 2 GiB (sanitizer builds map a great deal).
+        constexpr std::uint64_t room = std::uint64_t(2) << 30;
         rlimit r{};
         getrlimit(RLIMIT_AS, &r);
-        rlimit small{std::uint64_t(4) << 30, r.rlim_max};
-        if (setrlimit(RLIMIT_AS, &small) != 0)
+        std::uint64_t limit = std::uint64_t(1) << 47;
+        if (r.rlim_cur != RLIM_INFINITY && r.rlim_cur < limit)
+            limit = r.rlim_cur;
+        std::uint64_t used = limit - available_virtual_memory();
+        rlimit small{used + room, r.rlim_max};
+        if (small.rlim_cur > r.rlim_max || setrlimit(RLIMIT_AS, &small) != 0)
             _exit(2);
         std::uint64_t left = available_virtual_memory();
-        _exit(left > 0 && left < (std::uint64_t(4) << 30) ? 0 : 1);
+        _exit(left > room / 2 && left <= room ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);

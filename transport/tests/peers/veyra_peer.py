@@ -17,6 +17,8 @@ Commands (they act on the newest connection):
     batch S:T:HEX S:T:HEX ...   send several framed messages in one write
     raw HEX                     send bytes as they are (no framing)
     close                       close the connection
+    dial PORT                   connect to 127.0.0.1:PORT (reported as a
+                                connection like an accepted one)
     quit                        stop
 """
 
@@ -30,6 +32,7 @@ class Peer:
         self.count = 0
         self.writer = None
         self.number = 0
+        self.tasks = set()
 
     def say(self, *words):
         sys.stdout.write(" ".join(str(w) for w in words) + "\n")
@@ -71,6 +74,12 @@ class Peer:
         verb, args = words[0], words[1:]
         if verb == "quit":
             return False
+        if verb == "dial":
+            reader, writer = await asyncio.open_connection("127.0.0.1", int(args[0]))
+            task = asyncio.ensure_future(self.serve(reader, writer))
+            self.tasks.add(task)
+            task.add_done_callback(self.tasks.discard)
+            return True
         writer = self.writer
         if writer is None:
             self.say("error", "no connection")

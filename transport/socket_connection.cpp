@@ -1,0 +1,298 @@
+#include "transport/socket_connection.h"
+
+#include "foundation/exceptions.h"
+#include "foundation/trace.h"
+#include "platform/last_error.h"
+#include "platform/socket.h"
+#include "platform/socket_errors.h"
+
+#include <exception>
+
+namespace Tev::Win32 {
+
+namespace {
+
+constexpr uint4 notice_events = Platform::socket_event_read | Platform::socket_event_write |
+                                Platform::socket_event_connect | Platform::socket_event_close;
+
+constexpr uint4 type_heart_beat = 1;
+
+bool router_is_live(const Messaging::Router* router)
+{
+    return InstanceValidator::is_valid_instance<Messaging::Router>(router);
+}
+
+} // namespace
+
+const uint4 SocketConnection::socket_message = Platform::register_window_message("WM_SockSelect");
+
+SocketConnection::SocketConnection(const StrAsc& host, uint2 port)
+    : MessageWindow("Client Socket Connection"),
+      socket(invalid_socket),
+      host(host),
+      port(port),
+      write_blocked(false),
+      waiting_for_length(true),
+      connected(false),
+      send_queue(transfer_size),
+      receive_queue(transfer_size),
+      expected_length(0),
+      server_side(false),
+      max_message_length(default_max_message_length),
+      life(std::make_shared<int>(0))
+{
+}
+
+SocketConnection::SocketConnection(SocketHandle accepted)
+    : MessageWindow("Server Socket Connection"),
+      socket(accepted),
+      port(0),
+      write_blocked(false),
+      waiting_for_length(true),
+      connected(true),
+      send_queue(transfer_size),
+      receive_queue(transfer_size),
+      expected_length(0),
+      server_side(true),
+      max_message_length(default_max_message_length),
+      life(std::make_shared<int>(0))
+{
+    if (Platform::async_select(socket, window_handle, socket_message, notice_events) != 0) {
+        OsException failure("Socket select error");
+        Platform::close_socket(socket);
+        socket = invalid_socket;
+        throw failure;
+    }
+}
+
+SocketConnection::~SocketConnection()
+{
+    if (socket != invalid_socket)
+        Platform::close_socket(socket);
+}
+
+void SocketConnection::reset_receive()
+{
+    receive_queue.pop_discard(receive_queue.size());
+    waiting_for_length = true;
+    expected_length = 0;
+}
+
+void SocketConnection::close_socket()
+{
+    if (socket != invalid_socket) {
+        Platform::close_socket(socket);
+        socket = invalid_socket;
+    }
+    connected = false;
+    write_blocked = false;
+    reset_receive();
+}
+
+bool SocketConnection::tell_failure(uint4 reason)
+{
+    std::weak_ptr<int> alive = life;
+    if (router_is_live(router))
+        router->on_connection_failure(reason);
+    return !alive.expired();
+}
+
+void SocketConnection::resolve(address_list& list) { resolve_address(list, host, port, false, false); }
+
+void SocketConnection::attach()
+{
+    if (server_side)
+        return;
+    // A socket still open (the router lost its sessions without detaching)
+    // is replaced, and nothing it received is carried over.
+    close_socket();
+    addresses.clear();
+    resolve(addresses);
+    if (addresses.empty())
+        throw OsException("name resolution failed");
+    connect_next();
+}
+
+void SocketConnection::detach() { close_socket(); }
+
+void SocketConnection::connect_next()
+{
+    while (!addresses.empty()) {
+        SocketAddress address = addresses.front();
+        addresses.pop_front();
+        SocketHandle handle = Platform::create_socket(address.get_family(), Platform::SocketType::stream);
+        if (handle == invalid_socket) {
+            if (!addresses.empty())
+                continue;
+            throw OsException("socket creation failure");
+        }
+        if (Platform::async_select(handle, window_handle, socket_message, notice_events) != 0) {
+            OsException failure("select error");
+            Platform::close_socket(handle);
+            throw failure;
+        }
+        socket = handle;
+        if (Platform::connect_socket(handle, address.get_storage(), address.get_length()) == 0) {
+            connected = true;
+            send_queued();
+            return;
+        }
+        if (Platform::get_last_error() == Platform::SocketError::would_block)
+            return;
+        OsException failure("connect failure");
+        Platform::close_socket(handle);
+        socket = invalid_socket;
+        if (addresses.empty())
+            throw failure;
+    }
+}
+
+void SocketConnection::send_message(Messaging::Message& message)
+{
+    uint4 length = message.length();
+    unsigned char field[4] = {uint1(length >> 24), uint1(length >> 16), uint1(length >> 8), uint1(length)};
+    send_queue.push(field, 4);
+    send_queue.push(message.get_storage(), length);
+    send_queued();
+}
+
+void SocketConnection::send_queued()
+{
+    unsigned char buffer[transfer_size];
+    while (!write_blocked && connected && !send_queue.is_empty()) {
+        uint4 offered = send_queue.copy(buffer, transfer_size);
+        int sent = Platform::send_socket(socket, buffer, int(offered));
+        uint4 taken = sent > 0 ? uint4(sent) : 0;
+        send_queue.pop_discard(taken);
+        if (taken < offered) {
+            write_blocked = true;
+            break;
+        }
+    }
+    reset_heart_beat();
+}
+
+StrAsc SocketConnection::get_remote_address()
+{
+    if (socket == invalid_socket)
+        return StrAsc();
+    SocketAddress peer;
+    uint4 length = SocketAddress::storage_size;
+    if (Platform::get_peer_name(socket, peer.get_storage(), &length) != 0)
+        return StrAsc();
+    OStrAscStream text;
+    text << SocketAddress::from_bytes(peer.get_storage(), length);
+    return text.str();
+}
+
+MessageWindow::LResult SocketConnection::on_message(uint4 message, WParam wparam, LParam lparam)
+{
+    if (message == socket_message && router_is_live(router)) {
+        // A notice still queued for a socket closed since is left alone.
+        if (socket != invalid_socket && SocketHandle(wparam) == socket)
+            on_socket_notice(Platform::select_error(lparam), Platform::select_event(lparam));
+        return 0;
+    }
+    return MessageWindow::on_message(message, wparam, lparam);
+}
+
+void SocketConnection::on_socket_notice(uint4 error, uint4 event)
+{
+    try {
+        switch (event) {
+        case Platform::socket_event_read:
+            receive(error);
+            break;
+        case Platform::socket_event_write:
+            if (error != 0) {
+                tell_failure(0);
+            } else {
+                write_blocked = false;
+                if (!send_queue.is_empty())
+                    send_queued();
+            }
+            break;
+        case Platform::socket_event_connect:
+            if (error != 0) {
+                Platform::close_socket(socket);
+                socket = invalid_socket;
+                if (!addresses.empty())
+                    connect_next();
+                else
+                    tell_failure(0);
+            } else {
+                connected = true;
+                send_queued();
+            }
+            break;
+        case Platform::socket_event_close:
+            close_socket();
+            tell_failure(0);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        // The last address failed at once while trying the next one.
+        debug_trace("Tev::Win32::SocketConnection -- connect failure: %s", e.what());
+        close_socket();
+        tell_failure(0);
+    }
+}
+
+void SocketConnection::receive(uint4 error)
+{
+    std::weak_ptr<int> alive = life;
+    try {
+        if (error != 0) {
+            if (!tell_failure(0))
+                return;
+            throw WinsockException("receive failure", error);
+        }
+        unsigned char buffer[transfer_size];
+        int got;
+        while ((got = Platform::recv_socket(socket, buffer, int(transfer_size))) >= 1)
+            receive_queue.push(buffer, uint4(got));
+        cut_messages();
+    } catch (const std::exception& e) {
+        if (alive.expired())
+            return;
+        debug_trace("Tev::Win32::SocketConnection::onReceive -- connect failure: %s", e.what());
+        // The stream can no longer be cut into messages.
+        close_socket();
+        tell_failure(2);
+    }
+}
+
+void SocketConnection::cut_messages()
+{
+    std::weak_ptr<int> alive = life;
+    for (;;) {
+        if (waiting_for_length) {
+            if (receive_queue.size() < 4)
+                return;
+            unsigned char field[4];
+            receive_queue.pop(field, 4);
+            uint4 length = uint4(field[0]) << 24 | uint4(field[1]) << 16 | uint4(field[2]) << 8 | field[3];
+            if (length < 4)
+                throw MsgExcept("Invalid message length value received");
+            if (length > max_message_length)
+                throw MsgExcept("Not enough memory to buffer the message");
+            expected_length = length;
+            waiting_for_length = false;
+        } else {
+            if (receive_queue.size() < expected_length)
+                return;
+            Messaging::Message message(receive_queue, expected_length);
+            waiting_for_length = true;
+            if (message.get_message_type() == type_heart_beat)
+                continue;
+            if (router_is_live(router))
+                router->on_connection_message(message);
+            if (alive.expired() || socket == invalid_socket)
+                return;
+        }
+    }
+}
+
+} // namespace Tev::Win32

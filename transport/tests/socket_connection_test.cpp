@@ -1,0 +1,483 @@
+#include "transport/socket_connection.h"
+
+#include "platform/socket.h"
+#include "transport/messaging_router.h"
+#include "transport/tests/support/gui_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Messaging;
+using Tev::Win32::SocketConnection;
+
+// The router's sessions against a Veyra peer written apart from this code
+// (tests/peers/veyra_peer.py): it frames and parses messages itself and
+// reports each one as "msg SESSION TYPE BODYHEX".
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string hex_of(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+struct Closed {
+    uint4 session;
+    uint4 reason;
+    std::string text;
+    bool operator==(const Closed& o) const { return session == o.session && reason == o.reason && text == o.text; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Closed& c)
+{
+    return out << "{" << c.session << ", " << c.reason << ", \"" << c.text << "\"}";
+}
+
+struct Client : Node {
+    std::vector<Closed> closed;
+    std::vector<std::string> messages;   // "session type bodyhex"
+    std::vector<Closed>* shared_log = nullptr;
+
+    void on_session_closed(Router*, uint4 session, uint4 reason, const StrAsc& text) override
+    {
+        closed.push_back({session, reason, text.c_str()});
+        if (shared_log)
+            shared_log->push_back(closed.back());
+    }
+    void on_message(Router*, Message& message) override
+    {
+        std::string body(reinterpret_cast<const char*>(message.get_storage()) + 8, message.length() - 8);
+        messages.push_back(std::to_string(message.get_session_no()) + " " + std::to_string(message.get_message_type()) +
+                           " " + hex_of(body));
+    }
+};
+
+// A connection whose addresses can be given, and which notes when it sends.
+struct TestConnection : SocketConnection {
+    using SocketConnection::SocketConnection;
+    Win32::address_list* fixed = nullptr;
+    std::vector<std::pair<Clock::time_point, uint4>> sends;   // time and type
+
+    void resolve(Win32::address_list& list) override
+    {
+        if (fixed)
+            list = *fixed;
+        else
+            SocketConnection::resolve(list);
+    }
+    void send_message(Message& message) override
+    {
+        sends.emplace_back(Clock::now(), message.get_message_type());
+        SocketConnection::send_message(message);
+    }
+};
+
+Message make(uint4 session, uint4 type, const std::string& body = {})
+{
+    Message m(session, type);
+    m.add_bytes(body.data(), uint4(body.size()));
+    return m;
+}
+
+struct SocketConnectionTest : Testing::GuiLoop {
+    uint2 port = 0;
+    TestConnection* connection = nullptr;
+    std::unique_ptr<Router> router;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(start_peer("veyra_peer.py"));
+        std::string line = peer->wait_for("port ");
+        ASSERT_FALSE(line.empty()) << "the peer did not start";
+        port = uint2(std::stoi(line.substr(5)));
+    }
+
+    void make_router(const StrAsc& host = "127.0.0.1")
+    {
+        connection = new TestConnection(host, port);
+        router = std::make_unique<Router>(connection);
+    }
+
+    // Opens a session and waits until the peer has the connection.
+    uint4 open(Client& client, const std::string& connected = "connected 1 ")
+    {
+        uint4 session = router->open_session(&client);
+        EXPECT_NE(session, 0u);
+        EXPECT_FALSE(await_peer(connected).empty()) << "no connection";
+        EXPECT_TRUE(pump_until([&] { return connection->is_connected(); }));
+        return session;
+    }
+
+    // Sends a message and waits until the peer reports it.
+    std::string round_trip(uint4 session, uint4 type, const std::string& body)
+    {
+        std::size_t seen = peer->line_count();
+        Message m = make(session, type, body);
+        router->send_message(m);
+        return await_peer("msg " + std::to_string(session) + " " + std::to_string(type) + " ", seen);
+    }
+
+    // Has the peer send a command and waits until it is written out.
+    void peer_does(const std::string& command)
+    {
+        std::size_t seen = peer->line_count();
+        peer->send(command);
+        ASSERT_FALSE(await_peer("sent", seen).empty()) << command;
+    }
+};
+
+} // namespace
+
+TEST_F(SocketConnectionTest, ConnectByNameAndFrameWithABigEndianLength)
+{
+    make_router("localhost");
+    Client client;
+    uint4 s = open(client);
+    EXPECT_EQ(s, 1u);
+    // A message of type 5 with a 3-byte body on session 2 goes out as
+    // 00 00 00 0B, 00 00 00 02, 00 00 00 05 and the body: the peer, which
+    // reads the length itself, sees exactly that message.
+    Message m = make(2, 5, "\x01\x02\x03");
+    router->send_message(m);
+    EXPECT_FALSE(await_peer("msg 2 5 010203").empty());
+    EXPECT_EQ(round_trip(s, 77, std::string(5000, 'q')), "msg 1 77 " + hex_of(std::string(5000, 'q')));
+    EXPECT_STREQ(connection->get_remote_address().c_str(), ("127.0.0.1:" + std::to_string(port)).c_str());
+    EXPECT_FALSE(router->is_remote());
+}
+
+TEST_F(SocketConnectionTest, TheFirstAddressRefusingFallsThroughToTheNext)
+{
+    Win32::address_list list;
+    list.push_back(SocketAddress("::1", port));   // the peer listens on 127.0.0.1 only
+    list.push_back(SocketAddress("127.0.0.1", port));
+    make_router();
+    connection->fixed = &list;
+    Client client;
+    open(client);
+    pump_for(100);
+    EXPECT_TRUE(client.closed.empty()) << "no failure reported";
+    EXPECT_FALSE(round_trip(1, 9, "ok").empty());
+}
+
+TEST_F(SocketConnectionTest, RefusedUnresolvableAndUnreachableHosts)
+{
+    // Refused: the connect notice carries the error and the session ends.
+    Win32::SocketHandle bound = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
+    SocketAddress any("127.0.0.1", 0);
+    ASSERT_EQ(Platform::bind_socket(bound, any.get_storage(), any.get_length()), 0);
+    SocketAddress where;
+    uint4 length = SocketAddress::storage_size;
+    ASSERT_EQ(Platform::get_sock_name(bound, where.get_storage(), &length), 0);
+    {
+        Router refused(new SocketConnection("127.0.0.1", where.get_port()));
+        Client client;
+        EXPECT_EQ(refused.open_session(&client), 1u);
+        ASSERT_TRUE(pump_until([&] { return !client.closed.empty(); }));
+        EXPECT_EQ(client.closed, (std::vector<Closed>{{1, 4, "remote disconnect"}}));
+    }
+    Platform::close_socket(bound);
+
+    struct Case {
+        const char* host;
+        const char* prefix;
+    } cases[] = {
+        {"no-such-host.invalid", "address resolution failed\",\"1100"},
+        {"224.0.0.1", "connect failure\",\"10051\",\""},
+    };
+    for (const auto& c : cases) {
+        Router failing(new SocketConnection(c.host, 80));
+        Client client;
+        try {
+            failing.open_session(&client);
+            ADD_FAILURE() << c.host << ": no exception";
+        } catch (const Win32::OsException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.prefix, 0), 0u) << c.host << ": " << e.what();
+        }
+        EXPECT_FALSE(failing.has_session(1)) << c.host;
+    }
+}
+
+TEST_F(SocketConnectionTest, MessagesSplitOrCoalescedArriveWholeAndInOrder)
+{
+    make_router();
+    Client client;
+    uint4 s = open(client);
+    // One message in three pieces, each read before the next is sent.
+    std::string frame = "0000000e" "00000001" "00000007" "616263646566";   // 14 bytes: "abcdef"
+    const std::string pieces[] = {frame.substr(0, 6), frame.substr(6, 14), frame.substr(20)};
+    uint4 sent = 0;
+    for (const auto& piece : pieces) {
+        ASSERT_NO_FATAL_FAILURE(peer_does("raw " + piece));
+        sent += uint4(piece.size() / 2);
+        if (sent < frame.size() / 2) {
+            // Every byte so far has been read: those held, and the length
+            // field once it has been taken from them.
+            uint4 taken = sent >= 4 ? 4 : 0;
+            ASSERT_TRUE(pump_until([&] { return connection->get_pending_receive_count() + taken == sent; }))
+                << "piece read";
+            EXPECT_TRUE(client.messages.empty()) << "nothing before the last piece";
+        }
+    }
+    ASSERT_TRUE(pump_until([&] { return client.messages.size() == 1; }));
+    EXPECT_EQ(client.messages[0], "1 7 616263646566");
+
+    // Two messages in one write, and a heart beat between, which is dropped.
+    ASSERT_NO_FATAL_FAILURE(peer_does("batch 1:8:01 0:1 1:9:0203"));
+    ASSERT_TRUE(pump_until([&] { return client.messages.size() == 3; }));
+    EXPECT_EQ(client.messages[1], "1 8 01");
+    EXPECT_EQ(client.messages[2], "1 9 0203");
+    pump_for(100);
+    EXPECT_TRUE(peer->find("msg 0 4").empty()) << "the heart beat was not rejected as an unknown session";
+    (void)s;
+}
+
+TEST_F(SocketConnectionTest, SessionProtocolAgainstThePeer)
+{
+    make_router();
+    Client a, b;
+    uint4 sa = open(a);
+    uint4 sb = router->open_session(&b);
+    ASSERT_EQ(sb, 2u);
+
+    // An unknown session is rejected with its whole message; closes and
+    // rejections of unknown sessions are not answered.
+    std::size_t seen = peer->line_count();
+    peer->send("msg 9 2");
+    peer->send("msg 9 4 00000003");
+    peer->send("msg 9 7 0102030405060708");
+    std::string reject = await_peer("msg 9 ", seen);
+    EXPECT_EQ(reject, "msg 9 4 00000003" "00000010" "00000009" "00000007" "0102030405060708")
+        << "the first answer is the rejection of type 7";
+
+    // Close with a reason.
+    peer->send("msg 2 3 00000002");
+    ASSERT_TRUE(pump_until([&] { return !b.closed.empty(); }));
+    EXPECT_EQ(b.closed, (std::vector<Closed>{{sb, 2, "Insufficient resources"}}));
+
+    // Our close goes out as type 2.
+    Client c;
+    uint4 sc = router->open_session(&c);
+    seen = peer->line_count();
+    router->close_session(sc);
+    EXPECT_EQ(await_peer("msg " + std::to_string(sc), seen), "msg " + std::to_string(sc) + " 2 ");
+    EXPECT_TRUE(connection->is_connected()) << "a remains open";
+
+    // A lost connection ends every session in order.
+    std::vector<Closed> log;
+    Client d;
+    a.shared_log = d.shared_log = &log;
+    uint4 sd = router->open_session(&d);
+    peer->send("close");
+    ASSERT_TRUE(pump_until([&] { return log.size() == 2; }));
+    EXPECT_EQ(log, (std::vector<Closed>{{sa, 4, "remote disconnect"}, {sd, 4, "remote disconnect"}}));
+}
+
+TEST_F(SocketConnectionTest, TheLastSessionClosingClosesTheSocketAndTheNextReconnects)
+{
+    make_router();
+    Client a;
+    uint4 s = open(a);
+    router->close_session(s);
+    EXPECT_FALSE(connection->is_connected());
+    ASSERT_FALSE(await_peer("closed 1").empty());
+    s = open(a, "connected 2 ");
+    EXPECT_FALSE(round_trip(s, 12, "again").empty());
+}
+
+TEST_F(SocketConnectionTest, BadLengthFieldsEndTheSessions)
+{
+    struct Case {
+        const char* bytes;
+        uint4 limit;
+        const char* what;
+    } cases[] = {
+        {"00000003", SocketConnection::default_max_message_length, "a length below 4"},
+        {"0000000400000001", SocketConnection::default_max_message_length, "a message shorter than its header"},
+        {"04000001", SocketConnection::default_max_message_length, "one byte beyond 64 MiB"},
+        {"000003e9", 1000, "beyond a limit set lower"},
+    };
+    int connection_number = 0;
+    make_router();
+    for (const auto& c : cases) {
+        connection->set_max_message_length(c.limit);
+        Client a, b;
+        ++connection_number;
+        uint4 sa = open(a, "connected " + std::to_string(connection_number) + " ");
+        uint4 sb = router->open_session(&b);
+        ASSERT_NO_FATAL_FAILURE(peer_does(std::string("raw ") + c.bytes));
+        ASSERT_TRUE(pump_until([&] { return !a.closed.empty() && !b.closed.empty(); })) << c.what;
+        EXPECT_EQ(a.closed, (std::vector<Closed>{{sa, 4, "unrecognised failure"}})) << c.what;
+        EXPECT_EQ(b.closed, (std::vector<Closed>{{sb, 4, "unrecognised failure"}})) << c.what;
+        EXPECT_FALSE(connection->is_connected()) << c.what << ": the stream is not trusted any more";
+        EXPECT_FALSE(await_peer("closed " + std::to_string(connection_number)).empty()) << c.what;
+    }
+    // Exactly at the limit is accepted.
+    connection->set_max_message_length(12);
+    Client a;
+    uint4 sa = open(a, "connected 5 ");
+    peer->send("msg " + std::to_string(sa) + " 3 00000001");
+    ASSERT_TRUE(pump_until([&] { return !a.closed.empty(); }));
+    EXPECT_EQ(a.closed[0].text, "Specified object does not exist");
+}
+
+TEST_F(SocketConnectionTest, LeftoverBytesAreDroppedAndQueuedMessagesStillGoOut)
+{
+    make_router();
+    Client a;
+    uint4 s = open(a);
+    // Half a message, then the connection ends.
+    ASSERT_NO_FATAL_FAILURE(peer_does("raw 0000000c000000"));
+    ASSERT_TRUE(pump_until([&] { return connection->get_pending_receive_count() > 0; }));
+    peer->send("close");
+    ASSERT_TRUE(pump_until([&] { return !a.closed.empty(); }));
+    EXPECT_EQ(connection->get_pending_receive_count(), 0u);
+
+    // A message sent while unconnected waits and goes out on the next
+    // connection, before anything newer.
+    Message early = make(42, 6, "early");
+    router->send_message(early);
+    EXPECT_GT(connection->get_pending_send_count(), 0u);
+    s = open(a, "connected 2 ");
+    EXPECT_FALSE(await_peer("msg 42 6 " + hex_of("early")).empty());
+
+    // The new connection's first message is read from its own first byte.
+    peer->send("msg " + std::to_string(s) + " 21 6e6577");
+    ASSERT_TRUE(pump_until([&] { return !a.messages.empty(); }));
+    EXPECT_EQ(a.messages[0], std::to_string(s) + " 21 6e6577");
+}
+
+TEST_F(SocketConnectionTest, TheHeartBeatGoesOutAfterItsIntervalWithoutTraffic)
+{
+    make_router();
+    const uint4 interval = 300;
+    connection->set_heart_beat_interval(interval);
+    Client a;
+    uint4 s = open(a);
+    // Sends at less than the interval: every heart beat comes at least one
+    // interval after the message before it (a loaded machine only delays).
+    for (int i = 0; i < 4; ++i) {
+        Message m = make(s, 30 + i);
+        router->send_message(m);
+        pump_for(interval / 2);
+    }
+    std::size_t seen = peer->line_count();
+    EXPECT_EQ(await_peer("msg 0 1 ", seen), "msg 0 1 ");
+    Clock::time_point last_traffic{};
+    int heart_beats = 0;
+    for (const auto& [when, type] : connection->sends) {
+        if (type == 1) {
+            ++heart_beats;
+            if (last_traffic != Clock::time_point{}) {
+                EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(when - last_traffic).count(),
+                          std::int64_t(interval) - 2);
+            }
+        }
+        last_traffic = when;
+    }
+    EXPECT_GE(heart_beats, 1);
+    EXPECT_TRUE(a.messages.empty());
+}
+
+// The answering side: our stub serving a connection the peer opens to us.
+
+namespace {
+
+struct TestServer : Server {
+    std::vector<std::pair<Stub*, uint4>> sessions;
+    std::vector<std::string> messages;
+    std::vector<Closed> closed;
+    void on_session_closed(Router*, uint4 session, uint4 reason, const StrAsc& text) override
+    {
+        closed.push_back({session, reason, text.c_str()});
+    }
+    void on_message(Router*, Message& message) override
+    {
+        std::string body(reinterpret_cast<const char*>(message.get_storage()) + 8, message.length() - 8);
+        messages.push_back(std::to_string(message.get_session_no()) + " " +
+                           std::to_string(message.get_message_type()) + " " + hex_of(body));
+    }
+    void on_stub_session(Stub* stub, uint4 session_no) override
+    {
+        sessions.emplace_back(stub, session_no);
+        Server::on_stub_session(stub, session_no);
+    }
+};
+
+// Accepts connections and gives each a stub of the server.
+struct Acceptor : Win32::WinSockBase {
+    TestServer& server;
+    uint2 port = 0;
+    explicit Acceptor(TestServer& server) : server(server)
+    {
+        socket = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
+        SocketAddress any("127.0.0.1", 0);
+        EXPECT_EQ(Platform::bind_socket(socket, any.get_storage(), any.get_length()), 0);
+        EXPECT_EQ(Platform::listen_socket(socket, 5), 0);
+        EXPECT_EQ(Platform::async_select(socket, window_handle, socket_message, Platform::socket_event_accept), 0);
+        SocketAddress bound;
+        uint4 length = SocketAddress::storage_size;
+        EXPECT_EQ(Platform::get_sock_name(socket, bound.get_storage(), &length), 0);
+        port = bound.get_port();
+    }
+    void on_socket_event(uint4, uint4) override
+    {
+        Win32::SocketHandle handle = Platform::accept_socket(socket, nullptr, nullptr);
+        if (handle != Win32::invalid_socket)
+            new Stub(&server, new SocketConnection(handle));
+    }
+};
+
+} // namespace
+
+TEST_F(SocketConnectionTest, AStubServesAConnectionOpenedTowardsUs)
+{
+    TestServer server;
+    Acceptor acceptor(server);
+    peer->send("dial " + std::to_string(acceptor.port));
+    ASSERT_FALSE(await_peer("connected 1 ").empty());
+    ASSERT_TRUE(pump_until([&] { return server.get_stubs().size() == 1; }));
+    Stub* stub = *server.get_stubs().begin();
+    auto* socket_connection = dynamic_cast<SocketConnection*>(stub->get_connection());
+    ASSERT_NE(socket_connection, nullptr);
+    EXPECT_TRUE(socket_connection->is_server_side());
+    EXPECT_TRUE(socket_connection->is_connected());
+
+    // A query on the first session hands the session over and is answered.
+    std::size_t seen = peer->line_count();
+    peer->send("msg 5 5");
+    EXPECT_EQ(await_peer("msg 5 6", seen), "msg 5 6 0000000000000000");
+    ASSERT_EQ(server.sessions.size(), 1u);
+    EXPECT_EQ(server.sessions[0].second, 5u);
+    EXPECT_TRUE(server.get_stubs().empty());
+
+    peer->send("msg 5 40 cafe");
+    ASSERT_TRUE(pump_until([&] { return server.messages.size() == 1; }));
+    EXPECT_EQ(server.messages[0], "5 40 cafe");
+
+    // Closing the last session with a reason ends the stub and its socket.
+    seen = peer->line_count();
+    stub->close_session(5, 3);
+    EXPECT_EQ(await_peer("msg 5 3", seen), "msg 5 3 00000003");
+    EXPECT_FALSE(await_peer("closed 1").empty());
+
+    // A second connection that the peer drops: the stub goes with it.
+    peer->send("dial " + std::to_string(acceptor.port));
+    ASSERT_FALSE(await_peer("connected 2 ").empty());
+    ASSERT_TRUE(pump_until([&] { return server.get_stubs().size() == 1; }));
+    peer->send("close");
+    ASSERT_TRUE(pump_until([&] { return server.get_stubs().empty(); }));
+}
