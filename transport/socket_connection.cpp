@@ -174,14 +174,11 @@ void SocketConnection::send_queued()
 
 StrAsc SocketConnection::get_remote_address()
 {
-    if (socket == invalid_socket)
-        return StrAsc();
-    SocketAddress peer;
-    uint4 length = SocketAddress::storage_size;
-    if (Platform::get_peer_name(socket, peer.get_storage(), &length) != 0)
+    SocketAddress peer = peer_socket_address(socket);
+    if (peer.get_length() == 0)
         return StrAsc();
     OStrAscStream text;
-    text << SocketAddress::from_bytes(peer.get_storage(), length);
+    text << peer;
     return text.str();
 }
 

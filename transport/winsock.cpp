@@ -125,16 +125,7 @@ void WinSockBase::close()
     }
 }
 
-SocketAddress WinSockBase::get_peer_socket_address()
-{
-    if (socket == invalid_socket)
-        return SocketAddress();
-    SocketAddress address;
-    uint4 length = SocketAddress::storage_size;
-    if (Platform::get_peer_name(socket, address.get_storage(), &length) != 0)
-        return SocketAddress();
-    return SocketAddress::from_bytes(address.get_storage(), length);
-}
+SocketAddress WinSockBase::get_peer_socket_address() { return peer_socket_address(socket); }
 
 bool WinSockBase::get_peer_address(StrAsc& address, uint2& port)
 {
@@ -182,6 +173,17 @@ void resolve_address(address_list& addresses, const StrAsc& host, uint2 port, bo
         if (!known)
             addresses.push_back(address);
     }
+}
+
+SocketAddress peer_socket_address(SocketHandle socket)
+{
+    if (socket == invalid_socket)
+        return SocketAddress();
+    SocketAddress address;
+    uint4 length = SocketAddress::storage_size;
+    if (Platform::get_peer_name(socket, address.get_storage(), &length) != 0)
+        return SocketAddress();
+    return SocketAddress::from_bytes(address.get_storage(), length);
 }
 
 StrAsc get_host_name() { return StrAsc(Platform::host_name().c_str()); }

@@ -84,6 +84,9 @@ protected:
 // resolver's code; the list is then unchanged.
 void resolve_address(address_list& addresses, const StrAsc& host, uint2 port, bool passive, bool numeric);
 
+// The peer of a connected socket; an empty address (length 0) without one.
+SocketAddress peer_socket_address(SocketHandle socket);
+
 // The local host name; empty when it cannot be read.
 StrAsc get_host_name();
 

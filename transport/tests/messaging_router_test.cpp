@@ -2,6 +2,7 @@
 
 #include "foundation/trace.h"
 #include "transport/tests/support/gui_loop.h"
+#include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,12 @@
 
 using namespace Tev;
 using namespace Tev::Messaging;
+using Tev::Testing::Closed;
+using Tev::Testing::hex_of;
+using Client = Tev::Testing::RecordingNode;
+using TestServer = Tev::Testing::RecordingServer;
 
 namespace {
-
-std::string hex(Packet& packet)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    const unsigned char* bytes = packet.get_storage();
-    for (uint4 i = 0; i < packet.length(); ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
 
 Message make(uint4 session, uint4 type, const std::string& body = {})
 {
@@ -59,47 +52,13 @@ struct FakeConnection : Connection {
     }
     void send_message(Message& message) override
     {
-        sent.push_back(hex(message));
+        sent.push_back(hex_of(message));
         if (sent_log)
             sent_log->push_back(sent.back());
     }
     StrAsc get_remote_address() override { return remote; }
     // As a transport would: received bytes become a message for the router.
     void deliver(Message message) { router->on_connection_message(message); }
-};
-
-struct Closed {
-    uint4 session;
-    uint4 reason;
-    std::string text;
-    bool operator==(const Closed& o) const { return session == o.session && reason == o.reason && text == o.text; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Closed& c)
-{
-    return out << "{" << c.session << ", " << c.reason << ", \"" << c.text << "\"}";
-}
-
-struct Client : Node {
-    std::vector<Closed> closed;
-    std::vector<std::string> messages;   // hex, and the read position after it
-    std::vector<uint4> read_positions;
-    bool throw_on_message = false;
-    std::vector<Closed>* shared_log = nullptr;
-
-    void on_session_closed(Router*, uint4 session, uint4 reason, const StrAsc& text) override
-    {
-        closed.push_back({session, reason, text.c_str()});
-        if (shared_log)
-            shared_log->push_back({session, reason, text.c_str()});
-    }
-    void on_message(Router*, Message& message) override
-    {
-        if (throw_on_message)
-            throw std::runtime_error("client failure");
-        messages.push_back(hex(message));
-        read_positions.push_back(message.get_read_index());
-    }
 };
 
 struct Marker : EventReceiver {
@@ -234,8 +193,8 @@ TEST_F(RouterTest, OtherMessagesReachTheClientAfterTheHeader)
     arrive(make(s, 4, std::string("\0\0\0\7xyz", 7)));
     arrive(make(s, 42, "body"));
     ASSERT_TRUE(pump_until([&] { return client.messages.size() == 2; }));
-    EXPECT_EQ(client.messages[0], "0000000100000004" "00000007" "78797a");
-    EXPECT_EQ(client.messages[1], "000000010000002a" "626f6479");
+    EXPECT_EQ(client.raw[0], "0000000100000004" "00000007" "78797a");
+    EXPECT_EQ(client.raw[1], "000000010000002a" "626f6479");
     EXPECT_EQ(client.read_positions, (std::vector<uint4>{8, 8})) << "a rejection other than 3 reaches on_message at its reason";
     EXPECT_TRUE(client.closed.empty());
     EXPECT_TRUE(router.has_session(s));
@@ -370,22 +329,6 @@ TEST_F(HeartBeatTest, ATimerFiringSendsAHeartBeatAndArmsAgain)
 
 // Stubs and the server.
 
-struct TestServer : Server {
-    std::vector<std::pair<Stub*, uint4>> sessions;
-    std::vector<std::string> messages;
-    std::vector<Closed> closed;
-    void on_session_closed(Router*, uint4 session, uint4 reason, const StrAsc& text) override
-    {
-        closed.push_back({session, reason, text.c_str()});
-    }
-    void on_message(Router*, Message& message) override { messages.push_back(hex(message)); }
-    void on_stub_session(Stub* stub, uint4 session_no) override
-    {
-        sessions.emplace_back(stub, session_no);
-        Server::on_stub_session(stub, session_no);
-    }
-};
-
 struct StubTest : Testing::GuiLoop {};
 
 TEST_F(StubTest, TheFirstMessageHandsItsSessionToTheServer)
@@ -402,7 +345,7 @@ TEST_F(StubTest, TheFirstMessageHandsItsSessionToTheServer)
     EXPECT_EQ(stub->get_owner(), nullptr);
     EXPECT_EQ(connection->attaches, 1);
     ASSERT_TRUE(pump_until([&] { return server.messages.size() == 1; }));
-    EXPECT_EQ(server.messages[0], "0000000700000014" "6869");
+    EXPECT_EQ(server.messages[0], "7 20 6869");
 
     // A second new session is not the server's: it is rejected.
     connection->deliver(make(8, 20));

@@ -3,6 +3,7 @@
 #include "platform/socket.h"
 #include "transport/messaging_router.h"
 #include "transport/tests/support/gui_loop.h"
+#include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@
 using namespace Tev;
 using namespace Tev::Messaging;
 using Tev::Win32::SocketConnection;
+using Tev::Testing::Closed;
+using Tev::Testing::hex_of;
+using Client = Tev::Testing::RecordingNode;
+using TestServer = Tev::Testing::RecordingServer;
 
 // The router's sessions against a Veyra peer written apart from this code
 // (tests/peers/veyra_peer.py): it frames and parses messages itself and
@@ -23,48 +28,6 @@ using Tev::Win32::SocketConnection;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string hex_of(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
-
-struct Closed {
-    uint4 session;
-    uint4 reason;
-    std::string text;
-    bool operator==(const Closed& o) const { return session == o.session && reason == o.reason && text == o.text; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Closed& c)
-{
-    return out << "{" << c.session << ", " << c.reason << ", \"" << c.text << "\"}";
-}
-
-struct Client : Node {
-    std::vector<Closed> closed;
-    std::vector<std::string> messages;   // "session type bodyhex"
-    std::vector<Closed>* shared_log = nullptr;
-
-    void on_session_closed(Router*, uint4 session, uint4 reason, const StrAsc& text) override
-    {
-        closed.push_back({session, reason, text.c_str()});
-        if (shared_log)
-            shared_log->push_back(closed.back());
-    }
-    void on_message(Router*, Message& message) override
-    {
-        std::string body(reinterpret_cast<const char*>(message.get_storage()) + 8, message.length() - 8);
-        messages.push_back(std::to_string(message.get_session_no()) + " " + std::to_string(message.get_message_type()) +
-                           " " + hex_of(body));
-    }
-};
 
 // A connection whose addresses can be given, and which notes when it sends.
 struct TestConnection : SocketConnection {
@@ -177,13 +140,9 @@ TEST_F(SocketConnectionTest, RefusedUnresolvableAndUnreachableHosts)
 {
     // Refused: the connect notice carries the error and the session ends.
     Win32::SocketHandle bound = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
-    SocketAddress any("127.0.0.1", 0);
-    ASSERT_EQ(Platform::bind_socket(bound, any.get_storage(), any.get_length()), 0);
-    SocketAddress where;
-    uint4 length = SocketAddress::storage_size;
-    ASSERT_EQ(Platform::get_sock_name(bound, where.get_storage(), &length), 0);
+    uint2 refusing_port = Testing::bind_loopback(bound, false);
     {
-        Router refused(new SocketConnection("127.0.0.1", where.get_port()));
+        Router refused(new SocketConnection("127.0.0.1", refusing_port));
         Client client;
         EXPECT_EQ(refused.open_session(&client), 1u);
         ASSERT_TRUE(pump_until([&] { return !client.closed.empty(); }));
@@ -396,27 +355,6 @@ TEST_F(SocketConnectionTest, TheHeartBeatGoesOutAfterItsIntervalWithoutTraffic)
 
 namespace {
 
-struct TestServer : Server {
-    std::vector<std::pair<Stub*, uint4>> sessions;
-    std::vector<std::string> messages;
-    std::vector<Closed> closed;
-    void on_session_closed(Router*, uint4 session, uint4 reason, const StrAsc& text) override
-    {
-        closed.push_back({session, reason, text.c_str()});
-    }
-    void on_message(Router*, Message& message) override
-    {
-        std::string body(reinterpret_cast<const char*>(message.get_storage()) + 8, message.length() - 8);
-        messages.push_back(std::to_string(message.get_session_no()) + " " +
-                           std::to_string(message.get_message_type()) + " " + hex_of(body));
-    }
-    void on_stub_session(Stub* stub, uint4 session_no) override
-    {
-        sessions.emplace_back(stub, session_no);
-        Server::on_stub_session(stub, session_no);
-    }
-};
-
 // Accepts connections and gives each a stub of the server.
 struct Acceptor : Win32::WinSockBase {
     TestServer& server;
@@ -424,14 +362,8 @@ struct Acceptor : Win32::WinSockBase {
     explicit Acceptor(TestServer& server) : server(server)
     {
         socket = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
-        SocketAddress any("127.0.0.1", 0);
-        EXPECT_EQ(Platform::bind_socket(socket, any.get_storage(), any.get_length()), 0);
-        EXPECT_EQ(Platform::listen_socket(socket, 5), 0);
+        port = Testing::bind_loopback(socket, true);
         EXPECT_EQ(Platform::async_select(socket, window_handle, socket_message, Platform::socket_event_accept), 0);
-        SocketAddress bound;
-        uint4 length = SocketAddress::storage_size;
-        EXPECT_EQ(Platform::get_sock_name(socket, bound.get_storage(), &length), 0);
-        port = bound.get_port();
     }
     void on_socket_event(uint4, uint4) override
     {

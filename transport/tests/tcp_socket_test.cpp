@@ -3,6 +3,7 @@
 #include "platform/socket.h"
 #include "platform/socket_errors.h"
 #include "transport/tests/support/gui_loop.h"
+#include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +59,8 @@ struct Listener : WinSockBase {
     Listener()
     {
         socket = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
-        SocketAddress any("127.0.0.1", 0);
-        EXPECT_EQ(Platform::bind_socket(socket, any.get_storage(), any.get_length()), 0);
-        EXPECT_EQ(Platform::listen_socket(socket, 5), 0);
+        port = Testing::bind_loopback(socket, true);
         EXPECT_EQ(Platform::async_select(socket, window_handle, socket_message, Platform::socket_event_accept), 0);
-        SocketAddress bound;
-        uint4 length = SocketAddress::storage_size;
-        EXPECT_EQ(Platform::get_sock_name(socket, bound.get_storage(), &length), 0);
-        port = bound.get_port();
     }
     void on_socket_event(uint4, uint4 event) override
     {
@@ -84,12 +79,7 @@ struct RefusingPort {
     RefusingPort()
     {
         socket = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
-        SocketAddress any("127.0.0.1", 0);
-        EXPECT_EQ(Platform::bind_socket(socket, any.get_storage(), any.get_length()), 0);
-        SocketAddress bound;
-        uint4 length = SocketAddress::storage_size;
-        EXPECT_EQ(Platform::get_sock_name(socket, bound.get_storage(), &length), 0);
-        port = bound.get_port();
+        port = Testing::bind_loopback(socket, false);
     }
     ~RefusingPort() { Platform::close_socket(socket); }
 };
