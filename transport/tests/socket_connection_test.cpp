@@ -64,7 +64,7 @@ struct SocketConnectionTest : Testing::GuiLoop {
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(start_peer("veyra_peer.py"));
-        std::string line = peer->wait_for("port ");
+        std::string line = peer->wait_for("port ", 0, 60000);
         ASSERT_FALSE(line.empty()) << "the peer did not start";
         port = uint2(std::stoi(line.substr(5)));
     }

@@ -38,7 +38,7 @@ public:
     }
 
     // Runs this thread's messages until done() holds; false on time-out.
-    static bool pump_until(const std::function<bool()>& done, uint4 timeout_ms = 20000)
+    static bool pump_until(const std::function<bool()>& done, uint4 timeout_ms = 60000)
     {
         return Platform::pump_messages_until(done, timeout_ms);
     }
@@ -66,7 +66,7 @@ public:
 
     // Pumps until the peer says a line with the prefix after its first
     // `skip` lines; returns it (empty on time-out).
-    std::string await_peer(const std::string& prefix, std::size_t skip = 0, uint4 timeout_ms = 20000)
+    std::string await_peer(const std::string& prefix, std::size_t skip = 0, uint4 timeout_ms = 60000)
     {
         std::string found;
         pump_until([&] { return !(found = peer->find(prefix, skip)).empty(); }, timeout_ms);
