@@ -44,9 +44,19 @@ public:
         if constexpr (Term) {
             if (count)
                 std::memmove(dst, src, std::size_t(count) * sizeof(T));
+        } else if (dst <= src || src + count <= dst) {
+            // Same result as copying one item at a time from the first.
+            if (count)
+                std::memmove(dst, src, std::size_t(count) * sizeof(T));
         } else {
+            // An overlapping copy forwards repeats the leading items, as the
+            // item-by-item copy always did. g++ 12 at -O3 cannot see that this
+            // path never runs for a fresh array and warns of an overflow.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
             for (uint4 i = 0; i < count; ++i)
                 dst[i] = src[i];
+#pragma GCC diagnostic pop
         }
     }
 
