@@ -1,0 +1,146 @@
+// The stand-in server engine: one server core on a thread of its own, with
+// two fronts. The library front is what the exports of our
+// "ruzarovo3.dll" stand-in call: in-process connections whose messages come
+// in through forward() on the program's threads and go back through the
+// program's callback on the engine's thread. The TCP front listens for
+// remote clients (the data-collection server stand-in, also run on its own
+// by the harvex-standin program).
+//
+// Life cycle: configure (refused while running), start, stop. Stopping, or
+// the engine stopping on its own (shut_down), cancels every in-process
+// connection (callback kind 2), closes the TCP connections, resets the
+// configuration to its defaults (every run is set up afresh, as a freshly
+// loaded library would be) and calls the stop hook on the engine's thread.
+//
+// Buffers passed to a callback with a message are the program's to free
+// with buffer_delete; those the callback does not take (any result but 1)
+// the engine frees itself.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+#include "standins/engine/server_core.h"
+#include "transport/veyralib_exports.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace Standin {
+
+class Engine {
+public:
+    static constexpr uint2 default_port = 6789;
+
+    // The one engine of this copy of the code; never destroyed.
+    static Engine& instance();
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Configuration; false while the engine runs.
+    bool set_working_directory(const char* path);
+    bool set_app_directory(const char* path);
+    bool use_default_creation_map();
+    bool set_should_support_ip(bool support);
+    // 1 to 65535, or 0 for a free port chosen at start.
+    bool set_ip_port(uint4 port);
+    // "server_name", "interface_version", "account" ("name:password", added),
+    // "bind_address" (numeric address of the TCP front, "127.0.0.1" unless
+    // set). False for an unknown name or while running.
+    bool set_option(const char* name, const char* value);
+
+    void register_stop_hook(veyra_stop_hook hook);
+    // Starts the thread and the TCP front when asked for; false with the
+    // reason kept for start_error().
+    bool start();
+    StrAsc start_error();
+    // Returns once the engine's thread has ended.
+    void stop();
+    // Makes the engine stop by itself, as it would on a fatal error; the
+    // reason becomes the text of start_error().
+    void shut_down(const char* reason);
+    bool is_running();
+
+    void on_device_change();
+    uint4 device_change_count() const { return device_changes.load(); }
+    // The TCP front's port; 0 when it does not listen.
+    uint2 get_tcp_port() const { return tcp_port.load(); }
+
+    // The library front.
+    uint4 start_connection(veyra_connection_callback callback);
+    uint4 forward(uint4 connection_id, uint4 command, uint4 length, const void* bytes);
+    void buffer_delete(void* bytes);
+    uint4 outstanding_buffers();
+    // Test controls: calls the callback of connection via_id on the engine's
+    // thread with these arguments (the bytes in a buffer of the engine) and
+    // returns its result, 0 when via_id is unknown or the engine is not
+    // running. Cancels a connection, telling the program (kind 2) or not.
+    uint4 call_back(uint4 via_id, uint4 connection_id, uint4 kind, uint4 length, const void* bytes);
+    bool cancel_connection(uint4 connection_id, bool notify);
+
+    // Runs work on the engine's thread; false when it is not running.
+    bool post(std::function<void()> work);
+
+private:
+    class Thread;
+    class TaskWindow;
+    class InProcessLink;
+    friend class Thread;
+    friend class TaskWindow;
+    friend class InProcessLink;
+
+    struct Settings {
+        StrAsc working_directory;
+        StrAsc app_directory;
+        bool default_creation_map = false;
+        bool support_ip = false;
+        uint4 port = default_port;
+        StrAsc bind_address{"127.0.0.1"};
+        ServerOptions options;
+    };
+
+    // On the engine's thread.
+    bool open_on_thread(StrAsc& error);
+    void run_tasks();
+    // Ends the run; announce: call the stop hook.
+    void close_on_thread(bool announce);
+    void drop_connection(uint4 connection_id);
+
+    void* new_buffer(const void* bytes, uint4 length);
+    void free_buffer(void* bytes);
+
+    std::mutex start_stop_lock;   // one start or stop at a time
+    std::mutex lock;              // everything below but the tasks and buffers
+    Settings settings;
+    bool running;
+    StrAsc last_error;
+    veyra_stop_hook stop_hook;
+    std::unique_ptr<Thread> thread;
+    std::map<uint4, std::shared_ptr<InProcessLink>> connections;
+    uint4 last_connection_id;
+    std::atomic<uint4> device_changes;
+    std::atomic<uint2> tcp_port;
+
+    // Engine thread only.
+    std::unique_ptr<ServerCore> core;
+    struct Fronts;
+    std::unique_ptr<Fronts> fronts;
+
+    std::mutex task_lock;
+    std::deque<std::function<void()>> tasks;
+    std::uint64_t task_window;   // 0 when there is none to post to
+    bool wake_posted;
+
+    std::mutex buffer_lock;
+    std::set<void*> buffers;
+};
+
+} // namespace Standin

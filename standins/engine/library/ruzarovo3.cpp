@@ -1,0 +1,156 @@
+// The exports of our stand-in for the server engine library. Only these C
+// entry points leave the library; everything behind them (the engine, and
+// the library's own copy of the shared code) stays hidden inside it.
+#define VEYRA_ENGINE_EXPORT __attribute__((visibility("default")))
+
+#include "standins/engine/engine.h"
+#include "standins/engine/standin_controls.h"
+#include "transport/veyralib_exports.h"
+
+#include <cstring>
+
+using Standin::Engine;
+
+namespace {
+
+Engine& engine()
+{
+    return Engine::instance();
+}
+
+// Nothing is thrown across the C boundary: a failure there (memory) gives
+// the export's failure result.
+template <typename Work>
+auto guarded_result(Work work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (...) {
+        return {};
+    }
+}
+
+template <typename Work>
+void guarded(Work work)
+{
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int veyra_set_working_directory(const char* path)
+{
+    return guarded_result([&] { return engine().set_working_directory(path); });
+}
+
+int veyra_set_app_directory(const char* path)
+{
+    return guarded_result([&] { return engine().set_app_directory(path); });
+}
+
+int veyra_use_default_creation_map()
+{
+    return guarded_result([&] { return engine().use_default_creation_map(); });
+}
+
+int veyra_set_should_support_ip(int support)
+{
+    return guarded_result([&] { return engine().set_should_support_ip(support != 0); });
+}
+
+int veyra_set_ip_port(std::uint32_t port)
+{
+    return guarded_result([&] { return engine().set_ip_port(port); });
+}
+
+void veyra_register_stop_hook(veyra_stop_hook hook)
+{
+    guarded([&] { engine().register_stop_hook(hook); });
+}
+
+int veyra_start_server()
+{
+    return guarded_result([&] { return engine().start(); });
+}
+
+void veyra_get_start_server_error(char* buffer, std::uint32_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return;
+    buffer[0] = 0;
+    guarded([&] {
+        StrAsc text = engine().start_error();
+        std::uint32_t count = text.length() < size ? text.length() : size - 1;
+        std::memcpy(buffer, text.c_str(), count);
+        buffer[count] = 0;
+    });
+}
+
+void veyra_stop_server()
+{
+    guarded([&] { engine().stop(); });
+}
+
+void veyra_on_device_change()
+{
+    guarded([&] { engine().on_device_change(); });
+}
+
+std::uint32_t veyra_start_connection(veyra_connection_callback callback)
+{
+    return guarded_result([&] { return engine().start_connection(callback); });
+}
+
+std::uint32_t veyra_messaging_call_forward(std::uint32_t connection_id, std::uint32_t command, std::uint32_t length,
+                                           const void* bytes)
+{
+    return guarded_result([&] { return engine().forward(connection_id, command, length, bytes); });
+}
+
+void veyra_messaging_buffer_delete(void* bytes)
+{
+    guarded([&] { engine().buffer_delete(bytes); });
+}
+
+int standin_engine_set_option(const char* name, const char* value)
+{
+    return guarded_result([&] { return engine().set_option(name, value); });
+}
+
+std::uint32_t standin_engine_tcp_port()
+{
+    return guarded_result([&] { return engine().get_tcp_port(); });
+}
+
+std::uint32_t standin_engine_device_changes()
+{
+    return guarded_result([&] { return engine().device_change_count(); });
+}
+
+std::uint32_t standin_engine_outstanding_buffers()
+{
+    return guarded_result([&] { return engine().outstanding_buffers(); });
+}
+
+std::uint32_t standin_engine_call_back(std::uint32_t via_id, std::uint32_t connection_id, std::uint32_t kind,
+                                       std::uint32_t length, const void* bytes)
+{
+    return guarded_result([&] { return engine().call_back(via_id, connection_id, kind, length, bytes); });
+}
+
+int standin_engine_cancel_connection(std::uint32_t connection_id, int notify)
+{
+    return guarded_result([&] { return engine().cancel_connection(connection_id, notify != 0); });
+}
+
+void standin_engine_shut_down(const char* reason)
+{
+    guarded([&] { engine().shut_down(reason); });
+}
+
+} // extern "C"

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""A Veyra messaging client for the tests of the stand-in server's TCP front,
+written apart from the C++ code: it frames messages itself (a 4-byte
+big-endian length, then the session number, the message type and the body)
+and is driven line by line on standard input. It reports on standard output:
+
+    connected                   the connection is open
+    msg S T HEX                 a message arrived (session, type, body in hex)
+    closed                      the server closed the connection
+    error TEXT                  a command could not be carried out
+
+Commands:
+
+    connect PORT                connect to 127.0.0.1 at the port
+    msg S T HEX                 send one framed message
+    batch S:T:HEX S:T:HEX ...   send several framed messages in one write
+    raw HEX                     send bytes as they are (no framing)
+    quit                        stop
+"""
+
+import socket
+import struct
+import sys
+import threading
+
+
+def say(*words):
+    sys.stdout.write(" ".join(str(w) for w in words) + "\n")
+    sys.stdout.flush()
+
+
+def frame(session, kind, body):
+    return struct.pack(">III", 8 + len(body), session, kind) + body
+
+
+def receive(sock):
+    buffer = b""
+    while True:
+        try:
+            data = sock.recv(4096)
+        except OSError:
+            data = b""
+        if not data:
+            say("closed")
+            return
+        buffer += data
+        while len(buffer) >= 4:
+            (length,) = struct.unpack(">I", buffer[:4])
+            if len(buffer) < 4 + length:
+                break
+            message, buffer = buffer[4:4 + length], buffer[4 + length:]
+            session, kind = struct.unpack(">II", message[:8])
+            say("msg", session, kind, message[8:].hex())
+
+
+def main():
+    sock = None
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        verb, args = words[0], words[1:]
+        if verb == "quit":
+            break
+        if verb == "connect":
+            sock = socket.create_connection(("127.0.0.1", int(args[0])))
+            threading.Thread(target=receive, args=(sock,), daemon=True).start()
+            say("connected")
+            continue
+        if sock is None:
+            say("error", "not connected")
+            continue
+        if verb == "msg":
+            body = bytes.fromhex(args[2]) if len(args) > 2 else b""
+            sock.sendall(frame(int(args[0]), int(args[1]), body))
+        elif verb == "batch":
+            data = b""
+            for item in args:
+                parts = item.split(":")
+                body = bytes.fromhex(parts[2]) if len(parts) > 2 else b""
+                data += frame(int(parts[0]), int(parts[1]), body)
+            sock.sendall(data)
+        elif verb == "raw":
+            sock.sendall(bytes.fromhex(args[0]))
+        else:
+            say("error", "unknown command", verb)
+    if sock is not None:
+        sock.close()
+
+
+if __name__ == "__main__":
+    main()
