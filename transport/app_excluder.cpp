@@ -1,0 +1,117 @@
+#include "transport/app_excluder.h"
+
+#include "foundation/file_system.h"
+#include "foundation/trace.h"
+#include "platform/last_error.h"
+#include "platform/text.h"
+
+#include <exception>
+#include <string>
+
+namespace Tev::Win32 {
+
+namespace {
+
+std::string text_of(const StrAsc& text) { return std::string(text.c_str(), text.length()); }
+
+// How long a later instance keeps knocking while the first one is still
+// getting ready to listen.
+constexpr uint4 knock_retry_ms = 2000;
+
+} // namespace
+
+const uint4 AppExcluder::comm_event_signalled = Event::register_type("Tev::Win32::AppExcluder::comm_event_signalled");
+
+AppExcluder::AppExcluder(EventReceiver* client, const StrAsc& name)
+    : name(name.empty() ? program_name() : name), ready(true, false), stop(false), first_instance(false),
+      client(client)
+{
+}
+
+AppExcluder::~AppExcluder()
+{
+    AppExcluder::wait_for_end();
+    mutex.clear();
+    comm.clear();
+}
+
+StrAsc AppExcluder::program_name()
+{
+    StrAsc path, file;
+    get_program_path(path);
+    get_name_from_file_path(file, path);
+    StrAsc result;
+    for (uint4 i = 0; i < file.length() && file[i] != '.'; ++i)
+        result.append(static_cast<char>(Platform::to_lower(static_cast<unsigned char>(file[i]))));
+    return result;
+}
+
+void AppExcluder::start()
+{
+    stop = false;
+    first_instance = false;
+    ready.reset();
+    Thread::start();
+    ready.wait();
+}
+
+void AppExcluder::wait_for_end()
+{
+    stop = true;
+    if (comm.get() != nullptr) {
+        comm->set();
+        comm->wake();
+    }
+    Thread::wait_for_end();
+}
+
+void AppExcluder::execute()
+{
+    StrAsc mutex_name = name, comm_name = name;
+    mutex_name.append("_mutex");
+    comm_name.append("_comm");
+    comm.bind(new Platform::InstanceSignal(text_of(comm_name)));
+    mutex.bind(new Platform::InstanceLock(text_of(mutex_name)));
+
+    bool listening = false;
+    switch (mutex->try_take()) {
+    case Platform::InstanceLock::TakeResult::taken:
+        first_instance = true;
+        listening = comm->listen();
+        if (!listening)
+            debug_trace("AppExcluder: cannot listen for later instances (%u)", Platform::get_last_error());
+        break;
+    case Platform::InstanceLock::TakeResult::busy:
+        first_instance = false;
+        comm->set(knock_retry_ms);
+        break;
+    case Platform::InstanceLock::TakeResult::failed:
+        // Better a second window than no program at all.
+        first_instance = true;
+        debug_trace("AppExcluder: no single-instance lock (%u)", Platform::get_last_error());
+        break;
+    }
+    ready.set();
+
+    // Every raise that has come is taken by one wait, so none is dropped
+    // between two waits.
+    while (listening && !stop.load()) {
+        auto result = comm->wait(Platform::infinite_wait);
+        if (stop.load())
+            break;
+        if (result == Platform::InstanceSignal::WaitResult::failed) {
+            debug_trace("AppExcluder: waiting for later instances failed (%u)", Platform::get_last_error());
+            break;
+        }
+        if (result != Platform::InstanceSignal::WaitResult::signalled)
+            continue;
+        if (!InstanceValidator::is_valid_instance<EventReceiver>(client))
+            continue;
+        try {
+            (new Event(comm_event_signalled, client))->post(true);
+        } catch (std::exception&) {
+        }
+    }
+}
+
+} // namespace Tev::Win32

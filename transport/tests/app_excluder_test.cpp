@@ -1,0 +1,156 @@
+#include "transport/app_excluder.h"
+
+#include "platform/message_queue.h"
+#include "platform/single_instance.h"
+#include "platform/thread.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/peer_process.h"
+#include "testsupport/temp_dir.h"
+#include "transport/message_window.h"
+#include "transport/win32_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+using namespace Tev;
+using Tev::Testing::PeerProcess;
+using Tev::Win32::AppExcluder;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Client : EventReceiver {
+    std::vector<uint4> notices;   // threads they arrived on
+    void receive(SharedPtr<Event>& event) override
+    {
+        if (event->get_type() == AppExcluder::comm_event_signalled)
+            notices.push_back(Platform::current_thread_id());
+    }
+};
+
+struct Guards : ::testing::Test {
+    Testing::TempDir runtime;
+    Testing::EnvGuard env;
+
+    Guards()
+    {
+        // Children find the folder through the environment, this process
+        // through the test hook.
+        env.set("XDG_RUNTIME_DIR", runtime.str());
+        Platform::Testing::set_runtime_folder(runtime.str());
+        MessageWindow::initialise("Tunevo::MessageWindow");
+        EventDispatcher::set_dispatcher(new Win32Dispatch);
+    }
+    ~Guards() override
+    {
+        EventDispatcher::set_dispatcher(nullptr);
+        Platform::Testing::set_runtime_folder(std::nullopt);
+    }
+
+    std::unique_ptr<PeerProcess> probe(const std::string& name, const std::string& program = TEV_APP_EXCLUDER_PROBE)
+    {
+        return std::make_unique<PeerProcess>(std::vector<std::string>{program, name});
+    }
+};
+
+} // namespace
+
+TEST_F(Guards, TheSecondProcessIsNotFirstAndTheFirstIsTold)
+{
+    auto first = probe("MyTool");
+    ASSERT_EQ(first->wait_for("first"), "first MyTool");
+    EXPECT_TRUE(fs::exists(runtime / "MyTool_mutex")) << "the names keep their case";
+    EXPECT_TRUE(fs::exists(runtime / "MyTool_comm"));
+
+    auto second = probe("MyTool");
+    EXPECT_EQ(second->wait_for("second"), "second MyTool");
+    EXPECT_EQ(first->wait_for("notice"), "notice");
+    second.reset();   // it ends by itself
+
+    // Another name is another program.
+    auto other = probe("OtherTool");
+    EXPECT_EQ(other->wait_for("first"), "first OtherTool");
+
+    // A first instance that is killed leaves the guard free.
+    first->signal(SIGKILL);
+    first.reset();
+    auto third = probe("MyTool");
+    EXPECT_EQ(third->wait_for("first"), "first MyTool");
+    auto fourth = probe("MyTool");
+    EXPECT_EQ(fourth->wait_for("second"), "second MyTool");
+    EXPECT_EQ(third->wait_for("notice"), "notice");
+
+    // One that ends normally leaves it free too.
+    fourth.reset();
+    third.reset();
+    auto fifth = probe("MyTool");
+    EXPECT_EQ(fifth->wait_for("first"), "first MyTool");
+}
+
+TEST_F(Guards, AnEmptyNameIsTheProgramFileNameBeforeItsFirstDot)
+{
+    EXPECT_EQ(AppExcluder::program_name(), "tev_transport_tests");
+    AppExcluder guard(nullptr);
+    EXPECT_EQ(guard.get_name(), "tev_transport_tests");
+    AppExcluder named(nullptr, "MyTool");
+    EXPECT_EQ(named.get_name(), "MyTool");
+
+    // The same program under another file name.
+    fs::path copy = runtime / "Probe.Tool.bin";
+    fs::copy_file(TEV_APP_EXCLUDER_PROBE, copy);
+    auto renamed = probe("-", copy.string());
+    EXPECT_EQ(renamed->wait_for("first"), "first probe");
+    EXPECT_TRUE(fs::exists(runtime / "probe_mutex"));
+}
+
+TEST_F(Guards, InOneProcessTheSecondGuardNotifiesTheFirst)
+{
+    Client client;
+    AppExcluder first(&client, "Twice");
+    first.start();
+    EXPECT_TRUE(first.is_first_instance());
+    EXPECT_FALSE(Platform::pump_messages_until([&] { return !client.notices.empty(); }, 100)) << "no notice yet";
+    {
+        AppExcluder second(nullptr, "Twice");
+        second.start();
+        EXPECT_FALSE(second.is_first_instance());
+    }
+    ASSERT_TRUE(Platform::pump_messages_until([&] { return !client.notices.empty(); }, 5000));
+    EXPECT_EQ(client.notices[0], Platform::current_thread_id()) << "notices arrive on the GUI thread";
+
+    auto start = Clock::now();
+    first.wait_for_end();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "stopping wakes the watcher";
+    // Started again, it is first again.
+    first.start();
+    EXPECT_TRUE(first.is_first_instance());
+}
+
+TEST_F(Guards, ADeadClientIsNotNotified)
+{
+    auto client = std::make_unique<Client>();
+    AppExcluder first(client.get(), "Gone");
+    first.start();
+    client.reset();
+    AppExcluder second(nullptr, "Gone");
+    second.start();
+    EXPECT_FALSE(second.is_first_instance());
+    second.wait_for_end();
+    EXPECT_FALSE(Platform::pump_messages_until([] { return false; }, 100));
+}
+
+TEST_F(Guards, WithoutARuntimeFolderEveryStartIsFirst)
+{
+    Platform::Testing::set_runtime_folder((runtime / "missing").string());
+    AppExcluder first(nullptr, "Lonely"), second(nullptr, "Lonely");
+    first.start();
+    second.start();
+    EXPECT_TRUE(first.is_first_instance());
+    EXPECT_TRUE(second.is_first_instance());
+}
