@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -103,6 +104,17 @@ ProcessResult run_python(const std::string& code, const std::vector<std::string>
     std::vector<std::string> argv{"python3", "-c", code};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, input);
+}
+
+bool is_process_alive(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    // "pid (name) state ...": the state follows the last ")".
+    auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
 bool have_program(const std::string& name)

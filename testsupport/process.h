@@ -23,4 +23,8 @@ ProcessResult run_python(const std::string& code, const std::vector<std::string>
 // True when a program of that name is on PATH.
 bool have_program(const std::string& name);
 
+// True while the process id names a live process (not one that has ended
+// and waits to be reaped).
+bool is_process_alive(int pid);
+
 } // namespace Tev::Testing

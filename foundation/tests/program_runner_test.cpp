@@ -2,6 +2,7 @@
 
 #include "platform/thread.h"
 #include "support/queue_dispatcher.h"
+#include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +42,6 @@ struct Client : EventReceiver {
     }
 };
 
-// Whether a process id names a live (not zombie) process.
-bool alive(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
 
 struct RunnerFixture : ::testing::Test {
     ScopedQueueDispatcher dispatcher;
@@ -82,9 +73,9 @@ struct RunnerFixture : ::testing::Test {
     bool ends_within(int pid, std::chrono::milliseconds limit)
     {
         auto start = Clock::now();
-        while (alive(pid) && Clock::now() - start < limit)
+        while (Tev::Testing::is_process_alive(pid) && Clock::now() - start < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return !alive(pid);
+        return !Tev::Testing::is_process_alive(pid);
     }
 };
 

@@ -15,21 +15,6 @@
 using namespace Tev::Platform;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-// Whether a process id still names a live (not zombie) process.
-bool alive(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
-} // namespace
-
 TEST(CommandLineSplit, WindowsRules)
 {
     struct Row {
@@ -142,9 +127,9 @@ TEST(ChildProcess, TerminateEndsTheProgramAndWhatItStarted)
     EXPECT_FALSE(child.is_started());
     // The grandchild is killed too (reaped by whoever inherits it).
     start = Clock::now();
-    while (alive(grandchild) && Clock::now() - start < std::chrono::seconds(10))
+    while (Tev::Testing::is_process_alive(grandchild) && Clock::now() - start < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(alive(grandchild));
+    EXPECT_FALSE(Tev::Testing::is_process_alive(grandchild));
 }
 
 TEST(ChildProcess, ADetachedProgramRunsOn)
