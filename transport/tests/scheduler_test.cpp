@@ -59,7 +59,8 @@ struct Client : SchedulerClient {
 struct Schedules : ::testing::Test {
     ScopedQueueDispatcher dispatcher;
     OneShot* shot = new OneShot(SharedPtr<TimerClock>(new VirtualTimerClock(5000)));
-    std::unique_ptr<Scheduler> scheduler = std::make_unique<Scheduler>(SharedPtr<OneShot>(shot));
+    SharedPtr<OneShot> service{shot};   // shared with the scheduler
+    std::unique_ptr<Scheduler> scheduler = std::make_unique<Scheduler>(service);
     ZirDate wall;
     int saved_mode = ZirDate::clock_mode;
 
