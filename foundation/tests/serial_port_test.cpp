@@ -207,6 +207,8 @@ TEST_F(SerialFixture, RepeatedWritesGoBackToBackWithTheirInterval)
         port.write("!", 1);
         EXPECT_EQ(pty.read(10, 5000), "xyzxyzxyz!") << overlapped;
         EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(295)) << "the interval follows the last one too";
+        // The port thread notes a write just after the device took it.
+        ASSERT_TRUE(until([&] { return port.bytes_written.load() == 12; }));
         std::lock_guard<std::mutex> guard(port.lock);
         std::vector<Clock::time_point> reps;
         for (auto& w : port.writes)
