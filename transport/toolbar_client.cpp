@@ -1,0 +1,286 @@
+#include "transport/toolbar_client.h"
+
+#include "transport/socket_connection.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace Tev {
+
+namespace {
+
+namespace Type {
+constexpr uint4 register_name = 1501;
+constexpr uint4 registration = 1502;
+constexpr uint4 window_request = 1503;
+constexpr uint4 window_reply = 1504;
+constexpr uint4 close_request = 1505;
+constexpr uint4 close_answer = 1506;
+constexpr uint4 forwarded = 1516;
+constexpr uint4 forwarded_received = 1518;
+constexpr uint4 close_received = 1521;
+} // namespace Type
+
+constexpr uint4 action_hide = 0;
+constexpr uint4 action_restore = 1;
+constexpr uint4 action_show = 2;
+
+bool router_is_live(const Messaging::Router* router)
+{
+    return InstanceValidator::is_valid_instance<Messaging::Router>(router);
+}
+
+} // namespace
+
+ToolbarCommunicator::ToolbarCommunicator()
+    : session_no(0),
+      client(nullptr),
+      state(state_idle),
+      server_port(0),
+      mode_two_or_three(false),
+      mode_one_or_two(false),
+      life(std::make_shared<int>(0))
+{
+}
+
+ToolbarCommunicator::~ToolbarCommunicator()
+{
+    stop();
+}
+
+void ToolbarCommunicator::set_application_name(const StrAsc& name)
+{
+    if (state != state_idle)
+        throw exc_invalid_state();
+    application_name = name;
+}
+
+void ToolbarCommunicator::start(ToolbarCommunicatorClient* new_client, SharedPtr<Messaging::Router> new_router)
+{
+    if (state != state_idle)
+        throw exc_invalid_state();
+    if (!InstanceValidator::is_valid_instance<ToolbarCommunicatorClient>(new_client))
+        throw std::invalid_argument("ToolbarCommunicatorClient::Invalid client pointer");
+    client = new_client;
+    router = new_router;
+    uint4 session = router->open_session(this);
+    if (session == 0) {
+        // The router has no connection that could carry the session.
+        router = SharedPtr<Messaging::Router>();
+        client->on_failure(this, failure_session_closed);
+        return;
+    }
+    session_no = session;
+    state = state_registering;
+    Messaging::Message message(session_no, Type::register_name);
+    message.add_str(application_name);
+    router->send_message(message);
+}
+
+void ToolbarCommunicator::stop()
+{
+    if (state == state_idle)
+        return;
+    if (session_no != 0 && router_is_live(router.get_rep()))
+        router->close_session(session_no);
+    session_no = 0;
+    state = state_idle;
+}
+
+bool ToolbarCommunicator::client_is_live() const
+{
+    return InstanceValidator::is_valid_instance<ToolbarCommunicatorClient>(client);
+}
+
+void ToolbarCommunicator::on_session_closed(Messaging::Router*, uint4, uint4, const StrAsc&)
+{
+    // The router has forgotten the session already: stop only settles the state.
+    session_no = 0;
+    std::weak_ptr<int> alive = life;
+    if (client_is_live())
+        client->on_failure(this, failure_session_closed);
+    if (!alive.expired())
+        stop();
+}
+
+void ToolbarCommunicator::on_message(Messaging::Router* from, Messaging::Message& message)
+{
+    if (!client_is_live()) {
+        stop();
+        return;
+    }
+    switch (message.get_message_type()) {
+    case Type::registration:
+        on_registration(message);
+        break;
+    case Type::window_request:
+        on_window_request(from, message);
+        break;
+    case Type::close_request:
+        on_close_request(from, message);
+        break;
+    case Type::forwarded:
+        on_forwarded(from, message);
+        break;
+    default:
+        break;
+    }
+}
+
+void ToolbarCommunicator::on_registration(Messaging::Message& message)
+{
+    bool accepted = false;
+    message.read_bool(accepted);
+    std::weak_ptr<int> alive = life;
+    if (!accepted) {
+        client->on_failure(this, failure_refused);
+        return;
+    }
+    StrAsc text;
+    message.read_str(text);
+    client->on_accepted(this, text);
+    if (alive.expired())
+        return;
+    server_port = default_server_port;
+    mode_two_or_three = true;
+    mode_one_or_two = true;
+    if (message.whats_left() > 0) {
+        StrAsc unused;
+        StrUni unused_wide;
+        uint4 port = 0;
+        uint4 mode = 0;
+        if (message.read_str(unused) && message.read_uint4(port)) {
+            server_port = uint2(port & 0xFFFF);
+            if (message.read_wstr(unused_wide) && message.read_wstr(unused_wide) && message.read_uint4(mode)) {
+                mode_two_or_three = mode == 2 || mode == 3;
+                mode_one_or_two = mode == 1 || mode == 2;
+            }
+        }
+    }
+    state = state_registered;
+    if (client_is_live())
+        client->on_started(this);
+}
+
+void ToolbarCommunicator::on_window_request(Messaging::Router* from, Messaging::Message& message)
+{
+    uint4 action = 0xFFFFFFFF;
+    message.read_uint4(action);
+    uint4 session = message.get_session_no();
+    bool done = false;
+    if (action == action_hide)
+        done = client->on_hide(this);
+    else if (action == action_restore)
+        done = client->on_restore(this);
+    else if (action == action_show)
+        done = client->on_show(this);
+    Messaging::Message answer(session, Type::window_reply);
+    answer.add_byte(done ? 255 : 0);
+    reply(from, answer);
+}
+
+void ToolbarCommunicator::on_close_request(Messaging::Router* from, Messaging::Message& message)
+{
+    uint4 session = message.get_session_no();
+    Messaging::Message received(session, Type::close_received);
+    reply(from, received);
+    std::weak_ptr<int> alive = life;
+    bool closing = client->on_close(this);
+    if (alive.expired())
+        return;
+    if (!client_is_live()) {
+        stop();
+        return;
+    }
+    if (!router_is_live(from))
+        return;
+    if (!closing && !client->report_close_refusal(this))
+        return;
+    if (alive.expired() || !router_is_live(from))
+        return;
+    Messaging::Message answer(session, Type::close_answer);
+    answer.add_uint4(closing ? 0 : 1);
+    reply(from, answer);
+}
+
+void ToolbarCommunicator::on_forwarded(Messaging::Router* from, Messaging::Message& message)
+{
+    StrAsc unused;
+    uint4 request_id = 0;
+    uint4 kind = 0;
+    message.read_str(unused);
+    message.read_uint4(request_id);
+    message.read_uint4(kind);
+    std::unique_ptr<ForwardedToolbarMessage::ForwardedMessage> request;
+    if (kind == ForwardedToolbarMessage::TivaqConnectMessage::kind) {
+        uint4 value = 0;
+        StrAsc text;
+        message.read_uint4(value);
+        message.read_str(text);
+        request = std::make_unique<ForwardedToolbarMessage::TivaqConnectMessage>(value, text);
+    } else if (kind == ForwardedToolbarMessage::VantrelFileOpenMessage::kind) {
+        StrAsc text;
+        message.read_str(text);
+        request = std::make_unique<ForwardedToolbarMessage::VantrelFileOpenMessage>(text);
+    } else {
+        return;
+    }
+    uint4 session = message.get_session_no();
+    std::weak_ptr<int> alive = life;
+    client->on_forwarded_message(this, std::move(request));
+    if (alive.expired())
+        return;
+    Messaging::Message answer(session, Type::forwarded_received);
+    answer.add_uint4(request_id);
+    reply(from, answer);
+}
+
+void ToolbarCommunicator::reply(Messaging::Router* router, Messaging::Message& answer)
+{
+    if (router_is_live(router))
+        router->send_message(answer);
+}
+
+bool parse_toolbar_port(const char* text, uint2& port)
+{
+    if (text == nullptr)
+        return false;
+    // Read as a 32-bit wcstoul reads it: white space, a sign, decimal digits;
+    // too large a value gives the largest one, a minus sign negates.
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    if (*p < '0' || *p > '9')
+        return false;
+    uint8 value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + uint8(*p - '0');
+        if (value > 0xFFFFFFFFu)
+            value = 0x100000000ull;   // stays out of range however many digits follow
+    }
+    uint4 number = value > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint4(value);
+    if (negative && value <= 0xFFFFFFFFu)
+        number = uint4(0u - number);
+    port = uint2(number & 0xFFFF);
+    return port != 0;
+}
+
+bool toolbar_port_from_environment(uint2& port)
+{
+    return parse_toolbar_port(std::getenv("ToolbarPort"), port);
+}
+
+SharedPtr<Messaging::Router> join_toolbar(ToolbarCommunicator& communicator, ToolbarCommunicatorClient* client,
+                                          const StrAsc& application_name, uint2 port)
+{
+    SharedPtr<Messaging::Router> router(new Messaging::Router(new Win32::SocketConnection("127.0.0.1", port)));
+    communicator.set_application_name(application_name);
+    communicator.start(client, router);
+    return router;
+}
+
+} // namespace Tev
