@@ -139,7 +139,7 @@ TEST_F(Toolbar, RegistrationTakesTheServerSettings)
         join(communicator, frame);
         EXPECT_EQ(frame.calls, row.calls) << row.answer;
         EXPECT_EQ(communicator.get_state(), row.state) << row.answer;
-        EXPECT_EQ(peer->find("register", before), "register Tunevo") << row.answer;
+        EXPECT_EQ(expect_peer("register", before), "register Tunevo") << row.answer;
         communicator.stop();
         EXPECT_EQ(communicator.get_state(), ToolbarCommunicator::state_idle);
         EXPECT_FALSE(expect_peer("session-closed", before).empty()) << row.answer << ": stop closes the session";
