@@ -5,6 +5,7 @@
 
 #include "foundation/exceptions.h"
 #include "standins/engine/standin_controls.h"
+#include "transport/tests/support/engine_files.h"
 #include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/messaging_probes.h"
 #include "transport/veyralib_loader.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace Tev;
+using Tev::Testing::thrown_by;
 using Tev::Testing::Closed;
 using Tev::Testing::RecordingNode;
 using Tev::Testing::RecordingServer;
@@ -27,13 +29,6 @@ namespace Api = Veyra::Engine;
 
 namespace {
 
-const std::string engine_folder = TEV_BINARY_DIR "/standins/engine/";
-
-std::string partial_engine(const char* variant)
-{
-    return engine_folder + "ruzarovo3_partial_" + variant + ".dll";
-}
-
 std::vector<unsigned char> bytes_of(Messaging::Message message)
 {
     return std::vector<unsigned char>(message.get_storage(), message.get_storage() + message.length());
@@ -42,27 +37,18 @@ std::vector<unsigned char> bytes_of(Messaging::Message message)
 // An engine library loaded for one test.
 struct Library {
     Platform::LibraryHandle handle;
-    explicit Library(const std::string& name) : handle(Platform::load_library(name))
+    explicit Library(const StrAsc& name) : handle(Platform::load_library(name.view()))
     {
         EXPECT_NE(handle, nullptr) << Platform::last_library_error_text();
     }
     ~Library() { Platform::free_library(handle); }
 };
 
-std::string thrown_by(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nothing)";
-}
 
 // A started stand-in engine and a router over an in-process connection.
 class InProcess : public Testing::GuiLoop {
 protected:
-    InProcess() : loader(StrAsc((engine_folder + "ruzarovo3.dll").c_str()))
+    InProcess() : loader(Testing::engine_library())
     {
         loader.start_server();
         connection = new DllNetConn(loader.get_module());
@@ -270,7 +256,7 @@ TEST_F(LackingEngine, MissingExportsFailWithTheirTexts)
         {"connect", "Function call lookup failed"},
     };
     for (const Row& row : rows) {
-        Library library(partial_engine(row.variant));
+        Library library(Testing::partial_engine_library(row.variant));
         RecordingNode node;
         std::string text = thrown_by([&] {
             Messaging::Router router(new DllNetConn(library.handle));
@@ -283,7 +269,7 @@ TEST_F(LackingEngine, MissingExportsFailWithTheirTexts)
 
 TEST_F(LackingEngine, ServerSideConnectionsKeepTheirBytesAndAStub)
 {
-    Library library(partial_engine("accept"));
+    Library library(Testing::partial_engine_library("accept"));
     auto deleted = reinterpret_cast<uint4 (*)()>(Platform::library_symbol(library.handle, "partial_engine_deleted_buffers"));
     ASSERT_NE(deleted, nullptr);
     RecordingServer server;

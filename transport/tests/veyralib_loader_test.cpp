@@ -6,7 +6,9 @@
 #include "platform/socket.h"
 #include "standins/engine/standin_controls.h"
 #include "testsupport/temp_dir.h"
+#include "transport/tests/support/engine_files.h"
 #include "transport/tests/support/gui_loop.h"
+#include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +19,12 @@
 #include <vector>
 
 using namespace Tev;
+using Tev::Testing::thrown_by;
 using Veyra::Win32::VeyralibLoader;
 
 namespace {
 
-const std::string engine_folder = TEV_BINARY_DIR "/standins/engine/";
-const StrAsc engine_file((engine_folder + "ruzarovo3.dll").c_str());
-
-StrAsc partial_engine(const char* variant)
-{
-    return StrAsc((engine_folder + "ruzarovo3_partial_" + variant + ".dll").c_str());
-}
+const StrAsc engine_file = Testing::engine_library();
 
 template <typename F>
 F control(VeyralibLoader& loader, const char* name)
@@ -49,16 +46,6 @@ struct Server : VeyralibLoader {
     }
 };
 
-// The text of what the call throws, or "(nothing)".
-std::string thrown_by(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nothing)";
-}
 
 using LoaderTest = Testing::GuiLoop;
 
@@ -78,7 +65,7 @@ TEST_F(LoaderTest, OneLoaderAtATime)
 
 TEST_F(LoaderTest, AMissingLibraryIsNamed)
 {
-    const StrAsc missing((engine_folder + "no_such_engine.dll").c_str());
+    const StrAsc missing((Testing::engine_folder + "no_such_engine.dll").c_str());
     try {
         VeyralibLoader loader(missing);
         FAIL() << "loaded";
@@ -129,19 +116,13 @@ TEST_F(LoaderTest, AStartFailureCarriesTheEnginesText)
 {
     // A port that another socket holds.
     Platform::SocketHandle holder = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
-    unsigned char address[Platform::socket_address_capacity];
-    uint4 length = Platform::make_ipv4_address(0x7F000001, 0, address);
-    ASSERT_EQ(Platform::bind_socket(holder, address, length), 0);
-    ASSERT_EQ(Platform::listen_socket(holder, 1), 0);
-    length = sizeof address;
-    ASSERT_EQ(Platform::get_sock_name(holder, address, &length), 0);
-    std::string port = std::to_string(Platform::address_port(address));
+    uint2 busy = Testing::bind_loopback(holder, true);
 
     VeyralibLoader loader(engine_file);
     loader.set_should_support_ip(true);
-    loader.set_ip_port(Platform::address_port(address));
+    loader.set_ip_port(busy);
     std::string text = thrown_by([&] { loader.start_server(); });
-    EXPECT_EQ(text.rfind("Unable to listen on TCP port " + port + ": bind failure", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Unable to listen on TCP port " + std::to_string(busy) + ": bind failure", 0), 0u) << text;
     EXPECT_FALSE(loader.is_started());
     Platform::close_socket(holder);
 }
@@ -162,7 +143,7 @@ TEST_F(LoaderTest, MissingExportsFailWithTheirNames)
         {"forward", [](VeyralibLoader& l) { l.start_server(); }, "start_server"},
     };
     for (const Row& row : rows) {
-        VeyralibLoader loader(partial_engine(row.variant));
+        VeyralibLoader loader(Testing::partial_engine_library(row.variant));
         try {
             row.call(loader);
             ADD_FAILURE() << row.message << ": nothing thrown";
