@@ -579,6 +579,19 @@ int set_broadcast(SocketHandle socket, bool on)
     return 0;
 }
 
+int set_listen_address_reuse(SocketHandle socket)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    int value = 1;
+    if (setsockopt(record->fd, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value) != 0) {
+        fail_errno(errno);
+        return socket_error;
+    }
+    return 0;
+}
+
 std::uint32_t resolve(const std::string& host, const std::string& service, ResolveFlags flags,
                       std::vector<RawSocketAddress>& addresses)
 {

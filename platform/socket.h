@@ -101,6 +101,10 @@ int get_peer_name(SocketHandle socket, void* address, std::uint32_t* length);
 int get_sock_name(SocketHandle socket, void* address, std::uint32_t* length);
 // Lets datagrams go to broadcast addresses.
 int set_broadcast(SocketHandle socket, bool on);
+// Lets a listening socket bind to a port that connections of an earlier
+// listener still hold in TIME_WAIT, as Windows allows; a port another socket
+// listens on stays refused. Call it before binding.
+int set_listen_address_reuse(SocketHandle socket);
 
 // One resolved address.
 struct RawSocketAddress {
