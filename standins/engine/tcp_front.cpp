@@ -22,6 +22,9 @@ public:
         socket = P::create_socket(address.get_family(), P::SocketType::stream);
         if (socket == invalid_socket)
             return failed("socket creation failure", error);
+        // A server stopped and started again takes its port back at once.
+        if (P::set_listen_address_reuse(socket) != 0)
+            return failed("socket option failure", error);
         if (P::bind_socket(socket, address.get_storage(), address.get_length()) != 0)
             return failed("bind failure", error);
         if (P::listen_socket(socket, 16) != 0)

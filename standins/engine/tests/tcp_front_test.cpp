@@ -125,6 +125,20 @@ TEST_F(TcpFront, AStreamThatCannotBeCutEndsTheConnection)
     EXPECT_FALSE(client->wait_for("msg 4 6").empty()) << "the server still serves";
 }
 
+TEST_F(TcpFront, ARestartedServerTakesItsPortBack)
+{
+    auto client = connect();
+    client->send("msg 1 5");
+    ASSERT_FALSE(client->wait_for("msg 1 6").empty());
+    // The server closes the connection as it stops, which leaves the port's
+    // side of it waiting out its time.
+    server->send("quit");
+    ASSERT_FALSE(client->wait_for("closed").empty());
+    server.reset();
+    server = std::make_unique<PeerProcess>(std::vector<std::string>{server_program, "--port", port});
+    EXPECT_EQ(server->wait_for("port "), "port " + port);
+}
+
 TEST(HarvexStandin, RefusesBadArgumentsAndBusyPorts)
 {
     struct Row {
