@@ -159,6 +159,9 @@ TEST_F(InProcess, CallbackOutcomes)
     EXPECT_EQ(node.messages.size(), 1u);
     EXPECT_TRUE(node.closed.empty());
     EXPECT_EQ(outstanding(), 0u) << "buffers freed by whichever side kept them";
+
+    SharedPtr<Event> none;
+    EXPECT_THROW(connection->receive(none), SharedPtrException<Event>);
 }
 
 TEST_F(InProcess, AForwardTheEngineRefusesEndsTheSessions)
