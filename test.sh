@@ -16,4 +16,4 @@ ensure_locales
 build_tree "$dir" "${opts[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$dir"
-ctest --output-on-failure -j "$jobs" --test-load "$jobs" "$@"
+ctest --output-on-failure -j "$jobs" "$@"
