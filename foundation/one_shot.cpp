@@ -160,11 +160,12 @@ void OneShot::execute()
                 continue;
             // The time left of the next wait, counted from the expiry pass
             // that set it.
-            uint4 since_pass = ::counter_elapsed(pass_tick.load(), clock->now());
+            uint4 pass = pass_tick.load();
+            uint4 since_pass = ::counter_elapsed(pass, clock->now());
             uint4 wait = next_wait.load();
             uint4 left = since_pass < wait ? wait - since_pass : 0;
             if (!wake_pending.load() && left > poll_window) {
-                clock->sleep(wake, left);
+                clock->sleep_until(wake, pass + wait);
                 if (stop.load())
                     continue;
             }

@@ -11,6 +11,15 @@ void SystemTimerClock::sleep(Win32::Condition& wake, uint4 timeout_ms) { wake.wa
 
 void SystemTimerClock::wake(Win32::Condition& condition) { condition.set(); }
 
+void TimerClock::sleep_until(Win32::Condition& wake, uint4 deadline)
+{
+    uint4 left = deadline - now();
+    // More than half the count ahead means the deadline has passed.
+    if (left == 0 || left > 0x7fffffffu)
+        return;
+    sleep(wake, left);
+}
+
 uint4 VirtualTimerClock::now()
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -21,18 +30,30 @@ void VirtualTimerClock::sleep(Win32::Condition& wake, uint4 timeout_ms)
 {
     if (timeout_ms == 0)
         return;
-    std::list<Sleeper>::iterator me;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        // Already set: no sleep at all (checked under the clock's lock, which
-        // every wake() takes).
-        if (wake.wait(0))
-            return;
-        uint8 due = timeout_ms == Win32::infinite ? ~uint8(0) : current + timeout_ms;
-        me = sleeping.insert(sleeping.end(), Sleeper{&wake, due, ++begun, false});
-    }
+    std::unique_lock<std::mutex> guard(lock);
+    uint8 due = timeout_ms == Win32::infinite ? ~uint8(0) : current + timeout_ms;
+    wait_until_due(guard, wake, due);
+}
+
+void VirtualTimerClock::sleep_until(Win32::Condition& wake, uint4 deadline)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    uint4 left = deadline - static_cast<uint4>(current);
+    if (left == 0 || left > 0x7fffffffu)
+        return;
+    wait_until_due(guard, wake, current + left);
+}
+
+void VirtualTimerClock::wait_until_due(std::unique_lock<std::mutex>& guard, Win32::Condition& wake, uint8 due)
+{
+    // Already set: no sleep at all (checked under the clock's lock, which
+    // every wake() takes).
+    if (wake.wait(0))
+        return;
+    auto me = sleeping.insert(sleeping.end(), Sleeper{&wake, due, ++begun, false});
+    guard.unlock();
     wake.wait(Win32::infinite);
-    std::lock_guard<std::mutex> guard(lock);
+    guard.lock();
     sleeping.erase(me);
 }
 

@@ -21,6 +21,10 @@ public:
     // Returns when the condition is set or timeout_ms (or infinite) of this
     // clock's time have passed.
     virtual void sleep(Win32::Condition& wake, uint4 timeout_ms) = 0;
+    // As sleep(), until the tick count reaches deadline (wrapping); a
+    // deadline already passed returns at once. The deadline is fixed when it
+    // is computed, so time that passes before the sleep begins is not lost.
+    virtual void sleep_until(Win32::Condition& wake, uint4 deadline);
     // Sets a condition that a thread may sleep on.
     virtual void wake(Win32::Condition& condition) = 0;
 };
@@ -42,6 +46,7 @@ public:
 
     uint4 now() override;
     void sleep(Win32::Condition& wake, uint4 timeout_ms) override;
+    void sleep_until(Win32::Condition& wake, uint4 deadline) override;
     void wake(Win32::Condition& condition) override;
 
     // Moves the time on and wakes the sleepers whose time is up.
@@ -56,6 +61,8 @@ public:
     bool has_sleeper_since(uint8 count);
 
 private:
+    void wait_until_due(std::unique_lock<std::mutex>& guard, Win32::Condition& wake, uint8 due);
+
     struct Sleeper {
         Win32::Condition* wake;
         uint8 due;

@@ -86,10 +86,12 @@ TEST_F(VirtualFixture, TimersFireInIdOrderOnceDue)
     EXPECT_NE(first, 0u);
     EXPECT_LT(late, first);
     settle();
-    clock->advance(199);
+    // Stop 11 ms short: within the last 10 ms the thread and the expiry pass
+    // alternate without sleeping, so there the thread never settles.
+    clock->advance(189);
     settle();
     EXPECT_TRUE(a.fired.empty()) << "not due yet";
-    clock->advance(1);
+    clock->advance(11);
     ASSERT_TRUE(until([&] { return !a.fired.empty() && !b.fired.empty(); }));
     EXPECT_EQ(a.fired, std::vector<uint4>{first});
     EXPECT_EQ(b.fired, std::vector<uint4>{second});
@@ -237,10 +239,10 @@ TEST_F(VirtualFixture, WithoutTimersTheThreadWakesOncePerMinute)
     ASSERT_TRUE(until([&] { return counted.passes == 1; }));
     settle();
     int passes = counted.passes;
-    clock->advance(59999);
+    clock->advance(59989);   // outside the last 10 ms, where the thread polls
     settle();
-    EXPECT_EQ(counted.passes, passes) << "no pass before 60000 ms";
-    clock->advance(1);
+    EXPECT_EQ(counted.passes, passes) << "no pass 11 ms before 60000 ms";
+    clock->advance(11);
     ASSERT_TRUE(until([&] { return counted.passes == passes + 1; }));
     settle();
     EXPECT_EQ(counted.passes, passes + 1) << "exactly one";

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Veyra::Engine;
@@ -376,7 +377,11 @@ TEST_F(EngineLibrary, BuffersTheCallbackRefusesStayTheEngines)
         ASSERT_TRUE(seen().wait([] { return !seen().calls.empty(); })) << row.what;
         // The engine frees the buffer after the callback returns.
         seen().result = callback_handled;
-        EXPECT_EQ(outstanding() == 0 || seen().wait([&] { return outstanding() == 0; }), true) << row.what;
+        // Nothing signals the free, so look again until it has happened.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (outstanding() != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(outstanding(), 0u) << row.what;
         EXPECT_EQ(forward(id, Tev::Messaging::Message(0, 1)) == forward_taken, row.connection_kept) << row.what;
     }
 }
