@@ -101,7 +101,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
 
 ProcessResult run_python(const std::string& code, const std::vector<std::string>& args, const std::string& input)
 {
-    std::vector<std::string> argv{"python3", "-c", code};
+    std::vector<std::string> argv{python_program(), "-c", code};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, input);
 }
@@ -115,6 +115,12 @@ bool is_process_alive(int pid)
     // "pid (name) state ...": the state follows the last ")".
     auto close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+const std::string& python_program()
+{
+    static const std::string program = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    return program;
 }
 
 bool have_program(const std::string& name)

@@ -16,6 +16,11 @@ struct ProcessResult {
 // Runs argv[0] (looked up on PATH) with the arguments and waits for it.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = {});
 
+// The Python the test peers run on: Debian's /usr/bin/python3 when it is
+// there (a version-manager shim on PATH can take half a second to start),
+// else python3 from PATH.
+const std::string& python_program();
+
 // Runs `python3 -c <code>` with the arguments after it.
 ProcessResult run_python(const std::string& code, const std::vector<std::string>& args = {},
                          const std::string& input = {});

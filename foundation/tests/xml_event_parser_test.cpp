@@ -325,7 +325,7 @@ TEST(XmlEventParser, SameEventsAsPythonSax)
     }
 
     Tev::Testing::TempDir dir;
-    std::vector<std::string> peer{"python3", TEV_TEST_DIR "/peers/xml_sax_events.py"};
+    std::vector<std::string> peer{Tev::Testing::python_program(), TEV_TEST_DIR "/peers/xml_sax_events.py"};
     Lines expected;
     for (std::size_t i = 0; i < documents.size(); ++i) {
         peer.push_back(dir.write("d" + std::to_string(i) + ".xml", documents[i]).string());

@@ -813,7 +813,7 @@ TEST(XmlRoundTrip, RandomTreesAgainstXmllintAndElementTree)
     auto linted = Tev::Testing::run_process(lint);
     EXPECT_EQ(linted.exit_code, 0) << linted.err;
 
-    std::vector<std::string> peer{"python3", TEV_TEST_DIR "/peers/xml_tree_dump.py"};
+    std::vector<std::string> peer{Tev::Testing::python_program(), TEV_TEST_DIR "/peers/xml_tree_dump.py"};
     peer.insert(peer.end(), files.begin(), files.end());
     auto python = Tev::Testing::run_process(peer);
     ASSERT_EQ(python.exit_code, 0) << python.err;

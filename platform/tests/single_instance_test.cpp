@@ -3,6 +3,7 @@
 #include "platform/last_error.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/peer_process.h"
+#include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ struct RuntimeFolder : ::testing::Test {
 // until it is killed: an independent holder in another process.
 std::unique_ptr<PeerProcess> python_holding(const std::string& code, const std::string& path)
 {
-    auto peer = std::make_unique<PeerProcess>(std::vector<std::string>{"python3", "-c", code, path});
+    auto peer = std::make_unique<PeerProcess>(std::vector<std::string>{Tev::Testing::python_program(), "-c", code, path});
     EXPECT_EQ(peer->wait_for("ready"), "ready");
     return peer;
 }

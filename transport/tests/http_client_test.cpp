@@ -2,6 +2,7 @@
 
 #include "foundation/base64.h"
 #include "foundation/timer_clock.h"
+#include "testsupport/process.h"
 #include "transport/tls_context.h"
 #include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/test_pki.h"
@@ -442,7 +443,7 @@ TEST_F(HttpClientTest, UnreachableServers)
     // A refused connection fails the request, at once or by its notice.
     uint2 closed_port;
     {
-        Testing::PeerProcess probe({"python3", "-c",
+        Testing::PeerProcess probe({Testing::python_program(), "-c",
                                     "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
                                     "print(s.getsockname()[1]); s.close()"});
         closed_port = uint2(std::stoul(probe.wait_for("")));

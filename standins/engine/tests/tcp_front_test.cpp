@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<PeerProcess> connect()
     {
         auto client = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "python3", "-u", Tev::Testing::peer_script(TEV_TEST_DIR, "veyra_client.py")});
+            Tev::Testing::python_program(), "-u", Tev::Testing::peer_script(TEV_TEST_DIR, "veyra_client.py")});
         EXPECT_TRUE(client->running());
         client->send("connect " + port);
         EXPECT_FALSE(client->wait_for("connected").empty());

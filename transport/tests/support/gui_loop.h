@@ -9,6 +9,7 @@
 #include "platform/message_queue.h"
 #include "platform/thread.h"
 #include "testsupport/peer_process.h"
+#include "testsupport/process.h"
 #include "transport/message_window.h"
 #include "transport/win32_dispatch.h"
 
@@ -49,7 +50,7 @@ public:
     // Starts a Python peer from this module's tests/peers folder.
     void start_peer(const std::string& script, std::vector<std::string> args = {})
     {
-        std::vector<std::string> argv{"python3", "-u", peer_script(TEV_TEST_DIR, script)};
+        std::vector<std::string> argv{Tev::Testing::python_program(), "-u", peer_script(TEV_TEST_DIR, script)};
         argv.insert(argv.end(), args.begin(), args.end());
         start_program(argv);
     }
