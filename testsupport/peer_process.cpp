@@ -1,49 +1,24 @@
 #include "testsupport/peer_process.h"
 
+#include "testsupport/process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace Tev::Testing {
 
 PeerProcess::PeerProcess(const std::vector<std::string>& argv, LineCallback on_line) : on_line_(std::move(on_line))
 {
-    int in_pipe[2], out_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC))
+    PipedChild child = spawn_piped(argv, false);
+    if (child.pid < 0)
         return;
-    if (pipe2(out_pipe, O_CLOEXEC)) {
-        close(in_pipe[0]);
-        close(in_pipe[1]);
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    if (rc != 0) {
-        close(in_pipe[1]);
-        close(out_pipe[0]);
-        return;
-    }
-    pid_ = pid;
-    in_fd_ = in_pipe[1];
-    out_fd_ = out_pipe[0];
+    pid_ = child.pid;
+    in_fd_ = child.in;
+    out_fd_ = child.out;
     reader_ = std::thread([this] { read_lines(); });
 }
 

@@ -13,17 +13,37 @@ extern char** environ;
 
 namespace Tev::Testing {
 
-ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input)
+namespace {
+
+void close_pair(int fds[2])
 {
-    ProcessResult result;
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
-        return result;
+    close(fds[0]);
+    close(fds[1]);
+}
+
+} // namespace
+
+PipedChild spawn_piped(const std::vector<std::string>& argv, bool pipe_err)
+{
+    PipedChild child;
+    int in_pipe[2], out_pipe[2], err_pipe[2] = {-1, -1};
+    if (pipe2(in_pipe, O_CLOEXEC))
+        return child;
+    if (pipe2(out_pipe, O_CLOEXEC)) {
+        close_pair(in_pipe);
+        return child;
+    }
+    if (pipe_err && pipe2(err_pipe, O_CLOEXEC)) {
+        close_pair(in_pipe);
+        close_pair(out_pipe);
+        return child;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    if (pipe_err)
+        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -33,20 +53,37 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     posix_spawn_file_actions_destroy(&actions);
     close(in_pipe[0]);
     close(out_pipe[1]);
-    close(err_pipe[1]);
+    if (pipe_err)
+        close(err_pipe[1]);
     if (rc != 0) {
         close(in_pipe[1]);
         close(out_pipe[0]);
-        close(err_pipe[0]);
+        if (pipe_err)
+            close(err_pipe[0]);
+        return child;
+    }
+    child.pid = pid;
+    child.in = in_pipe[1];
+    child.out = out_pipe[0];
+    child.err = err_pipe[0];
+    return child;
+}
+
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input)
+{
+    ProcessResult result;
+    PipedChild child = spawn_piped(argv, true);
+    if (child.pid < 0) {
         result.err = "cannot start " + argv[0];
         return result;
     }
+    int in_fd = child.in, out_fd = child.out, err_fd = child.err;
     std::size_t written = 0;
     if (input.empty()) {
-        close(in_pipe[1]);
-        in_pipe[1] = -1;
+        close(in_fd);
+        in_fd = -1;
     } else {
-        fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+        fcntl(in_fd, F_SETFL, O_NONBLOCK);
     }
     bool out_open = true, err_open = true;
     char buf[65536];
@@ -54,11 +91,11 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
         pollfd fds[3];
         int n = 0;
         if (out_open)
-            fds[n++] = {out_pipe[0], POLLIN, 0};
+            fds[n++] = {out_fd, POLLIN, 0};
         if (err_open)
-            fds[n++] = {err_pipe[0], POLLIN, 0};
-        if (in_pipe[1] >= 0)
-            fds[n++] = {in_pipe[1], POLLOUT, 0};
+            fds[n++] = {err_fd, POLLIN, 0};
+        if (in_fd >= 0)
+            fds[n++] = {in_fd, POLLOUT, 0};
         if (poll(fds, n, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -67,33 +104,33 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents)
                 continue;
-            if (fds[i].fd == in_pipe[1]) {
-                ssize_t w = write(in_pipe[1], input.data() + written, input.size() - written);
+            if (fds[i].fd == in_fd) {
+                ssize_t w = write(in_fd, input.data() + written, input.size() - written);
                 if (w > 0)
                     written += std::size_t(w);
                 if (w < 0 || written == input.size()) {
-                    close(in_pipe[1]);
-                    in_pipe[1] = -1;
+                    close(in_fd);
+                    in_fd = -1;
                 }
                 continue;
             }
             ssize_t r = read(fds[i].fd, buf, sizeof buf);
             if (r <= 0) {
-                if (fds[i].fd == out_pipe[0])
+                if (fds[i].fd == out_fd)
                     out_open = false;
                 else
                     err_open = false;
                 continue;
             }
-            (fds[i].fd == out_pipe[0] ? result.out : result.err).append(buf, std::size_t(r));
+            (fds[i].fd == out_fd ? result.out : result.err).append(buf, std::size_t(r));
         }
     }
-    if (in_pipe[1] >= 0)
-        close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    if (in_fd >= 0)
+        close(in_fd);
+    close(out_fd);
+    close(err_fd);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;

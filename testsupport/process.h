@@ -13,6 +13,19 @@ struct ProcessResult {
     std::string err;        // standard error
 };
 
+// A started child with pipes on its standard streams: our ends, or -1 where
+// the stream is not piped (standard error then goes where ours goes).
+struct PipedChild {
+    int pid = -1;   // -1 when it could not be started
+    int in = -1;
+    int out = -1;
+    int err = -1;
+};
+
+// Starts argv[0] (looked up on PATH) with its input and output piped to us,
+// and its standard error too when asked.
+PipedChild spawn_piped(const std::vector<std::string>& argv, bool pipe_err);
+
 // Runs argv[0] (looked up on PATH) with the arguments and waits for it.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input = {});
 

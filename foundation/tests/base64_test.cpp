@@ -1,4 +1,5 @@
 #include "foundation/base64.h"
+#include "testsupport/hex.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
@@ -125,12 +126,7 @@ TEST(Base64Encode, AgreesWithPython)
         for (char& c : s)
             c = char(gen() & 0xFF);
         samples.push_back(s);
-        static const char hex[] = "0123456789abcdef";
-        for (unsigned char c : s) {
-            input += hex[c >> 4];
-            input += hex[c & 15];
-        }
-        input += '\n';
+        input += Tev::Testing::hex_of(s) + "\n";
     }
     auto result = Tev::Testing::run_python(
         "import sys, base64\n"

@@ -1,5 +1,6 @@
 #include "foundation/message_digest.h"
 
+#include "testsupport/hex.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
@@ -11,43 +12,22 @@
 
 namespace {
 
-std::string hex(const unsigned char* bytes, uint4 count)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint4 i = 0; i < count; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
-std::string hex(const std::string& bytes)
-{
-    return hex(reinterpret_cast<const unsigned char*>(bytes.data()), uint4(bytes.size()));
-}
-
-std::string unhex(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        out += char(std::stoi(text.substr(i, 2), nullptr, 16));
-    return out;
-}
+using Tev::Testing::bytes_from_hex;
+using Tev::Testing::hex_of;
 
 template <typename D>
 std::string digest_of(D& d, const std::string& bytes)
 {
     d.reset();
     d.update(bytes.data(), uint4(bytes.size()));
-    return hex(d.final(), D::digest_size);
+    return hex_of(d.final(), D::digest_size);
 }
 
 std::string hmac_of(const std::string& key, const std::string& message)
 {
     Tev::HmacSha1 mac(key.data(), uint4(key.size()));
     mac.update(message.data(), uint4(message.size()));
-    return hex(mac.final(), Tev::HmacSha1::digest_size);
+    return hex_of(mac.final(), Tev::HmacSha1::digest_size);
 }
 
 // The published vectors: RFC 1321 for MD5, FIPS 180-2 for SHA-1 and SHA-256.
@@ -86,11 +66,11 @@ TEST(MessageDigest, FinalRightAfterConstructionIsTheEmptyDigest)
     Tev::Md5Digest md5;
     Tev::Sha1Digest sha1;
     Tev::Sha256Digest sha256;
-    EXPECT_EQ(hex(md5.final(), 16), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(hex(sha1.final(), 20), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
-    EXPECT_EQ(hex(sha256.final(), 32), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hex_of(md5.final(), 16), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(hex_of(sha1.final(), 20), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(hex_of(sha256.final(), 32), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     Tev::HmacSha1 mac("key", 3);
-    EXPECT_EQ(hex(mac.final(), 20), "f42bb0eeb018ebbd4597ae7213711ec60760843f");
+    EXPECT_EQ(hex_of(mac.final(), 20), "f42bb0eeb018ebbd4597ae7213711ec60760843f");
 }
 
 // Pieces of any size, zero counts included, against Python's hashlib and
@@ -109,7 +89,7 @@ TEST(MessageDigest, PiecewiseUpdatesAgreeWithPython)
     std::string input;
     for (const auto& m : messages)
         for (const auto& k : keys)
-            input += hex(m) + " " + hex(k) + "\n";
+            input += hex_of(m) + " " + hex_of(k) + "\n";
     const char* script = R"(
 import sys, hashlib, hmac
 for line in sys.stdin.read().split('\n')[:-1]:
@@ -141,10 +121,10 @@ for line in sys.stdin.read().split('\n')[:-1]:
                 mac.update(m.data() + pos, uint4(n));
                 pos += n;
             }
-            EXPECT_EQ(hex(md5.final(), 16), want_md5);
-            EXPECT_EQ(hex(sha1.final(), 20), want_sha1);
-            EXPECT_EQ(hex(sha256.final(), 32), want_sha256);
-            EXPECT_EQ(hex(mac.final(), 20), want_hmac);
+            EXPECT_EQ(hex_of(md5.final(), 16), want_md5);
+            EXPECT_EQ(hex_of(sha1.final(), 20), want_sha1);
+            EXPECT_EQ(hex_of(sha256.final(), 32), want_sha256);
+            EXPECT_EQ(hex_of(mac.final(), 20), want_hmac);
         }
     }
 }
@@ -161,7 +141,7 @@ TEST(HmacSha1, Rfc2202Cases)
         {1, std::string(20, '\x0b'), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00"},
         {2, "Jefe", "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
         {3, std::string(20, '\xaa'), std::string(50, '\xdd'), "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
-        {4, unhex("0102030405060708090a0b0c0d0e0f10111213141516171819"), std::string(50, '\xcd'),
+        {4, bytes_from_hex("0102030405060708090a0b0c0d0e0f10111213141516171819"), std::string(50, '\xcd'),
          "4c9007f4026250c6bc8414f9bf50c86c2d7235da"},
         {5, std::string(20, '\x0c'), "Test With Truncation", "4c1a03424b55e07fe7f27be1d58bb9324a9a5a04"},
         {6, std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
@@ -199,10 +179,10 @@ TEST(MessageDigest, ResetAfterFinalRepeatsTheDigest)
 
     Tev::HmacSha1 mac("key", 3);
     mac.update(m.data(), uint4(m.size()));
-    std::string code = hex(mac.final(), 20);
+    std::string code = hex_of(mac.final(), 20);
     mac.reset();
     mac.update(m.data(), uint4(m.size()));
-    EXPECT_EQ(hex(mac.final(), 20), code);
+    EXPECT_EQ(hex_of(mac.final(), 20), code);
     EXPECT_EQ(code, hmac_of("key", m));
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/number_format.h"
 
+#include "testsupport/hex.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
 
@@ -406,12 +407,7 @@ TEST(StrToDouble, AgreesWithPythonFloat)
         std::string want;
         ASSERT_TRUE(std::getline(lines, want));
         double got = Tev::str_to_double(t.c_str());
-        unsigned char bytes[8];
-        std::memcpy(bytes, &got, 8);
-        std::ostringstream hex;
-        for (unsigned char b : bytes)
-            hex << std::hex << std::setw(2) << std::setfill('0') << int(b);
-        EXPECT_EQ(hex.str(), want) << t;
+        EXPECT_EQ(Tev::Testing::hex_of(&got, sizeof got), want) << t;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "testsupport/env_guard.h"
+#include "testsupport/hex.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -16,27 +17,18 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+using Tev::Testing::HexCase;
+using Tev::Testing::hex_of;
+
 Bytes from_hex(const std::string& hex)
 {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back((unsigned char)std::stoul(hex.substr(i, 2), nullptr, 16));
-    return out;
+    std::string bytes = Tev::Testing::bytes_from_hex(hex);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
-std::string to_hex(const unsigned char* p, std::size_t n)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
-}
-
-std::string to_hex(const StrBin& b) { return to_hex(b.data(), b.length()); }
-std::string to_hex(const Bytes& b) { return to_hex(b.data(), b.size()); }
+// Upper case, as the published vectors are written.
+std::string to_hex(const StrBin& b) { return hex_of(b.data(), b.length(), HexCase::upper); }
+std::string to_hex(const Bytes& b) { return hex_of(b.data(), b.size(), HexCase::upper); }
 
 Bytes bytes_of(const StrBin& b) { return Bytes(b.data(), b.data() + b.length()); }
 

@@ -1,5 +1,6 @@
 #include "foundation/strings.h"
 
+#include "testsupport/hex.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -27,17 +28,7 @@ bool is_inline(const S& s)
     return p >= o && p < o + sizeof s;
 }
 
-std::string hex(const void* data, std::size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    auto b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[b[i] >> 4];
-        out += digits[b[i] & 15];
-    }
-    return out;
-}
+using Tev::Testing::hex_of;
 
 // ---- growth and storage ------------------------------------------------------
 
@@ -682,12 +673,12 @@ TEST(StrUniUtf8, AgreesWithPythonCodecs)
 
     std::string request;
     for (const auto& s : utf8_inputs)
-        request += "d " + hex(s.data(), s.size()) + "\n";
-    request += "m " + hex(all_bytes.data(), all_bytes.size()) + "\n";
+        request += "d " + hex_of(s.data(), s.size()) + "\n";
+    request += "m " + hex_of(all_bytes.data(), all_bytes.size()) + "\n";
     for (const auto& s : utf16_inputs)
-        request += "e " + hex(s.data(), s.size() * 2) + "\n";
+        request += "e " + hex_of(s.data(), s.size() * 2) + "\n";
     for (const auto& s : utf32_inputs)
-        request += "w " + hex(s.data(), s.size() * 4) + "\n";
+        request += "w " + hex_of(s.data(), s.size() * 4) + "\n";
 
     auto r = Tev::Testing::run_python(python_codecs, {}, request);
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -697,27 +688,27 @@ TEST(StrUniUtf8, AgreesWithPythonCodecs)
     for (const auto& s : utf8_inputs) {
         ASSERT_TRUE(std::getline(answers, want));
         StrUni u = decoded(s);
-        EXPECT_EQ(hex(u.data(), u.length() * 2), want) << "UTF-8 decoding of " << hex(s.data(), s.size());
+        EXPECT_EQ(hex_of(u.data(), u.length() * 2), want) << "UTF-8 decoding of " << hex_of(s.data(), s.size());
     }
     ASSERT_TRUE(std::getline(answers, want));
     StrUni ansi;
     ansi.append_mb(all_bytes.data(), 256);
-    EXPECT_EQ(hex(ansi.data(), ansi.length() * 2), want) << "cp1252 of every byte";
+    EXPECT_EQ(hex_of(ansi.data(), ansi.length() * 2), want) << "cp1252 of every byte";
     StrUni ansi_ctor(StrAsc(all_bytes.data(), 256), false);
-    EXPECT_EQ(hex(ansi_ctor.data(), ansi_ctor.length() * 2), want);
+    EXPECT_EQ(hex_of(ansi_ctor.data(), ansi_ctor.length() * 2), want);
     for (const auto& s : utf16_inputs) {
         ASSERT_TRUE(std::getline(answers, want));
         StrUni u;
         u.append(s.data(), uint4(s.size()));
         StrAsc utf8 = u.to_utf8();
-        EXPECT_EQ(hex(utf8.data(), utf8.length()), want) << "UTF-8 encoding of " << hex(s.data(), s.size() * 2);
+        EXPECT_EQ(hex_of(utf8.data(), utf8.length()), want) << "UTF-8 encoding of " << hex_of(s.data(), s.size() * 2);
         EXPECT_EQ(units_of(decoded(bytes_of(utf8))), s) << "reads back to the same units";
     }
     for (const auto& s : utf32_inputs) {
         ASSERT_TRUE(std::getline(answers, want));
         std::wstring w(s.begin(), s.end());
         StrUni u(w.c_str());
-        EXPECT_EQ(hex(u.data(), u.length() * 2), want) << "UTF-16 of " << hex(s.data(), s.size() * 4);
+        EXPECT_EQ(hex_of(u.data(), u.length() * 2), want) << "UTF-16 of " << hex_of(s.data(), s.size() * 4);
         StrAsc four_byte_forms;
         for (char32_t c : s)
             four_byte_forms.append_utf8_char(uint4(c));

@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/shared_ptr.h"
 #include "testsupport/env_guard.h"
+#include "testsupport/hex.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -237,15 +238,8 @@ for line in sys.stdin.read().split('\n')[:-1]:
     auto checked = Tev::Testing::run_python(check, {test_key}, ours);
     ASSERT_EQ(checked.exit_code, 0) << checked.err;
     std::string expected;
-    for (const auto& p : payloads) {
-        std::string hex;
-        for (unsigned char c : p) {
-            static const char d[] = "0123456789abcdef";
-            hex += d[c >> 4];
-            hex += d[c & 15];
-        }
-        expected += "ok " + hex + "\n";
-    }
+    for (const auto& p : payloads)
+        expected += "ok " + Tev::Testing::hex_of(p) + "\n";
     EXPECT_EQ(checked.out, expected);
 
     const char* make = R"(

@@ -1,5 +1,6 @@
 #include "transport/messaging_message.h"
 
+#include "testsupport/hex.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,7 @@ namespace {
 
 using Tev::Messaging::Message;
 
-std::string hex_of(const unsigned char* bytes, uint4 count)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint4 i = 0; i < count; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
+using Tev::Testing::hex_of;
 
 std::string hex_of(Packet& packet) { return hex_of(packet.get_storage(), packet.length()); }
 

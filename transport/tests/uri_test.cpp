@@ -1,6 +1,7 @@
 #include "transport/uri.h"
 
 #include "foundation/exceptions.h"
+#include "testsupport/hex.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,8 @@
 
 namespace {
 
+using Tev::Testing::hex_of;
 using Tev::Uri;
-
-std::string hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
 
 std::string encoded(const std::string& text)
 {
@@ -208,7 +199,7 @@ TEST(UriCoding, AgreesWithPythonUrllib)
 
     std::string input;
     for (const auto& t : texts)
-        input += hex(t) + "\n";
+        input += hex_of(t) + "\n";
     const char* script = R"(
 import sys, urllib.parse
 for line in sys.stdin.read().split('\n')[:-1]:
@@ -219,7 +210,7 @@ for line in sys.stdin.read().split('\n')[:-1]:
     ASSERT_EQ(result.exit_code, 0) << result.err;
     std::istringstream lines(result.out);
     for (const auto& t : texts) {
-        SCOPED_TRACE("bytes " + hex(t));
+        SCOPED_TRACE("bytes " + hex_of(t));
         std::string expected;
         std::getline(lines, expected);
         std::string ours = encoded(t);
@@ -239,7 +230,7 @@ for line in sys.stdin.read().split('\n')[:-1]:
     };
     std::string query_input;
     for (const char* q : queries)
-        query_input += hex(q) + "\n";
+        query_input += hex_of(q) + "\n";
     const char* query_script = R"(
 import sys, urllib.parse
 for line in sys.stdin.read().split('\n')[:-1]:
@@ -257,7 +248,7 @@ for line in sys.stdin.read().split('\n')[:-1]:
         Uri uri(StrAsc("http://h/p?") + q);
         std::string ours;
         for (const auto& p : uri.get_params())
-            ours += "[" + hex(p.name.to_string()) + "=" + hex(p.value.to_string()) + "]";
+            ours += "[" + hex_of(p.name.to_string()) + "=" + hex_of(p.value.to_string()) + "]";
         EXPECT_EQ(ours, expected);
     }
 }

@@ -1,10 +1,11 @@
 #include "standins/engine/server_core.h"
 
+#include "standins/engine/tests/support/wide_hex.h"
+#include "testsupport/hex.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -14,16 +15,8 @@ using Tev::Messaging::Message;
 
 namespace {
 
-std::string hex(const unsigned char* bytes, uint4 count)
-{
-    std::string text;
-    char pair[3];
-    for (uint4 i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
+using Tev::Testing::bytes_from_hex;
+using Tev::Testing::hex_of;
 
 struct Sent {
     uint4 session;
@@ -40,7 +33,7 @@ struct Recorder : Link {
     {
         Message copy(message, true);
         sent.push_back({copy.get_session_no(), copy.get_message_type(),
-                        hex(copy.get_storage() + Message::header_size, copy.length() - Message::header_size)});
+                        hex_of(copy.get_storage() + Message::header_size, copy.length() - Message::header_size)});
         messages.push_back(copy);
     }
     Message last()
@@ -54,27 +47,14 @@ struct Recorder : Link {
 Message make(uint4 session, uint4 type, const std::string& body_hex = "")
 {
     Message message(session, type);
-    for (std::size_t i = 0; i + 1 < body_hex.size(); i += 2)
-        message.add_byte(uint1(std::stoul(body_hex.substr(i, 2), nullptr, 16)));
+    std::string body = bytes_from_hex(body_hex);
+    message.add_bytes(body.data(), uint4(body.size()));
     return message;
 }
 
 void deliver(ServerCore& core, Link& link, Message message)
 {
     core.on_link_message(link, message);
-}
-
-std::string wide_hex(const std::u16string& text)
-{
-    std::string out;
-    char unit[9];
-    std::snprintf(unit, sizeof unit, "%08x", unsigned(text.size()));
-    out += unit;
-    for (char16_t c : text) {
-        std::snprintf(unit, sizeof unit, "%04x", unsigned(c));
-        out += unit;
-    }
-    return out;
 }
 
 Message old_logon(uint4 session, uint4 transaction, const char16_t* name, const char16_t* password)
@@ -232,13 +212,13 @@ TEST(ServerCoreLogon, ChallengeDigestMatchesAnIndependentMd5)
     const unsigned char server[4] = {0x80, 0x00, 0x7f, 0x10};
     std::vector<std::vector<std::string>> triples;
     for (const Row& row : rows)
-        triples.push_back({hex(client, 4), hex(server, 4), row.utf8});
+        triples.push_back({hex_of(client, 4), hex_of(server, 4), row.utf8});
     std::vector<std::string> expected = python_digests(triples);
     ASSERT_EQ(expected.size(), std::size(rows));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         unsigned char digest[16];
         logon_digest(client, server, StrUni(rows[i].password), digest);
-        EXPECT_EQ(hex(digest, 16), expected[i]) << rows[i].utf8;
+        EXPECT_EQ(hex_of(digest, 16), expected[i]) << rows[i].utf8;
     }
 }
 
@@ -278,8 +258,8 @@ TEST(ServerCoreLogon, ChallengeLogonAcceptsTheRightDigestOnly)
         for (uint1 b : {0x0a, 0x0b, 0x0c, 0x0d})
             response.add_byte(b);
         response.add_uint4(16);
-        for (std::size_t i = 0; i < 32; i += 2)
-            response.add_byte(uint1(std::stoul(digest.substr(i, 2), nullptr, 16)));
+        std::string digest_bytes = bytes_from_hex(digest);
+        response.add_bytes(digest_bytes.data(), uint4(digest_bytes.size()));
         deliver(core, link, response);
         ASSERT_EQ(link.sent.size(), 2u) << row.what;
         EXPECT_EQ(link.sent[1].type, MessageType::challenge_ack) << row.what;

@@ -2,12 +2,12 @@
 // Python client that frames the messages itself.
 #include "standins/engine/tcp_front.h"
 
+#include "standins/engine/tests/support/wide_hex.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,19 +17,6 @@ using Tev::Testing::PeerProcess;
 namespace {
 
 const std::string server_program = TEV_BINARY_DIR "/standins/engine/harvex-standin";
-
-std::string wide_hex(const std::u16string& text)
-{
-    std::string out;
-    char unit[9];
-    std::snprintf(unit, sizeof unit, "%08x", unsigned(text.size()));
-    out += unit;
-    for (char16_t c : text) {
-        std::snprintf(unit, sizeof unit, "%04x", unsigned(c));
-        out += unit;
-    }
-    return out;
-}
 
 // A plain log-on of Admin with the password, as transaction 1.
 std::string logon_body(const std::u16string& password)

@@ -39,6 +39,8 @@ import asyncio
 import struct
 import sys
 
+from peer_loop import serve_commands
+
 
 def wide(text):
     data = text.encode("utf-16-be")
@@ -156,22 +158,7 @@ async def main():
     port = 0
     if len(sys.argv) > 2 and sys.argv[1] == "--port":
         port = int(sys.argv[2])
-    toolbar = Toolbar()
-    server = await asyncio.start_server(toolbar.serve, "127.0.0.1", port)
-    toolbar.say("port", server.sockets[0].getsockname()[1])
-    loop = asyncio.get_running_loop()
-    reader = asyncio.StreamReader()
-    await loop.connect_read_pipe(lambda: asyncio.StreamReaderProtocol(reader), sys.stdin)
-    while True:
-        line = await reader.readline()
-        if not line:
-            break
-        try:
-            if not await toolbar.command(line.decode()):
-                break
-        except (ValueError, IndexError, ConnectionError) as exc:
-            toolbar.say("error", type(exc).__name__, exc)
-    server.close()
+    await serve_commands(Toolbar(), port)
 
 
 if __name__ == "__main__":

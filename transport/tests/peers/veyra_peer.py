@@ -26,6 +26,8 @@ import asyncio
 import struct
 import sys
 
+from peer_loop import serve_commands
+
 
 class Peer:
     def __init__(self):
@@ -109,22 +111,7 @@ class Peer:
 
 
 async def main():
-    peer = Peer()
-    server = await asyncio.start_server(peer.serve, "127.0.0.1", 0)
-    peer.say("port", server.sockets[0].getsockname()[1])
-    loop = asyncio.get_running_loop()
-    reader = asyncio.StreamReader()
-    await loop.connect_read_pipe(lambda: asyncio.StreamReaderProtocol(reader), sys.stdin)
-    while True:
-        line = await reader.readline()
-        if not line:
-            break
-        try:
-            if not await peer.command(line.decode()):
-                break
-        except (ValueError, IndexError, ConnectionError) as exc:
-            peer.say("error", type(exc).__name__, exc)
-    server.close()
+    await serve_commands(Peer())
 
 
 if __name__ == "__main__":

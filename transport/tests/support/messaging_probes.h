@@ -1,10 +1,11 @@
-// What the socket and messaging tests share: hex text of bytes, a node that
+// What the socket and messaging tests share: hex text of packets, a node that
 // records its sessions' endings and messages, a server that records the
 // sessions its stubs hand over, and loopback sockets on free ports.
 #pragma once
 
 #include "foundation/packet.h"
 #include "platform/socket.h"
+#include "testsupport/hex.h"
 #include "transport/messaging_router.h"
 #include "transport/socket_address.h"
 
@@ -18,20 +19,7 @@
 
 namespace Tev::Testing {
 
-inline std::string hex_of(const void* data, std::size_t count)
-{
-    static const char digits[] = "0123456789abcdef";
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
-inline std::string hex_of(const std::string& bytes) { return hex_of(bytes.data(), bytes.size()); }
-
+// Hex text of all a packet holds (a message's header included).
 inline std::string hex_of(Packet& packet) { return hex_of(packet.get_storage(), packet.length()); }
 
 // "session type bodyhex", as the test peer reports messages.
