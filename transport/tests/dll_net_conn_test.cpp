@@ -121,7 +121,9 @@ TEST_F(InProcess, MessagesGoToTheEngineAndAnswersComeBackThroughTheCallback)
     router->send_message(logon);
     ASSERT_TRUE(pump_until([&] { return node.messages.size() == 2; }));
     EXPECT_EQ(node.messages[1], "1 125 0000000901");
-    EXPECT_EQ(outstanding(), 0u) << "every buffer of the engine was freed";
+    // The engine's thread frees its buffer after it has posted the bytes, so
+    // the answer can arrive here first.
+    EXPECT_TRUE(pump_until([&] { return outstanding() == 0u; }, 5000)) << "every buffer of the engine was freed";
     EXPECT_FALSE(connection->is_remote());
     EXPECT_EQ(connection->get_remote_address().to_string(), "");
 }
@@ -158,7 +160,7 @@ TEST_F(InProcess, CallbackOutcomes)
     pump_for(100);
     EXPECT_EQ(node.messages.size(), 1u);
     EXPECT_TRUE(node.closed.empty());
-    EXPECT_EQ(outstanding(), 0u) << "buffers freed by whichever side kept them";
+    EXPECT_TRUE(pump_until([&] { return outstanding() == 0u; }, 5000)) << "buffers freed by whichever side kept them";
 
     SharedPtr<Event> none;
     EXPECT_THROW(connection->receive(none), SharedPtrException<Event>);
