@@ -49,24 +49,6 @@ std::string xdg_folder(const char* variable, const char* fallback)
     return home_folder() + fallback;
 }
 
-bool equal_no_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (to_upper(static_cast<unsigned char>(a[i])) != to_upper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(to_upper(static_cast<unsigned char>(c)));
-    return result;
-}
-
 FileTime file_time(const struct statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
 
 // Fills an entry from the file at dir_fd/name (dir_fd may be AT_FDCWD).
@@ -265,7 +247,7 @@ bool find_files(std::string_view search, std::vector<FindData>& entries)
             continue;
         FindData data;
         if (describe(dirfd(dir), name, name, data))
-            found.emplace_back(upper(name), std::move(data));
+            found.emplace_back(upper_ascii(name), std::move(data));
     }
     closedir(dir);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

@@ -90,14 +90,6 @@ Registry& registry()
     return *r;
 }
 
-std::string upper(const std::string& text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(to_upper(static_cast<unsigned char>(c)));
-    return result;
-}
-
 // Removes the thread's queue and its windows when the thread ends.
 struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
@@ -158,7 +150,7 @@ std::uint32_t register_window_message(const std::string& name)
         return 0;
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
-    std::string key = upper(name);
+    std::string key = upper_ascii(name);
     auto it = r.message_names.find(key);
     if (it != r.message_names.end())
         return it->second;
@@ -173,7 +165,7 @@ bool register_window_class(const std::string& name, WindowProc proc)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
-    std::string key = upper(name);
+    std::string key = upper_ascii(name);
     if (name.empty() || proc == nullptr) {
         set_last_error(EINVAL);
         return false;
@@ -190,7 +182,7 @@ bool unregister_window_class(const std::string& name)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
-    auto it = r.classes.find(upper(name));
+    auto it = r.classes.find(upper_ascii(name));
     if (it == r.classes.end()) {
         set_last_error(ENOENT);
         return false;
@@ -210,7 +202,7 @@ WindowHandle create_window(const std::string& class_name, const std::string& tit
     ThreadQueue& queue = my_queue();
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
-    auto cls = r.classes.find(upper(class_name));
+    auto cls = r.classes.find(upper_ascii(class_name));
     if (cls == r.classes.end()) {
         set_last_error(ENOENT);
         return 0;

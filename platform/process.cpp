@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/last_error.h"
+#include "platform/text.h"
 #include "platform/thread.h"
 
 #include <algorithm>
@@ -24,14 +25,6 @@ namespace Tev::Platform {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool equal_no_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 std::string home_folder()
 {

@@ -62,14 +62,6 @@ std::mutex store_mutex;
 std::string folder_override;
 Cached cache[2];
 
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(to_upper(static_cast<unsigned char>(c)));
-    return result;
-}
-
 // Components joined by single backslashes; empty components are dropped.
 std::string canonical_path(std::string_view path)
 {
@@ -189,7 +181,7 @@ bool parse_store(std::string_view text, Store& store)
             path = canonical_path(path);
             if (path.empty())
                 return false;
-            current = &store.keys[upper(path)];
+            current = &store.keys[upper_ascii(path)];
             if (current->path.empty())
                 current->path = path;
             continue;
@@ -203,7 +195,7 @@ bool parse_store(std::string_view text, Store& store)
             !parse_type(line.substr(equals + 1, colon - equals - 1), value.type) ||
             !unescape(line.substr(colon + 1), value.data))
             return false;
-        current->values[upper(value.name)] = std::move(value);
+        current->values[upper_ascii(value.name)] = std::move(value);
     }
     return true;
 }
@@ -271,7 +263,7 @@ bool key_exists(const Store& store, const std::string& path)
 {
     if (path.empty())
         return true;
-    std::string id = upper(path);
+    std::string id = upper_ascii(path);
     if (store.keys.count(id))
         return true;
     auto it = store.keys.lower_bound(id + "\\");
@@ -391,8 +383,8 @@ long registry_create_key(HKEY root, std::string_view sub_key, std::uint32_t acce
     std::string path = canonical_path(root->path + "\\" + std::string(sub_key));
     std::lock_guard<std::mutex> guard(store_mutex);
     long code = change_store(root->root, [&](Store& store, bool& changed) -> long {
-        if (!path.empty() && !store.keys.count(upper(path))) {
-            store.keys[upper(path)].path = path;
+        if (!path.empty() && !store.keys.count(upper_ascii(path))) {
+            store.keys[upper_ascii(path)].path = path;
             changed = true;
         }
         return 0;
@@ -422,10 +414,10 @@ long registry_query_value(HKEY key, std::string_view name, std::uint32_t* type, 
     Store& store = load(key->root);
     if (!store.valid)
         return EIO;
-    auto k = store.keys.find(upper(key->path));
+    auto k = store.keys.find(upper_ascii(key->path));
     if (k == store.keys.end())
         return ENOENT;
-    auto v = k->second.values.find(upper(name));
+    auto v = k->second.values.find(upper_ascii(name));
     if (v == k->second.values.end())
         return ENOENT;
     const Value& value = v->second;
@@ -457,14 +449,14 @@ long registry_set_value(HKEY key, std::string_view name, std::uint32_t type, con
     return change_store(key->root, [&](Store& store, bool& changed) -> long {
         if (key->path.empty())
             return EACCES;   // values need a key below the root
-        Key& k = store.keys[upper(key->path)];
+        Key& k = store.keys[upper_ascii(key->path)];
         if (k.path.empty())
             k.path = key->path;
         Value value;
         value.name = std::string(name);
         value.type = type;
         value.data.assign(static_cast<const char*>(data), size);
-        k.values[upper(name)] = std::move(value);
+        k.values[upper_ascii(name)] = std::move(value);
         changed = true;
         return 0;
     });

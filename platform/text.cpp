@@ -14,6 +14,24 @@ constexpr char16_t high_c1[32] = {
 
 } // namespace
 
+std::string upper_ascii(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(to_upper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+bool equal_no_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (to_upper(static_cast<unsigned char>(a[i])) != to_upper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 char16_t ansi_to_unit(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)

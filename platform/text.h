@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace Tev::Platform {
 
@@ -28,6 +30,12 @@ constexpr bool is_alnum(int c) { return is_alpha(c) || is_digit(c); }
 constexpr bool is_upper(int c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool is_lower(int c) { return c >= 'a' && c <= 'z'; }
 constexpr bool is_print(int c) { return c >= 0x20 && c < 0x7F; }
+
+// The text with its ASCII letters upper-cased, the key under which names that
+// compare without regard to case are kept.
+std::string upper_ascii(std::string_view text);
+// True when the texts differ only in the case of ASCII letters.
+bool equal_no_case(std::string_view a, std::string_view b);
 
 // Windows-1252 to UTF-16. Every byte has a unit (the five bytes that the code
 // page leaves unassigned map to U+0081, U+008D, U+008F, U+0090 and U+009D), so

@@ -58,6 +58,28 @@ TEST(PlatformText, ClassificationIgnoresTheProcessLocale)
     EXPECT_FALSE(is_alpha(0xE9));
 }
 
+TEST(PlatformText, CaseFoldingOfNamesTouchesOnlyAsciiLetters)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Software\\Maker", "SOFTWARE\\maker", true},
+        {"", "", true},
+        {"abc", "abcd", false},
+        {"\xE9t\xE9", "\xC9T\xC9", false},   // Latin-1 letters keep their case
+        {"a[z", "A{Z", false},             // '[' and '{' are not a letter pair
+        {"x1_", "X1_", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(equal_no_case(c.a, c.b), c.equal);
+        EXPECT_EQ(upper_ascii(c.a) == upper_ascii(c.b), c.equal);
+    }
+    EXPECT_EQ(upper_ascii("Mixed Case \xE9 1"), "MIXED CASE \xE9 1");
+}
+
 // Python's cp1252 codec, with the five bytes it leaves undefined taken as the
 // code points of the same value.
 TEST(PlatformText, AnsiPageAgreesWithPython)
