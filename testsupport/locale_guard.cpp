@@ -18,6 +18,15 @@ LocaleGuard::LocaleGuard(const char* name)
     }
 }
 
+std::optional<std::locale> installed_locale(const char* name)
+{
+    try {
+        return std::locale(name);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 LocaleGuard::~LocaleGuard()
 {
     if (ok_)

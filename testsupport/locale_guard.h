@@ -4,6 +4,7 @@
 #pragma once
 
 #include <locale>
+#include <optional>
 #include <string>
 
 namespace Tev::Testing {
@@ -22,6 +23,10 @@ private:
     std::locale old_cpp_;
     bool ok_ = false;
 };
+
+// The named C++ locale, or nothing when it is not installed (the caller
+// then skips its test).
+std::optional<std::locale> installed_locale(const char* name);
 
 // The German locale the test scripts make ("de_DE.UTF-8").
 constexpr const char* german_locale = "de_DE.UTF-8";

@@ -106,12 +106,10 @@ TEST(FloatToStream, SameUnderGermanProcessLocale)
 
 TEST(FloatToStream, StreamFormFollowsTheImbuedLocale)
 {
-    std::locale german;
-    try {
-        german = std::locale(german_locale);
-    } catch (const std::exception&) {
+    auto installed = Tev::Testing::installed_locale(german_locale);
+    if (!installed)
         GTEST_SKIP() << "no " << german_locale;
-    }
+    const std::locale& german = *installed;
     struct Case {
         const char* what;
         double value;
@@ -341,12 +339,10 @@ TEST(StrToDouble, SameUnderGermanProcessLocale)
 
 TEST(StrToDouble, ExplicitLocaleDecidesPunctuation)
 {
-    std::locale german;
-    try {
-        german = std::locale(german_locale);
-    } catch (const std::exception&) {
+    auto installed = Tev::Testing::installed_locale(german_locale);
+    if (!installed)
         GTEST_SKIP() << "no " << german_locale;
-    }
+    const std::locale& german = *installed;
     struct Case {
         const char* text;
         double want;

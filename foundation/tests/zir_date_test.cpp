@@ -446,12 +446,10 @@ TEST(ZirDateFormat, IntoStrAscAppends)
 
 TEST(ZirDateFormat, NamesFollowTheStreamLocaleButHttpDoesNot)
 {
-    std::locale german;
-    try {
-        german = std::locale(Tev::Testing::german_locale);
-    } catch (const std::exception&) {
+    auto installed = Tev::Testing::installed_locale(Tev::Testing::german_locale);
+    if (!installed)
         GTEST_SKIP() << "German locale not installed";
-    }
+    const std::locale& german = *installed;
     ZirDate d(2021, 3, 4, 5, 6, 7);
     std::ostringstream out;
     out.imbue(german);
