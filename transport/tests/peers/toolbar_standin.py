@@ -38,8 +38,11 @@ Commands (they act on the newest connection and its registered session):
 import asyncio
 import struct
 import sys
+from pathlib import Path
 
-from peer_loop import serve_commands
+# The shared wire module lies in testsupport/peers of the source tree.
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "testsupport" / "peers"))
+from veyra_wire import ShortMessage, frame, read_message, say, serve_commands  # noqa: E402
 
 
 def wide(text):
@@ -58,14 +61,10 @@ class Toolbar:
         self.session = 0
         self.answer = ["accept", "Welcome"]
 
-    def say(self, *words):
-        sys.stdout.write(" ".join(str(w) for w in words) + "\n")
-        sys.stdout.flush()
-
     def send(self, session, kind, body=b""):
         if self.writer is None:
             raise ConnectionError("no connection")
-        self.writer.write(struct.pack(">III", 8 + len(body), session, kind) + body)
+        self.writer.write(frame(session, kind, body))
 
     def registration_answer(self):
         if self.answer[0] == "refuse":
@@ -80,51 +79,42 @@ class Toolbar:
         if kind == 1:
             return
         if kind == 2:
-            self.say("session-closed", session)
+            say("session-closed", session)
         elif kind == 4:
-            self.say("rejected", session, struct.unpack(">I", body[:4])[0])
+            say("rejected", session, struct.unpack(">I", body[:4])[0])
         elif kind == 1501:
             (length,) = struct.unpack(">I", body[:4])
             name = body[4:4 + length].decode("utf-8")
             self.session = session
-            self.say("register", name or "-")
+            say("register", name or "-")
             self.send(session, 1502, self.registration_answer())
         elif kind == 1504:
-            self.say("window-reply", body[0])
+            say("window-reply", body[0])
         elif kind == 1521:
-            self.say("close-received")
+            say("close-received")
         elif kind == 1506:
-            self.say("close-answer", struct.unpack(">I", body)[0])
+            say("close-answer", struct.unpack(">I", body)[0])
         elif kind == 1518:
-            self.say("forward-received", struct.unpack(">I", body)[0])
+            say("forward-received", struct.unpack(">I", body)[0])
         else:
-            self.say("msg", session, kind, body.hex())
+            say("msg", session, kind, body.hex())
 
     async def serve(self, reader, writer):
         self.writer = writer
-        self.say("connected")
+        say("connected")
         try:
             while True:
-                (length,) = struct.unpack(">I", await reader.readexactly(4))
-                message = await reader.readexactly(length)
-                session, kind = struct.unpack(">II", message[:8])
-                self.on_message(session, kind, message[8:])
+                self.on_message(*await read_message(reader))
                 await writer.drain()
-        except (asyncio.IncompleteReadError, ConnectionError):
+        except (asyncio.IncompleteReadError, ShortMessage, ConnectionError):
             pass
         finally:
             if self.writer is writer:
                 self.writer = None
             writer.close()
-            self.say("disconnected")
+            say("disconnected")
 
-    async def command(self, line):
-        words = line.split()
-        if not words:
-            return True
-        verb, args = words[0], words[1:]
-        if verb == "quit":
-            return False
+    async def command(self, verb, args):
         if verb == "answer":
             self.answer = args
         elif verb == "window":
@@ -146,12 +136,11 @@ class Toolbar:
             if writer is not None:
                 writer.close()
         else:
-            self.say("error", "unknown command", verb)
-            return True
+            say("error", "unknown command", verb)
+            return
         if self.writer is not None:
             await self.writer.drain()
-        self.say("ok")
-        return True
+        say("ok")
 
 
 async def main():

@@ -23,10 +23,12 @@ Commands (they act on the newest connection):
 """
 
 import asyncio
-import struct
 import sys
+from pathlib import Path
 
-from peer_loop import serve_commands
+# The shared wire module lies in testsupport/peers of the source tree.
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "testsupport" / "peers"))
+from veyra_wire import ShortMessage, outgoing, read_message, say, serve_commands  # noqa: E402
 
 
 class Peer:
@@ -36,78 +38,49 @@ class Peer:
         self.number = 0
         self.tasks = set()
 
-    def say(self, *words):
-        sys.stdout.write(" ".join(str(w) for w in words) + "\n")
-        sys.stdout.flush()
-
     async def serve(self, reader, writer):
         self.count += 1
         number = self.count
         self.writer = writer
         self.number = number
         host, port = writer.get_extra_info("peername")[:2]
-        self.say("connected", number, host, port)
+        say("connected", number, host, port)
         try:
             while True:
-                head = await reader.readexactly(4)
-                (length,) = struct.unpack(">I", head)
-                if length < 8:
-                    self.say("error", "short message", length)
-                    break
-                message = await reader.readexactly(length)
-                session, kind = struct.unpack(">II", message[:8])
-                self.say("msg", session, kind, message[8:].hex())
+                session, kind, body = await read_message(reader)
+                say("msg", session, kind, body.hex())
+        except ShortMessage as exc:
+            say("error", "short message", exc.args[0])
         except (asyncio.IncompleteReadError, ConnectionError):
             pass
         finally:
-            self.say("closed", number)
+            say("closed", number)
             if self.writer is writer:
                 self.writer = None
             writer.close()
 
-    @staticmethod
-    def frame(session, kind, body):
-        return struct.pack(">III", 8 + len(body), session, kind) + body
-
-    async def command(self, line):
-        words = line.split()
-        if not words:
-            return True
-        verb, args = words[0], words[1:]
-        if verb == "quit":
-            return False
+    async def command(self, verb, args):
         if verb == "dial":
             reader, writer = await asyncio.open_connection("127.0.0.1", int(args[0]))
             task = asyncio.ensure_future(self.serve(reader, writer))
             self.tasks.add(task)
             task.add_done_callback(self.tasks.discard)
-            return True
+            return
         writer = self.writer
         if writer is None:
-            self.say("error", "no connection")
-            return True
-        if verb == "msg":
-            body = bytes.fromhex(args[2]) if len(args) > 2 else b""
-            data = self.frame(int(args[0]), int(args[1]), body)
-        elif verb == "batch":
-            data = b""
-            for item in args:
-                fields = item.split(":")
-                body = bytes.fromhex(fields[2]) if len(fields) > 2 else b""
-                data += self.frame(int(fields[0]), int(fields[1]), body)
-        elif verb == "raw":
-            data = bytes.fromhex(args[0]) if args else b""
-        elif verb == "close":
+            say("error", "no connection")
+            return
+        if verb == "close":
             writer.close()
             await writer.wait_closed()
-            return True
-        else:
-            self.say("error", "unknown command", verb)
-            return True
+            return
+        data = outgoing(verb, args)
+        if data is None:
+            say("error", "unknown command", verb)
+            return
         writer.write(data)
         await writer.drain()
-        self.say("sent")
-        return True
+        say("sent")
 
 
 async def main():

@@ -22,15 +22,11 @@ import socket
 import struct
 import sys
 import threading
+from pathlib import Path
 
-
-def say(*words):
-    sys.stdout.write(" ".join(str(w) for w in words) + "\n")
-    sys.stdout.flush()
-
-
-def frame(session, kind, body):
-    return struct.pack(">III", 8 + len(body), session, kind) + body
+# The shared wire module lies in testsupport/peers of the source tree.
+sys.path.insert(0, str(Path(__file__).resolve().parents[4] / "testsupport" / "peers"))
+from veyra_wire import outgoing, say  # noqa: E402
 
 
 def receive(sock):
@@ -70,20 +66,11 @@ def main():
         if sock is None:
             say("error", "not connected")
             continue
-        if verb == "msg":
-            body = bytes.fromhex(args[2]) if len(args) > 2 else b""
-            sock.sendall(frame(int(args[0]), int(args[1]), body))
-        elif verb == "batch":
-            data = b""
-            for item in args:
-                parts = item.split(":")
-                body = bytes.fromhex(parts[2]) if len(parts) > 2 else b""
-                data += frame(int(parts[0]), int(parts[1]), body)
-            sock.sendall(data)
-        elif verb == "raw":
-            sock.sendall(bytes.fromhex(args[0]))
-        else:
+        data = outgoing(verb, args)
+        if data is None:
             say("error", "unknown command", verb)
+        else:
+            sock.sendall(data)
     if sock is not None:
         sock.close()
 
