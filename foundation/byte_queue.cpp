@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace Tev {
 
@@ -123,35 +124,34 @@ uint4 ByteQueue::pop(void* dest, uint4 max_count)
     return n;
 }
 
+template <typename S>
+uint4 ByteQueue::pop_appending(S& target, uint4 max_count)
+{
+    uint4 n = held();
+    if (n > max_count)
+        n = max_count;
+    target.reserve(n);
+    using Item = std::remove_cvref_t<decltype(*target.data())>;
+    for (uint4 i = 0; i < n; ++i) {
+        target.append(Item(storage[read_index]));
+        read_index = read_index + 1 == ring ? 0 : read_index + 1;
+    }
+    return n;
+}
+
 uint4 ByteQueue::pop_to_str(StrAsc& target, uint4 max_count, bool clear)
 {
     Hold hold(*this);
     if (clear)
         target.clear();
-    uint4 n = held();
-    if (n > max_count)
-        n = max_count;
-    target.reserve(n);
-    for (uint4 i = 0; i < n; ++i) {
-        target.append(char(storage[read_index]));
-        read_index = read_index + 1 == ring ? 0 : read_index + 1;
-    }
-    return n;
+    return pop_appending(target, max_count);
 }
 
 uint4 ByteQueue::pop_to_str(StrBin& target, uint4 max_count)
 {
     Hold hold(*this);
     target.clear();
-    uint4 n = held();
-    if (n > max_count)
-        n = max_count;
-    target.reserve(n);
-    for (uint4 i = 0; i < n; ++i) {
-        target.append(storage[read_index]);
-        read_index = read_index + 1 == ring ? 0 : read_index + 1;
-    }
-    return n;
+    return pop_appending(target, max_count);
 }
 
 uint4 ByteQueue::pop_discard(uint4 count)

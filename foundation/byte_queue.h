@@ -58,6 +58,9 @@ private:
     uint4 held() const;
     void grow(uint4 count);
     void take(void* dest, uint4 count);
+    // Moves up to max_count held bytes onto the end of the text (the lock held).
+    template <typename S>
+    uint4 pop_appending(S& target, uint4 max_count);
 
     unsigned char* storage;
     uint4 write_index;

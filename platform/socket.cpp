@@ -421,6 +421,23 @@ SocketHandle accept_socket(SocketHandle socket, void* address, std::uint32_t* le
     return record->handle;
 }
 
+namespace {
+
+// A send the socket did not take: when it is only full, the write notice
+// comes once it takes bytes again.
+int send_failed(SocketRecord& record, int error)
+{
+    if (is_transient(error)) {
+        wait_for_write(record);
+        fail(SocketError::would_block);
+    } else {
+        fail_errno(error);
+    }
+    return socket_error;
+}
+
+} // namespace
+
 int send_socket(SocketHandle socket, const void* bytes, int count)
 {
     auto record = find(socket);
@@ -431,16 +448,8 @@ int send_socket(SocketHandle socket, const void* bytes, int count)
         return socket_error;
     }
     ssize_t sent = ::send(record->fd, bytes, std::size_t(count), MSG_NOSIGNAL);
-    if (sent < 0) {
-        int error = errno;
-        if (is_transient(error)) {
-            wait_for_write(*record);
-            fail(SocketError::would_block);
-        } else {
-            fail_errno(error);
-        }
-        return socket_error;
-    }
+    if (sent < 0)
+        return send_failed(*record, errno);
     if (sent < count)
         wait_for_write(*record);
     return int(sent);
@@ -487,16 +496,8 @@ int send_to_socket(SocketHandle socket, const void* bytes, int count, const void
         return socket_error;
     }
     ssize_t sent = ::sendto(record->fd, bytes, std::size_t(count), MSG_NOSIGNAL, static_cast<const sockaddr*>(address), length);
-    if (sent < 0) {
-        int error = errno;
-        if (is_transient(error)) {
-            wait_for_write(*record);
-            fail(SocketError::would_block);
-        } else {
-            fail_errno(error);
-        }
-        return socket_error;
-    }
+    if (sent < 0)
+        return send_failed(*record, errno);
     return int(sent);
 }
 

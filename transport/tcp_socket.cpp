@@ -103,12 +103,7 @@ void SocketTcpSock::connect_next()
         rc = Platform::connect_socket(socket, address.get_storage(), address.get_length());
         if (rc == 0) {
             peer_address = address;
-            writable = true;
-            connected = true;
-            std::weak_ptr<int> alive = life;
-            send_queued();
-            if (!alive.expired() && connected)
-                on_connected(peer_address);
+            become_connected();
             return;
         }
         if (Platform::get_last_error() == Platform::SocketError::would_block) {
@@ -145,8 +140,14 @@ void SocketTcpSock::attach_socket(SocketHandle handle)
             throw std::invalid_argument("cannot start TLS without a valid context");
         tls_context()->start_connection(this, !server_side);
     }
+    become_connected();
+}
+
+void SocketTcpSock::become_connected()
+{
     writable = true;
     connected = true;
+    // Sending what waited can end the connection, or this object.
     std::weak_ptr<int> alive = life;
     send_queued();
     if (!alive.expired() && connected)
@@ -246,11 +247,7 @@ void SocketTcpSock::handle_event(uint4 error, uint4 event)
         send_queued();
         break;
     case Platform::socket_event_connect:
-        writable = true;
-        connected = true;
-        send_queued();
-        if (!alive.expired() && connected)
-            on_connected(peer_address);
+        become_connected();
         break;
     case Platform::socket_event_close:
         on_socket_error(0);

@@ -114,6 +114,8 @@ private:
     void handle_event(uint4 error, uint4 event);
     // Closes the handle only; the queues stay.
     void close_handle();
+    // Marks the socket connected, sends what was queued, then tells on_connected.
+    void become_connected();
 
     // Expires when the object is destroyed, so that work after a callback
     // can tell whether the callback deleted it.
