@@ -387,16 +387,6 @@ const HeaderName header_names[] = {
 };
 
 // Saturates instead of the undefined conversion of an out-of-range double.
-int8 nearest_int8(double scaled)
-{
-    constexpr double limit = 9223372036854775808.0;  // 2^63
-    if (scaled >= limit)
-        return std::numeric_limits<int8>::max();
-    if (scaled < -limit)
-        return std::numeric_limits<int8>::min();
-    return int8(scaled);
-}
-
 int8 saturating_difference(int8 a, int8 b)
 {
     int8 result;
@@ -620,12 +610,19 @@ int8 compare_at_places(double a, double b, int places, bool& unordered)
         return 0;
     }
     if (std::isfinite(a) && std::isfinite(b)) {
-        double factor = std::pow(10.0, places);
-        auto scale = [factor](double v) {
+        double factor = places >= 0 && places <= 7 ? powers_of_ten[places] : std::pow(10.0, places);
+        auto round_scaled = [factor](double v) {
             double s = v * factor;
-            return nearest_int8(v >= 0 ? std::floor(s + 0.5) : std::ceil(s - 0.5));
+            return v >= 0 ? std::floor(s + 0.5) : std::ceil(s - 0.5);
         };
-        return saturating_difference(scale(a), scale(b));
+        double scaled_a = round_scaled(a), scaled_b = round_scaled(b);
+        // Beyond 64 bits every value would saturate to the same extreme, so
+        // 1e12 and 2e12 would tie at 7 places; the places are far below a
+        // double's precision there, and the values themselves decide.
+        constexpr double limit = 9223372036854775808.0;  // 2^63
+        if (!(scaled_a >= -limit && scaled_a < limit && scaled_b >= -limit && scaled_b < limit))
+            return a < b ? -1 : a > b ? 1 : 0;
+        return saturating_difference(int8(scaled_a), int8(scaled_b));
     }
     if (a == b)
         return 0;

@@ -179,7 +179,8 @@ void data_type_from_name(const char* name, uint4& logger_code, uint4& string_len
 // rounded (half away from zero) to `places` decimal places. A NaN against a
 // number gives 0 with unordered set; two NaNs 0 with unordered clear; an
 // infinity against anything else the extreme 64-bit value of its sign.
-// Scaled values beyond the 64-bit range saturate.
+// When either scaled value leaves the 64-bit range the two doubles are
+// compared as they are (-1, 0 or 1); a difference beyond 64 bits saturates.
 int8 compare_at_places(double a, double b, int places, bool& unordered);
 
 // The value rounded half away from zero to `places` decimal places (-7 to 7;

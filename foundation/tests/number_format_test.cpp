@@ -616,7 +616,13 @@ TEST(DecimalPlaces, CompareAtPlaces)
         {5.0, inf, 7, -2, false, "a number against +INF"},
         {5.0, -inf, 7, 2, false, "a number against -INF"},
         {inf, -inf, 7, 2, false, "+INF against -INF"},
-        {1e300, -1e300, 7, 2, false, "beyond 64 bits saturates"},
+        {1e300, -1e300, 7, 1, false, "beyond 64 bits: the doubles decide"},
+        {1e12, 2e12, 7, -1, false, "both scale beyond 64 bits, yet differ"},
+        {2e12, 1e12, 7, 1, false, "the same the other way"},
+        {1e12, 1e12, 7, 0, false, "equal beyond 64 bits"},
+        {-1e12, -2e12, 7, 1, false, "negative, beyond 64 bits"},
+        {5e11, 1e12, 7, -1, false, "one inside the range, one beyond"},
+        {9e11, -9e11, 7, 2, false, "difference beyond 64 bits saturates"},
         {1234.0, 1249.0, -2, 0, false, "negative places"},
     };
     for (const auto& c : cases) {
