@@ -1,0 +1,204 @@
+#include "expression/operand.h"
+
+#include "foundation/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <stdexcept>
+
+namespace Tev::Expression {
+
+namespace {
+
+constexpr int8 most_negative = std::numeric_limits<int8>::min();
+const char* const date_format = "%Y-%m-%d %H:%M:%S%x";
+
+// An integer in decimal, never through a stream's locale: expression text
+// does not group digits.
+struct Decimal {
+    explicit Decimal(int8 number) : length(uint4(std::to_chars(text, text + sizeof text, number).ptr - text)) {}
+    char text[24];
+    uint4 length;
+};
+
+} // namespace
+
+int8 truncate_to_int8(double value)
+{
+    constexpr double limit = 9223372036854775808.0;  // 2^63
+    if (value >= -limit && value < limit)
+        return int8(value);
+    return most_negative;
+}
+
+Operand::Operand(double number, const ZirDate& stamp) : stamp(stamp)
+{
+    value.double_value = number;
+}
+
+void Operand::throw_value_not_set() { throw std::invalid_argument("variable value not set"); }
+
+void Operand::format(std::ostream& out) const
+{
+    switch (value.type) {
+    case value_double:
+        float_to_stream(out, value.double_value, 7);
+        break;
+    case value_int: {
+        Decimal digits(value.int_value);
+        out.write(digits.text, digits.length);
+        break;
+    }
+    case value_string:
+        out.put('"');
+        out.write(value.string_value.data(), value.string_value.length());
+        out.put('"');
+        break;
+    case value_date:
+        ZirDate(value.int_value).format(out, "\"%Y-%m-%d %H:%M:%S%x\"");
+        break;
+    default:
+        break;
+    }
+}
+
+void Operand::reset()
+{
+    value.type = value_double;
+    value.double_value = -1.0;
+    stamp = ZirDate();
+}
+
+CountedPtr<Token> Operand::clone() const
+{
+    auto* copy = new Operand;
+    copy->value = value;
+    return CountedPtr<Token>(copy);
+}
+
+double Operand::get_val_double() const
+{
+    check_value_set();
+    switch (value.type) {
+    case value_double:
+        return value.double_value;
+    case value_int:
+    case value_date:
+        return double(value.int_value);
+    case value_string:
+        return str_to_double(value.string_value.c_str(), std::locale::classic(), false);
+    default:
+        return 0.0;
+    }
+}
+
+int8 Operand::get_val_int() const
+{
+    check_value_set();
+    switch (value.type) {
+    case value_double:
+        if (!std::isfinite(value.double_value))
+            return -1;
+        return truncate_to_int8(value.double_value);
+    case value_int:
+    case value_date:
+        return value.int_value;
+    case value_string:
+        return truncate_to_int8(get_val_double());
+    default:
+        return -1;
+    }
+}
+
+StrAsc& Operand::get_val_str(StrAsc& out) const
+{
+    check_value_set();
+    switch (value.type) {
+    case value_double:
+        float_to_string(out, value.double_value, 7);
+        break;
+    case value_int: {
+        Decimal digits(value.int_value);
+        out = StrAsc(digits.text, digits.length);
+        break;
+    }
+    case value_string:
+        if (&out != &value.string_value)
+            out = value.string_value;
+        break;
+    case value_date:
+        out.clear();
+        ZirDate(value.int_value).format(out, date_format);
+        break;
+    default:
+        out.clear();
+        break;
+    }
+    return out;
+}
+
+StrAsc Operand::get_val_str() const
+{
+    StrAsc text;
+    get_val_str(text);
+    return text;
+}
+
+int8 Operand::get_val_date() const
+{
+    check_value_set();
+    switch (value.type) {
+    case value_double:
+        return truncate_to_int8(value.double_value);
+    case value_int:
+    case value_date:
+        return value.int_value;
+    case value_string:
+        return ZirDate::from_str(value.string_value.c_str()).get_count();
+    default:
+        return 0;
+    }
+}
+
+void Operand::set_value(const OperandValue& new_value, const ZirDate& new_stamp)
+{
+    value = new_value;
+    stamp = new_stamp;
+    value_set = true;
+}
+
+void Operand::set_val_str(StrAsc text, const ZirDate& new_stamp)
+{
+    value.type = value_string;
+    value.string_value = std::move(text);
+    stamp = new_stamp;
+    value_set = true;
+}
+
+void Operand::set_val_int(int8 number, const ZirDate& new_stamp)
+{
+    value.type = value_int;
+    value.int_value = number;
+    stamp = new_stamp;
+    value_set = true;
+}
+
+void Operand::set_val_double(double number, const ZirDate& new_stamp)
+{
+    value.type = value_double;
+    value.double_value = number;
+    stamp = new_stamp;
+    value_set = true;
+}
+
+void Operand::set_val_date(int8 nanoseconds, const ZirDate& new_stamp)
+{
+    value.type = value_date;
+    value.int_value = nanoseconds;
+    stamp = new_stamp;
+    value_set = true;
+}
+
+} // namespace Tev::Expression

@@ -1,0 +1,126 @@
+// The operand: the token that carries one value of the expression language
+// (a double, a signed 64-bit integer, a byte string or a date in nanoseconds
+// on the ZirDate scale) with the time stamp at which the value was valid.
+// Every operator reads its operands through the conversions here, whatever
+// type they hold, so these rules define the language's arithmetic on mixed
+// types.
+#pragma once
+
+#include "expression/token.h"
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+#include "foundation/zir_date.h"
+
+#include <ostream>
+
+namespace Tev::Expression {
+
+enum ValueType : uint4 {
+    value_double = 0,
+    value_int = 1,
+    value_string = 2,
+    value_date = 3,   // nanoseconds in int_value
+};
+
+// Only the member that type names is meaningful; integers and dates share
+// int_value.
+struct OperandValue {
+    uint4 type = value_double;
+    double double_value = -1.0;
+    int8 int_value = 0;
+    StrAsc string_value;
+};
+
+class Operand : public Token {
+public:
+    // A double with its time stamp (zero when unknown).
+    explicit Operand(double value = -1.0, const ZirDate& stamp = ZirDate());
+    Operand(const Operand& other) = default;
+    Operand& operator=(const Operand& other) = default;
+
+    // ---- Token ----
+    // Operands are pushed, never evaluated.
+    void evaluate(OperandStack&, ExpressionHandler&) override {}
+    uint2 get_precedence() const override { return 0xFFFF; }
+    // The value as expression text: a double with 7 significant digits (INF,
+    // -INF, NAN), an integer in decimal, a string between double quotes
+    // (unescaped), a date as "%Y-%m-%d %H:%M:%S%x" between double quotes.
+    void format(std::ostream& out) const override;
+    // The double -1.0 with a zero stamp.
+    void reset() override;
+    // A plain Operand with a copy of the value and a zero stamp.
+    CountedPtr<Token> clone() const override;
+    Operand* as_operand() override { return this; }
+    const Operand* as_operand() const override { return this; }
+
+    // ---- Reading ----
+    // Every reader throws std::invalid_argument "variable value not set"
+    // while the operand is an unset variable.
+    const OperandValue& get_value() const
+    {
+        check_value_set();
+        return value;
+    }
+    uint4 get_type() const { return get_value().type; }
+    const ZirDate& get_time_stamp() const { return stamp; }
+    // Integers and dates converted; a string read in the classic locale
+    // (text that is no number gives NaN, or an infinity when it holds "inf"
+    // or "-inf"); never throws for a set value. Other types 0.0.
+    double get_val_double() const;
+    // A double truncated toward zero, NaN and the infinities giving -1 and
+    // values beyond 64 bits the most negative integer; a string as its
+    // double truncated the same way, except that text that is no number (or
+    // an infinity) also gives the most negative integer. Other types -1.
+    int8 get_val_int() const;
+    // A double in the "%.7G" form (INF, -INF, NAN), an integer in decimal, a
+    // date as "%Y-%m-%d %H:%M:%S%x"; other types empty. Replaces out's text.
+    StrAsc& get_val_str(StrAsc& out) const;
+    StrAsc get_val_str() const;
+    // Nanoseconds: a double truncated toward zero (the most negative integer
+    // when it has no 64-bit value), a string parsed as date text (its
+    // MsgExcept "Unknown date format" passes on). Other types 0.
+    int8 get_val_date() const;
+
+    // ---- Setting ----
+    // Each replaces the type, the member it names and the stamp (the other
+    // members keep what they held), and marks a variable as set.
+    void set_value(const OperandValue& new_value, const ZirDate& new_stamp);
+    void set_val_str(StrAsc text, const ZirDate& new_stamp);
+    void set_val_int(int8 number, const ZirDate& new_stamp);
+    void set_val_double(double number, const ZirDate& new_stamp);
+    void set_val_date(int8 nanoseconds, const ZirDate& new_stamp);
+    void set_val_date(const ZirDate& date, const ZirDate& new_stamp) { set_val_date(date.get_count(), new_stamp); }
+
+    virtual bool is_constant() const { return false; }
+    // False only for a variable that has no value yet.
+    bool is_value_set() const { return value_set; }
+
+protected:
+    void clear_value_set() { value_set = false; }
+
+private:
+    friend class OperandStack;
+
+    void check_value_set() const
+    {
+        if (!value_set)
+            throw_value_not_set();
+    }
+    [[noreturn]] static void throw_value_not_set();
+
+    OperandValue value;
+    ZirDate stamp;
+    bool value_set = true;
+    // Made by the operand stack as an operator's result: it may be used
+    // again once nothing but the stack holds it.
+    bool stack_result = false;
+};
+
+// A double truncated toward zero, or the most negative 64-bit integer when
+// it has no 64-bit value (NaN, infinities, beyond the range).
+int8 truncate_to_int8(double value);
+
+// The later of two time stamps (the first when they are equal).
+inline const ZirDate& later_stamp(const ZirDate& a, const ZirDate& b) { return b > a ? b : a; }
+
+} // namespace Tev::Expression
