@@ -47,8 +47,9 @@ void Win32Dispatch::post(Event* event)
 {
     EventList item;
     try {
+        // From here on the event is never ours to delete: a shared pointer
+        // that cannot be made deletes it before it throws.
         SharedPtr<Event> owner(event);
-        event = nullptr;
         uint4 serial = 0;
         if (!EventReceiver::live_serial(owner->get_receiver(), serial))
             throw Event::BadPost();
@@ -56,7 +57,6 @@ void Win32Dispatch::post(Event* event)
     } catch (Event::BadPost&) {
         throw;
     } catch (std::exception& e) {
-        delete event;   // still ours when the shared pointer could not be made
         debug_trace("Tev::Win32Dispatch -- post exception=%s", e.what());
         throw Event::BadPost();
     }

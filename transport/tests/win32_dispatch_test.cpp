@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
+#include "testsupport/failing_new.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,36 @@ TEST_F(Dispatch, PostingToADeadReceiverThrowsAndDeletesTheEvent)
     EXPECT_EQ(late->get_receiver_serial(), 0xFFFFFFFFu);
     EXPECT_THROW(late->post(), Event::BadPost);
     EXPECT_EQ(NumberEvent::alive.load(), 0);
+}
+
+TEST_F(Dispatch, PostingWithoutMemoryThrowsAndDeletesTheEventOnce)
+{
+    // Each allocation that posting makes fails in turn (the shared pointer's
+    // count and lock, the queue's node); the first allocation beyond them
+    // lets the post go through.
+    Probe probe;
+    for (long skip = 0;; ++skip) {
+        auto* event = new NumberEvent(&probe, int(skip));
+        bool refused, threw = false;
+        {
+            Testing::FailAllocation no_memory(skip);
+            try {
+                event->post();
+            } catch (const Event::BadPost&) {
+                threw = true;
+            }
+            refused = no_memory.happened();
+        }
+        EXPECT_EQ(threw, refused) << "allocation " << skip;
+        if (!refused) {
+            ASSERT_TRUE(pump_until([&] { return probe.got.size() == 1; })) << "allocation " << skip;
+            EXPECT_EQ(probe.got, std::vector<int>{int(skip)});
+            EXPECT_GT(skip, 0);
+            break;
+        }
+        EXPECT_EQ(NumberEvent::alive.load(), 0) << "allocation " << skip;
+        ASSERT_LT(skip, 10);
+    }
 }
 
 TEST_F(Dispatch, AReceiverMayPostFromInsideReceive)
