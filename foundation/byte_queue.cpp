@@ -188,14 +188,14 @@ unsigned char* ByteQueue::at(uint4 offset)
     return storage + (uint8(read_index) + offset) % ring;
 }
 
-uint4 ByteQueue::find(const void* pattern, uint4 count)
+uint4 ByteQueue::find(const void* pattern, uint4 count, uint4 from)
 {
     Hold hold(*this);
     uint4 h = held();
-    if (count == 0 || count > h)
+    if (count == 0 || count > h || from > h - count)
         return h;
     auto* want = static_cast<const unsigned char*>(pattern);
-    for (uint4 start = 0; start + count <= h; ++start) {
+    for (uint4 start = from; start + count <= h; ++start) {
         uint4 index = uint4((uint8(read_index) + start) % ring);
         uint4 i = 0;
         while (i < count && storage[index] == want[i]) {

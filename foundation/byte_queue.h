@@ -48,9 +48,11 @@ public:
     // The byte at offset from the front, modulo the ring; not checked against
     // the bytes held. Valid until the next push or reserve.
     unsigned char* at(uint4 offset);
-    // Offset of the first occurrence of the pattern among the held bytes;
-    // the number held when there is none or the pattern is empty.
-    uint4 find(const void* pattern, uint4 count);
+    // Offset of the first occurrence of the pattern among the held bytes
+    // that starts at from or later; the number held when there is none or
+    // the pattern is empty. A reader waiting for a terminator passes how far
+    // its last search got, so no byte is searched twice.
+    uint4 find(const void* pattern, uint4 count, uint4 from = 0);
 
 private:
     class Hold;

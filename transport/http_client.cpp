@@ -291,6 +291,7 @@ Connection::Connection(const SharedPtr<OneShot>& timer)
       port(0),
       received(0),
       chunk_size(0),
+      scanned(0),
       upgrade_handler(nullptr),
       life(std::make_shared<int>(0))
 {
@@ -458,6 +459,7 @@ void Connection::send_body()
 void Connection::await_response()
 {
     state = state_awaiting_head;
+    scanned = 0;
     timer->disarm(response_timer);
     response_timer = timer->arm(this, std::max(current->timeout, minimum_timeout));
     process_input();
@@ -530,7 +532,11 @@ void Connection::process_input()
     for (;;) {
         switch (state) {
         case state_awaiting_head: {
-            uint4 end = receive_queue.find("\r\n\r\n", 4);
+            uint4 end;
+            if (!find_line_end("\r\n\r\n", max_head_size, end)) {
+                fail_all_requests(true);
+                return;
+            }
             if (end >= receive_queue.size())
                 return;
             StrAsc head;
@@ -554,6 +560,7 @@ void Connection::process_input()
             if (alive.expired() || current.get() != request.get() || state != state_awaiting_head)
                 return;
             received = 0;
+            scanned = 0;
             if (request->chunked)
                 state = state_reading_chunk_size;
             else if (request->content_length > 0)
@@ -574,7 +581,11 @@ void Connection::process_input()
             return;
         }
         case state_reading_chunk_size: {
-            uint4 end = receive_queue.find("\r\n", 2);
+            uint4 end;
+            if (!find_line_end("\r\n", max_chunk_line, end)) {
+                fail_all_requests(true);
+                return;
+            }
             if (end >= receive_queue.size())
                 return;
             StrAsc line;
@@ -587,9 +598,9 @@ void Connection::process_input()
             int8 size = 0;
             while (digits < line.length() && Platform::is_xdigit(static_cast<unsigned char>(line[digits]))) {
                 int c = Platform::to_upper(static_cast<unsigned char>(line[digits]));
-                size = size * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
                 if (++digits > 15)
-                    break;
+                    break;   // before a sixteenth digit could overflow the size
+                size = size * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
             }
             if (digits == 0 || digits > 15) {
                 fail_all_requests(true);
@@ -611,6 +622,7 @@ void Connection::process_input()
             if (received < chunk_size)
                 return;
             state = state_reading_chunk_size;
+            scanned = 0;
             break;
         }
         default:
@@ -620,6 +632,20 @@ void Connection::process_input()
         if (alive.expired())
             return;
     }
+}
+
+bool Connection::find_line_end(const char* terminator, uint4 limit, uint4& end)
+{
+    const uint4 length = uint4(std::strlen(terminator));
+    const uint4 held = receive_queue.size();
+    end = receive_queue.find(terminator, length, scanned);
+    if (end >= held) {
+        // A terminator split across reads starts in the last length - 1 bytes.
+        scanned = held >= length ? held - length + 1 : 0;
+        return held < limit;
+    }
+    scanned = 0;
+    return end + length <= limit;
 }
 
 void Connection::complete_response()

@@ -213,6 +213,10 @@ public:
     static constexpr uint4 default_idle_time = 40000;
     static constexpr uint4 minimum_timeout = 20000;
     static constexpr uint4 block_size = 1024;
+    // Longest response head and chunk-size line taken, line ends included;
+    // a longer one fails the request with 503.
+    static constexpr uint4 max_head_size = 65536;
+    static constexpr uint4 max_chunk_line = 1024;
 
     // An idle connection without a socket; a private timer service is made
     // when none is given.
@@ -259,6 +263,10 @@ private:
     // Moves up to limit received bytes to the current request, a block at a
     // time, telling its client. False when the connection went meanwhile.
     bool move_body_bytes(uint8 limit);
+    // Looks for the terminator in the received bytes, going on where the
+    // last search stopped. end is its offset, or the number held when it has
+    // not come yet; false when the text before it is longer than limit.
+    bool find_line_end(const char* terminator, uint4 limit, uint4& end);
     void complete_response();
     void write_text(const StrAsc& text);
     void write_blocks(ByteQueue& queue, uint4 count);
@@ -276,6 +284,7 @@ private:
     uint2 port;
     int8 received;
     int8 chunk_size;
+    uint4 scanned;   // received bytes already searched for the current terminator
     SharedPtr<ConnectionWatcher> watcher;
     UpgradeHandler* upgrade_handler;
     // Expires with the object, so that work after a callback can tell whether

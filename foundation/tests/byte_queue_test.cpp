@@ -170,6 +170,12 @@ TEST(ByteQueueModel, RandomOperationsMatchADeque)
             uint4 found = q.find(pattern.data(), uint4(len));
             auto it = std::search(model.begin(), model.end(), pattern.begin(), pattern.end());
             ASSERT_EQ(found, uint4(it - model.begin())) << context;
+            // From an offset, which may lie beyond the bytes held.
+            std::size_t from = next() % (model.size() + 2);
+            uint4 later = q.find(pattern.data(), uint4(len), uint4(from));
+            auto begin = model.begin() + long(std::min(from, model.size()));
+            auto after = std::search(begin, model.end(), pattern.begin(), pattern.end());
+            ASSERT_EQ(later, uint4(after - model.begin())) << context << " from " << from;
         }
         ASSERT_EQ(q.size(), model.size()) << context;
         ASSERT_LT(q.size(), q.ring_size()) << context;

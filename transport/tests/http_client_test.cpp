@@ -331,6 +331,38 @@ TEST_F(HttpClientTest, MalformedResponsesFailWith503)
     }
 }
 
+// A head or chunk-size line is taken up to its limit, line ends included;
+// one byte more, or one that never ends, fails the request at once.
+TEST_F(HttpClientTest, HeadAndChunkLineLimits)
+{
+    const std::string head_limit = std::to_string(Connection::max_head_size);
+    const std::string line_limit = std::to_string(Connection::max_chunk_line);
+    struct Row {
+        std::string path;
+        bool failed;
+    } rows[] = {
+        {"/head-size/" + head_limit, false},
+        {"/head-size/" + std::to_string(Connection::max_head_size + 1), true},
+        {"/endless-head", true},
+        {"/chunk-line/" + line_limit, false},
+        {"/chunk-line/" + std::to_string(Connection::max_chunk_line + 1), true},
+        {"/endless-chunk-line", true},
+        {"/raw/huge-chunk", true},   // sixteen hex digits
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Client client;
+        auto request = make_request(client, base + row.path);
+        connection->add_request(request);
+        ASSERT_TRUE(run(client));
+        EXPECT_EQ(client.failed, row.failed);
+        EXPECT_EQ(request->get_status(), row.failed ? 503 : 200);
+        if (!row.failed) {
+            EXPECT_EQ(client.body, "ok");
+        }
+    }
+}
+
 TEST_F(HttpClientTest, SilentServerTimesOut)
 {
     Client waiting, queued;

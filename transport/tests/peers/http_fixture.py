@@ -25,6 +25,13 @@ or PUT is read by its Content-Length or its chunks):
     /upgrade                101 to web sockets with "first" right behind the
                             head; then answers 4 bytes with "pong" and closes
     /silent                 never answers
+    /head-size/N            200 "ok" whose head is N bytes long, its blank
+                            line included
+    /chunk-line/N           200 in one chunk "ok" whose size line is N bytes
+                            long, its line end included
+    /endless-head           a head that never ends (8 MiB of header lines,
+                            or until the client goes)
+    /endless-chunk-line     a chunk-size line that never ends, likewise
 """
 
 import base64
@@ -43,7 +50,26 @@ RAW = {
     "bad-chunk": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nok\r\n0\r\n\r\n",
     "no-content": b"HTTP/1.1 204 No Content\r\n\r\n",
     "zero-length": b"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
+    "huge-chunk": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFF\r\nok\r\n0\r\n\r\n",
 }
+
+CHUNKED_HEAD = b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+
+
+def padded(prefix, suffix, size):
+    """prefix, filler and suffix, size bytes in all."""
+    return prefix + b"a" * (size - len(prefix) - len(suffix)) + suffix
+
+
+def write_endlessly(stream, start, piece):
+    """start, then piece after piece up to 8 MiB; a client that goes ends it."""
+    try:
+        stream.write(start)
+        for _ in range(8 * 1024 * 1024 // len(piece)):
+            stream.write(piece)
+        stream.flush()
+    except OSError:
+        pass
 
 
 class Recorder:
@@ -156,6 +182,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.rfile.read(4)
             self.wfile.write(b"pong")
             self.close_connection = True
+        elif path.startswith("/head-size/"):
+            self.wfile.write(padded(b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nX-Fill: ", b"\r\n\r\n",
+                                    int(path[11:])) + b"ok")
+        elif path.startswith("/chunk-line/"):
+            self.wfile.write(CHUNKED_HEAD + padded(b"2;x=", b"\r\n", int(path[12:])) + b"ok\r\n0\r\n\r\n")
+        elif path == "/endless-head":
+            write_endlessly(self.wfile, b"HTTP/1.1 200 OK\r\n", b"X-Fill: " + b"a" * 1014 + b"\r\n")
+            self.close_connection = True
+            return
+        elif path == "/endless-chunk-line":
+            write_endlessly(self.wfile, CHUNKED_HEAD + b"2;x=", b"a" * 1024)
+            self.close_connection = True
+            return
         elif path == "/silent":
             released.wait(60)
             self.close_connection = True
