@@ -19,19 +19,27 @@
 
 namespace Tev::Platform {
 
+// The two roots hold no text, so they are constant-initialised with any
+// compiler and usable from any static initialiser; keys below them are
+// SubKeys with their path.
 struct RegistryKey {
-    int root;           // 0: local machine, 1: current user
-    std::string path;   // components joined by single backslashes
+    int root;   // 0: local machine, 1: current user
     bool readable;
     bool writable;
 };
 
 namespace {
 
-constinit RegistryKey machine_root{0, {}, true, true};
-constinit RegistryKey user_root{1, {}, true, true};
+struct SubKey : RegistryKey {
+    std::string path;   // components joined by single backslashes
+};
+
+constinit RegistryKey machine_root{0, true, true};
+constinit RegistryKey user_root{1, true, true};
 
 bool is_root(HKEY key) { return key == &machine_root || key == &user_root; }
+
+std::string path_of(HKEY key) { return is_root(key) ? std::string() : static_cast<const SubKey*>(key)->path; }
 
 struct Value {
     std::string name;
@@ -333,8 +341,8 @@ long change_store(int root, Change change)
 
 long new_key(int root, const std::string& path, std::uint32_t access, HKEY* result)
 {
-    RegistryKey* key = new (std::nothrow) RegistryKey{root, path, (access & KEY_QUERY_VALUE) != 0,
-                                                       (access & KEY_SET_VALUE) != 0};
+    SubKey* key = new (std::nothrow) SubKey{{root, (access & KEY_QUERY_VALUE) != 0, (access & KEY_SET_VALUE) != 0},
+                                            path};
     if (!key)
         return ENOMEM;
     *result = key;
@@ -366,7 +374,7 @@ long registry_open_key(HKEY root, std::string_view sub_key, std::uint32_t access
 {
     if (!root || !result)
         return EINVAL;
-    std::string path = canonical_path(root->path + "\\" + std::string(sub_key));
+    std::string path = canonical_path(path_of(root) + "\\" + std::string(sub_key));
     std::lock_guard<std::mutex> guard(store_mutex);
     Store& store = load(root->root);
     if (!store.valid)
@@ -380,7 +388,7 @@ long registry_create_key(HKEY root, std::string_view sub_key, std::uint32_t acce
 {
     if (!root || !result)
         return EINVAL;
-    std::string path = canonical_path(root->path + "\\" + std::string(sub_key));
+    std::string path = canonical_path(path_of(root) + "\\" + std::string(sub_key));
     std::lock_guard<std::mutex> guard(store_mutex);
     long code = change_store(root->root, [&](Store& store, bool& changed) -> long {
         if (!path.empty() && !store.keys.count(upper_ascii(path))) {
@@ -399,7 +407,7 @@ long registry_close_key(HKEY key)
     if (!key)
         return EINVAL;
     if (!is_root(key))
-        delete key;
+        delete static_cast<SubKey*>(key);
     return 0;
 }
 
@@ -414,7 +422,7 @@ long registry_query_value(HKEY key, std::string_view name, std::uint32_t* type, 
     Store& store = load(key->root);
     if (!store.valid)
         return EIO;
-    auto k = store.keys.find(upper_ascii(key->path));
+    auto k = store.keys.find(upper_ascii(path_of(key)));
     if (k == store.keys.end())
         return ENOENT;
     auto v = k->second.values.find(upper_ascii(name));
@@ -446,12 +454,13 @@ long registry_set_value(HKEY key, std::string_view name, std::uint32_t type, con
     if (!key->writable)
         return EACCES;
     std::lock_guard<std::mutex> guard(store_mutex);
+    const std::string path = path_of(key);
     return change_store(key->root, [&](Store& store, bool& changed) -> long {
-        if (key->path.empty())
+        if (path.empty())
             return EACCES;   // values need a key below the root
-        Key& k = store.keys[upper_ascii(key->path)];
+        Key& k = store.keys[upper_ascii(path)];
         if (k.path.empty())
-            k.path = key->path;
+            k.path = path;
         Value value;
         value.name = std::string(name);
         value.type = type;

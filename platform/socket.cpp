@@ -180,7 +180,9 @@ void reactor()
         {
             std::lock_guard<std::mutex> guard(s.lock);
             for (int i = 0; i < count; ++i) {
-                auto it = s.table.find(reports[i].data.u64);
+                // A copy: the field of the packed report is misaligned.
+                const std::uint64_t handle = reports[i].data.u64;
+                auto it = s.table.find(handle);
                 if (it == s.table.end())
                     continue;
                 handle_report(*it->second, reports[i].events, notices);
