@@ -7,6 +7,7 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace Tev {
 
@@ -305,6 +306,28 @@ std::FILE* open_file(const StrAsc& name, const StrAsc& mode) { return Platform::
 
 int8 long_file_length(std::FILE* file) { return Platform::file_length(file); }
 
+int4 get_file_length(std::FILE* file)
+{
+    int8 length = long_file_length(file);
+    return length > std::numeric_limits<int4>::max() ? std::numeric_limits<int4>::max() : int4(length);
+}
+
+int file_seek64(std::FILE* file, int8 offset, int origin) { return Platform::file_seek(file, offset, origin) ? 0 : -1; }
+
+int8 file_tell64(std::FILE* file) { return Platform::file_tell(file); }
+
+void write_checked(const void* bytes, std::size_t item_size, std::size_t count, std::FILE* file)
+{
+    if (item_size == 0 || count == 0)
+        return;
+    if (std::fwrite(bytes, item_size, count, file) < count) {
+        Platform::capture_errno();
+        throw Win32::OsException(UtilsStrings::section.get_string(UtilsStrings::file_write_error).c_str());
+    }
+}
+
+bool file_exists(const StrAsc& path) { return path.length() != 0 && Win32::FileSystemObject(path).get_exists(); }
+
 int8 search_file_backward(std::FILE* file, const void* pattern, uint4 pattern_length)
 {
     if (pattern_length == 0)
@@ -362,6 +385,13 @@ const char* get_program_path(StrAsc& path)
 {
     path = StrAsc(Platform::program_path().c_str());
     return path.c_str();
+}
+
+const char* get_program_dir(StrAsc& folder)
+{
+    StrAsc path;
+    get_program_path(path);
+    return get_path_from_file_path(folder, path);
 }
 
 void add_path_separator(StrAsc& path)

@@ -2,8 +2,9 @@
 // snapshot of one file or folder that can list a folder's entries), the path
 // helpers that split paths and make or remove folder trees, helpers that open
 // files by UTF-8 name, measure them and search them backwards, temporary file
-// names, the program's own path, join_path, and Tev::Win32::ReadFileMapping,
-// a read-only memory mapping of a file.
+// names, the program's own path and folder, join_path, the checked write and
+// 64-bit positions of C files, and Tev::Win32::ReadFileMapping, a read-only
+// memory mapping of a file.
 //
 // Paths are UTF-8 text with either separator; they become native paths only
 // in the platform layer (platform/files.h). Where a helper adds a separator it
@@ -131,6 +132,23 @@ std::FILE* open_file(const StrAsc& name, const StrAsc& mode);
 // The length of the stream's file in bytes; -1 for a stream without a valid descriptor.
 int8 long_file_length(std::FILE* file);
 
+// The length of the stream's file as a 32-bit number: a length beyond 2 GiB
+// gives 2147483647 rather than a truncated (possibly negative) figure; -1 for
+// a stream without a valid descriptor. long_file_length has the whole length.
+int4 get_file_length(std::FILE* file);
+
+// 64-bit fseek and ftell: 0 or -1, and the position or -1.
+int file_seek64(std::FILE* file, int8 offset, int origin);
+int8 file_tell64(std::FILE* file);
+
+// fwrite of count items of item_size bytes. When both are non-zero and fewer
+// items were written, throws Tev::Win32::OsException "File write error" with
+// the system's error.
+void write_checked(const void* bytes, std::size_t item_size, std::size_t count, std::FILE* file);
+
+// Whether the file or folder exists; false for an empty path.
+bool file_exists(const StrAsc& path);
+
 // The offset of the last occurrence of the pattern that ends at or before the
 // stream's position; the stream is left there. Not found: the stream is left
 // at its end and the result is the file length. An empty pattern gives 0.
@@ -142,6 +160,8 @@ int8 search_file_backward(std::FILE* file, const void* pattern, uint4 pattern_le
 const char* make_temp_file_name(const StrAsc& folder, StrAsc& file_name);
 
 const char* get_program_path(StrAsc& path);
+// The folder of the running program (get_path_from_file_path of its path).
+const char* get_program_dir(StrAsc& folder);
 
 // Adds the separator the text already uses ("/" when it has "/" and no
 // backslash, else a backslash) unless the text ends with either one.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -405,10 +407,64 @@ TEST(Files, TempFileNames)
     }
 }
 
-TEST(Files, ProgramPath)
+TEST(Files, ProgramPathAndFolder)
 {
-    StrAsc path;
+    StrAsc path, folder;
     EXPECT_EQ(fs::path(get_program_path(path)).filename().string(), "tev_foundation_tests");
+    EXPECT_EQ(std::string(get_program_dir(folder)), fs::path(path.c_str()).parent_path().string());
+}
+
+TEST(Files, Exists)
+{
+    TempDir dir;
+    dir.write("x.dat", "");
+    EXPECT_TRUE(file_exists(text(dir / "x.dat")));
+    EXPECT_TRUE(file_exists(text(dir.path())));
+    EXPECT_FALSE(file_exists(text(dir / "missing.dat")));
+    EXPECT_FALSE(file_exists(""));
+}
+
+TEST(Files, LengthsAndPositionsBeyond2GiB)
+{
+    TempDir dir;
+    fs::path path = dir.write("big.dat", "");
+    fs::resize_file(path, 3ll << 30); // sparse: takes no room
+    std::FILE* file = open_file(text(path), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(long_file_length(file), 3ll << 30);
+    EXPECT_EQ(get_file_length(file), 2147483647);
+    EXPECT_EQ(file_seek64(file, (3ll << 30) - 10, SEEK_SET), 0);
+    EXPECT_EQ(file_tell64(file), (3ll << 30) - 10);
+    EXPECT_EQ(file_seek64(file, -1, SEEK_SET), -1);
+    std::fclose(file);
+    EXPECT_EQ(get_file_length(nullptr), -1);
+    EXPECT_EQ(file_tell64(nullptr), -1);
+}
+
+TEST(Files, WriteChecked)
+{
+    TempDir dir;
+    std::FILE* file = open_file(text(dir / "out.dat"), "wb");
+    ASSERT_NE(file, nullptr);
+    write_checked("abcdef", 2, 3, file);
+    write_checked(nullptr, 0, 5, file); // nothing to write: no call, no failure
+    write_checked(nullptr, 5, 0, file);
+    std::fclose(file);
+    EXPECT_EQ(read_file(dir / "out.dat"), "abcdef");
+
+    // A device that is always full refuses the bytes of an unbuffered stream.
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    if (full == nullptr)
+        GTEST_SKIP() << "no /dev/full";
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    try {
+        write_checked("abc", 1, 3, full);
+        ADD_FAILURE() << "a write to a full device passed";
+    } catch (const Win32::OsException& e) {
+        EXPECT_EQ(e.os_error(), uint4(ENOSPC));
+        EXPECT_EQ(std::string(e.what()).rfind("File write error\",\"", 0), 0u) << e.what();
+    }
+    std::fclose(full);
 }
 
 TEST(FileMapping, ViewsOfAFile)
