@@ -441,6 +441,60 @@ double str_to_double(const char16_t* text, const std::locale& locale, bool stric
     return parse_double(text, punct, strict);
 }
 
+// ---- reading integers ---------------------------------------------------------------------
+
+namespace {
+
+// The magnitude of the number that starts the text, saturated at limit, and
+// whether a "-" came before it.
+uint8 read_magnitude(const char* text, uint8 limit, bool& negative)
+{
+    negative = false;
+    if (text == nullptr)
+        return 0;
+    while (Platform::is_space(static_cast<unsigned char>(*text)))
+        ++text;
+    if (*text == '-' || *text == '+')
+        negative = *text++ == '-';
+    uint8 value = 0;
+    for (; Platform::is_digit(static_cast<unsigned char>(*text)); ++text) {
+        uint8 digit = uint8(*text - '0');
+        if (value > (limit - digit) / 10)
+            return limit;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+} // namespace
+
+int4 text_to_long(const char* text)
+{
+    bool negative;
+    uint8 value = read_magnitude(text, uint8(std::numeric_limits<int4>::max()) + 1, negative);
+    if (negative)
+        return int4(-int8(value));
+    return value > uint8(std::numeric_limits<int4>::max()) ? std::numeric_limits<int4>::max() : int4(value);
+}
+
+uint4 text_to_ulong(const char* text)
+{
+    bool negative;
+    uint8 value = read_magnitude(text, uint8(std::numeric_limits<uint4>::max()) + 1, negative);
+    if (value > std::numeric_limits<uint4>::max())
+        return std::numeric_limits<uint4>::max();
+    return negative ? uint4(0u - uint4(value)) : uint4(value);
+}
+
+int8 text_to_int8(const char* text)
+{
+    bool negative;
+    uint8 value = read_magnitude(text, uint8(std::numeric_limits<int8>::max()) + 1, negative);
+    if (negative)
+        return value > uint8(std::numeric_limits<int8>::max()) ? std::numeric_limits<int8>::min() : -int8(value);
+    return value > uint8(std::numeric_limits<int8>::max()) ? std::numeric_limits<int8>::max() : int8(value);
+}
+
 // ---- binary forms -------------------------------------------------------------------------
 
 double fp2_to_double(const void* bytes)

@@ -71,6 +71,18 @@ double str_to_double(const char* text, const std::locale& locale = std::locale::
 double str_to_double(const char16_t* text, const std::locale& locale = std::locale::classic(),
                      bool strict = false);
 
+// ---- Reading integers ------------------------------------------------------------
+
+// Decimal integers as the 32-bit C library reads them with strtol, strtoul and
+// strtoll (base 10), whatever the process locale: leading white space, an
+// optional sign, then digits up to the first other character; no digits give
+// 0. A value beyond the range saturates (strtol and strtoll at the limit of
+// its sign, strtoul at 4294967295); the unsigned form negates what follows
+// "-" within 32 bits, so "-1" reads as 4294967295.
+int4 text_to_long(const char* text);
+uint4 text_to_ulong(const char* text);
+int8 text_to_int8(const char* text);
+
 // ---- Binary forms ---------------------------------------------------------------
 
 // FP2, the two-byte logger float, most significant byte first:
