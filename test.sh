@@ -2,14 +2,19 @@
 # Installs what is missing, builds, and runs every test through CTest.
 #   ./test.sh              normal build in build/
 #   ./test.sh --sanitize   address and undefined-behaviour sanitizer build in build-asan/
-#   further arguments go to ctest (for example -R Strings)
+#   ./test.sh --werror     warnings are errors (the CI build; may follow --sanitize)
+#   further arguments go to ctest (for example -R Strings, -L unit)
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
-dir="$TOP/build"; opts=()
+dir="$TOP/build"; opts=(); werror=OFF
 if [ "${1:-}" = "--sanitize" ]; then
     dir="$TOP/build-asan"; opts=(-DTEV_SANITIZE=ON); shift
 fi
+if [ "${1:-}" = "--werror" ]; then
+    werror=ON; shift
+fi
+opts+=(-DTEV_WERROR=$werror)
 
 ensure_packages
 ensure_locales

@@ -1,32 +1,140 @@
-# tev_module(<name> [DEPS <targets...>])
-#   A static library of every *.cpp in the calling folder (not its tests/),
-#   with headers included from the repository root ("foundation/strings.h").
-#   When a tests/ folder exists, its *_test.cpp files become one GoogleTest
-#   program <name>_tests whose cases are registered with CTest one by one.
+# The modules of the tree and how each one builds.
+#
+# cmake/modules.txt lists the modules in build order with the modules each
+# uses; tev_add_modules() (called once by the root CMakeLists.txt) adds their
+# folders in that order, and each folder's CMakeLists.txt makes its target
+# with tev_module().
+#
+# tev_module(<target> [LIBS <libraries...>] [TEST_LIBS <libraries...>] [GUI_TESTS])
+#   A static library of every *.cpp in the calling folder (not its
+#   sub-folders), with headers included from the repository root
+#   ("foundation/strings.h"). It links the targets of the modules that
+#   modules.txt says it uses, and LIBS (outside libraries only: the modules
+#   it uses come from the list, never from here).
+#   tests/support/*.cpp become <target>_testing, the test helpers of the
+#   module, which the tests of every module that uses this one link too.
+#   tests/*_test.cpp become one GoogleTest program <target>_tests whose cases
+#   are registered with CTest one by one, labelled "unit", or "gui" with
+#   GUI_TESTS (tests that need a display). TEST_LIBS are linked into that
+#   program only.
+
+set(TEV_MODULE_LIST ${CMAKE_CURRENT_LIST_DIR}/modules.txt)
+
+# Reads modules.txt into the global properties TEV_MODULES (the folders in
+# order), TEV_USES:<folder> and TEV_MARKS:<folder>.
+function(tev_read_modules)
+  file(STRINGS ${TEV_MODULE_LIST} lines)
+  set(folders)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    set(marks "")
+    if(line MATCHES "^([^[]*)\\[([^]]*)\\]$")
+      set(line "${CMAKE_MATCH_1}")
+      string(REPLACE "," ";" marks "${CMAKE_MATCH_2}")
+      list(TRANSFORM marks STRIP)
+    endif()
+    separate_arguments(words UNIX_COMMAND "${line}")
+    list(POP_FRONT words folder)
+    if(folder IN_LIST folders)
+      message(FATAL_ERROR "${TEV_MODULE_LIST}: '${folder}' is listed twice")
+    endif()
+    foreach(used IN LISTS words)
+      if(NOT used IN_LIST folders)
+        message(FATAL_ERROR "${TEV_MODULE_LIST}: '${folder}' uses '${used}', which is not listed above it")
+      endif()
+    endforeach()
+    list(APPEND folders ${folder})
+    set_property(GLOBAL PROPERTY "TEV_USES:${folder}" "${words}")
+    set_property(GLOBAL PROPERTY "TEV_MARKS:${folder}" "${marks}")
+  endforeach()
+  set_property(GLOBAL PROPERTY TEV_MODULES "${folders}")
+endfunction()
+
+function(tev_add_modules)
+  tev_read_modules()
+  get_property(folders GLOBAL PROPERTY TEV_MODULES)
+  foreach(folder IN LISTS folders)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      message(FATAL_ERROR "${TEV_MODULE_LIST} lists '${folder}', which has no CMakeLists.txt")
+    endif()
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()
+
 function(tev_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_TESTS" "" "LIBS;TEST_LIBS;DEPS;TEST_DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DEPS OR ARG_TEST_DEPS)
+    message(FATAL_ERROR "${folder}: tev_module takes LIBS and TEST_LIBS now; the modules it uses go "
+                        "on its line in cmake/modules.txt")
+  endif()
+  get_property(folders GLOBAL PROPERTY TEV_MODULES)
+  if(NOT folder IN_LIST folders)
+    message(FATAL_ERROR "'${folder}' is not in cmake/modules.txt: add the line "
+                        "'${folder}  <folders of the modules it uses>' below those modules")
+  endif()
+  get_property(uses GLOBAL PROPERTY "TEV_USES:${folder}")
+  get_property(marks GLOBAL PROPERTY "TEV_MARKS:${folder}")
+  set(used_targets)
+  foreach(used IN LISTS uses)
+    get_property(target GLOBAL PROPERTY "TEV_TARGET:${used}")
+    if(NOT target)
+      message(FATAL_ERROR "${folder} uses ${used}, whose CMakeLists.txt makes no tev_module")
+    endif()
+    list(APPEND used_targets ${target})
+  endforeach()
+  set_property(GLOBAL PROPERTY "TEV_TARGET:${folder}" ${name})
+
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+    set(scope PUBLIC)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS} Threads::Threads)
+    set(scope INTERFACE)
   endif()
-  tev_module_tests(${name} DEPS ${ARG_TEST_DEPS})
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} ${scope} ${used_targets} ${ARG_LIBS} Threads::Threads)
+
+  if("tests-only" IN_LIST marks)
+    return()
+  endif()
+
+  # The module's test helpers, and those of the modules it uses.
+  set(used_testing)
+  foreach(target IN LISTS used_targets)
+    if(TARGET ${target}_testing)
+      list(APPEND used_testing ${target}_testing)
+    endif()
+  endforeach()
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  if(support)
+    add_library(${name}_testing STATIC ${support})
+    set(scope PUBLIC)
+  else()
+    add_library(${name}_testing INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_link_libraries(${name}_testing ${scope} ${name} ${used_testing} tev_testsupport GTest::gmock GTest::gtest)
+
+  set(label unit)
+  if(ARG_GUI_TESTS)
+    set(label gui)
+  endif()
+  tev_module_tests(${name} ${label} ${ARG_TEST_LIBS})
 endfunction()
 
-function(tev_module_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+function(tev_module_tests name label)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   if(NOT tests)
     return()
   endif()
-  file(GLOB test_support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
-  add_executable(${name}_tests ${tests} ${test_support})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} tev_testsupport GTest::gmock GTest::gtest_main)
+  add_executable(${name}_tests ${tests})
+  target_link_libraries(${name}_tests PRIVATE ${name}_testing ${ARGN} GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     TEV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TEV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"
@@ -36,5 +144,5 @@ function(tev_module_tests name)
     TEST_PREFIX "${prefix}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 LABELS ${label})
 endfunction()

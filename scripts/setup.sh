@@ -32,10 +32,13 @@ ensure_locales() {
 }
 
 # build_tree DIR [cmake options...]
+# Configures when the tree is new, or when options are given that differ from
+# the last ones.
 build_tree() {
     local dir=$1; shift
-    if [ ! -f "$dir/build.ninja" ]; then
+    if [ ! -f "$dir/build.ninja" ] || { [ $# -gt 0 ] && [ "$(cat "$dir/.tev-options" 2>/dev/null)" != "$*" ]; }; then
         cmake -S "$TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+        echo "$*" > "$dir/.tev-options"
     fi
     # Hold back new jobs while the machine is already busy (shared machines).
     cmake --build "$dir" -- -l "$(nproc 2>/dev/null || echo 2)"

@@ -5,8 +5,8 @@
 #include "foundation/exceptions.h"
 #include "platform/socket.h"
 #include "standins/engine/standin_controls.h"
+#include "standins/engine/tests/support/engine_files.h"
 #include "testsupport/temp_dir.h"
-#include "transport/tests/support/engine_files.h"
 #include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/messaging_probes.h"
 

@@ -5,7 +5,7 @@
 
 #include "foundation/exceptions.h"
 #include "standins/engine/standin_controls.h"
-#include "transport/tests/support/engine_files.h"
+#include "standins/engine/tests/support/engine_files.h"
 #include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/messaging_probes.h"
 #include "transport/veyralib_loader.h"

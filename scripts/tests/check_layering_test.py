@@ -1,0 +1,134 @@
+"""Tests of scripts/check_layering.py on small trees made for each case."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import check_layering  # noqa: E402
+
+MODULES = """\
+platform                      [system]
+testsupport                   [system, tests-only]
+foundation      platform
+transport       foundation
+gui             foundation
+testsupport/gui gui           [tests-only]
+"""
+
+# Every module with one header, so that includes have something to find.
+BASE = {
+    "platform/clock.h": "",
+    "testsupport/temp_dir.h": "",
+    "testsupport/gui/harness.h": '#include "gui/frame.h"\n#include "testsupport/temp_dir.h"\n',
+    "foundation/strings.h": '#include "platform/clock.h"\n',
+    "foundation/tests/support/samples.h": "",
+    "transport/socket.h": '#include "foundation/strings.h"\n',
+    "gui/frame.h": "",
+}
+
+
+def make_tree(test, files, modules=MODULES):
+    top = tempfile.mkdtemp()
+    test.addCleanup(shutil.rmtree, top)
+    for path, text in {"cmake/modules.txt": modules, **BASE, **files}.items():
+        full = os.path.join(top, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+    return top
+
+
+class Layering(unittest.TestCase):
+    # (case, files added to the base tree, the faults expected as "path:line: start of text")
+    CASES = [
+        ("the base tree is clean", {}, []),
+        ("a module includes one it uses through another",
+         {"transport/a.cpp": '#include "platform/clock.h"\n'}, []),
+        ("a module includes one it does not use",
+         {"foundation/a.cpp": '\n#include "transport/socket.h"\n'},
+         ["foundation/a.cpp:2: includes transport/socket.h, but foundation does not use transport"]),
+        ("a sibling module is out of reach",
+         {"gui/a.cpp": '#include "transport/socket.h"\n'},
+         ["gui/a.cpp:1: includes transport/socket.h, but gui does not use transport"]),
+        ("tests keep to the layering too",
+         {"foundation/tests/a_test.cpp": '#include "transport/socket.h"\n'},
+         ["foundation/tests/a_test.cpp:1: includes transport/socket.h, but foundation does not use transport"]),
+        ("tests include the test helpers and those of modules they use",
+         {"transport/tests/a_test.cpp": '#include "testsupport/temp_dir.h"\n'
+                                         '#include "foundation/tests/support/samples.h"\n'
+                                         '#include "support/local.h"\n',
+          "transport/tests/support/local.h": ""}, []),
+        ("product code includes test helpers",
+         {"foundation/a.cpp": '#include "testsupport/temp_dir.h"\n#include "foundation/tests/support/samples.h"\n'},
+         ["foundation/a.cpp:1: product code includes the test helpers testsupport/temp_dir.h",
+          "foundation/a.cpp:2: product code includes the test code foundation/tests/support/samples.h"]),
+        ("a tests-only module built on a higher module",
+         {"foundation/tests/a_test.cpp": '#include "testsupport/gui/harness.h"\n',
+          "gui/tests/a_test.cpp": '#include "testsupport/gui/harness.h"\n'},
+         ["foundation/tests/a_test.cpp:1: includes testsupport/gui/harness.h, but foundation does not use "
+          "testsupport/gui"]),
+        ("Linux-only headers stay in the modules marked system",
+         {"platform/a.cpp": "#include <sys/epoll.h>\n#include <unistd.h>\n",
+          "testsupport/a.cpp": "#include <pty.h>\n",
+          "foundation/a.cpp": "#include <vector>\n#include <unistd.h>\n#include <netinet/in.h>\n#include <cstdio>\n",
+          "foundation/tests/a_test.cpp": "#include <fcntl.h>\n"},
+         ["foundation/a.cpp:2: Linux-only header <unistd.h>",
+          "foundation/a.cpp:3: Linux-only header <netinet/in.h>",
+          "foundation/tests/a_test.cpp:1: Linux-only header <fcntl.h>"]),
+        ("an include inside a comment is not an include",
+         {"foundation/a.cpp": '/*\n#include "transport/socket.h"\n*/\n// #include <unistd.h>\n'}, []),
+        ("locale-dependent readers in product code",
+         {"foundation/a.cpp": "double a = strtod(s, nullptr);\n"
+                              "double b = std::atof(s);\n"
+                              "double c = std::stod(text);\n"
+                              "// strtod( is fine in a comment\n"
+                              'const char* d = "atof(x) in a text";\n'
+                              "double e = my_strtod(s);\n"
+                              "double f = Tev::str_to_double(s);\n",
+          "foundation/tests/a_test.cpp": "double a = strtod(s, nullptr);\n"},
+         ["foundation/a.cpp:1: strtod reads numbers", "foundation/a.cpp:2: atof reads numbers",
+          "foundation/a.cpp:3: stod reads numbers"]),
+        ("float formats of the printf family in product code",
+         {"transport/a.cpp": 'std::snprintf(buf, sizeof buf, "%x\\r\\n", count);\n'
+                             'std::snprintf(buf, sizeof buf,\n    "%.3f", value);\n'
+                             'printf("100%% done %s\\n", name);\n'
+                             'debug_trace("took %g s", seconds);\n'
+                             'std::sscanf(text, "%lf", &value);\n'
+                             'fprintf(out, "%-8.2e|%*G", a, 4, b);\n'},
+         ["transport/a.cpp:2: snprintf with %.3f", "transport/a.cpp:5: debug_trace with %g",
+          "transport/a.cpp:6: sscanf with %lf", "transport/a.cpp:7: fprintf with %-8.2e"]),
+        ("modules that the list forgot",
+         {"apps/tool/CMakeLists.txt": "tev_module(tev_tool)\n", "apps/tool/main.cpp": ""},
+         ["apps/tool/CMakeLists.txt:1: tev_module in a folder that cmake/modules.txt does not list",
+          "apps/tool/main.cpp:1: source file outside every module"]),
+    ]
+
+    def test_cases(self):
+        for case, files, expected in self.CASES:
+            with self.subTest(case):
+                faults = check_layering.check(make_tree(self, files))
+                self.assertEqual(len(faults), len(expected), "\n".join(faults))
+                for fault, start in zip(sorted(faults), sorted(expected)):
+                    self.assertTrue(fault.startswith(start), f"{fault!r} does not start with {start!r}")
+
+    def test_list_errors(self):
+        for case, modules, message in [
+            ("a use of a module listed below", "a  b\nb\n", "'a' uses 'b', which is not listed above it"),
+            ("a module listed twice", "a\na\n", "'a' is listed twice"),
+            ("an unknown mark", "a  [sytem]\n", "unknown mark sytem"),
+        ]:
+            with self.subTest(case):
+                with self.assertRaises(check_layering.ListError) as raised:
+                    check_layering.check(make_tree(self, {}, modules=modules))
+                self.assertIn(message, str(raised.exception))
+
+    def test_build_folders_are_not_read(self):
+        top = make_tree(self, {"build-x/CMakeCache.txt": "", "build-x/gen/a.cpp": "#include <unistd.h>\n"})
+        self.assertEqual(check_layering.check(top), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
