@@ -7,6 +7,7 @@
 #include "platform/date_order.h"
 #include "platform/wall_clock.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -36,7 +37,14 @@ int8 floor_div(int8 a, int8 b)
     return q;
 }
 
-int8 floor_mod(int8 a, int8 b) { return a - floor_div(a, b) * b; }
+// From the truncated remainder, so that the lowest counts do not overflow.
+int8 floor_mod(int8 a, int8 b)
+{
+    int8 r = a % b;
+    if (r != 0 && ((r < 0) != (b < 0)))
+        r += b;
+    return r;
+}
 
 // Days since 1990-01-01 of a date of the proleptic Gregorian calendar, with
 // years counted from 1 March (400-year cycles of 146097 days).
@@ -75,6 +83,35 @@ struct Fields {
     int8 days;        // whole days since 1990-01-01, floored
     int4 year, month, day, hour, minute, second, nsec;
 };
+
+// A year below 100 means 20yy below 50 and 19yy otherwise.
+int4 full_year(int4 year)
+{
+    if (year < 50)
+        return year + 2000;
+    if (year < 100)
+        return year + 1900;
+    return year;
+}
+
+// The calendar date set_date makes of the fields: year at least 1, month and
+// day within their ranges.
+void clamp_date(int4& year, int4& month, int4& day, uint4 month_in, uint4 day_in)
+{
+    if (year < 1)
+        year = 1;
+    month = month_in == 0 ? 1 : month_in > 12 ? 12 : int4(month_in);
+    int4 length = month_length(year, month);
+    day = day_in == 0 ? 1 : day_in > uint4(length) ? length : int4(day_in);
+}
+
+// The time of day set_time makes of the fields: hour at most 24, minute and
+// second at most 59, nanoseconds at most a whole second.
+int8 clamped_time_of_day(uint4 hour, uint4 minute, uint4 second, uint4 nanoseconds)
+{
+    return std::min<uint4>(hour, 24) * ZirDate::nsec_per_hour + std::min<uint4>(minute, 59) * ZirDate::nsec_per_min +
+           std::min<uint4>(second, 59) * ZirDate::nsec_per_sec + std::min<uint4>(nanoseconds, 1000000000);
+}
 
 Fields split(int8 count)
 {
@@ -244,7 +281,10 @@ void format_date(std::basic_ostream<CharT>& out, ZirDate date, std::basic_string
         }
     }
     const bool classic = force_classic || out.getloc() == std::locale::classic();
-    const std::tm tm = date.to_tm();
+    // The date's own year: the clamp of to_tm is for the C library's
+    // conversions, and would write every year before 1900 as 1900.
+    std::tm tm = date.to_tm();
+    tm.tm_year = date.year() - 1900;
     const int4 nsec = date.nsec();
     for (std::size_t i = 0; i < fmt.size(); ++i) {
         Unit u = fmt[i];
@@ -377,25 +417,60 @@ int4 read_fraction(StrAsc token)
 
 struct Time {
     int4 hour = 0, minute = 0, second = 0, nsec = 0;
+    char marker = 0;   // 'A' or 'P' after an AM or PM token
 };
 
+// Hour, minute, second and fraction from the start index; an "AM" or "PM"
+// token (any case) ends the time wherever it stands.
 Time read_time(ListOf<StrAsc>& tokens, uint4 start)
 {
     Time t;
     for (uint4 i = start, field = 0; i < tokens.size() && field < 5; ++i, ++field) {
         StrAsc& token = tokens[i];
+        if (token.length() == 2 && (token.compare("AM", false) == 0 || token.compare("PM", false) == 0)) {
+            t.marker = char(Platform::to_upper(static_cast<unsigned char>(token[0])));
+            break;
+        }
         switch (field) {
         case 0: t.hour = read_int(token); break;
         case 1: t.minute = read_int(token); break;
         case 2: t.second = read_int(token); break;
         case 3: t.nsec = read_fraction(token); break;
-        case 4:
-            if (token.compare("PM", false) == 0)
-                t.hour += 12;
-            break;
+        default: break;
         }
     }
     return t;
+}
+
+// The date of parsed fields. Unlike the constructor, which clamps and wraps,
+// text is refused ("Unknown date format") when a time field is out of its
+// range or the date lies beyond what the count can hold: a time carried into
+// another day or a far date wrapped into another century would be read as a
+// valid but wrong date. Midnight ending a day may be written 24:00:00.
+ZirDate parsed_date(int4 year, int4 month, int4 day, Time t)
+{
+    const MsgExcept unknown("Unknown date format");
+    if (t.hour < 0 || t.minute < 0 || t.second < 0 || t.nsec < 0 || t.minute > 59 || t.second > 59)
+        throw unknown;
+    if (t.marker != 0) {
+        if (t.hour > 12)
+            throw unknown;
+        if (t.hour == 12)
+            t.hour = 0;
+        if (t.marker == 'P')
+            t.hour += 12;
+    } else if (t.hour > 24 || (t.hour == 24 && (t.minute != 0 || t.second != 0 || t.nsec != 0))) {
+        throw unknown;
+    }
+    int4 y = full_year(year), m, d;
+    clamp_date(y, m, d, uint4(month), uint4(day));
+    const int8 time_of_day =
+        t.hour * ZirDate::nsec_per_hour + t.minute * ZirDate::nsec_per_min + t.second * ZirDate::nsec_per_sec + t.nsec;
+    // The first day of the range starts before it, so the day alone may not fit.
+    const __int128 count = __int128(days_from_civil(y, m, d)) * ZirDate::nsec_per_day + time_of_day;
+    if (count < INT64_MIN || count > INT64_MAX)
+        throw unknown;
+    return ZirDate(int8(count));
 }
 
 } // namespace
@@ -404,12 +479,12 @@ Time read_time(ListOf<StrAsc>& tokens, uint4 start)
 
 ZirDate::ZirDate(int4 year, int4 month, int4 day, int4 hour, int4 minute, int4 second, int4 nanoseconds)
 {
-    if (year < 50)
-        year += 2000;
-    else if (year < 100)
-        year += 1900;
-    set_date(year, uint4(month), uint4(day));
-    set_time(uint4(hour), uint4(minute), uint4(second), uint4(nanoseconds));
+    // As set_date and then set_time, in one step: the first day of the range
+    // starts before it, and its midnight alone would wrap.
+    int4 y = full_year(year), m, d;
+    clamp_date(y, m, d, uint4(month), uint4(day));
+    nsec_count = wrap_add(wrap_mul(days_from_civil(y, m, d), nsec_per_day),
+                          clamped_time_of_day(uint4(hour), uint4(minute), uint4(second), uint4(nanoseconds)));
 }
 
 ZirDate::ZirDate(int4 year, int4 day_of_year, int4 hour_minute, double seconds)
@@ -529,26 +604,15 @@ int4 ZirDate::day_of_year() const
 
 void ZirDate::set_date(int4 year, uint4 month, uint4 day)
 {
-    if (year < 1)
-        year = 1;
-    int4 m = month == 0 ? 1 : month > 12 ? 12 : int4(month);
-    int4 length = month_length(year, m);
-    int4 d = day == 0 ? 1 : day > uint4(length) ? length : int4(day);
+    int4 m, d;
+    clamp_date(year, m, d, month, day);
     int8 time_of_day = floor_mod(nsec_count, nsec_per_day);
     nsec_count = wrap_add(wrap_mul(days_from_civil(year, m, d), nsec_per_day), time_of_day);
 }
 
 void ZirDate::set_time(uint4 hour, uint4 minute, uint4 second, uint4 nanoseconds)
 {
-    if (hour > 24)
-        hour = 24;
-    if (minute > 59)
-        minute = 59;
-    if (second > 59)
-        second = 59;
-    if (nanoseconds > 1000000000)
-        nanoseconds = 1000000000;
-    int8 time_of_day = hour * nsec_per_hour + minute * nsec_per_min + second * nsec_per_sec + nanoseconds;
+    int8 time_of_day = clamped_time_of_day(hour, minute, second, nanoseconds);
     nsec_count = wrap_add(wrap_mul(floor_div(nsec_count, nsec_per_day), nsec_per_day), time_of_day);
 }
 
@@ -713,8 +777,7 @@ ZirDate ZirDate::from_str(const char* text)
     } else {
         throw MsgExcept("Unknown date format");
     }
-    Time time = read_time(t, time_start);
-    return ZirDate(year, month, day, time.hour, time.minute, time.second, time.nsec);
+    return parsed_date(year, month, day, read_time(t, time_start));
 }
 
 ZirDate ZirDate::from_http_date(const char* text)
@@ -723,12 +786,12 @@ ZirDate ZirDate::from_http_date(const char* text)
     tokenise(text ? text : "", false, tokens);
     ListOf<StrAsc>& t = tokens.list;
     if (t.size() == 8 && (tokens.separators == "    :: " || tokens.separators == " -- :: ")) {
-        return ZirDate(read_int(t[3]), month_of(t[2]), read_int(t[1]), read_int(t[4]), read_int(t[5]),
-                       read_int(t[6]), read_fraction(t[7]));
+        Time time{read_int(t[4]), read_int(t[5]), read_int(t[6]), read_fraction(t[7])};
+        return parsed_date(read_int(t[3]), month_of(t[2]), read_int(t[1]), time);
     }
     if (t.size() == 7 && tokens.separators == "   :: ") {
-        return ZirDate(read_int(t[6]), month_of(t[1]), read_int(t[2]), read_int(t[3]), read_int(t[4]),
-                       read_int(t[5]));
+        Time time{read_int(t[3]), read_int(t[4]), read_int(t[5])};
+        return parsed_date(read_int(t[6]), month_of(t[1]), read_int(t[2]), time);
     }
     return from_str(text);
 }

@@ -85,7 +85,8 @@ public:
     // nanoseconds to 1000000000; hour 24 and a whole second carry over.
     void set_time(uint4 hour, uint4 minute, uint4 second, uint4 nanoseconds);
 
-    // The C library's broken-down time (year never below 1900, daylight flag -1).
+    // The C library's broken-down time (year never below 1900, daylight flag
+    // -1). format() writes the date's own year, whatever this clamp does.
     std::tm to_tm() const;
     // mktime of to_tm: this date taken as local time, in seconds since 1970.
     int8 to_time_t() const;
@@ -149,12 +150,15 @@ public:
     // Parses date text: month-day-year or day-month-year by the user's
     // short-date order, compact yyyymmdd or yymmdd, year-month-day, with a
     // month name first or second, or a time alone; then an optional time
-    // h:m:s.fraction and PM. Throws MsgExcept "Unknown date format" for any
-    // other text, and "ListOf::seekToIndex: bounds error" when a date field
-    // is missing.
+    // h:m:s.fraction, which an AM or PM ends wherever it stands (12 AM is
+    // midnight, 12 PM noon). Month and day are clamped to their ranges.
+    // Throws MsgExcept "Unknown date format" for any other text, for an hour
+    // above 23 (above 12 with AM or PM; 24:00:00 is the midnight that ends
+    // a day), a minute or second above 59, or a date the count cannot hold;
+    // "ListOf::seekToIndex: bounds error" when a date field is missing.
     static ZirDate from_str(const char* text);
-    // The three forms of HTTP headers (RFC 1123, RFC 850 and asctime); any
-    // other text goes to from_str.
+    // The three forms of HTTP headers (RFC 1123, RFC 850 and asctime), with
+    // the limits of from_str; any other text goes to from_str.
     static ZirDate from_http_date(const char* text);
 
 private:

@@ -97,6 +97,7 @@ TEST(JsonWrite, Scalars)
         {ValueHandle(new Null), "null"},
         {ValueHandle(new Date(Tev::ZirDate(2021, 3, 4, 5, 6, 7, 250000000))), "\"2021-03-04T05:06:07.25\""},
         {ValueHandle(new Date(Tev::ZirDate())), "\"1990-01-01T00:00:00\""},
+        {ValueHandle(new Date(Tev::ZirDate(1850, 6, 15))), "\"1850-06-15T00:00:00\""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);

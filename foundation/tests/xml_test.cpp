@@ -367,6 +367,7 @@ TEST(XmlAttributes, DatesInAndOut)
         {Tev::ZirDate(2020, 1, 5, 10, 20, 30, 500000000), "2020-01-05T10:20:30.5"},
         {Tev::ZirDate(1989, 12, 31, 23, 59, 59, 123456789), "1989-12-31T23:59:59.123456789"},
         {Tev::ZirDate(2038, 6, 1), "2038-06-01T00:00:00"},
+        {Tev::ZirDate(1850, 6, 15), "1850-06-15T00:00:00"},   // before 1900, as it is
     };
     for (const auto& c : cases) {
         Element e(u"e");

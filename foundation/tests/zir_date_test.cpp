@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -88,6 +89,10 @@ TEST(ZirDateCalendar, EdgeCases)
         {(4018 + 59) * day_ns, "2001-03-01T00:00:00", 5, 60},
         {(-32872 + 59) * day_ns, "1900-03-01T00:00:00", 5, 60},  // 1900 is no leap year
         {(40177 - 1) * day_ns + 3599 * sec, "2099-12-31T00:59:59", 5, 365},
+        // The ends of the range: the lowest second splits without overflow.
+        {INT64_MIN, "1697-09-21T00:12:43.145224192", 7, 264},
+        {INT64_MIN + 1, "1697-09-21T00:12:43.145224193", 7, 264},
+        {INT64_MAX, "2282-04-11T23:47:16.854775807", 3, 101},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -109,7 +114,7 @@ TEST(ZirDateCalendar, AgreesWithPythonDatetime)
     const int8 limit = 9200000000000000000LL;   // about 291 years either side
     std::uniform_int_distribution<int8> anywhere(-limit, limit);
     std::uniform_int_distribution<int8> near(-40 * 365 * day_ns, 60 * 365 * day_ns);
-    std::vector<int8> counts = {0, -1, 1, day_ns - 1, -day_ns, limit, -limit};
+    std::vector<int8> counts = {0, -1, 1, day_ns - 1, -day_ns, limit, -limit, INT64_MIN, INT64_MIN + 1, INT64_MAX};
     for (int i = 0; i < 1500; ++i) {
         counts.push_back(anywhere(gen));
         counts.push_back(near(gen));
@@ -126,7 +131,7 @@ for line in sys.stdin.read().split():
     ns = n % 1000000000
     jd = d.toordinal() + 1721424.5 + (d.hour * 3600 + d.minute * 60 + d.second + ns / 1e9) / 86400
     t = d.timetuple()
-    names = time.strftime('%a|%A|%b|%B|%d|%H|%I|%j|%m|%M|%p|%S|%U|%w|%W|%y|%Y', t) if d.year >= 1900 else '-'
+    names = time.strftime('%a|%A|%b|%B|%d|%H|%I|%j|%m|%M|%p|%S|%U|%w|%W|%y|%Y', t)
     print(d.year, d.month, d.day, d.hour, d.minute, d.second, ns,
           d.isoweekday() % 7 + 1, t.tm_yday, repr(jd), names)
 )",
@@ -156,9 +161,7 @@ for line in sys.stdin.read().split():
         EXPECT_EQ(date.day_of_year(), doy);
         EXPECT_NEAR(date.julian_day(), jd, 1e-6);
         EXPECT_EQ(ZirDate(y, mo, d, h, mi, s, ns), date);
-        if (names != "-") {
-            EXPECT_EQ(fmt(date, "%a|%A|%b|%B|%d|%H|%I|%j|%m|%M|%p|%S|%U|%w|%W|%y|%Y"), names);
-        }
+        EXPECT_EQ(fmt(date, "%a|%A|%b|%B|%d|%H|%I|%j|%m|%M|%p|%S|%U|%w|%W|%y|%Y"), names);
     }
 }
 
@@ -394,7 +397,10 @@ TEST(ZirDateFormat, EveryLetter)
         {d, "%q%k%E|%", "|"},                       // unknown letters and a final "%" write nothing
         {d, "%#", ""},
         {d, "100%% %Y%m%d", "100% 20210304"},
-        {ZirDate(1850, 6, 1), "%Y %y", "1900 00"},   // the broken-down year stops at 1900
+        {ZirDate(1850, 6, 15), "%Y %y %#y", "1850 50 50"},   // years before 1900 as they are
+        {ZirDate(1850, 6, 15), "%c|%n", "06/15/50 00:00:00|06/15/50"},
+        {ZirDate(1850, 6, 15), "%#n", "Saturday, June 15, 1850"},
+        {ZirDate(1705, 1, 2), "%Y-%m-%d", "1705-01-02"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.format);
@@ -516,13 +522,25 @@ TEST(ZirDateParse, AcceptedForms)
         {"Jan 5 2020", "2020-01-05T00:00:00"},
         {"Jan 5, 2020 10:20", "2020-01-05T10:20:00"},
         {"10", "2000-01-01T10:00:00"},
-        {"100 20", "2000-01-02T00:20:00"},       // a time alone, its hour clamped to 24
         {"   ", "2000-01-01T00:00:00"},          // one empty token, which counts as numeric
         {"12/05/20", "2020-12-05T00:00:00"},
         {"1/5/2020 10:20:30.5 PM", "2020-01-05T22:20:30.5"},
-        {"1/5/2020 10:20:30 PM", "2020-01-05T10:20:30"},   // "PM" stands in the fraction slot
+        // AM and PM wherever the time ends; 12 AM is midnight, 12 PM noon.
+        {"1/5/2020 10:20:30 PM", "2020-01-05T22:20:30"},
+        {"1/5/2020 12:20:30 PM", "2020-01-05T12:20:30"},
+        {"1/5/2020 12:20:30.5 pm", "2020-01-05T12:20:30.5"},
+        {"1/5/2020 12:05 AM", "2020-01-05T00:05:00"},
+        {"1/5/2020 11 am", "2020-01-05T11:00:00"},
+        {"1/5/2020 0:30 PM", "2020-01-05T12:30:00"},
+        // Midnight at the end of a day, as "%#H" writes it.
+        {"2020-01-05 24:00:00", "2020-01-06T00:00:00"},
+        {"2020-12-31 24:00", "2021-01-01T00:00:00"},
+        // The ends of the range.
+        {"1697-09-21T00:12:43.145224192", "1697-09-21T00:12:43.145224192"},
+        {"1850-06-15T10:00:00", "1850-06-15T10:00:00"},
+        {"2282-04-11T23:47:16.854775807", "2282-04-11T23:47:16.854775807"},
         {"1/5/2020  10:20:30", "2020-01-05T10:20:30"},    // a second space is skipped
-        {"2/30/2021 25:61:61", "2021-03-01T00:59:59"},    // clamped
+        {"2/30/2021 10:20:30", "2021-02-28T10:20:30"},    // the day is clamped to the month
         {"2020-01-05 extra words here", "2020-01-05T00:00:00"},
     };
     for (const auto& row : rows) {
@@ -575,6 +593,24 @@ TEST(ZirDateParse, Errors)
         {"Jan 5", "ListOf::seekToIndex: bounds error"},
         {"5 Jan", "ListOf::seekToIndex: bounds error"},
         {"1/5", "ListOf::seekToIndex: bounds error"},
+        // Time fields out of their ranges are refused, not carried.
+        {"100 20", "Unknown date format"},
+        {"2/30/2021 25:61:61", "Unknown date format"},
+        {"2020-01-05 24:00:01", "Unknown date format"},
+        {"2020-01-05 24:00:00.5", "Unknown date format"},
+        {"2020-01-05 10:60", "Unknown date format"},
+        {"2020-01-05 10:20:60", "Unknown date format"},
+        {"1/5/2020 13:00 PM", "Unknown date format"},
+        {"1/5/2020 99999999999:00:00.0 PM", "Unknown date format"},
+        {"1/1/2147483647 99999999999:9:9", "Unknown date format"},
+        // Dates the count cannot hold are refused, never wrapped.
+        {"9999-12-31", "Unknown date format"},
+        {"2282-04-11T23:47:16.854775808", "Unknown date format"},
+        {"2282-04-12", "Unknown date format"},
+        {"1697-09-21T00:12:43.145224191", "Unknown date format"},
+        {"1600-01-01", "Unknown date format"},
+        {"2147483647-12-31", "Unknown date format"},
+        {"99999999999999999999-1-1", "Unknown date format"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -592,13 +628,16 @@ TEST(ZirDateParse, HostileTextDoesNotCrash)
 {
     UserDateOrder order(Tev::Platform::DateOrder::month_day_year);
     const char* texts[] = {
-        "99999999999999999999-1-1", "2020-99999999999-1", "1/1/2147483647 99999999999:9:9",
-        "2147483647-12-31", "+5 Jan 2020", "1/1/1 1:1:1.99999999999999999", "0000-00-00",
+        "2020-99999999999-1", "+5 Jan 2020", "1/1/1 1:1:1.99999999999999999", "0000-00-00",
+        "1/1/99999 23:59:59.999999999 PM", "2282-12-31 24:00:00",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        ZirDate d = ZirDate::from_str(text);
-        (void)iso(d);
+        try {
+            (void)iso(ZirDate::from_str(text));
+        } catch (const Tev::MsgExcept& e) {
+            EXPECT_STREQ(e.what(), "Unknown date format");
+        }
     }
 }
 
@@ -618,6 +657,17 @@ TEST(ZirDateParse, HttpForms)
     EXPECT_EQ(iso(ZirDate::from_http_date("1994-11-06T08:49:37.5")), "1994-11-06T08:49:37.5");
     EXPECT_EQ(iso(ZirDate::from_http_date("Sun, 06 Xyz 1994 08:49:37 GMT")), "1994-01-06T08:49:37");
     EXPECT_THROW(ZirDate::from_http_date("Sun, 06 Nov 1994"), Tev::MsgExcept);
+    // The same limits as from_str.
+    for (const char* text : {"Sun, 06 Nov 1994 25:49:37 GMT", "Sun Nov  6 08:60:37 1994",
+                             "Fri, 31 Dec 9999 23:59:59 GMT"}) {
+        SCOPED_TRACE(text);
+        try {
+            ZirDate::from_http_date(text);
+            ADD_FAILURE() << "no error";
+        } catch (const Tev::MsgExcept& e) {
+            EXPECT_STREQ(e.what(), "Unknown date format");
+        }
+    }
 }
 
 // Python's email.utils writes RFC 1123 dates that we read, and reads ours;
