@@ -9,6 +9,7 @@
 #include "foundation/strings.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace Tev::SettingFile {
 
@@ -20,7 +21,19 @@ std::filesystem::path locate(const char* variable, const char* file_name);
 // Reads the file's text without the white space around it into text
 // (replaced). False, text empty, when the file cannot be read or holds more
 // than max_length bytes. The read buffer is wiped, since these are secrets.
+// A file that check_trust refuses throws its MsgExcept instead.
 bool read_text(const std::filesystem::path& path, StrBin& text, uint4 max_length);
+
+// Whether a secret may be taken from the file: throws MsgExcept naming the
+// file and the fix when the file (symbolic links followed) or its folder
+// belongs to anyone but the user and root, or when its group or others may
+// write it. A file of a user other than root that others may read is used,
+// with a warning to the warning sink.
+void check_trust(const std::filesystem::path& path);
+
+// Where warnings about setting files go; standard error to start with,
+// null restores that.
+void set_warning_sink(std::function<void(const StrAsc&)> sink);
 
 // The path in double quotes, for messages.
 StrAsc quoted(const std::filesystem::path& path);

@@ -375,6 +375,47 @@ namespace Testing {
 void fail_next_replace_after(std::size_t bytes) { replace_fault = bytes; }
 } // namespace Testing
 
+namespace {
+
+// -1: the real user.
+std::atomic<std::int64_t> trust_user{-1};
+
+FileTrust trust_of(const struct stat& info, bool folder)
+{
+    std::int64_t pretend = trust_user.load();
+    uid_t user = pretend >= 0 ? uid_t(pretend) : geteuid();
+    FileTrust trust;
+    trust.users_own = info.st_uid == user;
+    trust.roots_own = info.st_uid == 0;
+    trust.others_may_write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(folder && (info.st_mode & S_ISVTX));
+    trust.others_may_read = (info.st_mode & S_IROTH) != 0;
+    return trust;
+}
+
+} // namespace
+
+namespace Testing {
+void set_trust_user(std::optional<std::uint32_t> user_id) { trust_user = user_id ? std::int64_t(*user_id) : -1; }
+} // namespace Testing
+
+bool examine_file_trust(std::string_view path, FileTrust& file, FileTrust& folder)
+{
+    std::string native = native_path(path);
+    char* real = realpath(native.c_str(), nullptr);
+    if (real == nullptr)
+        return fail(errno);
+    std::string target(real);
+    std::free(real);
+    std::size_t slash = target.rfind('/');
+    std::string parent = slash == 0 ? std::string("/") : target.substr(0, slash);
+    struct stat file_info {}, folder_info {};
+    if (stat(target.c_str(), &file_info) != 0 || stat(parent.c_str(), &folder_info) != 0)
+        return fail(errno);
+    file = trust_of(file_info, false);
+    folder = trust_of(folder_info, true);
+    return true;
+}
+
 bool replace_file(std::string_view path, std::string_view bytes)
 {
     std::string native = native_path(path);

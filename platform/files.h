@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,28 @@ bool replace_file(std::string_view path, std::string_view bytes);
 namespace Testing {
 // Makes the next replace_file fail after writing this many bytes (tests only).
 void fail_next_replace_after(std::size_t bytes);
+} // namespace Testing
+
+// ---- Files that hold secrets -------------------------------------------------
+
+// Who could have written a file or folder.
+struct FileTrust {
+    bool users_own = false;          // owned by the user the program runs as
+    bool roots_own = false;          // owned by root
+    bool others_may_write = false;   // its group or others may write it; for a
+                                     // folder with the sticky bit, never (they
+                                     // cannot replace what is not theirs)
+    bool others_may_read = false;    // others (not the group) may read it
+};
+
+// The file (symbolic links followed) and the folder that holds it. False
+// (last error set) when either cannot be examined.
+bool examine_file_trust(std::string_view path, FileTrust& file, FileTrust& folder);
+
+namespace Testing {
+// Makes examine_file_trust judge ownership as if the program ran as this
+// user id; nullopt goes back to the real one (tests only).
+void set_trust_user(std::optional<std::uint32_t> user_id);
 } // namespace Testing
 
 // ---- Read-only file mapping -------------------------------------------------

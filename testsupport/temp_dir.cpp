@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace Tev::Testing {
 
 TempDir::TempDir()
@@ -36,6 +38,14 @@ std::string read_file(const std::filesystem::path& path)
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+unsigned process_user() { return unsigned(geteuid()); }
+
+void give_to(const std::filesystem::path& path, unsigned user_id)
+{
+    if (chown(path.c_str(), uid_t(user_id), gid_t(user_id)) != 0)
+        throw std::runtime_error("cannot give " + path.string() + " to user " + std::to_string(user_id));
 }
 
 } // namespace Tev::Testing

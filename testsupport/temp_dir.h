@@ -28,4 +28,9 @@ private:
 // The whole content of a file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
+// The user id the test runs as, and a change of a file's owner (user and
+// group), which only root may make; throws std::runtime_error when it fails.
+unsigned process_user();
+void give_to(const std::filesystem::path& path, unsigned user_id);
+
 } // namespace Tev::Testing
