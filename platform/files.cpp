@@ -1,14 +1,18 @@
 #include "platform/files.h"
 
 #include "platform/last_error.h"
+#include "platform/random.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -123,7 +127,28 @@ bool wildcard_match(std::string_view name, std::string_view pattern)
     return p == pattern.size();
 }
 
-std::atomic<std::size_t> replace_fault{SIZE_MAX};
+// A fault the tests arm for the next replace_file.
+struct ReplaceFault {
+    std::size_t after = SIZE_MAX;   // bytes written before it strikes; SIZE_MAX: none
+    bool kill = false;              // the process is killed there instead of failing
+};
+// Tests take the way of file systems without unnamed files.
+std::atomic<bool> named_temporaries_only{false};
+
+std::mutex replace_fault_lock;
+ReplaceFault replace_fault;   // guarded by replace_fault_lock
+
+void arm_replace_fault(ReplaceFault fault)
+{
+    std::lock_guard<std::mutex> guard(replace_fault_lock);
+    replace_fault = fault;
+}
+
+ReplaceFault take_replace_fault()
+{
+    std::lock_guard<std::mutex> guard(replace_fault_lock);
+    return std::exchange(replace_fault, ReplaceFault{});
+}
 
 } // namespace
 
@@ -372,7 +397,9 @@ std::string program_path()
 }
 
 namespace Testing {
-void fail_next_replace_after(std::size_t bytes) { replace_fault = bytes; }
+void fail_next_replace_after(std::size_t bytes) { arm_replace_fault(ReplaceFault{bytes, false}); }
+void kill_next_replace_after(std::size_t bytes) { arm_replace_fault(ReplaceFault{bytes, true}); }
+void use_named_temporaries(bool named) { named_temporaries_only = named; }
 } // namespace Testing
 
 namespace {
@@ -416,27 +443,92 @@ bool examine_file_trust(std::string_view path, FileTrust& file, FileTrust& folde
     return true;
 }
 
+namespace {
+
+// A temporary copy left by a writer that died is removed by a later write
+// once it has not changed for this long; a live writer keeps touching its own.
+constexpr time_t stale_temporary_age = 600;
+
+// ".<base>.XXXXXX": the name of a temporary copy of base.
+bool is_temporary_of(std::string_view name, std::string_view base)
+{
+    if (name.size() != base.size() + 8 || name[0] != '.' || name.substr(1, base.size()) != base ||
+        name[base.size() + 1] != '.')
+        return false;
+    for (char c : name.substr(base.size() + 2))
+        if (!is_alnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+void remove_stale_temporaries(const std::string& folder, const std::string& base)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const time_t now = time(nullptr);
+    while (dirent* entry = readdir(dir)) {
+        if (!is_temporary_of(entry->d_name, base))
+            continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            now - info.st_mtime >= stale_temporary_age)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+std::string temporary_name(const std::string& folder, const std::string& base)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6];
+    random_bytes(random, sizeof random);
+    std::string name = folder + "/." + base + ".";
+    for (unsigned char r : random)
+        name += letters[r % (sizeof letters - 1)];
+    return name;
+}
+
+// Whether an O_TMPFILE open failed only because the file system cannot do it.
+bool unnamed_unsupported(int code) { return code == EOPNOTSUPP || code == EISDIR || code == EINVAL; }
+
+} // namespace
+
 bool replace_file(std::string_view path, std::string_view bytes)
 {
     std::string native = native_path(path);
     std::size_t slash = native.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash == 0 ? 1 : slash);
     std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
-    std::string temp = folder + "/." + base + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    std::size_t fault = replace_fault.exchange(SIZE_MAX);
+    remove_stale_temporaries(folder, base);
+
+    // The copy is written unnamed where the file system allows it, so a
+    // writer killed half-way leaves nothing behind; it gets a name only for
+    // the moment before it is renamed over the old file.
+    std::string temp;
+    int fd = named_temporaries_only ? -1 : ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    bool unnamed = fd >= 0;
+    if (!unnamed) {
+        if (!named_temporaries_only && !unnamed_unsupported(errno))
+            return fail(errno);
+        temp = folder + "/." + base + ".XXXXXX";
+        fd = mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return fail(errno);
+    }
+    ReplaceFault fault = take_replace_fault();
     auto abandon = [&](int code) {
         ::close(fd);
-        unlink(temp.c_str());
+        if (!temp.empty())
+            unlink(temp.c_str());
         return fail(code);
     };
     struct stat old_info;
     if (stat(native.c_str(), &old_info) == 0)
         fchmod(fd, old_info.st_mode & 07777);
-    // A test fault stops the writing after that many bytes, as a full disk would.
-    std::size_t limit = fault == SIZE_MAX ? bytes.size() : std::min(fault, bytes.size());
+    // A test fault stops the writing after that many bytes, as a full disk
+    // would, or kills the process there.
+    std::size_t limit = fault.after == SIZE_MAX ? bytes.size() : std::min(fault.after, bytes.size());
     std::size_t done = 0;
     while (done < limit) {
         ssize_t n = ::write(fd, bytes.data() + done, limit - done);
@@ -447,10 +539,27 @@ bool replace_file(std::string_view path, std::string_view bytes)
         }
         done += static_cast<std::size_t>(n);
     }
-    if (fault != SIZE_MAX)
+    if (fault.after != SIZE_MAX) {
+        if (fault.kill)
+            raise(SIGKILL);
         return abandon(ENOSPC);
+    }
     if (fsync(fd) != 0)
         return abandon(errno);
+    if (unnamed) {
+        // linkat by the descriptor's /proc name needs no privilege, unlike
+        // AT_EMPTY_PATH.
+        std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0;; ++attempt) {
+            temp = temporary_name(folder, base);
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            int code = errno;
+            temp.clear();
+            if (code != EEXIST || attempt == 100)
+                return abandon(code);
+        }
+    }
     if (::close(fd) != 0) {
         int code = errno;
         unlink(temp.c_str());

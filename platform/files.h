@@ -115,12 +115,21 @@ std::string program_path();
 // Replaces the file's content in one step: the bytes go to a fresh temporary
 // file beside it, which is flushed to disk and then renamed over the old one.
 // On failure the old file is untouched, the temporary file is gone, and the
-// result is false with the last error set.
+// result is false with the last error set. The temporary file has no name
+// while it is written (where the file system allows), so a writer killed
+// half-way leaves nothing; a named copy ".<name>.XXXXXX" that a killed writer
+// left is removed by a later replace once unchanged for ten minutes.
 bool replace_file(std::string_view path, std::string_view bytes);
 
 namespace Testing {
 // Makes the next replace_file fail after writing this many bytes (tests only).
 void fail_next_replace_after(std::size_t bytes);
+// Makes the next replace_file kill the process with SIGKILL after writing
+// this many bytes, as a crash would (tests only, in a child process).
+void kill_next_replace_after(std::size_t bytes);
+// Makes replace_file name its temporary files from the start, as it does on
+// file systems without unnamed files (tests only).
+void use_named_temporaries(bool named);
 } // namespace Testing
 
 // ---- Files that hold secrets -------------------------------------------------

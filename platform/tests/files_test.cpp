@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -237,7 +240,18 @@ TEST(ProgramPath, NamesThisTestProgram)
     EXPECT_EQ(fs::path(path).filename().string(), "tev_platform_tests");
 }
 
-TEST(ReplaceFile, WritesAndKeepsMode)
+// Both ways of writing the copy: unnamed, and named from the start as on
+// file systems without unnamed files.
+class ReplaceFileWays : public ::testing::TestWithParam<bool> {
+protected:
+    ReplaceFileWays() { Testing::use_named_temporaries(GetParam()); }
+    ~ReplaceFileWays() override { Testing::use_named_temporaries(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(ReplaceFile, ReplaceFileWays, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+
+TEST_P(ReplaceFileWays, WritesAndKeepsMode)
 {
     TempDir dir;
     auto file = dir.write("data.txt", "old");
@@ -248,12 +262,14 @@ TEST(ReplaceFile, WritesAndKeepsMode)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(replace_file((dir / "fresh.txt").string(), ""));
     EXPECT_TRUE(fs::exists(dir / "fresh.txt"));
+    EXPECT_EQ(fs::status(dir / "fresh.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"data.txt", "fresh.txt"}));
 }
 
 // A save that fails half-way leaves the old file byte for byte and no
 // temporary file behind.
-TEST(ReplaceFile, FailureHalfWayKeepsTheOldFile)
+TEST_P(ReplaceFileWays, FailureHalfWayKeepsTheOldFile)
 {
     TempDir dir;
     std::string old_bytes("old\0bytes\xFF\r\n", 13);
@@ -271,6 +287,55 @@ TEST(ReplaceFile, FailureHalfWayKeepsTheOldFile)
     EXPECT_EQ(read_file(file), "next");
     // A folder that does not exist fails before anything is written.
     EXPECT_FALSE(replace_file(dir.str() + "/none/x", "y"));
+}
+
+// A writer killed half-way leaves the old file and no copy behind.
+TEST(ReplaceFile, AWriterKilledHalfWayLeavesNothing)
+{
+    TempDir dir;
+    auto file = dir.write("store.reg", "old");
+    EXPECT_EXIT(
+        {
+            Testing::kill_next_replace_after(5000);
+            replace_file(file.string(), std::string(100000, 'x'));
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(read_file(file), "old");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"store.reg"});
+}
+
+// Copies that killed writers left under the file's temporary names go with
+// the next replace once they have lain unchanged for ten minutes; anything
+// else stays.
+TEST(ReplaceFile, StaleCopiesOfKilledWritersAreRemoved)
+{
+    TempDir dir;
+    auto file = dir.write("store.reg", "old");
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::minutes(11);
+    const auto lately = fs::file_time_type::clock::now() - std::chrono::minutes(9);
+    struct Row {
+        const char* name;
+        bool old;
+        bool stays;
+    } rows[] = {
+        {".store.reg.a1B2c3", true, false},
+        {".store.reg.Zz9Yy8", true, false},
+        {".store.reg.q1w2e3", false, true},    // another writer may be at work on it
+        {".store.reg.a1B2c", true, true},      // not a name replace_file makes
+        {".store.reg.a1B2c34", true, true},
+        {".store.reg.a1-2c3", true, true},
+        {"store.reg.a1B2c3", true, true},
+        {".other.reg.a1B2c3", true, true},
+    };
+    for (const Row& row : rows) {
+        auto path = dir.write(row.name, "left over");
+        fs::last_write_time(path, row.old ? long_ago : lately);
+    }
+    ASSERT_TRUE(replace_file(file.string(), "new"));
+    EXPECT_EQ(read_file(file), "new");
+    for (const Row& row : rows)
+        EXPECT_EQ(fs::exists(dir / row.name), row.stays) << row.name;
 }
 
 TEST(ReadOnlyMapping, ViewsAtAnyOffset)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +202,25 @@ TEST_F(RegistryStore, FailedSaveKeepsTheOldFile)
     std::string bytes;
     ASSERT_EQ(get(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel", "Languages", type, bytes), 0);
     EXPECT_EQ(bytes, "/old");
+}
+
+// A writer killed while saving leaves the old store and no copy of it.
+TEST_F(RegistryStore, AWriterKilledWhileSavingLeavesNoCopy)
+{
+    set(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel", "Languages", REG_SZ, "/old");
+    const std::string before = read_file(machine_file());
+    EXPECT_EXIT(
+        {
+            Testing::kill_next_replace_after(20);
+            set(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel", "Languages", REG_SZ, "/new");
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(read_file(machine_file()), before);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "registry"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"machine.reg"});
 }
 
 // Writers in several processes serialise on the store folder: no change is lost.
