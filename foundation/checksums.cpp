@@ -132,7 +132,8 @@ int SerialPacketScanner::scan(const void* bytes, uint4 length, int& frame_start,
         case 3:
         case 5:
         case 7:
-            if (count + 1 < max_frame) {
+            // The same limit as a plain byte: a quoted one is no longer.
+            if (count < max_frame) {
                 frame[count++] = static_cast<unsigned char>(c - 0x20);
                 state -= 1;
             } else {

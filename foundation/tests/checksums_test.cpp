@@ -291,6 +291,49 @@ TEST(SerialPacketScanner, FrameAcrossCalls)
     }
 }
 
+// A frame of exactly 1026 bytes (the signature's two included) is taken
+// whether its last byte comes plain or quoted; one byte more drops it, again
+// either way.
+TEST(SerialPacketScanner, LongestFrameWithPlainOrQuotedLastByte)
+{
+    // Contents of the length whose nullifier's second byte is (or is not) one
+    // that must be quoted.
+    auto contents_ending = [](std::size_t length, bool quoted_last) {
+        Bytes contents(length, 0x11);
+        contents[0] = 0xF2;
+        for (int v = 0; v < 256; ++v) {
+            contents[length - 1] = static_cast<unsigned char>(v);
+            uint2 null = Tev::calc_sig_nullifier(Tev::calc_sig_for(contents.data(), uint4(length)));
+            unsigned char last = static_cast<unsigned char>(null & 0xFF);
+            if ((last == 0xBC || last == 0xBD) == quoted_last)
+                return contents;
+        }
+        ADD_FAILURE() << "no such contents";
+        return contents;
+    };
+    struct Row {
+        std::size_t frame_length;
+        bool quoted_last;
+        int result;
+    } rows[] = {
+        {1026, false, 4},
+        {1026, true, 4},
+        {1027, false, 0},
+        {1027, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.frame_length) + (row.quoted_last ? " quoted" : " plain"));
+        Bytes wire = framed(contents_ending(row.frame_length - 2, row.quoted_last));
+        ASSERT_EQ(wire[wire.size() - 3] == 0xBC, row.quoted_last);
+        SerialPacketScanner s;
+        auto r = scan(s, wire);
+        EXPECT_EQ(r.result, row.result);
+        if (row.result != 0) {
+            EXPECT_EQ(s.count, row.frame_length);
+        }
+    }
+}
+
 TEST(SerialPacketScanner, OverlongFrameIsDropped)
 {
     // 0xBD, 0xF2 and 1029 more bytes: the byte that would be the 1027th of
