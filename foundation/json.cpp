@@ -610,7 +610,10 @@ double Object::get_property_number(const StrAsc& name) const
     case type_number: return static_cast<const Number&>(value).get_value();
     case type_boolean: return static_cast<const Boolean&>(value).get_value() ? -1.0 : 0.0;
     case type_string:
-        return str_to_double(dynamic_cast<const String&>(value).get_value().c_str(), std::locale::classic());
+        // A Date shares the String's type code; it is no number, as a container is not.
+        if (auto text = dynamic_cast<const String*>(&value))
+            return str_to_double(text->get_value().c_str(), std::locale::classic());
+        throw std::invalid_argument("property not convertable");
     case type_null: return std::numeric_limits<double>::quiet_NaN();
     default: throw std::invalid_argument("property not convertable");
     }
@@ -660,7 +663,11 @@ bool Object::get_property_bool(const StrAsc& name) const
     case type_boolean: return static_cast<const Boolean&>(value).get_value();
     case type_number: return static_cast<const Number&>(value).get_value() != 0;
     case type_string: {
-        const StrAsc& text = dynamic_cast<const String&>(value).get_value();
+        // A Date shares the String's type code and is one of the other types.
+        auto string = dynamic_cast<const String*>(&value);
+        if (string == nullptr)
+            return false;
+        const StrAsc& text = string->get_value();
         return text.compare("true", false) == 0 || text.compare("1") == 0;
     }
     default: return false;

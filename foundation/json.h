@@ -94,11 +94,13 @@ public:
     // std::out_of_range "property not found" (get_property_bool gives false),
     // empty values the SharedPtrException of ValueBase.
     //   number: Number; Boolean -1.0 or 0.0; String through str_to_double;
-    //           Null NaN; containers std::invalid_argument "property not convertable"
+    //           Null NaN; Date and containers std::invalid_argument
+    //           "property not convertable"
     //   str:    String its text; Date std::bad_cast; others their compact text
     //   date:   String through ZirDate::from_str; Date; Number as nanoseconds;
     //           others std::invalid_argument "property not convertable"
-    //   bool:   Boolean; Number not 0; String "true" (any case) or "1"; others false
+    //   bool:   Boolean; Number not 0; String "true" (any case) or "1"; others
+    //           (Date included) false
     double get_property_number(const StrAsc& name) const;
     StrAsc get_property_str(const StrAsc& name) const;
     ZirDate get_property_date(const StrAsc& name) const;

@@ -394,7 +394,8 @@ TEST(JsonObject, Getters)
     EXPECT_EQ(thrown<std::out_of_range>([&] { doc.get_property_number("x"); }), "property not found");
     EXPECT_EQ(thrown<Tev::SharedPtrException<ValueBase>>([&] { doc.get_property_number("empty"); }),
               "attempt to reference null pointer of type class Tev::Json::ValueBase");
-    EXPECT_THROW(doc.get_property_number("d"), std::bad_cast);
+    // A Date is no number, as a container is not.
+    EXPECT_EQ(thrown<std::invalid_argument>([&] { doc.get_property_number("d"); }), "property not convertable");
 
     EXPECT_EQ(doc.get_property_str("n").to_string(), "2.5");
     EXPECT_EQ(doc.get_property_str("t").to_string(), "true");
@@ -421,6 +422,7 @@ TEST(JsonObject, Getters)
     EXPECT_FALSE(doc.get_property_bool("w"));
     EXPECT_FALSE(doc.get_property_bool("z"));
     EXPECT_FALSE(doc.get_property_bool("o"));
+    EXPECT_FALSE(doc.get_property_bool("d")) << "a Date is one of the other types";
     EXPECT_THROW(doc.get_property_bool("empty"), Tev::SharedPtrException<ValueBase>);
 }
 
