@@ -181,7 +181,10 @@ void Packet::add_bytes(const void* source, uint4 count, bool swap)
 {
     if (storage.is_null())
         throw WriteException();
-    if (!swap) {
+    // Fewer than two bytes read the same either way; going through the
+    // storage's own append also lets storage that takes no bytes refuse an
+    // empty append, as it refuses the plain one.
+    if (!swap || count < 2) {
         storage->add_bytes(source, count, false);
         return;
     }

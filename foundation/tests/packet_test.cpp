@@ -280,6 +280,12 @@ TEST(PacketStorage, RentedBytesAreReadOnly)
     EXPECT_THROW(p.add_uint4(1), Stream::WriteException);
     EXPECT_THROW(p.add_asciiz("a"), Stream::WriteException);
     EXPECT_THROW(p.replace_byte(1, 0), Stream::WriteException);
+    // Every form of append, swapped or not and however short, is refused alike.
+    for (uint4 count : {0u, 1u, 2u}) {
+        for (bool swap : {false, true}) {
+            EXPECT_THROW(p.add_bytes(bytes, count, swap), Stream::WriteException) << count << " swap " << swap;
+        }
+    }
     EXPECT_EQ(bytes[0], 0);
     p.clear();  // truncating is allowed
     EXPECT_EQ(p.length(), 3u);
