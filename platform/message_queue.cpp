@@ -406,31 +406,45 @@ void set_queue_waker(std::shared_ptr<QueueWaker> waker)
     wake(now);
 }
 
-std::optional<int> dispatch_pending_messages()
+std::optional<int> dispatch_pending_messages(std::chrono::milliseconds budget)
 {
     ThreadQueue& queue = my_queue();
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t batch = 0;
     {
         std::lock_guard<std::mutex> guard(queue.lock);
         queue.wake_outstanding = false;
+        queue.drop_dead_front();
+        batch = queue.items.size();
     }
-    for (;;) {
+    for (std::size_t handled = 0;; ++handled) {
         Message message;
         std::shared_ptr<QueueWaker> more;
+        bool yield = handled >= batch || (handled > 0 && std::chrono::steady_clock::now() - started >= budget);
         {
             std::lock_guard<std::mutex> guard(queue.lock);
             queue.drop_dead_front();
             if (queue.items.empty())
                 return std::nullopt;
-            message = queue.items.front().message;
-            queue.items.pop_front();
-            if (message.message == message_quit)
-                return static_cast<int>(message.wparam);
-            // When more wait, make sure the loop will come back for them even
-            // if this message's handler runs a nested loop of its own.
-            if (!queue.items.empty())
+            if (yield) {
+                // Messages that arrived during the pass, or that the budget
+                // left, wait for the next call: the toolkit's own events go
+                // first.
                 more = queue.claim_wake();
+            } else {
+                message = queue.items.front().message;
+                queue.items.pop_front();
+                if (message.message == message_quit)
+                    return static_cast<int>(message.wparam);
+                // When more wait, make sure the loop will come back for them
+                // even if this message's handler runs a nested loop of its own.
+                if (!queue.items.empty())
+                    more = queue.claim_wake();
+            }
         }
         wake(more);
+        if (yield)
+            return std::nullopt;
         dispatch_message(message);
     }
 }

@@ -14,9 +14,13 @@
 // dispatch_pending_messages() to run on the GUI thread, for example
 //     wxTheApp->CallAfter([] { if (Platform::dispatch_pending_messages()) ... });
 // Because the toolkit's nested loops (modal dialogs) run such calls too,
-// messages keep flowing inside them.
+// messages keep flowing inside them. Each such call handles a bounded batch
+// and then asks for a fresh wake, so a steady stream of posts from a worker
+// or a socket cannot keep the toolkit from painting, taking input and
+// running its timers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,9 +120,15 @@ public:
 // Installs (or with null removes) the calling thread's waker. When messages
 // are queued already, the waker is called at once.
 void set_queue_waker(std::shared_ptr<QueueWaker> waker);
-// Dispatches every message queued for the calling thread, one at a time (a
-// nested call takes the next one). Returns the exit code when it takes a
-// message_quit, which ends the pass.
-std::optional<int> dispatch_pending_messages();
+// How long one dispatch_pending_messages pass may run by default: short
+// enough that the toolkit still paints and takes input at a steady rate.
+constexpr std::chrono::milliseconds default_dispatch_budget{20};
+
+// Dispatches, one at a time, the messages that were queued for the calling
+// thread when the call began (a nested call takes the next one), and stops
+// early once the budget has passed; at least one message is always handled.
+// When messages are left, the waker is asked for a fresh call. Returns the
+// exit code when it takes a message_quit, which ends the pass.
+std::optional<int> dispatch_pending_messages(std::chrono::milliseconds budget = default_dispatch_budget);
 
 } // namespace Tev::Platform

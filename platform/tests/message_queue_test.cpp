@@ -310,3 +310,98 @@ TEST_F(Windows, OneWakePerBurstWhileNoneIsOutstanding)
     set_queue_waker(nullptr);
     destroy_window(w);
 }
+
+TEST_F(Windows, APassHandlesWhatWasQueuedWhenItBeganAndAsksForMore)
+{
+    auto loop = std::make_shared<FakeGuiLoop>();
+    WindowHandle w = create_window(class_name, "");
+    // Every message handled posts the next one: a stream that never runs dry.
+    on_seen = [w](const Message&) { post_message(w, message_user, 0, 0); };
+    for (int i = 0; i < 5; ++i)
+        post_message(w, message_user, 0, 0);
+    set_queue_waker(loop);
+    int wakes_before = loop->wakes.load();
+
+    EXPECT_FALSE(dispatch_pending_messages(std::chrono::hours(1)).has_value());
+    EXPECT_EQ(seen_count(), 5u) << "messages posted during the pass wait for the next one";
+    EXPECT_EQ(loop->wakes.load(), wakes_before + 1) << "one fresh wake for what is left";
+    EXPECT_TRUE(wait_message(0));
+
+    on_seen = nullptr;
+    set_queue_waker(nullptr);
+    destroy_window(w);
+}
+
+TEST_F(Windows, APassStopsWhenItsBudgetIsSpentButHandlesOneAtLeast)
+{
+    struct Case {
+        std::chrono::milliseconds budget;
+        std::size_t at_least;
+        std::size_t at_most;
+    };
+    // Each message takes 2 ms or more, so 100 of them far outlast a 10 ms budget.
+    const Case cases[] = {
+        {std::chrono::milliseconds(0), 1, 1},
+        {std::chrono::milliseconds(10), 1, 50},
+    };
+    WindowHandle w = create_window(class_name, "");
+    on_seen = [](const Message&) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    for (const Case& c : cases) {
+        seen.clear();
+        for (int i = 0; i < 100; ++i)
+            post_message(w, message_user, 0, 0);
+        auto loop = std::make_shared<FakeGuiLoop>();
+        set_queue_waker(loop);
+        int wakes_before = loop->wakes.load();
+        dispatch_pending_messages(c.budget);
+        EXPECT_GE(seen_count(), c.at_least) << "budget " << c.budget.count();
+        EXPECT_LE(seen_count(), c.at_most) << "budget " << c.budget.count();
+        EXPECT_EQ(loop->wakes.load(), wakes_before + 1) << "budget " << c.budget.count();
+        set_queue_waker(nullptr);
+        Message m;
+        while (peek_message(m)) {
+        }
+    }
+    on_seen = nullptr;
+    destroy_window(w);
+}
+
+TEST_F(Windows, AFloodFromAWorkerLeavesTheLoopTimeForItsOwnWork)
+{
+    auto loop = std::make_shared<FakeGuiLoop>();
+    WindowHandle w = create_window(class_name, "");
+    set_queue_waker(loop);
+    // Handling costs more than posting, so the queue never runs dry while
+    // the worker floods it.
+    on_seen = [](const Message&) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    };
+    std::atomic<bool> flooding{true};
+    std::thread worker([&] {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < until)
+            post_message(w, message_user, 0, 0);
+        flooding = false;
+    });
+    // Stands in for painting and timers: the loop's own work between calls.
+    int own_work_during_flood = 0;
+    loop->run_until(
+        [&] {
+            if (flooding.load())
+                ++own_work_during_flood;
+            return own_work_during_flood >= 5 || !flooding.load();
+        },
+        10000);
+    flooding = false;
+    worker.join();
+    EXPECT_GE(own_work_during_flood, 5) << "the loop's own work ran between passes while the worker still posted";
+
+    on_seen = nullptr;
+    set_queue_waker(nullptr);
+    destroy_window(w);
+    Message m;
+    while (peek_message(m)) {
+    }
+}
