@@ -16,7 +16,10 @@
 #   tests/*_test.cpp become one GoogleTest program <target>_tests whose cases
 #   are registered with CTest one by one, labelled "unit", or "gui" with
 #   GUI_TESTS (tests that need a display). TEST_LIBS are linked into that
-#   program only.
+#   program only. GUI tests link the GUI test harness (testsupport/gui),
+#   whose main starts the toolkit unless tests/support brings a main of its
+#   own, and each test process runs on an X display of its own
+#   (testsupport/gui/xvfb_test_launcher.sh).
 
 set(TEV_MODULE_LIST ${CMAKE_CURRENT_LIST_DIR}/modules.txt)
 
@@ -134,7 +137,14 @@ function(tev_module_tests name label)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${name}_testing ${ARGN} GTest::gtest_main)
+  if(label STREQUAL "gui")
+    # The harness's main is taken only when the program brings none.
+    target_link_libraries(${name}_tests PRIVATE ${name}_testing ${ARGN} tev_testsupport_gui)
+    set_target_properties(${name}_tests PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/testsupport/gui/xvfb_test_launcher.sh)
+  else()
+    target_link_libraries(${name}_tests PRIVATE ${name}_testing ${ARGN} GTest::gtest_main)
+  endif()
   target_compile_definitions(${name}_tests PRIVATE
     TEV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TEV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests"

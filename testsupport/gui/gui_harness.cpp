@@ -1,0 +1,284 @@
+#include "testsupport/gui/gui_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <thread>
+#include <utility>
+
+namespace Tev::Testing {
+
+namespace {
+
+// Counts the events each window is handed, so that simulated input can wait
+// until its last event has been handled.
+class EventWatch : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow))
+            ++counts[{w, event.GetEventType()}];
+        return Event_Skip;
+    }
+
+    long count(const wxWindow* w, wxEventType type) const
+    {
+        auto it = counts.find({w, type});
+        return it == counts.end() ? 0 : it->second;
+    }
+
+    void forget() { counts.clear(); }
+
+private:
+    std::map<std::pair<const wxWindow*, wxEventType>, long> counts;
+};
+
+EventWatch& watch()
+{
+    static auto* w = new EventWatch;
+    return *w;
+}
+
+void fail_on_assert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                    const wxString& message)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "toolkit assertion in " << function.utf8_str().data() << ": " << condition.utf8_str().data() << " "
+        << message.utf8_str().data();
+}
+
+// Every test starts without the windows and event counts of the one before.
+class WindowSweeper : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            w->Destroy();
+        pump_until([] { return wxTopLevelWindows.empty(); }, std::chrono::seconds(5));
+        watch().forget();
+    }
+};
+
+wxPoint to_screen(wxWindow* w, wxPoint at) { return w->ClientToScreen(at); }
+
+bool wait_for(const wxWindow* w, wxEventType type, long before)
+{
+    return pump_until([&] { return watch().count(w, type) > before; });
+}
+
+std::string current_test_name()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr)
+        return "outside-test";
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return name;
+}
+
+bool is_modifier(int key_code)
+{
+    return key_code == WXK_SHIFT || key_code == WXK_CONTROL || key_code == WXK_ALT || key_code == WXK_RAW_CONTROL;
+}
+
+} // namespace
+
+int run_gui_tests(int argc, char** argv, wxApp* app)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) {
+        delete app;
+        return RUN_ALL_TESTS();
+    }
+    wxApp::SetInstance(app);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "The toolkit did not start: is there an X display (DISPLAY)?\n");
+        return 1;
+    }
+    wxSetAssertHandler(&fail_on_assert);
+    wxEvtHandler::AddFilter(&watch());
+    if (!wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "The test application did not initialise.\n");
+        wxEntryCleanup();
+        return 1;
+    }
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WindowSweeper);
+    int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEvtHandler::RemoveFilter(&watch());
+    wxEntryCleanup();
+    return result;
+}
+
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxGUIEventLoop> own;
+    std::unique_ptr<wxEventLoopActivator> activator;
+    if (loop == nullptr) {
+        own = std::make_unique<wxGUIEventLoop>();
+        activator = std::make_unique<wxEventLoopActivator>(own.get());
+        loop = own.get();
+    }
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        bool busy = false;
+        while (loop->Pending()) {
+            loop->Dispatch();
+            busy = true;
+            if (done())
+                return true;
+        }
+        if (wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+            busy = loop->ProcessIdle() || busy;
+        }
+        if (!busy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void pump_for(std::chrono::milliseconds duration)
+{
+    pump_until([] { return false; }, duration);
+}
+
+bool focus(wxWindow* w)
+{
+    wxWindow* top = wxGetTopLevelParent(w);
+    if (top && !top->IsShown())
+        top->Show();
+    if (top)
+        top->Raise();
+    pump_until([&] { return top == nullptr || top->IsShownOnScreen(); });
+    w->SetFocus();
+    return pump_until([&] { return wxWindow::FindFocus() == w; });
+}
+
+bool UserInput::move(wxWindow* w, wxPoint at)
+{
+    long before = watch().count(w, wxEVT_MOTION);
+    simulator.MouseMove(to_screen(w, at));
+    return wait_for(w, wxEVT_MOTION, before);
+}
+
+bool UserInput::click(wxWindow* w, wxPoint at, int button)
+{
+    wxEventType up = button == wxMOUSE_BTN_RIGHT    ? wxEVT_RIGHT_UP
+                     : button == wxMOUSE_BTN_MIDDLE ? wxEVT_MIDDLE_UP
+                                                    : wxEVT_LEFT_UP;
+    move(w, at);
+    long before = watch().count(w, up);
+    simulator.MouseClick(button);
+    return wait_for(w, up, before);
+}
+
+bool UserInput::double_click(wxWindow* w, wxPoint at)
+{
+    move(w, at);
+    long before = watch().count(w, wxEVT_LEFT_DCLICK);
+    simulator.MouseDblClick();
+    return wait_for(w, wxEVT_LEFT_DCLICK, before);
+}
+
+bool UserInput::drag(wxWindow* w, wxPoint from, wxPoint to, int steps)
+{
+    if (!move(w, from))
+        return false;
+    long downs = watch().count(w, wxEVT_LEFT_DOWN);
+    simulator.MouseDown();
+    if (!wait_for(w, wxEVT_LEFT_DOWN, downs))
+        return false;
+    for (int i = 1; i <= steps; ++i) {
+        wxPoint p(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        long motions = watch().count(w, wxEVT_MOTION);
+        simulator.MouseMove(to_screen(w, p));
+        wait_for(w, wxEVT_MOTION, motions);
+    }
+    long ups = watch().count(w, wxEVT_LEFT_UP);
+    simulator.MouseUp();
+    return wait_for(w, wxEVT_LEFT_UP, ups);
+}
+
+bool UserInput::key(wxWindow* w, int key_code, int modifiers)
+{
+    long before = watch().count(w, wxEVT_KEY_UP);
+    simulator.Char(key_code, modifiers);
+    return wait_for(w, wxEVT_KEY_UP, before);
+}
+
+bool UserInput::type(wxWindow* w, const std::string& text)
+{
+    if (!focus(w))
+        return false;
+    for (char c : text) {
+        int modifiers = wxMOD_NONE;
+        int code = static_cast<unsigned char>(c);
+        if (c >= 'A' && c <= 'Z') {
+            modifiers = wxMOD_SHIFT;
+        } else if (c >= 'a' && c <= 'z') {
+            code = c - 'a' + 'A';
+        }
+        if (is_modifier(code) || !key(w, code, modifiers))
+            return false;
+    }
+    return true;
+}
+
+long events_seen(const wxWindow* w, wxEventType type) { return watch().count(w, type); }
+
+wxImage capture(wxWindow* w)
+{
+    wxRect area = w->GetScreenRect();
+    if (area.IsEmpty())
+        return wxImage();
+    wxBitmap bitmap(area.width, area.height, 24);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+bool is_blank(const wxImage& image)
+{
+    if (!image.IsOk())
+        return true;
+    const unsigned char* data = image.GetData();
+    std::size_t bytes = static_cast<std::size_t>(image.GetWidth()) * image.GetHeight() * 3;
+    for (std::size_t i = 3; i < bytes; ++i)
+        if (data[i] != data[i % 3])
+            return false;
+    return true;
+}
+
+std::string save_screenshot(wxWindow* w, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(TEV_BINARY_DIR) / "screenshots";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::path file = folder / (current_test_name() + "-" + name + ".png");
+    wxImage image = capture(w);
+    if (!image.IsOk() || !image.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG))
+        return std::string();
+    return file.string();
+}
+
+} // namespace Tev::Testing

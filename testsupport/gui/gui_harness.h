@@ -1,0 +1,75 @@
+// The harness of every test that drives real windows: a GoogleTest main that
+// starts the toolkit once per test program, an event-loop pump with a
+// time-out, simulated mouse and keyboard input that waits until the window
+// has seen it, and screenshots of top-level windows for people to look at.
+//
+// Each test process runs on an X display of its own (a private Xvfb started
+// by testsupport/gui/xvfb_test_launcher.sh), so pointer and keyboard focus are
+// never shared with another test. Windows left open by a test are destroyed
+// when it ends, and a failed toolkit assertion fails the running test.
+//
+// Modal dialogs are answered with the toolkit's own wxTEST_DIALOG and
+// wxExpectModal (<wx/testing.h>).
+#pragma once
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace Tev::Testing {
+
+// Starts the toolkit with the application object (which it then owns), runs
+// every test and shuts the toolkit down; returns the test result. Listing
+// the tests (--gtest_list_tests) needs no display and starts nothing.
+int run_gui_tests(int argc, char** argv, wxApp* app);
+
+// Runs the event loop (native events, queued calls, idle handling) until
+// done() is true or the time-out passes; returns done().
+bool pump_until(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Runs the event loop for a while, whatever happens.
+void pump_for(std::chrono::milliseconds duration);
+
+// Shows the top-level window of w, raises it and gives w the keyboard focus;
+// false when the focus did not arrive.
+bool focus(wxWindow* w);
+
+// Simulated user input through the X server, as a user's would arrive. Each
+// action returns once the window has handled the last event it caused (false
+// when that did not happen in time). Points are in the window's client
+// coordinates.
+class UserInput {
+public:
+    bool move(wxWindow* w, wxPoint at);
+    bool click(wxWindow* w, wxPoint at, int button = wxMOUSE_BTN_LEFT);
+    bool double_click(wxWindow* w, wxPoint at);
+    // Press at from, move to to in steps, release there.
+    bool drag(wxWindow* w, wxPoint from, wxPoint to, int steps = 8);
+    // Presses and releases one key (wxKeyCode or a character) with the
+    // modifiers (wxMOD_*) on the focused window.
+    bool key(wxWindow* w, int key_code, int modifiers = wxMOD_NONE);
+    // Types the text (ASCII) into w, which gets the focus first.
+    bool type(wxWindow* w, const std::string& text);
+
+private:
+    wxUIActionSimulator simulator;
+};
+
+// How many events of that type the window has been handed so far (counted
+// before its handlers run; they have run once the count is read after a pump).
+long events_seen(const wxWindow* w, wxEventType type);
+
+// The window's pixels as they are on the screen now.
+wxImage capture(wxWindow* w);
+// True when every pixel of the image has one colour (or it is empty).
+bool is_blank(const wxImage& image);
+// Saves capture(w) as <build folder>/screenshots/<test suite>.<test>-<name>.png
+// and returns the path (empty when it could not be saved).
+std::string save_screenshot(wxWindow* w, const std::string& name);
+
+} // namespace Tev::Testing
