@@ -11,10 +11,9 @@
 // run_message_loop, pump_messages_until). A GUI thread installs a
 // QueueWaker: each time its queue goes from idle to holding messages, the
 // waker is called (on the posting thread) and arranges for
-// dispatch_pending_messages() to run on the GUI thread, for example
-//     wxTheApp->CallAfter([] { if (Platform::dispatch_pending_messages()) ... });
-// Because the toolkit's nested loops (modal dialogs) run such calls too,
-// messages keep flowing inside them. Each such call handles a bounded batch
+// dispatch_pending_messages() to run on the GUI thread (with wxWidgets: from
+// the idle handling, see gui/app_base.h). Because the toolkit's nested loops
+// (modal dialogs) run such calls too, messages keep flowing inside them. Each such call handles a bounded batch
 // and then asks for a fresh wake, so a steady stream of posts from a worker
 // or a socket cannot keep the toolkit from painting, taking input and
 // running its timers.

@@ -1,0 +1,47 @@
+// A whole program on the application base, started as a process of its own.
+#include "testsupport/env_guard.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using Tev::Testing::run_process;
+
+TEST(ProgramOnAppBase, AQuitFromAWorkerEndsTheProgramWithItsCodeAndShutDownRunsInReverse)
+{
+    Tev::Testing::TempDir home;
+    Tev::Testing::EnvGuard env;
+    env.set("XDG_DATA_HOME", home.path().string());
+    auto result = run_process({TEV_GUI_APP_PROBE, "quit", "7"});
+    EXPECT_EQ(result.exit_code, 7) << result.err;
+    EXPECT_NE(result.out.find("on_init class=1 dispatcher=1\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("on_exit dispatcher=1\n"), std::string::npos) << "the program's own steps come first";
+    EXPECT_NE(result.out.find("after class=0 dispatcher=0\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("data " + (home.path() / "Quorrel" / "Probe").string() + "\n"), std::string::npos)
+        << "the toolkit's paths are the platform layer's";
+}
+
+TEST(ProgramOnAppBase, AFailedStartUpIsShownAndEndsTheProgram)
+{
+    auto result = run_process({TEV_GUI_APP_PROBE, "init-error"});
+    EXPECT_NE(result.exit_code, 0);
+    EXPECT_NE(result.out.find("box Initialisation Error: probe start-up failed\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("on_exit dispatcher=1\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("after class=0 dispatcher=0\n"), std::string::npos) << "stopped though the toolkit calls no OnExit";
+}
+
+TEST(ProgramOnAppBase, AFatalSignalInTheMainLoopIsReported)
+{
+    Tev::Testing::TempDir dir;
+    std::string report = (dir.path() / "probe.rpt").string();
+    auto result = run_process({TEV_GUI_APP_PROBE, "fault", report});
+    EXPECT_NE(result.exit_code, 0);
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("The main loop of Probe caught a structured exception"), std::string::npos)
+        << text.str();
+}

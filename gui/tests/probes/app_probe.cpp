@@ -1,0 +1,99 @@
+// A small program on the application base, for tests of a whole program's
+// start-up, main loop and shut-down. The first argument picks what it does:
+//   quit <code>     shows a window; a worker posts a quit with the code
+//   init-error      its start-up throws
+//   fault <report>  crashes inside an event handler of the main loop
+// It prints what it saw on standard output; message boxes are answered with
+// OK and printed instead of shown.
+#include "gui/app_base.h"
+
+#include "foundation/events.h"
+#include "foundation/exceptions.h"
+#include "transport/message_window.h"
+
+#include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+class ProbeApp : public Tev::Gui::AppBase {
+public:
+    ProbeApp(std::string mode, std::string argument)
+        : AppBase({"Probe", "Probe::MessageWindow", false}), mode(std::move(mode)), argument(std::move(argument))
+    {
+    }
+
+protected:
+    bool before_services() override
+    {
+        if (mode == "fault")
+            Tev::set_trace_file_name(argument.c_str());
+        return true;
+    }
+
+    bool on_init() override
+    {
+        std::printf("on_init class=%d dispatcher=%d\n", Tev::MessageWindow::is_initialised() ? 1 : 0,
+                    Tev::EventDispatcher::get_dispatcher() != nullptr ? 1 : 0);
+        std::printf("data %s\n", wxStandardPaths::Get().GetUserDataDir().utf8_str().data());
+        if (mode == "init-error")
+            throw Tev::MsgExcept("probe start-up failed");
+        (new wxFrame(nullptr, wxID_ANY, "probe"))->Show();
+        if (mode == "quit") {
+            int code = std::stoi(argument);
+            std::thread([code] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                Tev::EventDispatcher::get_dispatcher()->post_quit(code);
+            }).detach();
+        } else if (mode == "fault") {
+            CallAfter([] {
+                std::fflush(stdout);
+                volatile int* nowhere = nullptr;
+                *nowhere = 1;
+            });
+        }
+        return true;
+    }
+
+    void on_exit() override
+    {
+        std::printf("on_exit dispatcher=%d\n", Tev::EventDispatcher::get_dispatcher() != nullptr ? 1 : 0);
+    }
+
+private:
+    std::string mode;
+    std::string argument;
+};
+
+class PrintingHook : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            std::printf("box %s: %s\n", box->GetCaption().utf8_str().data(), box->GetMessage().utf8_str().data());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    PrintingHook hook;
+    hook.Register();
+    wxApp::SetInstance(new ProbeApp(argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : ""));
+    int toolkit_argc = 1;
+    int code = wxEntry(toolkit_argc, argv);
+    std::printf("after class=%d dispatcher=%d\n", Tev::MessageWindow::is_initialised() ? 1 : 0,
+                Tev::EventDispatcher::get_dispatcher() != nullptr ? 1 : 0);
+    return code;
+}
