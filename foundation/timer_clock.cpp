@@ -50,7 +50,7 @@ void VirtualTimerClock::wait_until_due(std::unique_lock<std::mutex>& guard, Win3
     // every wake() takes).
     if (wake.wait(0))
         return;
-    auto me = sleeping.insert(sleeping.end(), Sleeper{&wake, due, ++begun, false});
+    auto me = sleeping.insert(sleeping.end(), Sleeper{&wake, due, false});
     guard.unlock();
     wake.wait(Win32::infinite);
     guard.lock();
@@ -88,21 +88,6 @@ uint4 VirtualTimerClock::sleepers()
     for (const Sleeper& s : sleeping)
         count += s.woken ? 0 : 1;
     return count;
-}
-
-uint8 VirtualTimerClock::sleeps_begun()
-{
-    std::lock_guard<std::mutex> guard(lock);
-    return begun;
-}
-
-bool VirtualTimerClock::has_sleeper_since(uint8 count)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    for (const Sleeper& s : sleeping)
-        if (!s.woken && s.serial > count)
-            return true;
-    return false;
 }
 
 } // namespace Tev

@@ -51,14 +51,9 @@ public:
 
     // Moves the time on and wakes the sleepers whose time is up.
     void advance(uint4 ms);
-    // How many threads sleep on this clock now.
+    // How many threads sleep on this clock now and have not been woken: a
+    // test can tell that a thread waits for the clock and nothing else.
     uint4 sleepers();
-    // How many sleeps have begun so far; with has_sleeper_since() a test can
-    // tell that a thread went to sleep after some point.
-    uint8 sleeps_begun();
-    // Whether a sleep begun after the first `count` sleeps still waits (has
-    // not been woken).
-    bool has_sleeper_since(uint8 count);
 
 private:
     void wait_until_due(std::unique_lock<std::mutex>& guard, Win32::Condition& wake, uint8 due);
@@ -66,13 +61,11 @@ private:
     struct Sleeper {
         Win32::Condition* wake;
         uint8 due;
-        uint8 serial;
         bool woken;
     };
 
     std::mutex lock;
     uint8 current;   // does not wrap; now() gives its low 32 bits
-    uint8 begun = 0;
     std::list<Sleeper> sleeping;
 };
 

@@ -1,15 +1,15 @@
 #include "gui/app_base.h"
 
 #include "foundation/events.h"
+#include "foundation/message_window.h"
 #include "foundation/trace.h"
+#include "foundation/win32_dispatch.h"
 #include "foundation/zir_date.h"
 #include "gui/wx_string.h"
 #include "platform/fault_report.h"
 #include "platform/files.h"
 #include "platform/message_queue.h"
-#include "transport/message_window.h"
 #include "transport/tcp_socket.h"
-#include "transport/win32_dispatch.h"
 
 #include <wx/apptrait.h>
 #include <wx/msgdlg.h>

@@ -22,8 +22,8 @@
 
 #include "foundation/byte_queue.h"
 #include "foundation/int_types.h"
+#include "foundation/message_window.h"
 #include "foundation/strings.h"
-#include "transport/message_window.h"
 #include "transport/messaging_router.h"
 #include "transport/winsock.h"
 

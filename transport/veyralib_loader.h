@@ -17,9 +17,9 @@
 #pragma once
 
 #include "foundation/int_types.h"
+#include "foundation/message_window.h"
 #include "foundation/strings.h"
 #include "platform/shared_library.h"
-#include "transport/message_window.h"
 
 namespace Veyra::Win32 {
 

@@ -11,9 +11,9 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/int_types.h"
+#include "foundation/message_window.h"
 #include "foundation/strings.h"
 #include "platform/socket.h"
-#include "transport/message_window.h"
 #include "transport/socket_address.h"
 
 #include <list>

@@ -1,6 +1,6 @@
 #include "foundation/events.h"
 
-#include "support/queue_dispatcher.h"
+#include "foundation/tests/support/gui_loop.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -170,13 +170,13 @@ TEST(EventDispatcher, InstallingReplacesAndReceiversUnregister)
 
 TEST(EventDispatcher, QueuedEventsOfADeadReceiverAreNotDelivered)
 {
-    Testing::ScopedQueueDispatcher dispatcher;
+    Testing::EventLoop loop;
     auto* gone = new Recorder;
     Recorder stays;
     (new CountedEvent(1, gone))->post();
     (new CountedEvent(2, &stays))->post();
     delete gone;
-    dispatcher->deliver_queued();
+    ASSERT_TRUE(loop.pump_until([&] { return !stays.types.empty(); }, 5000));
     EXPECT_EQ(stays.types, std::vector<uint4>{2});
 }
 

@@ -1,6 +1,6 @@
 #include "foundation/one_shot.h"
 
-#include "support/queue_dispatcher.h"
+#include "foundation/tests/support/gui_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace Tev;
-using Tev::Testing::ScopedQueueDispatcher;
+using Tev::Testing::EventLoop;
 
 namespace {
 
@@ -35,42 +35,29 @@ struct OneShotTestAccess {
 
 namespace {
 
-// A service on a virtual clock whose expiry passes are counted.
+// A service on a virtual clock. Each event the worker posts runs one expiry
+// pass, so once settled the dispatcher's post count is the number of passes.
 struct VirtualFixture : ::testing::Test {
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     VirtualTimerClock* clock = new VirtualTimerClock(1000);
     OneShot shot{SharedPtr<TimerClock>(clock)};
-    struct {
-        int passes = 0;
-        // Counted before each pass: the thread's next long sleep begins
-        // after the pass has woken it.
-        uint8 sleeps_at_pass = 0;
-    } counted;
 
-    VirtualFixture()
-    {
-        dispatcher->before_delivery = [this](Event&) {
-            counted.sleeps_at_pass = clock->sleeps_begun();
-            ++counted.passes;
-        };
-    }
-
+    uint4 passes() const { return loop.dispatcher()->posts.load(); }
     // Delivers until the condition holds (real time-out).
-    bool until(const std::function<bool()>& done, uint4 ms = 5000) { return dispatcher->deliver_until(done, ms); }
+    bool until(const std::function<bool()>& done, uint4 ms = 5000) { return loop.pump_until(done, ms); }
     // Delivers until every fired event is handled and the worker sleeps
     // again after the last pass, so that nothing more happens until the
-    // clock moves.
+    // clock moves. A sleeper that no pass has woken has posted all it will;
+    // with no message queued after that, every post has been delivered.
     void settle()
     {
-        auto settled = [&] {
-            dispatcher->deliver_queued();
-            return dispatcher->post_count() == static_cast<uint4>(counted.passes) &&
-                   clock->has_sleeper_since(counted.sleeps_at_pass);
-        };
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!settled()) {
+        for (;;) {
+            bool asleep = clock->sleepers() > 0;
+            if (loop.pump_queued() == 0 && asleep)
+                return;
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the timer thread did not settle";
-            dispatcher->deliver_until(settled, 2);
+            Platform::wait_message(2);
         }
     }
 };
@@ -236,16 +223,16 @@ TEST_F(VirtualFixture, WithoutTimersTheThreadWakesOncePerMinute)
 {
     settle();              // the thread has begun its first short wait
     clock->advance(100);   // the first pass comes after it
-    ASSERT_TRUE(until([&] { return counted.passes == 1; }));
+    ASSERT_TRUE(until([&] { return passes() == 1; }));
     settle();
-    int passes = counted.passes;
+    uint4 passes_before = passes();
     clock->advance(59989);   // outside the last 10 ms, where the thread polls
     settle();
-    EXPECT_EQ(counted.passes, passes) << "no pass 11 ms before 60000 ms";
+    EXPECT_EQ(passes(), passes_before) << "no pass 11 ms before 60000 ms";
     clock->advance(11);
-    ASSERT_TRUE(until([&] { return counted.passes == passes + 1; }));
+    ASSERT_TRUE(until([&] { return passes() == passes_before + 1; }));
     settle();
-    EXPECT_EQ(counted.passes, passes + 1) << "exactly one";
+    EXPECT_EQ(passes(), passes_before + 1) << "exactly one";
 }
 
 TEST_F(VirtualFixture, LongTimersSleepInStepsOfAtMostAMinute)
@@ -253,12 +240,12 @@ TEST_F(VirtualFixture, LongTimersSleepInStepsOfAtMostAMinute)
     Client a;
     shot.arm(&a, 150000);
     settle();
-    int passes = counted.passes;
+    uint4 passes_before = passes();
     clock->advance(60000);
-    ASSERT_TRUE(until([&] { return counted.passes == passes + 1; }));
+    ASSERT_TRUE(until([&] { return passes() == passes_before + 1; }));
     settle();
     clock->advance(60000);
-    ASSERT_TRUE(until([&] { return counted.passes == passes + 2; }));
+    ASSERT_TRUE(until([&] { return passes() == passes_before + 2; }));
     settle();
     EXPECT_TRUE(a.fired.empty());
     clock->advance(30000);
@@ -267,28 +254,28 @@ TEST_F(VirtualFixture, LongTimersSleepInStepsOfAtMostAMinute)
 
 TEST(OneShotClock, ExpiryIsRightAcrossTheTickWrap)
 {
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     auto* clock = new VirtualTimerClock(0xFFFFFFFFu - 30);
     OneShot shot{SharedPtr<TimerClock>(clock)};
     Client a;
     shot.arm(&a, 100);
     clock->advance(99);
-    dispatcher->deliver_until([&] { return false; }, 50);
+    loop.pump_for(50);
     EXPECT_TRUE(a.fired.empty());
     clock->advance(1);
-    EXPECT_TRUE(dispatcher->deliver_until([&] { return !a.fired.empty(); }));
+    EXPECT_TRUE(loop.pump_until([&] { return !a.fired.empty(); }, 5000));
 }
 
 TEST(OneShotRealTime, FiresWithinAFewMillisecondsOfTheInterval)
 {
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     OneShot shot;
     Client a;
     std::chrono::steady_clock::time_point when;
     a.on_fire = [&](uint4) { when = std::chrono::steady_clock::now(); };
     auto armed = std::chrono::steady_clock::now();
     shot.arm(&a, 120);
-    ASSERT_TRUE(dispatcher->deliver_until([&] { return !a.fired.empty(); }));
+    ASSERT_TRUE(loop.pump_until([&] { return !a.fired.empty(); }, 5000));
     auto ms = std::chrono::duration_cast<std::chrono::microseconds>(when - armed).count() / 1000.0;
     EXPECT_GE(ms, 119.0) << "the tick count has whole milliseconds: up to one less may have passed";
     EXPECT_LT(ms, 120 + 200) << "generous for a loaded machine";
@@ -296,20 +283,20 @@ TEST(OneShotRealTime, FiresWithinAFewMillisecondsOfTheInterval)
 
 TEST(OneShotRealTime, DestructionStopsASleepingThreadPromptly)
 {
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     auto before = std::chrono::steady_clock::now();
     {
         OneShot shot;
         Client a;
         shot.arm(&a, 50000);
-        dispatcher->deliver_until([] { return false; }, 150);
+        loop.pump_for(150);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
 }
 
 TEST(OneShotRealTime, ATimerCallbackMayDestroyTheService)
 {
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     auto* shot = new OneShot;
     Client a, b;
     a.on_fire = [&](uint4) {
@@ -318,7 +305,7 @@ TEST(OneShotRealTime, ATimerCallbackMayDestroyTheService)
     };
     shot->arm(&a, 0);
     shot->arm(&b, 0);
-    ASSERT_TRUE(dispatcher->deliver_until([&] { return shot == nullptr; }));
+    ASSERT_TRUE(loop.pump_until([&] { return shot == nullptr; }, 5000));
     EXPECT_TRUE(b.fired.empty()) << "dropped with its service";
 }
 

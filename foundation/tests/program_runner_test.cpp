@@ -1,7 +1,7 @@
 #include "foundation/program_runner.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "platform/thread.h"
-#include "support/queue_dispatcher.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 using namespace Tev;
-using Tev::Testing::ScopedQueueDispatcher;
+using Tev::Testing::EventLoop;
 using Tev::Win32::ProgramRunner;
 using Clock = std::chrono::steady_clock;
 using Ended = ProgramRunner::event_program_ended;
@@ -44,14 +44,14 @@ struct Client : EventReceiver {
 
 
 struct RunnerFixture : ::testing::Test {
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     Client client;
     Testing::TempDir dir;
     uint4 test_thread = Platform::current_thread_id();
 
     bool until_reports(std::size_t count, uint4 ms = 10000)
     {
-        return dispatcher->deliver_until([&] { return client.reports.size() >= count; }, ms);
+        return loop.pump_until([&] { return client.reports.size() >= count; }, ms);
     }
     // A shell script's parameters that note its process id in a file first.
     StrAsc noting_pid(const std::string& then)
@@ -118,7 +118,7 @@ TEST_F(RunnerFixture, OutcomesOfARun)
         }
         EXPECT_EQ(report.runner, &runner);
         EXPECT_EQ(report.thread, test_thread) << "the report arrives on the dispatcher's thread";
-        EXPECT_FALSE(dispatcher->deliver_until([&] { return client.reports.size() > 1; }, 20)) << "one report";
+        EXPECT_FALSE(loop.pump_until([&] { return client.reports.size() > 1; }, 20)) << "one report";
     }
 }
 
@@ -187,6 +187,6 @@ TEST_F(RunnerFixture, NoReportWithoutALiveClient)
     runner.start();
     gone.reset();
     runner.wait_for_end();
-    EXPECT_FALSE(dispatcher->deliver_until([] { return false; }, 50));
-    EXPECT_EQ(dispatcher->post_count(), 0u);
+    loop.pump_for(50);
+    EXPECT_EQ(loop.dispatcher()->posts.load(), 0u);
 }

@@ -1,7 +1,7 @@
 #include "foundation/serial_port.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "platform/thread.h"
-#include "support/queue_dispatcher.h"
 #include "testsupport/pty.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 using namespace Tev;
 using Tev::Testing::PtyMaster;
-using Tev::Testing::ScopedQueueDispatcher;
+using Tev::Testing::EventLoop;
 using Tev::Testing::SocatPair;
 using Tev::Win32::SerialPortBase;
 namespace Helpers = Tev::Win32::SerialPortBaseHelpers;
@@ -100,7 +100,7 @@ std::string pattern(std::size_t count, int seed)
 }
 
 struct SerialFixture : ::testing::Test {
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     uint4 test_thread = Platform::current_thread_id();
 
     // Delivers events until done() holds; it may turn true on the port
@@ -108,7 +108,7 @@ struct SerialFixture : ::testing::Test {
     bool until(const std::function<bool()>& done, uint4 ms = 10000)
     {
         auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        while (!dispatcher->deliver_until(done, 5))
+        while (!loop.pump_until(done, 5))
             if (Clock::now() > deadline)
                 return false;
         return true;
@@ -385,5 +385,5 @@ TEST_F(SerialFixture, EventsForADeadPortAreDropped)
     std::this_thread::yield();
     delete port;
     // Whatever was posted finds no receiver and is dropped quietly.
-    dispatcher->deliver_until([] { return false; }, 100);
+    loop.pump_for(100);
 }

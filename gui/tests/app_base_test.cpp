@@ -1,5 +1,7 @@
 #include "gui/app_base.h"
 
+#include "foundation/message_window.h"
+#include "foundation/win32_dispatch.h"
 #include "foundation/zir_date.h"
 #include "gui/event_sink.h"
 #include "platform/files.h"
@@ -8,8 +10,6 @@
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/temp_dir.h"
-#include "transport/message_window.h"
-#include "transport/win32_dispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "standins/engine/engine.h"
 
+#include "foundation/message_window.h"
 #include "foundation/thread.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
 #include "standins/engine/tcp_front.h"
-#include "transport/message_window.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,13 +1,13 @@
 #include "transport/app_excluder.h"
 
+#include "foundation/message_window.h"
+#include "foundation/win32_dispatch.h"
 #include "platform/message_queue.h"
 #include "platform/single_instance.h"
 #include "platform/thread.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/temp_dir.h"
-#include "transport/message_window.h"
-#include "transport/win32_dispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "transport/http_client.h"
 
 #include "foundation/base64.h"
+#include "foundation/tests/support/gui_loop.h"
 #include "foundation/timer_clock.h"
 #include "testsupport/process.h"
-#include "transport/tls_context.h"
-#include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/test_pki.h"
+#include "transport/tls_context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "transport/messaging_router.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "foundation/trace.h"
-#include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "transport/scheduler.h"
 
 #include "foundation/exceptions.h"
-#include "foundation/tests/support/queue_dispatcher.h"
+#include "foundation/tests/support/gui_loop.h"
 #include "foundation/timer_clock.h"
 #include "platform/wall_clock.h"
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace Tev;
-using Tev::Testing::ScopedQueueDispatcher;
+using Tev::Testing::EventLoop;
 
 namespace {
 
@@ -57,7 +57,7 @@ struct Client : SchedulerClient {
 // themselves: the test plays the timer, running the scheduler's pass when
 // the armed wait has passed on the pinned clock.
 struct Schedules : ::testing::Test {
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     OneShot* shot = new OneShot(SharedPtr<TimerClock>(new VirtualTimerClock(5000)));
     SharedPtr<OneShot> service{shot};   // shared with the scheduler
     std::unique_ptr<Scheduler> scheduler = std::make_unique<Scheduler>(service);
@@ -243,10 +243,10 @@ TEST(SchedulerOnTheSystemClock, ItsTimerDrivesThePasses)
 {
     // Real clocks and a timer service of its own: the expiries of its timer
     // run the passes.
-    ScopedQueueDispatcher dispatcher;
+    EventLoop loop;
     Scheduler scheduler;
     Client client;
     uint4 id = scheduler.start(&client, ZirDate::now(), 20);
-    ASSERT_TRUE(dispatcher->deliver_until([&] { return client.expired.size() >= 3; }, 10000));
+    ASSERT_TRUE(loop.pump_until([&] { return client.expired.size() >= 3; }, 10000));
     EXPECT_EQ(client.expired[0].first, id);
 }

@@ -1,8 +1,8 @@
 #include "transport/socket_connection.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "platform/socket.h"
 #include "transport/messaging_router.h"
-#include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "transport/tcp_socket.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "platform/socket.h"
 #include "platform/socket_errors.h"
-#include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "transport/tls_context.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "testsupport/env_guard.h"
 #include "transport/tcp_socket.h"
-#include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/test_pki.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "transport/toolbar_client.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "transport/socket_connection.h"
-#include "transport/tests/support/gui_loop.h"
 
 #include <gtest/gtest.h>
 

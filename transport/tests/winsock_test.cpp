@@ -1,8 +1,8 @@
 #include "transport/winsock.h"
 
+#include "foundation/tests/support/gui_loop.h"
 #include "platform/last_error.h"
 #include "platform/socket.h"
-#include "transport/tests/support/gui_loop.h"
 
 #include <gtest/gtest.h>
 

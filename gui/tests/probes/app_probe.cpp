@@ -9,7 +9,7 @@
 
 #include "foundation/events.h"
 #include "foundation/exceptions.h"
-#include "transport/message_window.h"
+#include "foundation/message_window.h"
 
 #include <wx/frame.h>
 #include <wx/modalhook.h>

@@ -4,9 +4,9 @@
 #include "transport/dll_net_conn.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/tests/support/gui_loop.h"
 #include "standins/engine/standin_controls.h"
 #include "standins/engine/tests/support/engine_files.h"
-#include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/messaging_probes.h"
 #include "transport/veyralib_loader.h"
 

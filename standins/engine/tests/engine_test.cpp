@@ -2,12 +2,12 @@
 // loaded and called as a program calls it.
 #include "standins/engine/engine.h"
 
+#include "foundation/message_window.h"
 #include "platform/shared_library.h"
 #include "platform/socket.h"
 #include "platform/thread.h"
 #include "standins/engine/standin_controls.h"
 #include "testsupport/process.h"
-#include "transport/message_window.h"
 #include "transport/messaging_message.h"
 #include "transport/veyralib_exports.h"
 

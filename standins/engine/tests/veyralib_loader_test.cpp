@@ -3,11 +3,11 @@
 #include "transport/veyralib_loader.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/tests/support/gui_loop.h"
 #include "platform/socket.h"
 #include "standins/engine/standin_controls.h"
 #include "standins/engine/tests/support/engine_files.h"
 #include "testsupport/temp_dir.h"
-#include "transport/tests/support/gui_loop.h"
 #include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>

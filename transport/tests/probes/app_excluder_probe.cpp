@@ -3,9 +3,9 @@
 // for the program's own name) and prints "first" or "second" and the name;
 // a first instance then prints "notice" for every notice it receives and
 // runs until its standard input closes.
+#include "foundation/message_window.h"
+#include "foundation/win32_dispatch.h"
 #include "transport/app_excluder.h"
-#include "transport/message_window.h"
-#include "transport/win32_dispatch.h"
 
 #include <cstdio>
 #include <iostream>

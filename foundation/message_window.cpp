@@ -1,4 +1,4 @@
-#include "transport/message_window.h"
+#include "foundation/message_window.h"
 
 #include "platform/fault_report.h"
 #include "platform/type_name.h"

@@ -1,51 +1,106 @@
 // The test thread as a GUI thread: the hidden-window class registered, the
-// window-message dispatcher installed, and a pump that runs the thread's
-// messages until a condition holds. Lines from a test peer wake the pump
-// through a thread message, so a test can wait for the peer and for its own
-// events in one loop.
+// production dispatcher installed, and pumps that run the thread's messages
+// until a condition holds. EventLoop does it for a scope; GuiLoop is the
+// fixture that also starts test peers, whose lines wake the pump through a
+// thread message, so a test can wait for the peer and for its own events in
+// one loop.
 #pragma once
 
 #include "foundation/events.h"
+#include "foundation/message_window.h"
+#include "foundation/win32_dispatch.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
-#include "transport/message_window.h"
-#include "transport/win32_dispatch.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tev::Testing {
 
-class GuiLoop : public ::testing::Test {
+// The production dispatcher, counting what passes through it.
+class CountingDispatch : public Win32Dispatch {
 public:
-    GuiLoop() : thread(Platform::current_thread_id())
+    using Win32Dispatch::Win32Dispatch;
+
+    void post(Event* event) override
+    {
+        ++posts;
+        Win32Dispatch::post(event);
+    }
+    LResult on_message(uint4 message, WParam wparam, LParam lparam) override
+    {
+        if (message == dispatch_message())
+            ++dispatch_messages;
+        return Win32Dispatch::on_message(message, wparam, lparam);
+    }
+
+    std::atomic<uint4> posts{0};   // any thread
+    int dispatch_messages = 0;     // owner thread
+};
+
+class EventLoop {
+public:
+    explicit EventLoop(bool nested_delivery = true)
     {
         MessageWindow::initialise("Tunevo::MessageWindow");
         Platform::ensure_message_queue();
-        EventDispatcher::set_dispatcher(new Win32Dispatch(true));
+        installed = new CountingDispatch(nested_delivery);
+        EventDispatcher::set_dispatcher(installed);
     }
-    ~GuiLoop() override
+    // Uninstalls the dispatcher (its events go undelivered) and drops what
+    // is left in the thread's queue.
+    ~EventLoop()
     {
-        peer.reset();
         EventDispatcher::set_dispatcher(nullptr);
         Platform::Message m;
         while (Platform::peek_message(m)) {
         }
     }
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    CountingDispatch* dispatcher() const { return installed; }
 
     // Runs this thread's messages until done() holds; false on time-out.
     static bool pump_until(const std::function<bool()>& done, uint4 timeout_ms = 60000)
     {
         return Platform::pump_messages_until(done, timeout_ms);
     }
-
     // Runs messages for a while, to show that something does not happen.
     static void pump_for(uint4 ms) { Platform::pump_messages_until([] { return false; }, ms); }
+    // Runs the messages queued now, without waiting; how many there were.
+    static int pump_queued()
+    {
+        int count = 0;
+        Platform::Message m;
+        while (Platform::peek_message(m)) {
+            Platform::dispatch_message(m);
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    CountingDispatch* installed;
+};
+
+class GuiLoop : public ::testing::Test {
+public:
+    GuiLoop() : thread(Platform::current_thread_id()) {}
+    ~GuiLoop() override { peer.reset(); }
+
+    static bool pump_until(const std::function<bool()>& done, uint4 timeout_ms = 60000)
+    {
+        return EventLoop::pump_until(done, timeout_ms);
+    }
+    static void pump_for(uint4 ms) { EventLoop::pump_for(ms); }
 
     // Starts a Python peer from this module's tests/peers folder.
     void start_peer(const std::string& script, std::vector<std::string> args = {})
@@ -74,6 +129,7 @@ public:
         return found;
     }
 
+    EventLoop loop;
     uint4 thread;
     std::unique_ptr<PeerProcess> peer;
 };

@@ -1,4 +1,4 @@
-#include "transport/win32_dispatch.h"
+#include "foundation/win32_dispatch.h"
 
 #include "foundation/text_helpers.h"
 #include "foundation/trace.h"
@@ -10,7 +10,11 @@
 
 namespace Tev {
 
-const uint4 Win32Dispatch::dispatch_message = Platform::register_window_message("WM_TevWin32Dispatch");
+uint4 Win32Dispatch::dispatch_message()
+{
+    static const uint4 id = Platform::register_window_message("WM_TevWin32Dispatch");
+    return id;
+}
 
 namespace {
 // A dispatch message younger than this (ms) carries later posts as well.
@@ -25,6 +29,9 @@ Win32Dispatch::Win32Dispatch(bool nested_delivery)
       owner_thread_id(Platform::current_thread_id()),
       delivery_depth(0)
 {
+    // Registered here rather than inside the first post, where a failure
+    // would only be absorbed.
+    dispatch_message();
 }
 
 Win32Dispatch::~Win32Dispatch()
@@ -71,7 +78,7 @@ void Win32Dispatch::post_dispatch_message()
 {
     last_post_tick = Platform::tick_count();
     try {
-        post_message(dispatch_message, 0, 0);
+        post_message(dispatch_message(), 0, 0);
         posted = true;
     } catch (std::exception& e) {
         // The events wait for the next dispatch message that gets through.
@@ -101,7 +108,7 @@ void Win32Dispatch::post_quit(int4 exit_code)
 
 Win32Dispatch::LResult Win32Dispatch::on_message(uint4 message, WParam wparam, LParam lparam)
 {
-    if (message != dispatch_message)
+    if (message != dispatch_message())
         return MessageWindow::on_message(message, wparam, lparam);
 
     // Nested: a delivery further up this thread's stack (a receiver running a

@@ -17,8 +17,8 @@
 #include "foundation/critical_section.h"
 #include "foundation/events.h"
 #include "foundation/int_types.h"
+#include "foundation/message_window.h"
 #include "foundation/shared_ptr.h"
-#include "transport/message_window.h"
 
 #include <list>
 
@@ -26,8 +26,9 @@ namespace Tev {
 
 class Win32Dispatch : public EventDispatcher, public MessageWindow {
 public:
-    // The id of the registered message "WM_TevWin32Dispatch".
-    static const uint4 dispatch_message;
+    // The id of the registered message "WM_TevWin32Dispatch", registered on
+    // first use.
+    static uint4 dispatch_message();
 
     // Needs MessageWindow::initialise() first.
     explicit Win32Dispatch(bool nested_delivery = false);

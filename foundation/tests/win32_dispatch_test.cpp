@@ -1,6 +1,7 @@
-#include "transport/win32_dispatch.h"
+#include "foundation/win32_dispatch.h"
 
 #include "foundation/one_shot.h"
+#include "foundation/tests/support/gui_loop.h"
 #include "foundation/trace.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace Tev;
+using Tev::Testing::CountingDispatch;
 
 namespace {
 
@@ -32,17 +34,6 @@ struct NumberEvent : Event {
 };
 
 void post_number(EventReceiver* receiver, int number) { (new NumberEvent(receiver, number))->post(); }
-
-struct CountingDispatch : Win32Dispatch {
-    using Win32Dispatch::Win32Dispatch;
-    int dispatch_messages = 0;
-    LResult on_message(uint4 message, WParam wparam, LParam lparam) override
-    {
-        if (message == dispatch_message)
-            ++dispatch_messages;
-        return Win32Dispatch::on_message(message, wparam, lparam);
-    }
-};
 
 struct Probe : EventReceiver {
     std::vector<int> got;

@@ -1,4 +1,4 @@
-#include "transport/message_window.h"
+#include "foundation/message_window.h"
 
 #include "platform/message_queue.h"
 #include "platform/thread.h"
