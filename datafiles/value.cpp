@@ -1,0 +1,120 @@
+#include "datafiles/value.h"
+
+#include "datafiles/value_types.h"
+#include "foundation/exceptions.h"
+#include "foundation/number_format.h"
+
+#include <sstream>
+
+namespace Veyra::Broker {
+
+using namespace ValueTypes;
+
+Value::Value(const ValueDescHandle& desc) : desc(desc) {}
+
+void Value::set_text(const char*) { throw Tev::MsgExcept("Value->text conversion not implemented"); }
+
+void Value::format_json(std::ostream& out) const
+{
+    format(out, false, "%Y-%m-%dT%H:%M:%S%x", nullptr, false, false, false);
+}
+
+void Value::read_json(const Tev::Json::ValueBase&)
+{
+    throw Tev::MsgExcept("Cannot convert a JSON value to a record value.");
+}
+
+Tev::Json::ValueHandle Value::to_json() const
+{
+    Tev::OStrAscStream out;
+    format_json(out);
+    const StrAsc& text = out.str();
+    auto* string = new Tev::Json::String(text);
+    Tev::Json::ValueHandle result(string);
+    // A text that is a JSON string already gives the string, not the string
+    // in quotes: what a reader of the JSON gets back is the value's text.
+    if (text.length() >= 2 && text[0] == '"') {
+        std::istringstream in(text.to_string());
+        Tev::Json::String unquoted;
+        try {
+            char first = char(in.get());
+            unquoted.parse(in, first);
+            if (in.peek() == std::char_traits<char>::eof())
+                string->set_value(unquoted.get_value());
+        } catch (const Tev::Json::parse_exception&) {
+        }
+    }
+    return result;
+}
+
+bool Value::absorb_desc(const ValueDescHandle& next)
+{
+    if (next.is_null())
+        throw Tev::SharedPtrException<ValueDesc>();
+    return false;
+}
+
+bool Value::to_double(double& value) const
+{
+    value = 0;
+    return false;
+}
+
+void Value::write_binary(StrBin& out) const { out.append(bytes(), get_size()); }
+
+bool Value::needs_quotes(const uint4*) const { return false; }
+
+bool Value::is_binary_native() const { return false; }
+
+void Value::format_name(std::ostream& out, bool with_subscripts, const char* open, const char* separator,
+                        const char* separator_prefix, const char* close) const
+{
+    desc->format_name(out, with_subscripts, open, separator, separator_prefix, close, !merged_string);
+}
+
+const StrUni& Value::get_process() const { return desc->process; }
+
+uint4 Value::get_data_type() const { return desc->data_type; }
+
+unsigned char* Value::bytes() const
+{
+    if (data == nullptr)
+        throw Tev::MsgExcept("value has no data");
+    return data;
+}
+
+ValueHandle ValueFactory::make_value(const ValueDescHandle& desc) const
+{
+    switch (desc->data_type) {
+    case Tev::TevUInt1: return ValueHandle(new VByte(desc));
+    case Tev::TevInt1: return ValueHandle(new VSignedByte(desc));
+    case Tev::TevUInt2:
+    case Tev::TevUInt2Lsf: return ValueHandle(new VUInt2(desc));
+    case Tev::TevInt2:
+    case Tev::TevInt2Lsf: return ValueHandle(new VInt2(desc));
+    case Tev::TevUInt4:
+    case Tev::TevUInt4Lsf: return ValueHandle(new VUInt4(desc));
+    case Tev::TevInt4:
+    case Tev::TevInt4Lsf: return ValueHandle(new VInt4(desc));
+    case Tev::TevInt8:
+    case Tev::TevInt8Lsf: return ValueHandle(new VInt8(desc));
+    case Tev::TevFs2: return ValueHandle(new VFs2(desc));
+    case Tev::TevIeee4:
+    case Tev::TevIeee4Lsf: return ValueHandle(new VFloat(desc));
+    case Tev::TevIeee8:
+    case Tev::TevIeee8Lsf: return ValueHandle(new VDouble(desc));
+    case Tev::TevBool: return ValueHandle(new VBool(desc));
+    case Tev::TevBool2: return ValueHandle(new VBool2(desc));
+    case Tev::TevBool4: return ValueHandle(new VBool4(desc));
+    case Tev::TevBool8: return ValueHandle(new VBool8(desc));
+    case Tev::TevAscii: return ValueHandle(new VAscii(desc));
+    case Tev::TevUSec:
+    case Tev::TevNSec:
+    case Tev::TevNSecLsf:
+    case Tev::TevZirDate:
+    case Tev::TevZirDateLsf: return ValueHandle(new VStamp(desc));
+    default: throw ExcUnsupportedValueType();
+    }
+}
+
+} // namespace Veyra::Broker

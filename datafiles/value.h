@@ -1,0 +1,130 @@
+// Veyra::Broker::Value: one typed cell of a data record, laid over the bytes
+// of the record's buffer in the form the logger or server delivered them, and
+// Veyra::Broker::ValueFactory, which picks the value class for a description's
+// data type code (the classes are in datafiles/value_types.h).
+//
+// A value never owns bytes: the record sets its data pointer (and may move
+// it) before any other use. A value converts its bytes on access to text
+// (byte or wide stream), JSON, an SQL column type, a double and a compact
+// little-endian binary form, and reads them back from text and JSON.
+//
+// The six format arguments, in order:
+//   plain_number      floating values use the stream's own number output
+//   time_format       date format for stamps (null: the class's default)
+//   time_options      pointer to the option word of stamps (null: none):
+//                     0x20 format by time_format, else split fields with
+//                     0x80 hour and minute, 0x40 seconds, 0x10 midnight as 2400
+//   specials_as_7999  +INF as 7999, NaN and -INF as -7999
+//   printf_form       "%.*G" form for floating values
+//   clean_text        CR and LF of strings as a space, '"' as an apostrophe
+#pragma once
+
+#include "datafiles/record_desc.h"
+#include "foundation/int_types.h"
+#include "foundation/json.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+
+#include <exception>
+#include <ostream>
+
+namespace Veyra::Broker {
+
+class Value;
+using ValueHandle = Tev::SharedPtr<Value>;
+
+class Value {
+public:
+    // Takes a share of the description; an empty one is allowed here and
+    // refused by every operation that needs the data type.
+    explicit Value(const ValueDescHandle& desc);
+    virtual ~Value() = default;
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
+
+    // Stores the value read from text. Base: Tev::MsgExcept
+    // "Value->text conversion not implemented".
+    virtual void set_text(const char* text);
+    virtual void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
+                        const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
+                        bool clean_text = false) const = 0;
+    virtual void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
+                        const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
+                        bool clean_text = false) const = 0;
+    // Base: the byte format with the time format "%Y-%m-%dT%H:%M:%S%x" and
+    // every flag off.
+    virtual void format_json(std::ostream& out) const;
+    // Base: Tev::MsgExcept "Cannot convert a JSON value to a record value."
+    virtual void read_json(const Tev::Json::ValueBase& json);
+    // Base: a JSON string of the format_json text (unquoted when that text is
+    // itself a JSON string).
+    virtual Tev::Json::ValueHandle to_json() const;
+    virtual void format_sql_type(std::wostream& out) const = 0;
+    virtual void format_sql_type(std::ostream& out) const = 0;
+    // The bytes the value takes in the record.
+    virtual uint4 get_size() const = 0;
+    // A value of the same class on the same description, without data.
+    virtual ValueHandle clone() const = 0;
+    // Offered the next column's description while a record is built; true
+    // when this value takes it over (only strings do).
+    virtual bool absorb_desc(const ValueDescHandle& next);
+    // True with the numeric reading in value; base: 0 and false.
+    virtual bool to_double(double& value) const;
+    // Appends the compact binary form; base: the stored bytes.
+    virtual void write_binary(StrBin& out) const;
+    // Whether comma-separated output quotes the text form; base: false.
+    virtual bool needs_quotes(const uint4* time_options) const;
+    // Whether the stored bytes already are the write_binary form; base: false.
+    virtual bool is_binary_native() const;
+    // Stores the empty or missing reading.
+    virtual void clear() = 0;
+
+    // The description's name: all subscripts, or for a merged string all but
+    // the last (which counts its characters).
+    void format_name(std::ostream& out, bool with_subscripts = true, const char* open = "(",
+                     const char* separator = ",", const char* separator_prefix = "", const char* close = ")") const;
+    const StrUni& get_process() const;
+
+    const ValueDescHandle& get_desc() const { return desc; }
+    // Tev::SharedPtrException<ValueDesc> without a description.
+    uint4 get_data_type() const;
+    bool is_merged_string() const { return merged_string; }
+
+    unsigned char* get_data() const { return data; }
+    void set_data(unsigned char* bytes) { data = bytes; }
+
+protected:
+    // The stored bytes; Tev::MsgExcept "value has no data" before the record
+    // has set them.
+    unsigned char* bytes() const;
+
+    ValueDescHandle desc;
+    bool merged_string = false;
+
+private:
+    unsigned char* data = nullptr;
+};
+
+class ValueFactory {
+public:
+    class ExcUnsupportedValueType : public std::exception {
+    public:
+        const char* what() const noexcept override
+        {
+            return "Veyra::Broker::ValueFactory: Unsupported data type specified";
+        }
+    };
+
+    // Derived factories may be held through this class.
+    virtual ~ValueFactory() = default;
+
+    // A new value of the class for the description's data type, without
+    // data. An empty description throws Tev::SharedPtrException<ValueDesc>;
+    // a code without a value class (0, 8, 12, 15, 16, 26, 27, above 33)
+    // ExcUnsupportedValueType.
+    virtual ValueHandle make_value(const ValueDescHandle& desc) const;
+};
+
+using ValueFactoryHandle = Tev::SharedPtr<ValueFactory>;
+
+} // namespace Veyra::Broker
