@@ -4,8 +4,6 @@
 #include "foundation/utils_strings.h"
 #include "platform/last_error.h"
 
-#include <boost/format.hpp>
-
 #include <algorithm>
 #include <limits>
 
@@ -16,15 +14,6 @@ namespace {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool ends_with_separator(const StrAsc& text) { return text.length() && is_separator(text.last()); }
-
-// A text of a string section with its %1% filled in.
-StrAsc format_text(uint4 id, const StrAsc& argument)
-{
-    boost::format format(UtilsStrings::section.get_string(id).c_str());
-    format.exceptions(boost::io::no_error_bits);
-    format % argument.c_str();
-    return StrAsc(format.str().c_str());
-}
 
 // UTF-16 to UTF-8, surrogate pairs joined into one character.
 StrAsc to_utf8_name(const StrUni& text)
@@ -258,11 +247,11 @@ void create_dir_path(const StrAsc& path)
         if (entry.get_exists()) {
             if (entry.is_directory())
                 continue;
-            throw MsgExcept(format_text(UtilsStrings::not_a_directory, element));
+            throw MsgExcept(UtilsStrings::format(UtilsStrings::not_a_directory, {element.c_str()}));
         }
         if (Platform::create_directory(element.view()) == Platform::CreateDirResult::failed) {
             uint4 code = Platform::get_last_error();
-            throw Win32::OsException(code, format_text(UtilsStrings::unable_to_create_dir, element).c_str());
+            throw Win32::OsException(code, UtilsStrings::format(UtilsStrings::unable_to_create_dir, {element.c_str()}).c_str());
         }
     }
 }

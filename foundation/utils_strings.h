@@ -5,6 +5,8 @@
 #include "foundation/int_types.h"
 #include "foundation/local_strings.h"
 
+#include <initializer_list>
+
 namespace Tev::UtilsStrings {
 
 extern LocalStringLoader section;
@@ -38,5 +40,9 @@ enum : uint4 {
     format_not_expected = 30,         // %1% the existing format, %2% the expected one
     file_larger_than = 31,            // %1% the limit in bytes
 };
+
+// The text of an id (translated when a language is loaded) with %1%, %2% ...
+// filled by the arguments in order.
+StrAsc format(uint4 id, std::initializer_list<const char*> arguments = {});
 
 } // namespace Tev::UtilsStrings

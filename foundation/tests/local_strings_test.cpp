@@ -84,6 +84,21 @@ TEST(StringSections, TranslationsAndReferences)
     EXPECT_EQ(section.get_string(1), "English one");
 }
 
+TEST(StringSections, UtilsTextsWithTheirPlaceholdersFilled)
+{
+    using namespace UtilsStrings;
+    EXPECT_EQ(format(format_not_expected, {"TOA5", "TOB1"}),
+              "the existing format, TOA5, is not the same as the expected format, TOB1");
+    EXPECT_EQ(format(file_larger_than, {"1000"}), "the file is larger than 1000 bytes");
+    EXPECT_EQ(format(invalid_target_header), "invalid target header");
+    // A translation that lost or gained a placeholder still gives its text.
+    ASSERT_TRUE(section.set_translation(file_larger_than, "zu gross"));
+    EXPECT_EQ(format(file_larger_than, {"1000"}), "zu gross");
+    ASSERT_TRUE(section.set_translation(file_larger_than, "%1% %2%"));
+    EXPECT_EQ(format(file_larger_than, {"1000"}), "1000 ");
+    section.clear_translations();
+}
+
 TEST(StringSections, ListOrderIgnoresCaseAndKeepsRegistrationOrder)
 {
     const Row table[] = {{1, "x", nullptr}, {0, nullptr, nullptr}};
