@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace Tev {
@@ -128,6 +129,12 @@ int remove_file(const StrAsc& path);
 // fopen with a Windows-style mode ("rb", "wt", "r+b", "w,ccs=UTF-8"); null on failure.
 std::FILE* open_file(const StrUni& name, const StrUni& mode);
 std::FILE* open_file(const StrAsc& name, const StrAsc& mode);
+
+// Owns an open C file and closes it when it goes, on every path out.
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The length of the stream's file in bytes; -1 for a stream without a valid descriptor.
 int8 long_file_length(std::FILE* file);
