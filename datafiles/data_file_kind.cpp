@@ -88,12 +88,17 @@ public:
     Tev::CsvRec new_line;
 };
 
-bool same_fields(const Tev::CsvRec& a, const Tev::CsvRec& b, bool as_text)
+// The next line of names or types: the same count (else count_differs) and
+// the same fields (else fields_differ), both ending the comparison.
+void compare_whole_line(HeaderLines& lines, bool as_text, uint4 count_differs, uint4 fields_differ)
 {
+    lines.next();
+    const Tev::CsvRec &a = lines.old_line, &b = lines.new_line;
+    if (a.size() != b.size())
+        stop(count_differs);
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!(as_text ? same_text(a[i], b[i]) : same_bytes(a[i], b[i])))
-            return false;
-    return true;
+            stop(fields_differ);
 }
 
 // The units or the processing of each column; messages count_differs,
@@ -145,25 +150,16 @@ int4 compare_text_header(std::FILE* file, const void* header, uint4 header_lengt
                 comparison.warn(e.message, e.code);
         }
 
-        lines.next();
+        compare_whole_line(lines, true, Strings::column_count_differs, Strings::column_names_differ);
         Tev::CsvRec names = lines.old_line;
-        if (lines.old_line.size() != lines.new_line.size())
-            stop(Strings::column_count_differs);
-        if (!same_fields(lines.old_line, lines.new_line, true))
-            stop(Strings::column_names_differ);
 
         compare_column_line(comparison, lines, names, format, Strings::units_count_differs,
                             Strings::units_count_vs_columns, Strings::field_units_differ);
         compare_column_line(comparison, lines, names, format, Strings::process_count_differs,
                             Strings::process_count_vs_columns, Strings::field_process_differs);
 
-        if (format.with_types) {
-            lines.next();
-            if (lines.old_line.size() != lines.new_line.size())
-                stop(Strings::data_type_count_differs);
-            if (!same_fields(lines.old_line, lines.new_line, false))
-                stop(Strings::data_types_differ);
-        }
+        if (format.with_types)
+            compare_whole_line(lines, false, Strings::data_type_count_differs, Strings::data_types_differ);
         return comparison.result;
     });
 }
@@ -349,11 +345,7 @@ int4 check_toaci1_header(std::FILE* file, const void* header, uint4 header_lengt
             comparison.warn(Strings::station_names_differ, 3);
         if (!same_text(lines.old_line[2], lines.new_line[2]))
             comparison.warn(Strings::table_names_differ, 3);
-        lines.next();
-        if (lines.old_line.size() != lines.new_line.size())
-            stop(Strings::column_count_differs);
-        if (!same_fields(lines.old_line, lines.new_line, true))
-            stop(Strings::column_names_differ);
+        compare_whole_line(lines, true, Strings::column_count_differs, Strings::column_names_differ);
         return comparison.result;
     });
 }

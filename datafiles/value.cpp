@@ -14,6 +14,24 @@ Value::Value(const ValueDescHandle& desc) : desc(desc) {}
 
 void Value::set_text(const char*) { throw Tev::MsgExcept("Value->text conversion not implemented"); }
 
+void Value::format(std::wostream& out, bool plain_number, const char16_t* time_format, const uint4* time_options,
+                   bool specials_as_7999, bool printf_form, bool clean_text) const
+{
+    Tev::OStrAscStream text;
+    text.imbue(out.getloc());
+    StrAsc byte_format = time_format ? StrUni(time_format).to_utf8() : StrAsc();
+    format(text, plain_number, time_format ? byte_format.c_str() : nullptr, time_options, specials_as_7999, printf_form,
+           clean_text);
+    out << StrUni(text.str(), true);
+}
+
+void Value::format_sql_type(std::wostream& out) const
+{
+    Tev::OStrAscStream text;
+    format_sql_type(text);
+    out << StrUni(text.str(), true);
+}
+
 void Value::format_json(std::ostream& out) const
 {
     format(out, false, "%Y-%m-%dT%H:%M:%S%x", nullptr, false, false, false);

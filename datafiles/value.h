@@ -45,9 +45,11 @@ public:
     // Stores the value read from text. Base: Tev::MsgExcept
     // "Value->text conversion not implemented".
     virtual void set_text(const char* text);
+    // Base: the byte form, written with the wide stream's locale and taken
+    // as UTF-8.
     virtual void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
                         const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                        bool clean_text = false) const = 0;
+                        bool clean_text = false) const;
     virtual void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
                         const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
                         bool clean_text = false) const = 0;
@@ -59,7 +61,8 @@ public:
     // Base: a JSON string of the format_json text (unquoted when that text is
     // itself a JSON string).
     virtual Tev::Json::ValueHandle to_json() const;
-    virtual void format_sql_type(std::wostream& out) const = 0;
+    // Base: the byte form.
+    virtual void format_sql_type(std::wostream& out) const;
     virtual void format_sql_type(std::ostream& out) const = 0;
     // The bytes the value takes in the record.
     virtual uint4 get_size() const = 0;

@@ -113,55 +113,33 @@ Tev::Json::ValueHandle json_number_of(const Value& value)
     return Tev::Json::ValueHandle(new Tev::Json::Number(number));
 }
 
-// Both streams get the same SQL text.
-template <typename Stream>
-void write_ascii(Stream& out, const char* text)
-{
-    for (; *text; ++text)
-        out << typename Stream::char_type(*text);
-}
-
-template <typename Stream>
-void write_floating(Stream& out, double value, unsigned precision, bool plain_number, bool specials_as_7999,
-                    bool printf_form)
-{
-    if (plain_number)
-        out << value;
-    else
-        Tev::float_to_stream(out, value, precision, true, 0, false, specials_as_7999, printf_form);
-}
-
 } // namespace
 
 // ---- integers ----------------------------------------------------------------------------------
 
-template <typename T>
-IntegerValue<T>::IntegerValue(const ValueDescHandle& desc, uint4 big_code, uint4 native_code, const char* sql_type,
-                              IntegerText text_form)
-    : Value(desc), big_code(big_code), native_code(native_code), sql_type(sql_type), text_form(text_form)
-{
-}
+#define INTEGER_VALUE template <typename T, uint4 big_code, uint4 native_code, IntegerText text_form>
+#define INTEGER_CLASS IntegerValue<T, big_code, native_code, text_form>
 
-template <typename T>
-bool IntegerValue<T>::is_big() const
+INTEGER_VALUE
+bool INTEGER_CLASS::is_big() const
 {
     return sizeof(T) > 1 && get_data_type() == big_code;
 }
 
-template <typename T>
-T IntegerValue<T>::get_value() const
+INTEGER_VALUE
+T INTEGER_CLASS::get_value() const
 {
     return load<T>(bytes(), is_big());
 }
 
-template <typename T>
-void IntegerValue<T>::set_value(T value)
+INTEGER_VALUE
+void INTEGER_CLASS::set_value(T value)
 {
     store<T>(bytes(), value, is_big());
 }
 
-template <typename T>
-void IntegerValue<T>::set_text(const char* text)
+INTEGER_VALUE
+void INTEGER_CLASS::set_text(const char* text)
 {
     // What a 32-bit C library's parser returns, cut to the stored width.
     switch (text_form) {
@@ -171,114 +149,74 @@ void IntegerValue<T>::set_text(const char* text)
     }
 }
 
-template <typename T>
-void IntegerValue<T>::format(std::wostream& out, bool, const char16_t*, const uint4*, bool, bool, bool) const
+INTEGER_VALUE
+void INTEGER_CLASS::format(std::ostream& out, bool, const char*, const uint4*, bool, bool, bool) const
 {
     out << +get_value();
 }
 
-template <typename T>
-void IntegerValue<T>::format(std::ostream& out, bool, const char*, const uint4*, bool, bool, bool) const
-{
-    out << +get_value();
-}
-
-template <typename T>
-void IntegerValue<T>::read_json(const Tev::Json::ValueBase& json)
+INTEGER_VALUE
+void INTEGER_CLASS::read_json(const Tev::Json::ValueBase& json)
 {
     set_value(saturated<T>(json_number(json)));
 }
 
-template <typename T>
-Tev::Json::ValueHandle IntegerValue<T>::to_json() const
+INTEGER_VALUE
+Tev::Json::ValueHandle INTEGER_CLASS::to_json() const
 {
     return json_number_of(*this);
 }
 
-template <typename T>
-void IntegerValue<T>::format_sql_type(std::wostream& out) const
+INTEGER_VALUE
+void INTEGER_CLASS::format_sql_type(std::ostream& out) const
 {
-    write_ascii(out, sql_type);
+    out << (sizeof(T) == 1 ? "VARCHAR(1)" : sizeof(T) == 2 ? "DECIMAL(5,0)" : sizeof(T) == 4 ? "DECIMAL(10,0)"
+                                                                                             : "DECIMAL(20,0)");
 }
 
-template <typename T>
-void IntegerValue<T>::format_sql_type(std::ostream& out) const
+INTEGER_VALUE
+ValueHandle INTEGER_CLASS::clone() const
 {
-    write_ascii(out, sql_type);
+    return ValueHandle(new IntegerValue(desc));
 }
 
-template <typename T>
-bool IntegerValue<T>::to_double(double& value) const
+INTEGER_VALUE
+bool INTEGER_CLASS::to_double(double& value) const
 {
     value = double(get_value());
     return true;
 }
 
-template <typename T>
-void IntegerValue<T>::write_binary(StrBin& out) const
+INTEGER_VALUE
+void INTEGER_CLASS::write_binary(StrBin& out) const
 {
     T value = get_value();
     out.append(&value, sizeof value);
 }
 
-template <typename T>
-bool IntegerValue<T>::is_binary_native() const
+INTEGER_VALUE
+bool INTEGER_CLASS::is_binary_native() const
 {
     return native_code != 0 && get_data_type() == native_code;
 }
 
-template <typename T>
-void IntegerValue<T>::clear()
+INTEGER_VALUE
+void INTEGER_CLASS::clear()
 {
     std::memset(bytes(), 0, sizeof(T));
 }
 
-template class IntegerValue<uint1>;
-template class IntegerValue<int1>;
-template class IntegerValue<uint2>;
-template class IntegerValue<int2>;
-template class IntegerValue<uint4>;
-template class IntegerValue<int4>;
-template class IntegerValue<int8>;
+#undef INTEGER_CLASS
+#undef INTEGER_VALUE
 
-VByte::VByte(const ValueDescHandle& desc) : IntegerValue(desc, 0, 0, "VARCHAR(1)", IntegerText::unsigned_long) {}
-ValueHandle VByte::clone() const { return ValueHandle(new VByte(desc)); }
+template class IntegerValue<uint1, 0, 0, IntegerText::unsigned_long>;
+template class IntegerValue<int1, 0, 0, IntegerText::signed_long>;
+template class IntegerValue<uint2, Tev::TevUInt2, Tev::TevUInt2Lsf, IntegerText::unsigned_long>;
+template class IntegerValue<int2, Tev::TevInt2, Tev::TevInt2Lsf, IntegerText::unsigned_long>;
+template class IntegerValue<uint4, Tev::TevUInt4, Tev::TevUInt4Lsf, IntegerText::unsigned_long>;
+template class IntegerValue<int4, Tev::TevInt4, Tev::TevInt4Lsf, IntegerText::signed_long>;
+template class IntegerValue<int8, Tev::TevInt8, 0, IntegerText::long_long>;
 
-VSignedByte::VSignedByte(const ValueDescHandle& desc)
-    : IntegerValue(desc, 0, 0, "VARCHAR(1)", IntegerText::signed_long)
-{
-}
-ValueHandle VSignedByte::clone() const { return ValueHandle(new VSignedByte(desc)); }
-
-// The two-byte classes read text as strtoul does, signed or not.
-VUInt2::VUInt2(const ValueDescHandle& desc)
-    : IntegerValue(desc, Tev::TevUInt2, Tev::TevUInt2Lsf, "DECIMAL(5,0)", IntegerText::unsigned_long)
-{
-}
-ValueHandle VUInt2::clone() const { return ValueHandle(new VUInt2(desc)); }
-
-VInt2::VInt2(const ValueDescHandle& desc)
-    : IntegerValue(desc, Tev::TevInt2, Tev::TevInt2Lsf, "DECIMAL(5,0)", IntegerText::unsigned_long)
-{
-}
-ValueHandle VInt2::clone() const { return ValueHandle(new VInt2(desc)); }
-
-VUInt4::VUInt4(const ValueDescHandle& desc)
-    : IntegerValue(desc, Tev::TevUInt4, Tev::TevUInt4Lsf, "DECIMAL(10,0)", IntegerText::unsigned_long)
-{
-}
-ValueHandle VUInt4::clone() const { return ValueHandle(new VUInt4(desc)); }
-
-VInt4::VInt4(const ValueDescHandle& desc)
-    : IntegerValue(desc, Tev::TevInt4, Tev::TevInt4Lsf, "DECIMAL(10,0)", IntegerText::signed_long)
-{
-}
-ValueHandle VInt4::clone() const { return ValueHandle(new VInt4(desc)); }
-
-VInt8::VInt8(const ValueDescHandle& desc)
-    : IntegerValue(desc, Tev::TevInt8, 0, "DECIMAL(20,0)", IntegerText::long_long)
-{
-}
 ValueHandle VInt8::clone() const { return ValueHandle(new VInt8(desc)); }
 
 void VInt8::read_json(const Tev::Json::ValueBase& json)
@@ -298,7 +236,7 @@ void VInt8::read_json(const Tev::Json::ValueBase& json)
             return;
         }
     }
-    IntegerValue::read_json(json);
+    VInt8Base::read_json(json);
 }
 
 void VInt8::write_binary(StrBin& out) const
@@ -308,9 +246,35 @@ void VInt8::write_binary(StrBin& out) const
     out.append(&limited, sizeof limited);
 }
 
-// ---- IEEE single ------------------------------------------------------------------------------
+// ---- floating values --------------------------------------------------------------------------
 
-VFloat::VFloat(const ValueDescHandle& desc) : Value(desc) {}
+FloatingValue::FloatingValue(const ValueDescHandle& desc, unsigned precision, bool plain_numbers)
+    : Value(desc), precision(precision), plain_numbers(plain_numbers)
+{
+}
+
+void FloatingValue::set_text(const char* text) { store(read_floating_text(text)); }
+
+void FloatingValue::format(std::ostream& out, bool plain_number, const char*, const uint4*, bool specials_as_7999,
+                           bool printf_form, bool) const
+{
+    if (plain_number && plain_numbers)
+        out << get_value();
+    else
+        Tev::float_to_stream(out, get_value(), precision, true, 0, false, specials_as_7999, printf_form);
+}
+
+void FloatingValue::read_json(const Tev::Json::ValueBase& json) { store(json_number(json)); }
+
+Tev::Json::ValueHandle FloatingValue::to_json() const { return json_number_of(*this); }
+
+void FloatingValue::format_sql_type(std::ostream& out) const { out << "FLOAT"; }
+
+bool FloatingValue::to_double(double& value) const
+{
+    value = get_value();
+    return true;
+}
 
 double VFloat::get_value() const
 {
@@ -321,39 +285,12 @@ double VFloat::get_value() const
     return double(std::bit_cast<float>(bits));
 }
 
-void VFloat::store(float value)
+void VFloat::store(double value)
 {
-    ValueTypes::store<float>(bytes(), value, get_data_type() == Tev::TevIeee4);
+    ValueTypes::store<float>(bytes(), to_float(value), get_data_type() == Tev::TevIeee4);
 }
-
-void VFloat::set_text(const char* text) { store(to_float(read_floating_text(text))); }
-
-void VFloat::format(std::wostream& out, bool plain_number, const char16_t*, const uint4*, bool specials_as_7999,
-                    bool printf_form, bool) const
-{
-    write_floating(out, get_value(), 7, plain_number, specials_as_7999, printf_form);
-}
-
-void VFloat::format(std::ostream& out, bool plain_number, const char*, const uint4*, bool specials_as_7999,
-                    bool printf_form, bool) const
-{
-    write_floating(out, get_value(), 7, plain_number, specials_as_7999, printf_form);
-}
-
-void VFloat::read_json(const Tev::Json::ValueBase& json) { store(to_float(json_number(json))); }
-
-Tev::Json::ValueHandle VFloat::to_json() const { return json_number_of(*this); }
-
-void VFloat::format_sql_type(std::wostream& out) const { write_ascii(out, "FLOAT"); }
-void VFloat::format_sql_type(std::ostream& out) const { write_ascii(out, "FLOAT"); }
 
 ValueHandle VFloat::clone() const { return ValueHandle(new VFloat(desc)); }
-
-bool VFloat::to_double(double& value) const
-{
-    value = get_value();
-    return true;
-}
 
 void VFloat::write_binary(StrBin& out) const
 {
@@ -365,46 +302,15 @@ bool VFloat::is_binary_native() const { return get_data_type() == Tev::TevIeee4L
 
 void VFloat::clear() { ValueTypes::store<uint4>(bytes(), 0x7FC00000u, get_data_type() == Tev::TevIeee4); }
 
-// ---- IEEE double ------------------------------------------------------------------------------
-
-VDouble::VDouble(const ValueDescHandle& desc) : Value(desc) {}
-
 double VDouble::get_value() const
 {
     double value = load<double>(bytes(), get_data_type() == Tev::TevIeee8);
     return std::isnan(value) ? std::bit_cast<double>(uint8(0x7FF8000000000000ull)) : value;
 }
 
-void VDouble::set_value(double value) { store<double>(bytes(), value, get_data_type() == Tev::TevIeee8); }
-
-void VDouble::set_text(const char* text) { set_value(read_floating_text(text)); }
-
-void VDouble::format(std::wostream& out, bool plain_number, const char16_t*, const uint4*, bool specials_as_7999,
-                     bool printf_form, bool) const
-{
-    write_floating(out, get_value(), 15, plain_number, specials_as_7999, printf_form);
-}
-
-void VDouble::format(std::ostream& out, bool plain_number, const char*, const uint4*, bool specials_as_7999,
-                     bool printf_form, bool) const
-{
-    write_floating(out, get_value(), 15, plain_number, specials_as_7999, printf_form);
-}
-
-void VDouble::read_json(const Tev::Json::ValueBase& json) { set_value(json_number(json)); }
-
-Tev::Json::ValueHandle VDouble::to_json() const { return json_number_of(*this); }
-
-void VDouble::format_sql_type(std::wostream& out) const { write_ascii(out, "FLOAT"); }
-void VDouble::format_sql_type(std::ostream& out) const { write_ascii(out, "FLOAT"); }
+void VDouble::store(double value) { ValueTypes::store<double>(bytes(), value, get_data_type() == Tev::TevIeee8); }
 
 ValueHandle VDouble::clone() const { return ValueHandle(new VDouble(desc)); }
-
-bool VDouble::to_double(double& value) const
-{
-    value = get_value();
-    return true;
-}
 
 void VDouble::write_binary(StrBin& out) const
 {
@@ -412,40 +318,18 @@ void VDouble::write_binary(StrBin& out) const
     out.append(&value, sizeof value);
 }
 
-void VDouble::clear() { store<uint8>(bytes(), 0x7FF8000000000000ull, get_data_type() == Tev::TevIeee8); }
-
-// ---- FS2 --------------------------------------------------------------------------------------
-
-VFs2::VFs2(const ValueDescHandle& desc) : Value(desc) {}
+void VDouble::clear()
+{
+    ValueTypes::store<uint8>(bytes(), 0x7FF8000000000000ull, get_data_type() == Tev::TevIeee8);
+}
 
 double VFs2::get_value() const { return Tev::fp2_to_double(bytes()); }
 
-void VFs2::set_text(const char* text) { Tev::double_to_fp2(bytes(), read_floating_text(text)); }
+void VFs2::store(double value) { Tev::double_to_fp2(bytes(), value); }
 
-void VFs2::format(std::wostream& out, bool, const char16_t*, const uint4*, bool specials_as_7999, bool printf_form,
-                  bool) const
-{
-    write_floating(out, get_value(), 5, false, specials_as_7999, printf_form);
-}
-
-void VFs2::format(std::ostream& out, bool, const char*, const uint4*, bool specials_as_7999, bool printf_form,
-                  bool) const
-{
-    write_floating(out, get_value(), 5, false, specials_as_7999, printf_form);
-}
-
-Tev::Json::ValueHandle VFs2::to_json() const { return json_number_of(*this); }
-
-void VFs2::format_sql_type(std::wostream& out) const { write_ascii(out, "FLOAT"); }
-void VFs2::format_sql_type(std::ostream& out) const { write_ascii(out, "FLOAT"); }
+void VFs2::read_json(const Tev::Json::ValueBase& json) { Value::read_json(json); }
 
 ValueHandle VFs2::clone() const { return ValueHandle(new VFs2(desc)); }
-
-bool VFs2::to_double(double& value) const
-{
-    value = get_value();
-    return true;
-}
 
 void VFs2::clear()
 {
@@ -479,14 +363,6 @@ void BoolValue::set_text(const char* text)
         set_value(Tev::text_to_long(text) != 0);
 }
 
-void BoolValue::format(std::wostream& out, bool, const char16_t*, const uint4*, bool, bool, bool) const
-{
-    if (size == 2)
-        out << get_value();
-    else
-        out << (get_value() ? -1 : 0);
-}
-
 void BoolValue::format(std::ostream& out, bool, const char*, const uint4*, bool, bool, bool) const
 {
     if (size == 2)
@@ -505,14 +381,9 @@ void BoolValue::read_json(const Tev::Json::ValueBase& json)
 
 Tev::Json::ValueHandle BoolValue::to_json() const { return Tev::Json::ValueHandle(new Tev::Json::Boolean(get_value())); }
 
-void BoolValue::format_sql_type(std::wostream& out) const
-{
-    write_ascii(out, size == 1 ? "VARCHAR(1)" : size == 2 ? "DECIMAL(5,0)" : "DECIMAL(9,0)");
-}
-
 void BoolValue::format_sql_type(std::ostream& out) const
 {
-    write_ascii(out, size == 1 ? "VARCHAR(1)" : size == 2 ? "DECIMAL(5,0)" : "DECIMAL(9,0)");
+    out << (size == 1 ? "VARCHAR(1)" : size == 2 ? "DECIMAL(5,0)" : "DECIMAL(9,0)");
 }
 
 bool BoolValue::to_double(double& value) const
@@ -548,12 +419,6 @@ void VBool8::set_text(const char* text)
     bytes()[0] = flags;
 }
 
-void VBool8::format(std::wostream& out, bool, const char16_t*, const uint4*, bool, bool, bool) const
-{
-    for (int bit = 0; bit < 8; ++bit)
-        out << ((bytes()[0] >> bit) & 1 ? L'1' : L'0');
-}
-
 void VBool8::format(std::ostream& out, bool, const char*, const uint4*, bool, bool, bool) const
 {
     for (int bit = 0; bit < 8; ++bit)
@@ -579,8 +444,7 @@ void VBool8::read_json(const Tev::Json::ValueBase& json)
     bytes()[0] = flags;
 }
 
-void VBool8::format_sql_type(std::wostream& out) const { write_ascii(out, "Char(8)"); }
-void VBool8::format_sql_type(std::ostream& out) const { write_ascii(out, "Char(8)"); }
+void VBool8::format_sql_type(std::ostream& out) const { out << "Char(8)"; }
 
 ValueHandle VBool8::clone() const { return ValueHandle(new VBool8(desc)); }
 
@@ -709,8 +573,7 @@ void VStamp::read_json(const Tev::Json::ValueBase& json)
 
 Tev::Json::ValueHandle VStamp::to_json() const { return Tev::Json::ValueHandle(new Tev::Json::Date(get_stamp())); }
 
-void VStamp::format_sql_type(std::wostream& out) const { write_ascii(out, "TIMESTAMP"); }
-void VStamp::format_sql_type(std::ostream& out) const { write_ascii(out, "TIMESTAMP"); }
+void VStamp::format_sql_type(std::ostream& out) const { out << "TIMESTAMP"; }
 
 uint4 VStamp::get_size() const { return get_data_type() == Tev::TevUSec ? 6 : 8; }
 
@@ -787,11 +650,6 @@ StrAsc cleaned(StrAsc text, bool clean_text)
 
 } // namespace
 
-void VAscii::format(std::wostream& out, bool, const char16_t*, const uint4*, bool, bool, bool clean_text) const
-{
-    out << StrUni(cleaned(get_text(), clean_text), true);
-}
-
 void VAscii::format(std::ostream& out, bool, const char*, const uint4*, bool, bool, bool clean_text) const
 {
     out << cleaned(get_text(), clean_text);
@@ -811,7 +669,6 @@ void VAscii::read_json(const Tev::Json::ValueBase& json)
         set_text(text.c_str());
 }
 
-void VAscii::format_sql_type(std::wostream& out) const { out << L"CHAR(" << buffer_size << L")"; }
 void VAscii::format_sql_type(std::ostream& out) const { out << "CHAR(" << buffer_size << ")"; }
 
 ValueHandle VAscii::clone() const

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "datafiles/value.h"
+#include "foundation/number_format.h"
 #include "foundation/zir_date.h"
 
 namespace Veyra::Broker::ValueTypes {
@@ -33,29 +34,28 @@ enum class IntegerText { unsigned_long, signed_long, long_long };
 
 // The integer classes: T is the stored type; big_code is the data type code
 // stored most significant byte first (0: one byte, no order), native_code
-// the one whose bytes already are the binary form (0: none).
-template <typename T>
+// the one whose bytes already are the binary form (0: none). The SQL type
+// follows from the size: VARCHAR(1), DECIMAL(5,0), DECIMAL(10,0), DECIMAL(20,0).
+template <typename T, uint4 big_code, uint4 native_code, IntegerText text_form>
 class IntegerValue : public Value {
 public:
-    IntegerValue(const ValueDescHandle& desc, uint4 big_code, uint4 native_code, const char* sql_type,
-                 IntegerText text_form);
+    explicit IntegerValue(const ValueDescHandle& desc) : Value(desc) {}
 
     // The stored number in host order.
     T get_value() const;
     void set_value(T value);
 
     void set_text(const char* text) override;
-    void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
+    using Value::format;
     void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
                 const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
                 bool clean_text = false) const override;
     void read_json(const Tev::Json::ValueBase& json) override;
     Tev::Json::ValueHandle to_json() const override;
-    void format_sql_type(std::wostream& out) const override;
+    using Value::format_sql_type;
     void format_sql_type(std::ostream& out) const override;
     uint4 get_size() const override { return sizeof(T); }
+    ValueHandle clone() const override;
     bool to_double(double& value) const override;
     void write_binary(StrBin& out) const override;
     bool is_binary_native() const override;
@@ -63,139 +63,112 @@ public:
 
 private:
     bool is_big() const;
-    uint4 big_code;
-    uint4 native_code;
-    const char* sql_type;
-    IntegerText text_form;
 };
 
-extern template class IntegerValue<uint1>;
-extern template class IntegerValue<int1>;
-extern template class IntegerValue<uint2>;
-extern template class IntegerValue<int2>;
-extern template class IntegerValue<uint4>;
-extern template class IntegerValue<int4>;
-extern template class IntegerValue<int8>;
+// The two-byte classes read text as strtoul does, signed or not.
+using VByte = IntegerValue<uint1, 0, 0, IntegerText::unsigned_long>;
+using VSignedByte = IntegerValue<int1, 0, 0, IntegerText::signed_long>;
+using VUInt2 = IntegerValue<uint2, Tev::TevUInt2, Tev::TevUInt2Lsf, IntegerText::unsigned_long>;
+using VInt2 = IntegerValue<int2, Tev::TevInt2, Tev::TevInt2Lsf, IntegerText::unsigned_long>;
+using VUInt4 = IntegerValue<uint4, Tev::TevUInt4, Tev::TevUInt4Lsf, IntegerText::unsigned_long>;
+using VInt4 = IntegerValue<int4, Tev::TevInt4, Tev::TevInt4Lsf, IntegerText::signed_long>;
+using VInt8Base = IntegerValue<int8, Tev::TevInt8, 0, IntegerText::long_long>;
 
-class VByte : public IntegerValue<uint1> {
-public:
-    explicit VByte(const ValueDescHandle& desc);
-    ValueHandle clone() const override;
-};
-
-class VSignedByte : public IntegerValue<int1> {
-public:
-    explicit VSignedByte(const ValueDescHandle& desc);
-    ValueHandle clone() const override;
-};
-
-class VUInt2 : public IntegerValue<uint2> {
-public:
-    explicit VUInt2(const ValueDescHandle& desc);
-    ValueHandle clone() const override;
-};
-
-class VInt2 : public IntegerValue<int2> {
-public:
-    explicit VInt2(const ValueDescHandle& desc);
-    ValueHandle clone() const override;
-};
-
-class VUInt4 : public IntegerValue<uint4> {
-public:
-    explicit VUInt4(const ValueDescHandle& desc);
-    ValueHandle clone() const override;
-};
-
-class VInt4 : public IntegerValue<int4> {
-public:
-    explicit VInt4(const ValueDescHandle& desc);
-    ValueHandle clone() const override;
-};
+extern template class IntegerValue<uint1, 0, 0, IntegerText::unsigned_long>;
+extern template class IntegerValue<int1, 0, 0, IntegerText::signed_long>;
+extern template class IntegerValue<uint2, Tev::TevUInt2, Tev::TevUInt2Lsf, IntegerText::unsigned_long>;
+extern template class IntegerValue<int2, Tev::TevInt2, Tev::TevInt2Lsf, IntegerText::unsigned_long>;
+extern template class IntegerValue<uint4, Tev::TevUInt4, Tev::TevUInt4Lsf, IntegerText::unsigned_long>;
+extern template class IntegerValue<int4, Tev::TevInt4, Tev::TevInt4Lsf, IntegerText::signed_long>;
+extern template class IntegerValue<int8, Tev::TevInt8, 0, IntegerText::long_long>;
 
 // 64-bit integers read from text exactly, and have a numeric reading (exact
 // up to 2^53). Their binary form is 4 bytes, limited to +-2147483647.
-class VInt8 : public IntegerValue<int8> {
+class VInt8 : public VInt8Base {
 public:
-    explicit VInt8(const ValueDescHandle& desc);
+    explicit VInt8(const ValueDescHandle& desc) : VInt8Base(desc) {}
     ValueHandle clone() const override;
     void read_json(const Tev::Json::ValueBase& json) override;
     void write_binary(StrBin& out) const override;
 };
 
-class VFloat : public Value {
+// The floating classes: text through Tev::float_to_stream with the class's
+// precision (NaN and infinities quoted, or as 7999 when asked), read through
+// Tev::str_to_double; JSON numbers; SQL type FLOAT.
+class FloatingValue : public Value {
 public:
-    explicit VFloat(const ValueDescHandle& desc);
-    // The stored single widened to double; signalling NaNs become the quiet
-    // NaN 0x7FC00000, every other pattern (quiet NaNs too) stays as it is.
-    double get_value() const;
+    // The stored number as a double.
+    virtual double get_value() const = 0;
+
     void set_text(const char* text) override;
-    void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
+    using Value::format;
     void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
                 const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
                 bool clean_text = false) const override;
     void read_json(const Tev::Json::ValueBase& json) override;
     Tev::Json::ValueHandle to_json() const override;
-    void format_sql_type(std::wostream& out) const override;
+    using Value::format_sql_type;
     void format_sql_type(std::ostream& out) const override;
+    bool to_double(double& value) const override;
+
+protected:
+    // plain_numbers: whether the plain-number flag hands the number to the
+    // stream's own output.
+    FloatingValue(const ValueDescHandle& desc, unsigned precision, bool plain_numbers);
+    // Stores a number read from text or JSON in the class's form.
+    virtual void store(double value) = 0;
+
+private:
+    unsigned precision;
+    bool plain_numbers;
+};
+
+class VFloat : public FloatingValue {
+public:
+    explicit VFloat(const ValueDescHandle& desc) : FloatingValue(desc, 7, true) {}
+    // The stored single widened to double; signalling NaNs become the quiet
+    // NaN 0x7FC00000, every other pattern (quiet NaNs too) stays as it is.
+    double get_value() const override;
     uint4 get_size() const override { return 4; }
     ValueHandle clone() const override;
-    bool to_double(double& value) const override;
     void write_binary(StrBin& out) const override;
     bool is_binary_native() const override;
     void clear() override;
 
-private:
-    void store(float value);
+protected:
+    // Rounded to single precision; beyond its range an infinity.
+    void store(double value) override;
 };
 
-class VDouble : public Value {
+class VDouble : public FloatingValue {
 public:
-    explicit VDouble(const ValueDescHandle& desc);
+    explicit VDouble(const ValueDescHandle& desc) : FloatingValue(desc, 15, true) {}
     // The stored double; every NaN pattern reads as 0x7FF8000000000000.
-    double get_value() const;
-    void set_value(double value);
-    void set_text(const char* text) override;
-    void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
-    void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
-    void read_json(const Tev::Json::ValueBase& json) override;
-    Tev::Json::ValueHandle to_json() const override;
-    void format_sql_type(std::wostream& out) const override;
-    void format_sql_type(std::ostream& out) const override;
+    double get_value() const override;
+    void set_value(double value) { store(value); }
     uint4 get_size() const override { return 8; }
     ValueHandle clone() const override;
-    bool to_double(double& value) const override;
     void write_binary(StrBin& out) const override;
     void clear() override;
+
+protected:
+    void store(double value) override;
 };
 
 // The logger's two-byte decimal float, kept most significant byte first in
-// every form; it takes no JSON input.
-class VFs2 : public Value {
+// every form; it ignores the plain-number flag and takes no JSON input.
+class VFs2 : public FloatingValue {
 public:
-    explicit VFs2(const ValueDescHandle& desc);
-    double get_value() const;
-    void set_text(const char* text) override;
-    void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
-    void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
-    Tev::Json::ValueHandle to_json() const override;
-    void format_sql_type(std::wostream& out) const override;
-    void format_sql_type(std::ostream& out) const override;
+    explicit VFs2(const ValueDescHandle& desc) : FloatingValue(desc, 5, false) {}
+    double get_value() const override;
+    void read_json(const Tev::Json::ValueBase& json) override;
     uint4 get_size() const override { return 2; }
     ValueHandle clone() const override;
-    bool to_double(double& value) const override;
     bool is_binary_native() const override { return true; }
     void clear() override;
+
+protected:
+    void store(double value) override;
 };
 
 // Booleans of one, two or four bytes. Text: VBool and VBool4 write -1 or 0,
@@ -208,16 +181,14 @@ public:
     bool get_value() const;
     void set_value(bool value);
     void set_text(const char* text) override;
-    void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
+    using Value::format;
     void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
                 const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
                 bool clean_text = false) const override;
     void format_json(std::ostream& out) const override;
     void read_json(const Tev::Json::ValueBase& json) override;
     Tev::Json::ValueHandle to_json() const override;
-    void format_sql_type(std::wostream& out) const override;
+    using Value::format_sql_type;
     void format_sql_type(std::ostream& out) const override;
     uint4 get_size() const override { return size; }
     bool to_double(double& value) const override;
@@ -254,15 +225,13 @@ class VBool8 : public Value {
 public:
     explicit VBool8(const ValueDescHandle& desc);
     void set_text(const char* text) override;
-    void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
+    using Value::format;
     void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
                 const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
                 bool clean_text = false) const override;
     void format_json(std::ostream& out) const override;
     void read_json(const Tev::Json::ValueBase& json) override;
-    void format_sql_type(std::wostream& out) const override;
+    using Value::format_sql_type;
     void format_sql_type(std::ostream& out) const override;
     uint4 get_size() const override { return 1; }
     ValueHandle clone() const override;
@@ -291,7 +260,7 @@ public:
     void format_json(std::ostream& out) const override;
     void read_json(const Tev::Json::ValueBase& json) override;
     Tev::Json::ValueHandle to_json() const override;
-    void format_sql_type(std::wostream& out) const override;
+    using Value::format_sql_type;
     void format_sql_type(std::ostream& out) const override;
     uint4 get_size() const override;
     ValueHandle clone() const override;
@@ -310,15 +279,13 @@ public:
     // Zero-fills the buffer and copies at most buffer_size - 1 bytes of text,
     // so the string always ends with a NUL.
     void set_text(const char* text) override;
-    void format(std::wostream& out, bool plain_number = false, const char16_t* time_format = nullptr,
-                const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
-                bool clean_text = false) const override;
+    using Value::format;
     void format(std::ostream& out, bool plain_number = false, const char* time_format = nullptr,
                 const uint4* time_options = nullptr, bool specials_as_7999 = false, bool printf_form = false,
                 bool clean_text = false) const override;
     void format_json(std::ostream& out) const override;
     void read_json(const Tev::Json::ValueBase& json) override;
-    void format_sql_type(std::wostream& out) const override;
+    using Value::format_sql_type;
     void format_sql_type(std::ostream& out) const override;
     uint4 get_size() const override { return uint4(buffer_size); }
     ValueHandle clone() const override;

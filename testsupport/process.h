@@ -38,6 +38,9 @@ const std::string& python_program();
 ProcessResult run_python(const std::string& code, const std::vector<std::string>& args = {},
                          const std::string& input = {});
 
+// The lines of a program's output, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
+
 // True when a program of that name is on PATH.
 bool have_program(const std::string& name);
 

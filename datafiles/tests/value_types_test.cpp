@@ -26,15 +26,6 @@ using Tev::Testing::hex_of;
 
 std::string peer() { return TEV_TEST_DIR "/peers/value_forms.py"; }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string double_hex(const Value& value)
 {
     double number;
@@ -66,7 +57,7 @@ void check_forms_against_python()
     ASSERT_EQ(expected.exit_code, 0) << expected.err;
     std::ostringstream json_lines;
     std::size_t rows = 0;
-    for (const std::string& line : lines_of(expected.out)) {
+    for (const std::string& line : Tev::Testing::lines_of(expected.out)) {
         Tev::Json::Object row;
         std::istringstream in(line);
         row.parse(in);
@@ -118,7 +109,7 @@ TEST(ValueForms, AllFs2WordsAgreeWithAPythonCodec)
 {
     auto table = Tev::Testing::run_process({Tev::Testing::python_program(), peer(), "fs2"});
     ASSERT_EQ(table.exit_code, 0) << table.err;
-    std::vector<std::string> lines = lines_of(table.out);
+    std::vector<std::string> lines = Tev::Testing::lines_of(table.out);
     ASSERT_EQ(lines.size(), 65536u);
     Cell cell(Tev::TevFs2);
     std::size_t failures = 0;

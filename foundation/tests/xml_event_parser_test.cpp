@@ -335,7 +335,7 @@ TEST(XmlEventParser, SameEventsAsPythonSax)
     }
     auto sax = Tev::Testing::run_process(peer);
     ASSERT_EQ(sax.exit_code, 0) << sax.err;
-    Lines got = lines_of(sax.out);
+    Lines got = Tev::Testing::lines_of(sax.out);
     std::size_t n = std::min(got.size(), expected.size());
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_EQ(expected[i], got[i]) << "line " << i;

@@ -818,7 +818,7 @@ TEST(XmlRoundTrip, RandomTreesAgainstXmllintAndElementTree)
     peer.insert(peer.end(), files.begin(), files.end());
     auto python = Tev::Testing::run_process(peer);
     ASSERT_EQ(python.exit_code, 0) << python.err;
-    std::vector<std::string> lines = lines_of(python.out);
+    std::vector<std::string> lines = Tev::Testing::lines_of(python.out);
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(lines[i], expected[i]) << "line " << i;

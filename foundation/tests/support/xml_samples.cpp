@@ -99,13 +99,4 @@ void dump_tree(const Xml::Element& e, int depth, std::vector<std::string>& out)
         dump_tree(*c, depth + 1, out);
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 } // namespace Tev::Testing::XmlSamples

@@ -28,7 +28,4 @@ SharedPtr<Xml::Element> random_tree(std::mt19937& rng, int depth);
 // The tree as peers/xml_tree_dump.py dumps what ElementTree reads.
 void dump_tree(const Xml::Element& e, int depth, std::vector<std::string>& out);
 
-// Lines of a peer's output.
-std::vector<std::string> lines_of(const std::string& text);
-
 } // namespace Tev::Testing::XmlSamples
