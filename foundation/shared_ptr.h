@@ -258,6 +258,15 @@ public:
 
     ~CountedPtr() { release(); }
 
+    // Shares other's object as a T without the run-time check of the
+    // converting constructor, for callers that know the object's class
+    // (a hot path that cannot afford a dynamic_cast).
+    template <typename U>
+    static CountedPtr static_from(const CountedPtr<U>& other)
+    {
+        return CountedPtr(static_cast<T*>(other.object), other.count);
+    }
+
     CountedPtr& operator=(const CountedPtr& other)
     {
         if (object == other.object)
@@ -325,6 +334,9 @@ public:
 private:
     template <typename U>
     friend class CountedPtr;
+
+    // Joins the holders of an existing count.
+    CountedPtr(T* object, int4* count) : object(object), count(count) { ++*count; }
 
     void release()
     {

@@ -168,6 +168,23 @@ TYPED_TEST(PointerRules, ConvertingCopy)
     EXPECT_EQ(other.use_count(), 1) << "the source keeps its reference and count";
 }
 
+TEST(CountedPtrStaticFrom, SharesTheCountWithoutACheck)
+{
+    destroyed = 0;
+    {
+        Counted<Tracked> base(new Derived(5));
+        Counted<Derived> down = Counted<Derived>::static_from(base);
+        EXPECT_EQ(down->id, 5);
+        EXPECT_EQ(base.use_count(), 2);
+        base.clear();
+        EXPECT_EQ(down.use_count(), 1) << "the cast copy holds the object alone";
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 1);
+    Counted<Tracked> empty;
+    EXPECT_TRUE(Counted<Derived>::static_from(empty).is_null());
+}
+
 TYPED_TEST(PointerRules, AssigningFromInsideTheReleasedObject)
 {
     struct Node {
