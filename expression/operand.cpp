@@ -25,6 +25,12 @@ struct Decimal {
 
 } // namespace
 
+void write_decimal(std::ostream& out, int8 number)
+{
+    Decimal digits(number);
+    out.write(digits.text, digits.length);
+}
+
 int8 truncate_to_int8(double value)
 {
     constexpr double limit = 9223372036854775808.0;  // 2^63
@@ -46,11 +52,9 @@ void Operand::format(std::ostream& out) const
     case value_double:
         float_to_stream(out, value.double_value, 7);
         break;
-    case value_int: {
-        Decimal digits(value.int_value);
-        out.write(digits.text, digits.length);
+    case value_int:
+        write_decimal(out, value.int_value);
         break;
-    }
     case value_string:
         out.put('"');
         out.write(value.string_value.data(), value.string_value.length());

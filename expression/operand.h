@@ -120,6 +120,9 @@ private:
 // it has no 64-bit value (NaN, infinities, beyond the range).
 int8 truncate_to_int8(double value);
 
+// An integer in decimal digits, never grouped by the stream's locale.
+void write_decimal(std::ostream& out, int8 number);
+
 // The later of two time stamps (the first when they are equal).
 inline const ZirDate& later_stamp(const ZirDate& a, const ZirDate& b) { return b > a ? b : a; }
 

@@ -1,0 +1,115 @@
+// The expression handler: compiles infix text into a postfix list of tokens
+// (scanning, one token per word from the factory, precedence), keeps one
+// Variable per distinct name for the caller to bind, and evaluates the list
+// on an operand stack as often as the caller likes without compiling again.
+//
+// Use: construct with a factory (or let the handler make its own), compile,
+// set every variable's value through its setters, evaluate, read the
+// result. A handler and its tokens are used by one thread at a time.
+#pragma once
+
+#include "expression/constant.h"
+#include "expression/operand.h"
+#include "expression/operand_stack.h"
+#include "expression/scanner.h"
+#include "expression/token.h"
+#include "expression/token_factory.h"
+#include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "foundation/zir_date.h"
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Tev::Expression {
+
+// Where a request for records that a compiled expression stands for should
+// start and in which order the records should come; written by the
+// record-selection functions, read by the caller that builds the request.
+struct DataRequestSettings {
+    bool start_option_set = false;
+    // 1 at a record (file_mark, record_no), 2 at a time (start_time), 3 at
+    // the newest record, 4 after it, 5 an interval before it (interval,
+    // nanoseconds), 6 a number of records before it (count).
+    int4 start_option = 3;
+    // 1 collected, 2 logged with holes, 3 logged without holes, 4 real time.
+    int4 order_option = 4;
+    uint4 file_mark = 0;
+    uint4 record_no = 0;
+    ZirDate start_time;
+    ZirDate end_time;   // no statement of the language sets it
+    int8 interval = 0;
+    int4 count = 0;
+    int8 report_offset = 0;
+};
+
+class ExpressionHandler {
+public:
+    using TokenList = std::list<CountedPtr<Token>>;
+    // Keyed by the first spelling met; found without regard to letter case.
+    using VariableMap = std::map<StrUni, CountedPtr<Variable>, LessNoCase>;
+
+    // Without a factory the handler makes a default one (dollar strings on)
+    // and owns it; a given factory must outlive the handler.
+    explicit ExpressionHandler(TokenFactory* factory = nullptr);
+    ~ExpressionHandler();
+    ExpressionHandler(const ExpressionHandler&) = delete;
+    ExpressionHandler& operator=(const ExpressionHandler&) = delete;
+
+    // Replaces the compiled list and the variables. Throws ExcParseError
+    // (position and text) for a fault in the text; the handler must then be
+    // compiled again before it is evaluated.
+    void compile(const StrUni& text);
+
+    // One pass over the compiled list: the operand left on the stack (the
+    // list's own operand token for a single-operand expression), or empty
+    // when a statement that runs once ended the pass. Throws ExcInvalidState
+    // when nothing is compiled or the pass does not leave exactly one
+    // operand, and passes on what the tokens throw.
+    CountedPtr<Operand> evaluate();
+
+    const TokenList& get_tokens() const { return tokens; }
+    const VariableMap& get_variables() const { return variables; }
+    // The variable of that name (any letter case), or empty.
+    CountedPtr<Variable> find_variable(const StrUni& name) const;
+
+    const DataRequestSettings& get_data_request() const { return data_request; }
+    DataRequestSettings& get_data_request() { return data_request; }
+    // Takes 1 to 4 and sets start_option_set; any other value throws
+    // std::invalid_argument "Invalid order option specified".
+    void set_order_option(int4 option);
+
+    // For statements that rewrite the compiled list while it is evaluated:
+    // each token of the list is offered to `replacement_for`, and where it
+    // gives a token, that token takes the place of the old one. The token
+    // being evaluated keeps its place, so the pass goes on from it.
+    void replace_tokens(const std::function<CountedPtr<Token>(const CountedPtr<Token>&)>& replacement_for);
+    // Forgets a variable name (any letter case).
+    void erase_variable(const StrUni& name);
+
+private:
+    struct Entry {
+        CountedPtr<Token> token;
+        int4 position;
+        int4 length;
+    };
+
+    std::vector<Entry> tokenise(const std::vector<Lexeme>& lexemes);
+    void to_postfix(std::vector<Entry>& entries);
+
+    TokenList tokens;
+    TokenFactory* factory;
+    std::unique_ptr<TokenFactory> own_factory;
+    VariableMap variables;
+    DataRequestSettings data_request;
+    OperandStack stack;
+    // The token being evaluated, while a pass runs.
+    const Token* running = nullptr;
+    bool evaluating = false;
+};
+
+} // namespace Tev::Expression

@@ -1,0 +1,40 @@
+// What the expression engine's tests share: compiling and evaluating a text
+// in one step, and one line of text for whatever came out (a typed value or
+// the kind and text of the exception), so tables of cases can say what they
+// expect in one column.
+#pragma once
+
+#include "expression/expression_handler.h"
+#include "expression/operand.h"
+#include "foundation/strings.h"
+
+#include <functional>
+#include <string>
+
+namespace Tev::Expression::Testing {
+
+StrUni wide(const char* utf8);
+
+// "int 3", "double 3.5", "double nan", "string a1", "date 42", "type 9",
+// "empty" for an empty pointer.
+std::string describe(const CountedPtr<Operand>& result);
+
+// The exception being handled as one line: "parse 4: <text>",
+// "MsgExcept: <text>", "invalid_argument: <text>", "out_of_range: <text>",
+// "ExcInvalidState", "SharedPtrException: <text>", "other: <text>".
+std::string describe_current_exception();
+
+// Binds the handler's variables before an evaluation.
+using Binder = std::function<void(ExpressionHandler&)>;
+
+// Compiles and evaluates once; the result described, or the exception.
+std::string outcome(const char* text, const Binder& bind = nullptr);
+std::string outcome(ExpressionHandler& handler, const char* text, const Binder& bind = nullptr);
+
+// Evaluates an already compiled handler; the result or the exception.
+std::string evaluation(ExpressionHandler& handler);
+
+// The postfix list as text, tokens separated by blanks.
+std::string postfix(const ExpressionHandler& handler);
+
+} // namespace Tev::Expression::Testing
