@@ -1,9 +1,13 @@
 #include "expression/expression_handler.h"
 
 #include "expression/exceptions.h"
+#include "expression/arithmetic.h"
+#include "expression/operators.h"
 #include "expression/scanner.h"
 
+#include <iterator>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace Tev::Expression {
 
@@ -56,8 +60,154 @@ void ExpressionHandler::compile(const StrUni& text)
         // Never evaluate the expression of before against a half-made table
         // of variables: until the next compile, evaluating is refused.
         tokens.clear();
+        program.clear();
         throw;
     }
+    make_program();
+}
+
+ExpressionHandler::Step ExpressionHandler::step_for(const CountedPtr<Token>& owner)
+{
+    Token* token = owner.get();
+    if (token == nullptr)
+        return Step{&owner, nullptr, nullptr, false, false, Code::other};
+    const bool is_operator = token->is_operator();
+    Step step{&owner, token, token->as_operand(), is_operator, is_operator && token->runs_once(), Code::other};
+    if (step.operand != nullptr) {
+        step.code = Code::operand;
+        return step;
+    }
+    // Only the classes themselves: a class derived from one may evaluate
+    // otherwise.
+    static const struct {
+        const std::type_info& type;
+        Code code;
+    } known[] = {
+        {typeid(Addition), Code::add},        {typeid(Subtraction), Code::subtract},
+        {typeid(Multiplication), Code::multiply}, {typeid(Division), Code::divide},
+        {typeid(Modulo), Code::modulo},       {typeid(Exponentiation), Code::power},
+        {typeid(Negation), Code::negate},     {typeid(AndOperator), Code::logic_and},
+        {typeid(OrOperator), Code::logic_or}, {typeid(XOrOperator), Code::logic_xor},
+        {typeid(Equivalence), Code::logic_eqv}, {typeid(Implication), Code::logic_imp},
+        {typeid(NotOperator), Code::logic_not}, {typeid(IsEqual), Code::equal},
+        {typeid(NotEqual), Code::not_equal},  {typeid(Less), Code::less},
+        {typeid(LessEqual), Code::less_equal}, {typeid(Greater), Code::greater},
+        {typeid(GreaterEqual), Code::greater_equal},
+    };
+    const std::type_info& type = typeid(*token);
+    for (const auto& entry : known) {
+        if (entry.type == type) {
+            step.code = entry.code;
+            break;
+        }
+    }
+    return step;
+}
+
+void ExpressionHandler::make_program()
+{
+    program.clear();
+    program.reserve(tokens.size());
+    for (const auto& token : tokens)
+        program.push_back(step_for(token));
+    // A single operand is the result itself, which only the general way gives.
+    fast = !program.empty() && program.back().is_operator;
+    for (const Step& step : program)
+        fast = fast && step.code != Code::other;
+    fast_values.resize(fast ? program.size() : 0);
+}
+
+const CountedPtr<Token>* ExpressionHandler::evaluate_fast()
+{
+    using namespace Arithmetic;
+    FastValue* const base = fast_values.data();
+    FastValue* top = base;
+    auto binary = [&top, base](auto rule) {
+        if (top - base < 2)
+            return false;
+        FastValue& left = top[-2];
+        const FastValue& right = top[-1];
+        Number out;
+        if (!rule(left.number, right.number, out))
+            return false;
+        left.number = out;
+        if (left.stamp < right.stamp)
+            left.stamp = right.stamp;
+        --top;
+        return true;
+    };
+    auto unary = [&top, base](auto rule) {
+        if (top == base)
+            return false;
+        Number out;
+        if (!rule(top[-1].number, out))
+            return false;
+        top[-1].number = out;
+        return true;
+    };
+    auto logic = [](Logic kind) {
+        return [kind](const Number& l, const Number& r, Number& out) {
+            out = combine(kind, l, r);
+            return true;
+        };
+    };
+    auto relation = [](Relation kind) {
+        return [kind](const Number& l, const Number& r, Number& out) { return compare(kind, l, r, out); };
+    };
+    for (const Step& step : program) {
+        bool done = true;
+        switch (step.code) {
+        case Code::operand: {
+            const Operand& operand = *step.operand;
+            if (!operand.is_value_set())
+                return nullptr;
+            const OperandValue& value = operand.get_value();
+            if (value.type == value_string)
+                return nullptr;
+            *top++ = FastValue{{value.type, value.double_value, value.int_value}, operand.get_time_stamp().get_count()};
+            break;
+        }
+        case Code::add: done = binary(add<Number>); break;
+        case Code::subtract: done = binary(subtract<Number>); break;
+        case Code::multiply: done = binary(multiply<Number>); break;
+        case Code::divide: done = binary(divide<Number>); break;
+        case Code::modulo: done = binary(modulo<Number>); break;
+        case Code::power:
+            done = binary([](const Number& l, const Number& r, Number& out) {
+                out = power(l, r);
+                return true;
+            });
+            break;
+        case Code::negate: done = unary(negate<Number>); break;
+        case Code::logic_not: done = unary(logical_not<Number>); break;
+        case Code::logic_and: done = binary(logic(Logic::and_op)); break;
+        case Code::logic_or: done = binary(logic(Logic::or_op)); break;
+        case Code::logic_xor: done = binary(logic(Logic::xor_op)); break;
+        case Code::logic_eqv: done = binary(logic(Logic::eqv_op)); break;
+        case Code::logic_imp: done = binary(logic(Logic::imp_op)); break;
+        case Code::equal: done = binary(relation(Relation::equal)); break;
+        case Code::not_equal: done = binary(relation(Relation::not_equal)); break;
+        case Code::less: done = binary(relation(Relation::less)); break;
+        case Code::less_equal: done = binary(relation(Relation::less_equal)); break;
+        case Code::greater: done = binary(relation(Relation::greater)); break;
+        case Code::greater_equal: done = binary(relation(Relation::greater_equal)); break;
+        case Code::other: return nullptr;
+        }
+        if (!done)
+            return nullptr;
+    }
+    if (top - base != 1)
+        return nullptr;
+    const CountedPtr<Token>& owner = stack.spare_result();
+    Operand& result = *static_cast<Operand*>(owner.get());
+    const Number& value = base->number;
+    const ZirDate stamp(base->stamp);
+    switch (value.type) {
+    case value_double: result.set_val_double(value.d, stamp); break;
+    case value_int: result.set_val_int(value.i, stamp); break;
+    default: result.set_val_date(value.i, stamp); break;
+    }
+    return &owner;
 }
 
 std::vector<ExpressionHandler::Entry> ExpressionHandler::tokenise(const std::vector<Lexeme>& lexemes)
@@ -156,33 +306,41 @@ void ExpressionHandler::to_postfix(std::vector<Entry>& entries)
 
 CountedPtr<Operand> ExpressionHandler::evaluate()
 {
-    if (tokens.empty())
+    if (program.empty())
         throw ExcInvalidState();
     PassGuard guard(evaluating);
+    if (fast) {
+        if (const CountedPtr<Token>* answer = evaluate_fast())
+            return CountedPtr<Operand>::static_from(*answer);
+    }
     stack.clear();
     try {
-        for (auto at = tokens.begin(); at != tokens.end(); ++at) {
-            Token* token = at->get();
-            if (!token->is_operator()) {
-                stack.push(*at);
+        // Statements edit the list only in place (replace_tokens), so the
+        // program keeps its length and order while the pass runs.
+        const std::size_t steps = program.size();
+        for (std::size_t i = 0; i < steps; ++i) {
+            const Step& step = program[i];
+            if (!step.is_operator) {
+                if (step.token == nullptr)
+                    throw SharedPtrException<Token>();
+                stack.push_listed(*step.owner, step.operand);
                 continue;
             }
-            running = token;
-            token->evaluate(stack, *this);
+            running = step.token;
+            step.token->evaluate(stack, *this);
             running = nullptr;
-            if (token->runs_once()) {
+            if (step.runs_once) {
                 if (!stack.empty())
                     throw ExcInvalidState();
-                // Statements edit the list only in place, so `at` still
-                // marks the statement.
-                tokens.erase(tokens.begin(), std::next(at));
+                auto end = tokens.begin();
+                std::advance(end, i + 1);
+                stack.clear();
+                tokens.erase(tokens.begin(), end);
+                make_program();
                 return CountedPtr<Operand>();
             }
         }
-        if (stack.size() != 1)
-            throw ExcInvalidState();
-        Operand* result = stack.peek_operand();
-        if (result == nullptr)
+        if (stack.size() != 1 || stack.peek_operand() == nullptr)
             throw ExcInvalidState();
         CountedPtr<Operand> answer = CountedPtr<Operand>::static_from(stack.peek());
         stack.clear();
@@ -211,12 +369,18 @@ void ExpressionHandler::set_order_option(int4 option)
 void ExpressionHandler::replace_tokens(
     const std::function<CountedPtr<Token>(const CountedPtr<Token>&)>& replacement_for)
 {
+    std::size_t i = 0;
     for (auto& token : tokens) {
+        const std::size_t at = i++;
         if (token.get() == running)
             continue;
         CountedPtr<Token> replacement = replacement_for(token);
-        if (!replacement.is_null())
-            token = replacement;
+        if (replacement.is_null())
+            continue;
+        // Entries already on the stack keep the token they were given.
+        stack.detach(&token);
+        token = replacement;
+        program[at] = step_for(token);
     }
 }
 

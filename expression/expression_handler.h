@@ -8,6 +8,7 @@
 // result. A handler and its tokens are used by one thread at a time.
 #pragma once
 
+#include "expression/arithmetic.h"
 #include "expression/constant.h"
 #include "expression/operand.h"
 #include "expression/operand_stack.h"
@@ -98,10 +99,46 @@ private:
         int4 length;
     };
 
+    // The tokens the fast evaluation knows: operands and the operators of
+    // the language's own classes.
+    enum class Code : uint1 {
+        operand, add, subtract, multiply, divide, modulo, power, negate,
+        logic_and, logic_or, logic_xor, logic_eqv, logic_imp, logic_not,
+        equal, not_equal, less, less_equal, greater, greater_equal,
+        other,
+    };
+
+    // One step of the compiled list, with what a pass asks of its token
+    // taken once instead of at every evaluation.
+    struct Step {
+        const CountedPtr<Token>* owner;   // the list's entry
+        Token* token;
+        Operand* operand;
+        bool is_operator;
+        bool runs_once;
+        Code code;
+    };
+
+    // A value on the fast evaluation's stack.
+    struct FastValue {
+        Arithmetic::Number number;
+        int8 stamp;
+    };
+
     std::vector<Entry> tokenise(const std::vector<Lexeme>& lexemes);
     void to_postfix(std::vector<Entry>& entries);
+    static Step step_for(const CountedPtr<Token>& owner);
+    void make_program();
+    // Evaluates a program of numbers and the language's own operators
+    // without operand objects: the result (one of the stack's), or null when
+    // the pass needs the general way (a string, an unset variable, a fault),
+    // which then runs it from the start.
+    const CountedPtr<Token>* evaluate_fast();
 
     TokenList tokens;
+    std::vector<Step> program;   // one step per entry of tokens, in order
+    bool fast = false;           // every step is known to evaluate_fast
+    std::vector<FastValue> fast_values;
     TokenFactory* factory;
     std::unique_ptr<TokenFactory> own_factory;
     VariableMap variables;

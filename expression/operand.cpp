@@ -1,5 +1,7 @@
 #include "expression/operand.h"
 
+#include "expression/arithmetic.h"
+
 #include "foundation/number_format.h"
 
 #include <charconv>
@@ -12,7 +14,6 @@ namespace Tev::Expression {
 
 namespace {
 
-constexpr int8 most_negative = std::numeric_limits<int8>::min();
 const char* const date_format = "%Y-%m-%d %H:%M:%S%x";
 
 // An integer in decimal, never through a stream's locale: expression text
@@ -29,14 +30,6 @@ void write_decimal(std::ostream& out, int8 number)
 {
     Decimal digits(number);
     out.write(digits.text, digits.length);
-}
-
-int8 truncate_to_int8(double value)
-{
-    constexpr double limit = 9223372036854775808.0;  // 2^63
-    if (value >= -limit && value < limit)
-        return int8(value);
-    return most_negative;
 }
 
 Operand::Operand(double number, const ZirDate& stamp) : stamp(stamp)
@@ -82,38 +75,20 @@ CountedPtr<Token> Operand::clone() const
     return CountedPtr<Token>(copy);
 }
 
-double Operand::get_val_double() const
+// Other types than strings follow the rules the operators' fast evaluation
+// shares.
+double Operand::converted_double() const
 {
-    check_value_set();
-    switch (value.type) {
-    case value_double:
-        return value.double_value;
-    case value_int:
-    case value_date:
-        return double(value.int_value);
-    case value_string:
+    if (value.type == value_string)
         return str_to_double(value.string_value.c_str(), std::locale::classic(), false);
-    default:
-        return 0.0;
-    }
+    return Arithmetic::Number{value.type, value.double_value, value.int_value}.as_double();
 }
 
-int8 Operand::get_val_int() const
+int8 Operand::converted_int() const
 {
-    check_value_set();
-    switch (value.type) {
-    case value_double:
-        if (!std::isfinite(value.double_value))
-            return -1;
-        return truncate_to_int8(value.double_value);
-    case value_int:
-    case value_date:
-        return value.int_value;
-    case value_string:
+    if (value.type == value_string)
         return truncate_to_int8(get_val_double());
-    default:
-        return -1;
-    }
+    return Arithmetic::Number{value.type, value.double_value, value.int_value}.as_int();
 }
 
 StrAsc& Operand::get_val_str(StrAsc& out) const
@@ -153,17 +128,9 @@ StrAsc Operand::get_val_str() const
 int8 Operand::get_val_date() const
 {
     check_value_set();
-    switch (value.type) {
-    case value_double:
-        return truncate_to_int8(value.double_value);
-    case value_int:
-    case value_date:
-        return value.int_value;
-    case value_string:
+    if (value.type == value_string)
         return ZirDate::from_str(value.string_value.c_str()).get_count();
-    default:
-        return 0;
-    }
+    return Arithmetic::Number{value.type, value.double_value, value.int_value}.as_date();
 }
 
 void Operand::set_value(const OperandValue& new_value, const ZirDate& new_stamp)

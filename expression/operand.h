@@ -11,6 +11,8 @@
 #include "foundation/strings.h"
 #include "foundation/zir_date.h"
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace Tev::Expression {
@@ -66,12 +68,20 @@ public:
     // Integers and dates converted; a string read in the classic locale
     // (text that is no number gives NaN, or an infinity when it holds "inf"
     // or "-inf"); never throws for a set value. Other types 0.0.
-    double get_val_double() const;
+    double get_val_double() const
+    {
+        check_value_set();
+        return value.type == value_double ? value.double_value : converted_double();
+    }
     // A double truncated toward zero, NaN and the infinities giving -1 and
     // values beyond 64 bits the most negative integer; a string as its
     // double truncated the same way, except that text that is no number (or
     // an infinity) also gives the most negative integer. Other types -1.
-    int8 get_val_int() const;
+    int8 get_val_int() const
+    {
+        check_value_set();
+        return value.type == value_int ? value.int_value : converted_int();
+    }
     // A double in the "%.7G" form (INF, -INF, NAN), an integer in decimal, a
     // date as "%Y-%m-%d %H:%M:%S%x"; other types empty. Replaces out's text.
     StrAsc& get_val_str(StrAsc& out) const;
@@ -107,18 +117,29 @@ private:
             throw_value_not_set();
     }
     [[noreturn]] static void throw_value_not_set();
+    double converted_double() const;
+    int8 converted_int() const;
 
     OperandValue value;
     ZirDate stamp;
     bool value_set = true;
-    // Made by the operand stack as an operator's result: it may be used
-    // again once nothing but the stack holds it.
+    // Made by the operand stack as a result: it may be filled again once it
+    // is off the stack and nothing but the stack holds it.
     bool stack_result = false;
+    bool on_stack = false;
 };
 
 // A double truncated toward zero, or the most negative 64-bit integer when
 // it has no 64-bit value (NaN, infinities, beyond the range).
-int8 truncate_to_int8(double value);
+inline int8 truncate_to_int8(double value)
+{
+    constexpr double limit = 9223372036854775808.0;  // 2^63
+    return value >= -limit && value < limit ? int8(value) : std::numeric_limits<int8>::min();
+}
+
+// A double read as an integer: truncated toward zero, -1 for NaN and the
+// infinities, the most negative integer beyond the 64-bit range.
+inline int8 double_to_int(double value) { return std::isfinite(value) ? truncate_to_int8(value) : -1; }
 
 // An integer in decimal digits, never grouped by the stream's locale.
 void write_decimal(std::ostream& out, int8 number);

@@ -9,115 +9,118 @@ namespace Tev::Expression {
 
 namespace {
 
-// Results kept for reuse. Two cover a caller that holds on to the previous
-// result while it evaluates again; a few more cover expressions whose
-// operands are results themselves.
-constexpr std::size_t max_spares = 8;
-
-[[noreturn]] void throw_short_stack() { throw std::out_of_range("the operand stack holds fewer entries"); }
+// Results kept beyond those the stack uses. Callers that keep every result
+// would otherwise make the pool grow without end; past this size, results
+// held outside leave the pool.
+constexpr std::size_t pool_limit = 16;
 
 } // namespace
 
-OperandStack::OperandStack()
-{
-    entries.reserve(16);
-    spares.reserve(max_spares);
-}
+OperandStack::OperandStack() : slots(16) {}
 
-const CountedPtr<Token>& OperandStack::peek(std::size_t depth) const
-{
-    if (depth >= entries.size())
-        throw_short_stack();
-    return entries[entries.size() - 1 - depth];
-}
+OperandStack::~OperandStack() = default;
 
-Operand* OperandStack::peek_operand(std::size_t depth) const { return peek(depth)->as_operand(); }
+void OperandStack::throw_short_stack() { throw std::out_of_range("the operand stack holds fewer entries"); }
+
+void OperandStack::throw_empty_entry() { throw SharedPtrException<Token>(); }
+
+void OperandStack::grow() { slots.resize(slots.size() * 2); }
 
 CountedPtr<Token> OperandStack::pop()
 {
-    if (entries.empty())
+    if (count == 0)
         throw_short_stack();
-    CountedPtr<Token> top = entries.back();
-    entries.pop_back();
-    return top;
+    const Slot& top = slots[--count];
+    if (top.result != nullptr)
+        top.result->on_stack = false;
+    return *top.owner;
 }
 
-void OperandStack::push(const CountedPtr<Token>& token) { entries.push_back(token); }
-
-void OperandStack::keep_if_spare(CountedPtr<Token>& entry)
+void OperandStack::push(const CountedPtr<Token>& token)
 {
-    Token* token = entry.get();
-    if (token == nullptr || spares.size() >= max_spares)
-        return;
-    const Operand* operand = token->as_operand();
-    if (operand != nullptr && operand->stack_result)
-        spares.push_back(entry);
+    held.push_back(token);
+    Token* object = token.get();
+    if (count == slots.size())
+        grow();
+    slots[count++] = Slot{&held.back(), object != nullptr ? object->as_operand() : nullptr, nullptr};
+}
+
+void OperandStack::detach(const CountedPtr<Token>* owner)
+{
+    bool copied = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (slots[i].owner != owner)
+            continue;
+        if (!copied) {
+            held.push_back(*owner);
+            copied = true;
+        }
+        slots[i].owner = &held.back();
+    }
+}
+
+void OperandStack::empty_record(Operand& result)
+{
+    OperandValue& value = result.value;
+    value.double_value = 0.0;
+    value.int_value = 0;
+    if (!value.string_value.empty())
+        value.string_value.clear();
+}
+
+const CountedPtr<Token>& OperandStack::spare_result()
+{
+    for (const auto& result : results) {
+        Operand* operand = static_cast<Operand*>(result.get());
+        if (!operand->on_stack && result.use_count() == 1) {
+            empty_record(*operand);
+            return result;
+        }
+    }
+    if (results.size() >= pool_limit) {
+        // Those held outside stay with their holders.
+        results.remove_if([](const CountedPtr<Token>& result) {
+            return !static_cast<Operand*>(result.get())->on_stack && result.use_count() > 1;
+        });
+    }
+    Operand* fresh = new Constant(0.0, StrUni(), 0);
+    fresh->stack_result = true;
+    results.emplace_back(fresh);
+    return results.back();
 }
 
 Operand& OperandStack::make_result(std::size_t popped)
 {
-    if (popped > entries.size())
+    if (popped > count)
         throw_short_stack();
-    const std::size_t first = entries.size() - popped;
-    Operand* result = nullptr;
-    // A popped result that nothing else holds takes the new value.
-    for (std::size_t k = first; k < entries.size(); ++k) {
-        if (entries[k].get() == nullptr || entries[k].use_count() != 1)
+    const std::size_t first = count - popped;
+    const Slot* reuse = nullptr;
+    // A dropped result that nothing outside holds takes the new value.
+    for (std::size_t k = first; k < count; ++k) {
+        const Slot& dropped = slots[k];
+        if (dropped.result == nullptr)
             continue;
-        Operand* operand = entries[k]->as_operand();
-        if (operand != nullptr && operand->stack_result) {
-            result = operand;
-            if (k != first)
-                std::swap(entries[first], entries[k]);
-            break;
-        }
+        if (reuse == nullptr && dropped.owner->use_count() == 1)
+            reuse = &dropped;
+        else
+            dropped.result->on_stack = false;
     }
-    if (result != nullptr) {
-        for (std::size_t k = first + 1; k < entries.size(); ++k)
-            keep_if_spare(entries[k]);
-        entries.resize(first + 1);
+    Slot next;
+    if (reuse != nullptr) {
+        next = *reuse;
     } else {
-        for (std::size_t k = first; k < entries.size(); ++k)
-            keep_if_spare(entries[k]);
-        entries.resize(first);
-        for (std::size_t i = spares.size(); i-- > 0;) {
-            if (spares[i].use_count() == 1) {
-                entries.push_back(spares[i]);
-                spares[i] = spares.back();
-                spares.pop_back();
-                result = entries.back()->as_operand();
-                break;
-            }
-        }
-        if (result == nullptr) {
-            Operand* fresh = new Constant(0.0, StrUni(), 0);
-            fresh->stack_result = true;
-            entries.push_back(CountedPtr<Token>(fresh));
-            result = fresh;
-        }
+        const CountedPtr<Token>& owner = spare_result();
+        Operand* operand = static_cast<Operand*>(owner.get());
+        operand->on_stack = true;
+        next = Slot{&owner, operand, operand};
     }
-    result->value.double_value = 0.0;
-    result->value.int_value = 0;
-    result->value.string_value.clear();
-    return *result;
-}
-
-void OperandStack::push_double(std::size_t popped, double value, const ZirDate& stamp)
-{
-    ZirDate at = stamp;
-    make_result(popped).set_val_double(value, at);
-}
-
-void OperandStack::push_int(std::size_t popped, int8 value, const ZirDate& stamp)
-{
-    ZirDate at = stamp;
-    make_result(popped).set_val_int(value, at);
-}
-
-void OperandStack::push_date(std::size_t popped, int8 nanoseconds, const ZirDate& stamp)
-{
-    ZirDate at = stamp;
-    make_result(popped).set_val_date(nanoseconds, at);
+    count = first;
+    if (count == slots.size())
+        grow();
+    slots[count++] = next;
+    if (reuse != nullptr)
+        empty_record(*next.result);
+    return *next.result;
 }
 
 void OperandStack::push_string(std::size_t popped, StrAsc value, const ZirDate& stamp)
@@ -135,9 +138,13 @@ void OperandStack::push_value(std::size_t popped, const OperandValue& value, con
 
 void OperandStack::clear()
 {
-    for (auto& entry : entries)
-        keep_if_spare(entry);
-    entries.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (slots[i].result != nullptr)
+            slots[i].result->on_stack = false;
+    }
+    count = 0;
+    if (!held.empty())
+        held.clear();
 }
 
 } // namespace Tev::Expression

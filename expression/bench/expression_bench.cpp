@@ -1,0 +1,137 @@
+// Evaluations per second of (x-32)*5/9 with x bound afresh before every
+// evaluation, and compiles per second of a typical validation rule, each
+// beside muparser (Debian's libmuparser) on the same formula; the ratios are
+// printed after the runs. The engine's goal is 20 million evaluations a
+// second of that formula on one core.
+#include "expression/expression_handler.h"
+
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+using Tev::ZirDate;
+using Tev::Expression::ExpressionHandler;
+
+// The x values bound in turn.
+double fahrenheit(int64_t i) { return double(i % 200) - 40.0; }
+
+void BM_TevEvaluate(benchmark::State& state)
+{
+    ExpressionHandler handler;
+    handler.compile(StrUni(u"(x-32)*5/9"));
+    auto x = handler.find_variable(StrUni(u"x"));
+    const ZirDate stamp(1);
+    int64_t i = 0;
+    for (auto _ : state) {
+        x->set_val_double(fahrenheit(i++), stamp);
+        benchmark::DoNotOptimize(handler.evaluate()->get_val_double());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TevEvaluateIntegerX(benchmark::State& state)
+{
+    ExpressionHandler handler;
+    handler.compile(StrUni(u"(x-32)*5/9"));
+    auto x = handler.find_variable(StrUni(u"x"));
+    const ZirDate stamp(1);
+    int64_t i = 0;
+    for (auto _ : state) {
+        x->set_val_int(int8(fahrenheit(i++)), stamp);
+        benchmark::DoNotOptimize(handler.evaluate()->get_val_double());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_MuparserEvaluate(benchmark::State& state)
+{
+    mu::Parser parser;
+    double x = 0;
+    parser.DefineVar("x", &x);
+    parser.SetExpr("(x-32)*5/9");
+    int64_t i = 0;
+    for (auto _ : state) {
+        x = fahrenheit(i++);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A validation rule as a setting catalogue carries it.
+const char16_t* const rule = u"value < 1 OR value > 65535 OR (value MOD 2 = 1 AND mode <> 3)";
+const char* const muparser_rule = "value < 1 || value > 65535 || (value % 2 == 1 && mode != 3)";
+
+void BM_TevCompile(benchmark::State& state)
+{
+    Tev::Expression::TokenFactory factory;
+    ExpressionHandler handler(&factory);
+    const StrUni text(rule);
+    for (auto _ : state) {
+        handler.compile(text);
+        benchmark::DoNotOptimize(handler.get_tokens().size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_MuparserCompile(benchmark::State& state)
+{
+    mu::Parser parser;
+    double value = 5, mode = 1;
+    parser.DefineVar("value", &value);
+    parser.DefineVar("mode", &mode);
+    parser.DefineOprt("%", [](double a, double b) { return double(int64_t(a) % int64_t(b)); }, mu::prMUL_DIV);
+    for (auto _ : state) {
+        // muparser compiles on the first evaluation after SetExpr.
+        parser.SetExpr(muparser_rule);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_TevEvaluate);
+BENCHMARK(BM_TevEvaluateIntegerX);
+BENCHMARK(BM_MuparserEvaluate);
+BENCHMARK(BM_TevCompile);
+BENCHMARK(BM_MuparserCompile);
+
+// Keeps every run's rate for the summary.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            auto found = run.counters.find("items_per_second");
+            if (found != run.counters.end())
+                rates[run.benchmark_name()] = found->second.value;
+        }
+    }
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& r = reporter.rates;
+    auto line = [&r](const char* what, const char* ours, const char* peer) {
+        if (r.count(ours) && r.count(peer))
+            std::printf("%-36s %8.2f M/s, muparser %8.2f M/s, ratio %.2f\n", what, r[ours] / 1e6, r[peer] / 1e6,
+                        r[ours] / r[peer]);
+    };
+    std::printf("\n");
+    line("evaluations of (x-32)*5/9 (double x)", "BM_TevEvaluate", "BM_MuparserEvaluate");
+    line("evaluations of (x-32)*5/9 (integer x)", "BM_TevEvaluateIntegerX", "BM_MuparserEvaluate");
+    line("compiles of a validation rule", "BM_TevCompile", "BM_MuparserCompile");
+    std::printf("goal: 20 M evaluations a second\n");
+    benchmark::Shutdown();
+    return 0;
+}
