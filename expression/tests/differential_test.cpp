@@ -1,0 +1,265 @@
+// The engine against a second evaluator written apart from it (a Python
+// script in peers/), on texts from the script's seeded generator: every case
+// is compiled, bound, evaluated, bound afresh and evaluated again, once by
+// the engine as the programs use it and once with the language's operators
+// replaced by classes of their own, which sends every pass down the general
+// way instead of the fast one.
+#include "expression/exceptions.h"
+#include "expression/expression_handler.h"
+#include "expression/operators.h"
+#include "expression/tests/support/expression_testing.h"
+#include "foundation/exceptions.h"
+#include "testsupport/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using Tev::CountedPtr;
+using Tev::ZirDate;
+using Tev::Expression::ExpressionHandler;
+using Tev::Expression::Operand;
+using Tev::Expression::Token;
+using Tev::Expression::TokenFactory;
+
+namespace {
+
+std::string from_hex(const std::string& hex)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string to_hex(const char* bytes, std::size_t count)
+{
+    std::string hex;
+    char two[3];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(two, sizeof two, "%02x", unsigned(static_cast<unsigned char>(bytes[i])));
+        hex += two;
+    }
+    return hex;
+}
+
+std::string to_hex(const std::string& text) { return to_hex(text.data(), text.size()); }
+
+std::string double_bits(double value)
+{
+    if (std::isnan(value))
+        return "7ff8000000000000";
+    uint8 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
+double double_from_bits(const std::string& hex)
+{
+    uint8 bits = std::stoull(hex, nullptr, 16);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The outcome in the peer's words.
+std::string describe(const CountedPtr<Operand>& result)
+{
+    if (result.is_null())
+        return "empty";
+    const auto& value = result->get_value();
+    const std::string stamp = std::to_string(result->get_time_stamp().get_count());
+    switch (value.type) {
+    case Tev::Expression::value_double:
+        return "double " + double_bits(value.double_value) + " " + stamp;
+    case Tev::Expression::value_string:
+        return "string " + to_hex(value.string_value.data(), value.string_value.length()) + " " + stamp;
+    case Tev::Expression::value_int:
+        return "int " + std::to_string(value.int_value) + " " + stamp;
+    default:
+        return "date " + std::to_string(value.int_value) + " " + stamp;
+    }
+}
+
+std::string describe_exception()
+{
+    try {
+        throw;
+    } catch (const Tev::Expression::ExcParseError& e) {
+        return "parse " + std::to_string(e.get_position()) + " " + to_hex(e.what());
+    } catch (const Tev::Expression::ExcInvalidState&) {
+        return "error ExcInvalidState ";
+    } catch (const Tev::MsgExcept& e) {
+        return "error MsgExcept " + to_hex(e.what());
+    } catch (const std::invalid_argument& e) {
+        return "error invalid_argument " + to_hex(e.what());
+    } catch (const std::exception& e) {
+        return std::string("error other ") + e.what();
+    }
+}
+
+struct Binding {
+    std::string name;
+    char kind;
+    std::string payload;
+    int8 stamp;
+};
+
+std::vector<Binding> parse_bindings(const std::string& field)
+{
+    std::vector<Binding> bindings;
+    if (field == "-")
+        return bindings;
+    std::stringstream in(field);
+    std::string item;
+    while (std::getline(in, item, ';')) {
+        auto equals = item.find('=');
+        auto colon = item.find(':', equals);
+        auto last = item.rfind(':');
+        bindings.push_back({from_hex(item.substr(0, equals)), item[equals + 1],
+                            item.substr(colon + 1, last - colon - 1), std::stoll(item.substr(last + 1))});
+    }
+    return bindings;
+}
+
+void bind(ExpressionHandler& handler, const std::vector<Binding>& bindings)
+{
+    for (const auto& b : bindings) {
+        auto variable = handler.find_variable(StrUni(b.name.c_str(), true));
+        if (variable.is_null())
+            continue;
+        const ZirDate stamp(b.stamp);
+        switch (b.kind) {
+        case 'd': variable->set_val_double(double_from_bits(b.payload), stamp); break;
+        case 'i': variable->set_val_int(std::stoll(b.payload), stamp); break;
+        case 's': variable->set_val_str(StrAsc(from_hex(b.payload)), stamp); break;
+        case 't': variable->set_val_date(int8(std::stoll(b.payload)), stamp); break;
+        default: break;   // left as it was
+        }
+    }
+}
+
+// Both outcomes of one case: compile, bind, evaluate, bind, evaluate.
+std::vector<std::string> run_case(TokenFactory& factory, const std::string& text,
+                                  const std::vector<Binding>& first, const std::vector<Binding>& second)
+{
+    ExpressionHandler handler(&factory);
+    try {
+        handler.compile(StrUni(text.c_str(), true));
+    } catch (...) {
+        std::string failed = describe_exception();
+        return {failed, failed};
+    }
+    std::vector<std::string> outcomes;
+    for (const auto* bindings : {&first, &second}) {
+        bind(handler, *bindings);
+        try {
+            outcomes.push_back(describe(handler.evaluate()));
+        } catch (...) {
+            outcomes.push_back(describe_exception());
+        }
+    }
+    return outcomes;
+}
+
+// The language's operators under classes of their own: the handler knows
+// only its own classes for the fast pass, so with these every pass takes the
+// general way.
+template <typename Op>
+class Plain : public Op {
+public:
+    using Op::Op;
+};
+
+class GeneralWayFactory : public TokenFactory {
+public:
+    GeneralWayFactory()
+    {
+        using namespace Tev::Expression;
+        add<Plain<Exponentiation>>(u"^");
+        add<Plain<Multiplication>>(u"*");
+        add<Plain<Division>>(u"/");
+        add<Plain<Addition>>(u"+");
+        add<Plain<Subtraction>>(u"-");
+        register_token(u"(-)", CountedPtr<Token>(new Plain<Negation>("(-)")));
+        add<Plain<IsEqual>>(u"=");
+        add<Plain<NotEqual>>(u"<>");
+        add<Plain<Greater>>(u">");
+        add<Plain<Less>>(u"<");
+        add<Plain<GreaterEqual>>(u">=");
+        add<Plain<LessEqual>>(u"<=");
+        add<Plain<Modulo>>(u"MOD");
+        add<Plain<AndOperator>>(u"AND");
+        add<Plain<NotOperator>>(u"NOT");
+        add<Plain<OrOperator>>(u"OR");
+        add<Plain<XOrOperator>>(u"XOR");
+        add<Plain<Implication>>(u"IMP");
+        add<Plain<Equivalence>>(u"EQV");
+    }
+
+private:
+    template <typename T>
+    void add(const char16_t* name)
+    {
+        register_token(name, CountedPtr<Token>(new T));
+    }
+};
+
+void run_seed(int seed, int count)
+{
+    auto peer = Tev::Testing::run_process({Tev::Testing::python_program(), TEV_TEST_DIR "/peers/expression_peer.py",
+                                          "generate", "--seed", std::to_string(seed), "--count",
+                                          std::to_string(count)});
+    ASSERT_EQ(peer.exit_code, 0) << peer.err;
+    TokenFactory fast_factory;
+    GeneralWayFactory general_factory;
+    std::stringstream lines(peer.out);
+    std::string line;
+    int cases = 0, mismatches = 0;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');)
+            f.push_back(field);
+        ASSERT_EQ(f.size(), 6u) << line;
+        ++cases;
+        const std::string text = from_hex(f[1]);
+        const auto first = parse_bindings(f[2]);
+        const auto second = parse_bindings(f[4]);
+        const std::vector<std::string> want{f[3], f[5]};
+        for (auto* factory : {static_cast<TokenFactory*>(&fast_factory), static_cast<TokenFactory*>(&general_factory)}) {
+            auto got = run_case(*factory, text, first, second);
+            if (got != want && ++mismatches <= 20) {
+                ADD_FAILURE() << (factory == &fast_factory ? "engine" : "general way") << " on " << text
+                              << "\n  bindings " << f[2] << " then " << f[4] << "\n  peer   " << want[0] << " | "
+                              << want[1] << "\n  engine " << got[0] << " | " << got[1];
+            }
+        }
+    }
+    EXPECT_EQ(cases, count);
+    EXPECT_EQ(mismatches, 0);
+}
+
+} // namespace
+
+// TEV_EXPRESSION_SEEDS="FIRST LAST" runs those seeds instead, 3000 cases
+// each (by hand, for a longer search).
+TEST(Differential, RandomExpressionsAgreeWithThePeer)
+{
+    int first = 1, last = 3, count = 1500;
+    if (const char* seeds = std::getenv("TEV_EXPRESSION_SEEDS")) {
+        std::stringstream in(seeds);
+        in >> first >> last;
+        count = 3000;
+    }
+    for (int seed = first; seed <= last; ++seed)
+        run_seed(seed, count);
+}
