@@ -8,6 +8,7 @@
 #include "expression/expression_handler.h"
 #include "expression/operators.h"
 #include "expression/tests/support/expression_testing.h"
+#include "expression/tests/support/general_way_factory.h"
 #include "foundation/exceptions.h"
 #include "testsupport/process.h"
 
@@ -170,49 +171,6 @@ std::vector<std::string> run_case(TokenFactory& factory, const std::string& text
     return outcomes;
 }
 
-// The language's operators under classes of their own: the handler knows
-// only its own classes for the fast pass, so with these every pass takes the
-// general way.
-template <typename Op>
-class Plain : public Op {
-public:
-    using Op::Op;
-};
-
-class GeneralWayFactory : public TokenFactory {
-public:
-    GeneralWayFactory()
-    {
-        using namespace Tev::Expression;
-        add<Plain<Exponentiation>>(u"^");
-        add<Plain<Multiplication>>(u"*");
-        add<Plain<Division>>(u"/");
-        add<Plain<Addition>>(u"+");
-        add<Plain<Subtraction>>(u"-");
-        register_token(u"(-)", CountedPtr<Token>(new Plain<Negation>("(-)")));
-        add<Plain<IsEqual>>(u"=");
-        add<Plain<NotEqual>>(u"<>");
-        add<Plain<Greater>>(u">");
-        add<Plain<Less>>(u"<");
-        add<Plain<GreaterEqual>>(u">=");
-        add<Plain<LessEqual>>(u"<=");
-        add<Plain<Modulo>>(u"MOD");
-        add<Plain<AndOperator>>(u"AND");
-        add<Plain<NotOperator>>(u"NOT");
-        add<Plain<OrOperator>>(u"OR");
-        add<Plain<XOrOperator>>(u"XOR");
-        add<Plain<Implication>>(u"IMP");
-        add<Plain<Equivalence>>(u"EQV");
-    }
-
-private:
-    template <typename T>
-    void add(const char16_t* name)
-    {
-        register_token(name, CountedPtr<Token>(new T));
-    }
-};
-
 void run_seed(int seed, int count)
 {
     auto peer = Tev::Testing::run_process({Tev::Testing::python_program(), TEV_TEST_DIR "/peers/expression_peer.py",
@@ -220,7 +178,7 @@ void run_seed(int seed, int count)
                                           std::to_string(count)});
     ASSERT_EQ(peer.exit_code, 0) << peer.err;
     TokenFactory fast_factory;
-    GeneralWayFactory general_factory;
+    Tev::Expression::Testing::GeneralWayFactory general_factory;
     std::stringstream lines(peer.out);
     std::string line;
     int cases = 0, mismatches = 0;

@@ -247,6 +247,8 @@ TEST(Alias, Cases)
         {"Alias(b); b", "MsgExcept: Alias(alias_name, var_name) requires two variable names",
          "MsgExcept: Alias(alias_name, var_name) requires two variable names"},
         {"1 + Alias(a, b)", "ExcInvalidState", "ExcInvalidState"},
+        // The statement replaces a token that is on the stack already.
+        {"a + Alias(a, b)", "ExcInvalidState", "ExcInvalidState"},
     };
     for (const auto& c : cases) {
         ExpressionHandler handler;
