@@ -20,29 +20,20 @@ using Tev::Expression::ExpressionHandler;
 // The x values bound in turn.
 double fahrenheit(int64_t i) { return double(i % 200) - 40.0; }
 
+// x is bound as a double (argument 0) or as an integer (argument 1).
 void BM_TevEvaluate(benchmark::State& state)
 {
     ExpressionHandler handler;
     handler.compile(StrUni(u"(x-32)*5/9"));
     auto x = handler.find_variable(StrUni(u"x"));
+    const bool integer = state.range(0) != 0;
     const ZirDate stamp(1);
     int64_t i = 0;
     for (auto _ : state) {
-        x->set_val_double(fahrenheit(i++), stamp);
-        benchmark::DoNotOptimize(handler.evaluate()->get_val_double());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_TevEvaluateIntegerX(benchmark::State& state)
-{
-    ExpressionHandler handler;
-    handler.compile(StrUni(u"(x-32)*5/9"));
-    auto x = handler.find_variable(StrUni(u"x"));
-    const ZirDate stamp(1);
-    int64_t i = 0;
-    for (auto _ : state) {
-        x->set_val_int(int8(fahrenheit(i++)), stamp);
+        if (integer)
+            x->set_val_int(int8(fahrenheit(i++)), stamp);
+        else
+            x->set_val_double(fahrenheit(i++), stamp);
         benchmark::DoNotOptimize(handler.evaluate()->get_val_double());
     }
     state.SetItemsProcessed(state.iterations());
@@ -93,8 +84,7 @@ void BM_MuparserCompile(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_TevEvaluate);
-BENCHMARK(BM_TevEvaluateIntegerX);
+BENCHMARK(BM_TevEvaluate)->Arg(0)->Arg(1);
 BENCHMARK(BM_MuparserEvaluate);
 BENCHMARK(BM_TevCompile);
 BENCHMARK(BM_MuparserCompile);
@@ -128,8 +118,8 @@ int main(int argc, char** argv)
                         r[ours] / r[peer]);
     };
     std::printf("\n");
-    line("evaluations of (x-32)*5/9 (double x)", "BM_TevEvaluate", "BM_MuparserEvaluate");
-    line("evaluations of (x-32)*5/9 (integer x)", "BM_TevEvaluateIntegerX", "BM_MuparserEvaluate");
+    line("evaluations of (x-32)*5/9 (double x)", "BM_TevEvaluate/0", "BM_MuparserEvaluate");
+    line("evaluations of (x-32)*5/9 (integer x)", "BM_TevEvaluate/1", "BM_MuparserEvaluate");
     line("compiles of a validation rule", "BM_TevCompile", "BM_MuparserCompile");
     std::printf("goal: 20 M evaluations a second\n");
     benchmark::Shutdown();

@@ -10,6 +10,7 @@
 #include "expression/tests/support/expression_testing.h"
 #include "expression/tests/support/general_way_factory.h"
 #include "foundation/exceptions.h"
+#include "testsupport/hex.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
@@ -31,26 +32,8 @@ using Tev::Expression::TokenFactory;
 
 namespace {
 
-std::string from_hex(const std::string& hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-std::string to_hex(const char* bytes, std::size_t count)
-{
-    std::string hex;
-    char two[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(two, sizeof two, "%02x", unsigned(static_cast<unsigned char>(bytes[i])));
-        hex += two;
-    }
-    return hex;
-}
-
-std::string to_hex(const std::string& text) { return to_hex(text.data(), text.size()); }
+using Tev::Testing::bytes_from_hex;
+using Tev::Testing::hex_of;
 
 std::string double_bits(double value)
 {
@@ -82,7 +65,7 @@ std::string describe(const CountedPtr<Operand>& result)
     case Tev::Expression::value_double:
         return "double " + double_bits(value.double_value) + " " + stamp;
     case Tev::Expression::value_string:
-        return "string " + to_hex(value.string_value.data(), value.string_value.length()) + " " + stamp;
+        return "string " + hex_of(value.string_value.data(), value.string_value.length()) + " " + stamp;
     case Tev::Expression::value_int:
         return "int " + std::to_string(value.int_value) + " " + stamp;
     default:
@@ -95,13 +78,13 @@ std::string describe_exception()
     try {
         throw;
     } catch (const Tev::Expression::ExcParseError& e) {
-        return "parse " + std::to_string(e.get_position()) + " " + to_hex(e.what());
+        return "parse " + std::to_string(e.get_position()) + " " + hex_of(std::string(e.what()));
     } catch (const Tev::Expression::ExcInvalidState&) {
         return "error ExcInvalidState ";
     } catch (const Tev::MsgExcept& e) {
-        return "error MsgExcept " + to_hex(e.what());
+        return "error MsgExcept " + hex_of(std::string(e.what()));
     } catch (const std::invalid_argument& e) {
-        return "error invalid_argument " + to_hex(e.what());
+        return "error invalid_argument " + hex_of(std::string(e.what()));
     } catch (const std::exception& e) {
         return std::string("error other ") + e.what();
     }
@@ -125,7 +108,7 @@ std::vector<Binding> parse_bindings(const std::string& field)
         auto equals = item.find('=');
         auto colon = item.find(':', equals);
         auto last = item.rfind(':');
-        bindings.push_back({from_hex(item.substr(0, equals)), item[equals + 1],
+        bindings.push_back({bytes_from_hex(item.substr(0, equals)), item[equals + 1],
                             item.substr(colon + 1, last - colon - 1), std::stoll(item.substr(last + 1))});
     }
     return bindings;
@@ -141,7 +124,7 @@ void bind(ExpressionHandler& handler, const std::vector<Binding>& bindings)
         switch (b.kind) {
         case 'd': variable->set_val_double(double_from_bits(b.payload), stamp); break;
         case 'i': variable->set_val_int(std::stoll(b.payload), stamp); break;
-        case 's': variable->set_val_str(StrAsc(from_hex(b.payload)), stamp); break;
+        case 's': variable->set_val_str(StrAsc(bytes_from_hex(b.payload)), stamp); break;
         case 't': variable->set_val_date(int8(std::stoll(b.payload)), stamp); break;
         default: break;   // left as it was
         }
@@ -189,7 +172,7 @@ void run_seed(int seed, int count)
             f.push_back(field);
         ASSERT_EQ(f.size(), 6u) << line;
         ++cases;
-        const std::string text = from_hex(f[1]);
+        const std::string text = bytes_from_hex(f[1]);
         const auto first = parse_bindings(f[2]);
         const auto second = parse_bindings(f[4]);
         const std::vector<std::string> want{f[3], f[5]};
