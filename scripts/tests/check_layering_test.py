@@ -61,6 +61,10 @@ class Layering(unittest.TestCase):
                                          '#include "foundation/tests/support/samples.h"\n'
                                          '#include "support/local.h"\n',
           "transport/tests/support/local.h": ""}, []),
+        ("fuzzing entry points use the test helpers as tests do",
+         {"foundation/fuzz/a_fuzz.cpp": '#include "testsupport/temp_dir.h"\n'
+                                        '#include "foundation/tests/support/samples.h"\n'
+                                        "double a = strtod(s, nullptr);\n"}, []),
         ("product code includes test helpers",
          {"foundation/a.cpp": '#include "testsupport/temp_dir.h"\n#include "foundation/tests/support/samples.h"\n'},
          ["foundation/a.cpp:1: product code includes the test helpers testsupport/temp_dir.h",
