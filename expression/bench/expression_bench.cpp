@@ -4,11 +4,12 @@
 // printed after the runs. The engine's goal is 20 million evaluations a
 // second of that formula on one core.
 #include "expression/expression_handler.h"
+#include "foundation/number_format.h"
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
-#include <cstdio>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -113,15 +114,21 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& r = reporter.rates;
     auto line = [&r](const char* what, const char* ours, const char* peer) {
-        if (r.count(ours) && r.count(peer))
-            std::printf("%-36s %8.2f M/s, muparser %8.2f M/s, ratio %.2f\n", what, r[ours] / 1e6, r[peer] / 1e6,
-                        r[ours] / r[peer]);
+        if (!r.count(ours) || !r.count(peer))
+            return;
+        auto number = [](double value) {
+            StrAsc text;
+            Tev::float_to_string(text, value, 4);
+            return text;
+        };
+        std::cout << what << ": " << number(r[ours] / 1e6) << " M/s, muparser " << number(r[peer] / 1e6)
+                  << " M/s, ratio " << number(r[ours] / r[peer]) << "\n";
     };
-    std::printf("\n");
+    std::cout << "\n";
     line("evaluations of (x-32)*5/9 (double x)", "BM_TevEvaluate/0", "BM_MuparserEvaluate");
     line("evaluations of (x-32)*5/9 (integer x)", "BM_TevEvaluate/1", "BM_MuparserEvaluate");
     line("compiles of a validation rule", "BM_TevCompile", "BM_MuparserCompile");
-    std::printf("goal: 20 M evaluations a second\n");
+    std::cout << "goal: 20 M evaluations a second\n";
     benchmark::Shutdown();
     return 0;
 }
