@@ -4,6 +4,8 @@
 #include "foundation/thread.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
+#include "standins/engine/delayed_work.h"
+#include "standins/engine/server_script.h"
 #include "standins/engine/tcp_front.h"
 
 #include <chrono>
@@ -23,6 +25,24 @@ std::uint32_t task_message()
 {
     static const std::uint32_t id = Tev::Platform::register_window_message("Standin::Engine::run_tasks");
     return id;
+}
+
+// The result of work run on the engine's thread, or `otherwise` when the
+// engine does not run it within 30 s (or stops first).
+template <typename T, typename Work>
+T wait_for_engine(Engine& engine, T otherwise, Work work)
+{
+    auto result = std::make_shared<std::promise<T>>();
+    std::future<T> answer = result->get_future();
+    if (!engine.post([work, result] { result->set_value(work()); }))
+        return otherwise;
+    try {
+        if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+            return answer.get();
+    } catch (const std::future_error&) {
+        // The engine stopped before it got to the work.
+    }
+    return otherwise;
 }
 
 } // namespace
@@ -94,6 +114,8 @@ public:
 struct Engine::Fronts {
     std::unique_ptr<TaskWindow> window;
     std::unique_ptr<TcpFront> tcp;
+    std::unique_ptr<DelayedWork> delays;
+    std::unique_ptr<ServerScript> script;
 };
 
 Engine& Engine::instance()
@@ -183,6 +205,19 @@ bool Engine::set_option(const char* name, const char* value)
         account.name = StrUni(StrAsc(value, uint4(colon - value)), true);
         account.password = StrUni(colon + 1, true);
         settings.options.accounts.push_back(account);
+    } else if (option == "access") {
+        const char* colon = std::strrchr(value, ':');
+        uint4 level = 0;
+        if (colon == nullptr || !parse_number(colon + 1, level))
+            return false;
+        StrUni account_name(StrAsc(value, uint4(colon - value)), true);
+        bool found = false;
+        for (Account& account : settings.options.accounts)
+            if (account.name.compare(account_name, false) == 0) {
+                account.access = level;
+                found = true;
+            }
+        return found;
     } else if (option == "bind_address") {
         settings.bind_address = value;
     } else {
@@ -286,6 +321,13 @@ bool Engine::open_on_thread(StrAsc& error)
             Tev::MessageWindow::initialise("Standin::Engine");
         core = std::make_unique<ServerCore>(now.options);
         fronts = std::make_unique<Fronts>();
+        {
+            std::lock_guard<std::mutex> guard(log_lock);
+            log_lines.clear();
+        }
+        fronts->delays = std::make_unique<DelayedWork>([this](std::function<void()> work) { post(std::move(work)); });
+        core->set_delay([this](uint4 ms, std::function<void()> work) { fronts->delays->after(ms, std::move(work)); });
+        fronts->script = std::make_unique<ServerScript>(*core, [this](const std::string& line) { append_log(line); });
         fronts->window = std::make_unique<TaskWindow>(*this);
         {
             std::lock_guard<std::mutex> guard(task_lock);
@@ -427,8 +469,12 @@ uint4 Engine::forward(uint4 connection_id, uint4 command, uint4 length, const vo
         return posted ? Api::forward_taken : 0;
     }
     case Api::forward_close:
-        link->open = false;
-        post([this, link] { core->on_link_closed(*link); });
+        // Messages forwarded before the close are still handled: they are
+        // ahead of it on the engine's thread.
+        post([this, link] {
+            link->open = false;
+            core->on_link_closed(*link);
+        });
         return Api::forward_taken;
     default:
         return 0;
@@ -464,25 +510,13 @@ uint4 Engine::call_back(uint4 via_id, uint4 connection_id, uint4 kind, uint4 len
     if (bytes != nullptr)
         copy.append(bytes, length);
     bool with_bytes = bytes != nullptr;
-    auto result = std::make_shared<std::promise<uint4>>();
-    std::future<uint4> answer = result->get_future();
-    bool posted = post([this, callback, connection_id, kind, length, copy, with_bytes, result] {
+    return wait_for_engine<uint4>(*this, 0, [this, callback, connection_id, kind, length, copy, with_bytes] {
         void* buffer = with_bytes ? new_buffer(copy.data(), copy.length()) : nullptr;
         uint4 outcome = callback(connection_id, kind, length, buffer);
         if (buffer != nullptr && !(kind == Api::callback_message && outcome == Api::callback_handled))
             free_buffer(buffer);
-        result->set_value(outcome);
+        return outcome;
     });
-    if (!posted)
-        return 0;
-    try {
-        if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
-            return 0;
-        return answer.get();
-    } catch (const std::future_error&) {
-        // The engine stopped before it got to the call.
-        return 0;
-    }
 }
 
 bool Engine::cancel_connection(uint4 connection_id, bool notify)
@@ -502,6 +536,39 @@ bool Engine::cancel_connection(uint4 connection_id, bool notify)
             link->callback(link->id, Api::callback_cancelled, 0, nullptr);
         core->on_link_closed(*link);
     });
+}
+
+std::string Engine::command(const std::string& line)
+{
+    return wait_for_engine<std::string>(*this, "error the server is not running",
+                                        [this, line] { return fronts->script->run(line); });
+}
+
+void Engine::set_log_printer(std::function<void(const std::string&)> printer)
+{
+    std::lock_guard<std::mutex> guard(log_lock);
+    log_printer = std::move(printer);
+}
+
+void Engine::append_log(const std::string& line)
+{
+    std::function<void(const std::string&)> printer;
+    {
+        std::lock_guard<std::mutex> guard(log_lock);
+        log_lines.push_back(line);
+        printer = log_printer;
+    }
+    if (printer)
+        printer(line);
+}
+
+bool Engine::log_line(std::size_t index, std::string& line)
+{
+    std::lock_guard<std::mutex> guard(log_lock);
+    if (index >= log_lines.size())
+        return false;
+    line = log_lines[index];
+    return true;
 }
 
 void* Engine::new_buffer(const void* bytes, uint4 length)

@@ -30,6 +30,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace Standin {
 
@@ -53,8 +55,10 @@ public:
     // 1 to 65535, or 0 for a free port chosen at start.
     bool set_ip_port(uint4 port);
     // "server_name", "interface_version", "account" ("name:password", added),
-    // "bind_address" (numeric address of the TCP front, "127.0.0.1" unless
-    // set). False for an unknown name or while running.
+    // "access" ("name:level", the access level of an account added before;
+    // accounts have every access unless given one), "bind_address" (numeric
+    // address of the TCP front, "127.0.0.1" unless set). False for an
+    // unknown name, a bad value or while running.
     bool set_option(const char* name, const char* value);
 
     void register_stop_hook(veyra_stop_hook hook);
@@ -88,6 +92,15 @@ public:
 
     // Runs work on the engine's thread; false when it is not running.
     bool post(std::function<void()> work);
+
+    // Carries out a script line (server_script.h) on the engine's thread and
+    // returns its reply; "error the server is not running" when it is not.
+    std::string command(const std::string& line);
+    // The message log of the current run ("log on" starts it): every line is
+    // kept and handed to the printer, when one is set, on the engine's thread.
+    void set_log_printer(std::function<void(const std::string&)> printer);
+    // Line `index` of the run's log; false when there is none (yet).
+    bool log_line(std::size_t index, std::string& line);
 
 private:
     class Thread;
@@ -141,6 +154,11 @@ private:
 
     std::mutex buffer_lock;
     std::set<void*> buffers;
+
+    void append_log(const std::string& line);
+    std::mutex log_lock;
+    std::vector<std::string> log_lines;
+    std::function<void(const std::string&)> log_printer;
 };
 
 } // namespace Standin

@@ -35,7 +35,7 @@ void ServerCore::reject(Link& link, Message& message, uint4 reason)
     answer.add_uint4(reason);
     answer.add_uint4(message.length());
     answer.add_bytes(message.get_storage(), message.length());
-    link.send(answer);
+    send(link, answer);
 }
 
 void ServerCore::answer_stub_query(Link& link, uint4 session_no)
@@ -43,7 +43,7 @@ void ServerCore::answer_stub_query(Link& link, uint4 session_no)
     Message answer(session_no, MessageType::stub_answer);
     answer.add_wstr(options.server_name);
     answer.add_wstr(options.interface_version);
-    link.send(answer);
+    send(link, answer);
 }
 
 void ServerCore::on_link_message(Link& link, Message& message)
@@ -53,16 +53,21 @@ void ServerCore::on_link_message(Link& link, Message& message)
     uint4 session_no = message.get_session_no();
     uint4 type = message.get_message_type();
     message.set_read_index(Message::header_size);
+    log_message("in", message);
     if (type == MessageType::heart_beat)
         return;
 
     LinkState& state = links[&link];
+    if (state.serial == 0)
+        state.serial = ++last_link_serial;
     if (!state.opened && session_no != 0) {
         state.opened = true;
         state.sessions[session_no].number = session_no;
     }
     if (type == MessageType::stub_query) {
+        answering = fault_plan.find(type);
         answer_stub_query(link, session_no);
+        answering = nullptr;
         return;
     }
     auto found = state.sessions.find(session_no);
@@ -71,7 +76,16 @@ void ServerCore::on_link_message(Link& link, Message& message)
             reject(link, message, RejectReason::unknown_session);
         return;
     }
-    handle_session_message(link, state, found->second, message);
+    if (!fault_instead(link, state, found->second, message))
+        return;
+    answering = fault_plan.find(type);
+    try {
+        handle_session_message(link, state, found->second, message);
+    } catch (...) {
+        answering = nullptr;
+        throw;
+    }
+    answering = nullptr;
 }
 
 void ServerCore::handle_session_message(Link& link, LinkState& state, Session& session, Message& message)
@@ -107,7 +121,12 @@ void ServerCore::handle_session_message(Link& link, LinkState& state, Session& s
         return;
     }
     if (type == MessageType::attach_session) {
-        handle_attach(state, session, message);
+        handle_attach(link, session, message);
+        return;
+    }
+    auto needed = required_access.find(type);
+    if (needed != required_access.end() && session.access < needed->second) {
+        reject(link, message, RejectReason::no_access);
         return;
     }
     auto command = commands.find(type);
@@ -126,14 +145,15 @@ void ServerCore::handle_logon(Link& link, Session& session, Message& message)
     StrUni application;
     bool complete = message.read_uint4(transaction) && message.read_wstr(name) && message.read_wstr(password) &&
         message.read_wstr(application);
-    bool accepted = complete && check_password(name, password);
+    bool accepted = outcome(complete && check_password(name, password)) != 0;
     session.challenged = false;
     session.logged_on = accepted;
     session.user = accepted ? name : StrUni();
+    session.access = access_of(name);
     Message answer(session.number, MessageType::logon_ack);
     answer.add_uint4(transaction);
     answer.add_bool(accepted);
-    link.send(answer);
+    send(link, answer);
 }
 
 void ServerCore::handle_challenge_request(Link& link, Session& session, Message& message)
@@ -154,7 +174,7 @@ void ServerCore::handle_challenge_request(Link& link, Session& session, Message&
     answer.add_uint4(session.number);
     answer.add_bytes(session.server_nonce, sizeof session.server_nonce);
     answer.add_bstr(StrBin());
-    link.send(answer);
+    send(link, answer);
 }
 
 void ServerCore::handle_challenge_response(Link& link, LinkState& state, Session& session, Message& message)
@@ -174,27 +194,24 @@ void ServerCore::handle_challenge_response(Link& link, LinkState& state, Session
         reject(link, message, RejectReason::unsupported);
         return;
     }
-    bool accepted = complete && challenged.user.compare(name, false) == 0 &&
-        check_digest(name, client_nonce, challenged.server_nonce, digest);
+    bool accepted = outcome(complete && challenged.user.compare(name, false) == 0 &&
+                            check_digest(name, client_nonce, challenged.server_nonce, digest)) != 0;
     challenged.challenged = false;
     challenged.logged_on = accepted;
+    challenged.access = access_of(name);
     if (!accepted)
         challenged.user = StrUni();
     Message answer(challenged.number, MessageType::challenge_ack);
     answer.add_uint4(challenged.challenge_transaction);
     answer.add_bool(accepted);
-    link.send(answer);
+    send(link, answer);
 }
 
-void ServerCore::handle_attach(LinkState& state, Session& session, Message& message)
+void ServerCore::handle_attach(Link& link, Session& session, Message& message)
 {
     uint4 new_session = 0;
-    if (!message.read_uint4(new_session) || new_session == 0 || state.sessions.count(new_session) != 0)
-        return;
-    Session& added = state.sessions[new_session];
-    added.number = new_session;
-    added.logged_on = true;
-    added.user = session.user;
+    if (message.read_uint4(new_session))
+        attach_session(link, new_session, session);
 }
 
 const Account* ServerCore::find_account(const StrUni& name) const

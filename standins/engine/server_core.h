@@ -21,16 +21,22 @@
 // - 127 {new session} on a logged-on session opens that session for the
 //   same user.
 // - any other command: a registered handler on a logged-on session; without
-//   log-on a rejection with reason 4 (no access), without a handler one with
-//   reason 1 (unsupported).
+//   log-on, or from an account whose access level is below the level set for
+//   the command, a rejection with reason 4 (no access); without a handler one
+//   with reason 1 (unsupported).
+// - faults per message type received (fault_plan.h), and a log of every
+//   message received and sent as lines "in S T HEX" and "out S T HEX".
 #pragma once
 
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
+#include "standins/engine/fault_plan.h"
 #include "transport/messaging_message.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace Standin {
@@ -67,9 +73,13 @@ public:
     virtual void send(Message& message) = 0;
 };
 
+// Access levels: an account may use the commands whose level is at most its own.
+constexpr uint4 full_access = 0xFFFFFFFF;
+
 struct Account {
     StrUni name;
     StrUni password;
+    uint4 access = full_access;
 };
 
 struct ServerOptions {
@@ -90,6 +100,11 @@ public:
         bool challenged = false;
         uint4 challenge_transaction = 0;
         unsigned char server_nonce[4]{};
+        uint4 access = full_access;
+        // A session attached to an object of the server (a device or a
+        // broker) by a command of another session: its name and identifier.
+        StrUni object_name;
+        uint4 object_id = 0;
     };
 
     // A command of a logged-on session; the read position stands after the
@@ -109,7 +124,35 @@ public:
     void on_link_closed(Link& link);
 
     // Type 4: the reason, the message's length and its bytes.
-    static void reject(Link& link, Message& message, uint4 reason);
+    void reject(Link& link, Message& message, uint4 reason);
+
+    // Sends a message to the client, through the log and the fault of the
+    // message being answered. Commands answer through here.
+    void send(Link& link, Message& message);
+    // The result code of the command being handled: the outcome fault's
+    // value when one is set, else the normal one.
+    uint4 outcome(uint4 normal) const;
+    // Opens a further session on the link for the user of `owner` (a device
+    // or broker session); null when the number is 0 or already open.
+    Session* attach_session(Link& link, uint4 number, const Session& owner);
+    // Closes a session from the server's side: type 3 with the reason.
+    void close_session(Link& link, uint4 number, uint4 reason);
+    // The links where the session is open.
+    std::vector<Link*> links_with_session(uint4 number) const;
+    // Sends the message on every link where its session is open; how many.
+    std::size_t send_to_session(Message& message);
+
+    FaultPlan& faults() { return fault_plan; }
+    // The access level a command needs (0 unless set).
+    void set_required_access(uint4 message_type, uint4 level);
+
+    using LogSink = std::function<void(const std::string& line)>;
+    // Receives a line for every message received and sent; null: no log.
+    void set_log_sink(LogSink sink) { log_sink = std::move(sink); }
+    // Runs work after so many milliseconds, on the core's thread; delayed
+    // answers need it (without it they go at once).
+    using Delay = std::function<void(uint4 ms, std::function<void()> work)>;
+    void set_delay(Delay delay) { run_later = std::move(delay); }
 
     // The sessions open on a link (tests and diagnostics).
     std::vector<uint4> sessions_of(Link& link) const;
@@ -120,14 +163,22 @@ private:
     struct LinkState {
         bool opened = false;   // its first session has been opened
         std::map<uint4, Session> sessions;
+        // Tells a link from a later one at the same address.
+        std::uint64_t serial = 0;
     };
+
+    // Applies the fault of a received message that replaces its handling;
+    // false when it did.
+    bool fault_instead(Link& link, LinkState& state, Session& session, Message& message);
+    void log_message(const char* direction, Message& message);
+    uint4 access_of(const StrUni& name) const;
 
     void answer_stub_query(Link& link, uint4 session_no);
     void handle_session_message(Link& link, LinkState& state, Session& session, Message& message);
     void handle_logon(Link& link, Session& session, Message& message);
     void handle_challenge_request(Link& link, Session& session, Message& message);
     void handle_challenge_response(Link& link, LinkState& state, Session& session, Message& message);
-    void handle_attach(LinkState& state, Session& session, Message& message);
+    void handle_attach(Link& link, Session& session, Message& message);
     // The account of the name (letter case ignored), or null.
     const Account* find_account(const StrUni& name) const;
     bool check_password(const StrUni& name, const StrUni& password) const;
@@ -137,6 +188,13 @@ private:
     ServerOptions options;
     std::map<uint4, Command> commands;
     std::map<Link*, LinkState> links;
+    std::uint64_t last_link_serial = 0;
+    FaultPlan fault_plan;
+    std::map<uint4, uint4> required_access;
+    // The fault of the message being handled, for its answers.
+    const Fault* answering = nullptr;
+    LogSink log_sink;
+    Delay run_later;
 };
 
 // The 16-byte log-on digest: MD5 of the client nonce, the server nonce and

@@ -12,7 +12,8 @@
 extern "C" {
 
 // "server_name", "interface_version", "account" ("name:password"),
-// "bind_address"; non-zero when taken (refused while the engine runs).
+// "access" ("name:level" of an account given before), "bind_address";
+// non-zero when taken (refused while the engine runs).
 VEYRA_ENGINE_EXPORT int standin_engine_set_option(const char* name, const char* value);
 // The port the TCP front listens on; 0 when it does not.
 VEYRA_ENGINE_EXPORT std::uint32_t standin_engine_tcp_port();
@@ -30,6 +31,14 @@ VEYRA_ENGINE_EXPORT std::uint32_t standin_engine_call_back(std::uint32_t via_id,
 VEYRA_ENGINE_EXPORT int standin_engine_cancel_connection(std::uint32_t connection_id, int notify);
 // The engine stops by itself; the reason becomes its start-error text.
 VEYRA_ENGINE_EXPORT void standin_engine_shut_down(const char* reason);
+// Carries out a script line of the running server
+// (standins/engine/server_script.h); its reply goes into the buffer, cut to
+// fit and terminated. Non-zero when the reply is "ok".
+VEYRA_ENGINE_EXPORT int standin_engine_command(const char* line, char* reply, std::uint32_t size);
+// Line `index` (from 0) of the running server's message log into the
+// buffer, cut to fit and terminated; its whole length + 1, or 0 when there
+// is no such line (yet).
+VEYRA_ENGINE_EXPORT std::uint32_t standin_engine_log_line(std::uint32_t index, char* buffer, std::uint32_t size);
 
 } // extern "C"
 
@@ -42,5 +51,7 @@ using outstanding_buffers_function = decltype(&standin_engine_outstanding_buffer
 using call_back_function = decltype(&standin_engine_call_back);
 using cancel_connection_function = decltype(&standin_engine_cancel_connection);
 using shut_down_function = decltype(&standin_engine_shut_down);
+using command_function = decltype(&standin_engine_command);
+using log_line_function = decltype(&standin_engine_log_line);
 
 } // namespace Standin::Controls

@@ -39,6 +39,16 @@ void guarded(Work work)
     }
 }
 
+// Copies the text into the caller's buffer, cut to fit and terminated.
+void copy_out(const char* text, std::uint32_t length, char* buffer, std::uint32_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return;
+    std::uint32_t count = length < size ? length : size - 1;
+    std::memcpy(buffer, text, count);
+    buffer[count] = 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -85,9 +95,7 @@ void veyra_get_start_server_error(char* buffer, std::uint32_t size)
     buffer[0] = 0;
     guarded([&] {
         StrAsc text = engine().start_error();
-        std::uint32_t count = text.length() < size ? text.length() : size - 1;
-        std::memcpy(buffer, text.c_str(), count);
-        buffer[count] = 0;
+        copy_out(text.c_str(), text.length(), buffer, size);
     });
 }
 
@@ -151,6 +159,30 @@ int standin_engine_cancel_connection(std::uint32_t connection_id, int notify)
 void standin_engine_shut_down(const char* reason)
 {
     guarded([&] { engine().shut_down(reason); });
+}
+
+int standin_engine_command(const char* line, char* reply, std::uint32_t size)
+{
+    if (reply != nullptr && size != 0)
+        reply[0] = 0;
+    return guarded_result([&] {
+        std::string answer = engine().command(line != nullptr ? line : "");
+        copy_out(answer.data(), std::uint32_t(answer.size()), reply, size);
+        return answer.rfind("ok", 0) == 0 ? 1 : 0;
+    });
+}
+
+std::uint32_t standin_engine_log_line(std::uint32_t index, char* buffer, std::uint32_t size)
+{
+    if (buffer != nullptr && size != 0)
+        buffer[0] = 0;
+    return guarded_result([&] {
+        std::string line;
+        if (!engine().log_line(index, line))
+            return std::uint32_t(0);
+        copy_out(line.data(), std::uint32_t(line.size()), buffer, size);
+        return std::uint32_t(line.size() + 1);
+    });
 }
 
 } // extern "C"

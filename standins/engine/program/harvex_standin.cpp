@@ -4,15 +4,21 @@
 //
 //   harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]
 //                  [--interface-version TEXT] [--account NAME:PASSWORD]...
+//                  [--access NAME:LEVEL]...
 //
 // Port 6789 and address 127.0.0.1 unless given; port 0 takes a free port.
-// Without --account every log-on is accepted. Once it listens it writes
-// "port N" on its standard output; it stops when its standard input ends or
-// reads the line "quit".
+// Without --account every log-on is accepted; an account has every access
+// level unless --access gives it one. Once it listens it writes "port N" on
+// its standard output. Each further line of its standard input is a script
+// command (standins/engine/server_script.h) whose reply it writes as a line;
+// with "log on" the message log's lines ("in S T HEX", "out S T HEX") are
+// written as they come. It stops when its standard input ends or reads the
+// line "quit".
 #include "standins/engine/engine.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -21,7 +27,8 @@ int usage(const std::string& problem)
 {
     std::cerr << "harvex-standin: " << problem << "\n"
               << "usage: harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]\n"
-              << "                      [--interface-version TEXT] [--account NAME:PASSWORD]...\n";
+              << "                      [--interface-version TEXT] [--account NAME:PASSWORD]...\n"
+              << "                      [--access NAME:LEVEL]...\n";
     return 2;
 }
 
@@ -55,6 +62,8 @@ int main(int argc, char** argv)
             taken = engine.set_option("interface_version", value.c_str());
         else if (option == "--account")
             taken = engine.set_option("account", value.c_str());
+        else if (option == "--access")
+            taken = engine.set_option("access", value.c_str());
         else
             return usage("unknown option " + option);
         if (!taken)
@@ -66,10 +75,20 @@ int main(int argc, char** argv)
         std::cerr << "harvex-standin: " << engine.start_error().c_str() << "\n";
         return 1;
     }
-    std::cout << "port " << engine.get_tcp_port() << std::endl;
+    // Log lines come on the engine's thread, replies on this one.
+    static std::mutex output_lock;
+    auto say = [](const std::string& line) {
+        std::lock_guard<std::mutex> guard(output_lock);
+        std::cout << line << std::endl;
+    };
+    engine.set_log_printer(say);
+    say("port " + std::to_string(engine.get_tcp_port()));
     std::string line;
     while (std::getline(std::cin, line) && line != "quit") {
+        if (line.find_first_not_of(" \t\r") != std::string::npos)
+            say(engine.command(line));
     }
+    engine.set_log_printer(nullptr);
     engine.stop();
     return 0;
 }

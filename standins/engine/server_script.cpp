@@ -1,0 +1,146 @@
+#include "standins/engine/server_script.h"
+
+#include "foundation/hex_text.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace Standin {
+
+namespace {
+
+// A number word; throws std::invalid_argument naming what it is for.
+uint4 number(const std::string& word, const char* what)
+{
+    uint4 value = 0;
+    if (!parse_number(word, value))
+        throw std::invalid_argument(std::string(what) + " must be a number: " + word);
+    return value;
+}
+
+StrUni name(const std::string& word)
+{
+    return StrUni(word.c_str(), true);
+}
+
+void need(const std::vector<std::string>& words, std::size_t least, std::size_t most, const char* usage)
+{
+    if (words.size() < least || words.size() > most)
+        throw std::invalid_argument(std::string("usage: ") + usage);
+}
+
+} // namespace
+
+ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(core), log_sink(std::move(log))
+{
+    objects.install(core);
+}
+
+std::string ServerScript::run(const std::string& line)
+{
+    std::istringstream in(line);
+    Words words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    if (words.empty())
+        return "error empty command";
+    try {
+        const std::string& verb = words[0];
+        if (verb == "device")
+            return add_device(words);
+        if (verb == "broker")
+            return add_broker(words);
+        if (verb == "fault")
+            return set_fault(words);
+        if (verb == "access")
+            return set_access(words);
+        if (verb == "send")
+            return push(words);
+        if (verb == "close")
+            return close(words);
+        if (verb == "log")
+            return log(words);
+        return "error unknown command " + verb;
+    } catch (const std::invalid_argument& e) {
+        return std::string("error ") + e.what();
+    }
+}
+
+std::string ServerScript::add_device(const Words& words)
+{
+    need(words, 2, 3, "device NAME [VALUE]");
+    ServerObjects::Device device;
+    device.name = name(words[1]);
+    if (words.size() == 3) {
+        device.pushes_value = true;
+        device.value = number(words[2], "the value");
+    }
+    objects.add_device(device);
+    return "ok";
+}
+
+std::string ServerScript::add_broker(const Words& words)
+{
+    need(words, 3, 4, "broker ID NAME [TYPE]");
+    ServerObjects::Broker broker;
+    broker.id = number(words[1], "the broker id");
+    broker.name = name(words[2]);
+    if (words.size() == 4)
+        broker.type = number(words[3], "the broker type");
+    objects.add_broker(broker);
+    return "ok";
+}
+
+std::string ServerScript::set_fault(const Words& words)
+{
+    need(words, 3, 4, "fault TYPE ACTION [VALUE]");
+    uint4 type = number(words[1], "the message type");
+    Fault fault;
+    std::string why;
+    if (!Fault::parse(words[2], words.size() == 4 ? words[3] : std::string(), fault, why))
+        return "error " + why;
+    core.faults().set(type, fault);
+    return "ok";
+}
+
+std::string ServerScript::set_access(const Words& words)
+{
+    need(words, 3, 3, "access TYPE LEVEL");
+    core.set_required_access(number(words[1], "the message type"), number(words[2], "the level"));
+    return "ok";
+}
+
+std::string ServerScript::push(const Words& words)
+{
+    need(words, 3, 4, "send SESSION TYPE [HEX]");
+    Message message(number(words[1], "the session"), number(words[2], "the message type"));
+    if (words.size() == 4) {
+        std::string body = Tev::bytes_from_hex_text(words[3]);
+        message.add_bytes(body.data(), uint4(body.size()));
+    }
+    return "ok " + std::to_string(core.send_to_session(message));
+}
+
+std::string ServerScript::close(const Words& words)
+{
+    need(words, 3, 3, "close SESSION REASON");
+    uint4 session = number(words[1], "the session");
+    uint4 reason = number(words[2], "the reason");
+    for (Link* link : core.links_with_session(session))
+        core.close_session(*link, session, reason);
+    return "ok";
+}
+
+std::string ServerScript::log(const Words& words)
+{
+    need(words, 2, 2, "log on|off");
+    if (words[1] == "on")
+        core.set_log_sink(log_sink);
+    else if (words[1] == "off")
+        core.set_log_sink(nullptr);
+    else
+        throw std::invalid_argument("usage: log on|off");
+    return "ok";
+}
+
+} // namespace Standin

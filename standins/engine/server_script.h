@@ -1,0 +1,53 @@
+// Commands that script the stand-in server while it runs, one line each,
+// words separated by spaces. Tests send them through the library's control
+// standin_engine_command or on harvex-standin's standard input; the reply is
+// "ok" (with a count for send) or "error" and a reason.
+//
+//   device NAME [VALUE]          a known device; with VALUE, 392 {VALUE} is
+//                                pushed when a session attaches to it
+//   broker ID NAME [TYPE]        a known data broker
+//   fault TYPE ACTION [VALUE]    the fault for messages of that type
+//                                (fault_plan.h); ACTION none clears it
+//   access TYPE LEVEL            the access level that command needs
+//   send SESSION TYPE [HEX]      a message pushed on that session of every
+//                                link that has it open ("ok N": how many)
+//   close SESSION REASON         that session closed by the server (type 3)
+//                                on every link that has it open
+//   log on | log off             the message log (lines "in S T HEX" and
+//                                "out S T HEX") on or off
+//
+// Names are UTF-8 without spaces.
+#pragma once
+
+#include "standins/engine/server_core.h"
+#include "standins/engine/server_objects.h"
+
+#include <string>
+#include <vector>
+
+namespace Standin {
+
+class ServerScript {
+public:
+    // Installs the commands of the server's objects in the core; `log` is
+    // the sink that "log on" gives the core.
+    ServerScript(ServerCore& core, ServerCore::LogSink log);
+
+    std::string run(const std::string& line);
+
+private:
+    using Words = std::vector<std::string>;
+    std::string add_device(const Words& words);
+    std::string add_broker(const Words& words);
+    std::string set_fault(const Words& words);
+    std::string set_access(const Words& words);
+    std::string push(const Words& words);
+    std::string close(const Words& words);
+    std::string log(const Words& words);
+
+    ServerCore& core;
+    ServerCore::LogSink log_sink;
+    ServerObjects objects;
+};
+
+} // namespace Standin

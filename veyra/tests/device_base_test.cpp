@@ -1,0 +1,203 @@
+// The device client base against the stand-in server, over TCP and in process.
+#include "veyra/device/device_base.h"
+
+#include "standins/engine/tests/support/wide_hex.h"
+#include "veyra/tests/support/recording_clients.h"
+#include "veyra/tests/support/server_fronts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using Veyra::ClientBase;
+using Veyra::Device::DeviceBase;
+using Veyra::Testing::RecordingClient;
+using Veyra::Testing::RecordingDevice;
+using Veyra::Testing::ServerSetup;
+using Veyra::Testing::ServerTest;
+
+namespace {
+
+class DeviceClient : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerSetup setup;
+        setup.accounts = {"Admin:Secret", "Guest:guest"};
+        setup.access = {"Guest:1"};
+        start_server(setup);
+        script({"device logger 77", "device link_end"});
+        router = new_router();
+    }
+
+    void configure(ClientBase& client, const char16_t* name = u"Admin", const char16_t* password = u"Secret")
+    {
+        client.set_logon_name(name);
+        client.set_logon_password(password);
+        client.set_application_name(u"tests");
+    }
+
+    Tev::SharedPtr<Tev::Messaging::Router> router;
+};
+
+INSTANTIATE_TEST_SUITE_P(Fronts, DeviceClient, ::testing::Values("tcp", "in_process"), Veyra::Testing::front_name);
+
+std::string failure_text(uint4 code)
+{
+    std::ostringstream out;
+    DeviceBase::format_failure(out, code);
+    return out.str();
+}
+
+} // namespace
+
+TEST_P(DeviceClient, OpensTheDeviceSessionWithoutWaiting)
+{
+    RecordingDevice device;
+    configure(device);
+    device.set_device_name(u"logger");
+    device.start(router);
+    ASSERT_TRUE(await_events(device.events, 1));
+    EXPECT_EQ(device.events, std::vector<std::string>{"ready"});
+    EXPECT_EQ(device.get_device_session_no(), 2u);
+    EXPECT_EQ(await_log("in 1 114 "), "in 1 114 " + wide_hex(u"logger") + "00000002");
+    ASSERT_FALSE(await_log("out 2 392 ").empty());
+    pump_until([&] { return device.get_device_server_value() == 77u; }, 30000);
+    EXPECT_EQ(device.get_device_server_value(), 77u);
+
+    device.finish();
+    EXPECT_FALSE(await_log("in 2 2 ").empty()) << "the device session closes first";
+    EXPECT_FALSE(await_log("in 1 2 ").empty());
+    EXPECT_EQ(device.get_device_session_no(), 0u);
+    EXPECT_EQ(device.get_state(), ClientBase::state_standby);
+}
+
+TEST_P(DeviceClient, FailuresAreMappedToTheDeviceCodes)
+{
+    struct Row {
+        const char* what;
+        const char16_t* device;
+        const char16_t* user;
+        const char16_t* password;
+        std::vector<std::string> before;   // scripted before the start
+        std::vector<std::string> after;    // once the device session is open
+        std::vector<std::string> heard;
+    } rows[] = {
+        {"an unknown device", u"nowhere", u"Admin", u"Secret", {}, {}, {"ready", "failure 3"}},
+        {"a wrong password", u"logger", u"Admin", u"wrong", {}, {}, {"failure 1"}},
+        {"an unsupported transaction", u"logger", u"Admin", u"Secret", {}, {"send 1 4 00000001"},
+         {"ready", "failure 4"}},
+        {"no access (message 4)", u"logger", u"Admin", u"Secret", {}, {"send 1 4 00000004"}, {"ready", "failure 5"}},
+        {"device session closed, no such object", u"link_end", u"Admin", u"Secret", {}, {"close 2 1"},
+         {"ready", "failure 3"}},
+        {"device session closed, shut down", u"link_end", u"Admin", u"Secret", {}, {"close 2 3"},
+         {"ready", "session failure", "failure 2"}},
+        {"an account below the command's level", u"logger", u"Guest", u"guest", {"access 114 2"}, {},
+         {"ready", "failure 5"}},
+        {"an account at the command's level", u"logger", u"Guest", u"guest", {"access 114 1"}, {}, {"ready"}},
+    };
+    for (const Row& row : rows) {
+        // Each row on a connection of its own, whose sessions start at 1.
+        router = new_router();
+        script(row.before);
+        std::size_t before = log().size();
+        RecordingDevice device;
+        configure(device, row.user, row.password);
+        device.set_device_name(row.device);
+        device.start(router);
+        ASSERT_TRUE(await_events(device.events, 1)) << row.what;
+        if (!row.after.empty())   // once the server has the device session
+            ASSERT_FALSE(await_log("in 1 114 ", before).empty()) << row.what;
+        script(row.after);
+        await_events(device.events, row.heard.size());
+        pump_for(100);
+        EXPECT_EQ(device.events, row.heard) << row.what;
+        device.finish();
+        script({"access 114 0"});
+    }
+}
+
+TEST_P(DeviceClient, FailureTexts)
+{
+    struct Row {
+        uint4 code;
+        std::string text;
+    } rows[] = {
+        {0, "An unrecognized failure has occurred"},
+        {1, "Invalid logon information supplied to the server"},
+        {2, "Communication with the server has been lost"},
+        {3, "Specified device is not defined"},
+        {4, "Attempted to use an unsupported transaction"},
+        {5, "The Harvex account does not have enough access"},
+        {7, ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(failure_text(row.code), row.text) << row.code;
+    EXPECT_NE(failure_text(6).find("clear text"), std::string::npos);
+}
+
+TEST_P(DeviceClient, StartChecksTheDeviceNameFirst)
+{
+    RecordingClient ready;
+    configure(ready);
+    ready.start(router);
+    ASSERT_TRUE(await_events(ready.events, 1));
+    ASSERT_FALSE(await_log("out 1 930 ").empty());
+    std::size_t logged = log().size();
+
+    for (int form = 0; form < 2; ++form) {
+        RecordingDevice device;
+        configure(device);
+        try {
+            if (form == 0)
+                device.start(new_router());
+            else
+                device.start(&ready);
+            ADD_FAILURE() << "no name accepted, form " << form;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Invalid device name") << form;
+        }
+        EXPECT_EQ(device.get_state(), ClientBase::state_standby);
+    }
+    pump_for(100);
+    EXPECT_EQ(log().size(), logged) << "nothing was sent";
+
+    // Shared log-on: the device session opens on the ready client's router.
+    RecordingDevice device;
+    device.set_device_name(u"logger");
+    device.start(&ready);
+    EXPECT_EQ(device.events, std::vector<std::string>{"ready"});
+    EXPECT_EQ(await_log("in 1 127 "), "in 1 127 00000002");
+    EXPECT_EQ(await_log("in 2 114 "), "in 2 114 " + wide_hex(u"logger") + "00000003");
+    EXPECT_THROW(device.set_device_name(u"other"), ClientBase::exc_invalid_state);
+}
+
+TEST_P(DeviceClient, LostConnectionIsReportedOnce)
+{
+    RecordingDevice device;
+    configure(device);
+    device.set_device_name(u"logger");
+    device.start(router);
+    ASSERT_TRUE(await_events(device.events, 1));
+    cut(*router);
+    ASSERT_TRUE(await_events(device.events, 2));
+    pump_for(200);
+    EXPECT_EQ(device.events, (std::vector<std::string>{"ready", "session failure", "failure 2"}));
+}
+
+TEST_P(DeviceClient, AClientGoneBeforeItsAnswerHearsNothing)
+{
+    script({"fault 5 delay 300"});
+    auto device = std::make_unique<RecordingDevice>();
+    configure(*device);
+    device->set_device_name(u"logger");
+    device->start(router);
+    ASSERT_FALSE(await_log("in 1 5 ").empty());
+    device.reset();
+    ASSERT_FALSE(await_log("in 1 2 ").empty());
+    pump_for(600);
+    EXPECT_EQ(router->session_count(), 0u);
+}

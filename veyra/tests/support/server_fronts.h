@@ -1,0 +1,71 @@
+// The stand-in server behind the clients under test, reached either way a
+// program reaches a server: over TCP (the harvex-standin program) or in
+// process (the engine library through the loader). A test fixture
+// parameterised with "tcp" or "in_process" starts the server with its
+// accounts, scripts it with server_script.h commands and reads its message
+// log ("in S T HEX", "out S T HEX"), while the test thread pumps its own
+// messages as a GUI thread does.
+#pragma once
+
+#include "foundation/shared_ptr.h"
+#include "transport/messaging_router.h"
+#include "transport/tests/support/gui_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Veyra::Testing {
+
+struct ServerSetup {
+    std::string server_name = "harvex-standin";
+    std::string interface_version = "1.3.14.2";
+    std::vector<std::string> accounts;   // "name:password"
+    std::vector<std::string> access;     // "name:level"
+};
+
+class ServerFront {
+public:
+    virtual ~ServerFront() = default;
+    // Carries out a script line; its reply.
+    virtual std::string command(const std::string& line) = 0;
+    // A router over a new connection to the server.
+    virtual Tev::SharedPtr<Tev::Messaging::Router> new_router() = 0;
+    // The log lines so far.
+    virtual std::vector<std::string> log() = 0;
+    // Cuts the router's connection from the server's side.
+    virtual void cut(Tev::Messaging::Router& router) = 0;
+};
+
+class ServerTest : public Tev::Testing::GuiLoop, public ::testing::WithParamInterface<std::string> {
+protected:
+    ~ServerTest() override;
+
+    // Starts the server of the test's kind with the log on.
+    void start_server(const ServerSetup& setup = ServerSetup());
+    // Carries out script lines, expecting "ok" for each.
+    void script(const std::vector<std::string>& lines);
+    Tev::SharedPtr<Tev::Messaging::Router> new_router() { return front->new_router(); }
+    void cut(Tev::Messaging::Router& router) { front->cut(router); }
+
+    std::vector<std::string> log() { return front->log(); }
+    // Pumps until the log has a line starting with the prefix after its first
+    // `skip` lines; the line, or empty on time-out.
+    std::string await_log(const std::string& prefix, std::size_t skip = 0, uint4 timeout_ms = 30000);
+    // The log lines after the first `skip` that start with the prefix.
+    std::vector<std::string> log_lines(const std::string& prefix, std::size_t skip = 0);
+    // Pumps until done() holds, looking at least every 20 ms; false on time-out.
+    static bool poll_until(const std::function<bool()>& done, uint4 timeout_ms);
+    // Pumps until the recorded events number at least n; false on time-out.
+    bool await_events(const std::vector<std::string>& events, std::size_t n, uint4 timeout_ms = 30000);
+
+    std::unique_ptr<ServerFront> front;
+};
+
+// The name of a test's kind for the generated test names.
+std::string front_name(const ::testing::TestParamInfo<std::string>& info);
+
+} // namespace Veyra::Testing
