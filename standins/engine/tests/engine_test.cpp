@@ -188,7 +188,8 @@ TEST_F(EngineLibrary, ExportsOnlyItsEntryPoints)
         "veyra_get_start_server_error", "veyra_stop_server", "veyra_on_device_change", "veyra_start_connection",
         "veyra_messaging_call_forward", "veyra_messaging_buffer_delete", "standin_engine_set_option",
         "standin_engine_tcp_port", "standin_engine_device_changes", "standin_engine_outstanding_buffers",
-        "standin_engine_call_back", "standin_engine_cancel_connection", "standin_engine_shut_down"};
+        "standin_engine_call_back", "standin_engine_cancel_connection", "standin_engine_shut_down",
+        "standin_engine_command", "standin_engine_log_line"};
     EXPECT_EQ(exported, expected);
 }
 

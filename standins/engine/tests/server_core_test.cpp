@@ -1,5 +1,6 @@
 #include "standins/engine/server_core.h"
 
+#include "standins/engine/tests/support/core_probe.h"
 #include "standins/engine/tests/support/wide_hex.h"
 #include "testsupport/hex.h"
 #include "testsupport/process.h"
@@ -17,45 +18,6 @@ namespace {
 
 using Tev::Testing::bytes_from_hex;
 using Tev::Testing::hex_of;
-
-struct Sent {
-    uint4 session;
-    uint4 type;
-    std::string body;   // hex
-};
-
-// A link that keeps what the core sends.
-struct Recorder : Link {
-    std::vector<Sent> sent;
-    std::vector<Message> messages;
-
-    void send(Message& message) override
-    {
-        Message copy(message, true);
-        sent.push_back({copy.get_session_no(), copy.get_message_type(),
-                        hex_of(copy.get_storage() + Message::header_size, copy.length() - Message::header_size)});
-        messages.push_back(copy);
-    }
-    Message last()
-    {
-        Message message(messages.back(), false);
-        message.set_read_index(Message::header_size);
-        return message;
-    }
-};
-
-Message make(uint4 session, uint4 type, const std::string& body_hex = "")
-{
-    Message message(session, type);
-    std::string body = bytes_from_hex(body_hex);
-    message.add_bytes(body.data(), uint4(body.size()));
-    return message;
-}
-
-void deliver(ServerCore& core, Link& link, Message message)
-{
-    core.on_link_message(link, message);
-}
 
 Message old_logon(uint4 session, uint4 transaction, const char16_t* name, const char16_t* password)
 {

@@ -136,6 +136,8 @@ TEST(HarvexStandin, RefusesBadArgumentsAndBusyPorts)
         {{"--port", "65536"}, 2, "invalid value for --port"},
         {{"--port", "x1"}, 2, "invalid value for --port"},
         {{"--account", "nocolon"}, 2, "invalid value for --account"},
+        {{"--access", "Admin:1"}, 2, "invalid value for --access"},
+        {{"--account", "Admin:pw", "--access", "Admin:high"}, 2, "invalid value for --access"},
         {{"--colour", "blue"}, 2, "unknown option --colour"},
         {{"--port"}, 2, "missing value after --port"},
         {{"--bind", "not-an-address.invalid", "--port", "0"}, 1, "Unable to listen on TCP port 0"},

@@ -1,0 +1,212 @@
+// The stand-in server's objects, faults, access levels, log and script
+// commands, on the core with a recording link.
+#include "standins/engine/server_script.h"
+
+#include "standins/engine/tests/support/core_probe.h"
+#include "standins/engine/tests/support/wide_hex.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Standin;
+using Tev::Messaging::Message;
+
+namespace {
+
+// A core with one account (Guest at level 1), the script, and a link whose
+// session 1 is logged on as the given user.
+struct Server {
+    ServerCore core;
+    std::vector<std::string> log;
+    ServerScript script;
+    Recorder link;
+    std::vector<std::function<void()>> held;   // delayed work, with its delays
+    std::vector<uint4> delays;
+
+    explicit Server(const char16_t* user = u"Admin")
+        : core(options()), script(core, [this](const std::string& line) { log.push_back(line); })
+    {
+        core.set_delay([this](uint4 ms, std::function<void()> work) {
+            delays.push_back(ms);
+            held.push_back(std::move(work));
+        });
+        Message logon(1, MessageType::logon);
+        logon.add_uint4(1);
+        logon.add_wstr(user);
+        logon.add_wstr(u"pw");
+        logon.add_wstr(u"tests");
+        core.on_link_message(link, logon);
+        link.sent.clear();
+    }
+
+    static ServerOptions options()
+    {
+        ServerOptions options;
+        options.accounts = {{u"Admin", u"pw"}, {u"Guest", u"pw", 1}};
+        return options;
+    }
+
+    void run(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines)
+            EXPECT_EQ(script.run(line).substr(0, 2), "ok") << line;
+    }
+};
+
+std::string attach(const char16_t* device, uint4 session)
+{
+    char number[9];
+    std::snprintf(number, sizeof number, "%08x", session);
+    return wide_hex(device) + number;
+}
+
+} // namespace
+
+TEST(ServerObjects, DevicesAndBrokers)
+{
+    struct Row {
+        const char* what;
+        Message message;
+        std::vector<std::string> sent;
+        std::vector<uint4> sessions;   // open afterwards
+    } rows[] = {
+        {"a known device, in other letter case", make(1, 114, attach(u"LOGGER", 2)), {"2 392 0000004d"}, {1, 2}},
+        {"a known device without value", make(1, 114, attach(u"link_end", 2)), {}, {1, 2}},
+        {"an unknown device", make(1, 114, attach(u"nowhere", 2)), {"2 3 00000001"}, {1}},
+        {"a device session already open", make(1, 114, attach(u"logger", 1)), {"1 3 00000001"}, {1}},
+        {"a device command cut short", make(1, 114, wide_hex(u"logger")),
+         {"1 4 00000001" "00000018" "0000000100000072" + wide_hex(u"logger")}, {1}},
+        {"a broker by name", make(1, 151, "00000007" + wide_hex(u"Station_A") + "00000003"), {"1 152 0000000700000001"},
+         {1, 3}},
+        {"an unknown broker name", make(1, 151, "00000007" + wide_hex(u"nowhere") + "00000003"),
+         {"1 152 0000000700000002"}, {1}},
+        {"a broker by identifier", make(1, 149, "00000008" "00000005" "00000003" "ff"),
+         {"1 150 0000000800000001" + wide_hex(u"station_a")}, {1, 3}},
+        {"an unknown identifier", make(1, 149, "00000008" "00000006" "00000003" "ff"), {"1 150 0000000800000002"}, {1}},
+        {"the broker list", make(1, 146, "00000009"),
+         {"1 147 00000009" "00000001" "00000002" "00000001" "00000005" "00000004" + wide_hex(u"station_a") +
+          "00000001" "00000009" "00000000" + wide_hex(u"station_b")},
+         {1}},
+    };
+    for (Row& row : rows) {
+        Server server;
+        server.run({"device logger 77", "device link_end", "broker 5 station_a 4", "broker 9 station_b"});
+        server.core.on_link_message(server.link, row.message);
+        EXPECT_EQ(server.link.lines(), row.sent) << row.what;
+        EXPECT_EQ(server.core.sessions_of(server.link), row.sessions) << row.what;
+    }
+}
+
+TEST(ServerFaults, EachActionOnTheAnswer)
+{
+    const std::string open = "00000007" + wide_hex(u"station_a") + "00000003";
+    struct Row {
+        const char* fault;
+        std::vector<std::string> sent;
+        std::vector<uint4> sessions;
+    } rows[] = {
+        {"fault 151 none", {"1 152 0000000700000001"}, {1, 3}},
+        {"fault 151 outcome 6", {"1 152 0000000700000006"}, {1}},
+        {"fault 151 reject 2", {"1 4 00000002" "00000026" "0000000100000097" + open}, {1}},
+        {"fault 151 close 3", {"1 3 00000003"}, {}},
+        {"fault 151 drop", {}, {1}},
+        {"fault 151 truncate 5", {"1 152 0000000700"}, {1, 3}},
+        {"fault 151 transaction", {"1 152 0000000800000001"}, {1, 3}},
+        {"fault 152 drop", {"1 152 0000000700000001"}, {1, 3}},
+    };
+    for (const Row& row : rows) {
+        Server server;
+        server.run({"broker 5 station_a", row.fault});
+        deliver(server.core, server.link, make(1, 151, open));
+        EXPECT_EQ(server.link.lines(), row.sent) << row.fault;
+        EXPECT_EQ(server.core.sessions_of(server.link), row.sessions) << row.fault;
+    }
+}
+
+TEST(ServerFaults, DelayedAnswersGoLaterAndOnlyToTheirLink)
+{
+    Server server;
+    server.run({"fault 5 delay 250"});
+    deliver(server.core, server.link, make(1, 5));
+    EXPECT_TRUE(server.link.sent.empty());
+    ASSERT_EQ(server.held.size(), 1u);
+    EXPECT_EQ(server.delays, std::vector<uint4>{250});
+    server.held[0]();
+    ASSERT_EQ(server.link.sent.size(), 1u);
+    EXPECT_EQ(server.link.sent[0].type, 6u);
+
+    deliver(server.core, server.link, make(1, 5));
+    server.core.on_link_closed(server.link);
+    Recorder successor;   // may live where the old link did
+    deliver(server.core, successor, make(1, 124));
+    server.held[1]();
+    EXPECT_EQ(server.link.sent.size(), 1u) << "the link has gone";
+}
+
+TEST(ServerAccess, LevelsOfAccountsAndCommands)
+{
+    struct Row {
+        const char16_t* user;
+        uint4 needed;
+        bool allowed;
+    } rows[] = {{u"Guest", 0, true}, {u"Guest", 1, true}, {u"Guest", 2, false}, {u"Admin", 200, true}};
+    for (const Row& row : rows) {
+        Server server(row.user);
+        server.run({"device logger", "access 114 " + std::to_string(row.needed)});
+        deliver(server.core, server.link, make(1, 114, attach(u"logger", 2)));
+        deliver(server.core, server.link, make(1, 127, "00000004"));
+        deliver(server.core, server.link, make(4, 114, attach(u"logger", 5)));
+        bool refused = !server.link.sent.empty() && server.link.sent[0].type == 4;
+        EXPECT_EQ(!refused, row.allowed) << row.needed;
+        if (refused) {
+            EXPECT_EQ(server.link.sent[0].body.substr(0, 8), "00000004");
+            ASSERT_EQ(server.link.sent.size(), 2u) << "a shared log-on keeps the account's level";
+            EXPECT_EQ(server.link.sent[1].type, 4u);
+        }
+    }
+}
+
+TEST(ServerScript, LogPushesAndClosings)
+{
+    Server server;
+    deliver(server.core, server.link, make(1, 5));
+    EXPECT_TRUE(server.log.empty()) << "no log until asked for";
+    server.run({"log on"});
+    deliver(server.core, server.link, make(1, 127, "00000002"));
+    EXPECT_EQ(server.script.run("send 2 189 0000002a"), "ok 1");
+    EXPECT_EQ(server.script.run("send 9 189"), "ok 0") << "no link has session 9";
+    server.run({"close 2 3", "log off"});
+    deliver(server.core, server.link, make(1, 5));
+    EXPECT_EQ(server.log, (std::vector<std::string>{"in 1 127 00000002", "out 2 189 0000002a", "out 2 3 00000003"}));
+    EXPECT_EQ(server.core.sessions_of(server.link), std::vector<uint4>{1});
+}
+
+TEST(ServerScript, BadLinesAreRefusedWithAReason)
+{
+    struct Row {
+        const char* line;
+        const char* reply;
+    } rows[] = {
+        {"", "error empty command"},
+        {"dance", "error unknown command dance"},
+        {"device", "error usage: device NAME [VALUE]"},
+        {"device logger x", "error the value must be a number: x"},
+        {"broker five station", "error the broker id must be a number: five"},
+        {"fault 151 explode", "error unknown fault explode"},
+        {"fault 151 delay", "error fault delay needs a number"},
+        {"fault 151 drop 3", "error fault drop takes no value"},
+        {"fault x drop", "error the message type must be a number: x"},
+        {"access 114", "error usage: access TYPE LEVEL"},
+        {"send 1 189 0g", "error not hex digits at 0 in \"0g\""},
+        {"send 1 189 abc", "error odd number of hex digits in \"abc\""},
+        {"close 1", "error usage: close SESSION REASON"},
+        {"log maybe", "error usage: log on|off"},
+        {"device logger 4294967296", "error the value must be a number: 4294967296"},
+    };
+    Server server;
+    for (const Row& row : rows)
+        EXPECT_EQ(server.script.run(row.line), row.reply) << row.line;
+}
