@@ -60,6 +60,19 @@ protected:
         EXPECT_EQ(client->events, std::vector<std::string>{"ready"});
         return client;
     }
+
+    // Starts the client on a new server that leaves its challenge request
+    // unanswered; returns once the server has it.
+    Tev::SharedPtr<Tev::Messaging::Router> start_stalled(RecordingClient& client)
+    {
+        start_server(admin_server());
+        script({"fault 927 drop"});
+        auto router = new_router();
+        configure(client);
+        client.start(router);
+        EXPECT_FALSE(await_log("in 1 927 ").empty());
+        return router;
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Fronts, ClientLogon, ::testing::Values("tcp", "in_process"), Veyra::Testing::front_name);
@@ -83,6 +96,7 @@ TEST_P(ClientLogon, FormsOnBothSidesOfTheVersionGate)
         {"older server, plain allowed, wrong password", "1.3.13", true, u"Wrong", "failure 1", "124"},
         {"no version counts as older", "", true, u"Secret", "ready", "124"},
         {"older server, plain not allowed", "1.3.13", false, u"Secret", "failure 5", nullptr},
+        {"a garbled version counts as older", ".1.3.14", false, u"Secret", "failure 5", nullptr},
     };
     for (const Row& row : rows) {
         start_server(admin_server(row.version));
@@ -94,11 +108,13 @@ TEST_P(ClientLogon, FormsOnBothSidesOfTheVersionGate)
         ASSERT_TRUE(await_events(client.events, 1)) << row.what;
         EXPECT_EQ(client.events, std::vector<std::string>{row.heard}) << row.what;
         EXPECT_EQ(client.get_server_name().to_utf8().to_string(), "harvex-standin") << row.what;
-        EXPECT_EQ(client.get_server_interface_version().to_str().to_string(), row.version) << row.what;
+        std::string version = row.version[0] == '.' ? "" : row.version;
+        EXPECT_EQ(client.get_server_interface_version().to_str().to_string(), version) << row.what;
         bool ready = row.heard == "ready";
         EXPECT_EQ(client.get_state(), ready ? ClientBase::state_ready : ClientBase::state_standby) << row.what;
-        if (row.logon_type)
+        if (row.logon_type) {
             EXPECT_FALSE(await_log(std::string("in 1 ") + row.logon_type + " ").empty()) << row.what;
+        }
         if (!ready) {
             EXPECT_FALSE(await_log("in 1 2 ").empty()) << row.what << ": a refused client closes its session";
             EXPECT_EQ(client.get_session_no(), 0u) << row.what;
@@ -245,13 +261,8 @@ TEST_P(ClientLogon, ChallengeIsAnsweredOnlyDuringLogonAndOnce)
     }
     {
         // While logging on, only the first of two challenges is answered.
-        start_server(admin_server());
-        script({"fault 927 drop"});
-        auto router = new_router();
         RecordingClient client;
-        configure(client);
-        client.start(router);
-        ASSERT_FALSE(await_log("in 1 927 ").empty());
+        auto router = start_stalled(client);
         script({challenge, challenge});
         ASSERT_FALSE(await_log("in 1 929 ").empty());
         pump_for(300);
@@ -337,13 +348,8 @@ TEST_P(ClientLogon, LostSessions)
 
 TEST_P(ClientLogon, LostConnectionWhileLoggingOn)
 {
-    start_server(admin_server());
-    script({"fault 927 drop"});
-    auto router = new_router();
     RecordingClient client;
-    configure(client);
-    client.start(router);
-    ASSERT_FALSE(await_log("in 1 927 ").empty());
+    auto router = start_stalled(client);
     cut(*router);
     ASSERT_TRUE(await_events(client.events, 1));
     EXPECT_EQ(client.events, std::vector<std::string>{"failure 2"});

@@ -40,6 +40,14 @@ protected:
         client.set_application_name(u"tests");
     }
 
+    // Starts the device client on "logger" as Admin.
+    void start_logger(RecordingDevice& device)
+    {
+        configure(device);
+        device.set_device_name(u"logger");
+        device.start(router);
+    }
+
     Tev::SharedPtr<Tev::Messaging::Router> router;
 };
 
@@ -57,9 +65,7 @@ std::string failure_text(uint4 code)
 TEST_P(DeviceClient, OpensTheDeviceSessionWithoutWaiting)
 {
     RecordingDevice device;
-    configure(device);
-    device.set_device_name(u"logger");
-    device.start(router);
+    start_logger(device);
     ASSERT_TRUE(await_events(device.events, 1));
     EXPECT_EQ(device.events, std::vector<std::string>{"ready"});
     EXPECT_EQ(device.get_device_session_no(), 2u);
@@ -109,8 +115,10 @@ TEST_P(DeviceClient, FailuresAreMappedToTheDeviceCodes)
         device.set_device_name(row.device);
         device.start(router);
         ASSERT_TRUE(await_events(device.events, 1)) << row.what;
-        if (!row.after.empty())   // once the server has the device session
+        if (!row.after.empty()) {
+            // Once the server has the device session.
             ASSERT_FALSE(await_log("in 1 114 ", before).empty()) << row.what;
+        }
         script(row.after);
         await_events(device.events, row.heard.size());
         pump_for(100);
@@ -178,9 +186,7 @@ TEST_P(DeviceClient, StartChecksTheDeviceNameFirst)
 TEST_P(DeviceClient, LostConnectionIsReportedOnce)
 {
     RecordingDevice device;
-    configure(device);
-    device.set_device_name(u"logger");
-    device.start(router);
+    start_logger(device);
     ASSERT_TRUE(await_events(device.events, 1));
     cut(*router);
     ASSERT_TRUE(await_events(device.events, 2));
