@@ -1,9 +1,8 @@
 // The client base against the stand-in server, over TCP and in process.
 #include "veyra/client_base.h"
 
-#include "standins/engine/tests/support/wide_hex.h"
 #include "transport/messaging_router.h"
-#include "veyra/tests/support/recording_clients.h"
+#include "veyra/tests/support/recording_client.h"
 #include "veyra/tests/support/server_fronts.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +19,8 @@ using Veyra::Testing::ServerSetup;
 using Veyra::Testing::ServerTest;
 
 namespace {
+
+using Veyra::Testing::wide_hex;
 
 ServerSetup admin_server(const char* version = "1.3.14.2")
 {

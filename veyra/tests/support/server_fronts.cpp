@@ -2,15 +2,15 @@
 
 #include "platform/message_queue.h"
 #include "platform/shared_library.h"
-#include "standins/engine/standin_controls.h"
 #include "testsupport/peer_process.h"
 #include "transport/dll_net_conn.h"
 #include "transport/socket_connection.h"
-#include "transport/tests/support/engine_files.h"
+#include "testsupport/hex.h"
 #include "transport/veyralib_loader.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 
 namespace Veyra::Testing {
 
@@ -18,6 +18,13 @@ using Tev::SharedPtr;
 using Tev::Messaging::Router;
 
 namespace {
+
+// The stand-in engine's test controls, looked up by name: these tests share
+// no code with the stand-in.
+using set_option_function = int (*)(const char* name, const char* value);
+using command_function = int (*)(const char* line, char* reply, std::uint32_t size);
+using log_line_function = std::uint32_t (*)(std::uint32_t index, char* buffer, std::uint32_t size);
+using cancel_connection_function = int (*)(std::uint32_t connection_id, int notify);
 
 bool starts_with(const std::string& line, const std::string& prefix)
 {
@@ -93,9 +100,9 @@ private:
 // The engine library in process, through the loader.
 class InProcessServer : public ServerFront {
 public:
-    explicit InProcessServer(const ServerSetup& setup) : loader(Tev::Testing::engine_library())
+    explicit InProcessServer(const ServerSetup& setup) : loader(TEV_BINARY_DIR "/standins/engine/ruzarovo3.dll")
     {
-        auto set_option = control<Standin::Controls::set_option_function>("standin_engine_set_option");
+        auto set_option = control<set_option_function>("standin_engine_set_option");
         EXPECT_TRUE(set_option("server_name", setup.server_name.c_str()));
         EXPECT_TRUE(set_option("interface_version", setup.interface_version.c_str()));
         for (const std::string& account : setup.accounts)
@@ -103,9 +110,9 @@ public:
         for (const std::string& access : setup.access)
             EXPECT_TRUE(set_option("access", access.c_str())) << access;
         loader.start_server();
-        run = control<Standin::Controls::command_function>("standin_engine_command");
-        log_line = control<Standin::Controls::log_line_function>("standin_engine_log_line");
-        cancel = control<Standin::Controls::cancel_connection_function>("standin_engine_cancel_connection");
+        run = control<command_function>("standin_engine_command");
+        log_line = control<log_line_function>("standin_engine_log_line");
+        cancel = control<cancel_connection_function>("standin_engine_cancel_connection");
     }
 
     std::string command(const std::string& line) override
@@ -146,9 +153,9 @@ private:
     }
 
     Veyra::Win32::VeyralibLoader loader;
-    Standin::Controls::command_function run = nullptr;
-    Standin::Controls::log_line_function log_line = nullptr;
-    Standin::Controls::cancel_connection_function cancel = nullptr;
+    command_function run = nullptr;
+    log_line_function log_line = nullptr;
+    cancel_connection_function cancel = nullptr;
 };
 
 } // namespace
@@ -221,6 +228,13 @@ bool ServerTest::await_events(const std::vector<std::string>& events, std::size_
 std::string front_name(const ::testing::TestParamInfo<std::string>& info)
 {
     return info.param;
+}
+
+std::string wide_hex(const std::u16string& text)
+{
+    Tev::Messaging::Message message(0, 0);
+    message.add_wstr(StrUni(text.c_str(), uint4(text.size())));
+    return Tev::Testing::hex_of(message.get_storage() + 8, message.length() - 8);
 }
 
 } // namespace Veyra::Testing

@@ -68,4 +68,8 @@ protected:
 // The name of a test's kind for the generated test names.
 std::string front_name(const ::testing::TestParamInfo<std::string>& info);
 
+// The hex text of a wide string as messages carry it (uint4 count, then the
+// UTF-16 units big-endian), for expected log lines.
+std::string wide_hex(const std::u16string& text);
+
 } // namespace Veyra::Testing

@@ -1,8 +1,7 @@
 // The device client base against the stand-in server, over TCP and in process.
 #include "veyra/device/device_base.h"
 
-#include "standins/engine/tests/support/wide_hex.h"
-#include "veyra/tests/support/recording_clients.h"
+#include "veyra/tests/support/recording_client.h"
 #include "veyra/tests/support/server_fronts.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +14,23 @@
 using Veyra::ClientBase;
 using Veyra::Device::DeviceBase;
 using Veyra::Testing::RecordingClient;
-using Veyra::Testing::RecordingDevice;
 using Veyra::Testing::ServerSetup;
 using Veyra::Testing::ServerTest;
 
 namespace {
+
+using Veyra::Testing::wide_hex;
+
+class RecordingDevice : public DeviceBase, public Veyra::Testing::Heard {
+protected:
+    void on_devicebase_ready() override { add("ready"); }
+    void on_devicebase_failure(uint4 code) override { failure(code); }
+    void on_devicebase_session_failure() override
+    {
+        add("session failure");
+        DeviceBase::on_devicebase_session_failure();
+    }
+};
 
 class DeviceClient : public ServerTest {
 protected:

@@ -2,8 +2,7 @@
 // TCP and in process.
 #include "veyra/broker/broker_base.h"
 
-#include "standins/engine/tests/support/wide_hex.h"
-#include "veyra/tests/support/recording_clients.h"
+#include "veyra/tests/support/recording_client.h"
 #include "veyra/tests/support/server_fronts.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +13,19 @@
 
 using Veyra::ClientBase;
 using Veyra::Broker::BrokerBase;
-using Veyra::Testing::RecordingBroker;
 using Veyra::Testing::ServerSetup;
 using Veyra::Testing::ServerTest;
 
 namespace {
+
+using Veyra::Testing::wide_hex;
+
+class RecordingBroker : public BrokerBase, public Veyra::Testing::Heard {
+protected:
+    void on_brokerbase_ready() override { add("ready"); }
+    void on_brokerbase_failure(uint4 code) override { failure(code); }
+    void on_brokerbase_session_failure() override { add("session failure"); }
+};
 
 std::string utf8(const StrUni& text)
 {
