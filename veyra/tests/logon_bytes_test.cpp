@@ -5,7 +5,7 @@
 
 #include "testsupport/hex.h"
 #include "transport/socket_connection.h"
-#include "transport/tests/support/gui_loop.h"
+#include "foundation/tests/support/gui_loop.h"
 #include "veyra/tests/support/recording_client.h"
 
 #include <gtest/gtest.h>

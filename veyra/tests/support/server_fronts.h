@@ -9,7 +9,7 @@
 
 #include "foundation/shared_ptr.h"
 #include "transport/messaging_router.h"
-#include "transport/tests/support/gui_loop.h"
+#include "foundation/tests/support/gui_loop.h"
 
 #include <gtest/gtest.h>
 
