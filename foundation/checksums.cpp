@@ -72,91 +72,91 @@ uint4 crc32(const void* bytes, uint4 length, uint4 start)
 
 } // namespace Tev
 
-int SerialPacketScanner::scan(const void* bytes, uint4 length, int& frame_start, uint4& position)
+SerialPacketScanner::Result SerialPacketScanner::scan(const void* bytes, uint4 length, int& frame_start, uint4& position)
 {
     const auto* b = static_cast<const unsigned char*>(bytes);
     frame_start = 0;
     other_bytes.clear();
-    int result = nothing;
+    Result result = nothing;
     uint4 p = 0;
     for (; p < length && result == nothing; ++p) {
         unsigned char c = b[p];
         switch (state) {
-        case 0:
+        case idle:
             if (c == 0xBD) {
-                state = 1;
+                state = opened;
                 frame_start = int(p);
             } else if (keep_other_bytes) {
                 other_bytes.append(c);
             }
             break;
-        case 1: {
+        case opened: {
             unsigned nibble = c >> 4;
             if (c == 0xBD) {
                 frame_start = int(p);
             } else if (nibble == 0x9 || nibble == 0xD || nibble == 0xE) {
-                state = 4;
+                state = pelgram;
                 frame[0] = c;
                 count = 1;
             } else if (nibble == 0x8 || nibble == 0xA || nibble == 0xB || nibble == 0xC) {
-                state = 2;
+                state = pelgram_2;
                 frame[0] = c;
                 count = 1;
             } else if (c == 0xF2) {
-                state = 6;
+                state = tunevo;
                 frame[0] = c;
                 count = 1;
             } else if (c == 0xF0) {
-                state = 8;
+                state = block_length;
                 count = 0;
             } else {
-                state = 0;
+                state = idle;
             }
             break;
         }
-        case 2:
-        case 4:
-        case 6:
+        case pelgram_2:
+        case pelgram:
+        case tunevo:
             if (c == 0xBC) {
-                state += 1;
+                state = State(state + 1);
             } else if (c == 0xBD) {
                 if (Tev::calc_sig_for(frame, count) == 0)
-                    result = state == 2 ? pelgram_packet_2 : state == 4 ? pelgram_packet : tunevo_frame;
-                state = 0;
+                    result = state == pelgram_2 ? pelgram_packet_2 : state == pelgram ? pelgram_packet : tunevo_frame;
+                state = idle;
             } else if (count < max_frame) {
                 frame[count++] = c;
             } else {
-                state = 0;
+                state = idle;
             }
             break;
-        case 3:
-        case 5:
-        case 7:
+        case pelgram_2_quoted:
+        case pelgram_quoted:
+        case tunevo_quoted:
             // The same limit as a plain byte: a quoted one is no longer.
             if (count < max_frame) {
                 frame[count++] = static_cast<unsigned char>(c - 0x20);
-                state -= 1;
+                state = State(state - 1);
             } else {
-                state = 0;
+                state = idle;
             }
             break;
-        case 8:
+        case block_length:
             frame[count++] = c;
             if (count == 2) {
                 expected_length = uint4(frame[0]) * 256 + frame[1];
                 count = 0;
-                state = (expected_length < 8 || expected_length > max_frame) ? 0 : 9;
+                state = (expected_length < 8 || expected_length > max_frame) ? idle : block_body;
             }
             break;
-        case 9:
+        case block_body:
             frame[count++] = c;
             if (count >= expected_length) {
                 result = length_block;
-                state = 0;
+                state = idle;
             }
             break;
         default:
-            state = 0;
+            state = idle;
             break;
         }
     }

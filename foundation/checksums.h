@@ -58,7 +58,7 @@ uint4 crc32(const void* bytes, uint4 length, uint4 start = 0);
 // Picks framed packets out of a serial byte stream. The owner reads frame,
 // count and other_bytes after each scan().
 struct SerialPacketScanner {
-    enum Result {
+    enum Result : int {
         nothing = 0,
         pelgram_packet = 1,     // first byte 0x9_, 0xD_ or 0xE_
         pelgram_packet_2 = 2,   // first byte 0x8_, 0xA_, 0xB_ or 0xC_
@@ -74,9 +74,21 @@ struct SerialPacketScanner {
     // and frame_start the offset of the opening 0xBD when it was in these
     // bytes (0 otherwise). The caller handles a completed frame and calls
     // again with the rest.
-    int scan(const void* bytes, uint4 length, int& frame_start, uint4& position);
+    Result scan(const void* bytes, uint4 length, int& frame_start, uint4& position);
 
-    int state = 0;                        // 0 between frames
+    enum State : int {
+        idle = 0,               // between frames
+        opened = 1,             // after the opening 0xBD
+        pelgram_2 = 2,          // collecting; each with its state after a 0xBC quote next
+        pelgram_2_quoted = 3,
+        pelgram = 4,
+        pelgram_quoted = 5,
+        tunevo = 6,
+        tunevo_quoted = 7,
+        block_length = 8,       // the two length bytes of a length-prefixed block
+        block_body = 9,
+    };
+    State state = idle;
     unsigned char frame[max_frame] = {};  // unquoted contents of the frame
     uint4 count = 0;                      // bytes in frame
     uint4 expected_length = 0;            // length of a length-prefixed block

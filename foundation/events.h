@@ -8,6 +8,17 @@
 // the one installed EventDispatcher (Tev::Win32Dispatch), which delivers it on
 // its own thread, and only to the very receiver it was addressed to.
 //
+// A class with several InstanceValidator bases (a socket that is also a timer
+// client and an event receiver) is in the set once per base: each base
+// sub-object registers its own address. It is tested through the base that
+// the caller holds (OneShotClient*, EventReceiver*), never as itself, where
+// the conversion is ambiguous. Its bases leave the set one by one as
+// destruction climbs the hierarchy, each after the class's own destructor has
+// run, so that destructor must end everything that could call back through
+// any of its bases (disarm timers, leave routers, stop threads). Code that
+// calls out of an object that the call may delete uses a LifeToken
+// (foundation/life_token.h), not this set.
+//
 // Lock order: a shared pointer's count lock, then the dispatcher's queue
 // lock, then the live-instance lock, which is held only for one lookup.
 //

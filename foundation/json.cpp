@@ -17,6 +17,22 @@ namespace {
 // Containers nest by recursion; a document nested deeper than this is refused
 // rather than allowed to exhaust the stack.
 constexpr uint4 max_depth = 500;
+
+// The states of the readers, numbered as the format's description numbers
+// them.
+enum class ObjectState { before_object = 0, before_name = 1, after_name = 2, before_value = 3, after_value = 4, done = 5 };
+enum class ArrayState { before_array = 0, before_value = 1, after_value = 2 };
+enum class StringState { before_string = 0, in_string = 1 };
+enum class NumberState {
+    before_number = 0,
+    after_sign = 1,
+    integer = 2,
+    fraction = 3,
+    after_e = 4,
+    after_exponent_sign = 5,
+    exponent = 6,
+    done = 7,
+};
 thread_local uint4 depth = 0;
 
 class DepthGuard {
@@ -224,20 +240,20 @@ char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
     DepthGuard guard(row, column);
     members.clear();
-    int state = first == '{' ? 1 : 0;
+    ObjectState state = first == '{' ? ObjectState::before_name : ObjectState::before_object;
     char c = 0;
     StrAsc name;
-    while (state != 5) {
+    while (state != ObjectState::done) {
         if (!read(in, c, row, column))
             fail("premature end of object input", row, column);
         switch (state) {
-        case 0:
+        case ObjectState::before_object:
             if (c == '{')
-                state = 1;
+                state = ObjectState::before_name;
             else if (!is_white(c))
                 fail("opening brace not found", row, column);
             break;
-        case 1:
+        case ObjectState::before_name:
             if (c == '"') {
                 String text;
                 try {
@@ -246,20 +262,20 @@ char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
                     fail("a value name was not terminated", row, column);
                 }
                 name = text.get_value();
-                state = 2;
+                state = ObjectState::after_name;
             } else if (c == '}') {
-                state = 5;
+                state = ObjectState::done;
             } else if (!is_white(c)) {
                 fail("value name not found", row, column);
             }
             break;
-        case 2:
+        case ObjectState::after_name:
             if (c == ':')
-                state = 3;
+                state = ObjectState::before_value;
             else if (!is_white(c))
                 fail(StrAsc("error before value: ") + name, row, column);
             break;
-        case 3: {
+        case ObjectState::before_value: {
             if (is_white(c))
                 break;
             ValueBase* created = value_for(c);
@@ -269,21 +285,23 @@ char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
             char last = created->parse(in, c, row, column);
             members.emplace_back(name, value);
             if (last == ',')
-                state = 1;
+                state = ObjectState::before_name;
             else if (last == '}')
-                state = created->get_type() == type_object ? 4 : 5;
+                state = created->get_type() == type_object ? ObjectState::after_value : ObjectState::done;
             else
-                state = 4;
+                state = ObjectState::after_value;
             c = last;
             break;
         }
-        case 4:
+        case ObjectState::after_value:
             if (c == ',')
-                state = 1;
+                state = ObjectState::before_name;
             else if (c == '}')
-                state = 5;
+                state = ObjectState::done;
             else if (!is_white(c))
                 fail("invalid post-value termination", row, column);
+            break;
+        case ObjectState::done:
             break;
         }
     }
@@ -294,9 +312,9 @@ char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
     DepthGuard guard(row, column);
     elements.clear();
-    int state = 0;
+    ArrayState state = ArrayState::before_array;
     if (first == '[')
-        state = 1;
+        state = ArrayState::before_value;
     else if (first != 0 && !is_white(first))
         fail("invalid character preceding an array", row, column);
     char c = 0;
@@ -304,13 +322,13 @@ char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
         if (!read(in, c, row, column))
             fail("invalid array syntax", row, column);
         switch (state) {
-        case 0:
+        case ArrayState::before_array:
             if (c == '[')
-                state = 1;
+                state = ArrayState::before_value;
             else if (!is_white(c))
                 fail("invalid character preceding an array", row, column);
             break;
-        case 1: {
+        case ArrayState::before_value: {
             if (c == ']')
                 return c;
             if (is_white(c))
@@ -323,12 +341,12 @@ char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
             elements.push_back(value);
             if (last == ']' && created->get_type() != type_array)
                 return last;
-            state = last == ',' ? 1 : 2;
+            state = last == ',' ? ArrayState::before_value : ArrayState::after_value;
             break;
         }
-        case 2:
+        case ArrayState::after_value:
             if (c == ',')
-                state = 1;
+                state = ArrayState::before_value;
             else if (c == ']')
                 return c;
             else if (!is_white(c))
@@ -341,20 +359,20 @@ char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
 char String::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
     text.clear();
-    int state;
+    StringState state;
     if (first == '"')
-        state = 1;
+        state = StringState::in_string;
     else if (first != 0 && is_white(first))
-        state = 0;
+        state = StringState::before_string;
     else
         fail("invalid string syntax", row, column);
     char c = 0;
     for (;;) {
         if (!read(in, c, row, column))
             fail("improperly terminated string value", row, column);
-        if (state == 0) {
+        if (state == StringState::before_string) {
             if (c == '"')
-                state = 1;
+                state = StringState::in_string;
             else if (!is_white(c))
                 fail("invalid character preceding a string value.", row, column);
             continue;
@@ -400,91 +418,93 @@ char Date::parse(std::istream&, char first, uint4*, uint4*) { return first; }
 char Number::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
     std::string digits;
-    int state;
+    NumberState state;
     if (first == '+' || first == '-')
-        state = 1;
+        state = NumberState::after_sign;
     else if (is_digit(first))
-        state = 2;
+        state = NumberState::integer;
     else if (first == '.')
-        state = 3;
+        state = NumberState::fraction;
     else if (first == 0 || is_white(first))
-        state = 0;
+        state = NumberState::before_number;
     else
         fail("invalid start of number", row, column);
-    if (state != 0)
+    if (state != NumberState::before_number)
         digits += first;
     char c = 0;
-    while (state != 7) {
+    while (state != NumberState::done) {
         if (!read(in, c, row, column))
             fail("syntax error parsing a number", row, column);
-        int next = -1;
+        NumberState next = state;
         switch (state) {
-        case 0:
+        case NumberState::before_number:
             if (c == '+' || c == '-')
-                next = 1;
+                next = NumberState::after_sign;
             else if (is_digit(c))
-                next = 2;
+                next = NumberState::integer;
             else if (c == '.')
-                next = 3;
+                next = NumberState::fraction;
             else if (is_white(c))
-                next = 0;
+                next = NumberState::before_number;
             else
                 fail("invalid character preceding a number", row, column);
             break;
-        case 1:
+        case NumberState::after_sign:
             if (is_digit(c))
-                next = 2;
+                next = NumberState::integer;
             else if (c == '.')
-                next = 3;
+                next = NumberState::fraction;
             else
                 fail("invalid character following the numeric sign", row, column);
             break;
-        case 2:
+        case NumberState::integer:
             if (is_digit(c))
-                next = 2;
+                next = NumberState::integer;
             else if (c == '.')
-                next = 3;
+                next = NumberState::fraction;
             else if (c == 'e' || c == 'E')
-                next = 4;
+                next = NumberState::after_e;
             else if (is_terminator(c))
-                next = 7;
+                next = NumberState::done;
             else
                 fail("invalid character within the integer portion of a number", row, column);
             break;
-        case 3:
+        case NumberState::fraction:
             if (is_digit(c))
-                next = 3;
+                next = NumberState::fraction;
             else if (c == 'e' || c == 'E')
-                next = 4;
+                next = NumberState::after_e;
             else if (is_terminator(c))
-                next = 7;
+                next = NumberState::done;
             else
                 fail("invalid character within the fractional part of a number", row, column);
             break;
-        case 4:
+        case NumberState::after_e:
             if (c == '+' || c == '-')
-                next = 5;
+                next = NumberState::after_exponent_sign;
             else if (is_digit(c))
-                next = 6;
+                next = NumberState::exponent;
             else
                 fail("invalid character within the exponent of a number", row, column);
             break;
-        case 5:
+        case NumberState::after_exponent_sign:
             if (is_digit(c))
-                next = 6;
+                next = NumberState::exponent;
             else
                 fail("invalid character within a number exponent", row, column);
             break;
-        case 6:
+        case NumberState::exponent:
             if (is_digit(c))
-                next = 6;
+                next = NumberState::exponent;
             else if (is_terminator(c))
-                next = 7;
+                next = NumberState::done;
             else
                 fail("invalid character within a number exponent", row, column);
+            break;
+        case NumberState::done:
             break;
         }
-        if (next != 7 && !(state == 0 && next == 0))
+        if (next != NumberState::done && !(state == NumberState::before_number && next == NumberState::before_number))
             digits += c;
         state = next;
     }

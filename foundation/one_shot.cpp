@@ -137,10 +137,9 @@ void OneShot::receive(Tev::SharedPtr<Tev::Event>& event)
     // Callbacks may arm, disarm or destroy timers, or this service. Once the
     // service is gone its remaining timers are dropped, as at any
     // destruction.
-    uint4 serial = get_receiver_serial();
+    auto alive = life.watch();
     for (const Timer& timer : expired) {
-        uint4 live = 0;
-        if (!live_serial(this, live) || live != serial)
+        if (!alive)
             return;
         if (firing.erase(timer.id) == 0)
             continue;

@@ -11,6 +11,7 @@
 
 #include "foundation/events.h"
 #include "foundation/int_types.h"
+#include "foundation/life_token.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/thread.h"
 #include "foundation/timer_clock.h"
@@ -97,4 +98,6 @@ private:
     // Timers taken out by an expiry pass whose callbacks have not run yet; a
     // disarm in the meantime still stops them.
     std::map<uint4, OneShotClient*> firing;
+    // A callback may delete the service; the expiry pass asks this after each.
+    Tev::LifeToken life;
 };

@@ -25,11 +25,6 @@ PendingCopies& pending()
     return *copies;
 }
 
-bool router_is_live(const Tev::Messaging::Router* router)
-{
-    return Tev::InstanceValidator::is_valid_instance<Tev::Messaging::Router>(router);
-}
-
 // Posts an event built on the engine's thread; a failed post is dropped.
 template <typename Build>
 void post_quietly(Build build)
@@ -151,8 +146,8 @@ void DllNetConn::send_message(Message& message)
     if (server_side)
         release_pending_copy(bytes);
     end();
-    if (router_is_live(router))
-        router->on_connection_failure(0);
+    if (router_is_live())
+        router->on_connection_failure(Tev::Messaging::LinkFailure::remote_disconnect);
 }
 
 void DllNetConn::receive(Tev::SharedPtr<Tev::Event>& event)
@@ -160,14 +155,14 @@ void DllNetConn::receive(Tev::SharedPtr<Tev::Event>& event)
     uint4 type = event->get_type();
     if (type == event_message_received::event_id) {
         auto* received = static_cast<event_message_received*>(event.get_rep());
-        if (received->message.get_message_type() == 1)
+        if (received->message.get_message_type() == Tev::Messaging::MessageType::heart_beat)
             return;   // heart beats stop here
-        if (router_is_live(router))
+        if (router_is_live())
             router->on_connection_message(received->message);
     } else if (type == event_connection_cancelled::event_id) {
         end();
-        if (router_is_live(router))
-            router->on_connection_failure(0);
+        if (router_is_live())
+            router->on_connection_failure(Tev::Messaging::LinkFailure::remote_disconnect);
     } else if (type == event_server_created::event_id) {
         auto* created = static_cast<event_server_created*>(event.get_rep());
         // The stub becomes this connection's router and owns itself.

@@ -104,7 +104,7 @@ bool read_decimal(const StrAsc& text, int8& value)
 
 // ---- Request ----
 
-Request::Request(RequestClient* client, const Uri& address, uint4 method, bool body_complete,
+Request::Request(RequestClient* client, const Uri& address, Method method, bool body_complete,
                  const SharedPtr<HeaderWriter>& header_writer)
     : client(client),
       connection(nullptr),
@@ -292,8 +292,7 @@ Connection::Connection(const SharedPtr<OneShot>& timer)
       received(0),
       chunk_size(0),
       scanned(0),
-      upgrade_handler(nullptr),
-      life(std::make_shared<int>(0))
+      upgrade_handler(nullptr)
 {
     if (!this->timer)
         this->timer = SharedPtr<OneShot>(new OneShot);
@@ -301,7 +300,7 @@ Connection::Connection(const SharedPtr<OneShot>& timer)
 
 Connection::~Connection()
 {
-    life.reset();
+    life.end();
     timer->disarm(response_timer);
     timer->disarm(idle_timer);
     if (current)
@@ -365,11 +364,11 @@ void Connection::start_next(bool rethrow)
     port = address.get_port();
     state = state_connecting;
     timer->disarm(idle_timer);
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     try {
         open(host, port);
     } catch (const std::exception&) {
-        if (alive.expired())
+        if (!alive)
             throw;
         SharedPtr<Request> failed = current;
         current.clear();
@@ -382,19 +381,19 @@ void Connection::start_next(bool rethrow)
         failed->status_text = unavailable_text;
         if (RequestClient* client = failed->live_client())
             client->on_failure(failed.get());
-        if (!alive.expired())
+        if (alive)
             start_next(false);
     }
 }
 
 void Connection::send_request()
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     SharedPtr<Request> request = current;
     timer->disarm(idle_timer);
     if (RequestClient* client = request->live_client()) {
         client->on_sending(request.get());
-        if (alive.expired() || current.get() != request.get())
+        if (!alive || current.get() != request.get())
             return;
     }
     OStrAscStream head;
@@ -402,22 +401,22 @@ void Connection::send_request()
     if (watcher)
         watcher->on_header(this, head.str());
     write_text(head.str());
-    if (alive.expired() || current.get() != request.get())
+    if (!alive || current.get() != request.get())
         return;
     if (request->body_complete) {
         if (RequestClient* client = request->live_client()) {
             client->on_head_sent(request.get());
-            if (alive.expired() || current.get() != request.get())
+            if (!alive || current.get() != request.get())
                 return;
         }
         write_blocks(request->body_queue, request->body_queue.size());
-        if (alive.expired() || current.get() != request.get())
+        if (!alive || current.get() != request.get())
             return;
         await_response();
     } else {
         state = state_sending_body;
         send_body();
-        if (alive.expired() || current.get() != request.get())
+        if (!alive || current.get() != request.get())
             return;
         if (RequestClient* client = request->live_client())
             client->on_head_sent(request.get());
@@ -428,9 +427,9 @@ void Connection::send_body()
 {
     if (!current || state != state_sending_body)
         return;
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     SharedPtr<Request> request = current;
-    auto gone = [&] { return alive.expired() || current.get() != request.get(); };
+    auto gone = [&] { return !alive || current.get() != request.get(); };
     ByteQueue& body = request->body_queue;
     if (request->content_length > 0) {
         write_blocks(body, body.size());
@@ -472,9 +471,9 @@ void Connection::write_text(const StrAsc& text)
 
 void Connection::write_blocks(ByteQueue& source, uint4 count)
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     unsigned char block[block_size];
-    while (count > 0 && !alive.expired()) {
+    while (count > 0 && alive) {
         uint4 taken = source.pop(block, std::min(count, block_size));
         if (taken == 0)
             break;
@@ -506,7 +505,7 @@ void Connection::on_read()
 
 bool Connection::move_body_bytes(uint8 limit)
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     SharedPtr<Request> request = current;
     unsigned char block[block_size];
     while (limit > 0 && !receive_queue.is_empty()) {
@@ -520,7 +519,7 @@ bool Connection::move_body_bytes(uint8 limit)
         received += taken;
         limit -= taken;
         client->on_response_data(request.get());
-        if (alive.expired() || current.get() != request.get())
+        if (!alive || current.get() != request.get())
             return false;
     }
     return true;
@@ -528,7 +527,7 @@ bool Connection::move_body_bytes(uint8 limit)
 
 void Connection::process_input()
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     for (;;) {
         switch (state) {
         case state_awaiting_head: {
@@ -543,7 +542,7 @@ void Connection::process_input()
             receive_queue.pop_to_str(head, end + 4, true);
             if (watcher) {
                 watcher->on_header(this, head);
-                if (alive.expired())
+                if (!alive)
                     return;
             }
             if (!current || !current->parse_head(head) || !current->live_client()) {
@@ -557,7 +556,7 @@ void Connection::process_input()
             reset_response_timer();
             SharedPtr<Request> request = current;
             request->live_client()->on_response_header(request.get());
-            if (alive.expired() || current.get() != request.get() || state != state_awaiting_head)
+            if (!alive || current.get() != request.get() || state != state_awaiting_head)
                 return;
             received = 0;
             scanned = 0;
@@ -629,7 +628,7 @@ void Connection::process_input()
             // Bytes outside a response wait until one is awaited.
             return;
         }
-        if (alive.expired())
+        if (!alive)
             return;
     }
 }
@@ -743,12 +742,12 @@ void Connection::set_websocket_handler(UpgradeHandler* handler)
 
 void Connection::on_socket_error(uint4 error)
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     if (upgrade_handler) {
         UpgradeHandler* handler = upgrade_handler;
         upgrade_handler = nullptr;
         handler->on_upgrade_failure(this, error);
-        if (alive.expired())
+        if (!alive)
             return;
     }
     // A body without length or chunks ends when the server closes.
@@ -791,9 +790,9 @@ void Connection::on_tls_connected()
 void Connection::on_bytes_received(const void* bytes, uint4 count)
 {
     if (watcher) {
-        std::weak_ptr<int> alive = life;
+        auto alive = life.watch();
         watcher->on_data(this, bytes, count, true);
-        if (alive.expired())
+        if (!alive)
             return;
     }
     SocketTcpSock::on_bytes_received(bytes, count);
@@ -801,10 +800,10 @@ void Connection::on_bytes_received(const void* bytes, uint4 count)
 
 void Connection::on_bytes_sent(const void* bytes, uint4 count)
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     if (watcher) {
         watcher->on_data(this, bytes, count, false);
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (current) {

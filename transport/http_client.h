@@ -60,7 +60,7 @@ public:
     // Copies the address. A GET is body complete whatever the flag says.
     // Throws std::invalid_argument "invalid request client specified" when
     // the client is null or not live.
-    Request(RequestClient* client, const Uri& address, uint4 method = method_get, bool body_complete = true,
+    Request(RequestClient* client, const Uri& address, Method method = method_get, bool body_complete = true,
             const SharedPtr<HeaderWriter>& header_writer = SharedPtr<HeaderWriter>());
     virtual ~Request();
     Request(const Request&) = delete;
@@ -75,7 +75,7 @@ public:
     RequestClient* get_client() const { return client; }
     Connection* get_connection() const { return connection; }
     const Uri& get_address() const { return address; }
-    uint4 get_method() const { return method; }
+    Method get_method() const { return method; }
     bool is_body_complete() const { return body_complete; }
     // Response time-out in ms (300000 to start with; at least 20000 is used).
     uint4 get_timeout() const { return timeout; }
@@ -130,7 +130,7 @@ private:
     SharedPtr<HeaderWriter> header_writer;
     bool body_complete;
     uint4 timeout;
-    uint4 method;
+    Method method;
     ByteQueue body_queue;
     ByteQueue response_queue;
     StrAsc version;
@@ -237,7 +237,7 @@ public:
     // that came right behind the switching response.
     virtual void set_websocket_handler(UpgradeHandler* handler);
 
-    uint4 get_state() const { return state; }
+    State get_state() const { return state; }
     // How long a connection without requests stays open (ms; 0 closes it at once).
     void set_idle_time(uint4 value) { idle_time = value; }
 
@@ -274,7 +274,7 @@ private:
     void reset_response_timer();
 
     std::deque<SharedPtr<Request>> queue;
-    uint4 state;
+    State state;
     SharedPtr<Request> current;
     SharedPtr<OneShot> timer;
     uint4 response_timer;
@@ -287,9 +287,6 @@ private:
     uint4 scanned;   // received bytes already searched for the current terminator
     SharedPtr<ConnectionWatcher> watcher;
     UpgradeHandler* upgrade_handler;
-    // Expires with the object, so that work after a callback can tell whether
-    // the callback deleted the connection.
-    std::shared_ptr<int> life;
 };
 
 } // namespace Tev::HttpClient

@@ -22,15 +22,6 @@ TimerService& timer_service()
     return *s;
 }
 
-constexpr uint4 type_heart_beat = 1;
-constexpr uint4 type_session_closed = 2;
-constexpr uint4 type_closed_with_reason = 3;
-constexpr uint4 type_rejected = 4;
-constexpr uint4 type_stub_query = 5;
-constexpr uint4 type_stub_answer = 6;
-
-constexpr uint4 reject_unknown_session = 3;
-
 void post_quietly(Event* event)
 {
     try {
@@ -74,7 +65,7 @@ void Connection::on_one_shot_fired(uint4 id)
     if (id != heart_beat_timer || s.service == nullptr)
         return;
     heart_beat_timer = 0;
-    Message heart_beat(0, type_heart_beat);
+    Message heart_beat(0, MessageType::heart_beat);
     send_message(heart_beat);
     if (s.service && heart_beat_timer == 0)
         heart_beat_timer = s.service->arm(this, heart_beat_interval);
@@ -134,7 +125,7 @@ Router::Router(Connection* new_connection) : connection(nullptr), last_session_n
 
 Router::~Router()
 {
-    handle_lost_connection(0);
+    handle_lost_connection(LinkFailure::remote_disconnect);
     if (connection_is_live()) {
         Connection* doomed = connection;
         connection = nullptr;
@@ -144,6 +135,10 @@ Router::~Router()
 }
 
 bool Router::connection_is_live() const { return InstanceValidator::is_valid_instance<Connection>(connection); }
+
+bool Router::is_live(const Router* router) { return InstanceValidator::is_valid_instance<Router>(router); }
+
+bool Connection::router_is_live() const { return Router::is_live(router); }
 
 bool Router::set_connection(Connection* new_connection)
 {
@@ -192,7 +187,7 @@ void Router::close_session(uint4 session_no)
     auto it = routes.find(session_no);
     if (it == routes.end())
         return;
-    Message closed(session_no, type_session_closed);
+    Message closed(session_no, MessageType::session_closed);
     send_message(closed);
     routes.erase(session_no);
     if (routes.empty() && connection_is_live())
@@ -230,10 +225,10 @@ void Router::handle_message(Message& message)
         uint4 type = message.get_message_type();
         auto it = routes.find(session_no);
         if (it == routes.end()) {
-            if (type == type_session_closed || type == type_rejected)
+            if (type == MessageType::session_closed || type == MessageType::rejected)
                 return;
-            Message reject(session_no, type_rejected);
-            reject.add_uint4(reject_unknown_session);
+            Message reject(session_no, MessageType::rejected);
+            reject.add_uint4(RejectReason::unknown_session);
             reject.add_uint4(message.length());
             reject.add_bytes(message.get_storage(), message.length());
             send_message(reject);
@@ -241,25 +236,25 @@ void Router::handle_message(Message& message)
         }
         SharedPtr<route_type> route = it->second;
         Node* client = route->client;
-        if (type == type_session_closed) {
+        if (type == MessageType::session_closed) {
             routes.erase(session_no);
             if (node_is_live(client))
-                client->on_session_closed(this, session_no, 0, StrAsc());
+                client->on_session_closed(this, session_no, SessionEnd::closed, StrAsc());
             return;
         }
-        if (type == type_closed_with_reason) {
+        if (type == MessageType::session_closed_reason) {
             uint4 reason = message.Packet::read_uint4();
             routes.erase(session_no);
             if (node_is_live(client))
                 client->on_session_closed(this, session_no, reason, close_reason_text(reason));
             return;
         }
-        if (type == type_rejected) {
+        if (type == MessageType::rejected) {
             uint4 reason = message.Packet::read_uint4();
-            if (reason == reject_unknown_session) {
+            if (reason == RejectReason::unknown_session) {
                 routes.erase(session_no);
                 if (node_is_live(client))
-                    client->on_session_closed(this, session_no, 1, "Orphaned session");
+                    client->on_session_closed(this, session_no, SessionEnd::orphaned, "Orphaned session");
                 return;
             }
         }
@@ -270,7 +265,7 @@ void Router::handle_message(Message& message)
             routes.erase(session_no);
     } catch (const std::exception& e) {
         debug_trace("Exception thrown while handling a message: %s", e.what());
-        handle_lost_connection(2);
+        handle_lost_connection(LinkFailure::other);
     }
 }
 
@@ -280,8 +275,10 @@ void Router::handle_lost_connection(uint4 reason)
     for (auto& route : routes)
         lost.push_back(route.second);
     routes.clear();
-    uint4 code = reason == 1 ? 5 : 4;
-    const char* text = reason == 0 ? "remote disconnect" : reason == 1 ? "heart beat triggered" : "unrecognised failure";
+    uint4 code = reason == LinkFailure::heart_beat ? SessionEnd::heart_beat_lost : SessionEnd::link_lost;
+    const char* text = reason == LinkFailure::remote_disconnect ? "remote disconnect"
+                       : reason == LinkFailure::heart_beat      ? "heart beat triggered"
+                                                                : "unrecognised failure";
     for (auto& route : lost)
         if (node_is_live(route->client))
             route->client->on_session_closed(this, route->session_no, code, text);
@@ -334,8 +331,8 @@ void Stub::on_connection_message(Message& message)
         if (server_is_live(handler))
             on_session_open(session_no, handler);
     }
-    if (message.get_message_type() == type_stub_query) {
-        Message answer(session_no, type_stub_answer);
+    if (message.get_message_type() == MessageType::stub_query) {
+        Message answer(session_no, MessageType::stub_answer);
         answer.add_wstr(answer_texts().first);
         answer.add_wstr(answer_texts().second);
         send_message(answer);
@@ -364,7 +361,7 @@ void Stub::close_session(uint4 session_no, uint4 reason)
 {
     if (routes.count(session_no) == 0)
         return;
-    Message closed(session_no, type_closed_with_reason);
+    Message closed(session_no, MessageType::session_closed_reason);
     closed.add_uint4(reason);
     send_message(closed);
     routes.erase(session_no);
@@ -377,7 +374,7 @@ void Stub::close_session(uint4 session_no, uint4 reason)
 
 void Stub::reject_message(Message& message, uint4 reason)
 {
-    Message reject(message.get_session_no(), type_rejected);
+    Message reject(message.get_session_no(), MessageType::rejected);
     reject.add_uint4(reason);
     reject.add_uint4(message.length());
     reject.add_bytes(message.get_storage(), message.length());

@@ -10,15 +10,8 @@
 // side: the router of a connection opened towards the program, owned by a
 // Server until its first session arrives.
 //
-// The router's own message types (header: uint4 session, uint4 type):
-//   1 heart beat       session 0, no body; dropped by the receiving connection
-//   2 session closed   no body
-//   3 closed, reason   uint4 reason (1 "Specified object does not exist",
-//                      2 "Insufficient resources", 3 "The server object was
-//                      deleted or shut down")
-//   4 rejected         uint4 reason, uint4 length, the rejected message whole
-//   5 stub query       (body not read)
-//   6 stub answer      two wide strings
+// The router's own message types and the reasons it passes on are in
+// transport/messaging_types.h.
 //
 // Connections hand received messages and failures to the router from any
 // thread; the router posts them to itself and acts on the thread of the
@@ -33,6 +26,7 @@
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "transport/messaging_message.h"
+#include "transport/messaging_types.h"
 
 #include <map>
 #include <set>
@@ -47,7 +41,8 @@ class Node : public InstanceValidator {
 public:
     ~Node() override = default;
 
-    // The session has ended; the router has forgotten it already.
+    // The session has ended; the router has forgotten it already. The reason
+    // is a SessionEnd code, or the peer's CloseReason with its text.
     virtual void on_session_closed(Router* router, uint4 session_no, uint4 reason, const StrAsc& text) = 0;
     // A message on one of the node's sessions, read position after the header.
     virtual void on_message(Router* router, Message& message) = 0;
@@ -84,6 +79,9 @@ public:
     void set_router(Router* owner) { router = owner; }
 
 protected:
+    // Whether the router is still there to be told (it may have gone first).
+    bool router_is_live() const;
+
     Router* router;
     uint4 heart_beat_timer;
     uint4 heart_beat_interval;
@@ -130,8 +128,7 @@ public:
     virtual void send_message(Message& message);
     // Any thread: posts the message (sharing its bytes) for routing.
     virtual void on_connection_message(Message& message);
-    // Any thread: posts the loss of the connection (0 remote disconnect,
-    // 1 heart beat, other: unrecognised failure).
+    // Any thread: posts the loss of the connection (a LinkFailure).
     virtual void on_connection_failure(uint4 reason);
     // The new session's number; 0 when the connection or the client is not
     // live. The first session attaches the connection, which may throw.
@@ -149,6 +146,9 @@ public:
 
     // The text of a type 3 reason.
     static const char* close_reason_text(uint4 reason);
+    // Whether the router lives: callers that may outlive it ask before each
+    // call.
+    static bool is_live(const Router* router);
 
 protected:
     void add_route(uint4 session_no, Node* client);

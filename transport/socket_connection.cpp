@@ -15,13 +15,6 @@ namespace {
 constexpr uint4 notice_events = Platform::socket_event_read | Platform::socket_event_write |
                                 Platform::socket_event_connect | Platform::socket_event_close;
 
-constexpr uint4 type_heart_beat = 1;
-
-bool router_is_live(const Messaging::Router* router)
-{
-    return InstanceValidator::is_valid_instance<Messaging::Router>(router);
-}
-
 } // namespace
 
 const uint4 SocketConnection::socket_message = Platform::register_window_message("WM_SockSelect");
@@ -38,8 +31,7 @@ SocketConnection::SocketConnection(const StrAsc& host, uint2 port)
       receive_queue(transfer_size),
       expected_length(0),
       server_side(false),
-      max_message_length(default_max_message_length),
-      life(std::make_shared<int>(0))
+      max_message_length(default_max_message_length)
 {
 }
 
@@ -54,8 +46,7 @@ SocketConnection::SocketConnection(SocketHandle accepted)
       receive_queue(transfer_size),
       expected_length(0),
       server_side(true),
-      max_message_length(default_max_message_length),
-      life(std::make_shared<int>(0))
+      max_message_length(default_max_message_length)
 {
     if (Platform::async_select(socket, window_handle, socket_message, notice_events) != 0) {
         OsException failure("Socket select error");
@@ -91,10 +82,10 @@ void SocketConnection::close_socket()
 
 bool SocketConnection::tell_failure(uint4 reason)
 {
-    std::weak_ptr<int> alive = life;
-    if (router_is_live(router))
+    auto alive = life.watch();
+    if (router_is_live())
         router->on_connection_failure(reason);
-    return !alive.expired();
+    return bool(alive);
 }
 
 void SocketConnection::resolve(address_list& list) { resolve_address(list, host, port, false, false); }
@@ -184,7 +175,7 @@ StrAsc SocketConnection::get_remote_address()
 
 MessageWindow::LResult SocketConnection::on_message(uint4 message, WParam wparam, LParam lparam)
 {
-    if (message == socket_message && router_is_live(router)) {
+    if (message == socket_message && router_is_live()) {
         // A notice still queued for a socket closed since is left alone.
         if (socket != invalid_socket && SocketHandle(wparam) == socket)
             on_socket_notice(Platform::select_error(lparam), Platform::select_event(lparam));
@@ -202,7 +193,7 @@ void SocketConnection::on_socket_notice(uint4 error, uint4 event)
             break;
         case Platform::socket_event_write:
             if (error != 0) {
-                tell_failure(0);
+                tell_failure(Messaging::LinkFailure::remote_disconnect);
             } else {
                 write_blocked = false;
                 if (!send_queue.is_empty())
@@ -216,7 +207,7 @@ void SocketConnection::on_socket_notice(uint4 error, uint4 event)
                 if (!addresses.empty())
                     connect_next();
                 else
-                    tell_failure(0);
+                    tell_failure(Messaging::LinkFailure::remote_disconnect);
             } else {
                 connected = true;
                 send_queued();
@@ -224,7 +215,7 @@ void SocketConnection::on_socket_notice(uint4 error, uint4 event)
             break;
         case Platform::socket_event_close:
             close_socket();
-            tell_failure(0);
+            tell_failure(Messaging::LinkFailure::remote_disconnect);
             break;
         default:
             break;
@@ -233,16 +224,16 @@ void SocketConnection::on_socket_notice(uint4 error, uint4 event)
         // The last address failed at once while trying the next one.
         debug_trace("Tev::Win32::SocketConnection -- connect failure: %s", e.what());
         close_socket();
-        tell_failure(0);
+        tell_failure(Messaging::LinkFailure::remote_disconnect);
     }
 }
 
 void SocketConnection::receive(uint4 error)
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     try {
         if (error != 0) {
-            if (!tell_failure(0))
+            if (!tell_failure(Messaging::LinkFailure::remote_disconnect))
                 return;
             throw WinsockException("receive failure", error);
         }
@@ -252,18 +243,18 @@ void SocketConnection::receive(uint4 error)
             receive_queue.push(buffer, uint4(got));
         cut_messages();
     } catch (const std::exception& e) {
-        if (alive.expired())
+        if (!alive)
             return;
         debug_trace("Tev::Win32::SocketConnection::onReceive -- connect failure: %s", e.what());
         // The stream can no longer be cut into messages.
         close_socket();
-        tell_failure(2);
+        tell_failure(Messaging::LinkFailure::other);
     }
 }
 
 void SocketConnection::cut_messages()
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     for (;;) {
         if (waiting_for_length) {
             if (receive_queue.size() < 4)
@@ -282,11 +273,11 @@ void SocketConnection::cut_messages()
                 return;
             Messaging::Message message(receive_queue, expected_length);
             waiting_for_length = true;
-            if (message.get_message_type() == type_heart_beat)
+            if (message.get_message_type() == Messaging::MessageType::heart_beat)
                 continue;
-            if (router_is_live(router))
+            if (router_is_live())
                 router->on_connection_message(message);
-            if (alive.expired() || socket == invalid_socket)
+            if (!alive || socket == invalid_socket)
                 return;
         }
     }

@@ -22,6 +22,7 @@
 
 #include "foundation/byte_queue.h"
 #include "foundation/int_types.h"
+#include "foundation/life_token.h"
 #include "foundation/message_window.h"
 #include "foundation/strings.h"
 #include "transport/messaging_router.h"
@@ -101,8 +102,8 @@ private:
     address_list addresses;
     bool server_side;
     uint4 max_message_length;
-    // Expires with the object: work after a call into the router checks it.
-    std::shared_ptr<int> life;
+    // Work after a call into the router asks it whether the call deleted this.
+    LifeToken life;
 };
 
 } // namespace Tev::Win32

@@ -26,8 +26,7 @@ SocketTcpSock::SocketTcpSock(SocketHandle handle, bool tls_active, bool server_s
       connected(false),
       tls_active(tls_active),
       transfer{},
-      server_side(server_side),
-      life(std::make_shared<int>(0))
+      server_side(server_side)
 {
     if (handle != invalid_socket)
         SocketTcpSock::attach_socket(handle);
@@ -148,9 +147,9 @@ void SocketTcpSock::become_connected()
     writable = true;
     connected = true;
     // Sending what waited can end the connection, or this object.
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     send_queued();
-    if (!alive.expired() && connected)
+    if (alive && connected)
         on_connected(peer_address);
 }
 
@@ -182,7 +181,7 @@ void SocketTcpSock::send_queued()
         if (!queue)
             return;
     }
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     while (writable && !queue->is_empty()) {
         uint4 offered = queue->copy(transfer, transfer_size);
         int sent = Platform::send_socket(socket, transfer, int(offered));
@@ -195,7 +194,7 @@ void SocketTcpSock::send_queued()
         }
         if (!tls_active) {
             on_bytes_sent(transfer, uint4(sent));
-            if (alive.expired())
+            if (!alive)
                 return;
         }
         queue->pop_discard(uint4(sent));
@@ -220,7 +219,7 @@ void SocketTcpSock::on_socket_event(uint4 error, uint4 event)
 
 void SocketTcpSock::handle_event(uint4 error, uint4 event)
 {
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     if (error != 0) {
         if (event == Platform::socket_event_connect && !addresses.empty())
             connect_next();
@@ -238,7 +237,7 @@ void SocketTcpSock::handle_event(uint4 error, uint4 event)
                 tls_context()->on_socket_data(this, transfer, uint4(got));
             else
                 on_bytes_received(transfer, uint4(got));
-            if (alive.expired() || socket == invalid_socket)
+            if (!alive || socket == invalid_socket)
                 return;
         }
         break;

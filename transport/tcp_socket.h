@@ -13,6 +13,7 @@
 
 #include "foundation/byte_queue.h"
 #include "foundation/int_types.h"
+#include "foundation/life_token.h"
 #include "foundation/strings.h"
 #include "transport/socket_address.h"
 #include "transport/winsock.h"
@@ -109,6 +110,9 @@ protected:
     unsigned char transfer[transfer_size];
     bool server_side;
     address_list addresses;
+    // Work after a callback asks it whether the callback deleted the object
+    // (subclasses use the same token).
+    LifeToken life;
 
 private:
     void handle_event(uint4 error, uint4 event);
@@ -116,10 +120,6 @@ private:
     void close_handle();
     // Marks the socket connected, sends what was queued, then tells on_connected.
     void become_connected();
-
-    // Expires when the object is destroyed, so that work after a callback
-    // can tell whether the callback deleted it.
-    std::shared_ptr<int> life;
 };
 
 } // namespace Tev::Win32

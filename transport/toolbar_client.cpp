@@ -26,11 +26,6 @@ constexpr uint4 action_hide = 0;
 constexpr uint4 action_restore = 1;
 constexpr uint4 action_show = 2;
 
-bool router_is_live(const Messaging::Router* router)
-{
-    return InstanceValidator::is_valid_instance<Messaging::Router>(router);
-}
-
 } // namespace
 
 ToolbarCommunicator::ToolbarCommunicator()
@@ -39,8 +34,7 @@ ToolbarCommunicator::ToolbarCommunicator()
       state(state_idle),
       server_port(0),
       mode_two_or_three(false),
-      mode_one_or_two(false),
-      life(std::make_shared<int>(0))
+      mode_one_or_two(false)
 {
 }
 
@@ -82,7 +76,7 @@ void ToolbarCommunicator::stop()
 {
     if (state == state_idle)
         return;
-    if (session_no != 0 && router_is_live(router.get_rep()))
+    if (session_no != 0 && Messaging::Router::is_live(router.get_rep()))
         router->close_session(session_no);
     session_no = 0;
     state = state_idle;
@@ -97,10 +91,10 @@ void ToolbarCommunicator::on_session_closed(Messaging::Router*, uint4, uint4, co
 {
     // The router has forgotten the session already: stop only settles the state.
     session_no = 0;
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     if (client_is_live())
         client->on_failure(this, failure_session_closed);
-    if (!alive.expired())
+    if (alive)
         stop();
 }
 
@@ -132,7 +126,7 @@ void ToolbarCommunicator::on_registration(Messaging::Message& message)
 {
     bool accepted = false;
     message.read_bool(accepted);
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     if (!accepted) {
         client->on_failure(this, failure_refused);
         return;
@@ -140,7 +134,7 @@ void ToolbarCommunicator::on_registration(Messaging::Message& message)
     StrAsc text;
     message.read_str(text);
     client->on_accepted(this, text);
-    if (alive.expired())
+    if (!alive)
         return;
     server_port = default_server_port;
     mode_two_or_three = true;
@@ -185,19 +179,19 @@ void ToolbarCommunicator::on_close_request(Messaging::Router* from, Messaging::M
     uint4 session = message.get_session_no();
     Messaging::Message received(session, Type::close_received);
     reply(from, received);
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     bool closing = client->on_close(this);
-    if (alive.expired())
+    if (!alive)
         return;
     if (!client_is_live()) {
         stop();
         return;
     }
-    if (!router_is_live(from))
+    if (!Messaging::Router::is_live(from))
         return;
     if (!closing && !client->report_close_refusal(this))
         return;
-    if (alive.expired() || !router_is_live(from))
+    if (!alive || !Messaging::Router::is_live(from))
         return;
     Messaging::Message answer(session, Type::close_answer);
     answer.add_uint4(closing ? 0 : 1);
@@ -227,9 +221,9 @@ void ToolbarCommunicator::on_forwarded(Messaging::Router* from, Messaging::Messa
         return;
     }
     uint4 session = message.get_session_no();
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     client->on_forwarded_message(this, std::move(request));
-    if (alive.expired())
+    if (!alive)
         return;
     Messaging::Message answer(session, Type::forwarded_received);
     answer.add_uint4(request_id);
@@ -238,7 +232,7 @@ void ToolbarCommunicator::on_forwarded(Messaging::Router* from, Messaging::Messa
 
 void ToolbarCommunicator::reply(Messaging::Router* router, Messaging::Message& answer)
 {
-    if (router_is_live(router))
+    if (Messaging::Router::is_live(router))
         router->send_message(answer);
 }
 

@@ -29,6 +29,7 @@
 
 #include "foundation/events.h"
 #include "foundation/int_types.h"
+#include "foundation/life_token.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "transport/messaging_router.h"
@@ -137,7 +138,7 @@ public:
     uint2 get_server_port() const { return server_port; }
     bool is_mode_two_or_three() const { return mode_two_or_three; }
     bool is_mode_one_or_two() const { return mode_one_or_two; }
-    uint4 get_state() const { return state; }
+    State get_state() const { return state; }
     uint4 get_session_no() const { return session_no; }
     const StrAsc& get_application_name() const { return application_name; }
 
@@ -156,12 +157,12 @@ private:
     SharedPtr<Messaging::Router> router;
     StrAsc application_name;
     ToolbarCommunicatorClient* client;
-    uint4 state;
+    State state;
     uint2 server_port;
     bool mode_two_or_three;
     bool mode_one_or_two;
-    // Expires with the communicator: work after a client callback checks it.
-    std::shared_ptr<int> life;
+    // Work after a client callback asks it whether the callback deleted this.
+    LifeToken life;
 };
 
 // The port that the text of "ToolbarPort" names, read as the toolbar's own

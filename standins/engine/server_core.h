@@ -32,6 +32,7 @@
 #include "foundation/strings.h"
 #include "standins/engine/fault_plan.h"
 #include "transport/messaging_message.h"
+#include "transport/messaging_types.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,13 +44,9 @@ namespace Standin {
 
 using Tev::Messaging::Message;
 
+// The session layer's types, and the server's own.
 namespace MessageType {
-constexpr uint4 heart_beat = 1;
-constexpr uint4 session_closed = 2;
-constexpr uint4 session_closed_reason = 3;
-constexpr uint4 rejected = 4;
-constexpr uint4 stub_query = 5;
-constexpr uint4 stub_answer = 6;
+using namespace Tev::Messaging::MessageType;
 constexpr uint4 logon = 124;
 constexpr uint4 logon_ack = 125;
 constexpr uint4 attach_session = 127;
@@ -59,11 +56,7 @@ constexpr uint4 challenge_response = 929;
 constexpr uint4 challenge_ack = 930;
 } // namespace MessageType
 
-namespace RejectReason {
-constexpr uint4 unsupported = 1;
-constexpr uint4 unknown_session = 3;
-constexpr uint4 no_access = 4;
-} // namespace RejectReason
+namespace RejectReason = Tev::Messaging::RejectReason;
 
 // One connection into the core, whatever carries it.
 class Link {

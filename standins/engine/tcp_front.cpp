@@ -72,7 +72,7 @@ public:
 
     void on_read() override
     {
-        std::weak_ptr<int> front_alive = front.life;
+        auto front_alive = front.life.watch();
         while (!closed && receive_queue.size() >= 4) {
             unsigned char head[4];
             receive_queue.copy(head, 4);
@@ -87,7 +87,7 @@ public:
             receive_queue.pop_discard(4);
             Message message(receive_queue, length);
             front.core.on_link_message(*this, message);
-            if (front_alive.expired())
+            if (!front_alive)
                 return;
         }
     }
@@ -113,13 +113,13 @@ private:
 };
 
 TcpFront::TcpFront(ServerCore& core, Defer defer)
-    : core(core), defer(std::move(defer)), port(0), life(std::make_shared<int>(0))
+    : core(core), defer(std::move(defer)), port(0)
 {
 }
 
 TcpFront::~TcpFront()
 {
-    life.reset();
+    life.end();
     for (auto& [key, connection] : connections)
         core.on_link_closed(*connection);
     connections.clear();
@@ -170,9 +170,9 @@ void TcpFront::accept()
 void TcpFront::retire(Connection* connection)
 {
     // The core may be in the middle of a message of this very connection.
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     defer([this, alive, connection] {
-        if (alive.expired())
+        if (!alive)
             return;
         core.on_link_closed(*connection);
         connections.erase(connection);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/int_types.h"
+#include "foundation/life_token.h"
 #include "foundation/strings.h"
 #include "standins/engine/server_core.h"
 #include "transport/tcp_socket.h"
@@ -51,7 +52,9 @@ private:
     std::unique_ptr<Listener> listener;
     std::map<Connection*, std::unique_ptr<Connection>> connections;
     uint2 port;
-    std::shared_ptr<int> life;
+    // Work after a call into the server core asks it whether the call ended
+    // this front.
+    Tev::LifeToken life;
 };
 
 } // namespace Standin

@@ -75,7 +75,7 @@ std::string head_of(Request& request)
     return out.str().to_string();
 }
 
-SharedPtr<Request> make_request(Client& client, const std::string& address, uint4 method = Request::method_get,
+SharedPtr<Request> make_request(Client& client, const std::string& address, Request::Method method = Request::method_get,
                                 bool body_complete = true)
 {
     return SharedPtr<Request>(new Request(&client, Uri(StrAsc(address.c_str())), method, body_complete));
@@ -192,7 +192,7 @@ TEST_F(HttpClientTest, BodiesSuppliedLater)
     const std::string first(500, 'a'), second(1000, 'b'), last(100, 'c');
     struct Row {
         const char* what;
-        uint4 method;
+        Request::Method method;
         int8 length;   // given beforehand, or -1
         std::string framing;
         std::string body;
