@@ -1,0 +1,59 @@
+#include "tunevo/settingcomp/conversions.h"
+
+#include "platform/text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Tev::Tunevo::SettingComp {
+
+int4 truncate_to_int4(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    double t = std::trunc(value);
+    if (t >= 2147483647.0)
+        return std::numeric_limits<int4>::max();
+    if (t <= -2147483648.0)
+        return std::numeric_limits<int4>::min();
+    return int4(t);
+}
+
+uint4 truncate_to_uint4(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    double t = std::trunc(value);
+    if (t >= 4294967295.0)
+        return std::numeric_limits<uint4>::max();
+    if (t >= 0)
+        return uint4(t);
+    return uint4(truncate_to_int4(t));
+}
+
+bool read_word(std::istream& in, StrAsc& word)
+{
+    using Traits = std::istream::traits_type;
+    word.clear();
+    std::istream::sentry sentry(in, true);   // skips nothing itself
+    if (!sentry)
+        return false;
+    std::streambuf& buffer = *in.rdbuf();
+    Traits::int_type c = buffer.sgetc();
+    while (!Traits::eq_int_type(c, Traits::eof()) && Platform::is_space(Traits::to_char_type(c) & 0xFF))
+        c = buffer.snextc();
+    while (!Traits::eq_int_type(c, Traits::eof()) && !Platform::is_space(Traits::to_char_type(c) & 0xFF)) {
+        word.append(Traits::to_char_type(c));
+        c = buffer.snextc();
+    }
+    std::ios_base::iostate state = std::ios_base::goodbit;
+    if (Traits::eq_int_type(c, Traits::eof()))
+        state |= std::ios_base::eofbit;
+    if (word.length() == 0)
+        state |= std::ios_base::failbit;
+    if (state != std::ios_base::goodbit)
+        in.setstate(state);
+    return word.length() != 0;
+}
+
+} // namespace Tev::Tunevo::SettingComp
