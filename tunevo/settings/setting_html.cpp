@@ -1,0 +1,59 @@
+// The HTML form of a setting, for summaries and comparisons.
+#include "tunevo/settings/setting.h"
+
+#include "foundation/local_strings.h"
+#include "tunevo/settings/setting_strings.h"
+
+namespace Tev::Tunevo {
+
+using SettingComp::CompBase;
+
+namespace {
+
+// The component's readable text, or the placeholder of a password, escaped
+// for the page.
+StrAsc value_text(const CompBase& component, const std::locale& numbers)
+{
+    if (component.is_password())
+        return Html::escape(SettingStrings::section.get_string(SettingStrings::value_is_protected), false);
+    OStrAscStream out;
+    out.imbue(numbers);
+    component.format(out, true);
+    return Html::escape(out.str(), false);
+}
+
+SharedPtr<Html::Tag> pre(const StrAsc& text) { return SharedPtr<Html::Tag>(new Html::Text(text, "pre", true)); }
+
+} // namespace
+
+void Setting::format_html(Html::Tag& parent) const { format_html(parent, get_language_locale(-1)); }
+
+void Setting::format_html(Html::Tag& parent, const std::locale& numbers) const
+{
+    const auto& component_descs = desc->get_components();
+    if (desc->get_repeat_count() > 1 || component_descs.size() > 1) {
+        SharedPtr<Html::Table> table(new Html::Table);
+        for (const auto& component_desc : component_descs)
+            if (component_desc->is_visible())
+                table->add_tag(SharedPtr<Html::Tag>(new Html::Text(component_desc->get_name(), "b", true)));
+        bool any_row = false;
+        uint4 last_level = 0;
+        for (const SharedPtr<CompBase>& component : components) {
+            if (!component->get_desc()->is_visible())
+                continue;
+            if (!any_row || component->get_repeat_level() != last_level) {
+                table->add(SharedPtr<Html::Tag>(new Html::TableRow));
+                any_row = true;
+                last_level = component->get_repeat_level();
+            }
+            table->add_tag(pre(value_text(*component, numbers)));
+        }
+        parent.add_tag(table);
+        return;
+    }
+    if (components.empty() || !components.front()->get_desc()->is_visible())
+        return;
+    parent.add_tag(pre(value_text(*components.front(), numbers)));
+}
+
+} // namespace Tev::Tunevo

@@ -1,0 +1,33 @@
+#include "tunevo/settings/setting_strings.h"
+
+#include <boost/format.hpp>
+
+namespace Tev::Tunevo::SettingStrings {
+
+namespace {
+
+const LocalStringLoader::EnglishRow english[] = {
+    {too_many_values, "Too many values specified for the %1% setting.", "%1% is the setting's name"},
+    {invalid_prefix_character, "An invalid character, '%1%', was found while searching for the prefix for %2%.",
+     "%1% is the character found, %2% the component's name"},
+    {expected_prefix, "Expected the prefix, \"%1%\", before %2%", "%1% is the prefix, %2% the component's name"},
+    {expected_postfix, "Expected the postfix, \"%1%\", following the \"%2%\" component.",
+     "%1% is the postfix, %2% the component's name"},
+    {invalid_component_name, "Invalid component name", nullptr},
+    {value_is_protected, "value is protected", "shown instead of a password"},
+    {0, nullptr, nullptr},
+};
+
+} // namespace
+
+LocalStringLoader section("veyratools", "1.38", "Tev::Tunevo::Setting", english);
+
+StrAsc format(uint4 id, const StrAsc& first, const StrAsc& second)
+{
+    boost::format text(section.get_string(id).c_str());
+    text.exceptions(boost::io::no_error_bits);
+    text % first.c_str() % second.c_str();
+    return StrAsc(text.str().c_str());
+}
+
+} // namespace Tev::Tunevo::SettingStrings

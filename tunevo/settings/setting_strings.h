@@ -1,0 +1,25 @@
+// The string section "Tev::Tunevo::Setting": the texts of a setting's text,
+// binary and HTML forms, by number.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/local_strings.h"
+#include "foundation/strings.h"
+
+namespace Tev::Tunevo::SettingStrings {
+
+extern LocalStringLoader section;
+
+enum : uint4 {
+    too_many_values = 1,          // %1% the setting
+    invalid_prefix_character = 2, // %1% the character, %2% the component
+    expected_prefix = 3,          // %1% the prefix, %2% the component
+    expected_postfix = 4,         // %1% the postfix, %2% the component
+    invalid_component_name = 5,
+    value_is_protected = 7,
+};
+
+// The text with its %1%, %2% filled in.
+StrAsc format(uint4 id, const StrAsc& first = StrAsc(), const StrAsc& second = StrAsc());
+
+} // namespace Tev::Tunevo::SettingStrings
