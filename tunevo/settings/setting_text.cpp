@@ -85,26 +85,39 @@ StrAsc component_text(const CompBase& component, bool readable)
     return out.str();
 }
 
-// Reads through to another stream buffer and notes whether a byte other
-// than white space went by, so that a refusal of nothing can be told from a
-// refusal of a value.
+bool is_text(std::streambuf::int_type c)
+{
+    using T = std::streambuf::traits_type;
+    return !T::eq_int_type(c, T::eof()) && !Platform::is_space(static_cast<unsigned char>(T::to_char_type(c)));
+}
+
+bool is_blank(const StrAsc& text)
+{
+    for (uint4 i = 0; i < text.length(); ++i)
+        if (!Platform::is_space(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+// Reads through to another stream buffer and notes whether the reader met a
+// byte other than white space (taken or only looked at), so that a refusal
+// of nothing can be told from a refusal of a value.
 class WatchingBuffer : public std::streambuf {
 public:
     explicit WatchingBuffer(std::streambuf* source) : source(source) {}
     bool saw_text() const { return text_seen; }
 
 protected:
-    int_type underflow() override { return source->sgetc(); }
-    int_type uflow() override
+    int_type underflow() override { return note(source->sgetc()); }
+    int_type uflow() override { return note(source->sbumpc()); }
+
+private:
+    int_type note(int_type c)
     {
-        int_type c = source->sbumpc();
-        if (!traits_type::eq_int_type(c, traits_type::eof()) &&
-            !Platform::is_space(static_cast<unsigned char>(traits_type::to_char_type(c))))
-            text_seen = true;
+        text_seen = text_seen || is_text(c);
         return c;
     }
 
-private:
     std::streambuf* source;
     bool text_seen = false;
 };
@@ -244,8 +257,10 @@ void Setting::read_levels(std::istream& in, bool readable)
                                 break;
                             }
                         }
+                        // Input that ends in white space ends the value; a value
+                        // cut short is an error.
                         if (!found && i + 1 != n) {
-                            if (level_start || prefix_matched)
+                            if ((level_start || prefix_matched) && is_blank(value_text))
                                 throw QuietEnd();
                             throw MsgExcept(
                                 SettingStrings::format(SettingStrings::expected_postfix, postfix, component.get_name()));

@@ -190,8 +190,15 @@ TEST(SettingText, ReadingAcceptsWhatTheWriterMayLeaveAndRefusesTheRest)
         // Postfixes: compared without regard to case, the value cut at the first.
         {"<setting id='1' name='S'><uint2 name='a' format-postfix='Hz'/><uint2 name='b'/></setting>", "50hZ 2\n",
          "0:50|0:2"},
+        // Input that ends in white space ends the value quietly; a value cut
+        // short before its postfix is an error, not an empty setting.
         {"<setting id='1' name='S'><uint2 name='a' format-postfix=';'/><uint2 name='b'/><uint2 name='c'/></setting>",
-         "1", ""},
+         " \n", ""},
+        {"<setting id='1' name='S'><uint2 name='a' format-postfix=';'/><uint2 name='b'/><uint2 name='c'/></setting>",
+         "1", "error: Expected the postfix, \";\", following the \"a\" component."},
+        {prefixed, "a=1;b=2\n a=3", "error: Expected the postfix, \";\", following the \"a\" component."},
+        // Any byte after a level starts another, which must then be there.
+        {two_of_two, "1\n 2\n \n", "error: a"},
         {"<setting id='1' name='S'><uint2 name='a'/><uint2 name='b' format-postfix=';'/><uint2 name='c'/></setting>",
          "1\n 2", "error: Expected the postfix, \";\", following the \"b\" component."},
         // The last component of a level takes what is left as its value.
