@@ -1,5 +1,7 @@
 #include "tunevo/settingcomp/comp_base.h"
 
+#include "expression/operand.h"
+#include "foundation/zir_date.h"
 #include "tunevo/settingcomp/desc_base.h"
 
 #include <stdexcept>
@@ -63,6 +65,33 @@ int4 CompBase::get_digits() const { return desc->get_digits(); }
 bool CompBase::is_password() const { return desc->is_password(); }
 void CompBase::format_max(std::ostream& out) const { desc->format_max(out); }
 void CompBase::format_min(std::ostream& out) const { desc->format_min(out); }
+
+void CompBase::to_operand(Expression::Operand& operand, const CompBase& component)
+{
+    ZirDate now = ZirDate::now();
+    switch (component.get_component_type()) {
+    case type_uint1:
+    case type_uint2:
+    case type_uint4:
+        operand.set_val_int(int8(component.get_uint4()), now);
+        break;
+    case type_int1:
+    case type_int2:
+    case type_int4:
+    case type_enum:
+    case type_enumi4:
+    case type_enumi2:
+        operand.set_val_int(int8(component.get_int4()), now);
+        break;
+    case type_float:
+    case type_double:
+        operand.set_val_double(component.get_double(), now);
+        break;
+    default:
+        operand.set_val_str(component.get_formatted(), now);
+        break;
+    }
+}
 
 bool CompBase::get_read_only() const { return read_only || desc->get_read_only(); }
 

@@ -26,6 +26,10 @@
 #include <list>
 #include <ostream>
 
+namespace Tev::Expression {
+class Operand;
+}
+
 namespace Tev::Tunevo {
 class Message;
 }
@@ -114,6 +118,13 @@ public:
     bool is_password() const;
     void format_max(std::ostream& out) const;
     void format_min(std::ostream& out) const;
+
+    // Sets the operand to the component's value, stamped with the clock's
+    // current time, as validation expressions see it: the unsigned integer
+    // kinds as integers, the signed ones and the enumerations as integers
+    // widened with their sign, float and double as doubles, every other kind
+    // as its plain text. A conversion the component refuses passes on.
+    static void to_operand(Expression::Operand& operand, const CompBase& component);
 
     // ---- the marks a setting keeps on its components ----
     // The component's own read-only mark or, failing that, the description's.

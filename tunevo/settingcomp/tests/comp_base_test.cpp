@@ -1,6 +1,8 @@
 #include "tunevo/settingcomp/comp_base.h"
 
 #include "support/comp_fixture.h"
+#include "expression/operand.h"
+#include "foundation/zir_date.h"
 #include "tunevo/settingcomp/comp_scalar.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,44 @@ TEST(ComponentBase, FormattedTextIsThePlainFormInTheClassicLocale)
     count->format(with_grouping, false);
     EXPECT_EQ(with_grouping.str(), "1'234'567");
     std::locale::global(previous);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComponentBase, OperandsOfEveryKind)
+{
+    using Tev::Expression::Operand;
+    struct Case {
+        const char* xml;
+        const char* text;   // plain text of the value
+        uint4 type;         // the operand's value type
+        const char* value;  // the operand's value as text
+    } cases[] = {
+        {"<uint4 name='c'/>", "4294967295", Tev::Expression::value_int, "4294967295"},
+        {"<uint1 name='c'/>", "255", Tev::Expression::value_int, "255"},
+        {"<int4 name='c'/>", "-1", Tev::Expression::value_int, "-1"},
+        {"<int1 name='c'/>", "-128", Tev::Expression::value_int, "-128"},
+        {"<enumi2 name='c'><item value='-5'/></enumi2>", "-5", Tev::Expression::value_int, "-5"},
+        {"<enum name='c'><item value='200'/></enum>", "200", Tev::Expression::value_int, "200"},
+        {"<double name='c'/>", "0.25", Tev::Expression::value_double, "0.25"},
+        {"<float name='c'/>", "-1.5", Tev::Expression::value_double, "-1.5"},
+        {"<bool name='c'/>", "1", Tev::Expression::value_string, "1"},
+        {"<serial-no name='c'/>", "1090519331", Tev::Expression::value_string, "1090519331"},
+    };
+    for (const auto& c : cases) {
+        SharedPtr<CompBase> comp = comp_of(c.xml);
+        comp->set_formatted(c.text);
+        Operand operand;
+        Tev::ZirDate before = Tev::ZirDate::now();
+        CompBase::to_operand(operand, *comp);
+        Tev::ZirDate after = Tev::ZirDate::now();
+        EXPECT_EQ(operand.get_type(), c.type) << c.xml;
+        EXPECT_EQ(operand.get_val_str().to_string(), c.value) << c.xml;
+        EXPECT_GE(operand.get_time_stamp(), before) << c.xml;
+        EXPECT_LE(operand.get_time_stamp(), after) << c.xml;
+    }
 }
 
 } // namespace
