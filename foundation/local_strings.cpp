@@ -4,6 +4,8 @@
 #include "foundation/registry_manager.h"
 #include "platform/locale.h"
 
+#include <boost/format.hpp>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -99,6 +101,15 @@ const StrAsc& LocalStringLoader::get_string(uint4 id) const
     if (it == strings.end())
         throw std::invalid_argument("Invalid key value");
     return it->second.translated.length() ? it->second.translated : it->second.english;
+}
+
+StrAsc LocalStringLoader::format(uint4 id, std::initializer_list<const char*> arguments) const
+{
+    boost::format text(get_string(id).c_str());
+    text.exceptions(boost::io::no_error_bits);
+    for (const char* argument : arguments)
+        text % argument;
+    return StrAsc(text.str().c_str());
 }
 
 void LocalStringLoader::clear_translations()

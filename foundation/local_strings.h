@@ -13,6 +13,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 
+#include <initializer_list>
 #include <locale>
 #include <map>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // The reference lives as long as the section; loading a language changes
     // what it holds. An unknown id throws std::invalid_argument "Invalid key value".
     const StrAsc& get_string(uint4 id) const;
+    // get_string with %1%, %2% ... filled by the arguments in order; a
+    // translation with fewer or more placeholders still gives a text.
+    StrAsc format(uint4 id, std::initializer_list<const char*> arguments = {}) const;
 
     const StrAsc& get_project() const { return project; }
     const StrAsc& get_version() const { return version; }

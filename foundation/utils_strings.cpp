@@ -1,7 +1,5 @@
 #include "foundation/utils_strings.h"
 
-#include <boost/format.hpp>
-
 namespace Tev::UtilsStrings {
 
 namespace {
@@ -42,14 +40,6 @@ const LocalStringLoader::EnglishRow english[] = {
 
 LocalStringLoader section("veyratools", "1.38", "Tev::UtilsStrings", english);
 
-StrAsc format(uint4 id, std::initializer_list<const char*> arguments)
-{
-    boost::format text(section.get_string(id).c_str());
-    // A translation with fewer or more placeholders still gives a text.
-    text.exceptions(boost::io::no_error_bits);
-    for (const char* argument : arguments)
-        text % argument;
-    return StrAsc(text.str().c_str());
-}
+StrAsc format(uint4 id, std::initializer_list<const char*> arguments) { return section.format(id, arguments); }
 
 } // namespace Tev::UtilsStrings
