@@ -1,33 +1,13 @@
 #include "tunevo/settings/setting_desc.h"
 
 #include "foundation/exceptions.h"
-#include "platform/text.h"
+#include "foundation/number_format.h"
 
 #include <stdexcept>
 
 namespace Tev::Tunevo {
 
 namespace {
-
-// A count read as a 32-bit strtoul reads it: leading white space, a sign,
-// then digits up to the first other character; a minus sign negates modulo
-// 2^32 and a value too large gives the largest.
-uint4 count_of(const StrAsc& text)
-{
-    uint4 i = 0;
-    while (i < text.length() && Platform::is_space(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.length() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    uint8 value = 0;
-    for (; i < text.length() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + uint8(text[i] - '0');
-        if (value > 0xFFFFFFFFu)
-            return 0xFFFFFFFFu;
-    }
-    return negative ? uint4(0u - uint4(value)) : uint4(value);
-}
 
 bool is_true_text(const StrAsc& text) { return text.compare("1", false) == 0 || text.compare("true", false) == 0; }
 
@@ -48,7 +28,7 @@ void SettingDesc::read(Xml::Element& element, const StrAsc& folder, const Settin
     if (text.length() == 0) {
         repeat_count = 1;
     } else {
-        repeat_count = count_of(text);
+        repeat_count = text_to_ulong(text.c_str());
         if (repeat_count == 0)
             throw MsgExcept("Invalid repeat count specified");
     }

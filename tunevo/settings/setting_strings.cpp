@@ -1,7 +1,5 @@
 #include "tunevo/settings/setting_strings.h"
 
-#include <boost/format.hpp>
-
 namespace Tev::Tunevo::SettingStrings {
 
 namespace {
@@ -21,13 +19,5 @@ const LocalStringLoader::EnglishRow english[] = {
 } // namespace
 
 LocalStringLoader section("veyratools", "1.38", "Tev::Tunevo::Setting", english);
-
-StrAsc format(uint4 id, const StrAsc& first, const StrAsc& second)
-{
-    boost::format text(section.get_string(id).c_str());
-    text.exceptions(boost::io::no_error_bits);
-    text % first.c_str() % second.c_str();
-    return StrAsc(text.str().c_str());
-}
 
 } // namespace Tev::Tunevo::SettingStrings

@@ -19,7 +19,5 @@ enum : uint4 {
     value_is_protected = 7,
 };
 
-// The text with its %1%, %2% filled in.
-StrAsc format(uint4 id, const StrAsc& first = StrAsc(), const StrAsc& second = StrAsc());
 
 } // namespace Tev::Tunevo::SettingStrings
