@@ -36,6 +36,16 @@ void write_number(Stream& out, V value)
         out << int4(value);
 }
 
+// The item's name, or the number when there is no item.
+template <typename Stream, typename Item, typename V>
+void write_value(Stream& out, const Item* item, V value)
+{
+    if (item)
+        out << item->name;
+    else
+        write_number(out, value);
+}
+
 template <typename V>
 V item_value_of(Xml::Element& item)
 {
@@ -89,21 +99,13 @@ const typename CompEnumDescBase<V>::Item* CompEnumDescBase<V>::find_value(V valu
 template <typename V>
 void CompEnumDescBase<V>::format_value(std::wostream& out, V value, bool translate) const
 {
-    const Item* item = translate ? find_value(value) : nullptr;
-    if (item)
-        out << item->name;
-    else
-        write_number(out, value);
+    write_value(out, translate ? find_value(value) : nullptr, value);
 }
 
 template <typename V>
 void CompEnumDescBase<V>::format_value(std::ostream& out, V value, bool translate) const
 {
-    const Item* item = translate ? find_value(value) : nullptr;
-    if (item)
-        out << item->name;
-    else
-        write_number(out, value);
+    write_value(out, translate ? find_value(value) : nullptr, value);
 }
 
 template <typename V>

@@ -1,6 +1,6 @@
 #include "tunevo/settingcomp/comp_base.h"
 
-#include "support/comp_fixture.h"
+#include "tunevo/settingcomp/tests/support/comp_fixture.h"
 #include "expression/operand.h"
 #include "foundation/zir_date.h"
 #include "tunevo/settingcomp/comp_scalar.h"

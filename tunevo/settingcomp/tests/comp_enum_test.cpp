@@ -1,6 +1,6 @@
 #include "tunevo/settingcomp/comp_enum.h"
 
-#include "support/comp_fixture.h"
+#include "tunevo/settingcomp/tests/support/comp_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +43,8 @@ TEST(EnumDescriptions, ItemsAreReadInDocumentOrder)
         {"<enum name='e'><item value='1' min-minor='x'/></enum>", "Failed to get attribute \"min-minor\" from element \"item\""},
         {"<enum name='e' case-sensitive='maybe'/>", "Unable to interpret attribute as boolean"},
     };
-    for (const auto& c : cases) {
-        try {
-            desc_of(c.xml);
-            ADD_FAILURE() << c.xml << " was read";
-        } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), c.error) << c.xml;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(read_error(c.xml), c.error) << c.xml;
 }
 
 TEST(EnumText, NamesAndNumbersMustBeItems)

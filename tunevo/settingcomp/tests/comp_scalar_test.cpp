@@ -1,6 +1,6 @@
 #include "tunevo/settingcomp/comp_scalar.h"
 
-#include "support/comp_fixture.h"
+#include "tunevo/settingcomp/tests/support/comp_fixture.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
 #include "tunevo/protocol/message.h"
@@ -101,24 +101,13 @@ TEST(ScalarDescriptions, UnreadableLimitsFailTheCatalogue)
         {"<float name='c' digits='many'/>", "Failed to get attribute \"digits\" from element \"float\""},
         {"<double name='c' max='abc'/>", "invalid floating point conversion"},
     };
-    for (const auto& c : cases) {
-        try {
-            desc_of(c.xml);
-            ADD_FAILURE() << c.xml << " was read";
-        } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), c.error) << c.xml;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(read_error(c.xml), c.error) << c.xml;
 }
 
 TEST(ScalarDescriptions, JsonFormAddsTheLimits)
 {
-    SharedPtr<DescBase> desc = desc_of("<int2 name='Level' min='-5' max='7' read-only='1'/>");
-    Tev::Json::Object object;
-    desc->write_json(object);
-    Tev::OStrAscStream out;
-    object.format(out);
-    EXPECT_EQ(out.str().to_string(),
+    EXPECT_EQ(json_of(*desc_of("<int2 name='Level' min='-5' max='7' read-only='1'/>")),
               "{\"name\": \"Level\",\"format_prefix\": \"\",\"format_postfix\": \"\",\"description\": \"\","
               "\"description_url\": \"\",\"description_is_file\": false,\"component_type\": 5,"
               "\"enable_expr\": \"\",\"read_only\": true,\"rules\": [],\"min_value\": -5,\"max_value\": 7,"

@@ -1,6 +1,6 @@
 #include "tunevo/settingcomp/desc_base.h"
 
-#include "support/comp_fixture.h"
+#include "tunevo/settingcomp/tests/support/comp_fixture.h"
 #include "tunevo/settingcomp/factory.h"
 
 #include <gtest/gtest.h>
@@ -127,11 +127,7 @@ TEST(ComponentDescriptions, JsonFormOfTheCommonMembers)
                                        "<validate><rule><predicate>On</predicate><message>off</message></rule></validate>"
                                        "</bool>",
                                        "lib");
-    Tev::Json::Object object;
-    desc->write_json(object);
-    Tev::OStrAscStream out;
-    object.format(out);
-    EXPECT_EQ(out.str().to_string(),
+    EXPECT_EQ(json_of(*desc),
               "{\"name\": \"On\",\"format_prefix\": \"<\",\"format_postfix\": \"\",\"description\": \"lib\\\\on.htm\","
               "\"description_url\": \"on.htm\",\"description_is_file\": true,\"component_type\": 7,"
               "\"enable_expr\": \"A\",\"read_only\": false,\"rules\": [{\"rule\": \"On\",\"message\": \"off\"}],"

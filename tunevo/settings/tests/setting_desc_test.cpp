@@ -1,7 +1,7 @@
 #include "tunevo/settings/setting_desc.h"
 
 #include "foundation/exceptions.h"
-#include "support/setting_fixture.h"
+#include "tunevo/settings/tests/support/setting_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tunevo/settings/setting.h"
 
-#include "support/setting_fixture.h"
+#include "tunevo/settings/tests/support/setting_fixture.h"
 #include "testsupport/locale_guard.h"
 
 #include <gtest/gtest.h>

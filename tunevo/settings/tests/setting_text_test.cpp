@@ -1,7 +1,7 @@
 #include "tunevo/settings/setting.h"
 
 #include "foundation/exceptions.h"
-#include "support/setting_fixture.h"
+#include "tunevo/settings/tests/support/setting_fixture.h"
 #include "testsupport/locale_guard.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "comp_fixture.h"
+#include "tunevo/settingcomp/tests/support/comp_fixture.h"
 
 #include "foundation/exceptions.h"
 #include "foundation/json.h"
@@ -35,12 +35,35 @@ SharedPtr<CompBase> comp_of(const SharedPtr<DescBase>& desc) { return desc->make
 
 SharedPtr<CompBase> comp_of(const std::string& xml) { return comp_of(desc_of(xml)); }
 
+std::string read_error(const std::string& xml)
+{
+    try {
+        desc_of(xml);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string json_of(const DescBase& desc)
+{
+    Json::Object object;
+    desc.write_json(object);
+    OStrAscStream out;
+    object.format(out);
+    return out.str().to_string();
+}
+
+std::string body_hex(Message& message)
+{
+    return Tev::Testing::hex_of(message.get_storage() + Message::header_size, message.length() - Message::header_size);
+}
+
 std::string binary_of(const CompBase& comp)
 {
     SharedPtr<Message> message(new Message);
     comp.write_message(message);
-    return Tev::Testing::hex_of(message->get_storage() + Message::header_size,
-                                message->length() - Message::header_size);
+    return body_hex(*message);
 }
 
 std::string text_of(const CompBase& comp, bool readable)

@@ -12,6 +12,10 @@
 #include <functional>
 #include <string>
 
+namespace Tev::Tunevo {
+class Message;
+}
+
 namespace Tev::Tunevo::SettingComp::Testing {
 
 // The element of the text.
@@ -19,6 +23,10 @@ SharedPtr<Xml::Element> element_of(const std::string& xml);
 // The factory's description for the element's name, read from it (with the
 // library folder given); fails the test when the factory knows no such kind.
 SharedPtr<DescBase> desc_of(const std::string& xml, const StrAsc& library_dir = "lib");
+// The error text of reading the description, or "" when it reads.
+std::string read_error(const std::string& xml);
+// The description's JSON form.
+std::string json_of(const DescBase& desc);
 // A new component of the description.
 SharedPtr<CompBase> comp_of(const SharedPtr<DescBase>& desc);
 SharedPtr<CompBase> comp_of(const std::string& xml);
@@ -28,6 +36,8 @@ SharedPtr<CompBase> comp_of(const std::string& xml);
 std::string binary_of(const CompBase& comp);
 std::string text_of(const CompBase& comp, bool readable);
 std::string json_of(const CompBase& comp);
+// The body of a message (after its header) as hex.
+std::string body_hex(Message& message);
 // Reads the form into the component.
 void read_binary(CompBase& comp, const std::string& hex);
 void read_text(CompBase& comp, const std::string& text, bool readable);

@@ -1,8 +1,9 @@
-#include "setting_fixture.h"
+#include "tunevo/settings/tests/support/setting_fixture.h"
+
+#include "tunevo/settingcomp/tests/support/comp_fixture.h"
 
 #include "foundation/exceptions.h"
 #include "foundation/xml.h"
-#include "testsupport/hex.h"
 #include "tunevo/protocol/message.h"
 #include "tunevo/settingcomp/comp_base.h"
 #include "tunevo/settingcomp/desc_base.h"
@@ -105,11 +106,8 @@ public:
 
 SharedPtr<SettingDesc> setting_desc_of(const std::string& xml)
 {
-    Xml::Element element{StrUni()};
-    IBuffStream in(xml.data(), uint4(xml.size()));
-    element.input(in);
     SharedPtr<SettingDesc> desc(new SettingDesc);
-    desc->read(element, "lib", TestFactory());
+    desc->read(*SettingComp::Testing::element_of(xml), "lib", TestFactory());
     return desc;
 }
 
@@ -140,7 +138,7 @@ std::string binary_of(Setting& setting)
 {
     SharedPtr<Message> message(new Message);
     setting.write_message(message);
-    return Tev::Testing::hex_of(message->get_storage() + Message::header_size, message->length() - Message::header_size);
+    return SettingComp::Testing::body_hex(*message);
 }
 
 } // namespace Tev::Tunevo::Testing
