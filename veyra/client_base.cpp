@@ -2,6 +2,7 @@
 
 #include "foundation/message_digest.h"
 #include "platform/random.h"
+#include "transport/messaging_types.h"
 #include "foundation/local_strings.h"
 
 #include <stdexcept>
@@ -10,10 +11,14 @@ namespace Veyra {
 
 namespace {
 
+namespace Session = Tev::Messaging::MessageType;
+
 namespace Type {
-constexpr uint4 rejected = 4;
-constexpr uint4 version_query = 5;
-constexpr uint4 version_answer = 6;
+// The interface-version query and its answer are the session layer's stub
+// query and answer.
+constexpr uint4 rejected = Session::rejected;
+constexpr uint4 version_query = Session::stub_query;
+constexpr uint4 version_answer = Session::stub_answer;
 constexpr uint4 logon = 124;
 constexpr uint4 logon_ack = 125;
 constexpr uint4 share_logon = 127;
@@ -25,10 +30,7 @@ constexpr uint4 challenge_ack = 930;
 constexpr uint4 snapshot_restored = 969;
 } // namespace Type
 
-namespace Reason {
-constexpr uint4 unsupported = 1;
-constexpr uint4 no_access = 4;
-} // namespace Reason
+namespace Reason = Tev::Messaging::RejectReason;
 
 // The first interface version that logs on by challenge.
 const Tev::VersionNumber& challenge_version()

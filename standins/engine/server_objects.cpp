@@ -71,7 +71,7 @@ void ServerObjects::attach_device(ServerCore& core, Link& link, ServerCore::Sess
     if (attached == nullptr) {
         // Closed before it was ever open: the client hears that the object does not exist.
         Message closed(number, MessageType::session_closed_reason);
-        closed.add_uint4(1);
+        closed.add_uint4(Tev::Messaging::CloseReason::object_missing);
         core.send(link, closed);
         return;
     }

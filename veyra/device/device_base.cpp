@@ -1,6 +1,7 @@
 #include "veyra/device/device_base.h"
 
 #include "foundation/local_strings.h"
+#include "transport/messaging_types.h"
 
 #include <stdexcept>
 
@@ -10,9 +11,10 @@ namespace {
 
 constexpr uint4 type_attach_device = 114;
 constexpr uint4 type_device_value = 392;
-// The router's reason for a session whose object does not exist (type 3
-// reason 1, or an orphaned session).
-constexpr uint4 reason_no_object = 1;
+// The router's reason for a session whose object does not exist: a type 3
+// with that reason, or an orphaned session, which the router reports alike.
+constexpr uint4 reason_no_object = Tev::Messaging::CloseReason::object_missing;
+static_assert(reason_no_object == Tev::Messaging::SessionEnd::orphaned);
 
 const Tev::LocalStringLoader::EnglishRow english[] = {
     {1, "Specified device is not defined", nullptr},
