@@ -165,6 +165,18 @@ SharedPtr<Tag> TableRow::add_tag(SharedPtr<Tag> child)
     return child;
 }
 
+// ---- List ------------------------------------------------------------------
+
+List::List(bool ordered) : Tag(ordered ? "ol" : "ul", 0) {}
+
+SharedPtr<Tag> List::add_tag(SharedPtr<Tag> child)
+{
+    SharedPtr<Tag> item(new Tag("li", 1));
+    item->add_tag(child);
+    add(item);
+    return child;
+}
+
 // ---- Text ------------------------------------------------------------------
 
 Text::Text(const StrAsc& text, const StrAsc& name, bool raw)

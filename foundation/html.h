@@ -109,6 +109,15 @@ public:
     SharedPtr<Tag> add_tag(SharedPtr<Tag> child) override;
 };
 
+// A list: "ul", or "ol" when ordered; every add_tag wraps its content in a
+// new "li" item.
+class List : public Tag {
+public:
+    explicit List(bool ordered = false);
+    using Tag::add_tag;
+    SharedPtr<Tag> add_tag(SharedPtr<Tag> child) override;
+};
+
 // Text, escaped when built unless raw is set (raw text may hold markup). With
 // a name it is wrapped in that element; it can have no attributes or children.
 class Text : public Tag {

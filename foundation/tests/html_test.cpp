@@ -118,6 +118,19 @@ TEST(HtmlTable, LastChildNotARow)
     EXPECT_THROW(table.set_cell_attr("colspan", "2"), std::bad_cast);
 }
 
+TEST(HtmlList, ItemsWrapTheirContent)
+{
+    for (bool ordered : {false, true}) {
+        List list(ordered);
+        list.add_tag(SharedPtr<Tag>(new Text("<a>")));
+        SharedPtr<Tag> bold = list.add_tag("b", 1);
+        bold->add_tag(SharedPtr<Tag>(new Text("x")));
+        const std::string name = ordered ? "ol" : "ul";
+        EXPECT_EQ(render(list), "\n<" + name + ">\n<li>&lt;a&gt;</li><li><b>x</b></li>\n</" + name + ">\n")
+            << name;
+    }
+}
+
 TEST(HtmlTag, AttributesIgnoreCaseAndAreEscaped)
 {
     Tag tag("table", 1);
