@@ -123,6 +123,20 @@ bool free_library(LibraryHandle library)
     return true;
 }
 
+bool is_library_loaded(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    std::string file = library_file_name(name);
+    LibraryHandle handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        ::dlerror();
+        return false;
+    }
+    ::dlclose(handle);
+    return true;
+}
+
 std::string last_library_error_text()
 {
     return last_error_text;

@@ -39,6 +39,10 @@ void* library_symbol(LibraryHandle library, const char* name);
 // can ask to stay mapped for the rest of the process).
 bool free_library(LibraryHandle library);
 
+// Whether the library (named as for load_library, with its folder) is loaded
+// in the process now; asking neither loads it nor counts as a load.
+bool is_library_loaded(std::string_view name);
+
 // The system loader's text of the calling thread's last failed load or
 // lookup; empty when there was none.
 std::string last_library_error_text();

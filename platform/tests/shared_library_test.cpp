@@ -95,6 +95,25 @@ TEST(SharedLibrary, PlainNameIsFoundBesideTheProgram)
     EXPECT_TRUE(free_library(library));
 }
 
+TEST(SharedLibrary, LoadedUntilTheLastFree)
+{
+    TempDir dir;
+    fs::path copy = dir / "libtevprobeloaded.so";
+    fs::copy_file(maths_library_path(), copy);
+    const std::string name = (dir / "tevprobeloaded.dll").string();
+    EXPECT_FALSE(is_library_loaded(name));
+    LibraryHandle first = load_library(name);
+    ASSERT_NE(first, nullptr) << last_library_error_text();
+    LibraryHandle second = load_library(copy.string());
+    EXPECT_TRUE(is_library_loaded(name));
+    EXPECT_TRUE(is_library_loaded(copy.string())) << "either name of the file";
+    EXPECT_TRUE(free_library(first));
+    EXPECT_TRUE(is_library_loaded(name)) << "one load is left";
+    EXPECT_TRUE(free_library(second));
+    EXPECT_FALSE(is_library_loaded(name)) << "asking did not count as a load";
+    EXPECT_FALSE(is_library_loaded(""));
+}
+
 TEST(SharedLibrary, FailuresLeaveTheirCodes)
 {
     TempDir dir;
