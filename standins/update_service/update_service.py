@@ -45,6 +45,7 @@ changelog, update, or all) answers from then on:
     fail ENDPOINT corrupt         one byte of the install file differs
     fail ENDPOINT cut N           the full Content-Length, N bytes, then close
     fail ENDPOINT drop            the connection closes without an answer
+    fail ENDPOINT delay MS        the answer comes MS milliseconds late
     fail ENDPOINT slow MS         the body goes in 16 KiB pieces, MS apart
     fail ENDPOINT stall           no answer until the service ends
     quit                          the service ends (as at the end of input)
@@ -188,6 +189,12 @@ class Modes:
             return self.modes[endpoint]
 
 
+def replaces_answer(mode):
+    """Whether the mode answers in place of the service (so that it does not
+    look the request up first)."""
+    return mode[0] in ("status", "drop", "stall")
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     connections = 0
@@ -250,6 +257,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             released.wait()
             self.close_connection = True
             return
+        if kind == "delay":
+            time.sleep(int(mode[1]) / 1000.0)
         self.head(200, len(body), content_type)
         self.send_body(body, mode)
 
@@ -264,7 +273,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         say("request", self.number, "changelog", model, version)
         mode = Server.modes.get("changelog")
         changelog = Server.catalogue.changelog(model, version)
-        if changelog is None and mode[0] == "none":
+        if changelog is None and not replaces_answer(mode):
             self.reply(404, b'{"error": "no such model or version"}')
             return
         self.answer(mode, json.dumps(changelog, indent=2).encode("utf-8"))
@@ -300,7 +309,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def update(self, payload, mode):
         data = Server.catalogue.install_file(payload.get("model"), payload.get("version"), payload.get("build"))
-        if data is None and mode[0] == "none":
+        if data is None and not replaces_answer(mode):
             self.reply(403, b'{"outcome": 1}')
             return
         data = data or b""
@@ -316,6 +325,12 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     catalogue = None
     envelopes = None
     modes = Modes()
+
+    def handle_error(self, request, client_address):
+        # A client that goes away in the middle of an answer is no error here.
+        if isinstance(sys.exc_info()[1], (OSError, ssl.SSLError)):
+            return
+        super().handle_error(request, client_address)
 
     def finish_request(self, request, client_address):
         # The handshake runs on the connection's own thread, so a client that
