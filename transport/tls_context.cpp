@@ -340,6 +340,7 @@ uint4 TlsContext::session_count()
 
 void TlsContext::remove(const ConnectionHandle& connection)
 {
+    LockGuard guard(lock);
     auto it = sessions.find(connection->socket);
     if (it != sessions.end() && it->second.get() == connection.get())
         sessions.erase(it);
@@ -354,22 +355,28 @@ void TlsContext::fail(const ConnectionHandle& connection)
 
 void TlsContext::handle_socket_data(Win32::SocketTcpSock* socket)
 {
-    LockGuard guard(lock);
-    auto it = sessions.find(socket);
-    if (it == sessions.end())
-        return;
-    ConnectionHandle connection = it->second;
-    connection->event_pending = false;
-    // A handler already at work on the session (inside a callback that runs
-    // a nested message loop) reads on once the callback returns.
-    if (connection->busy || connection->closed)
-        return;
-    connection->busy = true;
+    ConnectionHandle connection;
+    {
+        LockGuard guard(lock);
+        auto it = sessions.find(socket);
+        if (it == sessions.end())
+            return;
+        connection = it->second;
+        connection->event_pending = false;
+        // A handler already at work on the session (inside a callback that
+        // runs a nested message loop) reads on once the callback returns.
+        if (connection->busy || connection->closed)
+            return;
+        connection->busy = true;
+    }
+    // The session works without the lock: its callbacks reach the socket's
+    // owner, which may let go of shared objects, whose locks come first.
     struct Finish {
         TlsContext* context;
         const ConnectionHandle& connection;
         ~Finish()
         {
+            LockGuard guard(context->lock);
             connection->busy = false;
             if (connection->closed)
                 context->remove(connection);

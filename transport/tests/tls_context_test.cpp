@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,6 +214,31 @@ TEST_F(TlsContextTest, ClosingInsideACallbackRemovesTheSessionAfterTheHandler)
     EXPECT_EQ(sessions_during_close, 1u) << "removed while the handler still worked on it";
     EXPECT_EQ(context->session_count(), 0u);
     EXPECT_TRUE(probe.errors.empty());
+}
+
+// What the session hands on reaches the socket's owner without the context's
+// lock held: another thread can use the context meanwhile (an owner that
+// waits for such a thread while the lock is held would deadlock).
+TEST_F(TlsContextTest, ReceivedDataIsHandedOnWithoutTheContextsLock)
+{
+    uint2 port = start_server(Testing::test_pki().localhost);
+    TlsProbe probe;
+    connect(probe, port);
+    bool other_thread_got_in = false;
+    auto answered = std::make_shared<std::promise<void>>();
+    std::future<void> answer = answered->get_future();
+    std::thread other;
+    probe.after_read = [&] {
+        other = std::thread([context = context, answered] {
+            context->session_count();
+            answered->set_value();
+        });
+        other_thread_got_in = answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    };
+    peer->send("data");
+    ASSERT_TRUE(pump_until([&] { return !probe.received.empty(); }));
+    other.join();
+    EXPECT_TRUE(other_thread_got_in);
 }
 
 TEST_F(TlsContextTest, SessionEventsAreCoalescedAndSessionsKept)
