@@ -229,10 +229,14 @@ void SocketTcpSock::handle_event(uint4 error, uint4 event)
     }
     switch (event) {
     case Platform::socket_event_read:
-        for (;;) {
-            int got = Platform::recv_socket(socket, transfer, int(transfer_size));
+        // At most read_budget bytes per notice: the receive re-arms the
+        // notice, so a peer that sends without pause cannot keep the thread
+        // here (nor pile its bytes up unprocessed) while other work waits.
+        for (uint4 taken = 0; taken < read_budget;) {
+            int got = Platform::recv_socket(socket, transfer, int(std::min(transfer_size, read_budget - taken)));
             if (got < 1)
                 break;
+            taken += uint4(got);
             if (tls_active && tls_context())
                 tls_context()->on_socket_data(this, transfer, uint4(got));
             else

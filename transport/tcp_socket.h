@@ -40,6 +40,8 @@ public:
     };
 
     static constexpr uint4 transfer_size = 2048;
+    // Bytes read for one read notice at most; the rest waits for the next.
+    static constexpr uint4 read_budget = 65536;
 
     // A valid handle (an accepted socket) is taken over at once.
     explicit SocketTcpSock(SocketHandle socket = invalid_socket, bool tls_active = false, bool server_side = false);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -246,6 +248,34 @@ TEST_F(TcpSocket, ACloseNoticeComesAfterTheDataAsErrorZero)
     EXPECT_EQ(client.errors, std::vector<uint4>{0});
     EXPECT_EQ(client.received_at_error, data) << "every byte before the close came first";
     EXPECT_EQ(client.get_socket(), invalid_socket) << "the base closes";
+}
+
+// A peer that sends without pause is read in turns: no notice takes more
+// than the read budget, and every byte arrives in order.
+TEST_F(TcpSocket, OneNoticeReadsAtMostTheBudget)
+{
+    struct CountingProbe : Probe {
+        uint4 this_notice = 0;
+        uint4 largest = 0;
+        void on_socket_event(uint4 error, uint4 event) override
+        {
+            this_notice = 0;
+            Probe::on_socket_event(error, event);
+            largest = std::max(largest, this_notice);
+        }
+        void on_bytes_received(const void* bytes, uint4 count) override
+        {
+            this_notice += count;
+            Probe::on_bytes_received(bytes, count);
+        }
+    } client;
+    Probe* server = nullptr;
+    ASSERT_NO_FATAL_FAILURE(connect(client, server));
+    std::string data = pattern(1 << 20);
+    server->write(data.data(), uint4(data.size()));
+    ASSERT_TRUE(pump_until([&] { return client.received.size() >= data.size(); }));
+    EXPECT_EQ(client.received, data);
+    EXPECT_LE(client.largest, SocketTcpSock::read_budget);
 }
 
 TEST_F(TcpSocket, OpenAgainClosesFirstAndEmptiesBothQueues)
