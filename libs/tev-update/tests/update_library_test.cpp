@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "standins/update_service/update_service_standin.h"
 #include "testsupport/env_guard.h"
+#include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 #include "update/changelog_formatter.h"
 
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -560,4 +562,19 @@ TEST_F(UpdateLibraryTest, TwoCallerThreadsAtOnce)
     EXPECT_EQ(finished_versions(versions).state, 1) << "and the library works on afterwards";
     loader->close(product);
     EXPECT_EQ(versions_of(versions).state, unknown);
+}
+
+// A program's end stops a worker that is still running; loading alone
+// starts no thread.
+TEST(UpdateLibraryLifetime, LoadingStartsNoThreadAndTheEndStopsTheWorker)
+{
+    Testing::TempDir settings;
+    Testing::EnvGuard env;
+    env.set("TEV_UPDATE_SERVICE_FILE", settings.write("update-service", "production https://localhost:9\n").string());
+    Testing::ProcessResult run = Testing::run_process({TEV_UPDATE_EXIT_PROBE});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    int before = 0, loaded = 0, opened = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "threads %d %d %d", &before, &loaded, &opened), 3) << run.out;
+    EXPECT_EQ(loaded, before) << "no thread starts when the library is loaded";
+    EXPECT_GT(opened, loaded) << "the first product starts the worker";
 }
