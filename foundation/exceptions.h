@@ -46,4 +46,27 @@ private:
 };
 
 } // namespace Win32
+// For the C entry points of a library, across which nothing may be thrown:
+// runs the work and gives its result, or a value-initialised one (null, 0)
+// when it throws.
+template <typename Work>
+auto result_or_default(Work work) noexcept -> decltype(work())
+{
+    try {
+        return work();
+    } catch (...) {
+        return {};
+    }
+}
+
+// The same for work without a result: a failure is dropped.
+template <typename Work>
+void ignoring_exceptions(Work work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
 } // namespace Tev

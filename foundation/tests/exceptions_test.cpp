@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -79,6 +80,20 @@ TEST(OsException, TakesAndResetsTheLastError)
     EXPECT_EQ(seen_elsewhere, 0u);
     EXPECT_EQ(Tev::Platform::get_last_error(), uint4(EIO));
     Tev::Platform::set_last_error(0);
+}
+
+// What a library's C entry points rely on: no exception, of any kind, leaves.
+TEST(CBoundary, FailuresGiveTheDefaultResult)
+{
+    EXPECT_EQ(Tev::result_or_default([] { return 7; }), 7);
+    EXPECT_EQ(Tev::result_or_default([]() -> int { throw std::bad_alloc(); }), 0);
+    EXPECT_EQ(Tev::result_or_default([]() -> void* { throw 42; }), nullptr);
+    bool ran = false;
+    Tev::ignoring_exceptions([&] {
+        ran = true;
+        throw Tev::MsgExcept("dropped");
+    });
+    EXPECT_TRUE(ran);
 }
 
 } // namespace

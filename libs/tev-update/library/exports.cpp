@@ -4,6 +4,7 @@
 // the export's failure result.
 #define TEVUPD_EXPORT __attribute__((visibility("default")))
 
+#include "foundation/exceptions.h"
 #include "foundation/version_number.h"
 #include "libs/tev-update/application.h"
 #include "update/update_client.h"
@@ -18,30 +19,11 @@ namespace {
 
 StrAsc text(const char* value) { return StrAsc(value != nullptr ? value : ""); }
 
-template <typename Work>
-auto guarded_result(Work work) -> decltype(work())
-{
-    try {
-        return work();
-    } catch (...) {
-        return {};
-    }
-}
-
-template <typename Work>
-void guarded(Work work)
-{
-    try {
-        work();
-    } catch (...) {
-    }
-}
-
 // Loading makes the application object (no thread starts here); unloading,
 // or the end of the process, stops a running worker and waits for it.
 __attribute__((constructor)) void library_loaded()
 {
-    guarded([] {
+    Tev::ignoring_exceptions([] {
         Tev::SoftwareUpdate::register_string_sections();
         set_application(new Application);
     });
@@ -49,7 +31,7 @@ __attribute__((constructor)) void library_loaded()
 
 __attribute__((destructor)) void library_unloaded()
 {
-    guarded([] { set_application(nullptr); });
+    Tev::ignoring_exceptions([] { set_application(nullptr); });
 }
 
 } // namespace
@@ -59,7 +41,7 @@ extern "C" {
 void* tevupd_initialise(const char* application, const char* model, const char* version, const char* serial_number,
                         std::int32_t flags)
 {
-    return guarded_result([&]() -> void* {
+    return Tev::result_or_default([&]() -> void* {
         return get_application()->initialise(text(application), text(model), text(version), text(serial_number),
                                              flags != 0);
     });
@@ -67,27 +49,27 @@ void* tevupd_initialise(const char* application, const char* model, const char* 
 
 void tevupd_close(void* product)
 {
-    guarded([&] { get_application()->close(product); });
+    Tev::ignoring_exceptions([&] { get_application()->close(product); });
 }
 
 void* tevupd_update(void* product, const char* path, const char* record)
 {
-    return guarded_result([&]() -> void* { return get_application()->start_update(product, text(path), text(record)); });
+    return Tev::result_or_default([&]() -> void* { return get_application()->start_update(product, text(path), text(record)); });
 }
 
 void tevupd_check_update(void* download, std::int32_t* state, std::int64_t* file_size, std::int64_t* received)
 {
-    guarded([&] { get_application()->check_update(download, state, file_size, received); });
+    Tev::ignoring_exceptions([&] { get_application()->check_update(download, state, file_size, received); });
 }
 
 void tevupd_close_update(void* download)
 {
-    guarded([&] { get_application()->close_update(download); });
+    Tev::ignoring_exceptions([&] { get_application()->close_update(download); });
 }
 
 void* tevupd_get_changelog(void* product, const char* version)
 {
-    return guarded_result([&]() -> void* {
+    return Tev::result_or_default([&]() -> void* {
         // Read here, on the caller's thread: an unreadable version posts nothing.
         Tev::VersionNumber parsed(text(version).c_str());
         return get_application()->get_changelog(product, parsed);
@@ -96,27 +78,27 @@ void* tevupd_get_changelog(void* product, const char* version)
 
 void tevupd_check_get_changelog(void* changelog, std::int32_t* state, const char** result, std::int32_t* length)
 {
-    guarded([&] { get_application()->check_get_changelog(changelog, state, result, length); });
+    Tev::ignoring_exceptions([&] { get_application()->check_get_changelog(changelog, state, result, length); });
 }
 
 void tevupd_close_get_changelog(void* changelog)
 {
-    guarded([&] { get_application()->close_get_changelog(changelog); });
+    Tev::ignoring_exceptions([&] { get_application()->close_get_changelog(changelog); });
 }
 
 void* tevupd_get_versions(void* product)
 {
-    return guarded_result([&]() -> void* { return get_application()->get_versions(product); });
+    return Tev::result_or_default([&]() -> void* { return get_application()->get_versions(product); });
 }
 
 void tevupd_check_get_versions(void* versions, std::int32_t* state, const char** result, std::int32_t* length)
 {
-    guarded([&] { get_application()->check_get_versions(versions, state, result, length); });
+    Tev::ignoring_exceptions([&] { get_application()->check_get_versions(versions, state, result, length); });
 }
 
 void tevupd_close_get_versions(void* versions)
 {
-    guarded([&] { get_application()->close_get_versions(versions); });
+    Tev::ignoring_exceptions([&] { get_application()->close_get_versions(versions); });
 }
 
 } // extern "C"

@@ -1,8 +1,11 @@
 // The exports of our stand-in for the server engine library. Only these C
 // entry points leave the library; everything behind them (the engine, and
-// the library's own copy of the shared code) stays hidden inside it.
+// the library's own copy of the shared code) stays hidden inside it. Nothing
+// is thrown across the C boundary: a failure (memory) gives the export's
+// failure result.
 #define VEYRA_ENGINE_EXPORT __attribute__((visibility("default")))
 
+#include "foundation/exceptions.h"
 #include "standins/engine/engine.h"
 #include "standins/engine/standin_controls.h"
 #include "transport/veyralib_exports.h"
@@ -16,27 +19,6 @@ namespace {
 Engine& engine()
 {
     return Engine::instance();
-}
-
-// Nothing is thrown across the C boundary: a failure there (memory) gives
-// the export's failure result.
-template <typename Work>
-auto guarded_result(Work work) -> decltype(work())
-{
-    try {
-        return work();
-    } catch (...) {
-        return {};
-    }
-}
-
-template <typename Work>
-void guarded(Work work)
-{
-    try {
-        work();
-    } catch (...) {
-    }
 }
 
 // Copies the text into the caller's buffer, cut to fit and terminated.
@@ -55,37 +37,37 @@ extern "C" {
 
 int veyra_set_working_directory(const char* path)
 {
-    return guarded_result([&] { return engine().set_working_directory(path); });
+    return Tev::result_or_default([&] { return engine().set_working_directory(path); });
 }
 
 int veyra_set_app_directory(const char* path)
 {
-    return guarded_result([&] { return engine().set_app_directory(path); });
+    return Tev::result_or_default([&] { return engine().set_app_directory(path); });
 }
 
 int veyra_use_default_creation_map()
 {
-    return guarded_result([&] { return engine().use_default_creation_map(); });
+    return Tev::result_or_default([&] { return engine().use_default_creation_map(); });
 }
 
 int veyra_set_should_support_ip(int support)
 {
-    return guarded_result([&] { return engine().set_should_support_ip(support != 0); });
+    return Tev::result_or_default([&] { return engine().set_should_support_ip(support != 0); });
 }
 
 int veyra_set_ip_port(std::uint32_t port)
 {
-    return guarded_result([&] { return engine().set_ip_port(port); });
+    return Tev::result_or_default([&] { return engine().set_ip_port(port); });
 }
 
 void veyra_register_stop_hook(veyra_stop_hook hook)
 {
-    guarded([&] { engine().register_stop_hook(hook); });
+    Tev::ignoring_exceptions([&] { engine().register_stop_hook(hook); });
 }
 
 int veyra_start_server()
 {
-    return guarded_result([&] { return engine().start(); });
+    return Tev::result_or_default([&] { return engine().start(); });
 }
 
 void veyra_get_start_server_error(char* buffer, std::uint32_t size)
@@ -93,7 +75,7 @@ void veyra_get_start_server_error(char* buffer, std::uint32_t size)
     if (buffer == nullptr || size == 0)
         return;
     buffer[0] = 0;
-    guarded([&] {
+    Tev::ignoring_exceptions([&] {
         StrAsc text = engine().start_error();
         copy_out(text.c_str(), text.length(), buffer, size);
     });
@@ -101,71 +83,71 @@ void veyra_get_start_server_error(char* buffer, std::uint32_t size)
 
 void veyra_stop_server()
 {
-    guarded([&] { engine().stop(); });
+    Tev::ignoring_exceptions([&] { engine().stop(); });
 }
 
 void veyra_on_device_change()
 {
-    guarded([&] { engine().on_device_change(); });
+    Tev::ignoring_exceptions([&] { engine().on_device_change(); });
 }
 
 std::uint32_t veyra_start_connection(veyra_connection_callback callback)
 {
-    return guarded_result([&] { return engine().start_connection(callback); });
+    return Tev::result_or_default([&] { return engine().start_connection(callback); });
 }
 
 std::uint32_t veyra_messaging_call_forward(std::uint32_t connection_id, std::uint32_t command, std::uint32_t length,
                                            const void* bytes)
 {
-    return guarded_result([&] { return engine().forward(connection_id, command, length, bytes); });
+    return Tev::result_or_default([&] { return engine().forward(connection_id, command, length, bytes); });
 }
 
 void veyra_messaging_buffer_delete(void* bytes)
 {
-    guarded([&] { engine().buffer_delete(bytes); });
+    Tev::ignoring_exceptions([&] { engine().buffer_delete(bytes); });
 }
 
 int standin_engine_set_option(const char* name, const char* value)
 {
-    return guarded_result([&] { return engine().set_option(name, value); });
+    return Tev::result_or_default([&] { return engine().set_option(name, value); });
 }
 
 std::uint32_t standin_engine_tcp_port()
 {
-    return guarded_result([&] { return engine().get_tcp_port(); });
+    return Tev::result_or_default([&] { return engine().get_tcp_port(); });
 }
 
 std::uint32_t standin_engine_device_changes()
 {
-    return guarded_result([&] { return engine().device_change_count(); });
+    return Tev::result_or_default([&] { return engine().device_change_count(); });
 }
 
 std::uint32_t standin_engine_outstanding_buffers()
 {
-    return guarded_result([&] { return engine().outstanding_buffers(); });
+    return Tev::result_or_default([&] { return engine().outstanding_buffers(); });
 }
 
 std::uint32_t standin_engine_call_back(std::uint32_t via_id, std::uint32_t connection_id, std::uint32_t kind,
                                        std::uint32_t length, const void* bytes)
 {
-    return guarded_result([&] { return engine().call_back(via_id, connection_id, kind, length, bytes); });
+    return Tev::result_or_default([&] { return engine().call_back(via_id, connection_id, kind, length, bytes); });
 }
 
 int standin_engine_cancel_connection(std::uint32_t connection_id, int notify)
 {
-    return guarded_result([&] { return engine().cancel_connection(connection_id, notify != 0); });
+    return Tev::result_or_default([&] { return engine().cancel_connection(connection_id, notify != 0); });
 }
 
 void standin_engine_shut_down(const char* reason)
 {
-    guarded([&] { engine().shut_down(reason); });
+    Tev::ignoring_exceptions([&] { engine().shut_down(reason); });
 }
 
 int standin_engine_command(const char* line, char* reply, std::uint32_t size)
 {
     if (reply != nullptr && size != 0)
         reply[0] = 0;
-    return guarded_result([&] {
+    return Tev::result_or_default([&] {
         std::string answer = engine().command(line != nullptr ? line : "");
         copy_out(answer.data(), std::uint32_t(answer.size()), reply, size);
         return answer.rfind("ok", 0) == 0 ? 1 : 0;
@@ -176,7 +158,7 @@ std::uint32_t standin_engine_log_line(std::uint32_t index, char* buffer, std::ui
 {
     if (buffer != nullptr && size != 0)
         buffer[0] = 0;
-    return guarded_result([&] {
+    return Tev::result_or_default([&] {
         std::string line;
         if (!engine().log_line(index, line))
             return std::uint32_t(0);
