@@ -1,5 +1,6 @@
 #include "tunevo/settingcomp/comp_base.h"
 
+#include "expression/expression_handler.h"
 #include "expression/operand.h"
 #include "foundation/zir_date.h"
 #include "tunevo/settingcomp/desc_base.h"

@@ -27,6 +27,7 @@
 #include <ostream>
 
 namespace Tev::Expression {
+class ExpressionHandler;
 class Operand;
 }
 
@@ -47,6 +48,13 @@ public:
 
 class CompBase {
 public:
+    // A validation rule of the description compiled for this component, and
+    // the message shown when it fails.
+    struct CompiledRule {
+        SharedPtr<Expression::ExpressionHandler> handler;
+        StrAsc message;
+    };
+
     // Shares the description; an empty one throws SharedPtrException<DescBase>.
     explicit CompBase(const SharedPtr<DescBase>& desc);
     virtual ~CompBase();
@@ -134,6 +142,9 @@ public:
     void set_has_changed(bool value) { has_changed = value; }
     uint4 get_repeat_level() const { return repeat_level; }
     void set_repeat_level(uint4 level) { repeat_level = level; }
+    // The description's rules as validation compiled them on first use;
+    // empty until then.
+    std::list<CompiledRule>& get_rules_cache() { return rules_cache; }
     uint1 get_major_version() const { return major_version; }
     uint1 get_minor_version() const { return minor_version; }
     void set_version(uint1 major, uint1 minor)
@@ -154,6 +165,7 @@ protected:
     // The catalogue version of the device; 255 until it reports one.
     uint1 major_version;
     uint1 minor_version;
+    std::list<CompiledRule> rules_cache;
 };
 
 } // namespace Tev::Tunevo::SettingComp

@@ -339,6 +339,10 @@ TEST(ScalarForms, EveryFormRoundTripsByteForByte)
         SharedPtr<CompBase> comp = comp_of(c.xml);
         read_text(*comp, c.text, false);
         for (bool readable : {false, true}) {
+            // The wide form has the same characters.
+            Tev::OStrUniStream wide;
+            comp->format_wide(wide, readable);
+            EXPECT_EQ(wide.str().to_utf8().to_string(), text_of(*comp, readable)) << c.xml << " " << c.text;
             SharedPtr<CompBase> back = comp_of(c.xml);
             read_text(*back, text_of(*comp, readable), readable);
             EXPECT_EQ(text_of(*back, readable), text_of(*comp, readable)) << c.xml << " " << c.text;
