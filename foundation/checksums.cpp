@@ -55,18 +55,10 @@ uint2 calc_file_sig(std::FILE* file, int8 length, uint2 seed)
 
 uint4 crc32(const void* bytes, uint4 length, uint4 start)
 {
-    // Remainders of the reflected polynomial for each 4-bit value.
-    static constexpr uint4 table[16] = {
-        0x00000000, 0x1DB71064, 0x3B6E20C8, 0x26D930AC, 0x76DC4190, 0x6B6B51F4, 0x4DB26158, 0x5005713C,
-        0xEDB88320, 0xF00F9344, 0xD6D6A3E8, 0xCB61B38C, 0x9B64C2B0, 0x86D3D2D4, 0xA00AE278, 0xBDBDF21C,
-    };
     const auto* b = static_cast<const unsigned char*>(bytes);
     uint4 crc = ~start;
-    for (uint4 i = 0; i < length; ++i) {
-        crc ^= b[i];
-        crc = (crc >> 4) ^ table[crc & 0x0F];
-        crc = (crc >> 4) ^ table[crc & 0x0F];
-    }
+    for (uint4 i = 0; i < length; ++i)
+        crc = ChecksumsHelpers::crc32_step(crc, b[i]);
     return ~crc;
 }
 

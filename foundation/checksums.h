@@ -33,6 +33,7 @@
 #include "foundation/strings.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace Tev {
 
@@ -50,8 +51,31 @@ uint2 calc_sig_nullifier(uint2 sig);
 // covers the bytes that were there.
 uint2 calc_file_sig(std::FILE* file, int8 length, uint2 seed = sig_seed);
 
+namespace ChecksumsHelpers {
+// Remainders of the reflected CRC-32 polynomial for each 4-bit value.
+inline constexpr uint4 crc32_table[16] = {
+    0x00000000, 0x1DB71064, 0x3B6E20C8, 0x26D930AC, 0x76DC4190, 0x6B6B51F4, 0x4DB26158, 0x5005713C,
+    0xEDB88320, 0xF00F9344, 0xD6D6A3E8, 0xCB61B38C, 0x9B64C2B0, 0x86D3D2D4, 0xA00AE278, 0xBDBDF21C,
+};
+// One byte into a CRC-32 register (preset, not yet complemented).
+constexpr uint4 crc32_step(uint4 crc, unsigned char byte)
+{
+    crc ^= byte;
+    crc = (crc >> 4) ^ crc32_table[crc & 0x0F];
+    return (crc >> 4) ^ crc32_table[crc & 0x0F];
+}
+} // namespace ChecksumsHelpers
+
 // zlib-compatible CRC-32 of the bytes, continued from start.
 uint4 crc32(const void* bytes, uint4 length, uint4 start = 0);
+// The same over the characters of a text; a constant text gives a constant.
+constexpr uint4 crc32(std::string_view text, uint4 start = 0)
+{
+    uint4 crc = ~start;
+    for (char c : text)
+        crc = ChecksumsHelpers::crc32_step(crc, static_cast<unsigned char>(c));
+    return ~crc;
+}
 
 } // namespace Tev
 

@@ -90,8 +90,6 @@ void Event::post(bool quiet)
     throw BadPost();
 }
 
-uint4 Event::register_type(const char* name) { return crc32(name, static_cast<uint4>(std::strlen(name))); }
-
 EventReceiver::EventReceiver() : receiver_serial(++last_receiver_serial) {}
 
 EventReceiver::~EventReceiver() { EventDispatcher::unregister_receiver(this); }

@@ -26,6 +26,7 @@
 // reports of faults inside window procedures.
 #pragma once
 
+#include "foundation/checksums.h"
 #include "foundation/critical_section.h"
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
@@ -34,6 +35,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 namespace Tev {
 
@@ -96,8 +98,10 @@ public:
     // is thrown and the event stays with the caller.
     void post(bool quiet = true);
 
-    // The event type id of a name: its zlib-compatible CRC-32.
-    static uint4 register_type(const char* name);
+    // The event type id of a name: its zlib-compatible CRC-32. A constant
+    // name gives a constant, so event classes hold their ids as constexpr
+    // members and no static initialiser has to run first.
+    static constexpr uint4 register_type(std::string_view name) { return crc32(name); }
 
 private:
     const uint4 type;

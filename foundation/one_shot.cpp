@@ -5,7 +5,6 @@
 #include <exception>
 #include <vector>
 
-uint4 OneShotHelpers::event_thread_fired::event_id = Tev::Event::register_type("OneShot::event_thread_fired");
 
 namespace {
 

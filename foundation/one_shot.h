@@ -38,7 +38,7 @@ namespace OneShotHelpers {
 
 class event_thread_fired : public Tev::Event {
 public:
-    static uint4 event_id;
+    static constexpr uint4 event_id = Tev::Event::register_type("OneShot::event_thread_fired");
 
     explicit event_thread_fired(Tev::EventReceiver* receiver) : Event(event_id, receiver) {}
 };

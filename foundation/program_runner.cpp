@@ -24,8 +24,6 @@ constexpr uint4 wait_slice_ms = 100;
 
 } // namespace
 
-const uint4 ProgramRunner::event_program_ended::event_id =
-    Event::register_type("Tev::Win32::ProgramRunner::event_program_ended");
 
 ProgramRunner::ProgramRunner(EventReceiver* client, const StrAsc& program, const StrAsc& parameters,
                              uint4 timeout_ms, int4 show_command, bool on_thread, bool detach, const StrAsc& verb)

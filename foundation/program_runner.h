@@ -25,7 +25,7 @@ class ProgramRunner : public Tev::Thread {
 public:
     class event_program_ended : public Tev::Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id = Tev::Event::register_type("Tev::Win32::ProgramRunner::event_program_ended");
 
         enum outcome_type : uint4 {
             outcome_ended = 0,          // it ended while waited for; exit_code is valid

@@ -159,8 +159,6 @@ private:
 
 } // namespace
 
-const uint4 SerialPortBase::event_error::event_id = Event::register_type("Tev::Win32::SerialPortBase::event_error");
-const uint4 SerialPortBase::event_read::event_id = Event::register_type("Tev::Win32::SerialPortBase::event_read");
 
 SerialPortBase::SerialPortBase()
     : device_open(false), baud_rate(0), write_queue(2048, true), read_queue(2048, true), close_requested(false),

@@ -47,14 +47,14 @@ public:
     // A failure on the port thread; the port has closed.
     class event_error : public Tev::Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id = Tev::Event::register_type("Tev::Win32::SerialPortBase::event_error");
         event_error(SerialPortBase* port, const StrAsc& text) : Event(event_id, port), text(text) {}
         StrAsc text;
     };
     // Bytes have arrived (or may have: several can come for bytes already taken).
     class event_read : public Tev::Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id = Tev::Event::register_type("Tev::Win32::SerialPortBase::event_read");
         explicit event_read(SerialPortBase* port) : Event(event_id, port) {}
     };
 

@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 
 #include <mbedtls/platform_util.h>
 
@@ -19,11 +20,7 @@ namespace {
 
 std::filesystem::path user_file(const char* file_name)
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config)
-        return std::filesystem::path(config) / "tev" / file_name;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".config" / "tev" / file_name;
+    return std::filesystem::path(Platform::user_config_folder()) / "tev" / file_name;
 }
 
 std::mutex& sink_lock()
@@ -89,7 +86,7 @@ std::filesystem::path locate(const char* variable, const char* file_name)
     std::error_code ec;
     if (std::filesystem::exists(user, ec))
         return user;
-    std::filesystem::path system = std::filesystem::path("/etc/tev") / file_name;
+    std::filesystem::path system = std::filesystem::path(Platform::system_config_folder()) / "tev" / file_name;
     if (std::filesystem::exists(system, ec))
         return system;
     return user;

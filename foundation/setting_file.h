@@ -1,8 +1,9 @@
 // Deployment settings that live in a small file of their own (keys shared by
 // an installation, never part of the program): where the file is found and
 // how its one line is read. The file named by an environment variable comes
-// first, then "tev/<name>" in the user's configuration folder
-// ($XDG_CONFIG_HOME, else ~/.config), then /etc/tev/<name>.
+// first, then "tev/<name>" in the user's configuration folder, then
+// "tev/<name>" in the system's (platform/user_folders.h: $XDG_CONFIG_HOME,
+// else ~/.config; /etc).
 #pragma once
 
 #include "foundation/int_types.h"

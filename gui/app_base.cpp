@@ -9,6 +9,7 @@
 #include "platform/fault_report.h"
 #include "platform/files.h"
 #include "platform/message_queue.h"
+#include "platform/user_folders.h"
 #include "transport/tcp_socket.h"
 
 #include <wx/apptrait.h>

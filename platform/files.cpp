@@ -3,6 +3,7 @@
 #include "platform/last_error.h"
 #include "platform/random.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +17,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,27 +30,6 @@ bool fail(int code)
     errno = code;
     capture_errno();
     return false;
-}
-
-std::string home_folder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    struct passwd pw;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return "/tmp";
-}
-
-std::string xdg_folder(const char* variable, const char* fallback)
-{
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
-        return value;
-    return home_folder() + fallback;
 }
 
 FileTime file_time(const struct statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
@@ -151,10 +130,6 @@ ReplaceFault take_replace_fault()
 }
 
 } // namespace
-
-std::string user_data_folder() { return xdg_folder("XDG_DATA_HOME", "/.local/share"); }
-
-std::string user_config_folder() { return xdg_folder("XDG_CONFIG_HOME", "/.config"); }
 
 std::string native_path(std::string_view path)
 {

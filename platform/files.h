@@ -23,14 +23,9 @@ namespace Tev::Platform {
 
 // The native form of a path: every backslash becomes "/"; the maker's default
 // folder "c:\Quorrel" (any drive letter, any letter case) becomes
-// "Quorrel" under the user's data folder; any other drive letter is dropped
+// "Quorrel" under the user's data folder (platform/user_folders.h); any other drive letter is dropped
 // ("d:\data" is "/data"). Nothing else is interpreted: no "~", no variables.
 std::string native_path(std::string_view path);
-
-// $XDG_DATA_HOME, else $HOME/.local/share (no trailing "/").
-std::string user_data_folder();
-// $XDG_CONFIG_HOME, else $HOME/.config (no trailing "/").
-std::string user_config_folder();
 
 // The absolute, lexically normalised native form of a path ("." and ".."
 // resolved, repeated separators joined), relative paths taken from the

@@ -4,12 +4,12 @@
 #include "platform/last_error.h"
 #include "platform/text.h"
 #include "platform/thread.h"
+#include "platform/user_folders.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -25,12 +25,6 @@ namespace Tev::Platform {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string home_folder()
-{
-    const char* home = std::getenv("HOME");
-    return home && *home ? home : "/";
-}
 
 int open_pid_descriptor(int pid)
 {

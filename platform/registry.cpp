@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 
 #include <cerrno>
 #include <cstdlib>

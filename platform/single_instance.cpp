@@ -2,11 +2,11 @@
 
 #include "platform/last_error.h"
 #include "platform/thread.h"
+#include "platform/user_folders.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -23,24 +23,6 @@ namespace Tev::Platform {
 
 namespace {
 
-std::mutex folder_lock;
-std::optional<std::string> folder_override;
-
-// A folder that only this user can enter and that is the user's own.
-bool is_private_folder(const std::string& path)
-{
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        capture_errno();
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
-        set_last_error(EACCES);
-        return false;
-    }
-    return true;
-}
-
 bool socket_address(const std::string& path, sockaddr_un& address)
 {
     std::memset(&address, 0, sizeof address);
@@ -54,26 +36,6 @@ bool socket_address(const std::string& path, sockaddr_un& address)
 }
 
 } // namespace
-
-std::string user_runtime_folder()
-{
-    {
-        std::lock_guard<std::mutex> guard(folder_lock);
-        if (folder_override)
-            return *folder_override;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && *runtime == '/' && is_private_folder(runtime))
-        return runtime;
-    std::string fallback = "/tmp/tev-" + std::to_string(::getuid());
-    if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
-        capture_errno();
-        return {};
-    }
-    if (!is_private_folder(fallback))
-        return {};
-    return fallback;
-}
 
 std::string runtime_object_path(const std::string& name)
 {
@@ -266,15 +228,5 @@ InstanceSignal::WaitResult InstanceSignal::wait(std::uint32_t timeout_ms)
             return WaitResult::timed_out;
     }
 }
-
-namespace Testing {
-
-void set_runtime_folder(std::optional<std::string> folder)
-{
-    std::lock_guard<std::mutex> guard(folder_lock);
-    folder_override = std::move(folder);
-}
-
-} // namespace Testing
 
 } // namespace Tev::Platform

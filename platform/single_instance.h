@@ -10,18 +10,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace Tev::Platform {
 
-// $XDG_RUNTIME_DIR when it is a folder of the user's own that nobody else
-// may enter, else /tmp/tev-<uid>, made with access for the user alone and
-// checked to be the user's (a folder, not a link). Empty (last error set)
-// when there is no folder to trust.
-std::string user_runtime_folder();
-
-// The path of a named object in the runtime folder; characters that cannot
+// The path of a named object in the user's runtime folder
+// (platform/user_folders.h); characters that cannot
 // stand in a file name ("/") become "_". Empty when there is no folder.
 std::string runtime_object_path(const std::string& name);
 
@@ -79,11 +73,5 @@ private:
     int listener;
     int wake_descriptor;
 };
-
-namespace Testing {
-// Puts the runtime folder elsewhere (tests only); nullopt returns to the
-// usual one.
-void set_runtime_folder(std::optional<std::string> folder);
-} // namespace Testing
 
 } // namespace Tev::Platform

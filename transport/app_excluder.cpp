@@ -20,7 +20,6 @@ constexpr uint4 knock_retry_ms = 2000;
 
 } // namespace
 
-const uint4 AppExcluder::comm_event_signalled = Event::register_type("Tev::Win32::AppExcluder::comm_event_signalled");
 
 AppExcluder::AppExcluder(EventReceiver* client, const StrAsc& name)
     : name(name.empty() ? program_name() : name), ready(true, false), stop(false), first_instance(false),

@@ -27,7 +27,8 @@ namespace Tev::Win32 {
 class AppExcluder : public Tev::Thread {
 public:
     // The type of the notice: a plain Tev::Event with no data.
-    static const uint4 comm_event_signalled;
+    static constexpr uint4 comm_event_signalled =
+        Tev::Event::register_type("Tev::Win32::AppExcluder::comm_event_signalled");
 
     AppExcluder(EventReceiver* client, const StrAsc& name = StrAsc());
     // Stops the watcher; the mutex is released.

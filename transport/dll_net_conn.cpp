@@ -37,12 +37,6 @@ void post_quietly(Build build)
 
 } // namespace
 
-const uint4 DllNetConn::event_message_received::event_id =
-    Tev::Event::register_type("Veyra::DllNetConn::event_message_received");
-const uint4 DllNetConn::event_connection_cancelled::event_id =
-    Tev::Event::register_type("Veyra::DllNetConn::event_connection_cancelled");
-const uint4 DllNetConn::event_server_created::event_id =
-    Tev::Event::register_type("Veyra::DllNetConn::event_server_created");
 
 DllNetConn::event_message_received::event_message_received(DllNetConn* receiver, const void* bytes, uint4 length)
     : Event(event_id, receiver), message(bytes, length, true)

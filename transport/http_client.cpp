@@ -279,8 +279,6 @@ bool Request::parse_head(const StrAsc& head)
 
 // ---- Connection ----
 
-const uint4 Connection::event_response_complete::event_id =
-    Event::register_type("Tev::HttpClient::Connection::event_response_complete");
 
 Connection::Connection(const SharedPtr<OneShot>& timer)
     : state(state_idle),

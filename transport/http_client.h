@@ -206,7 +206,8 @@ public:
     // Posted by a connection to itself when a response has completed.
     class event_response_complete : public Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id =
+            Tev::Event::register_type("Tev::HttpClient::Connection::event_response_complete");
         explicit event_response_complete(Connection* connection) : Event(event_id, connection) {}
     };
 

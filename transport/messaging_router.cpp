@@ -103,14 +103,12 @@ bool Connection::is_remote()
 
 namespace RouterHelpers {
 
-const uint4 ev_message_received_type::event_id = Event::register_type("ev_message_received_type");
 
 ev_message_received_type::ev_message_received_type(EventReceiver* receiver, Message& received)
     : Event(event_id, receiver), message(new Message(received, false))
 {
 }
 
-const uint4 ev_conn_closed::event_id = Event::register_type("RouterHelpers::ev_conn_closed");
 
 ev_conn_closed::ev_conn_closed(EventReceiver* receiver, uint4 reason) : Event(event_id, receiver), reason(reason) {}
 

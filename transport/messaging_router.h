@@ -91,14 +91,14 @@ namespace RouterHelpers {
 
 class ev_message_received_type : public Event {
 public:
-    static const uint4 event_id;
+    static constexpr uint4 event_id = Tev::Event::register_type("ev_message_received_type");
     ev_message_received_type(EventReceiver* receiver, Message& received);
     SharedPtr<Message> message;
 };
 
 class ev_conn_closed : public Event {
 public:
-    static const uint4 event_id;
+    static constexpr uint4 event_id = Tev::Event::register_type("RouterHelpers::ev_conn_closed");
     ev_conn_closed(EventReceiver* receiver, uint4 reason);
     uint4 reason;
 };

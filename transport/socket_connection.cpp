@@ -17,7 +17,11 @@ constexpr uint4 notice_events = Platform::socket_event_read | Platform::socket_e
 
 } // namespace
 
-const uint4 SocketConnection::socket_message = Platform::register_window_message("WM_SockSelect");
+uint4 SocketConnection::socket_message()
+{
+    static const uint4 id = Platform::register_window_message("WM_SockSelect");
+    return id;
+}
 
 SocketConnection::SocketConnection(const StrAsc& host, uint2 port)
     : MessageWindow("Client Socket Connection"),
@@ -48,7 +52,7 @@ SocketConnection::SocketConnection(SocketHandle accepted)
       server_side(true),
       max_message_length(default_max_message_length)
 {
-    if (Platform::async_select(socket, window_handle, socket_message, notice_events) != 0) {
+    if (Platform::async_select(socket, window_handle, socket_message(), notice_events) != 0) {
         OsException failure("Socket select error");
         Platform::close_socket(socket);
         socket = invalid_socket;
@@ -117,7 +121,7 @@ void SocketConnection::connect_next()
                 continue;
             throw OsException("socket creation failure");
         }
-        if (Platform::async_select(handle, window_handle, socket_message, notice_events) != 0) {
+        if (Platform::async_select(handle, window_handle, socket_message(), notice_events) != 0) {
             OsException failure("select error");
             Platform::close_socket(handle);
             throw failure;
@@ -175,7 +179,7 @@ StrAsc SocketConnection::get_remote_address()
 
 MessageWindow::LResult SocketConnection::on_message(uint4 message, WParam wparam, LParam lparam)
 {
-    if (message == socket_message && router_is_live()) {
+    if (message == socket_message() && router_is_live()) {
         // A notice still queued for a socket closed since is left alone.
         if (socket != invalid_socket && SocketHandle(wparam) == socket)
             on_socket_notice(Platform::select_error(lparam), Platform::select_event(lparam));

@@ -35,7 +35,8 @@ namespace Tev::Win32 {
 class SocketConnection : public Messaging::Connection, public MessageWindow {
 public:
     // The registered notice message "WM_SockSelect".
-    static const uint4 socket_message;
+    // The id of its registered notice message, registered on first use.
+    static uint4 socket_message();
     static constexpr uint4 default_max_message_length = 64u << 20;
     static constexpr uint4 transfer_size = 2048;
 

@@ -1,6 +1,7 @@
 #include "transport/tls_context.h"
 
 #include "platform/random.h"
+#include "platform/user_folders.h"
 
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/debug.h>
@@ -189,9 +190,6 @@ using TlsContextHelpers::TlsConnection;
 using TlsContextHelpers::TlsContextImpl;
 using TlsContextHelpers::TlsException;
 
-const uint4 TlsContext::event_context_initialised::event_id =
-    Event::register_type("Tev::TlsContext::event_context_initialised");
-const uint4 TlsContext::event_socket_data::event_id = Event::register_type("Tev::TlsContext::event_socket_data");
 
 namespace {
 
@@ -226,7 +224,7 @@ StrAsc TlsContext::get_ca_bundle()
     const char* named = std::getenv(ca_bundle_variable);
     if (named && *named)
         return StrAsc(named);
-    return StrAsc(system_ca_bundle);
+    return StrAsc(Platform::system_ca_bundle().c_str());
 }
 
 TlsContext::TlsContext(const StrAsc& certificate_file, const StrAsc& key_file, const StrAsc& key_password)

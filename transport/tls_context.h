@@ -11,7 +11,7 @@
 // whose certificate does not chain to a trusted authority, or does not match
 // the host name given to the socket's open, fails the handshake. The trusted
 // authorities are a PEM bundle, by default the system's
-// (/etc/ssl/certs/ca-certificates.crt); the file named by set_ca_bundle, else
+// (platform/user_folders.h); the file named by set_ca_bundle, else
 // by the environment variable TEV_CA_BUNDLE, replaces it. The random
 // generator is seeded from the system's random source (platform/random.h).
 //
@@ -57,7 +57,7 @@ public:
     // the server role is not) or 2 (client and server roles ready).
     class event_context_initialised : public Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id = Tev::Event::register_type("Tev::TlsContext::event_context_initialised");
         event_context_initialised(TlsContext* context, int outcome, const StrAsc& text)
             : Event(event_id, context), outcome(outcome), text(text)
         {
@@ -69,7 +69,7 @@ public:
     // Posted to the context when a socket's session has work.
     class event_socket_data : public Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id = Tev::Event::register_type("Tev::TlsContext::event_socket_data");
         event_socket_data(TlsContext* context, Win32::SocketTcpSock* socket)
             : Event(event_id, context), socket(socket)
         {
@@ -78,7 +78,6 @@ public:
     };
 
     static constexpr const char* ca_bundle_variable = "TEV_CA_BUNDLE";
-    static constexpr const char* system_ca_bundle = "/etc/ssl/certs/ca-certificates.crt";
 
     // Builds the mbed TLS objects and posts event_context_initialised to
     // itself; never throws (a failure is reported through the event, and the

@@ -37,8 +37,11 @@ Function as(void* address)
 
 } // namespace
 
-const uint4 VeyralibLoader::event_server_stopped =
-    Tev::Platform::register_window_message("Veyra::VeyralibLoader::event_server_stopped");
+uint4 VeyralibLoader::event_server_stopped()
+{
+    static const uint4 id = Tev::Platform::register_window_message("Veyra::VeyralibLoader::event_server_stopped");
+    return id;
+}
 
 StrAsc VeyralibLoader::choose_library_file(const StrAsc& program_folder)
 {
@@ -71,6 +74,7 @@ VeyralibLoader::VeyralibLoader(const StrAsc& library_file) : MessageWindow(""), 
         message.append(library_file);
         throw OsException(message.c_str());
     }
+    event_server_stopped();   // registered here rather than first on the engine's thread
     instance().window = get_window_handle();
     instance().loader = this;
 }
@@ -185,12 +189,12 @@ void VeyralibLoader::stop_hook()
     VeyralibLoader* live = instance().loader.load();
     if (live == nullptr || !is_valid_instance<VeyralibLoader>(live))
         return;
-    Tev::Platform::post_message(instance().window.load(), event_server_stopped, 0, 0);
+    Tev::Platform::post_message(instance().window.load(), event_server_stopped(), 0, 0);
 }
 
 Tev::MessageWindow::LResult VeyralibLoader::on_message(uint4 message, WParam wparam, LParam lparam)
 {
-    if (message == event_server_stopped && started) {
+    if (message == event_server_stopped() && started) {
         // Cleared first, so that the report may start the engine again.
         started = false;
         if (void* get_error = lookup("veyra_get_start_server_error"))

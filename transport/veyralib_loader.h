@@ -26,7 +26,7 @@ namespace Veyra::Win32 {
 class VeyralibLoader : public Tev::MessageWindow {
 public:
     // The registered message of the stop hook.
-    static const uint4 event_server_stopped;
+    static uint4 event_server_stopped();
     // The system's device-change message (WM_DEVICECHANGE): whatever watches
     // the devices posts it to the loader's window.
     static constexpr uint4 device_change_message = 0x0219;

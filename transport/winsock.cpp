@@ -94,8 +94,11 @@ WinsockException::WinsockException(const char* message, uint4 code) : MsgExcept(
         text.append(description);
 }
 
-const uint4 WinSockBase::socket_message =
-    Platform::register_window_message("Tev::Win32::WinSockbase::socket_event");
+uint4 WinSockBase::socket_message()
+{
+    static const uint4 id = Platform::register_window_message("Tev::Win32::WinSockbase::socket_event");
+    return id;
+}
 
 WinSockBase::WinSockBase(SocketHandle socket) : MessageWindow(""), socket(socket) {}
 
@@ -109,7 +112,7 @@ WinSockBase::~WinSockBase()
 
 MessageWindow::LResult WinSockBase::on_message(uint4 message, WParam wparam, LParam lparam)
 {
-    if (message == socket_message && socket != invalid_socket) {
+    if (message == socket_message() && socket != invalid_socket) {
         if (SocketHandle(wparam) == socket)
             on_socket_event(Platform::select_error(lparam), Platform::select_event(lparam));
         return 0;
@@ -143,7 +146,7 @@ void WinSockBase::on_socket_error(uint4) { close(); }
 
 int WinSockBase::select_notices(SocketHandle handle)
 {
-    return Platform::async_select(handle, window_handle, socket_message, notice_events);
+    return Platform::async_select(handle, window_handle, socket_message(), notice_events);
 }
 
 void resolve_address(address_list& addresses, const StrAsc& host, uint2 port, bool passive, bool numeric)

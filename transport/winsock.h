@@ -51,7 +51,8 @@ private:
 class WinSockBase : public MessageWindow {
 public:
     // The registered notice message.
-    static const uint4 socket_message;
+    // The id of its registered notice message, registered on first use.
+    static uint4 socket_message();
 
     explicit WinSockBase(SocketHandle socket = invalid_socket);
     // Closes the socket, then the window goes.

@@ -98,6 +98,9 @@ TEST(Crc32, CheckValueAndContinuation)
     EXPECT_EQ(Tev::crc32("", 0, 0xDEADBEEF), 0xDEADBEEFu) << "empty input keeps the start value";
     uint4 part = Tev::crc32("123", 3, 0);
     EXPECT_EQ(Tev::crc32("456789", 6, part), 0xCBF43926u);
+    // The text form is worked out by the compiler (event type ids).
+    static_assert(Tev::crc32(std::string_view("123456789")) == 0xCBF43926u);
+    static_assert(Tev::crc32(std::string_view("456789"), Tev::crc32(std::string_view("123"))) == 0xCBF43926u);
 }
 
 TEST(Crc32, EqualsZlibForRandomBuffers)

@@ -57,6 +57,12 @@ TEST(SettingFile, LocateOrder)
     env.set("XDG_CONFIG_HOME", (dir / "config").string());
     dir.write("config/tev/x.key", "k");
     EXPECT_EQ(Tev::SettingFile::locate("TEV_TEST_SETTING_FILE", "x.key"), dir / "config" / "tev" / "x.key");
+    // A relative folder is passed over, whatever the current directory holds.
+    env.set("XDG_CONFIG_HOME", "config");
+    env.set("HOME", (dir / "home").string());
+    dir.write("home/.config/tev/x.key", "k");
+    EXPECT_EQ(Tev::SettingFile::locate("TEV_TEST_SETTING_FILE", "x.key"),
+              dir / "home" / ".config" / "tev" / "x.key");
 }
 
 namespace fs = std::filesystem;

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/last_error.h"
+#include "platform/user_folders.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>

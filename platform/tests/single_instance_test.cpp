@@ -1,7 +1,7 @@
 #include "platform/single_instance.h"
 
 #include "platform/last_error.h"
-#include "testsupport/env_guard.h"
+#include "platform/user_folders.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -58,28 +58,6 @@ void kill_and_wait(std::unique_ptr<PeerProcess>& peer)
 }
 
 } // namespace
-
-TEST(UserRuntimeFolder, TakesOnlyAPrivateFolderOfTheUser)
-{
-    Tev::Testing::TempDir dir;
-    Tev::Testing::EnvGuard env;
-    env.set("XDG_RUNTIME_DIR", dir.str());
-    EXPECT_EQ(user_runtime_folder(), dir.str());
-
-    // Open to others, or not there: the private folder in /tmp instead.
-    fs::create_directory(dir / "open");
-    fs::permissions(dir / "open", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    std::string fallback = "/tmp/tev-" + std::to_string(::getuid());
-    for (std::string runtime : {(dir / "open").string(), (dir / "missing").string(), std::string("relative")}) {
-        env.set("XDG_RUNTIME_DIR", runtime);
-        EXPECT_EQ(user_runtime_folder(), fallback) << runtime;
-    }
-    env.unset("XDG_RUNTIME_DIR");
-    EXPECT_EQ(user_runtime_folder(), fallback);
-    auto status = fs::symlink_status(fallback);
-    EXPECT_TRUE(fs::is_directory(status));
-    EXPECT_EQ(status.permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
-}
 
 TEST_F(RuntimeFolder, ObjectNamesBecomeFileNames)
 {

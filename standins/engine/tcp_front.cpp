@@ -29,7 +29,7 @@ public:
             return failed("bind failure", error);
         if (P::listen_socket(socket, 16) != 0)
             return failed("listen failure", error);
-        if (P::async_select(socket, window_handle, socket_message, P::socket_event_accept) != 0)
+        if (P::async_select(socket, window_handle, socket_message(), P::socket_event_accept) != 0)
             return failed("select error", error);
         return true;
     }

@@ -5,6 +5,7 @@
 #include "platform/message_queue.h"
 #include "platform/single_instance.h"
 #include "platform/thread.h"
+#include "platform/user_folders.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/temp_dir.h"

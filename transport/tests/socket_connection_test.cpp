@@ -363,7 +363,7 @@ struct Acceptor : Win32::WinSockBase {
     {
         socket = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
         port = Testing::bind_loopback(socket, true);
-        EXPECT_EQ(Platform::async_select(socket, window_handle, socket_message, Platform::socket_event_accept), 0);
+        EXPECT_EQ(Platform::async_select(socket, window_handle, socket_message(), Platform::socket_event_accept), 0);
     }
     void on_socket_event(uint4, uint4) override
     {

@@ -62,7 +62,7 @@ struct Listener : WinSockBase {
     {
         socket = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
         port = Testing::bind_loopback(socket, true);
-        EXPECT_EQ(Platform::async_select(socket, window_handle, socket_message, Platform::socket_event_accept), 0);
+        EXPECT_EQ(Platform::async_select(socket, window_handle, socket_message(), Platform::socket_event_accept), 0);
     }
     void on_socket_event(uint4, uint4 event) override
     {
@@ -217,7 +217,7 @@ TEST_F(TcpSocket, ASocketThatTakesLessWaitsForTheWriteNotice)
     Probe* server = nullptr;
     ASSERT_NO_FATAL_FAILURE(connect(client, server));
     // Stop the server side reading so that the connection fills up.
-    Platform::async_select(server->get_socket(), server->get_window_handle(), WinSockBase::socket_message, 0);
+    Platform::async_select(server->get_socket(), server->get_window_handle(), WinSockBase::socket_message(), 0);
     std::string data = pattern(16 * 1024 * 1024);
     client.write(data.data(), uint4(data.size()));
     ASSERT_FALSE(client.is_writable());
@@ -227,7 +227,7 @@ TEST_F(TcpSocket, ASocketThatTakesLessWaitsForTheWriteNotice)
     EXPECT_EQ(client.get_send_queue().size(), queued) << "nothing more goes out before the write notice";
 
     // Reading on the server side makes room; write notices move the rest.
-    Platform::async_select(server->get_socket(), server->get_window_handle(), WinSockBase::socket_message,
+    Platform::async_select(server->get_socket(), server->get_window_handle(), WinSockBase::socket_message(),
                            Platform::socket_event_read | Platform::socket_event_write |
                                Platform::socket_event_close | Platform::socket_event_connect);
     ASSERT_TRUE(pump_until([&] { return server->received.size() == data.size(); }, 60000));

@@ -161,16 +161,16 @@ TEST_F(WinSockBaseTest, NoticesOfTheCurrentSocketOnly)
     EXPECT_EQ(port, 0);
 
     // Without a socket the notice message is not handled.
-    s.post_message(WinSockBase::socket_message, 5, Platform::make_select_reply(Platform::socket_event_read, 0));
+    s.post_message(WinSockBase::socket_message(), 5, Platform::make_select_reply(Platform::socket_event_read, 0));
     pump_for(50);
     EXPECT_TRUE(s.events.empty());
 
     s.socket = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::stream);
     ASSERT_EQ(s.select_notices(s.socket), 0);
     // A notice left over from another socket is dropped.
-    s.post_message(WinSockBase::socket_message, Platform::WParam(s.socket + 1000),
+    s.post_message(WinSockBase::socket_message(), Platform::WParam(s.socket + 1000),
                    Platform::make_select_reply(Platform::socket_event_read, 0));
-    s.post_message(WinSockBase::socket_message, Platform::WParam(s.socket),
+    s.post_message(WinSockBase::socket_message(), Platform::WParam(s.socket),
                    Platform::make_select_reply(Platform::socket_event_connect, 10061));
     ASSERT_TRUE(pump_until([&] { return !s.events.empty(); }));
     pump_for(50);
