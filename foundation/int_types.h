@@ -1,5 +1,7 @@
 // The fixed-width integer names that the whole system uses in its interfaces
-// and wire formats.
+// and wire formats. The number counts bytes, not bits: uint8 is 64 bits wide,
+// uint1 is one byte. Kept as it is: every interface and format is written in
+// these names.
 #pragma once
 
 #include <cstdint>

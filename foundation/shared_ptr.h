@@ -1,23 +1,29 @@
 // Reference-counted ownership.
 //
-// SharedPtr<T> is three words: the object, a heap count and a heap lock that
-// guards the count, so copies may be made and dropped on any thread. Every
-// SharedPtr owns a count and a lock, even an empty one. The last holder
+// SharedPtr<T> holds the object and a control block on the heap with the
+// count and a lock that guards it, so copies may be made and dropped on any
+// thread. Every constructed SharedPtr owns a count and a lock, even an empty
+// one (a moved-from pointer alone owns none, and counts 0). The last holder
 // deletes the object while holding the count lock; the lock order is thus:
 // shared-pointer lock first, then whatever the object's destructor takes.
 // CountedPtr<T> is the same without the lock, for objects that stay on one
-// thread. Dereferencing an empty pointer throws SharedPtrException<T>.
+// thread: both are one class template with the lock as a policy.
+// Dereferencing an empty pointer throws SharedPtrException<T>. A raw pointer
+// becomes owned only by saying so (the constructor is explicit).
 #pragma once
 
 #include "foundation/critical_section.h"
 #include "foundation/int_types.h"
 #include "platform/type_name.h"
 
+#include <cstddef>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace Tev {
 
@@ -53,76 +59,91 @@ private:
     uint4 length;
 };
 
-template <typename T>
-class SharedPtr {
+namespace SharedPtrHelpers {
+
+// The lock policies: SharedPtr's count lock, and none for CountedPtr.
+using ThreadLock = Win32::Win32CriticalSection;
+struct NoLock {
+    void lock() {}
+    void unlock() {}
+};
+
+// The count and its lock, in one allocation.
+template <typename Lock>
+struct ControlBlock {
+    int4 count = 1;
+    [[no_unique_address]] Lock lock;
+};
+
+} // namespace SharedPtrHelpers
+
+template <typename T, typename Lock>
+class CountingPtr {
 public:
     using element_type = T;
+    using Block = SharedPtrHelpers::ControlBlock<Lock>;
 
-    // Takes ownership of object; when the count or lock cannot be allocated
+    // Empty, with a count of 1 and a lock of its own.
+    CountingPtr() : object(nullptr), block(new Block) {}
+    CountingPtr(std::nullptr_t) : CountingPtr() {}
+    // Takes ownership of object; when the control block cannot be allocated
     // the object is deleted and std::bad_alloc propagates.
-    SharedPtr(T* object = nullptr) : object(object), count(nullptr), lock(nullptr)
+    explicit CountingPtr(T* object) : object(object), block(nullptr)
     {
         try {
-            count = new int4(1);
-            lock = new Win32::Win32CriticalSection;
+            block = new Block;
         } catch (...) {
-            delete count;
             delete object;
             throw;
         }
     }
 
-    SharedPtr(const SharedPtr& other) : object(other.object)
+    CountingPtr(const CountingPtr& other) : object(other.object), block(other.join()) {}
+    CountingPtr(CountingPtr&& other) noexcept : object(other.object), block(other.block)
     {
-        LockGuard guard(*other.lock);
-        lock = other.lock;
-        count = other.count;
-        ++*count;
+        other.object = nullptr;
+        other.block = nullptr;
     }
 
     // From a pointer to a related class. Up-casts always succeed; a down-cast
     // checks the object's dynamic type and throws std::bad_cast when it is not
-    // of the target class.
+    // of the target class (the source keeps its reference).
     template <typename U>
-    SharedPtr(const SharedPtr<U>& other)
+    CountingPtr(const CountingPtr<U, Lock>& other) : object(cast_from(other.get())), block(other.join())
     {
-        U* source = other.get();
-        T* target;
-        if constexpr (std::is_convertible_v<U*, T*>)
-            target = source;
-        else
-            target = dynamic_cast<T*>(source);
-        if (source != nullptr && target == nullptr)
-            throw std::bad_cast();
-        object = target;
-        LockGuard guard(*other.lock);
-        lock = other.lock;
-        count = other.count;
-        ++*count;
+    }
+    template <typename U>
+    CountingPtr(CountingPtr<U, Lock>&& other) : object(cast_from(other.get())), block(other.block)
+    {
+        other.object = nullptr;
+        other.block = nullptr;
     }
 
-    ~SharedPtr() { release(); }
+    ~CountingPtr() { release(); }
 
-    SharedPtr& operator=(const SharedPtr& other)
+    // Nothing when both hold the same object (two empty pointers count as
+    // the same). The new reference is taken before the old one is dropped:
+    // other may live inside the object that dropping deletes (p = p->next).
+    CountingPtr& operator=(const CountingPtr& other)
     {
         if (object == other.object)
             return *this;
-        // The new reference is taken before the old one is dropped: other may
-        // live inside the object that dropping deletes (p = p->next).
-        T* new_object;
-        int4* new_count;
-        Win32::Win32CriticalSection* new_lock;
-        {
-            LockGuard guard(*other.lock);
-            new_lock = other.lock;
-            new_object = other.object;
-            new_count = other.count;
-            ++*new_count;
-        }
+        Block* new_block = other.join();
+        T* new_object = other.object;
         release();
         object = new_object;
-        count = new_count;
-        lock = new_lock;
+        block = new_block;
+        return *this;
+    }
+    CountingPtr& operator=(CountingPtr&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        T* new_object = std::exchange(other.object, nullptr);
+        Block* new_block = std::exchange(other.block, nullptr);
+        release();
+        object = new_object;
+        block = new_block;
         return *this;
     }
 
@@ -131,32 +152,32 @@ public:
     // and lock of its own. On std::bad_alloc nothing changes and p is deleted.
     void bind(T* p)
     {
-        if (p == object)
+        if (p == object && block != nullptr)
             return;
-        Win32::Win32CriticalSection* old_lock = lock;
-        old_lock->lock();
-        if (*count != 0 && *count != 1) {
-            int4* own_count = nullptr;
-            Win32::Win32CriticalSection* own_lock = nullptr;
+        if (block == nullptr) {
+            *this = CountingPtr(p);
+            return;
+        }
+        Block* old_block = block;
+        old_block->lock.lock();
+        if (block->count != 0 && block->count != 1) {
+            Block* own_block = nullptr;
             try {
-                own_count = new int4(1);
-                own_lock = new Win32::Win32CriticalSection;
+                own_block = new Block;
             } catch (...) {
-                old_lock->unlock();
-                delete own_count;
+                old_block->lock.unlock();
                 delete p;
                 throw;
             }
-            --*count;
-            old_lock->unlock();
-            count = own_count;
-            lock = own_lock;
+            --block->count;
+            old_block->lock.unlock();
+            block = own_block;
             object = p;
             return;
         }
         delete object;
-        old_lock->unlock();
-        *count = 1;
+        block->count = 1;
+        old_block->lock.unlock();
         object = p;
     }
 
@@ -184,66 +205,43 @@ public:
     bool is_null() const noexcept { return object == nullptr; }
     explicit operator bool() const noexcept { return object != nullptr; }
 
-    // Number of holders of the object (tests and diagnostics).
+    // Number of holders of the object (tests and diagnostics); 0 for a
+    // moved-from pointer.
     int4 use_count() const
     {
-        LockGuard guard(*lock);
-        return *count;
+        if (block == nullptr)
+            return 0;
+        std::lock_guard<Lock> guard(block->lock);
+        return block->count;
     }
-    const Win32::Win32CriticalSection* lock_identity() const noexcept { return lock; }
+    const void* lock_identity() const noexcept { return block; }
+
+    // Shares other's object as a T without the run-time check of the
+    // converting constructor, for callers that know the object's class
+    // (a hot path that cannot afford a dynamic_cast).
+    template <typename U>
+    static CountingPtr static_from(const CountingPtr<U, Lock>& other)
+    {
+        CountingPtr shared(nullptr, nullptr);
+        shared.object = static_cast<T*>(other.object);
+        shared.block = other.join();
+        return shared;
+    }
 
     template <typename U>
-    bool operator==(const SharedPtr<U>& other) const noexcept { return object == other.get(); }
+    bool operator==(const CountingPtr<U, Lock>& other) const noexcept { return object == other.get(); }
     bool operator==(const T* other) const noexcept { return object == other; }
 
 private:
-    template <typename U>
-    friend class SharedPtr;
+    template <typename U, typename L>
+    friend class CountingPtr;
 
-    void release()
-    {
-        if (lock == nullptr)
-            return;
-        lock->lock();
-        if (*count != 0 && --*count != 0) {
-            lock->unlock();
-            return;
-        }
-        delete object;
-        delete count;
-        lock->unlock();
-        delete lock;
-        object = nullptr;
-        count = nullptr;
-        lock = nullptr;
-    }
-
-    T* object;
-    int4* count;
-    Win32::Win32CriticalSection* lock;
-};
-
-// As SharedPtr, without the lock: all copies stay on one thread.
-template <typename T>
-class CountedPtr {
-public:
-    using element_type = T;
-
-    CountedPtr(T* object = nullptr) : object(object), count(nullptr)
-    {
-        try {
-            count = new int4(1);
-        } catch (...) {
-            delete object;
-            throw;
-        }
-    }
-    CountedPtr(const CountedPtr& other) : object(other.object), count(other.count) { ++*count; }
+    // Owns nothing yet (static_from fills it in).
+    CountingPtr(std::nullptr_t, std::nullptr_t) : object(nullptr), block(nullptr) {}
 
     template <typename U>
-    CountedPtr(const CountedPtr<U>& other)
+    static T* cast_from(U* source)
     {
-        U* source = other.get();
         T* target;
         if constexpr (std::is_convertible_v<U*, T*>)
             target = source;
@@ -251,107 +249,44 @@ public:
             target = dynamic_cast<T*>(source);
         if (source != nullptr && target == nullptr)
             throw std::bad_cast();
-        object = target;
-        count = other.count;
-        ++*count;
+        return target;
     }
 
-    ~CountedPtr() { release(); }
-
-    // Shares other's object as a T without the run-time check of the
-    // converting constructor, for callers that know the object's class
-    // (a hot path that cannot afford a dynamic_cast).
-    template <typename U>
-    static CountedPtr static_from(const CountedPtr<U>& other)
+    // A further holder of this block, counted under its lock.
+    Block* join() const
     {
-        return CountedPtr(static_cast<T*>(other.object), other.count);
-    }
-
-    CountedPtr& operator=(const CountedPtr& other)
-    {
-        if (object == other.object)
-            return *this;
-        // As SharedPtr: other may live inside the object that is dropped.
-        T* new_object = other.object;
-        int4* new_count = other.count;
-        ++*new_count;
-        release();
-        object = new_object;
-        count = new_count;
-        return *this;
-    }
-
-    void bind(T* p)
-    {
-        if (p == object)
-            return;
-        if (*count != 0 && *count != 1) {
-            int4* own_count;
-            try {
-                own_count = new int4(1);
-            } catch (...) {
-                delete p;
-                throw;
-            }
-            --*count;
-            count = own_count;
-            object = p;
-            return;
+        if (block != nullptr) {
+            std::lock_guard<Lock> guard(block->lock);
+            ++block->count;
         }
-        delete object;
-        *count = 1;
-        object = p;
+        return block;
     }
-
-    void clear()
-    {
-        if (object != nullptr)
-            bind(nullptr);
-    }
-
-    T* operator->() const
-    {
-        if (object == nullptr)
-            throw SharedPtrException<T>();
-        return object;
-    }
-    T& operator*() const
-    {
-        if (object == nullptr)
-            throw SharedPtrException<T>();
-        return *object;
-    }
-
-    T* get() const noexcept { return object; }
-    T* get_rep() const noexcept { return object; }
-    bool is_null() const noexcept { return object == nullptr; }
-    explicit operator bool() const noexcept { return object != nullptr; }
-    int4 use_count() const noexcept { return *count; }
-
-    template <typename U>
-    bool operator==(const CountedPtr<U>& other) const noexcept { return object == other.get(); }
-
-private:
-    template <typename U>
-    friend class CountedPtr;
-
-    // Joins the holders of an existing count.
-    CountedPtr(T* object, int4* count) : object(object), count(count) { ++*count; }
 
     void release()
     {
-        if (count == nullptr)
+        if (block == nullptr)
             return;
-        if (*count != 0 && --*count != 0)
+        block->lock.lock();
+        if (block->count != 0 && --block->count != 0) {
+            block->lock.unlock();
             return;
+        }
         delete object;
-        delete count;
+        block->lock.unlock();
+        delete block;
         object = nullptr;
-        count = nullptr;
+        block = nullptr;
     }
 
     T* object;
-    int4* count;
+    Block* block;
 };
+
+// Shared between threads: the count has a lock.
+template <typename T>
+using SharedPtr = CountingPtr<T, SharedPtrHelpers::ThreadLock>;
+// Kept on one thread: no lock.
+template <typename T>
+using CountedPtr = CountingPtr<T, SharedPtrHelpers::NoLock>;
 
 } // namespace Tev

@@ -18,6 +18,7 @@ namespace Tev::StringLoader {
 namespace {
 
 using Sections = std::vector<LocalStringLoader*>;
+using ElementPtr = SharedPtr<Xml::Element>;
 
 // The files of a project's folder that may be string files, in listing order.
 std::list<StrAsc> string_files_of(const StrAsc& languages_folder, const StrAsc& project, const StrAsc& version)
@@ -192,15 +193,15 @@ void write_string_files(const StrAsc& folder)
         root.set_attr_uint4(1033, u"languageid");
         for (std::size_t begin = first; begin < limit;) {
             std::size_t end = run_end(sections, begin, limit, true);
-            auto group = root.add_child(new Xml::Element(u"group"));
+            auto group = root.add_child(ElementPtr(new Xml::Element(u"group")));
             group->set_attr_str(sections[begin]->get_section(), u"name");
             for (std::size_t i = begin; i < end; ++i) {
                 for (const auto& [id, entry] : sections[i]->get_strings()) {
-                    auto string = group->add_child(new Xml::Element(u"string"));
+                    auto string = group->add_child(ElementPtr(new Xml::Element(u"string")));
                     string->set_attr_uint4(id, u"name");
-                    string->add_child(new Xml::Element(u"english", StrUni(entry.english, true)));
-                    string->add_child(new Xml::Element(u"translated"));
-                    string->add_child(new Xml::Element(u"context", StrUni(entry.context, true)));
+                    string->add_child(ElementPtr(new Xml::Element(u"english", StrUni(entry.english, true))));
+                    string->add_child(ElementPtr(new Xml::Element(u"translated")));
+                    string->add_child(ElementPtr(new Xml::Element(u"context", StrUni(entry.context, true))));
                 }
             }
             begin = end;

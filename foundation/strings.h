@@ -195,7 +195,9 @@ protected:
         terminate();
     }
 
-    // Inserts before pos; pos > length throws std::bad_alloc before anything changes.
+    // Inserts before pos; pos > length throws std::bad_alloc before anything
+    // changes. Kept as it is, though out_of_range would say more: callers
+    // catch what a failed growth throws.
     void insert_items(const T* src, uint4 count, uint4 pos)
     {
         if (pos > len)
@@ -300,7 +302,8 @@ public:
     char last() const noexcept { return len ? storage[len - 1] : 0; }
 
     // Three-way comparison (-1, 0, 1). Bytes compare as signed values, or
-    // through ASCII upper case when case_sensitive is false.
+    // through ASCII upper case when case_sensitive is false. Kept as it is:
+    // bytes 0x80 and up sort before ASCII, and sorted lists rely on that order.
     int compare(const char* buffer, uint4 count, bool case_sensitive = true) const;
     int compare(const char* text, bool case_sensitive = true) const;
     int compare(const StrAsc& other, bool case_sensitive = true) const;
@@ -424,7 +427,8 @@ public:
     bool operator!=(const StrBin& other) const { return !(*this == other); }
 };
 
-// Equality ignores letter case.
+// Equality ignores letter case. Kept as it is: names, keys and options are
+// matched with it; compare(other, true) == 0 is the exact test.
 bool operator==(const StrAsc& a, const StrAsc& b);
 inline bool operator!=(const StrAsc& a, const StrAsc& b) { return !(a == b); }
 bool operator==(const StrUni& a, const StrUni& b);

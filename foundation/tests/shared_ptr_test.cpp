@@ -1,12 +1,17 @@
 #include "foundation/shared_ptr.h"
 
+#include "testsupport/failing_new.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <latch>
 #include <string>
 #include <thread>
+#include <new>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,6 +173,74 @@ TYPED_TEST(PointerRules, ConvertingCopy)
     EXPECT_EQ(other.use_count(), 1) << "the source keeps its reference and count";
 }
 
+TYPED_TEST(PointerRules, OnlyAnExplicitRawPointerIsOwned)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    static_assert(!std::is_convertible_v<Tracked*, P>, "a raw pointer is owned only when the code says so");
+    static_assert(std::is_convertible_v<std::nullptr_t, P>);
+    P none = nullptr;
+    EXPECT_TRUE(none.is_null());
+    EXPECT_EQ(none.use_count(), 1) << "an empty pointer has a count of its own";
+}
+
+TYPED_TEST(PointerRules, MovesHandOverTheReference)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    using Down = typename TypeParam::template Ptr<Derived>;
+    P a(new Tracked(1));
+    P b(a);
+    const void* block = a.lock_identity();
+    P moved(std::move(a));
+    EXPECT_EQ(moved.use_count(), 2) << "no further holder";
+    EXPECT_EQ(moved.lock_identity(), block);
+    EXPECT_TRUE(a.is_null());
+    EXPECT_EQ(a.use_count(), 0) << "a moved-from pointer owns no count";
+    P assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.use_count(), 2);
+    EXPECT_EQ(assigned->id, 1);
+
+    // A moved-from pointer may be used again.
+    a = b;
+    EXPECT_EQ(b.use_count(), 3);
+    moved.bind(new Tracked(2));
+    EXPECT_EQ(moved->id, 2);
+    EXPECT_EQ(moved.use_count(), 1);
+    P copy_of_nothing(std::move(a));
+    P still_nothing(a);
+    EXPECT_EQ(still_nothing.use_count(), 0);
+    EXPECT_EQ(destroyed, 0);
+
+    // A converting move checks as a converting copy does; a failed check
+    // leaves the source as it was.
+    P other(new Other(8));
+    EXPECT_THROW(Down{std::move(other)}, std::bad_cast);
+    EXPECT_EQ(other.use_count(), 1);
+    P derived(new Derived(7));
+    Down down(std::move(derived));
+    EXPECT_EQ(down->id, 7);
+    EXPECT_EQ(down.use_count(), 1);
+    EXPECT_TRUE(derived.is_null());
+}
+
+TYPED_TEST(PointerRules, CountAndLockAreOneAllocation)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    auto* object = new Tracked(1);
+    {
+        Tev::Testing::FailAllocation second(1);
+        P p(object);
+        EXPECT_FALSE(second.happened()) << "one allocation for count and lock";
+    }
+    EXPECT_EQ(destroyed, 1);
+    object = new Tracked(2);
+    {
+        Tev::Testing::FailAllocation first(0);
+        EXPECT_THROW(P{object}, std::bad_alloc);
+    }
+    EXPECT_EQ(destroyed, 2) << "the object is deleted when its count cannot be made";
+}
+
 TEST(CountedPtrStaticFrom, SharesTheCountWithoutACheck)
 {
     destroyed = 0;
@@ -208,6 +281,18 @@ TYPED_TEST(PointerRules, AssigningFromInsideTheReleasedObject)
     head = head->next;
     EXPECT_EQ(head->id, 3);
     EXPECT_EQ(head.use_count(), 1);
+
+    // The same walk by moving.
+    P first(new Node);
+    first->next = P(new Node);
+    first->next->id = 2;
+    first->next->next = P(new Node);
+    first->next->next->id = 3;
+    first = std::move(first->next);
+    EXPECT_EQ(first->id, 2);
+    first = std::move(first->next);
+    EXPECT_EQ(first->id, 3);
+    EXPECT_EQ(first.use_count(), 1);
 }
 
 TYPED_TEST(PointerRules, NullDereferenceThrows)
