@@ -166,10 +166,6 @@ bool version_newer(const Json::ValueHandle& a, const Json::ValueHandle& b) { ret
 
 // ---- Events ----
 
-const uint4 event_check_version_complete::event_id =
-    Event::register_type("Tev::SoftwareUpdate::event_check_version_complete");
-const uint4 event_changelog_complete::event_id = Event::register_type("Tev::SoftwareUpdate::event_changelog_complete");
-const uint4 event_update_complete::event_id = Event::register_type("Tev::SoftwareUpdate::event_update_complete");
 
 event_check_version_complete::event_check_version_complete(UpdateClient* client, uint4 request, int outcome,
                                                            const SharedPtr<Json::Array>& versions)
@@ -421,8 +417,7 @@ UpdateClient::UpdateClient(const StrAsc& model, const StrAsc& serial_number, con
       timer(timer),
       state(state_stopped),
       last_request(0),
-      reported(0),
-      life(std::make_shared<int>(0))
+      reported(0)
 {
     if (machine_id.empty()) {
         this->machine_id = this->model;
@@ -448,7 +443,7 @@ UpdateClient::UpdateClient(const StrAsc& model, const StrAsc& serial_number, con
 
 UpdateClient::~UpdateClient()
 {
-    life.reset();
+    life.end();
     stop();
     retired.clear();
     connection.clear();
@@ -573,10 +568,10 @@ bool UpdateClient::offer_update_data(UpdateClientOpBase* op, HttpClient::Request
     UpdateClientDelegate* target = live_delegate();
     if (target == nullptr)
         return true;
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     reported = op->get_id();
     bool keep = target->on_update_data(this, request);
-    if (!alive.expired())
+    if (alive)
         reported = 0;
     return keep;
 }
@@ -594,7 +589,7 @@ void UpdateClient::receive(SharedPtr<Event>& event)
             stop();
         return;
     }
-    std::weak_ptr<int> alive = life;
+    auto alive = life.watch();
     if (type == event_check_version_complete::event_id) {
         auto& done = static_cast<event_check_version_complete&>(*event);
         reported = done.request;
@@ -608,7 +603,7 @@ void UpdateClient::receive(SharedPtr<Event>& event)
         reported = done.request;
         target->on_update_complete(this, done.outcome);
     }
-    if (!alive.expired())
+    if (alive)
         reported = 0;
 }
 

@@ -25,6 +25,7 @@
 #include "foundation/events.h"
 #include "foundation/int_types.h"
 #include "foundation/json.h"
+#include "foundation/life_token.h"
 #include "foundation/local_strings.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
@@ -161,7 +162,7 @@ private:
 // Completion events, posted by a request to its client.
 class event_check_version_complete : public Event {
 public:
-    static const uint4 event_id;
+    static constexpr uint4 event_id = Tev::Event::register_type("Tev::SoftwareUpdate::event_check_version_complete");
     event_check_version_complete(UpdateClient* client, uint4 request, int outcome,
                                  const SharedPtr<Json::Array>& versions);
     uint4 request;
@@ -171,7 +172,7 @@ public:
 
 class event_changelog_complete : public Event {
 public:
-    static const uint4 event_id;
+    static constexpr uint4 event_id = Tev::Event::register_type("Tev::SoftwareUpdate::event_changelog_complete");
     event_changelog_complete(UpdateClient* client, uint4 request, int outcome,
                              const SharedPtr<Json::Object>& changelog);
     uint4 request;
@@ -181,7 +182,7 @@ public:
 
 class event_update_complete : public Event {
 public:
-    static const uint4 event_id;
+    static constexpr uint4 event_id = Tev::Event::register_type("Tev::SoftwareUpdate::event_update_complete");
     event_update_complete(UpdateClient* client, uint4 request, int outcome);
     uint4 request;
     int outcome;
@@ -275,8 +276,8 @@ private:
     StrAsc address_problem;
     uint4 last_request;
     uint4 reported;
-    // Expires with the client: a delegate may delete it during a callback.
-    std::shared_ptr<int> life;
+    // A delegate may delete the client during a callback; work after one asks.
+    LifeToken life;
 };
 
 namespace UpdateClientStrings {

@@ -68,8 +68,11 @@ void OpBase::execute(Application& application)
 
 // ---- Application ----
 
-const uint4 Application::add_op_event::event_id = Event::register_type("add_op_event");
-const uint4 Application::wake_message = Platform::register_window_message("Application::do_nothing_message");
+uint4 Application::wake_message()
+{
+    static const uint4 id = Platform::register_window_message("Application::do_nothing_message");
+    return id;
+}
 
 Application::Application() : stop_requested(false), running(false), start_event(false, false), last_handle(0) {}
 
@@ -93,7 +96,7 @@ void Application::stop()
     stop_requested = true;
     uint4 worker = get_thread_id();
     if (worker != 0)
-        Platform::post_thread_message(worker, wake_message, 0, 0);
+        Platform::post_thread_message(worker, wake_message(), 0, 0);
     wait_for_end();
 }
 

@@ -57,7 +57,7 @@ public:
     // Carries one step to the worker.
     class add_op_event : public Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id = Tev::Event::register_type("add_op_event");
         add_op_event(Application* application, const SharedPtr<OpBase>& op)
             : Event(event_id, application), op(op)
         {
@@ -65,8 +65,9 @@ public:
         SharedPtr<OpBase> op;
     };
 
-    // The registered name of the message that wakes the worker's loop.
-    static const uint4 wake_message;
+    // The id of the registered message that wakes the worker's loop,
+    // registered on first use.
+    static uint4 wake_message();
 
     Application();
     // Stops the worker (waiting for it), then drops what is left.
