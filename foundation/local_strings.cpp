@@ -7,7 +7,9 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace Tev {
 
@@ -207,14 +209,31 @@ uint4 language_id_from_code(const StrAsc& code)
 
 } // namespace StringLoader
 
+namespace {
+
+// Built on first use and never destroyed, like every process-wide table.
+struct LocaleCache {
+    Win32::Win32CriticalSection lock;
+    std::map<int, std::locale> built;
+    std::optional<std::locale> user_override;   // tests only
+};
+
+LocaleCache& locale_cache()
+{
+    static LocaleCache* cache = new LocaleCache;
+    return *cache;
+}
+
+} // namespace
+
 std::locale get_language_locale(int selector)
 {
-    // Built on first use and never destroyed, like every process-wide table.
-    static Win32::Win32CriticalSection* lock = new Win32::Win32CriticalSection;
-    static std::map<int, std::locale>* cache = new std::map<int, std::locale>;
-    LockGuard guard(*lock);
-    auto it = cache->find(selector);
-    if (it != cache->end())
+    LocaleCache& cache = locale_cache();
+    LockGuard guard(cache.lock);
+    if (selector != 0 && cache.user_override)
+        return *cache.user_override;
+    auto it = cache.built.find(selector);
+    if (it != cache.built.end())
         return it->second;
     std::locale built = std::locale::classic();
     if (selector != 0) {
@@ -224,8 +243,17 @@ std::locale get_language_locale(int selector)
             // The environment names a locale that is not installed.
         }
     }
-    cache->emplace(selector, built);
+    cache.built.emplace(selector, built);
     return built;
 }
+
+namespace Testing {
+void set_user_locale(std::optional<std::locale> locale)
+{
+    LocaleCache& cache = locale_cache();
+    LockGuard guard(cache.lock);
+    cache.user_override = std::move(locale);
+}
+} // namespace Testing
 
 } // namespace Tev

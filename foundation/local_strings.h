@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <locale>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace Tev {
@@ -110,5 +111,10 @@ uint4 language_id_from_code(const StrAsc& code);
 // Standard-library locales by selector: 0 the classic "C" locale, -1 (and any
 // other selector) the user's default locale. Each is built once.
 std::locale get_language_locale(int selector);
+
+namespace Testing {
+// Stands in for the user's default locale (tests only); nullopt goes back to it.
+void set_user_locale(std::optional<std::locale> locale);
+} // namespace Testing
 
 } // namespace Tev

@@ -3,6 +3,7 @@
 #include "foundation/registry_manager.h"
 #include "foundation/utils_strings.h"
 #include "platform/locale.h"
+#include "testsupport/locale_guard.h"
 #include "testsupport/temp_dir.h"
 #include "veyratools_sections.h"
 
@@ -234,6 +235,15 @@ TEST(LocaleCache, ClassicAndUserLocales)
     std::locale user = get_language_locale(-1);
     EXPECT_EQ(get_language_locale(-1), user);
     EXPECT_EQ(get_language_locale(0), std::locale::classic());
+
+    auto german = Tev::Testing::installed_locale(Tev::Testing::german_locale);
+    if (!german)
+        GTEST_SKIP() << Tev::Testing::german_locale << " is not installed";
+    Tev::Testing::set_user_locale(*german);
+    EXPECT_EQ(get_language_locale(-1), *german) << "a test's user locale";
+    EXPECT_EQ(get_language_locale(0), std::locale::classic()) << "never the classic one";
+    Tev::Testing::set_user_locale(std::nullopt);
+    EXPECT_EQ(get_language_locale(-1), user);
 }
 
 } // namespace

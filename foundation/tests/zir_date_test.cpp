@@ -1,7 +1,7 @@
 #include "foundation/zir_date.h"
 #include "foundation/exceptions.h"
+#include "foundation/tests/support/pinned_clock.h"
 #include "platform/date_order.h"
-#include "platform/wall_clock.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
 
@@ -20,6 +20,7 @@
 namespace {
 
 using Tev::ZirDate;
+using Tev::Testing::PinnedClock;
 
 constexpr int8 sec = ZirDate::nsec_per_sec;
 constexpr int8 day_ns = ZirDate::nsec_per_day;
@@ -32,39 +33,6 @@ std::string fmt(const ZirDate& d, const char* format)
 }
 
 std::string iso(const ZirDate& d) { return fmt(d, "%Y-%m-%dT%H:%M:%S%x"); }
-
-// Pins TZ (this test process only) and "now"; puts both back afterwards.
-class PinnedClock {
-public:
-    explicit PinnedClock(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        if (old)
-            old_tz = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~PinnedClock()
-    {
-        if (old_tz)
-            setenv("TZ", old_tz->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        Tev::Platform::Testing::set_fixed_now(std::nullopt);
-        ZirDate::clock_mode = ZirDate::clock_local_standard;
-    }
-    // Pins now to a UTC instant given as "YYYY-MM-DD hh:mm:ss" plus ms.
-    void at_utc(int year, int month, int day, int hour, int minute, int second, int ms)
-    {
-        ZirDate utc(year, month, day, hour, minute, second, ms * 1000000);
-        int8 unix_ns = utc.get_count() + 631152000LL * sec;
-        Tev::Platform::Testing::set_fixed_now(unix_ns);
-    }
-
-private:
-    std::optional<std::string> old_tz;
-};
 
 class UserDateOrder {
 public:
