@@ -136,6 +136,28 @@ void OperandStack::push_value(std::size_t popped, const OperandValue& value, con
     make_result(popped).set_value(copy, at);
 }
 
+void OperandStack::keep_entry(std::size_t popped, std::size_t depth)
+{
+    if (depth >= popped || popped > count)
+        throw_short_stack();
+    const Slot kept = slots[count - 1 - depth];
+    for (std::size_t k = count - popped; k < count; ++k) {
+        if (slots[k].result != nullptr && slots[k].result != kept.result)
+            slots[k].result->on_stack = false;
+    }
+    count -= popped;
+    slots[count++] = kept;
+}
+
+void OperandStack::drop(std::size_t popped)
+{
+    for (; popped > 0 && count > 0; --popped) {
+        const Slot& top = slots[--count];
+        if (top.result != nullptr)
+            top.result->on_stack = false;
+    }
+}
+
 void OperandStack::clear()
 {
     for (std::size_t i = 0; i < count; ++i) {

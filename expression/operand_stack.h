@@ -75,6 +75,12 @@ public:
     }
     void push_string(std::size_t popped, StrAsc value, const ZirDate& stamp);
     void push_value(std::size_t popped, const OperandValue& value, const ZirDate& stamp);
+    // Drops the top `popped` entries but the one `depth` below the top,
+    // which becomes the top: a result that is one of the operands itself.
+    void keep_entry(std::size_t popped, std::size_t depth);
+
+    // Takes the top `popped` entries off (fewer when the stack holds fewer).
+    void drop(std::size_t popped);
 
     // Empties the stack.
     void clear();

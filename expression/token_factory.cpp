@@ -1,10 +1,16 @@
 #include "expression/token_factory.h"
 
 #include "expression/alias.h"
+#include "expression/conditional_functions.h"
 #include "expression/constant.h"
 #include "expression/exceptions.h"
+#include "expression/format_functions.h"
+#include "expression/function_base.h"
+#include "expression/math_functions.h"
 #include "expression/operators.h"
 #include "expression/punctuation.h"
+#include "expression/string_functions.h"
+#include "expression/time_functions.h"
 
 #include <cmath>
 #include <limits>
@@ -18,12 +24,6 @@ bool is_digit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 bool is_one_unit(const StrUni& word, char16_t unit) { return word.length() == 1 && word[0] == unit; }
 
-template <typename T, typename... Args>
-CountedPtr<Token> make(Args&&... args)
-{
-    return CountedPtr<Token>(new T(std::forward<Args>(args)...));
-}
-
 // Category codes of the named constants.
 constexpr int4 floating_constants = 3;
 constexpr int4 nanosecond_constants = 4;
@@ -34,38 +34,38 @@ constexpr int4 reset_options = 14;
 
 void register_punctuation_and_operators(TokenFactory& factory)
 {
-    factory.register_token(u"(", make<LeftParen>());
-    factory.register_token(u")", make<RightParen>());
-    factory.register_token(u";", make<SemiColon>());
-    factory.register_token(u",", make<Comma>());
-    factory.register_token(u"^", make<Exponentiation>());
-    factory.register_token(u"*", make<Multiplication>());
-    factory.register_token(u"/", make<Division>());
-    factory.register_token(u"+", make<Addition>());
-    factory.register_token(u"-", make<Subtraction>());
-    factory.register_token(u"(-)", make<Negation>("(-)"));
-    factory.register_token(u"=", make<IsEqual>());
-    factory.register_token(u"<>", make<NotEqual>());
-    factory.register_token(u">", make<Greater>());
-    factory.register_token(u"<", make<Less>());
-    factory.register_token(u">=", make<GreaterEqual>());
-    factory.register_token(u"<=", make<LessEqual>());
-    factory.register_token(u"MOD", make<Modulo>());
-    factory.register_token(u"AND", make<AndOperator>());
-    factory.register_token(u"NOT", make<NotOperator>());
-    factory.register_token(u"OR", make<OrOperator>());
-    factory.register_token(u"XOR", make<XOrOperator>());
-    factory.register_token(u"IMP", make<Implication>());
-    factory.register_token(u"EQV", make<Equivalence>());
+    factory.register_token(u"(", make_token_of<LeftParen>());
+    factory.register_token(u")", make_token_of<RightParen>());
+    factory.register_token(u";", make_token_of<SemiColon>());
+    factory.register_token(u",", make_token_of<Comma>());
+    factory.register_token(u"^", make_token_of<Exponentiation>());
+    factory.register_token(u"*", make_token_of<Multiplication>());
+    factory.register_token(u"/", make_token_of<Division>());
+    factory.register_token(u"+", make_token_of<Addition>());
+    factory.register_token(u"-", make_token_of<Subtraction>());
+    factory.register_token(u"(-)", make_token_of<Negation>("(-)"));
+    factory.register_token(u"=", make_token_of<IsEqual>());
+    factory.register_token(u"<>", make_token_of<NotEqual>());
+    factory.register_token(u">", make_token_of<Greater>());
+    factory.register_token(u"<", make_token_of<Less>());
+    factory.register_token(u">=", make_token_of<GreaterEqual>());
+    factory.register_token(u"<=", make_token_of<LessEqual>());
+    factory.register_token(u"MOD", make_token_of<Modulo>());
+    factory.register_token(u"AND", make_token_of<AndOperator>());
+    factory.register_token(u"NOT", make_token_of<NotOperator>());
+    factory.register_token(u"OR", make_token_of<OrOperator>());
+    factory.register_token(u"XOR", make_token_of<XOrOperator>());
+    factory.register_token(u"IMP", make_token_of<Implication>());
+    factory.register_token(u"EQV", make_token_of<Equivalence>());
 }
 
 void register_named_constants(TokenFactory& factory)
 {
     auto floating = [&factory](const char16_t* name, double value) {
-        factory.register_token(name, make<Constant>(value, StrUni(name), floating_constants));
+        factory.register_token(name, make_token_of<Constant>(value, StrUni(name), floating_constants));
     };
     auto integer = [&factory](const char16_t* name, int8 value, int4 category) {
-        factory.register_token(name, make<Constant>(value, StrUni(name), category));
+        factory.register_token(name, make_token_of<Constant>(value, StrUni(name), category));
     };
     const double quiet_nan = std::numeric_limits<double>::quiet_NaN();
     floating(u"NOPLOT", quiet_nan);
@@ -95,11 +95,21 @@ void register_named_constants(TokenFactory& factory)
     integer(u"OrderRealTime", 4, record_order_options);
 }
 
+void register_functions(TokenFactory& factory)
+{
+    register_mathematical_functions(factory);
+    register_conditional_functions(factory);
+    register_string_functions(factory);
+    register_format_functions(factory);
+    register_time_functions(factory);
+}
+
 TokenFactory::TokenFactory(bool dollar_strings) : dollar_strings(dollar_strings)
 {
     register_punctuation_and_operators(*this);
     register_named_constants(*this);
-    register_token(u"Alias", make<Alias>());
+    register_token(u"Alias", make_token_of<Alias>());
+    register_functions(*this);
 }
 
 TokenFactory::~TokenFactory() = default;
@@ -143,22 +153,22 @@ CountedPtr<Token> TokenFactory::make_token(const CountedPtr<Token>& previous, co
     if (entry != names.end()) {
         result = entry->second->has_state() ? entry->second->clone() : entry->second;
     } else if (is_number(word)) {
-        result = make<Constant>(word, true);
+        result = make_token_of<Constant>(word, true);
     } else if (dollar_strings) {
         if (word[0] == u'$') {
             if (word.length() >= 3 && word[1] == u'"' && word[word.length() - 1] == u'"')
-                result = make<Constant>(word, true);
+                result = make_token_of<Constant>(word, true);
         } else if (word[0] == u'&') {
-            result = make<Constant>(word, true);
+            result = make_token_of<Constant>(word, true);
         } else {
-            result = make<Variable>(word);
+            result = make_token_of<Variable>(word);
         }
     } else if (word[0] == u'"' && word[word.length() - 1] == u'"') {
-        result = make<Constant>(word, false);
+        result = make_token_of<Constant>(word, false);
     } else if (word[0] == u'&') {
-        result = make<Constant>(word, true);
+        result = make_token_of<Constant>(word, true);
     } else {
-        result = make<Variable>(word);
+        result = make_token_of<Variable>(word);
     }
     const bool made = !result.is_null();
 
@@ -169,7 +179,7 @@ CountedPtr<Token> TokenFactory::make_token(const CountedPtr<Token>& previous, co
         result.clear();
     } else if (prefix && is_one_unit(word, u'-')) {
         auto negation = names.find(StrUni(u"(-)"));
-        result = negation != names.end() ? negation->second : make<Negation>("-");
+        result = negation != names.end() ? negation->second : make_token_of<Negation>("-");
     }
 
     if (made && before != nullptr && before->is_operand() && !result.is_null() && result->is_operand())

@@ -61,5 +61,8 @@ private:
 // The vocabulary's groups, registered by the factory's constructor.
 void register_punctuation_and_operators(TokenFactory& factory);
 void register_named_constants(TokenFactory& factory);
+// The built-in functions: mathematical, string, time and conversion, number
+// formatting and conditional.
+void register_functions(TokenFactory& factory);
 
 } // namespace Tev::Expression

@@ -143,13 +143,6 @@ TEST(Vocabulary, NamedConstantValues)
         EXPECT_EQ(outcome(c.name), c.value) << c.name;
 }
 
-TEST(Vocabulary, FunctionNamesOfLaterWorkAreVariablesForNow)
-{
-    ExpressionHandler handler;
-    handler.compile(wide("abs + Switch"));
-    EXPECT_EQ(handler.get_variables().size(), 2u);
-}
-
 TEST(Vocabulary, StatelessPrototypesAreSharedStatefulOnesCloned)
 {
     // A token that keeps state, as running statistics will.

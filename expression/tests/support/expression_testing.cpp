@@ -38,6 +38,13 @@ std::string describe(const CountedPtr<Operand>& result)
     }
 }
 
+std::string describe_stamped(const CountedPtr<Operand>& result)
+{
+    if (result.is_null())
+        return describe(result);
+    return describe(result) + " @" + std::to_string(result->get_time_stamp().get_count());
+}
+
 std::string describe_current_exception()
 {
     try {
@@ -85,6 +92,19 @@ std::string outcome(const char* text, const Binder& bind)
 {
     ExpressionHandler handler;
     return outcome(handler, text, bind);
+}
+
+std::string stamped_outcome(const char* text, const Binder& bind)
+{
+    ExpressionHandler handler;
+    try {
+        handler.compile(wide(text));
+        if (bind)
+            bind(handler);
+        return describe_stamped(handler.evaluate());
+    } catch (...) {
+        return describe_current_exception();
+    }
 }
 
 std::string postfix(const ExpressionHandler& handler)

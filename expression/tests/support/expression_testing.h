@@ -24,6 +24,9 @@ std::string describe(const CountedPtr<Operand>& result);
 // "ExcInvalidState", "SharedPtrException: <text>", "other: <text>".
 std::string describe_current_exception();
 
+// describe() followed by " @" and the time stamp in nanoseconds.
+std::string describe_stamped(const CountedPtr<Operand>& result);
+
 // Binds the handler's variables before an evaluation.
 using Binder = std::function<void(ExpressionHandler&)>;
 
@@ -33,6 +36,9 @@ std::string outcome(ExpressionHandler& handler, const char* text, const Binder& 
 
 // Evaluates an already compiled handler; the result or the exception.
 std::string evaluation(ExpressionHandler& handler);
+
+// Compiles and evaluates once; the result with its time stamp, or the exception.
+std::string stamped_outcome(const char* text, const Binder& bind = nullptr);
 
 // The postfix list as text, tokens separated by blanks.
 std::string postfix(const ExpressionHandler& handler);
