@@ -1,12 +1,17 @@
 // libFuzzer entry point of the expression engine: any bytes, read as UTF-8
 // text, either compile or fail with ExcParseError; what compiles is bound and
 // evaluated twice and gives a result or one of the engine's evaluation
-// exceptions (MsgExcept, std::invalid_argument, ExcInvalidState). The fast
-// and the general way of evaluating must agree on every outcome.
+// exceptions (MsgExcept, std::invalid_argument, ExcInvalidState, and
+// Boost.Format's refusals of a format text). The fast and the general way of
+// evaluating must agree on every outcome: the clock is pinned and the random
+// numbers start from the same seed for both.
 #include "expression/exceptions.h"
 #include "expression/expression_handler.h"
 #include "expression/tests/support/expression_testing.h"
 #include "expression/tests/support/general_way_factory.h"
+#include "platform/wall_clock.h"
+
+#include <boost/format.hpp>
 
 #include <cmath>
 #include <cstddef>
@@ -64,6 +69,8 @@ std::string outcomes(ExpressionHandler& handler, const StrUni& text, std::size_t
             bind(*variable, pick++);
         try {
             all += describe(handler.evaluate()) + "\n";
+        } catch (const boost::io::format_error& e) {
+            all += std::string("format: ") + e.what() + "\n";
         } catch (...) {
             all += check(describe_current_exception()) + "\n";
         }
@@ -75,12 +82,20 @@ std::string outcomes(ExpressionHandler& handler, const StrUni& text, std::size_t
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const bool pinned = [] {
+        Tev::Platform::Testing::set_fixed_now(1626352496789000000LL);
+        return true;
+    }();
+    (void)pinned;
     static Tev::Expression::TokenFactory* fast = new Tev::Expression::TokenFactory(true);
     static Tev::Expression::Testing::GeneralWayFactory* general = new Tev::Expression::Testing::GeneralWayFactory;
     const StrUni text(StrAsc(reinterpret_cast<const char*>(data), uint4(size)), true);
     ExpressionHandler fast_handler(fast);
     ExpressionHandler general_handler(general);
-    if (outcomes(fast_handler, text, size) != outcomes(general_handler, text, size))
+    std::srand(1);
+    const std::string by_fast_way = outcomes(fast_handler, text, size);
+    std::srand(1);
+    if (by_fast_way != outcomes(general_handler, text, size))
         std::abort();
     return 0;
 }

@@ -3,22 +3,29 @@
 // is compiled, bound, evaluated, bound afresh and evaluated again, once by
 // the engine as the programs use it and once with the language's operators
 // replaced by classes of their own, which sends every pass down the general
-// way instead of the fast one.
+// way instead of the fast one. The clock is pinned and shared with the
+// script; the seeds take turns between two time zones.
 #include "expression/exceptions.h"
 #include "expression/expression_handler.h"
 #include "expression/operators.h"
 #include "expression/tests/support/expression_testing.h"
 #include "expression/tests/support/general_way_factory.h"
 #include "foundation/exceptions.h"
+#include "foundation/local_strings.h"
+#include "foundation/tests/support/pinned_clock.h"
+#include "foundation/zir_date.h"
 #include "testsupport/hex.h"
 #include "testsupport/process.h"
 
+#include <boost/format.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +90,12 @@ std::string describe_exception()
         return "error ExcInvalidState ";
     } catch (const Tev::MsgExcept& e) {
         return "error MsgExcept " + hex_of(std::string(e.what()));
+    } catch (const boost::io::bad_format_string&) {
+        return "error format bad_format_string";
+    } catch (const boost::io::too_few_args&) {
+        return "error format too_few_args";
+    } catch (const boost::io::too_many_args&) {
+        return "error format too_many_args";
     } catch (const std::invalid_argument& e) {
         return "error invalid_argument " + hex_of(std::string(e.what()));
     } catch (const std::exception& e) {
@@ -154,11 +167,28 @@ std::vector<std::string> run_case(TokenFactory& factory, const std::string& text
     return outcomes;
 }
 
+// Zones with daylight saving on either side of Greenwich, and the instant
+// "now" stands for (2021-07-15 12:34:56.789 UTC, in summer time in both).
+const char* const zones[] = {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0"};
+constexpr int8 pinned_now = 1626352496789000000LL;
+
 void run_seed(int seed, int count)
 {
+    const char* zone = zones[seed % 2];
+    SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ", TZ=" + zone);
+    Tev::Testing::PinnedClock clock(zone);
+    clock.at_unix(pinned_now);
+    Tev::ZirDate::clock_mode = Tev::ZirDate::clock_local;
+    // Names of months and days, and the localised number format, in the C
+    // locale, as the script writes them.
+    Tev::Testing::set_user_locale(std::locale::classic());
+    struct UserLocaleBack {
+        ~UserLocaleBack() { Tev::Testing::set_user_locale(std::nullopt); }
+    } user_locale_back;
+
     auto peer = Tev::Testing::run_process({Tev::Testing::python_program(), TEV_TEST_DIR "/peers/expression_peer.py",
                                           "generate", "--seed", std::to_string(seed), "--count",
-                                          std::to_string(count)});
+                                          std::to_string(count), "--now", std::to_string(pinned_now)});
     ASSERT_EQ(peer.exit_code, 0) << peer.err;
     TokenFactory fast_factory;
     Tev::Expression::Testing::GeneralWayFactory general_factory;
@@ -170,7 +200,7 @@ void run_seed(int seed, int count)
         std::stringstream fields(line);
         for (std::string field; std::getline(fields, field, '\t');)
             f.push_back(field);
-        ASSERT_EQ(f.size(), 6u) << line;
+        ASSERT_EQ(f.size(), 7u) << line;
         ++cases;
         const std::string text = bytes_from_hex(f[1]);
         const auto first = parse_bindings(f[2]);
@@ -180,8 +210,9 @@ void run_seed(int seed, int count)
             auto got = run_case(*factory, text, first, second);
             if (got != want && ++mismatches <= 20) {
                 ADD_FAILURE() << (factory == &fast_factory ? "engine" : "general way") << " on " << text
-                              << "\n  bindings " << f[2] << " then " << f[4] << "\n  peer   " << want[0] << " | "
-                              << want[1] << "\n  engine " << got[0] << " | " << got[1];
+                              << "\n  as Python " << f[6] << "\n  bindings " << f[2] << " then " << f[4]
+                              << "\n  peer   " << want[0] << " | " << want[1] << "\n  engine " << got[0] << " | "
+                              << got[1];
             }
         }
     }

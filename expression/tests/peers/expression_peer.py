@@ -8,7 +8,7 @@ prints M cases, one a line, each a text the generator made, two sets of
 variable bindings and what evaluating the text under each set gives (the
 second evaluation follows the first without compiling again):
 
-    case <text> <bindings 1> <outcome 1> <bindings 2> <outcome 2>
+    case <text> <bindings 1> <outcome 1> <bindings 2> <outcome 2> <python>
 
 fields separated by tabs; <text> is the UTF-8 text in hex; bindings are
 "name=kind:payload:stamp" joined by ";" (name in hex; kind d with the
@@ -18,21 +18,35 @@ nanoseconds, u unset), "-" for none. Outcomes:
     int N stamp | double BITS stamp | string HEX stamp | date N stamp | empty
     parse POSITION HEX          (the text does not compile)
     error KIND HEX              (KIND: MsgExcept, invalid_argument, ExcInvalidState)
+    error format KIND           (a format text refused: bad_format_string,
+                                 too_few_args, too_many_args)
+
+<python> is the compiled expression as one fully parenthesised Python
+expression over the functions of this file (V names a variable; Double,
+Int, String and Date make constants), "-" when the compiled list is no single expression (a statement,
+or operators short of operands). The peer evaluates it too and stops with
+an error when it disagrees with its own stack evaluation.
+
+The clock and the zone: --now pins the current time (nanoseconds since 1970
+UTC; the foundation's clock reads local time), and the local zone is the TZ
+of the environment, as it is for the engine.
 
 A double is written as the 64 bits of its value in hex; every NaN is written
 as 7ff8000000000000.
 
-The vocabulary, the operators' rules and the generator's productions sit in
-tables (VOCABULARY, BINARY_RULES, PRODUCTIONS) so that functions can join them.
+The vocabulary, the operators' and functions' rules and the generator's
+productions sit in tables (VOCABULARY, BINARY_RULES, FUNCTIONS, PRODUCTIONS).
 """
 
 import argparse
+import calendar
 import datetime
 import math
 import random
 import re
 import struct
 import sys
+import time
 
 DOUBLE, INT, STRING, DATE = 0, 1, 2, 3
 INT64_MIN = -(2 ** 63)
@@ -52,6 +66,14 @@ class EvalError(Exception):
         super().__init__(message)
         self.kind = kind
         self.message = message
+
+
+class FormatRefused(Exception):
+    """A format text the formatting library refuses, by the name of its refusal."""
+
+    def __init__(self, kind):
+        super().__init__(kind)
+        self.kind = kind
 
 
 class Unsupported(Exception):
@@ -149,6 +171,36 @@ def format_g7(value):
     return "%.7G" % value
 
 
+ZERO_DATE = datetime.datetime(1990, 1, 1)
+ISO_DATE_TEXT = re.compile(r"(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,9}))?")
+# Texts the date parser certainly cannot read.
+NO_DATE_TEXTS = {"xyz", "no date"}
+
+
+def date_fields(nanoseconds):
+    """(datetime to the second, nanoseconds of the second) of a date."""
+    seconds, fraction = divmod(nanoseconds, NSEC_PER_SEC)
+    return ZERO_DATE + datetime.timedelta(seconds=seconds), fraction
+
+
+def parse_date_text(data):
+    """The date of a text in the form the engine writes dates in; other texts
+    the date parser may read in ways this peer does not model."""
+    text = data.split(b"\0")[0].decode("latin-1")
+    match = ISO_DATE_TEXT.fullmatch(text)
+    if match:
+        y, mo, d, h, mi, sec = (int(g) for g in match.groups()[:6])
+        if not (1 <= mo <= 12 and 1 <= d <= calendar.monthrange(y, mo)[1] and h < 24 and mi < 60 and sec < 60):
+            raise Unsupported("date fields out of range")
+        fraction = int((match.group(7) or "").ljust(9, "0"))
+        moment = datetime.datetime(y, mo, d, h, mi, sec)
+        delta = moment - ZERO_DATE
+        return (delta.days * 86400 + delta.seconds) * NSEC_PER_SEC + fraction
+    if text in NO_DATE_TEXTS:
+        raise msg_except("Unknown date format")
+    raise Unsupported("date text")
+
+
 def date_text(nanoseconds):
     """"%Y-%m-%d %H:%M:%S" and, for a fraction of a second, a point and its
     digits without trailing zeros; 1990-01-01 is 0."""
@@ -214,7 +266,7 @@ class Value:
             return truncate(self.d)
         if self.type in (INT, DATE):
             return self.i
-        raise Unsupported("date text")
+        return parse_date_text(self.s)
 
 
 def truncate(value):
@@ -237,12 +289,22 @@ def result(type_, value, stamp):
 class Token:
     """kind: operand, operator, function, comma, left, right, semicolon."""
 
-    def __init__(self, kind, name="", precedence=0, evaluate=None, value=None, runs_once=False):
+    def __init__(self, kind, name="", precedence=0, evaluate=None, value=None, runs_once=False, counts=False):
         self.kind, self.name, self.precedence = kind, name, precedence
         self.evaluate, self.value, self.runs_once = evaluate, value, runs_once
+        self.counts = counts   # counts its arguments while it is compiled
+        self.count = 0
 
     def is_operator(self):
         return self.kind in ("operator", "function", "comma")
+
+    def on_left_paren(self):
+        if self.counts:
+            self.count = 1
+
+    def on_comma(self):
+        if self.counts:
+            self.count += 1
 
 
 def operand_token(value):
@@ -392,6 +454,17 @@ def signed_upper(byte):
     return byte - 256 if byte >= 128 else byte
 
 
+# Bytes in the order of signed_upper, as bytes that compare unsigned.
+SIGNED_UPPER = bytes((signed_upper(b) + 128) for b in range(256))
+
+
+def string_order(a, b):
+    """-1, 0 or 1: the strings compared byte by byte as signed_upper values,
+    a string that the other starts with being the smaller."""
+    ua, ub = a.translate(SIGNED_UPPER), b.translate(SIGNED_UPPER)
+    return (ua > ub) - (ua < ub)
+
+
 def relation(holds, equality):
     def rule(l, r):
         stamp = later(l, r)
@@ -400,8 +473,7 @@ def relation(holds, equality):
             if equality and len(a) != len(b):
                 order = 1
             else:
-                ua, ub = [signed_upper(c) for c in a], [signed_upper(c) for c in b]
-                order = (ua > ub) - (ua < ub)
+                order = string_order(a, b)
             return result(INT, -1 if holds(order) else 0, stamp)
         if either(l, r, DOUBLE):
             order, unordered = compare_at_places(l.as_double(), r.as_double(), 7)
@@ -499,6 +571,583 @@ def evaluate_alias(stack, handler):
             handler.forget(alias.name)
 
 
+# ---- Functions ------------------------------------------------------------------------------
+#
+# Every function checks that the stack holds its arguments (else it fails
+# with its stack text and leaves the stack alone), takes them off, the last
+# on top, and pushes one result; a result of one argument carries that
+# argument's stamp unless said otherwise.
+
+# The engine's bound on a string result, which stands for the memory a
+# result may take.
+MAX_STRING_RESULT = 64 << 20
+UNIX_SECONDS_AT_ZERO_DATE = 631152000
+NOW = None   # nanoseconds since 1970 UTC, from --now
+
+
+def take(stack, count, error):
+    if len(stack) < count:
+        raise error
+    arguments = stack[len(stack) - count:]
+    del stack[len(stack) - count:]
+    return arguments
+
+
+def stack_text(word, count):
+    kind = {1: "unary", 2: "binary", 3: "tertiary"}[count]
+    return msg_except("Unable to perform %s, stack size must be >= %d to perform %s operations" % (word, count, kind))
+
+
+def type_of(value):
+    value.check()
+    return value.type
+
+
+def later_of(values):
+    return max(v.stamp for v in values)
+
+
+# C's mathematical functions: domain errors give NaN, range errors infinities.
+
+def c_math(function, x):
+    try:
+        return function(x)
+    except ValueError:
+        return math.nan
+
+
+def c_exp(x):
+    try:
+        return math.exp(x)
+    except OverflowError:
+        return math.inf
+
+
+def c_log(function, x):
+    if x == 0:
+        return -math.inf
+    return c_math(function, x)
+
+
+def c_sinh(x):
+    try:
+        return math.sinh(x)
+    except OverflowError:
+        return math.copysign(math.inf, x)
+
+
+def c_cosh(x):
+    try:
+        return math.cosh(x)
+    except OverflowError:
+        return math.inf
+
+
+def double_function(word, function):
+    def evaluate(stack, handler):
+        (x,) = take(stack, 1, stack_text(word, 1))
+        stack.append(result(DOUBLE, function(x.as_double()), x.stamp))
+    return evaluate
+
+
+def refusing_strings(word, refusal, function):
+    def evaluate(stack, handler):
+        (x,) = take(stack, 1, stack_text(word, 1))
+        if type_of(x) == STRING:
+            raise msg_except(refusal)
+        stack.append(result(DOUBLE, function(x.as_double()), x.stamp))
+    return evaluate
+
+
+def f_abs(stack, handler):
+    (x,) = take(stack, 1, stack_text("ABS", 1))
+    kind = type_of(x)
+    if kind == STRING:
+        raise msg_except("Incompatible abs operand type")
+    if kind == DOUBLE:
+        stack.append(result(DOUBLE, abs(x.d), x.stamp))
+    else:
+        stack.append(result(INT, wrap(abs(x.i)), x.stamp))
+
+
+def f_sgn(stack, handler):
+    (x,) = take(stack, 1, stack_text("SIGN", 1))
+    kind = type_of(x)
+    if kind == STRING:
+        raise msg_except("Incompatible SIGN operand type")
+    if kind == DOUBLE:
+        stack.append(result(DOUBLE, 1.0 if x.d > 0 else -1.0 if x.d < 0 else 0.0, x.stamp))
+    else:
+        stack.append(result(INT, (x.i > 0) - (x.i < 0), x.stamp))
+
+
+def whole(rounding):
+    """A double rounded to a whole number, as a 64-bit integer."""
+    def convert(value):
+        return truncate(rounding(value)) if math.isfinite(value) else INT64_MIN
+    return convert
+
+
+def integer_function(word, convert, error=None):
+    def evaluate(stack, handler):
+        (x,) = take(stack, 1, error or stack_text(word, 1))
+        stack.append(result(INT, convert(x.as_double()), x.stamp))
+    return evaluate
+
+
+def f_fix(stack, handler):
+    (x,) = take(stack, 1, stack_text("FIX", 1))
+    stack.append(result(INT, x.as_int(), x.stamp))
+
+
+def f_frac(stack, handler):
+    (x,) = take(stack, 1, stack_text("FRAC", 1))
+    kind = type_of(x)
+    if kind == STRING:
+        raise msg_except("Invalid FRAC operand type")
+    if kind == DOUBLE:
+        stack.append(result(DOUBLE, math.modf(x.d)[0], x.stamp))
+    else:
+        stack.append(result(INT, 0, x.stamp))
+
+
+def round_to_digits(value, digits):
+    """Half away from zero at -7 to 7 digits; other digits, values that are
+    not finite and values too large to scale stay as they are (the engine's
+    choice where the rule has no answer)."""
+    if not -7 <= digits <= 7 or not math.isfinite(value):
+        return value
+    power = float(10 ** abs(digits))
+    scaled = abs(value) * power if digits >= 0 else abs(value) / power
+    floored = math.floor(scaled + 0.5)
+    if floored >= 2 ** 63:
+        return value
+    rounded = float(floored) / power if digits >= 0 else float(floored) * power
+    return -rounded if value < 0 and rounded > 0 else rounded
+
+
+def f_round(stack, handler):
+    number, places = take(stack, 2, invalid_argument("Round(val, deci) requires two arguments"))
+    value = number.as_double()
+    digits = places.as_int() & 0xFFFFFFFF
+    digits = digits - 2 ** 32 if digits >= 2 ** 31 else digits
+    stack.append(result(DOUBLE, round_to_digits(value, digits), number.stamp))
+
+
+def f_atn2(stack, handler):
+    y, x = take(stack, 2, stack_text("ATN2", 2))
+    stack.append(result(DOUBLE, math.atan2(y.as_double(), x.as_double()), later_of([y, x])))
+
+
+def f_rnd(stack, handler):
+    # Any value from 0 to 1; the generator uses it only where all of them agree.
+    stack.append(result(DOUBLE, 0.5, 0))
+
+
+def f_csgn(stack, handler):
+    unary_evaluator("(-)")(stack, handler)
+
+
+def f_pwr(stack, handler):
+    binary_evaluator("^")(stack, handler)
+
+
+# Strings: bytes, 1-based positions, ASCII-only case folding.
+
+def c_isspace(byte):
+    return byte in b" \t\n\v\f\r"
+
+
+# Only ASCII letters fold; bytes from 0x80 up stay as they are.
+FOLD = bytes.maketrans(b"abcdefghijklmnopqrstuvwxyz", b"ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+
+
+def find_from(text, pattern, start):
+    """0-based position of the first match that starts at or after start and
+    lies wholly inside the text, or None."""
+    if not pattern:
+        return None
+    at = text.translate(FOLD).find(pattern.translate(FOLD), start)
+    return None if at < 0 else at
+
+
+def f_len(stack, handler):
+    (text,) = take(stack, 1, msg_except("Len() requires one parameter"))
+    stack.append(result(INT, len(text.as_str()), text.stamp))
+
+
+def f_left(stack, handler):
+    source, count = take(stack, 2, msg_except("Left() requires two parameters"))
+    text = source.as_str()
+    n = count.as_int() & 0xFFFFFFFF
+    stack.append(result(STRING, text[:n], source.stamp))
+
+
+def f_right(stack, handler):
+    source, count = take(stack, 2, msg_except("Right() requires two paremeters"))
+    text = source.as_str()
+    c = count.as_int()
+    n = 0 if c < 0 else min(c, len(text))
+    stack.append(result(STRING, text[len(text) - n:], source.stamp))
+
+
+def f_mid(stack, handler):
+    source, start, count = take(stack, 3, msg_except("Mid() requires three parameters"))
+    text = source.as_str()
+    first = max(start.as_int(), 1) - 1
+    c = count.as_int()
+    n = len(text) if c < 0 else min(c, len(text))
+    stack.append(result(STRING, text[first:first + n], source.stamp))
+
+
+def trimming(stack_message, left, right):
+    def evaluate(stack, handler):
+        (source,) = take(stack, 1, msg_except(stack_message))
+        text = source.as_str()
+        begin, end = 0, len(text)
+        while left and begin < end and c_isspace(text[begin]):
+            begin += 1
+        while right and end > begin and c_isspace(text[end - 1]):
+            end -= 1
+        stack.append(result(STRING, text[begin:end], source.stamp))
+    return evaluate
+
+
+def f_space(stack, handler):
+    (count,) = take(stack, 1, msg_except("Space() requires one parameter"))
+    n = count.as_int()
+    stack.append(result(STRING, b" " * n if 0 < n <= MAX_STRING_RESULT else b"", count.stamp))
+
+
+def f_strreverse(stack, handler):
+    (source,) = take(stack, 1, msg_except("StrReverse() requires one parameter"))
+    stack.append(result(STRING, source.as_str()[::-1], source.stamp))
+
+
+def f_strcomp(stack, handler):
+    first, second = take(stack, 2, msg_except("two operands required for StrComp()"))
+    order = string_order(first.as_str(), second.as_str())
+    stack.append(result(INT, order, later_of([first, second])))
+
+
+def f_instr(stack, handler):
+    start, source, pattern = take(stack, 3, msg_except("InStr requires three operands"))
+    first = max(start.as_int(), 1) - 1
+    at = find_from(source.as_str(), pattern.as_str(), first)
+    stack.append(result(INT, 0 if at is None else at + 1, start.stamp))
+
+
+def f_instrrev(stack, handler):
+    start, source, pattern = take(stack, 3, msg_except("InStrRev(offset, search, pattern) requires three operands"))
+    s = start.as_int()
+    text = source.as_str()
+    sought = pattern.as_str().split(b"\0")[0]
+    limit = min(s - 1, len(text)) if s > 0 else len(text)
+    # The last match that ends at or before the limit.
+    found = text.translate(FOLD).rfind(sought.translate(FOLD), 0, limit) + 1 if sought else 0
+    stack.append(result(INT, found, start.stamp))
+
+
+def f_replace(stack, handler):
+    source, pattern, replacement, start, count = take(stack, 5, msg_except("Replace requires five parameters"))
+    text, sought, new = source.as_str(), pattern.as_str(), replacement.as_str()
+    first = max(start.as_int(), 1) - 1
+    limit = count.as_int()
+    bound = max(MAX_STRING_RESULT, len(text))
+    folded, folded_sought = text.translate(FOLD), sought.translate(FOLD)
+    pieces, size, copied, made = [], 0, 0, 0
+    at = folded.find(folded_sought, first) if sought else -1
+    while at >= 0 and (limit < 1 or made < limit):
+        size += at - copied + len(new)
+        if size > bound:
+            raise msg_except("Replace() result is too long")
+        pieces += [text[copied:at], new]
+        copied = at + len(sought)
+        made += 1
+        at = folded.find(folded_sought, copied)
+    if size + len(text) - copied > bound:
+        raise msg_except("Replace() result is too long")
+    pieces.append(text[copied:])
+    stack.append(result(STRING, b"".join(pieces), source.stamp))
+
+
+# Time: dates are nanoseconds since 1990-01-01 without a zone; the local
+# zone is the environment's TZ.
+
+def gmt_offset(nanoseconds):
+    """Seconds east of UTC at a date's calendar fields taken as local time
+    (the daylight flag left to the C library)."""
+    moment, _ = date_fields(nanoseconds)
+    if moment.year < 1900:
+        raise Unsupported("zone offset before 1900")   # the foundation's fields stop at 1900
+    fields = (moment.year, moment.month, moment.day, moment.hour, moment.minute, moment.second, 0, 0, -1)
+    try:
+        return calendar.timegm(fields) - int(time.mktime(fields))
+    except (OverflowError, ValueError):
+        raise Unsupported("mktime out of range")
+
+
+def f_systemtime(stack, handler):
+    seconds, nanoseconds = divmod(NOW, NSEC_PER_SEC)
+    local = time.localtime(seconds)
+    wall = calendar.timegm(local) - UNIX_SECONDS_AT_ZERO_DATE
+    now = wall * NSEC_PER_SEC + nanoseconds // 10 ** 6 * 10 ** 6
+    stack.append(result(DATE, now, now))
+
+
+def f_systemtimegmt(stack, handler):
+    now = NOW // 10 ** 6 * 10 ** 6 - UNIX_SECONDS_AT_ZERO_DATE * NSEC_PER_SEC
+    stack.append(result(DATE, now, now))
+
+
+def f_timestamp(stack, handler):
+    (value,) = take(stack, 1, msg_except("Timestamp requires one parameter"))
+    stack.append(result(DATE, value.stamp, value.stamp))
+
+
+def f_settimestamp(stack, handler):
+    value, stamp = take(stack, 2, invalid_argument("SetTimestamp(value, timestamp) requires two values"))
+    value.check()
+    copy = Value(value.type, d=value.d, i=value.i, s=value.s, stamp=stamp.as_date())
+    stack.append(copy)
+
+
+def zone_move(word, sign):
+    def evaluate(stack, handler):
+        (value,) = take(stack, 1, invalid_argument("%s() requires one operand" % word))
+        d = value.as_date()
+        stack.append(result(DATE, wrap(d + sign * gmt_offset(d) * NSEC_PER_SEC), d))
+    return evaluate
+
+
+DAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December"]
+
+
+def format_date(nanoseconds, fmt):
+    """The conversions of the date formatting in the C locale."""
+    moment, fraction = date_fields(nanoseconds)
+    if moment.year < 1900:
+        raise Unsupported("date fields before 1900")
+    wday = (moment.weekday() + 1) % 7
+    yday = moment.timetuple().tm_yday - 1
+    hour12 = moment.hour % 12 or 12
+    fields = {
+        "a": DAYS[wday][:3], "A": DAYS[wday], "b": MONTHS[moment.month - 1][:3], "B": MONTHS[moment.month - 1],
+        "d": "%02d" % moment.day, "H": "%02d" % moment.hour, "I": "%02d" % hour12, "j": "%03d" % (yday + 1),
+        "m": "%02d" % moment.month, "M": "%02d" % moment.minute, "p": "AM" if moment.hour < 12 else "PM",
+        "S": "%02d" % moment.second, "U": "%02d" % ((yday + 7 - wday) // 7),
+        "w": "%d" % wday, "W": "%02d" % ((yday + 7 - (wday + 6) % 7) // 7),
+        "X": "%02d:%02d:%02d" % (moment.hour, moment.minute, moment.second),
+        "y": "%02d" % (moment.year % 100), "Y": "%d" % moment.year,
+        "n": "%02d/%02d/%02d" % (moment.month, moment.day, moment.year % 100),
+        "x": ("." + ("%09d" % fraction).rstrip("0")) if fraction else "", "%": "%",
+    }
+    for digits in range(1, 10):
+        fields[str(digits)] = ("%09d" % fraction)[:digits]
+    out, k = b"", 0
+    while k < len(fmt):
+        if fmt[k:k + 1] != b"%":
+            out += fmt[k:k + 1]
+            k += 1
+            continue
+        if k + 1 >= len(fmt):
+            raise Unsupported("a lone percent sign at the end")
+        letter = chr(fmt[k + 1])
+        if letter in "cJzZ#" or fmt[k + 1] >= 0x80:
+            raise Unsupported("conversion %" + letter)
+        out += fields.get(letter, "").encode()   # others write nothing
+        k += 2
+    return out
+
+
+def f_formattime(stack, handler):
+    moment, fmt = take(stack, 2, invalid_argument("FormatTime() requires two parameters"))
+    d = moment.as_date()
+    stack.append(result(STRING, format_date(d, fmt.as_str()), moment.stamp))
+
+
+def conversion(word, convert):
+    def evaluate(stack, handler):
+        (value,) = take(stack, 1, invalid_argument("%s() requires one parameter" % word))
+        type_, number = convert(value)
+        stack.append(result(type_, number, value.stamp))
+    return evaluate
+
+
+def to_int(value):
+    d = value.as_double()
+    return INT, truncate(d) if math.isfinite(d) else 0
+
+
+# Number formatting: the formatting library's directives, printf's and the
+# positional %N%, and its refusals.
+
+PRINTF_DIRECTIVE = re.compile(rb"%([-+0]*)(\d*)(?:\.(\d+))?([eEfgG])")
+POSITIONAL = re.compile(rb"%(\d+)%")
+
+
+def boost_format(fmt, value):
+    pieces, directives, positional, k = [], 0, 0, 0
+    while k < len(fmt):
+        if fmt[k:k + 1] != b"%":
+            pieces.append(fmt[k:k + 1])
+            k += 1
+            continue
+        if k + 1 >= len(fmt):
+            raise FormatRefused("bad_format_string")
+        if fmt[k + 1:k + 2] == b"%":
+            pieces.append(b"%")
+            k += 2
+            continue
+        match = POSITIONAL.match(fmt, k)
+        if match:
+            positional = max(positional, int(match.group(1)))
+            pieces.append(("%g" % value).encode())
+            k = match.end()
+            continue
+        match = PRINTF_DIRECTIVE.match(fmt, k)
+        if not match:
+            raise Unsupported("format directive")
+        flags, width, precision, letter = (g.decode() if g is not None else None for g in match.groups())
+        spec = "%" + flags + width + ("." + precision if precision is not None else "") + letter
+        pieces.append((spec % value).encode())
+        directives += 1
+        k = match.end()
+    if directives and positional:
+        raise Unsupported("positional and plain directives mixed")
+    wanted = max(directives, positional)
+    if wanted == 0:
+        raise FormatRefused("too_many_args")
+    if wanted > 1:
+        raise FormatRefused("too_few_args")
+    return b"".join(pieces)
+
+
+def format_float(stack, handler):
+    value, fmt = take(stack, 2, msg_except("FormatFloat() requires two parameters"))
+    number = value.as_double()
+    text = fmt.as_str()
+    if math.isnan(number):
+        out = b"NAN"
+    elif math.isinf(number):
+        out = b"-INF" if number < 0 else b"INF"
+    else:
+        out = boost_format(text, number)
+    stack.append(result(STRING, out, value.stamp))
+
+
+def f_hex(stack, handler):
+    (number,) = take(stack, 1, invalid_argument("Hex(int) requires one integer argument"))
+    if type_of(number) == STRING:
+        try:
+            n = truncate(str_to_double(number.s.split(b"\0")[0].decode("latin-1"), strict=True))
+        except ValueError as error:
+            raise invalid_argument(str(error))
+    else:
+        n = number.as_int()
+    stack.append(result(STRING, ("%x" % (n % 2 ** 64)).encode(), number.stamp))
+
+
+def f_hextodec(stack, handler):
+    (text,) = take(stack, 1, invalid_argument("HexToDec(str) requires one string argument"))
+    n = strtoul32(text.as_str().split(b"\0")[0].decode("latin-1"), 16)
+    stack.append(result(INT, n - 2 ** 32 if n >= 2 ** 31 else n, text.stamp))
+
+
+# Choosing.
+
+def f_iif(stack, handler):
+    predicate, if_true, if_false = take(stack, 3, stack_text("IIF", 3))
+    latest = later_of([predicate, if_true, if_false])
+    chosen = if_true if predicate.as_int() != 0 else if_false
+    chosen.check()
+    copy = Value(chosen.type, d=chosen.d, i=chosen.i, s=chosen.s, stamp=chosen.stamp or latest)
+    stack.append(copy)
+
+
+def switch_evaluator(token):
+    def evaluate(stack, handler):
+        n = token.count
+        if len(stack) < n:
+            raise invalid_argument("Switch() requires at least %d arguments" % n)
+        if n % 2 == 0:
+            raise invalid_argument("Switch(): missing default value")
+        if n < 3:
+            raise invalid_argument("Switch() requires at least one predicate, value, and default value")
+        arguments = take(stack, n, None)
+        chosen = arguments[-1]
+        for k in range(0, n - 1, 2):
+            if arguments[k].as_int() != 0:
+                chosen = arguments[k + 1]
+                break
+        stack.append(chosen)   # the operand itself
+    return evaluate
+
+
+# Name: (evaluate, argument count). SelectSwitch counts its own.
+FUNCTIONS = {
+    "ABS": (f_abs, 1),
+    "SGN": (f_sgn, 1),
+    "INT": (integer_function("INT", whole(math.floor)), 1),
+    "FIX": (f_fix, 1),
+    "FRAC": (f_frac, 1),
+    "Ceiling": (integer_function("Ceiling", whole(math.ceil), invalid_argument("Ceiling() requires one argument")), 1),
+    "Floor": (integer_function("Floor", whole(math.floor), invalid_argument("Floor() requires one argument")), 1),
+    "Round": (f_round, 2),
+    "IsFinite": (refusing_strings("IsFinite", "Invalid IsFinite operand type",
+                                  lambda x: -1.0 if math.isfinite(x) else 0.0), 1),
+    "SQR": (double_function("SQR", lambda x: c_math(math.sqrt, x)), 1),
+    "EXP": (double_function("EXP", c_exp), 1),
+    "LN": (double_function("LOG", lambda x: c_log(math.log, x)), 1),
+    "LOG": (double_function("LOG", lambda x: c_log(math.log, x)), 1),
+    "LOG10": (double_function("LOG10", lambda x: c_log(math.log10, x)), 1),
+    "SIN": (double_function("SIN", lambda x: c_math(math.sin, x)), 1),
+    "COS": (double_function("COS", lambda x: c_math(math.cos, x)), 1),
+    "TAN": (double_function("TAN", lambda x: c_math(math.tan, x)), 1),
+    "ASIN": (refusing_strings("ASIN", "Incompatible asin operand type", lambda x: c_math(math.asin, x)), 1),
+    "ACOS": (refusing_strings("ACOS", "Incompatible acos operand", lambda x: c_math(math.acos, x)), 1),
+    "ATN": (double_function("ATN", math.atan), 1),
+    "ATN2": (f_atn2, 2),
+    "SINH": (double_function("SINH", c_sinh), 1),
+    "COSH": (double_function("COSH", c_cosh), 1),
+    "TANH": (double_function("TANH", math.tanh), 1),
+    "RND": (f_rnd, 0),
+    "CSGN": (f_csgn, 1),
+    "PWR": (f_pwr, 2),
+    "Len": (f_len, 1),
+    "Left": (f_left, 2),
+    "Right": (f_right, 2),
+    "Mid": (f_mid, 3),
+    "LTrim": (trimming("LTrim() requires one parameter", True, False), 1),
+    "RTrim": (trimming("RTrim requires one parameter", False, True), 1),
+    "Trim": (trimming("Trim() requires one parameter", True, True), 1),
+    "Space": (f_space, 1),
+    "StrReverse": (f_strreverse, 1),
+    "StrComp": (f_strcomp, 2),
+    "InStr": (f_instr, 3),
+    "InStrRev": (f_instrrev, 3),
+    "Replace": (f_replace, 5),
+    "SystemTime": (f_systemtime, 0),
+    "SystemTimeGmt": (f_systemtimegmt, 0),
+    "Timestamp": (f_timestamp, 1),
+    "SetTimestamp": (f_settimestamp, 2),
+    "LocalToGmt": (zone_move("LocalToGmt", -1), 1),
+    "GmtToLocal": (zone_move("GmtToLocal", 1), 1),
+    "FormatTime": (f_formattime, 2),
+    "ToDate": (conversion("ToDate", lambda v: (DATE, v.as_date())), 1),
+    "ToFloat": (conversion("ToFloat", lambda v: (DOUBLE, v.as_double())), 1),
+    "ToInt": (conversion("ToInt", to_int), 1),
+    "FormatFloat": (format_float, 2),
+    "FormatFloatL": (format_float, 2),   # the tests pin the user's locale to the C locale
+    "Hex": (f_hex, 1),
+    "HexToDec": (f_hextodec, 1),
+    "IIF": (f_iif, 3),
+    "SelectSwitch": (None, None),
+}
+
+
 # ---- Vocabulary ------------------------------------------------------------------------------
 
 OPERATOR_PRECEDENCE = {
@@ -518,6 +1167,12 @@ NAMED_CONSTANTS = {
 }
 
 
+def make_switch():
+    token = Token("function", "SelectSwitch", 7, counts=True)
+    token.evaluate = switch_evaluator(token)
+    return token
+
+
 def make_vocabulary():
     """Upper-cased name -> maker of a token."""
     table = {
@@ -530,6 +1185,9 @@ def make_vocabulary():
     for name, precedence in OPERATOR_PRECEDENCE.items():
         evaluate = unary_evaluator(name) if name in UNARY_RULES else binary_evaluator(name)
         table[name.upper()] = (lambda n=name, p=precedence, e=evaluate: Token("operator", n, p, e))
+    for name, (evaluate, _count) in FUNCTIONS.items():
+        table[name.upper()] = (lambda n=name, e=evaluate: Token("function", n, 7, e))
+    table["SELECTSWITCH"] = make_switch
     for name, (type_, number) in NAMED_CONSTANTS.items():
         def make(type_=type_, number=number, name=name):
             value = Value(type_, d=number if type_ == DOUBLE else -1.0, i=number if type_ == INT else 0)
@@ -791,6 +1449,8 @@ class Handler:
                     out.append(last_moved[0])
                 if not pending or pending[-1][0].kind != "left":
                     raise ParseError(last_moved[1] if last_moved else position, "Commas must appear within parentheses")
+                if len(pending) >= 2:
+                    pending[-2][0].on_comma()
             elif token.kind == "right":
                 if not pending:
                     continue
@@ -802,6 +1462,8 @@ class Handler:
                     raise ParseError(last_moved[1], "Mismatched parenthesis")
                 pending.pop()
             elif token.kind == "left":
+                if pending:
+                    pending[-1][0].on_left_paren()
                 pending.append((token, position))
             elif token.is_operator():
                 while pending and pending[-1][0].kind != "left":
@@ -847,6 +1509,76 @@ class Handler:
         return stack[0]
 
 
+# ---- The compiled list as Python -------------------------------------------------------------------
+
+PYTHON_OPERATORS = {
+    "+": "ADD", "-": "SUB", "*": "MUL", "/": "DIV", "MOD": "MOD", "^": "POW", "(-)": "NEG", "AND": "AND",
+    "OR": "OR", "XOR": "XOR", "EQV": "EQV", "IMP": "IMP", "NOT": "NOT", "=": "EQ", "<>": "NE", "<": "LT",
+    "<=": "LE", ">": "GT", ">=": "GE",
+}
+
+
+def python_operand(value):
+    if value.is_variable():
+        return "V(%s)" % ascii(value.name)
+    if value.type == DOUBLE:
+        return "Double(%r)" % value.d
+    if value.type == STRING:
+        return "String(%r)" % value.s
+    return "%s(%d)" % ("Int" if value.type == INT else "Date", value.i)
+
+
+def python_form(tokens):
+    """The postfix list as one fully parenthesised Python expression, or "-"."""
+    items = []
+    for token in tokens:
+        if token.kind == "operand":
+            items.append(python_operand(token.value))
+            continue
+        if token.runs_once:
+            return "-"
+        if token.kind == "operator":
+            name, arity = PYTHON_OPERATORS[token.name], 1 if token.name in UNARY_RULES else 2
+        elif token.counts:
+            name, arity = token.name, token.count
+        else:
+            name, arity = token.name, FUNCTIONS[token.name][1]
+        if len(items) < arity:
+            return "-"
+        arguments = items[len(items) - arity:]
+        del items[len(items) - arity:]
+        items.append("%s(%s)" % (name, ", ".join(arguments)))
+    return items[0] if len(items) == 1 else "-"
+
+
+def python_namespace(handler):
+    """The names a Python form uses, each evaluating as its token does."""
+    def applying(evaluate):
+        def call(*arguments):
+            stack = list(arguments)
+            evaluate(stack, handler)
+            assert len(stack) == 1
+            return stack[0]
+        return call
+
+    def switch(*arguments):
+        token = Token("function", "SelectSwitch", 7, counts=True)
+        token.count = len(arguments)
+        return applying(switch_evaluator(token))(*arguments)
+
+    def constant(type_):
+        return lambda number: result(type_, number, 0)
+
+    names = {"V": handler.variable, "Double": constant(DOUBLE), "Int": constant(INT), "String": constant(STRING),
+             "Date": constant(DATE), "nan": math.nan, "inf": math.inf, "SelectSwitch": switch}
+    for word, name in PYTHON_OPERATORS.items():
+        names[name] = applying(unary_evaluator(word) if word in UNARY_RULES else binary_evaluator(word))
+    for name, (evaluate, _count) in FUNCTIONS.items():
+        if evaluate is not None:
+            names[name] = applying(evaluate)
+    return names
+
+
 # ---- Outcomes as text ------------------------------------------------------------------------------
 
 def double_bits(value):
@@ -874,12 +1606,15 @@ def outcome(action):
         return "parse %d %s" % (error.position, error.message.encode().hex())
     except EvalError as error:
         return "error %s %s" % (error.kind, error.message.encode().hex())
+    except FormatRefused as error:
+        return "error format %s" % error.kind
 
 
 # ---- The generator ----------------------------------------------------------------------------------
 
 VARIABLE_NAMES = ["x", "y", "Z", "value", "t", '"a b"', "s1"]
-STRING_PIECES = ["a", "B", "10", "2.5", "-3", " ", "e", "1e3", "inf", "-inf", "nan", "x y", "\u00e9", "0", ".5"]
+STRING_PIECES = ["a", "B", "10", "2.5", "-3", " ", "e", "1e3", "inf", "-inf", "nan", "x y", "\u00e9", "0", ".5", "ff",
+                 "0x1A", "\t", "A b"]
 WORD_OPERATORS = ["MOD", "AND", "OR", "XOR", "EQV", "IMP"]
 SYMBOL_OPERATORS = ["+", "-", "*", "/", "^", "=", "<>", "<", "<=", ">", ">="]
 CONSTANT_NAMES = list(NAMED_CONSTANTS)
@@ -915,20 +1650,112 @@ def gen_string(rng):
 
 
 def gen_leaf(rng):
-    kind = rng.randrange(10)
+    kind = rng.randrange(11)
     if kind < 4:
         return gen_number(rng)
     if kind < 7:
         return rng.choice(VARIABLE_NAMES) if rng.random() < 0.7 else random_case(rng, rng.choice(VARIABLE_NAMES))
     if kind < 8:
         return gen_string(rng)
-    return random_case(rng, rng.choice(CONSTANT_NAMES))
+    if kind < 10:
+        return random_case(rng, rng.choice(CONSTANT_NAMES))
+    return rng.choice(CLOCK_LEAVES)
+
+
+# ---- Function calls -----------------------------------------------------------------------------------
+
+# The random number may stand only where every value from 0 to 1 gives the same.
+CLOCK_LEAVES = ["SystemTime", "SystemTimeGmt", "SystemTime()", "systemtimegmt", "(RND >= 0 AND RND() <= 1)",
+                "IIF(RND() > 1, 1, 0)"]
+# Dates around the changes of daylight saving time in both test zones, and
+# texts that are no dates.
+DATE_TEXTS = ["2021-07-15 12:30:00", "1999-12-31 23:59:59.5", "2021-03-28 02:30:00", "2021-10-31 02:30:00",
+              "2021-03-14 02:30:00", "2021-11-07 01:30:00", "2021-01-01 00:00:00.000000001", "xyz", "no date"]
+TIME_FORMATS = ["%Y-%m-%d %H:%M:%S%x", "%a %A %b %B %d", "%d/%m/%y %I:%M %p", "%j %U %W %w", "%3 %6 %9 %1",
+                "%X", "%n", "[%e]", "%%", "%H%M%S", "no conversion", ""]
+FLOAT_FORMATS = ["%.2f", "%5.1f", "%e", "%.3e", "%E", "%g", "%G", "%.10g", "%1%", "x=%1% V", "%1%/%1%", "%+.1f",
+                 "%-8.3f|", "%08.2f", "%10.4e", "%.0f", "%f", "abc", "%f %f", "%1% %2%", "%2%", "100%", "",
+                 "%%", "%% %.1f %%"]
+HEX_TEXTS = ["1A", "0x1a", "FFFFFFFF", "80000000", "100000000", "xyz", "1A9Z", " -1", "+ff", "0x", "", "7fffffff"]
+
+
+def gen_literal_string(rng, choices):
+    return '$"' + rng.choice(choices) + '"'
+
+
+def gen_argument(rng, depth, kind):
+    """An argument of a kind: n number, c small count, z count of blanks, s
+    string, t date, tf date format, ff number format, h hexadecimal text, a
+    anything."""
+    if kind == "z":
+        # Few blanks, or more than a result may hold: strings of megabytes
+        # would only make the run slow.
+        return rng.choice(["-3", "0", "1", "5", "x", "1e12", "2^62", "INF", "NAN", "99999999999", "&H7FFFFFFF",
+                           "Len(s1)", "%d" % rng.randint(0, 300)])
+    if kind == "a" or rng.random() < 0.25:
+        return gen_expression(rng, depth)
+    if kind == "c":
+        return rng.choice(["-1", "0", "1", "2", "3", "5", "10", "-3", "4294967297"]) if rng.random() < 0.7 \
+            else gen_expression(rng, depth)
+    if kind == "s":
+        return gen_string(rng) if rng.random() < 0.6 else rng.choice(["s1", '"a b"', "x"])
+    if kind == "t":
+        return rng.choice(["t", "SystemTime", "SystemTimeGmt", "ToDate(t + $\"\")", "(SystemTime - nsecPerDay * 200)",
+                           "ToDate(%d)" % rng.randint(-2 ** 31, 2 ** 31 - 1), gen_literal_string(rng, DATE_TEXTS),
+                           "ToDate(%s)" % gen_literal_string(rng, DATE_TEXTS), "t + nsecPerHour"])
+    if kind == "tf":
+        return gen_literal_string(rng, TIME_FORMATS)
+    if kind == "ff":
+        return gen_literal_string(rng, FLOAT_FORMATS)
+    if kind == "h":
+        return gen_literal_string(rng, HEX_TEXTS)
+    return gen_expression(rng, depth)
+
+
+# Name: kinds of its arguments in order.
+CALLS = {
+    "ABS": "n", "SGN": "n", "INT": "n", "FIX": "n", "FRAC": "n", "Ceiling": "n", "Floor": "n", "Round": "nc",
+    "IsFinite": "n", "SQR": "n", "EXP": "n", "LN": "n", "LOG": "n", "LOG10": "n", "SIN": "n", "COS": "n",
+    "TAN": "n", "ASIN": "n", "ACOS": "n", "ATN": "n", "ATN2": "nn", "SINH": "n", "COSH": "n", "TANH": "n",
+    "CSGN": "n", "PWR": "nn", "Len": "s", "Left": "sc", "Right": "sc", "Mid": "scc", "LTrim": "s", "RTrim": "s",
+    "Trim": "s", "Space": "z", "StrReverse": "s", "StrComp": "ss", "InStr": "css", "InStrRev": "css",
+    "Replace": "ssscc", "Timestamp": "a", "SetTimestamp": "at", "LocalToGmt": "t", "GmtToLocal": "t",
+    "FormatTime": "t", "ToDate": "t", "ToFloat": "a", "ToInt": "a", "FormatFloat": "n", "FormatFloatL": "n",
+    "Hex": "n", "HexToDec": "h", "IIF": "aaa",
+}
+# Arguments beyond a name's kinds above.
+SECOND_KINDS = {"FormatTime": "tf", "FormatFloat": "ff", "FormatFloatL": "ff"}
+
+
+def gen_call(rng, depth):
+    if rng.random() < 0.1:
+        count = rng.choice([1, 2, 4]) if rng.random() < 0.3 else 2 * rng.randint(1, 3) + 1
+        arguments = []
+        for k in range(count):
+            last = k == count - 1
+            arguments.append(gen_argument(rng, depth, "a" if last or k % 2 else "n"))
+        return random_case(rng, "SelectSwitch") + "(" + ", ".join(arguments) + ")"
+    name = rng.choice(list(CALLS))
+    kinds = list(CALLS[name]) + ([SECOND_KINDS[name]] if name in SECOND_KINDS else [])
+    arguments = [gen_argument(rng, depth, kind) for kind in kinds]
+    if rng.random() < 0.04:
+        # One argument too many or too few.
+        if arguments and rng.random() < 0.5:
+            arguments.pop()
+        else:
+            arguments.append(gen_argument(rng, depth, "a"))
+    written = random_case(rng, name)
+    if len(arguments) == 1 and name != "Space" and rng.random() < 0.05:
+        return written + " " + gen_leaf(rng)   # a call without parentheses
+    return written + "(" + ", ".join(arguments) + ")"
 
 
 def gen_expression(rng, depth):
     if depth <= 0 or rng.random() < 0.25:
         return gen_leaf(rng)
-    kind = rng.randrange(10)
+    kind = rng.randrange(14)
+    if kind >= 10:
+        return gen_call(rng, depth - 1)
     if kind == 0:
         return "-" + gen_expression(rng, depth - 1)
     if kind == 1:
@@ -984,8 +1811,10 @@ def gen_binding(rng):
                                 math.nan, 0.1, 3.14159265359, rng.uniform(-1000, 1000)])
     if kind < 12:
         return "i", rng.choice([0, 1, -1, 2, 3, 5, 7, 32, -7, INT64_MAX, INT64_MIN, 10 ** 9, rng.randint(-100, 100)])
-    if kind < 16:
+    if kind < 15:
         return "s", "".join(rng.choice(STRING_PIECES) for _ in range(rng.randint(0, 3))).encode("utf-8")
+    if kind < 16:
+        return "s", rng.choice(DATE_TEXTS + HEX_TEXTS).encode()
     if kind < 19:
         return "t", rng.choice([0, NSEC_PER_SEC, 5 * NSEC_PER_SEC, 86400 * NSEC_PER_SEC + 500000000,
                                 rng.randint(-10 ** 18, 10 ** 18)])
@@ -1029,19 +1858,29 @@ def gen_case(rng):
         sets.append([(name, *gen_binding(rng), rng.randint(0, 1000)) for name in names])
     handler = Handler()
     outcomes = []
+    form = "-"
     try:
         handler.compile(text)
+        form = python_form(handler.tokens)
     except ParseError as error:
         failed = "parse %d %s" % (error.position, error.message.encode().hex())
         outcomes = [failed, failed]
     if not outcomes:
+        names = python_namespace(handler)
+        code = compile(form, "<python form>", "eval") if form != "-" else None
         for bindings in sets:
             bind(handler, bindings)
             outcomes.append(outcome(handler.evaluate))
+            if form != "-":
+                again = outcome(lambda: eval(code, names))
+                if again != outcomes[-1]:
+                    raise AssertionError("%r evaluates as %s on the stack, as %s as Python %s"
+                                         % (text, outcomes[-1], again, form))
     fields = [text.encode("utf-8").hex()]
     for bindings, result_text in zip(sets, outcomes):
         fields.append(";".join(binding_text(*b) for b in bindings) or "-")
         fields.append(result_text)
+    fields.append(form)
     return "case\t" + "\t".join(fields)
 
 
@@ -1063,8 +1902,12 @@ def main():
     gen = sub.add_parser("generate")
     gen.add_argument("--seed", type=int, required=True)
     gen.add_argument("--count", type=int, required=True)
+    gen.add_argument("--now", type=int, default=1626352496789000000,
+                     help="the pinned current time, nanoseconds since 1970 UTC")
     args = parser.parse_args()
     if args.command == "generate":
+        global NOW
+        NOW = args.now
         generate(args.seed, args.count)
 
 
