@@ -22,9 +22,9 @@ void IIF::evaluate(OperandStack& stack, ExpressionHandler&)
 {
     Arguments args(stack, 3, "IIF");
     args.run([&] {
-        const Operand& predicate = args.at(0, "IIF");
-        const Operand& if_true = args.at(1, "IIF");
-        const Operand& if_false = args.at(2, "IIF");
+        const Operand& predicate = args.at(0);
+        const Operand& if_true = args.at(1);
+        const Operand& if_false = args.at(2);
         const ZirDate latest =
             later_stamp(later_stamp(predicate.get_time_stamp(), if_true.get_time_stamp()), if_false.get_time_stamp());
         const Operand& chosen = predicate.get_val_int() != 0 ? if_true : if_false;
@@ -47,12 +47,12 @@ void Switch::evaluate(OperandStack& stack, ExpressionHandler&)
     args.run([&] {
         std::size_t chosen = count - 1;
         for (std::size_t predicate = 0; predicate + 1 < count; predicate += 2) {
-            if (args.at(predicate, "SelectSwitch").get_val_int() != 0) {
+            if (args.at(predicate).get_val_int() != 0) {
                 chosen = predicate + 1;
                 break;
             }
         }
-        args.at(chosen, "SelectSwitch");
+        args.at(chosen);
         args.push_argument(chosen);
     });
 }

@@ -20,10 +20,10 @@ constexpr int4 string_functions = 10;
 
 void format_float(OperandStack& stack, const char* word, const std::locale& locale)
 {
-    Arguments args(stack, 2, FailKind::message, "FormatFloat() requires two parameters");
+    Arguments args(stack, 2, FailKind::message, "FormatFloat() requires two parameters", word);
     args.run([&] {
-        const Operand& value = args.at(0, word);
-        const Operand& format = args.at(1, word);
+        const Operand& value = args.at(0);
+        const Operand& format = args.at(1);
         const double number = value.get_val_double();
         const StrAsc text = format.get_val_str();
         std::string result;
@@ -65,14 +65,16 @@ void FormatFloatL::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Hex::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, FailKind::invalid_argument, "Hex(int) requires one integer argument");
+    Arguments args(stack, 1, FailKind::invalid_argument, "Hex(int) requires one integer argument", "Hex");
     args.run([&] {
-        const Operand& number = args.at(0, "Hex", FailKind::invalid_argument);
+        const Operand& number = args.at(0);
         // Text that holds no number is refused rather than read as the most
         // negative integer.
-        const int8 value = number.get_type() == value_string
-                               ? truncate_to_int8(str_to_double(number.get_val_str().c_str(), std::locale::classic(), true))
-                               : number.get_val_int();
+        int8 value;
+        if (number.get_type() == value_string)
+            value = truncate_to_int8(str_to_double(number.get_val_str().c_str(), std::locale::classic(), true));
+        else
+            value = number.get_val_int();
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, uint8(value), 16).ptr;
         args.push_string(StrAsc(digits, uint4(end - digits)), number.get_time_stamp());
@@ -81,9 +83,9 @@ void Hex::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void HexToDec::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, FailKind::invalid_argument, "HexToDec(str) requires one string argument");
+    Arguments args(stack, 1, FailKind::invalid_argument, "HexToDec(str) requires one string argument", "HexToDec");
     args.run([&] {
-        const Operand& text = args.at(0, "HexToDec", FailKind::invalid_argument);
+        const Operand& text = args.at(0);
         const StrAsc digits = text.get_val_str();
         const char* start = digits.c_str();
         // C's strtoul stops at the first NUL, as at any other non-digit.

@@ -46,20 +46,21 @@ void fail_syntax(FailKind kind, const char* word)
     fail(kind, text);
 }
 
-Arguments::Arguments(OperandStack& stack, std::size_t count, FailKind kind, const char* stack_text)
-    : stack(stack), count(count)
+Arguments::Arguments(OperandStack& stack, std::size_t count, FailKind kind, const char* stack_text, const char* word)
+    : stack(stack), count(count), kind(kind), word(word)
 {
     if (stack.size() < count)
         fail(kind, stack_text);
 }
 
-Arguments::Arguments(OperandStack& stack, std::size_t count, const char* word) : stack(stack), count(count)
+Arguments::Arguments(OperandStack& stack, std::size_t count, const char* stack_word, const char* word)
+    : stack(stack), count(count), kind(FailKind::message), word(word != nullptr ? word : stack_word)
 {
     if (stack.size() < count)
-        fail_stack_size(word, count);
+        fail_stack_size(stack_word, count);
 }
 
-const Operand& Arguments::at(std::size_t index, const char* word, FailKind kind) const
+const Operand& Arguments::at(std::size_t index) const
 {
     const Operand* operand = stack.peek_operand(count - 1 - index);
     if (operand == nullptr)

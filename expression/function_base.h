@@ -95,16 +95,18 @@ enum class FailKind : uint1 { message, invalid_argument };
 class Arguments {
 public:
     // Throws `kind` with `stack_text` when the stack holds fewer than
-    // `count` entries, leaving it as it is.
-    Arguments(OperandStack& stack, std::size_t count, FailKind kind, const char* stack_text);
-    // The same with the operators' stack-size text for `word`.
-    Arguments(OperandStack& stack, std::size_t count, const char* word);
+    // `count` entries, leaving it as it is. `word` names the function in the
+    // syntax-error text, of the same kind.
+    Arguments(OperandStack& stack, std::size_t count, FailKind kind, const char* stack_text, const char* word);
+    // The operators' stack-size text for `stack_word`, and `word` (by default
+    // the same) in the syntax-error text; both MsgExcept.
+    Arguments(OperandStack& stack, std::size_t count, const char* stack_word, const char* word = nullptr);
 
     // The argument at `index` in source order. An entry that is no operand
-    // fails with the syntax-error text for `word` (of `kind`); so it does
-    // for the functions that the language leaves unchecked, since such an
-    // entry has no value to read. Call it inside run.
-    const Operand& at(std::size_t index, const char* word, FailKind kind = FailKind::message) const;
+    // fails with the syntax-error text; so it does for the functions that
+    // the language leaves unchecked, since such an entry has no value to
+    // read. Call it inside run.
+    const Operand& at(std::size_t index) const;
 
     // Runs `body`, which reads the arguments and pushes the result through
     // one of the push methods below; when it throws, the arguments are
@@ -138,6 +140,8 @@ public:
 private:
     OperandStack& stack;
     std::size_t count;
+    FailKind kind;
+    const char* word;
 };
 
 } // namespace Tev::Expression

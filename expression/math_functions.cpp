@@ -22,7 +22,7 @@ void double_function(OperandStack& stack, const char* word, F f)
 {
     Arguments args(stack, 1, word);
     args.run([&] {
-        const Operand& x = args.at(0, word);
+        const Operand& x = args.at(0);
         const double result = f(x.get_val_double());
         args.push_double(result, x.get_time_stamp());
     });
@@ -33,9 +33,9 @@ template <typename F>
 void double_function_of_number(OperandStack& stack, const char* word, const char* syntax_word,
                                const char* refusal, F f)
 {
-    Arguments args(stack, 1, word);
+    Arguments args(stack, 1, word, syntax_word);
     args.run([&] {
-        const Operand& x = args.at(0, syntax_word);
+        const Operand& x = args.at(0);
         if (x.get_type() == value_string)
             fail(FailKind::message, refusal);
         const double result = f(x.get_val_double());
@@ -46,10 +46,10 @@ void double_function_of_number(OperandStack& stack, const char* word, const char
 // One argument read as a double, an integer out: the rounded double, or the
 // most negative integer when it has no 64-bit value.
 template <typename F>
-void rounded_to_integer(Arguments& args, const char* word, F round)
+void rounded_to_integer(Arguments& args, F round)
 {
     args.run([&] {
-        const Operand& x = args.at(0, word);
+        const Operand& x = args.at(0);
         const int8 result = truncate_to_int8(round(x.get_val_double()));
         args.push_int(result, x.get_time_stamp());
     });
@@ -114,7 +114,7 @@ void AbsoluteValue::evaluate(OperandStack& stack, ExpressionHandler&)
 {
     Arguments args(stack, 1, "ABS");
     args.run([&] {
-        const Operand& x = args.at(0, "ABS");
+        const Operand& x = args.at(0);
         switch (x.get_type()) {
         case value_double:
             args.push_double(std::fabs(x.get_val_double()), x.get_time_stamp());
@@ -134,7 +134,7 @@ void Sign::evaluate(OperandStack& stack, ExpressionHandler&)
 {
     Arguments args(stack, 1, "SIGN");
     args.run([&] {
-        const Operand& x = args.at(0, "SIGN");
+        const Operand& x = args.at(0);
         switch (x.get_type()) {
         case value_double: {
             const double value = x.get_val_double();
@@ -155,14 +155,14 @@ void Sign::evaluate(OperandStack& stack, ExpressionHandler&)
 void Int::evaluate(OperandStack& stack, ExpressionHandler&)
 {
     Arguments args(stack, 1, "INT");
-    rounded_to_integer(args, "INT", [](double v) { return std::floor(v); });
+    rounded_to_integer(args, [](double v) { return std::floor(v); });
 }
 
 void Fix::evaluate(OperandStack& stack, ExpressionHandler&)
 {
     Arguments args(stack, 1, "FIX");
     args.run([&] {
-        const Operand& x = args.at(0, "FIX");
+        const Operand& x = args.at(0);
         const int8 result = x.get_val_int();
         args.push_int(result, x.get_time_stamp());
     });
@@ -172,7 +172,7 @@ void FractionalPart::evaluate(OperandStack& stack, ExpressionHandler&)
 {
     Arguments args(stack, 1, "FRAC");
     args.run([&] {
-        const Operand& x = args.at(0, "FRAC");
+        const Operand& x = args.at(0);
         switch (x.get_type()) {
         case value_double: {
             double whole;
@@ -190,22 +190,22 @@ void FractionalPart::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Ceiling::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, FailKind::invalid_argument, "Ceiling() requires one argument");
-    rounded_to_integer(args, "Ceiling", [](double v) { return std::ceil(v); });
+    Arguments args(stack, 1, FailKind::invalid_argument, "Ceiling() requires one argument", "Ceiling");
+    rounded_to_integer(args, [](double v) { return std::ceil(v); });
 }
 
 void Floor::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, FailKind::invalid_argument, "Floor() requires one argument");
-    rounded_to_integer(args, "Floor", [](double v) { return std::floor(v); });
+    Arguments args(stack, 1, FailKind::invalid_argument, "Floor() requires one argument", "Floor");
+    rounded_to_integer(args, [](double v) { return std::floor(v); });
 }
 
 void Round::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 2, FailKind::invalid_argument, "Round(val, deci) requires two arguments");
+    Arguments args(stack, 2, FailKind::invalid_argument, "Round(val, deci) requires two arguments", "Round");
     args.run([&] {
-        const Operand& number = args.at(0, "Round");
-        const Operand& places = args.at(1, "Round");
+        const Operand& number = args.at(0);
+        const Operand& places = args.at(1);
         const double value = number.get_val_double();
         // The low 32 bits of the count, as a signed number.
         const int4 digits = int4(uint4(uint8(places.get_val_int())));
@@ -277,9 +277,9 @@ void ArcCosine::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void ArcTangent::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, "ATN");
+    Arguments args(stack, 1, "ATN", "ATAN");
     args.run([&] {
-        const Operand& x = args.at(0, "ATAN");
+        const Operand& x = args.at(0);
         const double result = std::atan(x.get_val_double());
         args.push_double(result, x.get_time_stamp());
     });
@@ -287,11 +287,11 @@ void ArcTangent::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void ArcTangent2::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 2, "ATN2");
+    Arguments args(stack, 2, "ATN2", "ATAN2");
     args.run([&] {
         // x, on top, is checked first.
-        const Operand& x = args.at(1, "ATAN2");
-        const Operand& y = args.at(0, "ATAN2");
+        const Operand& x = args.at(1);
+        const Operand& y = args.at(0);
         const double result = std::atan2(y.get_val_double(), x.get_val_double());
         args.push_double(result, later_stamp(y.get_time_stamp(), x.get_time_stamp()));
     });

@@ -54,9 +54,9 @@ void push_part(Arguments& args, const Operand& source, const StrAsc& text, std::
 // The three trimming functions.
 void trim(OperandStack& stack, const char* stack_text, const char* word, bool start, bool end)
 {
-    Arguments args(stack, 1, FailKind::message, stack_text);
+    Arguments args(stack, 1, FailKind::message, stack_text, word);
     args.run([&] {
-        const Operand& source = args.at(0, word);
+        const Operand& source = args.at(0);
         const StrAsc text = source.get_val_str();
         const std::string_view bytes = text.view();
         std::size_t first = 0, last = bytes.size();
@@ -99,9 +99,9 @@ const FunctionInfo Replace::info{.name = "Replace", .category = string_functions
 
 void Len::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, FailKind::message, "Len() requires one parameter");
+    Arguments args(stack, 1, FailKind::message, "Len() requires one parameter", "Len");
     args.run([&] {
-        const Operand& text = args.at(0, "Len");
+        const Operand& text = args.at(0);
         const int8 length = text.get_val_str().length();
         args.push_int(length, text.get_time_stamp());
     });
@@ -109,10 +109,10 @@ void Len::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Left::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 2, FailKind::message, "Left() requires two parameters");
+    Arguments args(stack, 2, FailKind::message, "Left() requires two parameters", "Left");
     args.run([&] {
-        const Operand& source = args.at(0, "Left");
-        const Operand& count = args.at(1, "Left");
+        const Operand& source = args.at(0);
+        const Operand& count = args.at(1);
         const StrAsc text = source.get_val_str();
         // The count's low 32 bits, unsigned: a negative count takes everything.
         const uint4 n = uint4(uint8(count.get_val_int()));
@@ -122,10 +122,10 @@ void Left::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Right::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 2, FailKind::message, "Right() requires two paremeters");
+    Arguments args(stack, 2, FailKind::message, "Right() requires two paremeters", "Right");
     args.run([&] {
-        const Operand& source = args.at(0, "Right");
-        const Operand& count = args.at(1, "Right");
+        const Operand& source = args.at(0);
+        const Operand& count = args.at(1);
         const StrAsc text = source.get_val_str();
         const int8 c = count.get_val_int();
         const std::size_t n = c < 0 ? 0 : std::min<std::size_t>(std::size_t(c), text.length());
@@ -135,11 +135,11 @@ void Right::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Mid::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 3, FailKind::message, "Mid() requires three parameters");
+    Arguments args(stack, 3, FailKind::message, "Mid() requires three parameters", "Mid");
     args.run([&] {
-        const Operand& source = args.at(0, "Mid");
-        const Operand& start = args.at(1, "Mid");
-        const Operand& count = args.at(2, "Mid");
+        const Operand& source = args.at(0);
+        const Operand& start = args.at(1);
+        const Operand& count = args.at(2);
         const StrAsc text = source.get_val_str();
         const std::size_t from = offset_of(start.get_val_int());
         const int8 c = count.get_val_int();
@@ -170,9 +170,9 @@ void Trim::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Space::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, FailKind::message, "Space() requires one parameter");
+    Arguments args(stack, 1, FailKind::message, "Space() requires one parameter", "Space");
     args.run([&] {
-        const Operand& count = args.at(0, "Space");
+        const Operand& count = args.at(0);
         const int8 n = count.get_val_int();
         StrAsc blanks;
         // No room for the blanks gives the empty string, as a negative count does.
@@ -186,9 +186,9 @@ void Space::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void StrReverse::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, FailKind::message, "StrReverse() requires one parameter");
+    Arguments args(stack, 1, FailKind::message, "StrReverse() requires one parameter", "StrReverse");
     args.run([&] {
-        const Operand& source = args.at(0, "StrReverse");
+        const Operand& source = args.at(0);
         std::string bytes = source.get_val_str().to_string();
         std::reverse(bytes.begin(), bytes.end());
         args.push_string(StrAsc(std::string_view(bytes)), source.get_time_stamp());
@@ -197,10 +197,10 @@ void StrReverse::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void StrComp::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 2, FailKind::message, "two operands required for StrComp()");
+    Arguments args(stack, 2, FailKind::message, "two operands required for StrComp()", "StrComp");
     args.run([&] {
-        const Operand& first = args.at(0, "StrComp");
-        const Operand& second = args.at(1, "StrComp");
+        const Operand& first = args.at(0);
+        const Operand& second = args.at(1);
         // The comparison of the language's string operators.
         const int order = first.get_val_str().compare(second.get_val_str(), false);
         args.push_int(order, later_stamp(first.get_time_stamp(), second.get_time_stamp()));
@@ -209,11 +209,11 @@ void StrComp::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void InStr::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 3, FailKind::message, "InStr requires three operands");
+    Arguments args(stack, 3, FailKind::message, "InStr requires three operands", "InStr");
     args.run([&] {
-        const Operand& start = args.at(0, "InStr");
-        const Operand& source = args.at(1, "InStr");
-        const Operand& pattern = args.at(2, "InStr");
+        const Operand& start = args.at(0);
+        const Operand& source = args.at(1);
+        const Operand& pattern = args.at(2);
         const std::size_t from = offset_of(start.get_val_int());
         const StrAsc text = source.get_val_str();
         const StrAsc sought = pattern.get_val_str();
@@ -224,11 +224,12 @@ void InStr::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void InStrRev::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 3, FailKind::message, "InStrRev(offset, search, pattern) requires three operands");
+    Arguments args(stack, 3, FailKind::message, "InStrRev(offset, search, pattern) requires three operands",
+                   "InStrRev");
     args.run([&] {
-        const Operand& start = args.at(0, "InStrRev");
-        const Operand& source = args.at(1, "InStrRev");
-        const Operand& pattern = args.at(2, "InStrRev");
+        const Operand& start = args.at(0);
+        const Operand& source = args.at(1);
+        const Operand& pattern = args.at(2);
         const int8 first = start.get_val_int();
         const StrAsc text = source.get_val_str();
         const StrAsc sought = pattern.get_val_str();
@@ -252,13 +253,13 @@ void InStrRev::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Replace::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 5, FailKind::message, "Replace requires five parameters");
+    Arguments args(stack, 5, FailKind::message, "Replace requires five parameters", "Replace");
     args.run([&] {
-        const Operand& source = args.at(0, "Replace");
-        const Operand& pattern = args.at(1, "Replace");
-        const Operand& replacement = args.at(2, "Replace");
-        const Operand& start = args.at(3, "Replace");
-        const Operand& count = args.at(4, "Replace");
+        const Operand& source = args.at(0);
+        const Operand& pattern = args.at(1);
+        const Operand& replacement = args.at(2);
+        const Operand& start = args.at(3);
+        const Operand& count = args.at(4);
         const StrAsc text = source.get_val_str();
         const StrAsc sought = pattern.get_val_str();
         const StrAsc with = replacement.get_val_str();

@@ -18,9 +18,9 @@ constexpr int4 time_functions = 12;
 template <typename Convert>
 void conversion(OperandStack& stack, const char* stack_text, const char* word, Convert convert)
 {
-    Arguments args(stack, 1, FailKind::invalid_argument, stack_text);
+    Arguments args(stack, 1, FailKind::invalid_argument, stack_text, word);
     args.run([&] {
-        const Operand& value = args.at(0, word, FailKind::invalid_argument);
+        const Operand& value = args.at(0);
         convert(args, value);
     });
 }
@@ -29,9 +29,9 @@ void conversion(OperandStack& stack, const char* stack_text, const char* word, C
 // else d + offset.
 void move_zone(OperandStack& stack, const char* stack_text, const char* word, bool to_utc)
 {
-    Arguments args(stack, 1, FailKind::invalid_argument, stack_text);
+    Arguments args(stack, 1, FailKind::invalid_argument, stack_text, word);
     args.run([&] {
-        const ZirDate date(args.at(0, word, FailKind::invalid_argument).get_val_date());
+        const ZirDate date(args.at(0).get_val_date());
         const int8 offset = date.gmt_offset().get_count();
         const int8 moved = to_utc ? Arithmetic::wrap_sub(date.get_count(), offset)
                                   : Arithmetic::wrap_add(date.get_count(), offset);
@@ -76,19 +76,20 @@ void SystemTimeGmt::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Timestamp::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 1, FailKind::message, "Timestamp requires one parameter");
+    Arguments args(stack, 1, FailKind::message, "Timestamp requires one parameter", "Timestamp");
     args.run([&] {
-        const ZirDate stamp = args.at(0, "Timestamp").get_time_stamp();
+        const ZirDate stamp = args.at(0).get_time_stamp();
         args.push_date(stamp.get_count(), stamp);
     });
 }
 
 void SetTimestamp::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 2, FailKind::invalid_argument, "SetTimestamp(value, timestamp) requires two values");
+    Arguments args(stack, 2, FailKind::invalid_argument, "SetTimestamp(value, timestamp) requires two values",
+                   "SetTimestamp");
     args.run([&] {
-        const Operand& value = args.at(0, "SetTimestamp", FailKind::invalid_argument);
-        const Operand& stamp = args.at(1, "SetTimestamp", FailKind::invalid_argument);
+        const Operand& value = args.at(0);
+        const Operand& stamp = args.at(1);
         const OperandValue& copied = value.get_value();
         args.push_value(copied, ZirDate(stamp.get_val_date()));
     });
@@ -106,10 +107,10 @@ void GmtToLocal::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void FormatTime::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    Arguments args(stack, 2, FailKind::invalid_argument, "FormatTime() requires two parameters");
+    Arguments args(stack, 2, FailKind::invalid_argument, "FormatTime() requires two parameters", "FormatTime");
     args.run([&] {
-        const Operand& time = args.at(0, "FormatTime", FailKind::invalid_argument);
-        const Operand& format = args.at(1, "FormatTime", FailKind::invalid_argument);
+        const Operand& time = args.at(0);
+        const Operand& format = args.at(1);
         const ZirDate date(time.get_val_date());
         const StrAsc text = format.get_val_str();
         OStrAscStream out;

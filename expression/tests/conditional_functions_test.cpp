@@ -12,22 +12,18 @@
 
 using Tev::ZirDate;
 using Tev::Expression::ExpressionHandler;
-using Tev::Expression::Testing::outcome;
-using Tev::Expression::Testing::stamped_outcome;
+using Tev::Expression::Testing::expect_outcomes;
+using Tev::Expression::Testing::expect_stamped_outcomes;
+using Tev::Expression::Testing::OutcomeCase;
 using Tev::Expression::Testing::wide;
 
 namespace {
-
-struct Case {
-    const char* text;
-    const char* value;
-};
 
 } // namespace
 
 TEST(ConditionalFunctions, ChoosingByTruth)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"IIF(1, 10, 20)", "int 10"},
         {"IIF(0, 10, 20)", "int 20"},
         {"IIF(0.5, 10, 20)", "int 20"},   // truncated to 0
@@ -49,8 +45,7 @@ TEST(ConditionalFunctions, ChoosingByTruth)
         {"SelectSwitch(1, SelectSwitch(0, 1, 2), 3)", "int 2"},
         {"IIF(1, SelectSwitch(0, 1, 0, 2, 3), 4) * 2", "int 6"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
 }
 
 TEST(ConditionalFunctions, StampsOfTheChosenValue)
@@ -63,7 +58,7 @@ TEST(ConditionalFunctions, StampsOfTheChosenValue)
         if (auto z = handler.find_variable(wide("z")))
             z->set_val_int(0, ZirDate(900));
     };
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"IIF(x, 10, 20)", "int 10 @500"},   // a constant takes the latest stamp
         {"IIF(z, 10, 20)", "int 20 @900"},
         {"IIF(x, v, 20)", "double 2.5 @100"},   // a variable keeps its own, though x is later
@@ -74,8 +69,7 @@ TEST(ConditionalFunctions, StampsOfTheChosenValue)
         {"SelectSwitch(z, v, 3)", "int 3 @0"},   // the operand itself, no stamp taken over
         {"SelectSwitch(x, 4, 3)", "int 4 @0"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(stamped_outcome(c.text, bind), c.value) << c.text;
+    expect_stamped_outcomes(cases, bind);
 }
 
 TEST(ConditionalFunctions, TheSwitchHandsBackTheOperandItselfAndIIFACopy)
@@ -98,7 +92,8 @@ TEST(ConditionalFunctions, TheSwitchHandsBackTheOperandItselfAndIIFACopy)
 TEST(ConditionalFunctions, EvaluatedAgainAfterNewBindings)
 {
     ExpressionHandler handler;
-    handler.compile(wide("SelectSwitch(x < 0, $\"negative\", x = 0, $\"zero\", $\"positive\") + IIF(x MOD 2, $\" odd\", $\"\")"));
+    handler.compile(wide("SelectSwitch(x < 0, $\"negative\", x = 0, $\"zero\", $\"positive\")"
+                         " + IIF(x MOD 2, $\" odd\", $\"\")"));
     auto x = handler.find_variable(wide("x"));
     const struct {
         int8 value;

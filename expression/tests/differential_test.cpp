@@ -11,8 +11,8 @@
 #include "expression/tests/support/expression_testing.h"
 #include "expression/tests/support/general_way_factory.h"
 #include "foundation/exceptions.h"
-#include "foundation/local_strings.h"
 #include "foundation/tests/support/pinned_clock.h"
+#include "foundation/tests/support/user_locale.h"
 #include "foundation/zir_date.h"
 #include "testsupport/hex.h"
 #include "testsupport/process.h"
@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,10 +180,7 @@ void run_seed(int seed, int count)
     Tev::ZirDate::clock_mode = Tev::ZirDate::clock_local;
     // Names of months and days, and the localised number format, in the C
     // locale, as the script writes them.
-    Tev::Testing::set_user_locale(std::locale::classic());
-    struct UserLocaleBack {
-        ~UserLocaleBack() { Tev::Testing::set_user_locale(std::nullopt); }
-    } user_locale_back;
+    Tev::Testing::UserLocale user_locale(std::locale::classic());
 
     auto peer = Tev::Testing::run_process({Tev::Testing::python_program(), TEV_TEST_DIR "/peers/expression_peer.py",
                                           "generate", "--seed", std::to_string(seed), "--count",

@@ -4,7 +4,7 @@
 
 #include "expression/expression_handler.h"
 #include "expression/tests/support/expression_testing.h"
-#include "foundation/local_strings.h"
+#include "foundation/tests/support/user_locale.h"
 #include "testsupport/locale_guard.h"
 
 #include <boost/format.hpp>
@@ -14,16 +14,14 @@
 #include <string>
 
 using Tev::Expression::ExpressionHandler;
+using Tev::Expression::Testing::expect_outcomes;
+using Tev::Expression::Testing::OutcomeCase;
 using Tev::Expression::Testing::outcome;
 using Tev::Expression::Testing::stamped_outcome;
 using Tev::Expression::Testing::wide;
+using Tev::Testing::UserLocale;
 
 namespace {
-
-struct Case {
-    const char* text;
-    const char* value;
-};
 
 // The outcome, Boost.Format's refusals named by their class.
 std::string formatted(const char* text)
@@ -43,17 +41,11 @@ std::string formatted(const char* text)
     }
 }
 
-class UserLocale {
-public:
-    explicit UserLocale(const std::locale& locale) { Tev::Testing::set_user_locale(locale); }
-    ~UserLocale() { Tev::Testing::set_user_locale(std::nullopt); }
-};
-
 } // namespace
 
 TEST(FormatFunctions, BoostFormatDirectivesAndRefusals)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"FormatFloat(3.14159, $\"%.2f\")", "string 3.14"},
         {"FormatFloat(2, $\"%5.1f\")", "string   2.0"},
         {"FormatFloat(-3.14159, $\"%+08.2f\")", "string -0003.14"},
@@ -75,8 +67,8 @@ TEST(FormatFunctions, BoostFormatDirectivesAndRefusals)
         {"FormatFloat(1, $\"%|\")", "bad_format_string"},
         {"FormatFloat(x, $\"%f\")", "invalid_argument: variable value not set"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(formatted(c.text), c.value) << c.text;
+    for (const OutcomeCase& c : cases)
+        EXPECT_EQ(formatted(c.text), c.outcome) << c.text;
     EXPECT_EQ(stamped_outcome("FormatFloat(SetTimestamp(1, 9), $\"%.1f\")"), "string 1.0 @9");
 }
 
@@ -109,7 +101,7 @@ TEST(FormatFunctions, TheUsersLocaleOnlyForTheLocalisedForm)
 
 TEST(FormatFunctions, Hexadecimal)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"Hex(255)", "string ff"},
         {"Hex(0)", "string 0"},
         {"Hex(-1)", "string ffffffffffffffff"},
@@ -136,8 +128,7 @@ TEST(FormatFunctions, Hexadecimal)
         {"HexToDec(255)", "int 597"},   // the number's text read as hexadecimal
         {"HexToDec($\"\")", "int 0"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
     EXPECT_EQ(stamped_outcome("Hex(SetTimestamp(10, 3))"), "string a @3");
     EXPECT_EQ(stamped_outcome("HexToDec(SetTimestamp($\"a\", 4))"), "int 10 @4");
 }

@@ -23,17 +23,13 @@ using Tev::Expression::OperandStack;
 using Tev::Expression::Token;
 using Tev::Expression::TokenFactory;
 using Tev::Expression::Testing::describe_current_exception;
+using Tev::Expression::Testing::expect_outcomes;
+using Tev::Expression::Testing::OutcomeCase;
 using Tev::Expression::Testing::outcome;
+using Tev::Expression::Testing::text_of;
 using Tev::Expression::Testing::wide;
 
 namespace {
-
-std::string text_of(const Token& token)
-{
-    Tev::OStrAscStream out;
-    token.format(out);
-    return out.str().to_string();
-}
 
 std::string name_at(const Function& function, int4 index)
 {
@@ -190,10 +186,7 @@ TEST(FunctionVocabulary, TheRegisteredFunctionsAreExactlyTheListedOnes)
 
 TEST(FunctionVocabulary, NamesInAnyCaseSwitchIsAVariableLogIsNatural)
 {
-    struct Case {
-        const char* text;
-        const char* value;
-    } cases[] = {
+    const OutcomeCase cases[] = {
         {"abs(-2)", "int 2"},
         {"Iif(1, 2, 3)", "int 2"},
         {"selectswitch(0, 1, 2)", "int 2"},
@@ -203,8 +196,7 @@ TEST(FunctionVocabulary, NamesInAnyCaseSwitchIsAVariableLogIsNatural)
         {"Switch", "invalid_argument: variable value not set"},
         {"Switch(1, 2, 3)", "ExcInvalidState"},   // a variable followed by its parenthesised list
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
     ExpressionHandler handler;
     handler.compile(wide("switch + LOG(1)"));
     EXPECT_EQ(handler.get_variables().size(), 1u);
@@ -349,17 +341,13 @@ TEST(FunctionRules, AShortStackFailsAndStaysAsItWas)
 
 TEST(FunctionRules, SwitchCountChecks)
 {
-    struct Case {
-        const char* text;
-        const char* outcome;
-    } cases[] = {
+    const OutcomeCase cases[] = {
         {"SelectSwitch(1, 2)", "invalid_argument: Switch(): missing default value"},
         {"SelectSwitch(5)", "invalid_argument: Switch() requires at least one predicate, value, and default value"},
         {"SelectSwitch", "invalid_argument: Switch(): missing default value"},   // counted 0
         {"1 + SelectSwitch", "invalid_argument: Switch(): missing default value"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(outcome(c.text), c.outcome) << c.text;
+    expect_outcomes(cases);
 
     // Five arguments counted, four on the stack: refused, the stack kept.
     Tev::Expression::Switch token;

@@ -13,28 +13,13 @@
 
 using Tev::ZirDate;
 using Tev::Expression::ExpressionHandler;
+using Tev::Expression::Testing::expect_outcomes;
+using Tev::Expression::Testing::expect_stamped_outcomes;
+using Tev::Expression::Testing::OutcomeCase;
 using Tev::Expression::Testing::outcome;
-using Tev::Expression::Testing::stamped_outcome;
 using Tev::Expression::Testing::wide;
 
 namespace {
-
-struct Case {
-    const char* text;
-    const char* value;
-};
-
-void check(const Case* begin, const Case* end)
-{
-    for (const Case* c = begin; c != end; ++c)
-        EXPECT_EQ(outcome(c->text), c->value) << c->text;
-}
-
-template <std::size_t N>
-void check(const Case (&cases)[N])
-{
-    check(cases, cases + N);
-}
 
 const char* const min_int = "int -9223372036854775808";
 
@@ -42,7 +27,7 @@ const char* const min_int = "int -9223372036854775808";
 
 TEST(MathFunctions, SignsAndMagnitudes)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"ABS(-0.0)", "double 0"},   // the sign bit cleared
         {"ABS(-2.5)", "double 2.5"},
         {"ABS(-5)", "int 5"},
@@ -64,12 +49,12 @@ TEST(MathFunctions, SignsAndMagnitudes)
         {"PWR(2, 10)", "double 1024"},
         {"PWR(-8, 1/3)", "double nan"},
     };
-    check(cases);
+    expect_outcomes(cases);
 }
 
 TEST(MathFunctions, WholeAndFractionalParts)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"INT(-0.5)", "int -1"},
         {"INT(-1.5)", "int -2"},
         {"INT(2.5)", "int 2"},
@@ -100,12 +85,12 @@ TEST(MathFunctions, WholeAndFractionalParts)
         {"Ceiling(1e300)", min_int},
         {"ceiling(3)", "int 3"},
     };
-    check(cases);
+    expect_outcomes(cases);
 }
 
 TEST(MathFunctions, RoundingToDigits)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"Round(2.5, 0)", "double 3"},
         {"Round(-2.5, 0)", "double -3"},
         {"Round(0.5, 0)", "double 1"},
@@ -122,12 +107,12 @@ TEST(MathFunctions, RoundingToDigits)
         {"Round(INF, 2)", "double inf"},
         {"Round(1e300, 2)", "double 1.0000000000000001e+300"},   // too large to scale: as it was
     };
-    check(cases);
+    expect_outcomes(cases);
 }
 
 TEST(MathFunctions, FinitenessTest)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"IsFinite(INF)", "double 0"},
         {"IsFinite(-INF)", "double 0"},
         {"IsFinite(NAN)", "double 0"},
@@ -136,12 +121,12 @@ TEST(MathFunctions, FinitenessTest)
         {"IsFinite(SystemTimeGmt)", "double -1"},
         {"IsFinite($\"1\")", "MsgExcept: Invalid IsFinite operand type"},
     };
-    check(cases);
+    expect_outcomes(cases);
 }
 
 TEST(MathFunctions, DoubleInDoubleOutAtTheEdges)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"SQR(16)", "double 4"},
         {"SQR(-1)", "double nan"},
         {"SQR(-0.0)", "double -0"},
@@ -174,7 +159,7 @@ TEST(MathFunctions, DoubleInDoubleOutAtTheEdges)
         {"SINH(-1000)", "double -inf"},
         {"SQR(x)", "invalid_argument: variable value not set"},
     };
-    check(cases);
+    expect_outcomes(cases);
 }
 
 TEST(MathFunctions, TimeStamps)
@@ -185,7 +170,7 @@ TEST(MathFunctions, TimeStamps)
         if (auto b = handler.find_variable(wide("b")))
             b->set_val_int(3, late);
     };
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"ABS(a)", "double 2.5 @100"},
         {"SGN(a)", "double -1 @100"},
         {"INT(a)", "int -3 @100"},
@@ -198,8 +183,7 @@ TEST(MathFunctions, TimeStamps)
         {"CSGN(a)", "double 2.5 @100"},
         {"PWR(a, b)", "double -15.625 @200"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(stamped_outcome(c.text, bind), c.value) << c.text;
+    expect_stamped_outcomes(cases, bind);
 }
 
 TEST(MathFunctions, RandomNumbersStayWithinZeroAndOne)

@@ -14,16 +14,13 @@
 using Tev::StrAsc;
 using Tev::ZirDate;
 using Tev::Expression::ExpressionHandler;
+using Tev::Expression::Testing::expect_outcomes;
+using Tev::Expression::Testing::expect_stamped_outcomes;
+using Tev::Expression::Testing::OutcomeCase;
 using Tev::Expression::Testing::outcome;
-using Tev::Expression::Testing::stamped_outcome;
 using Tev::Expression::Testing::wide;
 
 namespace {
-
-struct Case {
-    const char* text;
-    const char* value;
-};
 
 // Binds s to a byte string.
 Tev::Expression::Testing::Binder string_s(const std::string& bytes)
@@ -38,7 +35,7 @@ Tev::Expression::Testing::Binder string_s(const std::string& bytes)
 
 TEST(StringFunctions, LengthsAndParts)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"Len($\"abc\")", "int 3"},
         {"Len($\"\")", "int 0"},
         {"Len($\"\u00e9\")", "int 2"},   // bytes, not characters
@@ -64,8 +61,7 @@ TEST(StringFunctions, LengthsAndParts)
         {"StrReverse($\"\")", "string "},
         {"Len(StrReverse($\"\u00e9\"))", "int 2"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
     // Reversed byte by byte: a two-byte character comes out with its bytes swapped.
     ExpressionHandler handler;
     handler.compile(wide("StrReverse($\"\u00e9\")"));
@@ -74,12 +70,11 @@ TEST(StringFunctions, LengthsAndParts)
 
 TEST(StringFunctions, TrimmingCLocaleWhiteSpace)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"Trim(s)", "string "},
         {"LTrim(s)", "string "},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text, string_s(" \t\n\v\f\r")), c.value) << c.text;
+    expect_outcomes(cases, string_s(" \t\n\v\f\r"));
     struct Row {
         const char* text;
         std::string source;
@@ -102,7 +97,7 @@ TEST(StringFunctions, TrimmingCLocaleWhiteSpace)
 
 TEST(StringFunctions, Spaces)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"Space(3)", "string    "},
         {"Space(0)", "string "},
         {"Space(-3)", "string "},
@@ -113,13 +108,12 @@ TEST(StringFunctions, Spaces)
         {"Len(Space(2^62))", "int 0"},
         {"Len(Space(INF))", "int 0"},   // read as -1
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
 }
 
 TEST(StringFunctions, ComparisonIgnoresAsciiCaseOnly)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"StrComp($\"abc\", $\"ABC\")", "int 0"},
         {"StrComp($\"ab\", $\"abc\")", "int -1"},
         {"StrComp($\"b\", $\"A\")", "int 1"},
@@ -129,13 +123,12 @@ TEST(StringFunctions, ComparisonIgnoresAsciiCaseOnly)
         {"StrComp($\"\u00e9\", $\"\u00c9\")", "int 1"},   // and do not fold
         {"StrComp(10, 9)", "int -1"},                     // as text
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
 }
 
 TEST(StringFunctions, ForwardAndBackwardSearch)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"InStr(1, $\"Hello\", $\"L\")", "int 3"},
         {"InStr(0, $\"Hello\", $\"o\")", "int 5"},
         {"InStr(-9, $\"Hello\", $\"h\")", "int 1"},
@@ -158,8 +151,7 @@ TEST(StringFunctions, ForwardAndBackwardSearch)
         {"InStrRev(0, $\"abc\", $\"\")", "int 0"},
         {"InStrRev(0, $\"abc\", $\"x\")", "int 0"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
     // The backward search's pattern ends at its first NUL byte; the forward
     // search's does not.
     auto bind = [](ExpressionHandler& handler) {
@@ -171,7 +163,7 @@ TEST(StringFunctions, ForwardAndBackwardSearch)
 
 TEST(StringFunctions, Replacing)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"Replace($\"aAa\", $\"a\", $\"b\", 1, 0)", "string bbb"},
         {"Replace($\"aaa\", $\"a\", $\"b\", 2, 1)", "string aba"},
         {"Replace($\"aa\", $\"a\", $\"aa\", 1, 0)", "string aaaa"},   // no endless loop
@@ -184,8 +176,7 @@ TEST(StringFunctions, Replacing)
         {"Replace($\"aaa\", $\"A\", $\"b\", 1, 2)", "string bba"},
         {"Replace(1000, 0, 9, 1, 0)", "string 1999"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
 }
 
 TEST(StringFunctions, ResultsTooLongAreRefusedBeforeTheyAreMade)
@@ -211,7 +202,7 @@ TEST(StringFunctions, TimeStamps)
         if (auto n = handler.find_variable(wide("n")))
             n->set_val_int(2, ZirDate(200));
     };
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"Len(s) + n * 0", "int 5 @200"},
         {"Len(s)", "int 5 @100"},
         {"Left(s, n)", "string He @100"},
@@ -226,8 +217,7 @@ TEST(StringFunctions, TimeStamps)
         {"InStrRev(0, s, $\"l\")", "int 4 @0"},
         {"Replace(s, $\"l\", n, 1, 0)", "string He22o @100"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(stamped_outcome(c.text, bind), c.value) << c.text;
+    expect_stamped_outcomes(cases, bind);
 }
 
 TEST(StringFunctions, SameUnderAGermanOrTurkishProcessLocale)

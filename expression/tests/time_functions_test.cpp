@@ -5,7 +5,7 @@
 
 #include "expression/expression_handler.h"
 #include "expression/tests/support/expression_testing.h"
-#include "foundation/local_strings.h"
+#include "foundation/tests/support/user_locale.h"
 #include "foundation/tests/support/pinned_clock.h"
 #include "foundation/zir_date.h"
 #include "testsupport/locale_guard.h"
@@ -17,26 +17,18 @@
 
 using Tev::ZirDate;
 using Tev::Expression::ExpressionHandler;
+using Tev::Expression::Testing::expect_outcomes;
+using Tev::Expression::Testing::expect_stamped_outcomes;
+using Tev::Expression::Testing::OutcomeCase;
 using Tev::Expression::Testing::outcome;
 using Tev::Expression::Testing::stamped_outcome;
 using Tev::Expression::Testing::wide;
 using Tev::Testing::PinnedClock;
+using Tev::Testing::UserLocale;
 
 namespace {
 
-struct Case {
-    const char* text;
-    const char* value;
-};
-
 std::string nanoseconds(const ZirDate& date) { return std::to_string(date.get_count()); }
-
-// A user locale for the scope of a test.
-class UserLocale {
-public:
-    explicit UserLocale(const std::locale& locale) { Tev::Testing::set_user_locale(locale); }
-    ~UserLocale() { Tev::Testing::set_user_locale(std::nullopt); }
-};
 
 const char* const iso_format = "$\"%Y-%m-%d %H:%M:%S%x\"";
 
@@ -95,7 +87,7 @@ TEST(TimeFunctions, StampsReadAndReplaced)
         if (auto x = handler.find_variable(wide("x")))
             x->set_val_double(1.5, ZirDate(777));
     };
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"Timestamp(5)", "date 0 @0"},   // a constant's: 1990-01-01
         {"Timestamp(x)", "date 777 @777"},
         {"Timestamp(x + 1)", "date 777 @777"},
@@ -106,15 +98,14 @@ TEST(TimeFunctions, StampsReadAndReplaced)
         {"SetTimestamp(y, 5)", "invalid_argument: variable value not set"},
         {"SetTimestamp(1, $\"no date\")", "MsgExcept: Unknown date format"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(stamped_outcome(c.text, bind), c.value) << c.text;
+    expect_stamped_outcomes(cases, bind);
     EXPECT_EQ(stamped_outcome("SetTimestamp(5, SystemTime)"), "int 5 @" + now);
     EXPECT_EQ(stamped_outcome("Timestamp(SetTimestamp(5, SystemTime))"), "date " + now + " @" + now);
 }
 
 TEST(TimeFunctions, Conversions)
 {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"ToInt(2.9)", "int 2"},
         {"ToInt(-2.9)", "int -2"},
         {"ToInt(NAN)", "int 0"},
@@ -134,8 +125,7 @@ TEST(TimeFunctions, Conversions)
         {"ToDate($\"xyz\")", "MsgExcept: Unknown date format"},
         {"ToDate(x)", "invalid_argument: variable value not set"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
     EXPECT_EQ(iso("ToDate(0)"), "string 1990-01-01 00:00:00");
 }
 
@@ -143,18 +133,18 @@ TEST(TimeFunctions, WritingDates)
 {
     PinnedClock clock("UTC0");
     UserLocale user(std::locale::classic());
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"FormatTime(ToDate($\"2021-03-04 05:06:07\") + 500000000, $\"%Y-%m-%d %H:%M:%S%x\")",
          "string 2021-03-04 05:06:07.5"},
         {"FormatTime(ToDate($\"2021-03-04 05:06:07\") + 123456789, $\"%S.%3 %6\")", "string 07.123 123456"},
         {"FormatTime(ToDate($\"2021-03-04 17:06:07\"), $\"%a %A %b %B %d %j %m %I %p %y %%\")",
          "string Thu Thursday Mar March 04 063 03 05 PM 21 %"},
-        {"FormatTime(ToDate($\"2021-03-04\"), $\"at %e: %H\")", "string at : 00"},   // unknown conversions write nothing
+        // Conversions it does not know write nothing.
+        {"FormatTime(ToDate($\"2021-03-04\"), $\"at %e: %H\")", "string at : 00"},
         {"FormatTime(0, 5)", "string 5"},
         {"FormatTime($\"bad\", $\"%Y\")", "MsgExcept: Unknown date format"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.value) << c.text;
+    expect_outcomes(cases);
     EXPECT_EQ(stamped_outcome("FormatTime(SetTimestamp(ToDate(0), 42), $\"%Y\")"), "string 1990 @42");
 }
 

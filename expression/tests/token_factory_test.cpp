@@ -17,16 +17,10 @@ using Tev::Expression::Token;
 using Tev::Expression::TokenFactory;
 using Tev::Expression::Testing::describe;
 using Tev::Expression::Testing::outcome;
+using Tev::Expression::Testing::text_of;
 using Tev::Expression::Testing::wide;
 
 namespace {
-
-std::string text_of(const Token& token)
-{
-    Tev::OStrAscStream out;
-    token.format(out);
-    return out.str().to_string();
-}
 
 // What a token is, in a word.
 std::string kind_of(const Token& token)

@@ -3,6 +3,8 @@
 #include "expression/exceptions.h"
 #include "foundation/exceptions.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -105,6 +107,25 @@ std::string stamped_outcome(const char* text, const Binder& bind)
     } catch (...) {
         return describe_current_exception();
     }
+}
+
+void expect_outcomes(std::span<const OutcomeCase> cases, const Binder& bind)
+{
+    for (const OutcomeCase& c : cases)
+        EXPECT_EQ(outcome(c.text, bind), c.outcome) << c.text;
+}
+
+void expect_stamped_outcomes(std::span<const OutcomeCase> cases, const Binder& bind)
+{
+    for (const OutcomeCase& c : cases)
+        EXPECT_EQ(stamped_outcome(c.text, bind), c.outcome) << c.text;
+}
+
+std::string text_of(const Token& token)
+{
+    OStrAscStream out;
+    token.format(out);
+    return out.str().to_string();
 }
 
 std::string postfix(const ExpressionHandler& handler)

@@ -9,6 +9,7 @@
 #include "foundation/strings.h"
 
 #include <functional>
+#include <span>
 #include <string>
 
 namespace Tev::Expression::Testing {
@@ -39,6 +40,20 @@ std::string evaluation(ExpressionHandler& handler);
 
 // Compiles and evaluates once; the result with its time stamp, or the exception.
 std::string stamped_outcome(const char* text, const Binder& bind = nullptr);
+
+// A text and what compiling and evaluating it gives, in describe's words
+// (with " @" and the stamp for the stamped form).
+struct OutcomeCase {
+    const char* text;
+    const char* outcome;
+};
+
+// Expects every case's outcome, the text named where one differs.
+void expect_outcomes(std::span<const OutcomeCase> cases, const Binder& bind = nullptr);
+void expect_stamped_outcomes(std::span<const OutcomeCase> cases, const Binder& bind = nullptr);
+
+// The token as expression text, as its format writes it.
+std::string text_of(const Token& token);
 
 // The postfix list as text, tokens separated by blanks.
 std::string postfix(const ExpressionHandler& handler);
