@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/local_strings.h"
 #include "foundation/text_helpers.h"
+#include "foundation/trace.h"
 #include "platform/clock.h"
 #include "platform/last_error.h"
 
@@ -272,6 +273,7 @@ uint4 SerialPortBase::write_now(Platform::SerialPort& port, const void* bytes, u
         if (put < 0)
             throw OsException(string_of(write_failed));
         if (put > 0) {
+            TEV_TRACE_BYTES(serial, "written", next + sent, std::size_t(put));
             on_low_level_write(next + sent, static_cast<uint4>(put));
             sent += static_cast<uint4>(put);
             room_seen = false;
@@ -372,6 +374,7 @@ bool SerialPortBase::write_available()
             if (chunk_sent >= chunk_length)
                 chunk_length = 0;
             Platform::set_last_error(0);
+            TEV_TRACE_BYTES(serial, "written", buffer, std::size_t(put));
             on_low_level_write(buffer, static_cast<uint4>(put));
             continue;
         }
@@ -397,6 +400,7 @@ void SerialPortBase::read_available(bool overlapped)
         }
         if (got == 0)
             return;
+        TEV_TRACE_BYTES(serial, "read", buffer, std::size_t(got));
         on_low_level_read(buffer, static_cast<uint4>(got));
         if (!overlapped)
             return;   // one read per cycle
@@ -507,6 +511,7 @@ void SerialPortBase::run_polling()
 
 void SerialPortBase::post_error(const char* message)
 {
+    TEV_TRACE(serial, "error: %s", message);
     try {
         (new event_error(this, StrAsc(message)))->post(true);
     } catch (Event::BadPost&) {

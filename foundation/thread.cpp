@@ -79,9 +79,9 @@ void Win32Thread::thread_main(void* p)
     try {
         self->execute();
     } catch (std::exception& e) {
-        debug_trace("Uncaught thread exception: %s", e.what());
+        TEV_TRACE(events, "Uncaught thread exception: %s", e.what());
     } catch (...) {
-        debug_trace("Uncaught thread exception: %s", "not a standard exception");
+        TEV_TRACE(events, "Uncaught thread exception: %s", "not a standard exception");
     }
     self->thread_id.store(0);
     self->running.store(false);

@@ -64,7 +64,7 @@ void Win32Dispatch::post(Event* event)
     } catch (Event::BadPost&) {
         throw;
     } catch (std::exception& e) {
-        debug_trace("Tev::Win32Dispatch -- post exception=%s", e.what());
+        TEV_TRACE(events, "Tev::Win32Dispatch -- post exception=%s", e.what());
         throw Event::BadPost();
     }
     LockGuard guard(queue_lock);
@@ -82,7 +82,7 @@ void Win32Dispatch::post_dispatch_message()
         posted = true;
     } catch (std::exception& e) {
         // The events wait for the next dispatch message that gets through.
-        debug_trace("Tev::Win32Dispatch post failed -- %s", e.what());
+        TEV_TRACE(events, "Tev::Win32Dispatch post failed -- %s", e.what());
     }
 }
 
@@ -92,7 +92,7 @@ void Win32Dispatch::unregisterRcvr(EventReceiver* receiver)
     for (auto& event : pending) {
         if (event->get_receiver() == receiver) {
             event->cancel();
-            debug_trace("Tev::Win32Dispatch::unregisterRcvr(%p)", static_cast<void*>(receiver));
+            TEV_TRACE(events, "Tev::Win32Dispatch::unregisterRcvr(%p)", static_cast<void*>(receiver));
         }
     }
 }
@@ -148,7 +148,7 @@ Win32Dispatch::LResult Win32Dispatch::on_message(uint4 message, WParam wparam, L
         if (EventReceiver::live_serial(receiver, serial) && serial == event->get_receiver_serial())
             receiver->receive(event);
         else
-            debug_trace("Event undeliverable -- %p, %p, %u", static_cast<void*>(event.get()),
+            TEV_TRACE(events, "Event undeliverable -- %p, %p, %u", static_cast<void*>(event.get()),
                         static_cast<void*>(receiver), static_cast<unsigned>(event.use_count()));
     }
     return 0;

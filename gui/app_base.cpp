@@ -138,7 +138,7 @@ void ProgramServices::stop()
         } catch (const std::exception& e) {
             // Windows of the class still exist (an object leaked past its
             // owner); the class stays, which harms nothing at exit.
-            debug_trace("Tev::Gui::ProgramServices -- %s", e.what());
+            TEV_TRACE(gui, "Tev::Gui::ProgramServices -- %s", e.what());
         }
     }
 }
@@ -237,7 +237,7 @@ int AppBase::OnExit()
     try {
         on_exit();
     } catch (const std::exception& e) {
-        debug_trace("Tev::Gui::AppBase::OnExit -- %s", e.what());
+        TEV_TRACE(gui, "Tev::Gui::AppBase::OnExit -- %s", e.what());
     }
     stop_services();
     wxApp::OnExit();
@@ -249,7 +249,7 @@ void AppBase::stop_services() { services.reset(); }
 void AppBase::on_dispatch_exception(const std::exception* error)
 {
     const char* text = error ? error->what() : "an exception of unknown type";
-    debug_trace("Tev::Gui::AppBase -- event delivery ended by %s", text);
+    TEV_TRACE(gui, "Tev::Gui::AppBase -- event delivery ended by %s", text);
     std::fprintf(stderr, "%s: event delivery ended by %s\n", make_str_asc(settings.program_name).c_str(), text);
 }
 

@@ -41,7 +41,7 @@ LOCALE_CONVERSIONS = re.compile(r"(?<![\w.>:])(?:std::)?(strtod|strtof|strtold|a
 FORMAT_FUNCTIONS = re.compile(
     r"(?<![\w.>:])(?:std::)?(printf|fprintf|sprintf|snprintf|dprintf|asprintf|vprintf|vfprintf|vsprintf|"
     r"vsnprintf|vdprintf|vasprintf|scanf|fscanf|sscanf|vscanf|vfscanf|vsscanf|wprintf|fwprintf|swprintf|"
-    r"debug_trace|TEV_TRACE|trace_line)\s*\(")
+    r"trace|TEV_TRACE)\s*\(")
 FLOAT_CONVERSION = re.compile(r"%[-+ #0']*(?:\*|\d+\$?)?(?:\.(?:\*|\d+))?(?:hh|h|ll|l|L|q|j|z|t)?[fFeEgGaA]")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

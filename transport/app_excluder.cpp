@@ -78,7 +78,7 @@ void AppExcluder::execute()
         first_instance = true;
         listening = comm->listen();
         if (!listening)
-            debug_trace("AppExcluder: cannot listen for later instances (%u)", Platform::get_last_error());
+            TEV_TRACE(instance, "AppExcluder: cannot listen for later instances (%u)", Platform::get_last_error());
         break;
     case Platform::InstanceLock::TakeResult::busy:
         first_instance = false;
@@ -87,7 +87,7 @@ void AppExcluder::execute()
     case Platform::InstanceLock::TakeResult::failed:
         // Better a second window than no program at all.
         first_instance = true;
-        debug_trace("AppExcluder: no single-instance lock (%u)", Platform::get_last_error());
+        TEV_TRACE(instance, "AppExcluder: no single-instance lock (%u)", Platform::get_last_error());
         break;
     }
     ready.set();
@@ -99,7 +99,7 @@ void AppExcluder::execute()
         if (stop.load())
             break;
         if (result == Platform::InstanceSignal::WaitResult::failed) {
-            debug_trace("AppExcluder: waiting for later instances failed (%u)", Platform::get_last_error());
+            TEV_TRACE(instance, "AppExcluder: waiting for later instances failed (%u)", Platform::get_last_error());
             break;
         }
         if (result != Platform::InstanceSignal::WaitResult::signalled)

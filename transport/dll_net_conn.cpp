@@ -1,6 +1,7 @@
 #include "transport/dll_net_conn.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/trace.h"
 
 #include <exception>
 #include <utility>
@@ -132,6 +133,7 @@ void DllNetConn::send_message(Message& message)
         Tev::LockGuard guard(p.lock);
         p.copies.insert_or_assign(bytes, copy);
     }
+    TEV_TRACE_BYTES(engine, ("to connection " + std::to_string(connection_id)).c_str(), bytes, copy.length());
     uint4 result = forward(connection_id, Api::forward_message, copy.length(), bytes);
     if (result == Api::forward_taken) {
         reset_heart_beat();
@@ -223,6 +225,10 @@ std::size_t DllNetConnManager::connection_count()
 uint4 DllNetConnManager::on_callback(uint4 connection_id, uint4 kind, uint4 length, void* bytes)
 {
     try {
+        if (kind == Api::callback_message && bytes != nullptr)
+            TEV_TRACE_BYTES(engine, ("from connection " + std::to_string(connection_id)).c_str(), bytes, length);
+        else
+            TEV_TRACE(engine, "callback of kind %u for connection %u", kind, connection_id);
         State& s = state();
         Tev::LockGuard guard(s.lock);
         auto found = s.connections.find(connection_id);

@@ -1,5 +1,6 @@
 #include "transport/http_client.h"
 
+#include "foundation/trace.h"
 #include "platform/text.h"
 #include "transport/tls_context.h"
 
@@ -396,6 +397,7 @@ void Connection::send_request()
     }
     OStrAscStream head;
     request->format_head(head);
+    TEV_TRACE(http, "request head:\n%s", head.str().c_str());
     if (watcher)
         watcher->on_header(this, head.str());
     write_text(head.str());
@@ -538,6 +540,7 @@ void Connection::process_input()
                 return;
             StrAsc head;
             receive_queue.pop_to_str(head, end + 4, true);
+            TEV_TRACE(http, "response head:\n%s", head.c_str());
             if (watcher) {
                 watcher->on_header(this, head);
                 if (!alive)

@@ -33,6 +33,17 @@ void post_quietly(Event* event)
 
 bool node_is_live(const Node* node) { return InstanceValidator::is_valid_instance<Node>(node); }
 
+void trace_message(const char* what, Message& message)
+{
+    if (!trace_on(TraceCategory::router))
+        return;
+    if (message.length() < Message::header_size)
+        trace(TraceCategory::router, "%s: %u bytes, shorter than a header", what, message.length());
+    else
+        trace(TraceCategory::router, "%s: session %u type %u, %u bytes", what, message.get_session_no(),
+              message.get_message_type(), message.length());
+}
+
 } // namespace
 
 // Connection
@@ -149,6 +160,7 @@ bool Router::set_connection(Connection* new_connection)
 
 void Router::send_message(Message& message)
 {
+    trace_message(connection_is_live() ? "send" : "send (no connection: dropped)", message);
     if (connection_is_live())
         connection->send_message(message);
 }
@@ -169,6 +181,7 @@ uint4 Router::open_session(Node* client)
         return 0;
     last_session_no = candidate;
     add_route(candidate, client);
+    TEV_TRACE(router, "session %u opened", candidate);
     return candidate;
 }
 
@@ -185,6 +198,7 @@ void Router::close_session(uint4 session_no)
     auto it = routes.find(session_no);
     if (it == routes.end())
         return;
+    TEV_TRACE(router, "session %u closed", session_no);
     Message closed(session_no, MessageType::session_closed);
     send_message(closed);
     routes.erase(session_no);
@@ -218,6 +232,7 @@ const char* Router::close_reason_text(uint4 reason)
 
 void Router::handle_message(Message& message)
 {
+    trace_message("received", message);
     try {
         uint4 session_no = message.get_session_no();
         uint4 type = message.get_message_type();
@@ -262,13 +277,14 @@ void Router::handle_message(Message& message)
         else
             routes.erase(session_no);
     } catch (const std::exception& e) {
-        debug_trace("Exception thrown while handling a message: %s", e.what());
+        TEV_TRACE(router, "Exception thrown while handling a message: %s", e.what());
         handle_lost_connection(LinkFailure::other);
     }
 }
 
 void Router::handle_lost_connection(uint4 reason)
 {
+    TEV_TRACE(router, "connection lost (reason %u): %zu sessions end", reason, routes.size());
     std::vector<SharedPtr<route_type>> lost;
     for (auto& route : routes)
         lost.push_back(route.second);

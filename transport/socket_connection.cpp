@@ -158,6 +158,7 @@ void SocketConnection::send_queued()
         uint4 offered = send_queue.copy(buffer, transfer_size);
         int sent = Platform::send_socket(socket, buffer, int(offered));
         uint4 taken = sent > 0 ? uint4(sent) : 0;
+        TEV_TRACE_BYTES(socket, "sent", buffer, taken);
         send_queue.pop_discard(taken);
         if (taken < offered) {
             write_blocked = true;
@@ -226,7 +227,7 @@ void SocketConnection::on_socket_notice(uint4 error, uint4 event)
         }
     } catch (const std::exception& e) {
         // The last address failed at once while trying the next one.
-        debug_trace("Tev::Win32::SocketConnection -- connect failure: %s", e.what());
+        TEV_TRACE(socket, "Tev::Win32::SocketConnection -- connect failure: %s", e.what());
         close_socket();
         tell_failure(Messaging::LinkFailure::remote_disconnect);
     }
@@ -243,13 +244,15 @@ void SocketConnection::receive(uint4 error)
         }
         unsigned char buffer[transfer_size];
         int got;
-        while ((got = Platform::recv_socket(socket, buffer, int(transfer_size))) >= 1)
+        while ((got = Platform::recv_socket(socket, buffer, int(transfer_size))) >= 1) {
+            TEV_TRACE_BYTES(socket, "received", buffer, std::size_t(got));
             receive_queue.push(buffer, uint4(got));
+        }
         cut_messages();
     } catch (const std::exception& e) {
         if (!alive)
             return;
-        debug_trace("Tev::Win32::SocketConnection::onReceive -- connect failure: %s", e.what());
+        TEV_TRACE(socket, "Tev::Win32::SocketConnection::onReceive -- connect failure: %s", e.what());
         // The stream can no longer be cut into messages.
         close_socket();
         tell_failure(Messaging::LinkFailure::other);

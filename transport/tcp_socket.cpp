@@ -1,5 +1,6 @@
 #include "transport/tcp_socket.h"
 
+#include "foundation/trace.h"
 #include "platform/last_error.h"
 #include "platform/socket_errors.h"
 
@@ -185,6 +186,8 @@ void SocketTcpSock::send_queued()
     while (writable && !queue->is_empty()) {
         uint4 offered = queue->copy(transfer, transfer_size);
         int sent = Platform::send_socket(socket, transfer, int(offered));
+        if (sent > 0)
+            TEV_TRACE_BYTES(socket, "sent", transfer, std::size_t(sent));
         if (sent == Platform::socket_error) {
             uint4 error = Platform::get_last_error();
             writable = false;
@@ -236,6 +239,7 @@ void SocketTcpSock::handle_event(uint4 error, uint4 event)
             int got = Platform::recv_socket(socket, transfer, int(std::min(transfer_size, read_budget - taken)));
             if (got < 1)
                 break;
+            TEV_TRACE_BYTES(socket, "received", transfer, std::size_t(got));
             taken += uint4(got);
             if (tls_active && tls_context())
                 tls_context()->on_socket_data(this, transfer, uint4(got));

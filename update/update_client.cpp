@@ -247,7 +247,7 @@ void CheckVersionOp::start(const SharedPtr<HttpClient::Connection>& on)
         write_signed_body(*request, content_text);
         send(on, content_text);
     } catch (const std::exception& e) {
-        debug_trace("Tev::SoftwareUpdate::CheckVersionOp -- %s", e.what());
+        TEV_TRACE(update, "Tev::SoftwareUpdate::CheckVersionOp -- %s", e.what());
         report_outcome(check_failed);
     }
 }
@@ -281,7 +281,7 @@ void CheckVersionOp::on_complete(HttpClient::Request* reply)
             throw std::invalid_argument("the reply has no versions");
         sort_newest_first(*versions);
     } catch (const std::exception& e) {
-        debug_trace("Tev::SoftwareUpdate::CheckVersionOp -- %s", e.what());
+        TEV_TRACE(update, "Tev::SoftwareUpdate::CheckVersionOp -- %s", e.what());
         report_outcome(check_failed);
         return;
     }
@@ -309,7 +309,7 @@ void ChangeLogOp::start(const SharedPtr<HttpClient::Connection>& on)
         request.bind(new HttpClient::Request(this, target));
         send(on, StrAsc());
     } catch (const std::exception& e) {
-        debug_trace("Tev::SoftwareUpdate::ChangeLogOp -- %s", e.what());
+        TEV_TRACE(update, "Tev::SoftwareUpdate::ChangeLogOp -- %s", e.what());
         report_outcome(changelog_failed);
     }
 }
@@ -326,7 +326,7 @@ void ChangeLogOp::on_complete(HttpClient::Request* reply)
         HttpClient::IRequestStream in(*reply);
         changelog->parse(in);
     } catch (const std::exception& e) {
-        debug_trace("Tev::SoftwareUpdate::ChangeLogOp -- %s", e.what());
+        TEV_TRACE(update, "Tev::SoftwareUpdate::ChangeLogOp -- %s", e.what());
         report_outcome(changelog_failed);
         return;
     }
@@ -361,7 +361,7 @@ void UpdateOp::start(const SharedPtr<HttpClient::Connection>& on)
         write_signed_body(*request, content_text);
         send(on, content_text);
     } catch (const std::exception& e) {
-        debug_trace("Tev::SoftwareUpdate::UpdateOp -- %s", e.what());
+        TEV_TRACE(update, "Tev::SoftwareUpdate::UpdateOp -- %s", e.what());
         report_outcome(update_failed);
     }
 }
@@ -398,7 +398,7 @@ void UpdateOp::on_failure(HttpClient::Request* reply)
             if (reason >= 1 && reason <= 5 && reason == std::floor(reason))
                 outcome = int(reason) + 1;
         } catch (const std::exception& e) {
-            debug_trace("Tev::SoftwareUpdate::UpdateOp -- unreadable refusal: %s", e.what());
+            TEV_TRACE(update, "Tev::SoftwareUpdate::UpdateOp -- unreadable refusal: %s", e.what());
         }
     }
     report_outcome(outcome);

@@ -1,7 +1,7 @@
 #include "foundation/thread.h"
 
 #include "foundation/exceptions.h"
-#include "foundation/trace.h"
+#include "foundation/tests/support/trace_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +51,6 @@ struct ThrowingWorker : Thread {
     }
 };
 
-struct TraceCapture {
-    std::mutex lock;
-    std::vector<std::string> lines;
-    TraceCapture()
-    {
-        set_debug_trace_sink([this](const std::string& line) {
-            std::lock_guard<std::mutex> guard(lock);
-            lines.push_back(line);
-        });
-    }
-    ~TraceCapture() { set_debug_trace_sink(nullptr); }
-};
-
 } // namespace
 
 TEST(Thread, StartWaitsForTheThreadAndWaitForEndForItsEnd)
@@ -99,7 +86,7 @@ TEST(Thread, WaitForEndOfANeverStartedThreadReturnsAtOnce)
 
 TEST(Thread, AnEscapingExceptionEndsTheThreadQuietly)
 {
-    TraceCapture trace;
+    Testing::TraceCapture trace("events");
     for (bool standard : {true, false}) {
         ThrowingWorker worker;
         worker.standard = standard;
@@ -107,9 +94,9 @@ TEST(Thread, AnEscapingExceptionEndsTheThreadQuietly)
         worker.wait_for_end();
         EXPECT_FALSE(worker.is_running()) << "standard " << standard;
     }
-    std::lock_guard<std::mutex> guard(trace.lock);
-    ASSERT_EQ(trace.lines.size(), 2u);
-    EXPECT_EQ(trace.lines[0], "Uncaught thread exception: worker broke");
+    auto lines = trace.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Uncaught thread exception: worker broke");
 }
 
 TEST(Thread, ManyShortRunsCanBeDestroyedRightAfterTheirEnd)

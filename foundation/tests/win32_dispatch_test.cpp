@@ -2,7 +2,7 @@
 
 #include "foundation/one_shot.h"
 #include "foundation/tests/support/gui_loop.h"
-#include "foundation/trace.h"
+#include "foundation/tests/support/trace_capture.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
@@ -54,26 +54,6 @@ struct Probe : EventReceiver {
     }
 };
 
-struct TraceLines {
-    std::mutex lock;
-    std::vector<std::string> lines;
-    TraceLines()
-    {
-        set_debug_trace_sink([this](const std::string& line) {
-            std::lock_guard<std::mutex> guard(lock);
-            lines.push_back(line);
-        });
-    }
-    ~TraceLines() { set_debug_trace_sink(nullptr); }
-    bool has_prefix(const std::string& prefix)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        for (auto& l : lines)
-            if (l.rfind(prefix, 0) == 0)
-                return true;
-        return false;
-    }
-};
 
 bool pump_until(const std::function<bool()>& done, uint4 ms = 5000)
 {
@@ -147,7 +127,7 @@ TEST_F(Dispatch, PostsWithin101MsShareOneDispatchMessage)
 
 TEST_F(Dispatch, DeadAndReplacedReceiversGetNothing)
 {
-    TraceLines trace;
+    Testing::TraceCapture trace("events");
     Probe stays;
     alignas(Probe) unsigned char storage[sizeof(Probe)];
     auto* first = new (storage) Probe;
@@ -169,7 +149,7 @@ TEST_F(Dispatch, DeadAndReplacedReceiversGetNothing)
 
 TEST_F(Dispatch, AReceiverKilledOrReplacedDuringThePassIsSkipped)
 {
-    TraceLines trace;
+    Testing::TraceCapture trace("events");
     alignas(Probe) unsigned char storage[sizeof(Probe)];
     auto* victim = new (storage) Probe;
     Probe killer;
@@ -330,7 +310,7 @@ TEST_F(Dispatch, DestroyingTheDispatcherReleasesQueuedEvents)
 
 TEST_F(Dispatch, AFailedWindowPostIsAbsorbed)
 {
-    TraceLines trace;
+    Testing::TraceCapture trace("events");
     Probe probe;
     Platform::destroy_window(dispatcher->get_window_handle());
     EXPECT_NO_THROW(post_number(&probe, 1));

@@ -61,7 +61,7 @@ void OpBase::execute(Application& application)
     try {
         work(application);
     } catch (const std::exception& e) {
-        debug_trace("tev-update step failed -- %s", e.what());
+        TEV_TRACE(update, "tev-update step failed -- %s", e.what());
     }
     complete();
 }
@@ -118,7 +118,7 @@ void Application::execute()
             Platform::dispatch_message(message);
         }
     } catch (const std::exception& e) {
-        debug_trace("tev-update worker -- %s", e.what());
+        TEV_TRACE(update, "tev-update worker -- %s", e.what());
     }
     if (!running.load())
         start_event.set();
@@ -127,7 +127,7 @@ void Application::execute()
     try {
         clear_tables();
     } catch (const std::exception& e) {
-        debug_trace("tev-update worker clean-up -- %s", e.what());
+        TEV_TRACE(update, "tev-update worker clean-up -- %s", e.what());
     }
     if (dispatcher_installed)
         EventDispatcher::set_dispatcher(nullptr);
@@ -135,7 +135,7 @@ void Application::execute()
         try {
             MessageWindow::uninitialise();
         } catch (const std::exception& e) {
-            debug_trace("tev-update worker clean-up -- %s", e.what());
+            TEV_TRACE(update, "tev-update worker clean-up -- %s", e.what());
         }
     }
     running = false;
@@ -165,7 +165,7 @@ bool Application::run(std::function<void(Application&)> work)
     try {
         (new add_op_event(this, op))->post(false);
     } catch (const std::exception& e) {
-        debug_trace("tev-update could not post a step -- %s", e.what());
+        TEV_TRACE(update, "tev-update could not post a step -- %s", e.what());
         return false;
     }
     op->wait();

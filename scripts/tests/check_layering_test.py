@@ -99,10 +99,10 @@ class Layering(unittest.TestCase):
          {"transport/a.cpp": 'std::snprintf(buf, sizeof buf, "%x\\r\\n", count);\n'
                              'std::snprintf(buf, sizeof buf,\n    "%.3f", value);\n'
                              'printf("100%% done %s\\n", name);\n'
-                             'debug_trace("took %g s", seconds);\n'
+                             'TEV_TRACE(http, "took %g s", seconds);\n'
                              'std::sscanf(text, "%lf", &value);\n'
                              'fprintf(out, "%-8.2e|%*G", a, 4, b);\n'},
-         ["transport/a.cpp:2: snprintf with %.3f", "transport/a.cpp:5: debug_trace with %g",
+         ["transport/a.cpp:2: snprintf with %.3f", "transport/a.cpp:5: TEV_TRACE with %g",
           "transport/a.cpp:6: sscanf with %lf", "transport/a.cpp:7: fprintf with %-8.2e"]),
         ("modules that the list forgot",
          {"apps/tool/CMakeLists.txt": "tev_module(tev_tool)\n", "apps/tool/main.cpp": ""},

@@ -1,7 +1,7 @@
 #include "transport/messaging_router.h"
 
 #include "foundation/tests/support/gui_loop.h"
-#include "foundation/trace.h"
+#include "foundation/tests/support/trace_capture.h"
 #include "transport/tests/support/messaging_probes.h"
 
 #include <gtest/gtest.h>
@@ -232,23 +232,16 @@ TEST_F(RouterTest, LostConnectionTellsEveryClientInSessionOrder)
 
 TEST_F(RouterTest, AClientThatThrowsEndsEverySession)
 {
-    std::vector<std::string> trace;
-    std::mutex trace_lock;
-    set_debug_trace_sink([&](const std::string& line) {
-        std::lock_guard<std::mutex> guard(trace_lock);
-        trace.push_back(line);
-    });
+    Testing::TraceCapture trace("router");
     Client thrower, other;
     thrower.throw_on_message = true;
     uint4 s = router.open_session(&thrower);
     uint4 o = router.open_session(&other);
     arrive(make(s, 9));
     ASSERT_TRUE(pump_until([&] { return !other.closed.empty(); }));
-    set_debug_trace_sink(nullptr);
     EXPECT_EQ(thrower.closed, (std::vector<Closed>{{s, 4, "unrecognised failure"}}));
     EXPECT_EQ(other.closed, (std::vector<Closed>{{o, 4, "unrecognised failure"}}));
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace[0], "Exception thrown while handling a message: client failure");
+    EXPECT_TRUE(trace.has_prefix("Exception thrown while handling a message: client failure"));
 
     // A type 3 without its reason is such a failure too.
     Client short_one;
