@@ -67,9 +67,9 @@ bool CsvRec::is_quoted(const StrAsc& field) const
     return is_quoted(size_type(&field - data()));
 }
 
-void CsvRec::start_record()
+void CsvRec::begin_record()
 {
-    clear();
+    stored = 0;
     quoted_fields.clear();
     field_text.clear();
     escape_pending = false;
@@ -82,7 +82,9 @@ void CsvRec::end_field(int max_fields)
 {
     ++field_count;
     if (max_fields < 0 || field_count <= max_fields) {
-        push_back(quoted && unescape ? unescape_string(field_text) : field_text);
+        if (stored == size())
+            emplace_back();
+        (*this)[stored++] = field_text;
         quoted_fields.push_back(quoted);
     }
     quoted = false;
@@ -91,62 +93,108 @@ void CsvRec::end_field(int max_fields)
 
 bool CsvRec::add_char(char c, int max_fields)
 {
-    if (escape_pending) {
-        field_text.append(c);
-        escape_pending = false;
-        return false;
-    }
-    switch (c) {
-    case '\n':
-        return true;
-    case '\r':
-        break;
-    case '\\':
-        escape_pending = true;
-        break;
-    case '"':
-        in_quotes = !in_quotes;
-        if (in_quotes)
-            quoted = true;
-        break;
-    case ',':
-        if (in_quotes)
-            field_text.append(c);
-        else
-            end_field(max_fields);
-        break;
-    default:
-        field_text.append(c);
-        break;
-    }
-    return false;
+    bool ended = false;
+    feed(&c, 1, max_fields, ended);
+    return ended;
 }
 
-int CsvRec::finish_record(int max_fields)
+const char* CsvRec::take_plain(const char* pos, const char* end)
+{
+    const char* run = pos;
+    while (pos < end) {
+        char c = *pos;
+        if (c == '\n' || c == '\r' || c == '\\' || c == '"' || c == ',')
+            break;
+        ++pos;
+    }
+    if (pos > run)
+        field_text.append(run, uint4(pos - run));
+    return pos;
+}
+
+std::size_t CsvRec::feed(const char* bytes, std::size_t count, int max_fields, bool& ended)
+{
+    ended = false;
+    const char* pos = bytes;
+    const char* end = bytes + count;
+    while (pos < end) {
+        if (escape_pending) {
+            field_text.append(*pos++);
+            escape_pending = false;
+            continue;
+        }
+        pos = take_plain(pos, end);
+        if (pos == end)
+            break;
+        switch (char c = *pos++) {
+        case '\n':
+            ended = true;
+            return std::size_t(pos - bytes);
+        case '\r':
+            break;
+        case '\\':
+            // Quoted text to be unescaped keeps its escapes for unescape_string.
+            if (unescape && in_quotes)
+                field_text.append(c);
+            escape_pending = true;
+            break;
+        case '"':
+            in_quotes = !in_quotes;
+            if (in_quotes)
+                quoted = true;
+            break;
+        default: // ','
+            if (in_quotes)
+                field_text.append(c);
+            else
+                end_field(max_fields);
+            break;
+        }
+    }
+    return count;
+}
+
+int CsvRec::end_record(int max_fields)
 {
     end_field(max_fields);
+    if (stored < size())
+        erase(begin() + difference_type(stored), end());
+    // Decoded once the whole line is read, so that a bad escape never leaves
+    // the rest of the line to be taken for the next record.
+    for (size_type i = 0; unescape && i < size(); ++i) {
+        StrAsc& field = (*this)[i];
+        if (!quoted_fields[i] || field.find("\\") == StrAsc::npos)
+            continue;
+        try {
+            field = unescape_string(field);
+        } catch (...) {
+            erase(begin() + difference_type(i), end());
+            quoted_fields.resize(i);
+            throw;
+        }
+    }
     return field_count;
 }
 
 int CsvRec::read(std::istream& in, int max_fields)
 {
-    start_record();
+    begin_record();
     char c;
     while (in.get(c))
         if (add_char(c, max_fields))
             break;
-    return finish_record(max_fields);
+    return end_record(max_fields);
 }
 
 int CsvRec::read(std::FILE* in, int max_fields)
 {
-    start_record();
+    begin_record();
     if (in != nullptr) {
         for (int c; (c = std::fgetc(in)) != EOF;)
             if (add_char(char(c), max_fields))
                 break;
     }
-    return finish_record(max_fields);
+    return end_record(max_fields);
 }
 
 } // namespace Tev

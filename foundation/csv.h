@@ -3,8 +3,10 @@
 // that holds commas and mark the field as quoted (readers tell text from
 // numbers that way); a quote character itself is never stored, so a quote
 // inside a field is written with a backslash before it. A backslash makes
-// the next character literal. With unescaping on, quoted fields also go
-// through unescape_string (JSON-style backslash escapes).
+// the next character literal. With unescaping on, a backslash inside quotes
+// stays in the field with the character after it, and quoted fields go
+// through unescape_string (JSON-style backslash escapes: "\n" in the line is
+// a line feed, "\\" one backslash, "\"" a quote).
 #pragma once
 
 #include "foundation/strings.h"
@@ -31,8 +33,8 @@ public:
     // number of fields the line had, of which at most max_fields are stored
     // (a negative maximum stores all). End of input or a read error ends the
     // line, so reading at the end gives one empty field: test the source
-    // first. std::invalid_argument from unescaping leaves the record partly
-    // filled.
+    // first. std::invalid_argument from unescaping comes once the whole line
+    // is read, and leaves the fields before the one that failed.
     int read(std::istream& in, int max_fields = -1);
     int read(std::FILE* in, int max_fields = -1);
 
@@ -40,16 +42,27 @@ public:
     // feed, even inside quotes).
     bool add_char(char c, int max_fields = -1);
 
+    // A record read from pieces of a buffer, so that the caller knows where
+    // it ends: begin_record(), then feed() piece after piece until it
+    // reports the line end (or the input ends), then end_record(), which
+    // gives the field count as read() does (and throws as it does). feed()
+    // never throws for the text; it returns how many bytes it
+    // used: all of them, or those up to and including the line feed that
+    // ends the record, when it sets ended.
+    void begin_record();
+    std::size_t feed(const char* bytes, std::size_t count, int max_fields, bool& ended);
+    int end_record(int max_fields = -1);
+
     // Whether a field of this record was quoted in the input: by position,
     // or by the field itself (a reference into this record).
     bool is_quoted(size_type index) const { return index < quoted_fields.size() && quoted_fields[index]; }
     bool is_quoted(const StrAsc& field) const;
 
 private:
-    void start_record();
     // Stores the collected field when the count allows, then empties it.
     void end_field(int max_fields);
-    int finish_record(int max_fields);
+    // Takes the bytes up to the first that needs a decision.
+    const char* take_plain(const char* pos, const char* end);
 
     bool escape_pending = false;
     bool in_quotes = false;
@@ -57,6 +70,9 @@ private:
     std::vector<bool> quoted_fields; // by position in the record
     bool quoted = false;
     int field_count = 0;
+    // Fields stored for this record; the elements beyond it are kept from
+    // earlier records so that their storage is reused, and go at its end.
+    size_type stored = 0;
     bool unescape;
 };
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,16 +61,15 @@ TEST(CsvRecRead, Cases)
         {"empty quoted field", "\"\",x\n", false, -1, 2, {"", "x"}, {true, false}},
         {"quote in the middle marks the field", "ab\"c\"d\n", false, -1, 1, {"abcd"}, {true}},
         {"quoted last field", "1,\"t\"\n", false, -1, 2, {"1", "t"}, {false, true}},
-        {"unescape: \\u in a quoted field", "\"\\\\u00e9\"\n", true, -1, 1, {"\xC3\xA9"}, {true}},
-        {"unescape: line feed needs two backslashes", "\"a\\\\nb\"\n", true, -1, 1, {"a\nb"}, {true}},
-        {"unescape: one backslash gives the letter", "\"a\\nb\"\n", true, -1, 1, {"anb"}, {true}},
-        {"unescape: unquoted fields stay", "\\\\n,\"\\\\t\"\n", true, -1, 2, {"\\n", "\t"}, {false, true}},
+        {"unescape: \\u in a quoted field", "\"\\u00e9\"\n", true, -1, 1, {"\xC3\xA9"}, {true}},
+        {"unescape: a line feed", "\"a\\nb\"\n", true, -1, 1, {"a\nb"}, {true}},
+        {"unescape: an escaped backslash", "\"a\\\\nb\"\n", true, -1, 1, {"a\\nb"}, {true}},
+        {"unescape: an escaped quote does not end the quotes", "\"a\\\",b\"\n", true, -1, 1, {"a\",b"}, {true}},
+        {"unescape: unquoted fields stay", "\\\\n,\"\\t\"\n", true, -1, 2, {"\\n", "\t"}, {false, true}},
         {"unescape off keeps escapes", "\"\\\\u00e9\"\n", false, -1, 1, {"\\u00e9"}, {true}},
-        {"unescape: bad escape", "x,\"\\\\q\"\n", true, -1, 0, {"x"}, {false},
-         "invalid escape sequence in string"},
-        {"unescape: bad unicode", "\"\\\\u00g9\"\n", true, -1, 0, {}, {},
-         "invalid unicode sequence in string"},
-        {"unescape: field beyond the maximum is not decoded", "a,\"\\\\q\"\n", true, 1, 2, {"a"}, {false}},
+        {"unescape: bad escape", "x,\"\\q\"\n", true, -1, 0, {"x"}, {false}, "invalid escape sequence in string"},
+        {"unescape: bad unicode", "\"\\u00g9\"\n", true, -1, 0, {}, {}, "invalid unicode sequence in string"},
+        {"unescape: field beyond the maximum is not decoded", "a,\"\\q\"\n", true, 1, 2, {"a"}, {false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +107,53 @@ TEST(CsvRecRead, LineAfterLineStartsClean)
     EXPECT_EQ(quoted_of(rec), (std::vector<bool>(4, false)));
     StrAsc elsewhere("5");
     EXPECT_FALSE(rec.is_quoted(elsewhere)) << "a text that is not a field of the record";
+}
+
+// A bad escape fails its line once the line is read: no field of the record
+// before stays, and the next read starts at the next line.
+TEST(CsvRecRead, AFailedRecordIsReadToItsEnd)
+{
+    std::istringstream in("\"1\",\"2\",\"3\",\"4\"\nx,\"\\q\",y\nz\n");
+    CsvRec rec(true);
+    EXPECT_EQ(rec.read(in), 4);
+    EXPECT_THROW(rec.read(in), std::invalid_argument);
+    EXPECT_EQ(fields_of(rec), std::vector<std::string>{"x"});
+    EXPECT_EQ(rec.read(in), 1);
+    EXPECT_EQ(fields_of(rec), std::vector<std::string>{"z"});
+}
+
+// Fed in two pieces split at every byte, a line gives the fields of a read in
+// one piece, and the piece that holds the line feed is used up to it.
+TEST(CsvRecFeed, AnySplitGivesTheSameRecord)
+{
+    const std::vector<std::pair<bool, std::string>> lines = {
+        {false, "\"2024-05-01 00:00:00\",17,-1.5e3,\"text, with comma\",,\"\"\r\nnext"},
+        {false, "a\\\nb,\\\"c\\\\\nnext"},
+        {true, "\"\\u00e9\\\"\\\\\",\"\\n\",x\nnext"},
+    };
+    for (const auto& [unescape, line] : lines) {
+        SCOPED_TRACE(line);
+        CsvRec whole(unescape);
+        std::istringstream in(line);
+        int count = whole.read(in);
+        std::size_t line_end = line.find("next");
+        for (std::size_t split = 0; split <= line_end; ++split) {
+            SCOPED_TRACE(split);
+            CsvRec rec(unescape);
+            rec.begin_record();
+            bool ended = false;
+            std::size_t used = rec.feed(line.data(), split, -1, ended);
+            if (!ended) {
+                EXPECT_EQ(used, split);
+                used += rec.feed(line.data() + split, line.size() - split, -1, ended);
+            }
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(used, line_end);
+            EXPECT_EQ(rec.end_record(), count);
+            EXPECT_EQ(fields_of(rec), fields_of(whole));
+            EXPECT_EQ(quoted_of(rec), quoted_of(whole));
+        }
+    }
 }
 
 TEST(CsvRecRead, FromAFile)
