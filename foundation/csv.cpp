@@ -17,6 +17,20 @@ int hex_value(char c)
     return c - 'A' + 10;
 }
 
+// Reads the four hexadecimal digits of a \u escape; false when the text ends
+// first. std::invalid_argument for any other character.
+bool read_unit(const char*& pos, const char* end, uint4& value)
+{
+    value = 0;
+    int digits = 0;
+    for (; digits < 4 && pos < end; ++digits, ++pos) {
+        if (!Platform::is_xdigit(static_cast<unsigned char>(*pos)))
+            throw std::invalid_argument("invalid unicode sequence in string");
+        value = value * 16 + uint4(hex_value(*pos));
+    }
+    return digits == 4;
+}
+
 } // namespace
 
 StrAsc unescape_string(const StrAsc& text)
@@ -43,14 +57,17 @@ StrAsc unescape_string(const StrAsc& text)
         case 't': result.append('\t'); break;
         case 'u': {
             uint4 value = 0;
-            int digits = 0;
-            for (; digits < 4 && pos < end; ++digits, ++pos) {
-                if (!Platform::is_xdigit(static_cast<unsigned char>(*pos)))
-                    throw std::invalid_argument("invalid unicode sequence in string");
-                value = value * 16 + uint4(hex_value(*pos));
+            if (!read_unit(pos, end, value))
+                break;
+            // A pair of surrogates written as two escapes is one character.
+            uint4 low = 0;
+            const char* after = pos + 2;
+            if (value >= 0xD800 && value <= 0xDBFF && end - pos >= 6 && pos[0] == '\\' && pos[1] == 'u' &&
+                read_unit(after, end, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+                pos = after;
             }
-            if (digits == 4)
-                result.append_utf8_char(value);
+            result.append_utf8_char(value);
             break;
         }
         default:

@@ -18,7 +18,8 @@
 namespace Tev {
 
 // Decodes backslash escapes: \" \' \/ \\ stand for themselves, \b \f \n \r \t
-// for their control characters, \uXXXX for that UTF-16 unit in UTF-8 (lone
+// for their control characters, \uXXXX for that UTF-16 unit in UTF-8 (a
+// high and a low surrogate in a row as the one character they make, lone
 // surrogates as they are). Throws std::invalid_argument "invalid escape
 // sequence in string" or "invalid unicode sequence in string"; an escape cut
 // off by the end of the text is dropped.
