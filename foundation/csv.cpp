@@ -180,7 +180,7 @@ int CsvRec::end_record(int max_fields)
     // the rest of the line to be taken for the next record.
     for (size_type i = 0; unescape && i < size(); ++i) {
         StrAsc& field = (*this)[i];
-        if (!quoted_fields[i] || field.find("\\") == StrAsc::npos)
+        if (!quoted_fields[i] || field.find("\\") == field.length())
             continue;
         try {
             field = unescape_string(field);
