@@ -1,6 +1,8 @@
 #include "datafiles/data_file_reader.h"
 
 #include "datafiles/data_file_kind.h"
+#include "datafiles/toa1_file_reader.h"
+#include "datafiles/toa5_file_reader.h"
 #include "datafiles/value_name.h"
 
 namespace Veyra::Broker {
@@ -60,10 +62,15 @@ void DataFileReader::add_value_desc(const char* name)
 
 DataFileReaderHandle new_data_file_reader(int4 kind, const ValueFactoryHandle& factory)
 {
-    // Each reader joins here as it is built: TOACI1 and TOA5/TOA6 (kinds 1,
-    // 2, 10), the TOB reader (3, 4, 5), XML (6) and mixed-array CSV (7).
-    (void)factory;
+    // Each reader joins here as it is built: the TOB reader (3, 4, 5), XML (6)
+    // and mixed-array CSV (7) are still to come.
     switch (kind) {
+    case data_file_toaci1:
+        return DataFileReaderHandle(new Toa1FileReader(factory));
+    case data_file_toa5:
+        return DataFileReaderHandle(new Toa5FileReader(factory));
+    case data_file_toa6:
+        return DataFileReaderHandle(new Toa6FileReader(factory));
     default:
         return DataFileReaderHandle();
     }

@@ -1,5 +1,6 @@
 #include "datafiles/data_file_kind.h"
 
+#include "datafiles/tests/support/generated_files.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/json.h"
@@ -14,44 +15,8 @@
 namespace {
 
 using namespace Veyra::Broker;
+using Tev::Testing::GeneratedFiles;
 using Tev::Testing::TempDir;
-
-// Files written by the Python generator from JSON specs (the spec without
-// its "path"), one generator run for a whole table of them.
-class GeneratedFiles {
-public:
-    // Adds a file; returns its path.
-    std::string add(const std::string& name, const std::string& spec)
-    {
-        std::string path = (dir.path() / name).string();
-        specs << (specs.tellp() > 0 ? ",\n" : "") << "{\"path\": \"" << path << "\", " << spec.substr(1);
-        return path;
-    }
-
-    // Runs the generator; each file's report by path.
-    void write()
-    {
-        auto run = Tev::Testing::run_process(
-            {Tev::Testing::python_program(), TEV_TEST_DIR "/peers/datafile_gen.py", "-"}, "[" + specs.str() + "]");
-        ASSERT_EQ(run.exit_code, 0) << run.err;
-        std::istringstream lines(run.out);
-        for (std::string line; std::getline(lines, line);) {
-            Tev::Json::Object report;
-            std::istringstream in(line);
-            report.parse(in);
-            reports[report.get_property_str("path").to_string()] = report;
-        }
-    }
-
-    const Tev::Json::Object& report(const std::string& path) { return reports.at(path); }
-    std::string bytes(const std::string& path) const { return Tev::Testing::read_file(path); }
-    const TempDir& folder() const { return dir; }
-
-private:
-    TempDir dir;
-    std::ostringstream specs;
-    std::map<std::string, Tev::Json::Object> reports;
-};
 
 // The append position: the length, or for an XML file the offset of "</data>".
 uint8 expected_position(GeneratedFiles& files, const std::string& path, int4 kind)
@@ -237,7 +202,7 @@ const AppendCase append_cases[] = {
      R"j({"format": "TOA6", "set": {"types": ["nsec", "ulong", "fp2", "ieee4", "long", "ascii(16)"]}})j", 10, 1, ""},
     {"units of the record number", R"j({"format": "TOA6"})j",
      R"j({"format": "TOA6", "set": {"units": ["TS", "#", "Volts", "Deg C", "", ""]}})j", 10, 1, ""},
-    {"a bad escape", R"j({"format": "RAW", "text": "\"TOA6\",\"a\\\\q\"\r\n"})j", R"j({"format": "TOA6"})j", 10, -3,
+    {"a bad escape", R"j({"format": "RAW", "text": "\"TOA6\",\"a\\q\"\r\n"})j", R"j({"format": "TOA6"})j", 10, -3,
      "invalid escape sequence in string"},
     // TOB1 compares every column, the time and record columns too.
     {"same TOB1 header", R"j({"format": "TOB1", "records": [[1, 2, 3, 12.5, 21.0, 7, "x"]]})j",

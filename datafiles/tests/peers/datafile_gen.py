@@ -4,23 +4,51 @@ descriptions of the formats alone (standard library only).
 
   datafile_gen.py SPEC          writes every file that the JSON spec lists
   datafile_gen.py -             the same with the spec on standard input
+  datafile_gen.py --appender    a process that appends to files while a test
+                                reads them: one JSON command a line on
+                                standard input (see appender), "ok LENGTH"
+                                for each on standard output
 
 The spec is a JSON list with one object per file:
 
   "path"         where to write it (folders are made)
   "format"       TOA5, TOA6, TOB1, TOB2, TOB3, TOACI1, TOAQR1, TOARI1, XML,
-                 CSV, PRINTABLE, BINARY or RAW
+                 CSV, PRINTABLE, BINARY, RAW, TDF (table definitions), FSL
+                 (a label listing) or DLD (a program file holding one)
   "set"          changes to the default table of the format (see Table):
                  any field of Table by name, e.g. {"model": "CR6"}
   "header_only"  write the header and nothing more (the header bytes that new
                  data would get)
   "lead"         text written before everything else (blank lines, spaces)
+  "trailer"      text written after everything else (a line cut short)
   "text"/"hex"   the whole content of a RAW file; the data lines of CSV and
                  PRINTABLE files
   "records"      the data records, each a list of the column values in order
                  (time stamp and record number included where the format has
-                 them); text formats quote strings and write numbers plainly
+                 them); text formats quote strings and write numbers plainly,
+                 NaN and infinities as the quoted words NaN, Inf, -Inf (JSON
+                 has no such numbers: give them as {"num": "NaN"}), and a
+                 {"raw": TEXT} value as the text stands. Quotes and
+                 backslashes in TOA5 and TOA1 texts get a backslash; TOA6
+                 texts are written with JSON escapes ("ascii": true also
+                 escapes every character beyond ASCII)
+  "random"       text formats: records made up here instead, from
+                 {"count", "seed", "columns"}: one column kind a value column
+                 ("number", "float", "int", "text", "stamp"); with "expect"
+                 a path, each record as read back goes there as a JSON line:
+                 {"stamp": nanoseconds since 1990 as decimal text, "record":
+                 number, "values": [numbers, "NaN", "Inf", "-Inf", texts, or
+                 stamps as "stamp" has them]}
   "frames"       TOB2/TOB3: that many empty frames after the header
+  "tables"       TDF: [{"name", "table_size", "time_type", "time_into": [s, ns],
+                 "interval": [s, ns], "fields": [{"type" (the type byte),
+                 "name", "processing", "units", "description", "begin",
+                 "piece", "dims"}]}]; "version" (1), "cut" (bytes left off
+                 the end)
+  "arrays"       FSL and DLD: [{"id", "labels"}] written as the listing does,
+                 or "lines" as they stand; "final" ends the listing with the
+                 storage total line; DLD: "program" lines before it, "closed"
+                 (true) for the marker line after it, "after" lines to end
 
 For each file one JSON line goes to standard output: its path, its length,
 the length of its header, and for XML files the offset of "</data>".
@@ -30,8 +58,11 @@ Table carries every figure a header needs.
 """
 
 import dataclasses
+import datetime
 import json
+import math
 import os
+import random
 import struct
 import sys
 from typing import List, Optional
@@ -107,14 +138,16 @@ def make_table(fmt, changes):
 
 # ---- lines ------------------------------------------------------------------------------------
 
-def quoted(text, escape=False):
+def quoted(text, escape=False, ascii_only=False):
+    """escape: the JSON escapes of TOA6; otherwise a backslash before quotes
+    and backslashes, the only characters a reader cannot take as they are."""
     if escape:
-        text = text.replace('\\', '\\\\').replace('"', '\\"')
-    return '"%s"' % text
+        return json.dumps(text, ensure_ascii=ascii_only)
+    return '"%s"' % text.replace('\\', '\\\\').replace('"', '\\"')
 
 
-def csv_line(items, escape=False):
-    return ','.join(quoted(str(i), escape) for i in items) + CRLF
+def csv_line(items, escape=False, ascii_only=False):
+    return ','.join(quoted(str(i), escape, ascii_only) for i in items) + CRLF
 
 
 def names_of(t):
@@ -139,28 +172,148 @@ def environment_of(t, tag, last):
     return [tag, t.station, t.model, t.serial, t.os, t.program, t.signature, last]
 
 
-def data_line(record, escape=False):
-    """Strings quoted, numbers as they are."""
-    items = []
-    for v in record:
-        if isinstance(v, str):
-            items.append(quoted(v, escape))
-        elif isinstance(v, float) and v != v:
-            items.append('"NaN"')
-        else:
-            items.append(repr(v) if isinstance(v, float) else str(v))
-    return ','.join(items) + CRLF
+SPECIAL_WORDS = {'nan': '"NaN"', 'inf': '"Inf"', '-inf': '"-Inf"'}
+
+
+def field_text(v, escape=False, ascii_only=False):
+    if isinstance(v, dict) and 'raw' in v:
+        return v['raw']
+    if isinstance(v, dict) and 'num' in v:
+        v = float(v['num'])
+    if isinstance(v, str):
+        return quoted(v, escape, ascii_only)
+    if isinstance(v, float) and (v != v or v in (math.inf, -math.inf)):
+        return SPECIAL_WORDS[repr(v)]
+    if isinstance(v, bool):
+        return '-1' if v else '0'
+    return repr(v) if isinstance(v, float) else str(v)
+
+
+def data_line(record, escape=False, ascii_only=False):
+    return ','.join(field_text(v, escape, ascii_only) for v in record) + CRLF
+
+
+# ---- made-up records ------------------------------------------------------------------------------
+
+EPOCH = datetime.date(1990, 1, 1).toordinal()
+TEXT_CHARACTERS = 'abcXYZ 019,.;:-_"\\\'/#()\u00e9\u00fc\u20ac\U0001F600'
+
+
+def stamp_text_and_count(rng):
+    """A stamp text as loggers write them and its nanoseconds since 1990."""
+    day = rng.randrange(0, 40000)
+    date = datetime.date.fromordinal(EPOCH + day)
+    hour, minute, second = rng.randrange(24), rng.randrange(60), rng.randrange(60)
+    digits = rng.choice([0, 0, 1, 3, 6, 9])
+    if rng.random() < 0.1:
+        hour = minute = second = digits = 0
+    fraction = rng.randrange(10 ** digits) if digits else 0
+    nanoseconds = fraction * 10 ** (9 - digits) if digits else 0
+    count = ((day * 24 + hour) * 60 + minute) * 60 + second
+    separator = rng.choice([' ', ' ', 'T'])
+    if hour == 0 and minute == 0 and second == 0 and fraction == 0 and day > 0 and rng.random() < 0.5:
+        # Midnight as the end of the day before.
+        date = datetime.date.fromordinal(EPOCH + day - 1)
+        text = '%04d-%02d-%02d%s24:00:00' % (date.year, date.month, date.day, separator)
+    else:
+        text = '%04d-%02d-%02d%s%02d:%02d:%02d' % (date.year, date.month, date.day, separator, hour, minute, second)
+        if digits:
+            text += '.%0*d' % (digits, fraction)
+    return text, count * 10 ** 9 + nanoseconds
+
+
+def random_number(rng, first):
+    kind = rng.randrange(10)
+    if not first and kind == 0:
+        return rng.choice([math.nan, math.inf, -math.inf])
+    if kind < 3:
+        return rng.randrange(-100000, 100000)
+    if kind < 5:
+        return round(rng.uniform(-1000, 1000), rng.randrange(5))
+    return rng.uniform(-1, 1) * 10 ** rng.randrange(-30, 30)
+
+
+def random_text(rng, escape):
+    characters = TEXT_CHARACTERS + ('\n\t' if escape else '')
+    text = ''
+    while True:
+        more = text + rng.choice(characters)
+        # Strings of 64 bytes hold 63.
+        if len(more.encode()) > 63 or rng.random() < 0.08:
+            return text
+        text = more
+
+
+def expected_number(v, single):
+    if v != v:
+        return 'NaN'
+    if v in (math.inf, -math.inf):
+        return 'Inf' if v > 0 else '-Inf'
+    v = float(v)
+    if single:
+        v = struct.unpack('<f', struct.pack('<f', v))[0] if abs(v) < 3.4e38 else math.copysign(math.inf, v)
+        if v in (math.inf, -math.inf):
+            return 'Inf' if v > 0 else '-Inf'
+    return v
+
+
+def random_records(spec, fmt):
+    """The records to write and, for each, what a reader gives back."""
+    settings = spec['random']
+    rng = random.Random(settings.get('seed', 1))
+    columns = settings['columns']
+    escape = fmt == 'TOA6'
+    single = fmt in ('TOACI1', 'TOAQR1', 'TOARI1')
+    record_no = rng.randrange(0, 1000)
+    records, expected = [], []
+    for index in range(settings['count']):
+        stamp, count = stamp_text_and_count(rng)
+        record_no += rng.randrange(1, 3)
+        row, values = [stamp, record_no], []
+        for kind in columns:
+            if kind in ('number', 'float'):
+                v = random_number(rng, index == 0)
+                row.append(v)
+                values.append(expected_number(v, single or kind == 'float'))
+            elif kind == 'int':
+                v = rng.randrange(-2 ** 31, 2 ** 31)
+                row.append(v)
+                values.append(expected_number(v, single))
+            elif kind == 'text':
+                v = random_text(rng, escape)
+                row.append(v)
+                values.append(v)
+            else:
+                text, ns = stamp_text_and_count(rng)
+                row.append(text)
+                values.append(str(ns))
+        records.append(row)
+        expected.append({'stamp': str(count), 'record': record_no, 'values': values})
+    return records, expected
+
+
+def records_of(spec, fmt):
+    if 'random' not in spec:
+        return spec.get('records', [])
+    records, expected = random_records(spec, fmt)
+    if spec['random'].get('expect'):
+        # Texts beyond ASCII as UTF-8, not as escapes.
+        with open(spec['random']['expect'], 'w', encoding='utf-8') as f:
+            for e in expected:
+                f.write(json.dumps(e, ensure_ascii=False) + '\n')
+    return records
 
 
 # ---- writers: each gives (header bytes, body bytes) ---------------------------------------------
 
 def write_toa5(spec, t, tag='TOA5'):
     escape = tag == 'TOA6'
-    header = csv_line(environment_of(t, tag, t.table), escape) + csv_line(names_of(t), escape) + \
-        csv_line(units_of(t), escape) + csv_line(processes_of(t), escape)
+    ascii_only = spec.get('ascii', False)
+    header = ''.join(csv_line(line, escape, ascii_only) for line in
+                     (environment_of(t, tag, t.table), names_of(t), units_of(t), processes_of(t)))
     if tag == 'TOA6':
-        header += csv_line(types_of(t), escape)
-    body = ''.join(data_line(r, escape) for r in spec.get('records', []))
+        header += csv_line(types_of(t), escape, ascii_only)
+    body = ''.join(data_line(r, escape, ascii_only) for r in records_of(spec, tag))
     return header.encode(), body.encode()
 
 
@@ -211,8 +364,60 @@ def write_tob3(spec, t):
 def write_toa1(spec, t, tag='TOACI1'):
     env = t.environment if t.environment is not None else [tag, t.station, t.table]
     header = csv_line(env) + csv_line(names_of(t))
-    body = ''.join(data_line(r) for r in spec.get('records', []))
+    body = ''.join(data_line(r) for r in records_of(spec, tag))
     return header.encode(), body.encode()
+
+
+def tdf_bytes(spec):
+    def text(value):
+        return value.encode() + b'\0'
+
+    def pair(value):
+        return struct.pack('>II', *value)
+
+    out = bytes([spec.get('version', 1)])
+    for table in spec.get('tables', []):
+        out += text(table['name']) + struct.pack('>IB', table.get('table_size', 1000), table.get('time_type', 0))
+        out += pair(table.get('time_into', [0, 0])) + pair(table.get('interval', [60, 0]))
+        for field in table.get('fields', []):
+            out += bytes([field['type']]) + text(field['name']) + bytes([field.get('reserved', 42)])
+            out += text(field.get('processing', '')) + text(field.get('units', '')) + text(field.get('description', ''))
+            out += struct.pack('>II', field.get('begin', 1), field.get('piece', 1))
+            out += b''.join(struct.pack('>I', d) for d in field.get('dims', [])) + struct.pack('>I', 0)
+        out += b'\x00'
+    cut = spec.get('cut', 0)
+    return out[:len(out) - cut] if cut else out
+
+
+def write_tdf(spec, t):
+    return b'', tdf_bytes(spec)
+
+
+def listing_lines(spec):
+    if 'lines' in spec:
+        return list(spec['lines'])
+    lines = ['Output Array Definitions', '']
+    for array in spec.get('arrays', []):
+        lines.append('*Table %d  Output_Table  60.00 Sec' % array['id'])
+        lines.append('1 %d L' % array['id'])
+        lines += ['%d %s L' % (k + 2, label) for k, label in enumerate(array['labels'])]
+        lines.append('')
+    if spec.get('final'):
+        lines.append('Estimated Total Final Storage Locations used per day %d' % 96)
+    return lines
+
+
+def write_fsl(spec, t):
+    return b'', ''.join(line + CRLF for line in listing_lines(spec)).encode()
+
+
+def write_dld(spec, t):
+    program = spec.get('program', ['; program', 'MODE 1', 'SCAN RATE 60'])
+    lines = list(program) + [';%'] + [';' + line if line else ';' for line in listing_lines(spec)]
+    if spec.get('closed', True):
+        lines.append(';%')
+    lines += spec.get('after', ['MODE 4', 'END'])
+    return b'', ''.join(line + CRLF for line in lines).encode()
 
 
 def xml_text(text):
@@ -259,6 +464,7 @@ WRITERS = {
     'TOACI1': write_toa1, 'TOAQR1': lambda s, t: write_toa1(s, t, 'TOAQR1'),
     'TOARI1': lambda s, t: write_toa1(s, t, 'TOARI1'), 'XML': write_xml,
     'CSV': write_plain, 'PRINTABLE': write_plain, 'BINARY': write_raw, 'RAW': write_raw,
+    'TDF': write_tdf, 'FSL': write_fsl, 'DLD': write_dld,
 }
 
 
@@ -267,7 +473,7 @@ def write(spec):
     table = make_table(fmt, spec.get('set'))
     header, body = WRITERS[fmt](spec, table)
     lead = spec.get('lead', '').encode()
-    content = lead + header + (b'' if spec.get('header_only') else body)
+    content = lead + header + (b'' if spec.get('header_only') else body) + spec.get('trailer', '').encode()
     path = spec['path']
     if os.path.dirname(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -280,7 +486,47 @@ def write(spec):
     return report
 
 
+def appender():
+    """Commands, one JSON object a line:
+      {"path", "format", "records"} appends the data lines of the records
+      {"path", "text"}              appends the text (a piece of a line, say)
+      {"path", ..., "keep": n}      appends only the first n bytes; the rest
+                                    waits for {"path", "rest": true}
+      {"write": SPEC}               writes a file afresh, as the spec list does
+    Each is answered with "ok" and the file's length once it is on disk."""
+    pending = {}
+    for line in sys.stdin:
+        if not line.strip():
+            continue
+        command = json.loads(line)
+        if 'write' in command:
+            path = command['write']['path']
+            write(command['write'])
+        else:
+            path = command['path']
+            if command.get('rest'):
+                content = pending.pop(path, b'')
+            elif 'text' in command:
+                content = command['text'].encode()
+            else:
+                fmt = command['format']
+                escape = fmt == 'TOA6'
+                content = ''.join(data_line(r, escape) for r in command['records']).encode()
+            keep = command.get('keep')
+            if keep is not None:
+                pending[path] = content[keep:]
+                content = content[:keep]
+            with open(path, 'ab') as f:
+                f.write(content)
+                f.flush()
+                os.fsync(f.fileno())
+        print('ok %d' % os.path.getsize(path), flush=True)
+
+
 def main():
+    if sys.argv[1] == '--appender':
+        appender()
+        return
     source = sys.stdin if sys.argv[1] == '-' else open(sys.argv[1])
     for spec in json.load(source):
         print(json.dumps(write(spec)))

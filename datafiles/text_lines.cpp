@@ -1,0 +1,108 @@
+#include "datafiles/text_lines.h"
+
+#include "foundation/checksums.h"
+#include "foundation/file_system.h"
+
+#include <cstring>
+
+namespace Veyra::Broker {
+
+namespace {
+
+constexpr std::size_t first_buffer_size = 64 * 1024;
+
+} // namespace
+
+void TextLines::attach(std::FILE* attached)
+{
+    file = attached;
+    filled = 0;
+    next = 0;
+    buffer_pos = 0;
+    file_pos = -1;
+    if (!file)
+        return;
+    // Our buffer is the only one: reads go straight into it.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (buffer.empty())
+        buffer.resize(first_buffer_size);
+}
+
+void TextLines::seek(int8 position)
+{
+    if (position >= buffer_pos && position <= buffer_pos + int8(filled)) {
+        next = std::size_t(position - buffer_pos);
+        return;
+    }
+    filled = 0;
+    next = 0;
+    buffer_pos = position;
+}
+
+int8 TextLines::length() const { return file ? Tev::long_file_length(file) : 0; }
+
+bool TextLines::fill(std::size_t& keep)
+{
+    if (!file)
+        return false;
+    if (keep > 0 && (filled == buffer.size() || keep >= buffer.size() / 2)) {
+        std::memmove(buffer.data(), buffer.data() + keep, filled - keep);
+        filled -= keep;
+        next -= keep;
+        buffer_pos += int8(keep);
+        keep = 0;
+    }
+    if (filled == buffer.size())
+        buffer.resize(buffer.size() * 2); // one line longer than the buffer
+    int8 wanted = buffer_pos + int8(filled);
+    if (file_pos != wanted) {
+        if (Tev::file_seek64(file, wanted, SEEK_SET) != 0) {
+            file_pos = -1;
+            return false;
+        }
+        file_pos = wanted;
+    }
+    // A logger may have appended since the last read met the end.
+    std::clearerr(file);
+    std::size_t count = std::fread(buffer.data() + filled, 1, buffer.size() - filled, file);
+    filled += count;
+    file_pos += int8(count);
+    return count > 0;
+}
+
+int TextLines::read(Tev::CsvRec& rec, int max_fields, bool& complete)
+{
+    rec.begin_record();
+    std::size_t start = next;
+    for (;;) {
+        if (next == filled && !fill(start)) {
+            complete = false;
+            return rec.end_record(max_fields);
+        }
+        bool ended = false;
+        next += rec.feed(buffer.data() + next, filled - next, max_fields, ended);
+        if (ended) {
+            complete = true;
+            return rec.end_record(max_fields);
+        }
+    }
+}
+
+int8 TextLines::line_feed_before(int8 position)
+{
+    if (!file || Tev::file_seek64(file, position, SEEK_SET) != 0)
+        return -1;
+    file_pos = -1;
+    int8 found = Tev::search_file_backward(file, "\n", 1);
+    return found >= position ? -1 : found;
+}
+
+uint2 TextLines::signature(int8 offset, int8 count)
+{
+    if (!file || Tev::file_seek64(file, offset, SEEK_SET) != 0)
+        return Tev::sig_seed;
+    file_pos = -1;
+    return Tev::calc_file_sig(file, count);
+}
+
+} // namespace Veyra::Broker
