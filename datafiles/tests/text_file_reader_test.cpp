@@ -23,12 +23,14 @@ namespace {
 
 using namespace Veyra::Broker;
 using Tev::Testing::FileAppender;
+using Tev::Testing::columns_spec;
+using Tev::Testing::fixed_spec;
+using Tev::Testing::record_json;
+using Tev::Testing::records_json;
 using Tev::Testing::GeneratedFiles;
 using ValueTypes::VStamp;
 
 // ---- helpers ------------------------------------------------------------------------------------
-
-bool is_toa1(const std::string& format) { return format.rfind("TOA", 0) == 0 && format.size() == 6; }
 
 DataFileReaderHandle open_reader(const std::string& path, const std::string& option = "")
 {
@@ -47,49 +49,6 @@ double number_of(const Value& value)
     double number = 0;
     EXPECT_TRUE(value.to_double(number));
     return number;
-}
-
-// The spec of a file of the format whose value columns are of these kinds
-// (the generator's "number", "float", "int", "text", "stamp").
-std::string columns_spec(const std::string& format, const std::vector<std::string>& kinds,
-                         const std::string& more_set = "")
-{
-    std::string fields = is_toa1(format)
-                             ? R"j({"name": "TMSTAMP"}, {"name": "RECNBR"})j"
-                             : R"j({"name": "TIMESTAMP", "units": "TS", "type": "NSec"},
-                                   {"name": "RECORD", "units": "RN", "type": "ULONG"})j";
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        const std::string& kind = kinds[i];
-        std::string type = kind == "float" ? "IEEE4" : kind == "int" ? "LONG" : kind == "text" ? "ASCII(64)"
-                           : kind == "stamp" ? "NSec" : "IEEE8";
-        fields += ", {\"name\": \"" + kind + std::to_string(i) + "\", \"units\": \"u" + std::to_string(i) +
-                  "\", \"process\": \"Smp\", \"type\": \"" + type + "\"}";
-    }
-    return "\"format\": \"" + format + "\", \"set\": {\"fields\": [" + fields + "]" + more_set + "}";
-}
-
-// Records of a file with the default columns (number, number, number, text);
-// more goes into the spec, more_set into its changes of the table.
-std::string fixed_spec(const std::string& format, const std::string& records, const std::string& more = "",
-                       const std::string& more_set = "")
-{
-    return "{" + columns_spec(format, {"number", "number", "number", "text"}, more_set) + ", \"records\": [" +
-           records + "]" + more + "}";
-}
-
-std::string record_json(int i, const std::string& text = "")
-{
-    return "[\"2024-05-01 " + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00:00\", " +
-           std::to_string(100 + i) + ", " + std::to_string(i) + ".5, -" + std::to_string(i) + "e3, " +
-           std::to_string(i * 7) + ", \"" + (text.empty() ? "line " + std::to_string(i) : text) + "\"]";
-}
-
-std::string records_json(int first, int count)
-{
-    std::string out;
-    for (int i = first; i < first + count; ++i)
-        out += (out.empty() ? "" : ", ") + record_json(i);
-    return out;
 }
 
 // The absolute offsets at which the lines after the header start.

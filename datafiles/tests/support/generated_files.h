@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Tev::Testing {
 
@@ -19,6 +20,23 @@ const std::string& datafile_generator();
 
 // The text as a JSON string, quotes included.
 std::string json_string(const std::string& text);
+
+// Specs of text data files (TOA5, TOA6, TOACI1, TOAQR1, TOARI1), without their path.
+//
+// The fields of a file whose value columns are of these kinds (the
+// generator's "number", "float", "int", "text", "stamp"), named by kind and
+// position; more_set goes into the changes of the table.
+std::string columns_spec(const std::string& format, const std::vector<std::string>& kinds,
+                         const std::string& more_set = "");
+// A whole spec with three number columns and a text column, and the records;
+// more goes into the spec.
+std::string fixed_spec(const std::string& format, const std::string& records, const std::string& more = "",
+                       const std::string& more_set = "");
+// Record i of such a file: hour i of 2024-05-01, record number 100 + i,
+// i.5, -i000, 7i and "line i" (or the text).
+std::string record_json(int i, const std::string& text = "");
+// Records first to first + count - 1, joined by commas.
+std::string records_json(int first, int count);
 
 // Files from JSON specs (a spec without its "path"), one generator run for a
 // whole table of them.
