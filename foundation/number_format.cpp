@@ -428,8 +428,32 @@ const char* float_to_string(StrAsc& dest, double value, unsigned precision, bool
 
 // ---- reading --------------------------------------------------------------------------
 
+namespace {
+
+// The common case of the classic locale, read in place: a sign and digits
+// with an optional fraction and exponent. False when the text needs the
+// general reader (no number where one starts, a value out of range).
+bool read_classic(const char* text, double& value)
+{
+    while (Platform::is_space(static_cast<unsigned char>(*text)))
+        ++text;
+    const char* start = *text == '+' ? text + 1 : text;
+    const char* digits = *start == '-' && start == text ? start + 1 : start;
+    if (!Platform::is_digit(static_cast<unsigned char>(*digits)) &&
+        !(*digits == '.' && Platform::is_digit(static_cast<unsigned char>(digits[1]))))
+        return false;
+    auto outcome = std::from_chars(start, start + std::strlen(start), value);
+    return outcome.ec == std::errc();
+}
+
+} // namespace
+
 double str_to_double(const char* text, const std::locale& locale, bool strict)
 {
+    // Data files are read in the classic locale, number after number.
+    double value;
+    if (text && (&locale == &std::locale::classic() || locale == std::locale::classic()) && read_classic(text, value))
+        return value;
     return parse_double(text, Punct<char>(locale), strict);
 }
 

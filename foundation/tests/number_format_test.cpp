@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iomanip>
 #include <limits>
+#include <locale>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -282,6 +285,16 @@ const ReadCase read_cases[] = {
     {"   ", nan, true},
     {"1e999", nan, true},        // too large does not read
     {"--1", nan, true},
+    {"+-1", nan, true},
+    {"-+1", nan, true},
+    {"+.5", 0.5, false},
+    {"-.5e1", -5.0, false},
+    {"- 1", nan, true},
+    {"-0", -0.0, false},
+    {"007.50", 7.5, false},
+    {"123456789012345678901234567890", 1.2345678901234568e29, false},
+    {"4.9e-324", 4.9e-324, false},
+    {"1.7976931348623157e308", 1.7976931348623157e308, false},
 };
 
 void expect_same(double got, double want, const std::string& context)
@@ -329,6 +342,48 @@ void check_read_cases()
 }
 
 TEST(StrToDouble, CaseTable) { check_read_cases(); }
+
+// The classic locale reads plain numbers in place; any other locale with the
+// same punctuation takes the general way. Both give the same double.
+TEST(StrToDouble, ClassicAsTheGeneralWay)
+{
+    const std::locale same_punctuation(std::locale::classic(), new std::numpunct<char>);
+    ASSERT_FALSE(same_punctuation == std::locale::classic());
+    std::vector<std::string> texts;
+    for (const auto& c : read_cases)
+        texts.push_back(c.text);
+    std::mt19937 random(12);
+    const char pieces[] = "0123456789.eE+- x";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int n = int(random() % 12); n > 0; --n)
+            text += pieces[random() % (sizeof pieces - 1)];
+        texts.push_back(text);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        std::uniform_real_distribution<double> mantissa(-10, 10);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*e", int(random() % 18), mantissa(random) * std::pow(10.0, int(random() % 600) - 300));
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        bool general_throws = false, classic_throws = false;
+        double general = 0, classic = 0;
+        try {
+            general = Tev::str_to_double(text.c_str(), same_punctuation, true);
+        } catch (const std::invalid_argument&) {
+            general_throws = true;
+        }
+        try {
+            classic = Tev::str_to_double(text.c_str(), std::locale::classic(), true);
+        } catch (const std::invalid_argument&) {
+            classic_throws = true;
+        }
+        ASSERT_EQ(classic_throws, general_throws) << "\"" << text << "\"";
+        if (!general_throws)
+            expect_same(classic, general, "\"" + text + "\"");
+    }
+}
 
 TEST(StrToDouble, SameUnderGermanProcessLocale)
 {
