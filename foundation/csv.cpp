@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace Tev {
@@ -88,24 +89,39 @@ void CsvRec::begin_record()
 {
     stored = 0;
     quoted_fields.clear();
-    field_text.clear();
+    field = nullptr;
     escape_pending = false;
     in_quotes = false;
     quoted = false;
     field_count = 0;
 }
 
-void CsvRec::end_field(int max_fields)
+StrAsc& CsvRec::field_text(int max_fields)
 {
-    ++field_count;
-    if (max_fields < 0 || field_count <= max_fields) {
+    if (field)
+        return *field;
+    // The text goes straight into the record's element (whose storage stays
+    // from the records before), or into scratch beyond the maximum.
+    if (max_fields < 0 || field_count < max_fields) {
         if (stored == size())
             emplace_back();
-        (*this)[stored++] = field_text;
+        field = &(*this)[stored];
+    } else {
+        field = &skipped;
+    }
+    field->clear();
+    return *field;
+}
+
+void CsvRec::end_field(int max_fields)
+{
+    if (&field_text(max_fields) != &skipped) {
+        ++stored;
         quoted_fields.push_back(quoted);
     }
+    ++field_count;
     quoted = false;
-    field_text.clear();
+    field = nullptr;
 }
 
 bool CsvRec::add_char(char c, int max_fields)
@@ -115,17 +131,21 @@ bool CsvRec::add_char(char c, int max_fields)
     return ended;
 }
 
-const char* CsvRec::take_plain(const char* pos, const char* end)
+const char* CsvRec::take_plain(const char* pos, const char* end, int max_fields)
 {
+    // The bytes that need a decision: line feed, carriage return, backslash,
+    // quote and comma.
+    static constexpr auto special = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : {'\n', '\r', '\\', '"', ','})
+            table[c] = true;
+        return table;
+    }();
     const char* run = pos;
-    while (pos < end) {
-        char c = *pos;
-        if (c == '\n' || c == '\r' || c == '\\' || c == '"' || c == ',')
-            break;
+    while (pos < end && !special[static_cast<unsigned char>(*pos)])
         ++pos;
-    }
     if (pos > run)
-        field_text.append(run, uint4(pos - run));
+        (field ? *field : field_text(max_fields)).append(run, uint4(pos - run));
     return pos;
 }
 
@@ -136,11 +156,11 @@ std::size_t CsvRec::feed(const char* bytes, std::size_t count, int max_fields, b
     const char* end = bytes + count;
     while (pos < end) {
         if (escape_pending) {
-            field_text.append(*pos++);
+            field_text(max_fields).append(*pos++);
             escape_pending = false;
             continue;
         }
-        pos = take_plain(pos, end);
+        pos = take_plain(pos, end, max_fields);
         if (pos == end)
             break;
         switch (char c = *pos++) {
@@ -152,7 +172,7 @@ std::size_t CsvRec::feed(const char* bytes, std::size_t count, int max_fields, b
         case '\\':
             // Quoted text to be unescaped keeps its escapes for unescape_string.
             if (unescape && in_quotes)
-                field_text.append(c);
+                field_text(max_fields).append(c);
             escape_pending = true;
             break;
         case '"':
@@ -162,7 +182,7 @@ std::size_t CsvRec::feed(const char* bytes, std::size_t count, int max_fields, b
             break;
         default: // ','
             if (in_quotes)
-                field_text.append(c);
+                field_text(max_fields).append(c);
             else
                 end_field(max_fields);
             break;

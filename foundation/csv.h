@@ -60,14 +60,17 @@ public:
     bool is_quoted(const StrAsc& field) const;
 
 private:
-    // Stores the collected field when the count allows, then empties it.
+    // Where the text of the field being read goes.
+    StrAsc& field_text(int max_fields);
+    // Counts the field, and keeps it when the count allows.
     void end_field(int max_fields);
     // Takes the bytes up to the first that needs a decision.
-    const char* take_plain(const char* pos, const char* end);
+    const char* take_plain(const char* pos, const char* end, int max_fields);
 
     bool escape_pending = false;
     bool in_quotes = false;
-    StrAsc field_text;
+    StrAsc* field = nullptr;   // the text of the field being read, once it has any
+    StrAsc skipped;            // the text of fields beyond the maximum
     std::vector<bool> quoted_fields; // by position in the record
     bool quoted = false;
     int field_count = 0;
