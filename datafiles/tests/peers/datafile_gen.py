@@ -34,7 +34,12 @@ The spec is a JSON list with one object per file:
                  escapes every character beyond ASCII)
   "random"       text formats: records made up here instead, from
                  {"count", "seed", "columns"}: one column kind a value column
-                 ("number", "float", "int", "text", "stamp"); with "expect"
+                 ("number", "float", "reading" (a logger's reading of up to
+                 three decimals), "int", "text", "stamp"); "steady" makes
+                 the stamps one second apart in one form and the record
+                 numbers consecutive; "size" in place
+                 of "count" writes records until their bytes reach it (the
+                 report then gives their count); with "expect"
                  a path, each record as read back goes there as a JSON line:
                  {"stamp": nanoseconds since 1990 as decimal text, "record":
                  number, "values": [numbers, "NaN", "Inf", "-Inf", texts, or
@@ -59,6 +64,7 @@ Table carries every figure a header needs.
 
 import dataclasses
 import datetime
+import itertools
 import json
 import math
 import os
@@ -196,6 +202,7 @@ def data_line(record, escape=False, ascii_only=False):
 # ---- made-up records ------------------------------------------------------------------------------
 
 EPOCH = datetime.date(1990, 1, 1).toordinal()
+STEADY_START = datetime.date(2024, 1, 1).toordinal()
 TEXT_CHARACTERS = 'abcXYZ 019,.;:-_"\\\'/#()\u00e9\u00fc\u20ac\U0001F600'
 
 
@@ -257,24 +264,35 @@ def expected_number(v, single):
     return v
 
 
-def random_records(spec, fmt):
-    """The records to write and, for each, what a reader gives back."""
+def random_rows(spec, fmt):
+    """Made-up records without end: each with what a reader gives back."""
     settings = spec['random']
     rng = random.Random(settings.get('seed', 1))
     columns = settings['columns']
     escape = fmt == 'TOA6'
     single = fmt in ('TOACI1', 'TOAQR1', 'TOARI1')
     record_no = rng.randrange(0, 1000)
-    records, expected = [], []
-    for index in range(settings['count']):
-        stamp, count = stamp_text_and_count(rng)
-        record_no += rng.randrange(1, 3)
+    steady = settings.get('steady')
+    for index in itertools.count():
+        if steady:
+            # As a logger writes them: one form, one record a second.
+            count = (STEADY_START - EPOCH) * 86400 + index
+            moment = datetime.datetime.fromordinal(EPOCH) + datetime.timedelta(seconds=count)
+            stamp, count = moment.strftime('%Y-%m-%d %H:%M:%S'), count * 10 ** 9
+            record_no += 1
+        else:
+            stamp, count = stamp_text_and_count(rng)
+            record_no += rng.randrange(1, 3)
         row, values = [stamp, record_no], []
         for kind in columns:
             if kind in ('number', 'float'):
                 v = random_number(rng, index == 0)
                 row.append(v)
                 values.append(expected_number(v, single or kind == 'float'))
+            elif kind == 'reading':
+                v = round(rng.uniform(-500, 500), rng.randrange(4))
+                row.append(v)
+                values.append(expected_number(v, single))
             elif kind == 'int':
                 v = rng.randrange(-2 ** 31, 2 ** 31)
                 row.append(v)
@@ -287,9 +305,30 @@ def random_records(spec, fmt):
                 text, ns = stamp_text_and_count(rng)
                 row.append(text)
                 values.append(str(ns))
-        records.append(row)
-        expected.append({'stamp': str(count), 'record': record_no, 'values': values})
-    return records, expected
+        yield row, {'stamp': str(count), 'record': record_no, 'values': values}
+
+
+def random_records(spec, fmt):
+    """The records to write and, for each, what a reader gives back."""
+    pairs = list(itertools.islice(random_rows(spec, fmt), spec['random']['count']))
+    return [row for row, _ in pairs], [expected for _, expected in pairs]
+
+
+def stream_random(spec, fmt, f):
+    """Made-up records written straight to the file until it holds "size"
+    bytes of them (files too large to build in memory); their count."""
+    escape = fmt == 'TOA6'
+    size, written, count, lines = spec['random']['size'], 0, 0, []
+    for row, _ in random_rows(spec, fmt):
+        line = data_line(row, escape).encode()
+        lines.append(line)
+        written += len(line)
+        count += 1
+        if len(lines) == 10000 or written >= size:
+            f.write(b''.join(lines))
+            lines = []
+        if written >= size:
+            return count
 
 
 def records_of(spec, fmt):
@@ -471,7 +510,8 @@ WRITERS = {
 def write(spec):
     fmt = spec['format']
     table = make_table(fmt, spec.get('set'))
-    header, body = WRITERS[fmt](spec, table)
+    streamed = 'size' in spec.get('random', {})
+    header, body = WRITERS[fmt]({} if streamed else spec, table)
     lead = spec.get('lead', '').encode()
     content = lead + header + (b'' if spec.get('header_only') else body) + spec.get('trailer', '').encode()
     path = spec['path']
@@ -479,7 +519,11 @@ def write(spec):
         os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as f:
         f.write(content)
-    report = {'path': path, 'length': len(content), 'header_length': len(lead) + len(header)}
+        if streamed:
+            records = stream_random(spec, fmt, f)
+    report = {'path': path, 'length': os.path.getsize(path), 'header_length': len(lead) + len(header)}
+    if streamed:
+        report['records'] = records
     if fmt == 'XML':
         end = content.find(b'</data>')
         report['data_end'] = end if end >= 0 else None
