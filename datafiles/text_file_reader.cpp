@@ -225,9 +225,9 @@ bool TextFileReader::read_line(Tev::CsvRec& rec, int max_fields, int& count)
         try {
             count = lines.read(rec, max_fields, complete);
         } catch (...) {
-            if (!complete)
-                lines.seek(start);
-            throw;
+            // A bad escape in a line still being written waits for its end.
+            if (complete)
+                throw;
         }
         if (!complete) {
             lines.seek(start);

@@ -236,30 +236,42 @@ TEST(TextDataFiles, AlignmentOverShortLines)
 }
 
 // A last line still being written: found by seek_last when it can hold a
-// record, never read before its line end.
+// record, never read before its line end (not even when it is malformed so
+// far).
 TEST(TextDataFiles, LastLineWithoutItsEnd)
 {
-    const std::string long_tail = R"j("2024-05-01 06:00:00",106,6.5,-6e3,4)j";
-    const std::string short_tail = R"j("2024-05-01 06:0)j";
+    struct Tail {
+        std::string text;
+        bool holds_a_record;   // enough fields to be aligned on
+    };
+    const Tail tails[] = {
+        {R"j("2024-05-01 06:00:00",106,6.5,-6e3,4)j", true},
+        {R"j("2024-05-01 06:00:00",106,6.5,-6e3,4,"bad\q)j", true},
+        {R"j("2024-05-01 06:0)j", false},
+    };
     GeneratedFiles files;
-    std::vector<std::pair<std::string, std::string>> paths;
+    struct File {
+        std::string path;
+        std::string format;
+        const Tail* tail;
+    };
+    std::vector<File> paths;
     for (const char* format : formats)
-        for (const std::string& tail : {long_tail, short_tail})
-            paths.emplace_back(files.add(std::string(format) + std::to_string(tail.size()) + ".dat",
-                                         fixed_spec(format, records_json(1, 3),
-                                                    ", \"trailer\": " + Tev::Testing::json_string(tail))),
-                               format);
+        for (const Tail& tail : tails)
+            paths.push_back({files.add(std::string(format) + std::to_string(paths.size()) + ".dat",
+                                       fixed_spec(format, records_json(1, 3),
+                                                  ", \"trailer\": " + Tev::Testing::json_string(tail.text))),
+                             format, &tail});
     files.write();
-    for (const auto& [path, format] : paths) {
+    for (const auto& [path, format, tail] : paths) {
         SCOPED_TRACE(path);
         const std::string bytes = files.bytes(path);
         const int8 header = header_length(files, path);
         std::vector<int8> starts = line_starts(bytes, header);
         ASSERT_EQ(starts.size(), 4u);
-        bool long_line = bytes.size() - std::size_t(starts[3]) == long_tail.size();
         DataFileReaderHandle reader = open_reader(path);
         reader->seek_last(0);
-        EXPECT_EQ(reader->get_data_pos() + header, long_line || format == "TOACI1" ? starts[3] : starts[2]);
+        EXPECT_EQ(reader->get_data_pos() + header, tail->holds_a_record || format == "TOACI1" ? starts[3] : starts[2]);
 
         reader->seek_data(0, true);
         RecordHandle record;
