@@ -11,7 +11,7 @@
 //
 // Bounds: a text column has at most max_string_length characters and a
 // record at most max_descriptions descriptions once its texts are spread
-// (each description takes a few hundred bytes); larger figures make the file
+// (about 425 bytes each, so 110 MB at most); larger figures make the file
 // "corrupt".
 //
 // A last line without its line end is still being written: it reads as "no
