@@ -4,6 +4,7 @@
 #include "datafiles/text_file_reader.h"
 
 #include "datafiles/tests/support/generated_files.h"
+#include "datafiles/tests/support/value_text.h"
 #include "datafiles/toa1_file_reader.h"
 #include "datafiles/toa5_file_reader.h"
 #include "datafiles/value_types.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ using Tev::Testing::fixed_spec;
 using Tev::Testing::record_json;
 using Tev::Testing::records_json;
 using Tev::Testing::GeneratedFiles;
+using Tev::Testing::number_of;
+using Tev::Testing::text_of;
 using ValueTypes::VStamp;
 
 // ---- helpers ------------------------------------------------------------------------------------
@@ -35,20 +39,6 @@ using ValueTypes::VStamp;
 DataFileReaderHandle open_reader(const std::string& path, const std::string& option = "")
 {
     return make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc(option.c_str()));
-}
-
-std::string text_of(const Value& value)
-{
-    std::ostringstream out;
-    value.format(out);
-    return out.str();
-}
-
-double number_of(const Value& value)
-{
-    double number = 0;
-    EXPECT_TRUE(value.to_double(number));
-    return number;
 }
 
 // The absolute offsets at which the lines after the header start.
@@ -71,6 +61,33 @@ int8 header_length(const GeneratedFiles& files, const std::string& path)
 }
 
 const char* const formats[] = {"TOA5", "TOA6", "TOACI1"};
+
+// One file for each of the formats, from the spec that spec_of gives for it.
+struct FilePerFormat {
+    explicit FilePerFormat(const std::function<std::string(const std::string& format)>& spec_of)
+    {
+        for (const char* format : formats)
+            paths.push_back(files.add(std::string(format) + ".dat", spec_of(format)));
+        files.write();
+    }
+
+    // The bytes of the file of format f, its header length and the offsets
+    // of its lines after the header.
+    struct Layout {
+        std::string bytes;
+        int8 header;
+        std::vector<int8> starts;
+    };
+    Layout layout(std::size_t f) const
+    {
+        Layout made{files.bytes(paths[f]), header_length(files, paths[f]), {}};
+        made.starts = line_starts(made.bytes, made.header);
+        return made;
+    }
+
+    GeneratedFiles files;
+    std::vector<std::string> paths;
+};
 
 // ---- reading back what the generator wrote -----------------------------------------------------
 
@@ -158,22 +175,16 @@ TEST(TextDataFiles, ReadBackWhatTheGeneratorWrote)
 
 TEST(TextDataFiles, PositionsAndAlignment)
 {
-    GeneratedFiles files;
-    std::vector<std::string> paths;
-    for (const char* format : formats)
-        paths.push_back(files.add(std::string(format) + ".dat", fixed_spec(format, records_json(1, 5))));
-    files.write();
+    FilePerFormat written([](const std::string& format) { return fixed_spec(format, records_json(1, 5)); });
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         SCOPED_TRACE(formats[f]);
-        const std::string bytes = files.bytes(paths[f]);
-        const int8 header = header_length(files, paths[f]);
-        DataFileReaderHandle reader = open_reader(paths[f]);
+        auto [bytes, header, starts] = written.layout(f);
+        DataFileReaderHandle reader = open_reader(written.paths[f]);
         EXPECT_EQ(reader->get_header_len(), header);
         EXPECT_EQ(reader->get_header_sig(), Tev::calc_sig_for(bytes.data(), uint4(header)));
         EXPECT_EQ(reader->get_data_len(), int8(bytes.size()) - header);
         EXPECT_EQ(reader->get_data_pos(), 0);
 
-        std::vector<int8> starts = line_starts(bytes, header);
         ASSERT_EQ(starts.size(), 5u);
         starts.push_back(int8(bytes.size()));
         for (std::size_t line = 0; line < 5; ++line) {
@@ -210,20 +221,14 @@ TEST(TextDataFiles, PositionsAndAlignment)
 // comments); TOA1 stops at the start of the line that holds the offset.
 TEST(TextDataFiles, AlignmentOverShortLines)
 {
-    GeneratedFiles files;
-    std::vector<std::string> paths;
-    for (const char* format : formats)
-        paths.push_back(files.add(std::string(format) + ".dat",
-                                  fixed_spec(format, record_json(1) + ", " + record_json(2) +
-                                                         R"j(, [{"raw": "junk"}], [{"raw": "#note"}, 1, 2, 3, 4, 5, 6])j")));
-    files.write();
+    FilePerFormat written([](const std::string& format) {
+        return fixed_spec(format, records_json(1, 2) + R"j(, [{"raw": "junk"}], [{"raw": "#note"}, 1, 2, 3, 4, 5, 6])j");
+    });
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         SCOPED_TRACE(formats[f]);
-        const std::string bytes = files.bytes(paths[f]);
-        const int8 header = header_length(files, paths[f]);
-        std::vector<int8> starts = line_starts(bytes, header);
+        auto [bytes, header, starts] = written.layout(f);
         ASSERT_EQ(starts.size(), 4u);
-        DataFileReaderHandle reader = open_reader(paths[f]);
+        DataFileReaderHandle reader = open_reader(written.paths[f]);
         reader->seek_last(0);
         std::string format = formats[f];
         // "#note" with seven fields is a record line but for TOA6, where it is
@@ -294,23 +299,16 @@ TEST(TextDataFiles, LastLineWithoutItsEnd)
 
 TEST(TextDataFiles, Index)
 {
-    GeneratedFiles files;
-    std::vector<std::string> paths, bad_stamps;
-    for (const char* format : formats) {
-        paths.push_back(files.add(std::string(format) + ".dat",
-                                  fixed_spec(format, records_json(1, 2) + R"j(, [{"raw": "junk"}], )j" +
-                                                         records_json(3, 2))));
-        bad_stamps.push_back(files.add(std::string(format) + "-bad.dat",
-                                       fixed_spec(format, records_json(1, 1) +
-                                                              R"j(, ["not a date", 9, 1, 2, 3, "x"])j")));
-    }
-    files.write();
+    FilePerFormat written([](const std::string& format) {
+        return fixed_spec(format, records_json(1, 2) + R"j(, [{"raw": "junk"}], )j" + records_json(3, 2));
+    });
+    FilePerFormat bad_stamps([](const std::string& format) {
+        return fixed_spec(format, records_json(1, 1) + R"j(, ["not a date", 9, 1, 2, 3, "x"])j");
+    });
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         SCOPED_TRACE(formats[f]);
-        const std::string bytes = files.bytes(paths[f]);
-        const int8 header = header_length(files, paths[f]);
-        std::vector<int8> starts = line_starts(bytes, header);
-        DataFileReaderHandle reader = open_reader(paths[f]);
+        auto [bytes, header, starts] = written.layout(f);
+        DataFileReaderHandle reader = open_reader(written.paths[f]);
         DataFileIndex index;
         std::atomic<bool> abort{false};
         uint4 next = 77;
@@ -332,7 +330,7 @@ TEST(TextDataFiles, Index)
         reader->index_records(index, abort, nullptr);
         EXPECT_TRUE(index.empty()) << "aborted";
 
-        DataFileReaderHandle bad = open_reader(bad_stamps[f]);
+        DataFileReaderHandle bad = open_reader(bad_stamps.paths[f]);
         EXPECT_THROW(bad->index_records(index, std::atomic<bool>{false}, nullptr), Tev::MsgExcept);
         RecordHandle record;
         bad->seek_data(0, false);
@@ -346,14 +344,10 @@ TEST(TextDataFiles, Index)
 
 TEST(TextDataFiles, OperationsWithoutAFile)
 {
-    GeneratedFiles files;
-    std::vector<std::string> paths;
-    for (const char* format : formats)
-        paths.push_back(files.add(std::string(format) + ".dat", fixed_spec(format, records_json(1, 2))));
-    files.write();
+    FilePerFormat written([](const std::string& format) { return fixed_spec(format, records_json(1, 2)); });
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         SCOPED_TRACE(formats[f]);
-        DataFileReaderHandle reader = open_reader(paths[f]);
+        DataFileReaderHandle reader = open_reader(written.paths[f]);
         RecordHandle record;
         bool mark = true, remove = true;
         EXPECT_EQ(reader->read_next_record(record, &mark, &remove, 0), 1);
@@ -389,15 +383,11 @@ TEST(TextDataFiles, OperationsWithoutAFile)
 
 TEST(TextDataFiles, FollowingAFileThatAnotherProcessAppendsTo)
 {
-    GeneratedFiles files;
-    std::vector<std::string> paths;
-    for (const char* format : formats)
-        paths.push_back(files.add(std::string(format) + ".dat", fixed_spec(format, records_json(1, 3))));
-    files.write();
+    FilePerFormat written([](const std::string& format) { return fixed_spec(format, records_json(1, 3)); });
     FileAppender appender;
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         const std::string format = formats[f];
-        const std::string path = paths[f];
+        const std::string path = written.paths[f];
         SCOPED_TRACE(format);
         auto append = [&](int first, int count, const std::string& extra = "") {
             return appender.run("{\"path\": \"" + path + "\", \"format\": \"" + format +

@@ -1,10 +1,10 @@
 #include "datafiles/toa1_file_reader.h"
 
 #include "datafiles/tests/support/generated_files.h"
+#include "datafiles/tests/support/value_text.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,12 +99,8 @@ TEST(Toa1Reader, TypesFromTheFirstLine)
         EXPECT_EQ(values[i]->get_data_type(), types[i]) << i;
         EXPECT_EQ(values[i]->get_size(), sizes[i]) << i;
     }
-    double number = 0;
-    values[0]->to_double(number);
-    EXPECT_EQ(number, double(0.1f)) << "kept as a float";
-    std::ostringstream text;
-    values[3]->format(text);
-    EXPECT_EQ(text.str(), long_text.substr(0, 63));
+    EXPECT_EQ(Tev::Testing::number_of(*values[0]), double(0.1f)) << "kept as a float";
+    EXPECT_EQ(Tev::Testing::text_of(*values[3]), long_text.substr(0, 63));
 }
 
 TEST(Toa1Reader, TypesFromATableDefinition)

@@ -1,6 +1,7 @@
 #include "datafiles/toa5_file_reader.h"
 
 #include "datafiles/tests/support/generated_files.h"
+#include "datafiles/tests/support/value_text.h"
 #include "datafiles/toa1_file_reader.h"
 #include "datafiles/value_types.h"
 #include "foundation/trace.h"
@@ -21,24 +22,12 @@ namespace {
 
 using namespace Veyra::Broker;
 using Tev::Testing::GeneratedFiles;
+using Tev::Testing::number_of;
+using Tev::Testing::text_of;
 using Tev::Testing::columns_spec;
 using Tev::Testing::fixed_spec;
 using Tev::Testing::record_json;
 using Tev::Testing::records_json;
-
-std::string text_of(const Value& value)
-{
-    std::ostringstream out;
-    value.format(out);
-    return out.str();
-}
-
-double number_of(const Value& value)
-{
-    double number = 0;
-    EXPECT_TRUE(value.to_double(number));
-    return number;
-}
 
 std::string utf8(const StrUni& text) { return text.to_utf8().to_string(); }
 
