@@ -93,8 +93,9 @@ int8 TextLines::line_feed_before(int8 position)
     if (!file || Tev::file_seek64(file, position, SEEK_SET) != 0)
         return -1;
     file_pos = -1;
+    // Not found, the search gives the file's length.
     int8 found = Tev::search_file_backward(file, "\n", 1);
-    return found >= position ? -1 : found;
+    return found >= position || found >= Tev::long_file_length(file) ? -1 : found;
 }
 
 uint2 TextLines::signature(int8 offset, int8 count)
