@@ -100,7 +100,7 @@ void read_table_defs(TableDefs& tables, const StrUni& file_name)
         FilePtr file(open_file(file_name, StrUni(u"rb")));
         if (!file) {
             Tev::Win32::OsException failure("tdf file open failed");
-            debug_trace("%s", failure.what());
+            TEV_TRACE(datafiles, "%s", failure.what());
             throw failure;
         }
         int8 length = long_file_length(file.get());
@@ -111,7 +111,7 @@ void read_table_defs(TableDefs& tables, const StrUni& file_name)
     }
     uint1 version = contents.read_byte();
     if (version != 1) {
-        debug_trace("invalid TDF version: %d", int(version));
+        TEV_TRACE(datafiles, "invalid TDF version: %d", int(version));
         throw std::invalid_argument("invalid TDF version");
     }
     tables.clear();

@@ -58,7 +58,7 @@ void TextFileReader::close()
 
 void TextFileReader::fail(int4 code, const char* trace_text)
 {
-    Tev::debug_trace("%s", trace_text);
+    TEV_TRACE(datafiles, "%s", trace_text);
     throw DataFileException(code);
 }
 
@@ -77,7 +77,7 @@ void TextFileReader::start_open(const StrAsc& name, const StrAsc& option_file)
     try {
         Tev::Pelgram::Bmp5TableDefHelpers::read_table_defs(table_defs, StrUni(option_file, true));
     } catch (const std::exception& e) {
-        Tev::debug_trace("tdf read failed: %s", e.what());
+        TEV_TRACE(datafiles, "tdf read failed: %s", e.what());
         throw DataFileException(DataFileException::label_file_failure);
     }
     // A definition file without tables defines no table of ours either.
@@ -132,7 +132,7 @@ void TextFileReader::apply_table_def()
         ValueDesc& value = *desc().values[i];
         const FieldDef* field = table_def->find_field(value.name, value.subscripts);
         if (!field) {
-            Tev::debug_trace("invalid tdf dimensions: %s", value.name.to_utf8().c_str());
+            TEV_TRACE(datafiles, "invalid tdf dimensions: %s", value.name.to_utf8().c_str());
             throw DataFileException(DataFileException::label_file_failure);
         }
         uint4 type = Tev::data_type_from_logger_code(field->data_type);
@@ -203,7 +203,7 @@ void TextFileReader::finish_open(const StrAsc& name, const Inference* inference)
     try {
         Record check(descriptions.at(0), *factory);
     } catch (const std::exception& e) {
-        Tev::debug_trace("no record of this description: %s", e.what());
+        TEV_TRACE(datafiles, "no record of this description: %s", e.what());
         throw DataFileException(DataFileException::corrupt_file);
     }
     file_name = name;

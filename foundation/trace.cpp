@@ -16,7 +16,7 @@ namespace Tev {
 namespace {
 
 constexpr std::array<const char*, std::size_t(TraceCategory::count)> category_names = {
-    "events", "socket", "router", "serial", "http", "engine", "instance", "update", "gui",
+    "events", "socket", "router", "serial", "http", "engine", "instance", "update", "gui", "datafiles",
 };
 
 using Sink = std::function<void(TraceCategory, const std::string&)>;

@@ -5,7 +5,8 @@
 //
 // Categories: events (dispatcher, threads), socket, router, serial, http
 // (with TLS), engine (the in-process server engine), instance (the
-// single-instance guard), update, gui; "all" is every one. The variables are
+// single-instance guard), update, gui, datafiles (the
+// data-file readers); "all" is every one. The variables are
 // read the first time anything is traced; names the trace does not know are
 // reported once on standard error and otherwise ignored.
 //
@@ -25,7 +26,7 @@
 
 namespace Tev {
 
-enum class TraceCategory : uint4 { events, socket, router, serial, http, engine, instance, update, gui, count };
+enum class TraceCategory : uint4 { events, socket, router, serial, http, engine, instance, update, gui, datafiles, count };
 
 const char* trace_category_name(TraceCategory category);
 

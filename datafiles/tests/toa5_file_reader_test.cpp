@@ -4,7 +4,7 @@
 #include "datafiles/tests/support/value_text.h"
 #include "datafiles/toa1_file_reader.h"
 #include "datafiles/value_types.h"
-#include "foundation/trace.h"
+#include "foundation/tests/support/trace_capture.h"
 #include "foundation/zir_date.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +106,7 @@ TEST(Toa5Reader, HeaderFailuresLeaveTheReaderClosed)
          R"j({"format": "RAW", "text": "\"TOA6\",\"s\\q\",\"m\",\"n\",\"o\",\"p\",\"q\",\"t\"\r\n"})j", nullptr, 0,
          "invalid escape sequence in string"},
     };
-    std::string last_trace;
-    Tev::set_debug_trace_sink([&last_trace](const std::string& text) { last_trace = text; });
+    Tev::Testing::TraceCapture trace("datafiles");
     GeneratedFiles files;
     const std::string good5 = files.add("good5.dat", fixed_spec("TOA5", records_json(1, 2)));
     const std::string good6 = files.add("good6.dat", fixed_spec("TOA6", records_json(1, 2)));
@@ -134,14 +133,15 @@ TEST(Toa5Reader, HeaderFailuresLeaveTheReaderClosed)
         } catch (const std::invalid_argument& e) {
             EXPECT_STREQ(e.what(), c.invalid_argument);
         }
+        std::vector<std::string> notes = trace.lines();
+        std::string last_trace = notes.empty() ? std::string() : notes.back();
         EXPECT_EQ(last_trace.rfind(c.trace, 0), 0u) << last_trace;
         EXPECT_TRUE(reader->get_descriptions().empty());
         EXPECT_THROW(reader->get_data_len(), DataFileException);
         RecordHandle record;
         EXPECT_EQ(reader->read_next_record(record, nullptr, nullptr, 0), 3);
-        last_trace.clear();
+        trace.clear();
     }
-    Tev::set_debug_trace_sink(nullptr);
 }
 
 // ---- descriptions ------------------------------------------------------------------------------

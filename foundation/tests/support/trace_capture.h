@@ -33,6 +33,11 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return captured;
     }
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        captured.clear();
+    }
     bool has_prefix(const std::string& prefix)
     {
         for (const auto& line : lines())
