@@ -5,12 +5,14 @@
 // least twice pandas' records per second.
 #include "datafiles/data_file_reader.h"
 #include "foundation/file_system.h"
+#include "foundation/number_format.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,9 +81,18 @@ Figures read_peer(const char* mode, const std::string& path, int header_lines)
     Figures figures{mode};
     std::string command = std::string(python) + " " + TEV_READ_PEERS + " " + mode + " " + path + " " +
                           std::to_string(header_lines) + " sr" + std::string(20, 'n') + "t";
+    figures.records = -1;
     if (std::FILE* out = popen(command.c_str(), "r")) {
-        if (std::fscanf(out, "%lld %lf", &figures.records, &figures.seconds) != 2)
-            figures.records = -1;
+        // The peer prints "records seconds" in the C locale.
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, out) != nullptr) {
+            std::istringstream words(line);
+            std::string records, seconds;
+            if (words >> records >> seconds) {
+                figures.records = Tev::text_to_int8(records.c_str());
+                figures.seconds = Tev::str_to_double(seconds.c_str());
+            }
+        }
         pclose(out);
     }
     return figures;
