@@ -22,14 +22,19 @@ TimerService& timer_service()
     return *s;
 }
 
-void post_quietly(Event* event)
+// False when the post failed (the dispatcher has deleted the event; the
+// notice is dropped).
+bool post_quietly(Event* event)
 {
     try {
         event->post();
+        return true;
     } catch (const Event::BadPost&) {
-        // The dispatcher has deleted the event; the notice is dropped.
+        return false;
     }
 }
+
+uint8 backlog_cost(Message& message) { return uint8(message.length()) + Router::backlog_message_cost; }
 
 bool node_is_live(const Node* node) { return InstanceValidator::is_valid_instance<Node>(node); }
 
@@ -88,6 +93,22 @@ void Connection::reset_heart_beat()
     LockGuard guard(s.lock);
     if (s.service && heart_beat_timer != 0)
         s.service->reset(heart_beat_timer);
+}
+
+uint4 Connection::arm_timer(uint4 interval_ms)
+{
+    TimerService& s = timer_service();
+    LockGuard guard(s.lock);
+    return s.service ? s.service->arm(this, interval_ms) : 0;
+}
+
+void Connection::disarm_timer(uint4& id)
+{
+    TimerService& s = timer_service();
+    LockGuard guard(s.lock);
+    if (s.service)
+        s.service->disarm(id);
+    id = 0;
 }
 
 void Connection::set_heart_beat_interval(uint4 interval_ms)
@@ -167,7 +188,29 @@ void Router::send_message(Message& message)
 
 void Router::on_connection_message(Message& message)
 {
-    post_quietly(new RouterHelpers::ev_message_received_type(this, message));
+    const uint8 cost = backlog_cost(message);
+    auto* event = new RouterHelpers::ev_message_received_type(this, message);
+    backlog += cost;
+    if (!post_quietly(event))
+        backlog -= cost;
+}
+
+bool Router::backlog_is_full()
+{
+    if (backlog.load() <= backlog_limit.load())
+        return false;
+    reader_waiting = true;
+    return true;
+}
+
+void Router::release_backlog(Message& message)
+{
+    backlog -= backlog_cost(message);
+    if (reader_waiting.load() && backlog.load() <= backlog_limit.load() / 2) {
+        reader_waiting = false;
+        if (connection_is_live())
+            connection->resume_reading();
+    }
 }
 
 void Router::on_connection_failure(uint4 reason) { post_quietly(new RouterHelpers::ev_conn_closed(this, reason)); }
@@ -211,8 +254,11 @@ void Router::receive(SharedPtr<Event>& event)
     uint4 type = event->get_type();
     if (type == RouterHelpers::ev_message_received_type::event_id) {
         auto* received = dynamic_cast<RouterHelpers::ev_message_received_type*>(event.get());
-        if (received)
+        if (received) {
+            // Released first: handling may delete the router.
+            release_backlog(*received->message);
             handle_message(*received->message);
+        }
     } else if (type == RouterHelpers::ev_conn_closed::event_id) {
         auto* closed = dynamic_cast<RouterHelpers::ev_conn_closed*>(event.get());
         if (closed)
@@ -249,6 +295,15 @@ void Router::handle_message(Message& message)
         }
         SharedPtr<route_type> route = it->second;
         Node* client = route->client;
+        if ((type == MessageType::session_closed_reason || type == MessageType::rejected) &&
+            message.length() < message.get_header_length() + 4) {
+            // A close or rejection without its reason: the peer no longer
+            // speaks the protocol, so its link ends rather than only the
+            // sessions (the socket would stay open with none left).
+            TEV_TRACE(router, "message type %u without its reason: the link ends", unsigned(type));
+            end_link(LinkFailure::other);
+            return;
+        }
         if (type == MessageType::session_closed) {
             routes.erase(session_no);
             if (node_is_live(client))
@@ -280,6 +335,15 @@ void Router::handle_message(Message& message)
         TEV_TRACE(router, "Exception thrown while handling a message: %s", e.what());
         handle_lost_connection(LinkFailure::other);
     }
+}
+
+void Router::end_link(uint4 reason)
+{
+    // Closed before the nodes hear of it: one that opens a session from its
+    // callback gets a fresh connection, which a later close would cut.
+    if (connection_is_live())
+        connection->detach();
+    handle_lost_connection(reason);
 }
 
 void Router::handle_lost_connection(uint4 reason)
@@ -362,6 +426,13 @@ void Stub::on_connection_failure(uint4 reason)
         owner->remove_stub(this);
     owner = nullptr;
     delete this;
+}
+
+void Stub::end_link(uint4 reason)
+{
+    if (connection_is_live())
+        connection->detach();
+    on_connection_failure(reason);
 }
 
 void Stub::on_session_open(uint4 session_no, Server* handler)

@@ -16,7 +16,10 @@
 // Connections hand received messages and failures to the router from any
 // thread; the router posts them to itself and acts on the thread of the
 // event dispatcher (the GUI thread), where every node callback is made after
-// the live-instance test.
+// the live-instance test. Messages posted and not yet delivered are the
+// router's backlog; a connection that can pause its peer (TCP) asks before
+// it reads whether the backlog is full, and reads again when the router
+// says it has drained.
 #pragma once
 
 #include "foundation/critical_section.h"
@@ -28,6 +31,7 @@
 #include "transport/messaging_message.h"
 #include "transport/messaging_types.h"
 
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -69,6 +73,10 @@ public:
     // also without an address.
     virtual bool is_remote();
 
+    // The router's backlog has drained after backlog_is_full told this
+    // connection to wait; a connection that stopped reading goes on.
+    virtual void resume_reading() {}
+
     // Starts the heart-beat interval again from now; called after sending.
     void reset_heart_beat();
     // Changes the interval and starts it again from now.
@@ -81,6 +89,10 @@ public:
 protected:
     // Whether the router is still there to be told (it may have gone first).
     bool router_is_live() const;
+    // Further timers of a connection on the shared service (its
+    // on_one_shot_fired gets them too); disarm sets the id to 0.
+    uint4 arm_timer(uint4 interval_ms);
+    void disarm_timer(uint4& id);
 
     Router* router;
     uint4 heart_beat_timer;
@@ -137,6 +149,19 @@ public:
     // connection. An unknown number does nothing.
     virtual void close_session(uint4 session_no);
 
+    // The received messages posted and not yet delivered, as bytes: each
+    // message counts its length and a fixed cost for its event, so that a
+    // flood of small messages counts too. Any thread.
+    uint8 get_backlog() const { return backlog.load(); }
+    static constexpr uint8 default_backlog_limit = 4u << 20;
+    static constexpr uint4 backlog_message_cost = 128;
+    void set_backlog_limit(uint8 limit) { backlog_limit = limit; }
+    // Asked by a connection before it reads: true while the backlog is above
+    // its limit, and the connection should not read. Once deliveries have
+    // brought the backlog down to half the limit, the router calls the
+    // connection's resume_reading.
+    bool backlog_is_full();
+
     // The connection's remote address and remote test (empty and false when
     // the connection is gone).
     StrAsc get_remote_address();
@@ -154,11 +179,23 @@ protected:
     void add_route(uint4 session_no, Node* client);
     void handle_message(Message& message);
     void handle_lost_connection(uint4 reason);
+    // The peer broke the session protocol: closes the connection (detach)
+    // and ends every session with the reason.
+    virtual void end_link(uint4 reason);
     bool connection_is_live() const;
 
     routes_type routes;
     Connection* connection;
     uint4 last_session_no;
+
+private:
+    // A delivered (or undeliverable) message leaves the backlog.
+    void release_backlog(Message& message);
+
+    std::atomic<uint8> backlog{0};
+    std::atomic<uint8> backlog_limit{default_backlog_limit};
+    // A connection was told to wait for the backlog to drain.
+    std::atomic<bool> reader_waiting{false};
 };
 
 // The answering side: the router of a connection opened towards the program.
@@ -189,6 +226,11 @@ public:
     // until set).
     static void set_first_answer_text(const char* text);
     static void set_second_answer_text(const char* text);
+
+protected:
+    // Closes the connection and, as a failed connection does, ends the
+    // sessions and the stub.
+    void end_link(uint4 reason) override;
 
 private:
     Server* owner;

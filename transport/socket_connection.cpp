@@ -6,6 +6,7 @@
 #include "platform/socket.h"
 #include "platform/socket_errors.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace Tev::Win32 {
@@ -35,7 +36,11 @@ SocketConnection::SocketConnection(const StrAsc& host, uint2 port)
       receive_queue(transfer_size),
       expected_length(0),
       server_side(false),
-      max_message_length(default_max_message_length)
+      max_message_length(default_max_message_length),
+      sending_rest(0),
+      send_queue_limit(default_send_queue_limit),
+      drain_timer(0),
+      reading_held(false)
 {
 }
 
@@ -50,7 +55,11 @@ SocketConnection::SocketConnection(SocketHandle accepted)
       receive_queue(transfer_size),
       expected_length(0),
       server_side(true),
-      max_message_length(default_max_message_length)
+      max_message_length(default_max_message_length),
+      sending_rest(0),
+      send_queue_limit(default_send_queue_limit),
+      drain_timer(0),
+      reading_held(false)
 {
     if (Platform::async_select(socket, window_handle, socket_message(), notice_events) != 0) {
         OsException failure("Socket select error");
@@ -62,6 +71,7 @@ SocketConnection::SocketConnection(SocketHandle accepted)
 
 SocketConnection::~SocketConnection()
 {
+    disarm_timer(drain_timer);
     if (socket != invalid_socket)
         Platform::close_socket(socket);
 }
@@ -81,6 +91,11 @@ void SocketConnection::close_socket()
     }
     connected = false;
     write_blocked = false;
+    reading_held = false;
+    disarm_timer(drain_timer);
+    // The next peer would read the rest of a cut-off message as a length.
+    send_queue.pop_discard(sending_rest);
+    sending_rest = 0;
     reset_receive();
 }
 
@@ -157,15 +172,86 @@ void SocketConnection::send_queued()
     while (!write_blocked && connected && !send_queue.is_empty()) {
         uint4 offered = send_queue.copy(buffer, transfer_size);
         int sent = Platform::send_socket(socket, buffer, int(offered));
-        uint4 taken = sent > 0 ? uint4(sent) : 0;
-        TEV_TRACE_BYTES(socket, "sent", buffer, taken);
-        send_queue.pop_discard(taken);
-        if (taken < offered) {
+        if (sent == Platform::socket_error) {
+            uint4 error = Platform::get_last_error();
+            write_blocked = true;
+            if (error != Platform::SocketError::would_block)
+                post_close(error);
+            break;
+        }
+        TEV_TRACE_BYTES(socket, "sent", buffer, std::size_t(sent));
+        note_sent(uint4(sent));
+        send_queue.pop_discard(uint4(sent));
+        if (uint4(sent) < offered) {
             write_blocked = true;
             break;
         }
     }
+    watch_send_queue();
     reset_heart_beat();
+}
+
+void SocketConnection::note_sent(uint4 count)
+{
+    for (uint4 at = 0; at < count;) {
+        if (sending_rest == 0) {
+            // The queue holds whole frames, so a boundary starts a length.
+            unsigned char field[4];
+            send_queue.copy(field, 4, at);
+            sending_rest = 4 + (uint4(field[0]) << 24 | uint4(field[1]) << 16 | uint4(field[2]) << 8 | field[3]);
+        }
+        uint4 step = std::min(sending_rest, count - at);
+        sending_rest -= step;
+        at += step;
+    }
+}
+
+void SocketConnection::watch_send_queue()
+{
+    if (!connected)
+        return;
+    uint4 queued = send_queue.size();
+    if (drain_timer == 0 && queued > send_queue_limit) {
+        drain_timer = arm_timer(get_heart_beat_interval());
+    } else if (drain_timer != 0 && queued <= send_queue_limit / 2) {
+        disarm_timer(drain_timer);
+        resume_reading();
+    }
+}
+
+bool SocketConnection::must_hold_reading()
+{
+    reading_held = drain_timer != 0 || (router_is_live() && router->backlog_is_full());
+    return reading_held;
+}
+
+void SocketConnection::resume_reading()
+{
+    if (!reading_held || socket == invalid_socket)
+        return;
+    reading_held = false;
+    // No receive has re-armed the notice while reading was held.
+    Platform::post_message(window_handle, socket_message(), WParam(socket),
+                           Platform::make_select_reply(Platform::socket_event_read, 0));
+}
+
+void SocketConnection::post_close(uint4 error)
+{
+    Platform::post_message(window_handle, socket_message(), WParam(socket),
+                           Platform::make_select_reply(Platform::socket_event_close, error));
+}
+
+void SocketConnection::on_one_shot_fired(uint4 id)
+{
+    if (id == 0 || id != drain_timer) {
+        Connection::on_one_shot_fired(id);
+        return;
+    }
+    drain_timer = 0;
+    TEV_TRACE(socket, "Tev::Win32::SocketConnection -- the peer took too little of %u queued bytes",
+              unsigned(send_queue.size()));
+    close_socket();
+    tell_failure(Messaging::LinkFailure::heart_beat);
 }
 
 StrAsc SocketConnection::get_remote_address()
@@ -242,12 +328,13 @@ void SocketConnection::receive(uint4 error)
                 return;
             throw WinsockException("receive failure", error);
         }
-        unsigned char buffer[transfer_size];
-        int got;
-        while ((got = Platform::recv_socket(socket, buffer, int(transfer_size))) >= 1) {
-            TEV_TRACE_BYTES(socket, "received", buffer, std::size_t(got));
-            receive_queue.push(buffer, uint4(got));
-        }
+        if (must_hold_reading())
+            return;
+        int got = reader.receive(socket);
+        if (got < 1)
+            return;   // nothing yet, or the end (the close notice follows)
+        TEV_TRACE_BYTES(socket, "received", reader.bytes(), std::size_t(got));
+        receive_queue.push(reader.bytes(), uint4(got));
         cut_messages();
     } catch (const std::exception& e) {
         if (!alive)

@@ -13,11 +13,24 @@
 //
 // Bytes left over from a connection that ended are never taken for the start
 // of the next connection's data: the receive side starts afresh whenever the
-// socket closes or the connection attaches. A peer's length field is held to
-// a limit (64 MiB unless set otherwise). A length beyond it, one below 4, or
-// a message shorter than its header ends every session of the router
-// ("unrecognised failure") and closes the socket, whose stream can no longer
-// be cut into messages.
+// socket closes or the connection attaches. On the sending side the unsent
+// rest of a message cut off by the close is dropped, since the next peer
+// would read it as a length; whole messages not yet started go out on the
+// next connection. A peer's length field is held to a limit (64 MiB unless
+// set otherwise). A length beyond it, one below 4, or a message shorter than
+// its header ends every session of the router ("unrecognised failure") and
+// closes the socket, whose stream can no longer be cut into messages.
+//
+// A peer cannot make the connection hold more than it can bear: a read
+// notice reads once (at most NoticeRead::budget bytes), and reading stops
+// while the router's backlog of undelivered messages is full or while the
+// send queue is above its limit (1 MiB unless set otherwise: a peer that does
+// not read would otherwise have every rejection of its messages pile up
+// here). Reading goes on when the backlog has drained, or the send queue has
+// drained to half its limit. A send queue that does not drain that far
+// within the heart-beat interval ends the connection ("heart beat
+// triggered"), as does a send the socket refuses with an error ("remote
+// disconnect").
 #pragma once
 
 #include "foundation/byte_queue.h"
@@ -38,6 +51,7 @@ public:
     // The id of its registered notice message, registered on first use.
     static uint4 socket_message();
     static constexpr uint4 default_max_message_length = 64u << 20;
+    static constexpr uint4 default_send_queue_limit = 1u << 20;
     static constexpr uint4 transfer_size = 2048;
 
     // A client connection to host and port; connects nothing yet.
@@ -61,13 +75,21 @@ public:
     StrAsc get_remote_address() override;
 
     LResult on_message(uint4 message, WParam wparam, LParam lparam) override;
+    void on_one_shot_fired(uint4 id) override;
+    void resume_reading() override;
 
     // The largest length field accepted from the peer.
     void set_max_message_length(uint4 limit) { max_message_length = limit; }
     uint4 get_max_message_length() const { return max_message_length; }
+    // The send queue's size above which reading stops until it has drained
+    // to half of it.
+    void set_send_queue_limit(uint4 limit) { send_queue_limit = limit; }
+    uint4 get_send_queue_limit() const { return send_queue_limit; }
 
     bool is_connected() const { return connected; }
     bool is_server_side() const { return server_side; }
+    // Reading waits for the router's backlog or the send queue to drain.
+    bool is_reading_held() const { return reading_held; }
     SocketHandle get_socket() const { return socket; }
     // Received bytes not yet cut into messages.
     uint4 get_pending_receive_count() { return receive_queue.size(); }
@@ -82,6 +104,16 @@ private:
     void connect_next();
     void on_socket_notice(uint4 error, uint4 event);
     void send_queued();
+    // Follows the message boundaries through the next count bytes to leave
+    // the front of the send queue.
+    void note_sent(uint4 count);
+    // Starts or ends the wait for a send queue above its limit to drain.
+    void watch_send_queue();
+    // Whether reading has to wait now (and is then held until resumed).
+    bool must_hold_reading();
+    // Has the socket's notice handling end the connection (reason: remote
+    // disconnect) once the current call is over.
+    void post_close(uint4 error);
     void receive(uint4 error);
     void cut_messages();
     // Closes the socket and starts the receive side afresh.
@@ -92,6 +124,7 @@ private:
     bool tell_failure(uint4 reason);
 
     SocketHandle socket;
+    NoticeRead reader;
     StrAsc host;
     uint2 port;
     bool write_blocked;
@@ -103,6 +136,14 @@ private:
     address_list addresses;
     bool server_side;
     uint4 max_message_length;
+    // Bytes at the front of the send queue that belong to a message partly
+    // sent; 0 when the queue starts with a whole message.
+    uint4 sending_rest;
+    uint4 send_queue_limit;
+    // The send queue passed its limit and has not drained to half of it:
+    // the timer that ends the connection unless it does.
+    uint4 drain_timer;
+    bool reading_held;
     // Work after a call into the router asks it whether the call deleted this.
     LifeToken life;
 };

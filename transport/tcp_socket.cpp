@@ -4,7 +4,6 @@
 #include "platform/last_error.h"
 #include "platform/socket_errors.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace Tev::Win32 {
@@ -222,7 +221,6 @@ void SocketTcpSock::on_socket_event(uint4 error, uint4 event)
 
 void SocketTcpSock::handle_event(uint4 error, uint4 event)
 {
-    auto alive = life.watch();
     if (error != 0) {
         if (event == Platform::socket_event_connect && !addresses.empty())
             connect_next();
@@ -231,24 +229,19 @@ void SocketTcpSock::handle_event(uint4 error, uint4 event)
         return;
     }
     switch (event) {
-    case Platform::socket_event_read:
-        // At most read_budget bytes per notice: the receive re-arms the
-        // notice, so a peer that sends without pause cannot keep the thread
-        // here (nor pile its bytes up unprocessed) while other work waits.
-        for (uint4 taken = 0; taken < read_budget;) {
-            int got = Platform::recv_socket(socket, transfer, int(std::min(transfer_size, read_budget - taken)));
-            if (got < 1)
-                break;
-            TEV_TRACE_BYTES(socket, "received", transfer, std::size_t(got));
-            taken += uint4(got);
-            if (tls_active && tls_context())
-                tls_context()->on_socket_data(this, transfer, uint4(got));
-            else
-                on_bytes_received(transfer, uint4(got));
-            if (!alive || socket == invalid_socket)
-                return;
-        }
+    case Platform::socket_event_read: {
+        // One receive a notice (see NoticeRead): what is left comes with
+        // the next notice, after other work waiting on this thread.
+        int got = reader.receive(socket);
+        if (got < 1)
+            break;
+        TEV_TRACE_BYTES(socket, "received", reader.bytes(), std::size_t(got));
+        if (tls_active && tls_context())
+            tls_context()->on_socket_data(this, reader.bytes(), uint4(got));
+        else
+            on_bytes_received(reader.bytes(), uint4(got));
         break;
+    }
     case Platform::socket_event_write:
         writable = true;
         send_queued();

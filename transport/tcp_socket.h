@@ -41,7 +41,7 @@ public:
 
     static constexpr uint4 transfer_size = 2048;
     // Bytes read for one read notice at most; the rest waits for the next.
-    static constexpr uint4 read_budget = 65536;
+    static constexpr uint4 read_budget = NoticeRead::budget;
 
     // A valid handle (an accepted socket) is taken over at once.
     explicit SocketTcpSock(SocketHandle socket = invalid_socket, bool tls_active = false, bool server_side = false);
@@ -110,6 +110,7 @@ protected:
     StrAsc host_name;
     bool tls_active;
     unsigned char transfer[transfer_size];
+    NoticeRead reader;
     bool server_side;
     address_list addresses;
     // Work after a callback asks it whether the callback deleted the object

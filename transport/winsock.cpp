@@ -149,6 +149,13 @@ int WinSockBase::select_notices(SocketHandle handle)
     return Platform::async_select(handle, window_handle, socket_message(), notice_events);
 }
 
+int NoticeRead::receive(SocketHandle socket)
+{
+    if (!buffer)
+        buffer = std::make_unique_for_overwrite<unsigned char[]>(budget);
+    return Platform::recv_socket(socket, buffer.get(), int(budget));
+}
+
 void resolve_address(address_list& addresses, const StrAsc& host, uint2 port, bool passive, bool numeric)
 {
     Platform::ResolveFlags flags;

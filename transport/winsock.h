@@ -17,6 +17,7 @@
 #include "transport/socket_address.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace Tev {
@@ -78,6 +79,25 @@ protected:
     int select_notices(SocketHandle handle);
 
     SocketHandle socket;
+};
+
+// What one read notice takes from a stream socket: a single receive of at
+// most `budget` bytes. Each receive re-arms the notice while bytes are left,
+// so a handler that received several times per notice would have a notice
+// queued behind it for every receive while the peer keeps sending; one
+// receive leaves at most one notice for the rest.
+class NoticeRead {
+public:
+    static constexpr uint4 budget = 65536;
+
+    // The count received (0 at the end of the stream), or socket_error with
+    // the code as the last error.
+    int receive(SocketHandle socket);
+    // The bytes of the last receive; valid until the next.
+    const unsigned char* bytes() const { return buffer.get(); }
+
+private:
+    std::unique_ptr<unsigned char[]> buffer;   // made by the first receive
 };
 
 // The addresses of host and port for stream sockets, each once, in the

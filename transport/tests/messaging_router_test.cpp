@@ -57,6 +57,9 @@ struct FakeConnection : Connection {
             sent_log->push_back(sent.back());
     }
     StrAsc get_remote_address() override { return remote; }
+    // The router's backlog each time it told the connection to read again.
+    std::vector<uint8> resumed_at;
+    void resume_reading() override { resumed_at.push_back(router->get_backlog()); }
     // As a transport would: received bytes become a message for the router.
     void deliver(Message message) { router->on_connection_message(message); }
 };
@@ -242,13 +245,60 @@ TEST_F(RouterTest, AClientThatThrowsEndsEverySession)
     EXPECT_EQ(thrower.closed, (std::vector<Closed>{{s, 4, "unrecognised failure"}}));
     EXPECT_EQ(other.closed, (std::vector<Closed>{{o, 4, "unrecognised failure"}}));
     EXPECT_TRUE(trace.has_prefix("Exception thrown while handling a message: client failure"));
+    EXPECT_EQ(connection->detaches, 0) << "the link itself is sound";
+}
 
-    // A type 3 without its reason is such a failure too.
-    Client short_one;
-    s = router.open_session(&short_one);
-    arrive(make(s, 3));
-    ASSERT_TRUE(pump_until([&] { return !short_one.closed.empty(); }));
-    EXPECT_EQ(short_one.closed[0].text, "unrecognised failure");
+// A close or rejection without its whole reason: the peer no longer speaks
+// the protocol, so the connection is closed as well as every session ended
+// (nodes are not told of a lost link while it stays up).
+TEST_F(RouterTest, ACloseOrRejectionWithoutItsReasonEndsTheLink)
+{
+    struct Case {
+        uint4 type;
+        std::string body;
+    } cases[] = {
+        {3, ""},
+        {3, std::string("\0\0", 2)},
+        {4, ""},
+        {4, std::string("\0\0\3", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + ", " + std::to_string(c.body.size()) + " bytes");
+        Client a, b;
+        int detaches = connection->detaches;
+        uint4 sa = router.open_session(&a);
+        uint4 sb = router.open_session(&b);
+        arrive(make(sb, c.type, c.body));
+        EXPECT_EQ(a.closed, (std::vector<Closed>{{sa, 4, "unrecognised failure"}}));
+        EXPECT_EQ(b.closed, (std::vector<Closed>{{sb, 4, "unrecognised failure"}}));
+        EXPECT_EQ(connection->detaches, detaches + 1);
+        EXPECT_EQ(router.session_count(), 0u);
+    }
+    EXPECT_TRUE(connection->sent.empty());
+}
+
+// Messages posted and not yet delivered are the backlog; a connection that
+// was told it is full hears once, when deliveries have halved it.
+TEST_F(RouterTest, TheBacklogResumesAWaitingReaderAtHalfItsLimit)
+{
+    Client client;
+    uint4 s = router.open_session(&client);
+    const uint8 each = 100 + Router::backlog_message_cost;   // a 100-byte message
+    router.set_backlog_limit(4 * each);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "told to wait" : "never told");
+        client.messages.clear();
+        for (int i = 0; i < 5; ++i)
+            connection->deliver(make(s, 9, std::string(92, 'x')));
+        EXPECT_EQ(router.get_backlog(), 5 * each);
+        if (round == 0) {
+            EXPECT_TRUE(router.backlog_is_full());
+        }
+        ASSERT_TRUE(pump_until([&] { return client.messages.size() == 5; }));
+        EXPECT_EQ(router.get_backlog(), 0u);
+        EXPECT_FALSE(router.backlog_is_full());
+    }
+    EXPECT_EQ(connection->resumed_at, std::vector<uint8>{2 * each});
 }
 
 TEST_F(RouterTest, AMessageForADestroyedClientDropsItsRouteQuietly)
@@ -397,6 +447,22 @@ TEST_F(StubTest, AFailedConnectionEndsSessionsAndTheStub)
     second->deliver(make(4, 9));
     second->get_router()->on_connection_failure(0);
     EXPECT_EQ(server.closed, (std::vector<Closed>{{4, 4, "remote disconnect"}})) << "at once, without posting";
+}
+
+TEST_F(StubTest, ACloseWithoutItsReasonEndsTheStub)
+{
+    TestServer server;
+    auto* connection = new FakeConnection;
+    bool deleted = false;
+    int detaches = 0;
+    connection->deleted = &deleted;
+    connection->detach_log = &detaches;
+    new Stub(&server, connection);
+    connection->deliver(make(4, 9));
+    connection->deliver(make(4, 3));
+    ASSERT_TRUE(pump_until([&] { return deleted; }));
+    EXPECT_EQ(detaches, 1);
+    EXPECT_EQ(server.closed, (std::vector<Closed>{{4, 4, "unrecognised failure"}}));
 }
 
 TEST_F(StubTest, TheServerDeletesTheStubsItStillHolds)

@@ -1,5 +1,6 @@
 #include "transport/socket_connection.h"
 
+#include "foundation/one_shot.h"
 #include "foundation/tests/support/gui_loop.h"
 #include "platform/socket.h"
 #include "transport/messaging_router.h"
@@ -7,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Tev;
@@ -29,11 +33,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A connection whose addresses can be given, and which notes when it sends.
+// A connection whose addresses can be given, which notes when it sends,
+// and the router's largest backlog right after a socket notice.
 struct TestConnection : SocketConnection {
     using SocketConnection::SocketConnection;
     Win32::address_list* fixed = nullptr;
     std::vector<std::pair<Clock::time_point, uint4>> sends;   // time and type
+    uint8 peak_backlog_after_notice = 0;
+
+    LResult on_message(uint4 message, WParam wparam, LParam lparam) override
+    {
+        LResult result = SocketConnection::on_message(message, wparam, lparam);
+        if (message == socket_message() && Router::is_live(get_router()))
+            peak_backlog_after_notice = std::max(peak_backlog_after_notice, get_router()->get_backlog());
+        return result;
+    }
 
     void resolve(Win32::address_list& list) override
     {
@@ -56,6 +70,44 @@ Message make(uint4 session, uint4 type, const std::string& body = {})
     return m;
 }
 
+// Takes a peer's flood: numbered messages, which must come in order.
+struct FloodNode : Node {
+    uint4 received = 0;
+    uint4 out_of_order = 0;
+    std::vector<Closed> closed;
+    // Runs inside the delivery of the first message.
+    std::function<void()> on_first;
+
+    void on_session_closed(Router*, uint4 session, uint4 reason, const StrAsc& text) override
+    {
+        closed.push_back({session, reason, text.c_str()});
+    }
+    void on_message(Router*, Message& message) override
+    {
+        if (message.Packet::read_uint4() != received)
+            ++out_of_order;
+        if (++received == 1 && on_first)
+            on_first();
+    }
+};
+
+// Fires every few milliseconds on the test thread and notes how much of a
+// flood had arrived each time.
+struct Ticker : OneShotClient {
+    OneShot service;
+    const FloodNode& node;
+    std::vector<uint4> seen;
+    uint4 id = 0;
+
+    explicit Ticker(const FloodNode& node) : node(node) { id = service.arm(this, 5); }
+    ~Ticker() override { service.disarm(id); }
+    void on_one_shot_fired(uint4) override
+    {
+        seen.push_back(node.received);
+        id = service.arm(this, 5);
+    }
+};
+
 struct SocketConnectionTest : Testing::GuiLoop {
     uint2 port = 0;
     TestConnection* connection = nullptr;
@@ -76,7 +128,7 @@ struct SocketConnectionTest : Testing::GuiLoop {
     }
 
     // Opens a session and waits until the peer has the connection.
-    uint4 open(Client& client, const std::string& connected = "connected 1 ")
+    uint4 open(Node& client, const std::string& connected = "connected 1 ")
     {
         uint4 session = router->open_session(&client);
         EXPECT_NE(session, 0u);
@@ -100,6 +152,14 @@ struct SocketConnectionTest : Testing::GuiLoop {
         std::size_t seen = peer->line_count();
         peer->send(command);
         ASSERT_FALSE(await_peer("sent", seen).empty()) << command;
+    }
+
+    // Has the peer stall, resume or mute and waits until it has.
+    void peer_switches(const std::string& verb)
+    {
+        std::size_t seen = peer->line_count();
+        peer->send(verb);
+        ASSERT_FALSE(await_peer("done " + verb, seen).empty()) << verb;
     }
 };
 
@@ -317,6 +377,191 @@ TEST_F(SocketConnectionTest, LeftoverBytesAreDroppedAndQueuedMessagesStillGoOut)
     peer->send("msg " + std::to_string(s) + " 21 6e6577");
     ASSERT_TRUE(pump_until([&] { return !a.messages.empty(); }));
     EXPECT_EQ(a.messages[0], std::to_string(s) + " 21 6e6577");
+}
+
+// A peer that sends faster than its messages are handled: each notice
+// reads one block, so the thread goes back to its other work (a timer here)
+// between blocks, and no more than a block's messages wait for delivery.
+TEST_F(SocketConnectionTest, AFloodIsReadABlockAtATimeWhileTimersRun)
+{
+    make_router();
+    FloodNode node;
+    uint4 s = open(node);
+    const uint4 count = 40000;
+    Ticker ticker(node);
+    peer->send("flood " + std::to_string(s) + " 9 1000 " + std::to_string(count));
+    // Not read for a while, so that much more than a block waits in the
+    // socket when reading starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(pump_until([&] { return node.received == count; }));
+    EXPECT_EQ(node.out_of_order, 0u);
+    EXPECT_FALSE(await_peer("flooded " + std::to_string(count)).empty());
+    // Two blocks at most (the next block's notice may come before the
+    // delivery of the one before), with the cost of their events.
+    EXPECT_LE(connection->peak_backlog_after_notice, 3 * Win32::NoticeRead::budget);
+    EXPECT_TRUE(std::any_of(ticker.seen.begin(), ticker.seen.end(), [&](uint4 n) { return n > 0 && n < count; }))
+        << "the timer fired " << ticker.seen.size() << " times, none while the flood came in";
+}
+
+// A modal loop inside a delivery (with the dispatcher's nested delivery
+// off) goes on reading the socket while nothing is delivered: reading stops
+// once the router's backlog passes its limit and goes on when it drains.
+TEST_F(SocketConnectionTest, UndeliveredMessagesStopTheReadingUntilTheyDrain)
+{
+    Testing::EventLoop modal_loop(false);
+    make_router();
+    const uint8 limit = 256 << 10;
+    router->set_backlog_limit(limit);
+    FloodNode node;
+    bool held = false;
+    uint8 peak = 0;
+    auto sample = [&] {
+        peak = std::max(peak, router->get_backlog());
+        held = held || connection->is_reading_held();
+    };
+    node.on_first = [&] {
+        pump_until([&] {
+            sample();
+            return held;
+        }, 20000);
+        pump_until([&] {
+            sample();
+            return false;
+        }, 200);
+    };
+    uint4 s = open(node);
+    const uint4 count = 8000;
+    peer->send("flood " + std::to_string(s) + " 9 1000 " + std::to_string(count));
+    ASSERT_TRUE(pump_until([&] { return node.received == count; }));
+    EXPECT_TRUE(held);
+    EXPECT_LE(peak, limit + 2 * Win32::NoticeRead::budget);
+    EXPECT_EQ(node.out_of_order, 0u);
+    EXPECT_FALSE(await_peer("flooded " + std::to_string(count)).empty());
+    EXPECT_EQ(router->get_backlog(), 0u);
+    router.reset();
+}
+
+// A peer that sends but does not read: each of its messages for an unknown
+// session comes back whole as a rejection. Reading stops while the send
+// queue is above its limit; a peer that reads again gets every rejection,
+// one that does not is cut off after the heart-beat interval.
+TEST_F(SocketConnectionTest, APeerThatDoesNotReadStopsTheReading)
+{
+    struct Case {
+        const char* what;
+        bool reads_again;
+    } cases[] = {
+        {"the peer reads again", true},
+        {"the peer never reads", false},
+    };
+    make_router();
+    const uint4 limit = 256 << 10;
+    connection->set_send_queue_limit(limit);
+    connection->set_heart_beat_interval(2000);
+    const uint4 count = 8000;
+    const std::size_t reject_size = 4 + 8 + 4 + 4 + (8 + 1000);   // framed, the rejected message inside
+    ASSERT_NO_FATAL_FAILURE(peer_switches("mute"));
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Client a;
+        ++number;
+        uint4 s = open(a, "connected " + std::to_string(number) + " ");
+        ASSERT_NO_FATAL_FAILURE(peer_switches("stall"));
+        peer->send("flood 99 7 1000 " + std::to_string(count));
+        bool held = false;
+        uint4 peak = 0;
+        auto sample = [&] {
+            peak = std::max(peak, connection->get_pending_send_count());
+            held = held || connection->is_reading_held();
+        };
+        ASSERT_TRUE(pump_until([&] {
+            sample();
+            return held;
+        }));
+        pump_until([&] {
+            sample();
+            return false;
+        }, 300);
+        if (c.reads_again) {
+            ASSERT_NO_FATAL_FAILURE(peer_switches("resume"));
+            ASSERT_FALSE(await_peer("flooded " + std::to_string(count)).empty());
+            // Every rejection reaches the peer, whole.
+            const std::string tally = "tally " + std::to_string(count) + " " + std::to_string(count * reject_size);
+            std::string last;
+            for (int i = 0; i < 400 && last != tally; ++i) {
+                pump_until([&] {
+                    sample();
+                    return false;
+                }, 25);
+                std::size_t seen = peer->line_count();
+                peer->send("tally");
+                last = await_peer("tally ", seen);
+            }
+            EXPECT_EQ(last, tally);
+            EXPECT_TRUE(a.closed.empty());
+            router->close_session(s);
+        } else {
+            ASSERT_TRUE(pump_until([&] {
+                sample();
+                return !a.closed.empty();
+            }));
+            EXPECT_EQ(a.closed, (std::vector<Closed>{{s, 5, "heart beat triggered"}}));
+            EXPECT_FALSE(connection->is_connected());
+            // Reading again, the peer finds its connection ended.
+            ASSERT_NO_FATAL_FAILURE(peer_switches("resume"));
+            EXPECT_FALSE(await_peer("closed " + std::to_string(number)).empty());
+        }
+        // Beyond the limit: the rejections of the blocks read before the
+        // queue passed it (two at most, their rejections a little larger).
+        EXPECT_LE(peak, limit + 3 * Win32::NoticeRead::budget);
+    }
+}
+
+// A reset cuts a large message half-sent: its rest is dropped, so the next
+// connection's peer reads whole messages only, starting with the one that
+// was queued behind it.
+TEST_F(SocketConnectionTest, AReconnectAfterAResetMidMessageCarriesOnlyWholeMessages)
+{
+    make_router();
+    Client a;
+    uint4 s = open(a);
+    ASSERT_NO_FATAL_FAILURE(peer_switches("stall"));
+    Message big = make(s, 20, std::string(8u << 20, '\0'));
+    router->send_message(big);
+    Message queued = make(s, 21, "m2");
+    router->send_message(queued);
+    const uint4 queued_size = 4 + 8 + 2;
+    const uint4 all = 4 + big.length() + queued_size;
+    ASSERT_TRUE(pump_until([&] { return connection->get_pending_send_count() < all; })) << "some went out";
+    EXPECT_GT(connection->get_pending_send_count(), queued_size) << "not all of it";
+    peer->send("reset");
+    ASSERT_TRUE(pump_until([&] { return !a.closed.empty(); }));
+    EXPECT_EQ(a.closed, (std::vector<Closed>{{s, 4, "remote disconnect"}}));
+    EXPECT_EQ(connection->get_pending_send_count(), queued_size);
+
+    uint4 again = open(a, "connected 2 ");
+    EXPECT_FALSE(await_peer("msg " + std::to_string(s) + " 21 " + hex_of("m2")).empty());
+    EXPECT_EQ(round_trip(again, 22, "m3"), "msg " + std::to_string(again) + " 22 " + hex_of("m3"));
+    EXPECT_TRUE(peer->find("error").empty()) << peer->find("error");
+}
+
+// A close (or rejection) without its reason: the peer no longer speaks the
+// protocol, so the sessions end and the socket closes with them.
+TEST_F(SocketConnectionTest, ACloseWithoutItsReasonEndsTheSessionsAndTheSocket)
+{
+    make_router();
+    Client a, b;
+    uint4 sa = open(a);
+    uint4 sb = router->open_session(&b);
+    peer->send("msg " + std::to_string(sa) + " 3");
+    ASSERT_TRUE(pump_until([&] { return !a.closed.empty() && !b.closed.empty(); }));
+    EXPECT_EQ(a.closed, (std::vector<Closed>{{sa, 4, "unrecognised failure"}}));
+    EXPECT_EQ(b.closed, (std::vector<Closed>{{sb, 4, "unrecognised failure"}}));
+    EXPECT_FALSE(await_peer("closed 1").empty());
+    EXPECT_FALSE(connection->is_connected());
+    uint4 again = open(a, "connected 2 ");
+    EXPECT_FALSE(round_trip(again, 12, "again").empty());
 }
 
 TEST_F(SocketConnectionTest, TheHeartBeatGoesOutAfterItsIntervalWithoutTraffic)

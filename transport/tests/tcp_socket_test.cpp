@@ -251,17 +251,21 @@ TEST_F(TcpSocket, ACloseNoticeComesAfterTheDataAsErrorZero)
 }
 
 // A peer that sends without pause is read in turns: no notice takes more
-// than the read budget, and every byte arrives in order.
+// than the read budget, every byte arrives in order, and no notice finds
+// the socket empty (one queued for every receive would).
 TEST_F(TcpSocket, OneNoticeReadsAtMostTheBudget)
 {
     struct CountingProbe : Probe {
         uint4 this_notice = 0;
         uint4 largest = 0;
+        uint4 empty_notices = 0;
         void on_socket_event(uint4 error, uint4 event) override
         {
             this_notice = 0;
             Probe::on_socket_event(error, event);
             largest = std::max(largest, this_notice);
+            if (event == Platform::socket_event_read && this_notice == 0)
+                ++empty_notices;
         }
         void on_bytes_received(const void* bytes, uint4 count) override
         {
@@ -276,6 +280,8 @@ TEST_F(TcpSocket, OneNoticeReadsAtMostTheBudget)
     ASSERT_TRUE(pump_until([&] { return client.received.size() >= data.size(); }));
     EXPECT_EQ(client.received, data);
     EXPECT_LE(client.largest, SocketTcpSock::read_budget);
+    pump_for(100);
+    EXPECT_EQ(client.empty_notices, 0u);
 }
 
 TEST_F(TcpSocket, OpenAgainClosesFirstAndEmptiesBothQueues)
