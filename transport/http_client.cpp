@@ -363,12 +363,17 @@ void Connection::start_next(bool rethrow)
     port = address.get_port();
     state = state_connecting;
     timer->disarm(idle_timer);
+    // The request's time-out runs from here: a connect nobody answers or a
+    // handshake that stalls fails it as a silent server does.
+    timer->disarm(response_timer);
+    response_timer = timer->arm(this, std::max(current->timeout, minimum_timeout));
     auto alive = life.watch();
     try {
         open(host, port);
     } catch (const std::exception&) {
         if (!alive)
             throw;
+        timer->disarm(response_timer);
         SharedPtr<Request> failed = current;
         current.clear();
         failed->connection = nullptr;
@@ -550,6 +555,11 @@ void Connection::process_input()
                 fail_all_requests(true);
                 return;
             }
+            if (current->is_interim()) {
+                // The final response follows, within the same time-out.
+                scanned = 0;
+                break;
+            }
             if (current->no_body) {
                 complete_response();
                 return;
@@ -607,8 +617,10 @@ void Connection::process_input()
                 return;
             }
             if (size == 0) {
-                complete_response();
-                return;
+                state = state_reading_trailer;
+                received = 0;
+                scanned = 0;
+                break;
             }
             chunk_size = size;
             received = 0;
@@ -625,8 +637,39 @@ void Connection::process_input()
             scanned = 0;
             break;
         }
+        case state_reading_trailer: {
+            uint4 end;
+            if (!find_line_end("\r\n", uint4(max_head_size - received), end)) {
+                fail_all_requests(true);
+                return;
+            }
+            if (end >= receive_queue.size())
+                return;
+            receive_queue.pop_discard(end + 2);
+            received += end + 2;
+            if (end == 0) {
+                complete_response();
+                return;
+            }
+            break;   // a trailer field; nobody asks for them
+        }
+        case state_ready:
+            // Nothing asked for these bytes: on this connection they would
+            // be taken for the next request's response. (Behind a switch of
+            // protocols they are the new protocol's, for its handler.)
+            if (!receive_queue.is_empty() && !(current && current->status == 101)) {
+                close();
+                timer->disarm(idle_timer);
+                state = state_idle;
+            }
+            return;
+        case state_sending_body:
+            // An early response waits until the body is sent; more than a
+            // head's worth cannot be one.
+            if (receive_queue.size() > max_head_size)
+                fail_all_requests(true);
+            return;
         default:
-            // Bytes outside a response wait until one is awaited.
             return;
         }
         if (!alive)
@@ -652,9 +695,14 @@ void Connection::complete_response()
 {
     timer->disarm(response_timer);
     SharedPtr<Request> request = current;
-    // After a switch of protocols the bytes that follow belong to the new one.
-    if (request->status != 101)
+    // After a switch of protocols the bytes that follow belong to the new
+    // one. Otherwise bytes behind the response belong to no request, and
+    // the connection that carried them is not used again.
+    bool leftover = false;
+    if (request->status != 101) {
+        leftover = !receive_queue.is_empty();
         receive_queue.pop_discard(receive_queue.size());
+    }
     bool ended_by_close = state == state_reading_to_close;
     RequestClient* client = request->live_client();
     if (client == nullptr) {
@@ -669,7 +717,7 @@ void Connection::complete_response()
     }
     (new event_response_complete(this))->post();
     state = state_ready;
-    if (request->close_after || ended_by_close) {
+    if (request->close_after || ended_by_close || leftover) {
         close();
         timer->disarm(idle_timer);
         state = state_idle;
@@ -773,6 +821,8 @@ void Connection::on_connected(const SocketAddress&)
         }
         return;
     }
+    // Connected: sending the request arms the time-out of its response.
+    timer->disarm(response_timer);
     state = state_ready;
     if (current->live_client()) {
         send_request();

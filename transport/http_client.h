@@ -15,15 +15,23 @@
 // writer's lines, the upgrade, content-type, body-framing and
 // If-Modified-Since lines, and nothing else.
 //
-// Responses are framed by Content-Length, chunked transfer coding, or, with
-// neither, by the server closing the connection (1xx, 204 and 304 responses
-// have no body). Header names are matched at line starts without regard to
-// case, and white space around values is dropped. Redirects are not
+// Responses are framed by Content-Length, chunked transfer coding (read up
+// to the empty line that ends its trailer), or, with neither, by the server
+// closing the connection (204 and 304 responses have no body). Interim 1xx
+// heads are passed over (the watcher sees them) and the final response is
+// awaited in the same time-out; only a 101 that answers an upgrade request
+// ends the request. Header names are matched at line starts without regard
+// to case, and white space around values is dropped. Redirects are not
 // followed: the Location value is handed to the client with on_complete.
 // Statuses 101 and 200 to 399 end in on_complete, others in on_failure; a
 // failure of the connection (socket error, refused TLS handshake, malformed
-// head, no byte for the response time-out) fails the current and queued
-// requests with 503 "service unavailable".
+// head, no connection, handshake or response byte within the request's
+// time-out) fails the current and queued requests with 503 "service
+// unavailable".
+//
+// A kept-alive connection is closed rather than reused when bytes arrive
+// that no request awaits, or are left over behind a response: they cannot
+// be told apart from the start of the next response.
 #pragma once
 
 #include "foundation/byte_queue.h"
@@ -121,6 +129,9 @@ private:
     // rejected (status line without two spaces or without a number, or a
     // Content-Length that is not a number).
     bool parse_head(const StrAsc& head);
+    // The parsed head is an interim (1xx) response, after which the final
+    // one comes; a 101 is final when the request asked for an upgrade.
+    bool is_interim() const { return status >= 100 && status < 200 && !(status == 101 && !upgrade.empty()); }
     // The live client, or null.
     RequestClient* live_client() const;
 
@@ -201,6 +212,8 @@ public:
         state_ready = 7,
         // A body without length or chunks, ended by the server closing.
         state_reading_to_close = 8,
+        // The trailer after the last chunk, up to its empty line.
+        state_reading_trailer = 9,
     };
 
     // Posted by a connection to itself when a response has completed.
@@ -214,8 +227,8 @@ public:
     static constexpr uint4 default_idle_time = 40000;
     static constexpr uint4 minimum_timeout = 20000;
     static constexpr uint4 block_size = 1024;
-    // Longest response head and chunk-size line taken, line ends included;
-    // a longer one fails the request with 503.
+    // Longest response head (and chunked trailer) and chunk-size line taken,
+    // line ends included; a longer one fails the request with 503.
     static constexpr uint4 max_head_size = 65536;
     static constexpr uint4 max_chunk_line = 1024;
 
@@ -283,7 +296,7 @@ private:
     uint4 idle_time;
     StrAsc host;
     uint2 port;
-    int8 received;
+    int8 received;   // of the current body or chunk; of the trailer while reading it
     int8 chunk_size;
     uint4 scanned;   // received bytes already searched for the current terminator
     SharedPtr<ConnectionWatcher> watcher;

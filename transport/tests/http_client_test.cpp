@@ -91,6 +91,12 @@ protected:
         std::string line = await_peer("port ");
         ASSERT_NE(line, "") << "the fixture did not start";
         port = uint2(std::stoul(line.substr(5)));
+        line = await_peer("mute-port ");
+        ASSERT_NE(line, "");
+        mute_port = uint2(std::stoul(line.substr(10)));
+        line = await_peer("full-port ");
+        ASSERT_NE(line, "");
+        full_port = uint2(std::stoul(line.substr(10)));
         base = "http://127.0.0.1:" + std::to_string(port);
         clock = new VirtualTimerClock(1000);
         timer = SharedPtr<OneShot>(new OneShot(SharedPtr<TimerClock>(clock)));
@@ -146,6 +152,8 @@ protected:
     std::string host_line() const { return "HOST: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
 
     uint2 port = 0;
+    uint2 mute_port = 0;   // accepts and says nothing
+    uint2 full_port = 0;   // never answers a connect
     std::string base;
     VirtualTimerClock* clock = nullptr;
     SharedPtr<OneShot> timer;
@@ -280,7 +288,10 @@ TEST_F(HttpClientTest, ResponseFraming)
     // The redirect was not followed: one request per row reached the server.
     EXPECT_EQ(captured(std::size(rows) - 1).substr(0, 22), "GET /status/500 HTTP/1");
     pump_for(100);
-    EXPECT_EQ(peer->lines().size(), 1 + std::size(rows));
+    auto requests = peer->lines();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const std::string& line) { return line.rfind("request ", 0) == 0; }),
+              std::ptrdiff_t(std::size(rows)));
 }
 
 TEST_F(HttpClientTest, LargeBodyComesInBlocks)
@@ -382,6 +393,130 @@ TEST_F(HttpClientTest, SilentServerTimesOut)
     EXPECT_TRUE(queued.failed);
     EXPECT_EQ(queued.calls, std::vector<std::string>{"failure"});
     EXPECT_EQ(connection->get_state(), Connection::state_idle);
+}
+
+// Interim heads (100 Continue, 103 Early Hints, a 101 nobody asked for)
+// are passed over, alone or with others, in one write or several: the
+// final response answers the request, and the watcher sees every head.
+TEST_F(HttpClientTest, InterimHeadsArePassedOver)
+{
+    struct Row {
+        const char* path;
+        std::size_t interim_heads;
+    } rows[] = {
+        {"/informational/100", 1},
+        {"/informational/100-103", 2},
+        {"/informational-split/100-103-103", 3},
+        {"/informational/101", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        SharedPtr<Watcher> watcher(new Watcher);
+        connection->set_watcher(SharedPtr<HttpClient::ConnectionWatcher>(watcher));
+        Client client;
+        auto request = make_request(client, base + row.path);
+        connection->add_request(request);
+        ASSERT_TRUE(run(client));
+        EXPECT_FALSE(client.failed);
+        EXPECT_EQ(request->get_status(), 200);
+        EXPECT_EQ(client.body, "ok");
+        EXPECT_EQ(client.calls, (std::vector<std::string>{"sending", "head sent", "header", "complete"}));
+        EXPECT_EQ(watcher->heads.size(), 2 + row.interim_heads) << "the request's head, the interim and final heads" << ::testing::PrintToString(watcher->heads);
+        ASSERT_TRUE(pump_until([&] { return connection->get_state() == Connection::state_ready; }));
+    }
+}
+
+// The response time-out runs from the request, not from an interim head.
+TEST_F(HttpClientTest, AnInterimHeadDoesNotRestartTheTimeOut)
+{
+    SharedPtr<Watcher> watcher(new Watcher);
+    connection->set_watcher(SharedPtr<HttpClient::ConnectionWatcher>(watcher));
+    Client client;
+    auto request = make_request(client, base + "/continue-then-silent");
+    request->set_timeout(Connection::minimum_timeout);
+    connection->add_request(request);
+    EXPECT_NE(captured(0), "");
+    clock->advance(15000);
+    ASSERT_TRUE(pump_until([&] { return watcher->heads.size() == 2; })) << "the 100 Continue, a second later";
+    EXPECT_FALSE(client.finished);
+    clock->advance(6000);
+    ASSERT_TRUE(pump_until([&] { return client.finished; }, 5000)) << "21 s after the request";
+    EXPECT_EQ(request->get_status(), 503);
+}
+
+// Bytes behind a response belong to no request: the connection that carried
+// them is not used again, so the next request gets its own answer. A
+// chunked body is read to the end of its trailer, however it is split, and
+// its connection kept.
+TEST_F(HttpClientTest, BytesNoRequestAskedForNeverBecomeAResponse)
+{
+    struct Row {
+        const char* path;
+        const char* wait_for;   // a fixture line to wait for after the response
+        bool kept;
+    } rows[] = {
+        {"/overlong", nullptr, false},
+        {"/overlong-late", "late-sent", false},
+        {"/chunked-late-end", nullptr, true},
+        {"/chunked-trailer", nullptr, true},
+    };
+    std::size_t n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Client first, second;
+        connection->add_request(make_request(first, base + row.path));
+        ASSERT_TRUE(run(first));
+        EXPECT_FALSE(first.failed);
+        EXPECT_EQ(first.body, "hello");
+        if (row.wait_for) {
+            ASSERT_NE(await_peer(row.wait_for), "");
+            pump_for(100);
+        }
+        auto next = make_request(second, base + "/echo");
+        connection->add_request(next);
+        ASSERT_TRUE(run(second));
+        EXPECT_FALSE(second.failed) << next->get_status();
+        EXPECT_EQ(second.body, "hello");
+        int first_connection = 0, second_connection = 0;
+        captured(n++, &first_connection);
+        captured(n++, &second_connection);
+        EXPECT_EQ(first_connection == second_connection, row.kept);
+    }
+}
+
+// The request's time-out covers connecting and the TLS handshake: a connect
+// nobody answers, or a server that accepts and never speaks, fails the
+// request and those queued behind it with 503, and not before.
+TEST_F(HttpClientTest, ConnectingAndHandshakingTimeOut)
+{
+    ASSERT_EQ(Testing::test_pki().error, "");
+    TlsContext::set_ca_bundle(Testing::test_pki().ca.c_str());
+    struct Row {
+        const char* what;
+        std::string address;
+    } rows[] = {
+        {"a connect nobody answers", "http://127.0.0.1:" + std::to_string(full_port) + "/"},
+        {"a handshake that stalls", "https://127.0.0.1:" + std::to_string(mute_port) + "/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Client waiting, queued;
+        auto request = make_request(waiting, row.address);
+        request->set_timeout(5000);   // raised to the 20000 ms floor
+        connection->add_request(request);
+        connection->add_request(make_request(queued, row.address));
+        pump_for(300);
+        EXPECT_EQ(connection->get_state(), Connection::state_connecting);
+        clock->advance(19000);
+        pump_for(100);
+        EXPECT_FALSE(waiting.finished);
+        ASSERT_TRUE(advance_until([&] { return waiting.finished && queued.finished; }, 1000));
+        EXPECT_EQ(request->get_status(), 503);
+        EXPECT_EQ(request->get_status_text().to_string(), "service unavailable");
+        EXPECT_TRUE(queued.failed);
+        EXPECT_EQ(connection->get_state(), Connection::state_idle);
+    }
+    TlsContext::set_ca_bundle("");
 }
 
 TEST_F(HttpClientTest, IdleConnectionClosesAfterItsIdleTime)

@@ -4,9 +4,15 @@
 and reports on standard output:
 
     port N                  once, when it listens
+    mute-port N             a second port, where connections are accepted
+                            and never hear a byte
+    full-port N             a third port, whose queue of connections waiting
+                            to be accepted is full, so a connect to it is
+                            never answered
     request C B64           a request arrived on connection C (numbered from
                             1); B64 is every byte the server read for it, the
                             head and the body, in Base64
+    late-sent               the late bytes of /overlong-late went out
 
 It stops when its standard input ends. Paths (any method; the body of a POST
 or PUT is read by its Content-Length or its chunks):
@@ -32,14 +38,26 @@ or PUT is read by its Content-Length or its chunks):
     /endless-head           a head that never ends (8 MiB of header lines,
                             or until the client goes)
     /endless-chunk-line     a chunk-size line that never ends, likewise
+    /informational/C-C...   the 1xx heads of the codes, then 200 "ok"; with
+                            /informational-split/ each head in a write of
+                            its own, 50 ms apart
+    /continue-then-silent   "100 Continue" after a second, then nothing
+    /overlong               Content-Length 5, and "helloEVIL" in one write
+    /overlong-late          200 "hello" with Content-Length; 200 ms later a
+                            second response "EVIL" nobody asked for
+    /chunked-late-end       "hello" in one chunk; the line end that closes
+                            the last chunk's trailer 200 ms after the rest
+    /chunked-trailer        "hello" in one chunk, then trailer fields
 """
 
 import base64
 import os
 import http.server
+import socket
 import socketserver
 import sys
 import threading
+import time
 
 released = threading.Event()
 
@@ -195,6 +213,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
             write_endlessly(self.wfile, CHUNKED_HEAD + b"2;x=", b"a" * 1024)
             self.close_connection = True
             return
+        elif path.startswith("/informational"):
+            split = path.startswith("/informational-split/")
+            for code in path.rsplit("/", 1)[1].split("-"):
+                self.wfile.write(b"HTTP/1.1 %s Informational\r\nX-Hint: %s\r\n\r\n" % (code.encode(), code.encode()))
+                if split:
+                    self.wfile.flush()
+                    time.sleep(0.05)
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
+        elif path == "/continue-then-silent":
+            time.sleep(1)
+            self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
+            self.wfile.flush()
+            released.wait(60)
+            self.close_connection = True
+        elif path == "/overlong":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEVIL")
+        elif path == "/overlong-late":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello")
+            self.wfile.flush()
+            time.sleep(0.2)
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nEVIL")
+            self.wfile.flush()
+            sys.stdout.write("late-sent\n")
+            sys.stdout.flush()
+        elif path == "/chunked-late-end":
+            self.wfile.write(CHUNKED_HEAD + b"5\r\nhello\r\n0\r\n")
+            self.wfile.flush()
+            time.sleep(0.2)
+            self.wfile.write(b"\r\n")
+        elif path == "/chunked-trailer":
+            self.wfile.write(CHUNKED_HEAD + b"5\r\nhello\r\n0\r\nX-Sum: 1\r\nX-More: two\r\n\r\n")
         elif path == "/silent":
             released.wait(60)
             self.close_connection = True
@@ -211,10 +260,44 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
 
 
+def mute_listener():
+    """A port whose connections are accepted and kept, and hear nothing."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    kept = []
+
+    def accept():
+        while True:
+            kept.append(listener.accept()[0])
+
+    threading.Thread(target=accept, daemon=True).start()
+    return listener
+
+
+def full_listener():
+    """A port whose accept queue is full: it is never accepted from, and
+    connections fill the queue first, so the next connect gets no answer."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    fillers = []
+    for _ in range(3):
+        filler = socket.socket()
+        filler.setblocking(False)
+        filler.connect_ex(listener.getsockname())
+        fillers.append(filler)
+    return listener, fillers
+
+
 def main():
     server = Server(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    mute = mute_listener()
+    full = full_listener()
     sys.stdout.write("port %d\n" % server.server_address[1])
+    sys.stdout.write("mute-port %d\n" % mute.getsockname()[1])
+    sys.stdout.write("full-port %d\n" % full[0].getsockname()[1])
     sys.stdout.flush()
     sys.stdin.read()
     # Ends at once, whatever the handlers are doing.
