@@ -49,6 +49,17 @@ public:
     uint1 get_tran_no() { return read_byte_at(2); }
     void set_message_type(uint1 type) { replace_byte(type, 1); }
     void set_tran_no(uint1 tran_no) { replace_byte(tran_no, 2); }
+
+    // Appends the two nullifier bytes of the signature over every byte
+    // (seed 0xAAAA), high byte first, so that the signature of the whole is
+    // 0. When this message had its pair appended before and has not grown
+    // since, the old pair is replaced: a message queued again carries one
+    // nullifier, not one per sending.
+    void append_nullifier();
+
+private:
+    // The length just after the last appended nullifier; 0 when none.
+    uint4 nullified_length = 0;
 };
 
 } // namespace Tev::Tunevo

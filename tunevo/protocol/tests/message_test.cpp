@@ -1,5 +1,6 @@
 #include "tunevo/protocol/message.h"
 
+#include "foundation/checksums.h"
 #include "testsupport/hex.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,40 @@ TEST(TunevoMessage, OverReceivedBytes)
     EXPECT_EQ(header_only.whats_left(), 0u);
     EXPECT_THROW(Message(bytes, 2, true), Stream::WriteException);
     EXPECT_THROW(Message(bytes, 0, false), Stream::WriteException);
+}
+
+TEST(TunevoMessage, TheNullifierMakesTheSignatureZeroAndIsReplacedWhenAppendedAgain)
+{
+    Message m(Message::type_control, 129);
+    m.add_uint2(0);
+    m.add_byte(4);
+    m.append_nullifier();
+    ASSERT_EQ(m.length(), 8u);
+    EXPECT_EQ(Tev::calc_sig_for(m.get_storage(), m.length()), 0);
+    std::string first = hex_of(m);
+
+    // Queued a second time under another number: one pair, for the new header.
+    m.set_tran_no(130);
+    m.append_nullifier();
+    EXPECT_EQ(m.length(), 8u);
+    EXPECT_EQ(Tev::calc_sig_for(m.get_storage(), m.length()), 0);
+    EXPECT_EQ(hex_of(m).substr(0, 10), "f213820000");
+    EXPECT_NE(hex_of(m).substr(10), first.substr(10));
+
+    // A message that grew after its pair keeps that pair as body bytes.
+    m.add_byte(0x55);
+    m.append_nullifier();
+    EXPECT_EQ(m.length(), 11u);
+    EXPECT_EQ(Tev::calc_sig_for(m.get_storage(), m.length()), 0);
+
+    // A read past the old pair is brought back when the pair goes.
+    Message r(Message::type_control, 1);
+    r.add_byte(9);
+    r.append_nullifier();
+    r.set_read_index(r.length());
+    r.append_nullifier();
+    EXPECT_LE(r.get_read_index(), r.length());
+    EXPECT_EQ(r.length(), 6u);
 }
 
 } // namespace
