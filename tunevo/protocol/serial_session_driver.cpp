@@ -4,9 +4,6 @@
 
 namespace Tev::Tunevo {
 
-const uint4 SerialSessionDriver::event_port_opened::event_id =
-    Event::register_type("Tev::Tunevo::SerialSessionDriver::event_port_opened");
-
 SerialSessionDriver::SerialSessionDriver(const StrAsc& port_name, int4 baud_rate)
     : session_port_name(port_name), session_baud_rate(baud_rate)
 {

@@ -22,7 +22,8 @@ class SerialSessionDriver : public SessionDriverBase, public Win32::SerialPortBa
 public:
     class event_port_opened : public Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id =
+            Event::register_type("Tev::Tunevo::SerialSessionDriver::event_port_opened");
         event_port_opened(SerialSessionDriver* driver, uint4 opening)
             : Event(event_id, static_cast<EventReceiver*>(driver)), opening(opening)
         {

@@ -7,10 +7,6 @@
 
 namespace Tev::Tunevo {
 
-const uint4 Session::event_tran_complete::event_id =
-    Event::register_type("Tev::Tunevo::Session::event_tran_complete");
-const uint4 Session::event_tran_failed::event_id = Event::register_type("Tev::Tunevo::Session::event_tran_failed");
-
 namespace {
 
 bool keeps_exchange_open(Message& response)

@@ -116,7 +116,7 @@ public:
 
     class event_tran_complete : public Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id = Event::register_type("Tev::Tunevo::Session::event_tran_complete");
         event_tran_complete(Session* session, const SharedPtr<Transaction>& transaction,
                             const SharedPtr<Message>& response)
             : Event(event_id, static_cast<EventReceiver*>(session)), transaction(transaction), response(response)
@@ -128,7 +128,7 @@ public:
 
     class event_tran_failed : public Event {
     public:
-        static const uint4 event_id;
+        static constexpr uint4 event_id = Event::register_type("Tev::Tunevo::Session::event_tran_failed");
         event_tran_failed(Session* session, const SharedPtr<Transaction>& transaction, int4 failure)
             : Event(event_id, static_cast<EventReceiver*>(session)), transaction(transaction), failure(failure)
         {
