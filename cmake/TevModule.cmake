@@ -156,3 +156,24 @@ function(tev_module_tests name label)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 LABELS ${label})
 endfunction()
+
+# tev_fuzz_target(<name> LIBS <libraries...> [SEEDS_TEST <test name>])
+#   A fuzzing entry point <name>.cpp of the calling fuzz/ folder. With
+#   -DTEV_FUZZ=ON (clang) it is a libFuzzer program; elsewhere it gets the
+#   plain driver (foundation/fuzz/fuzz_driver.cpp), and with SEEDS_TEST CTest
+#   runs the folder's seeds/ and 20000 mutations of them as an ordinary test.
+function(tev_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SEEDS_TEST" "LIBS" ${ARGN})
+  if(TEV_FUZZ)
+    add_executable(${name} ${name}.cpp)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${name}.cpp ${PROJECT_SOURCE_DIR}/foundation/fuzz/fuzz_driver.cpp)
+    if(ARG_SEEDS_TEST)
+      file(GLOB seeds CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/seeds/*)
+      add_test(NAME ${ARG_SEEDS_TEST} COMMAND ${name} --mutate 20000 ${seeds})
+      set_tests_properties(${ARG_SEEDS_TEST} PROPERTIES TIMEOUT 120 LABELS unit)
+    endif()
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
