@@ -113,6 +113,27 @@ TEST_F(SerialDriverTest, StartWhileOpenReopensAndReportsTheLinkAgain)
     exchange();
 }
 
+TEST_F(SerialDriverTest, ALinkThatComesUpTwiceStartsTheSessionOnce)
+{
+    driver = new SerialSessionDriver(pty_path.c_str(), 115200);
+    session = SharedPtr<CountingSession>(new CountingSession(SharedPtr<Tunevo::SessionDriverBase>(driver), timer));
+    ASSERT_TRUE(command("fault silent tran=0 count=all"));
+    session->add_transaction(&client, Tunevo::make_control_message(0, Tunevo::control_keep_open), 3, 3000);
+    ASSERT_TRUE(await_requests(1));
+    driver->start(session.get());
+    ASSERT_TRUE(pump_until([&] { return session->connected == 2; }));
+    ASSERT_TRUE(await_requests(2)) << "the session start is sent again on the new link";
+    ASSERT_TRUE(command("faults clear"));
+    advance(40);
+    ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
+    ASSERT_TRUE(await_requests(4));
+    pump_for(50);
+    auto rx = requests();
+    ASSERT_EQ(rx.size(), 4u);
+    EXPECT_EQ(rx[2].tran_no(), 0) << "the answered start";
+    EXPECT_EQ(rx[3].tran_no(), 129) << "no second session start queued behind the first";
+}
+
 TEST_F(SerialDriverTest, ASuspendClosesThePortAndTheNextRequestReopensItAtTheSameRate)
 {
     open_session(pty_path);

@@ -64,6 +64,17 @@ const auto both_links = ::testing::Values(DeviceLink::tcp, DeviceLink::pty);
 auto link_param_name = [](const ::testing::TestParamInfo<DeviceLink>& info) { return link_name(info.param); };
 
 using SessionOnLink = DeviceLinkTest;
+
+// A session whose first exchange (a get-settings) is over: idle, the
+// exchange open.
+SharedPtr<Session> open_exchange(DeviceFixture& fixture, RecordingClient& client, int4 session_start_retries)
+{
+    auto session = fixture.make_session(session_start_retries);
+    session->add_transaction(&client, get_settings(), 3, 3000);
+    EXPECT_TRUE(fixture.pump_until([&] { return client.results.size() == 1; }));
+    EXPECT_EQ(client.results.size() == 1 ? client.results[0].failure : -1, 0);
+    return session;
+}
 INSTANTIATE_TEST_SUITE_P(Links, SessionOnLink, both_links, link_param_name);
 
 // -- start and matching -----------------------------------------------------
@@ -259,10 +270,8 @@ TEST_F(DeviceFixture, OnlyControlOutcomes5And6KeepTheExchangeOpen)
 
 TEST_P(SessionOnLink, TheKeepAliveGoesEvery15SecondsWhileTheDeviceKeepsTheExchangeOpen)
 {
-    auto session = make_session(0);
     RecordingClient client;
-    session->add_transaction(&client, get_settings(), 3, 3000);
-    ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
+    auto session = open_exchange(*this, client, 0);
     ASSERT_TRUE(session->keep_alive_armed());
     settle();
     advance(14999);
@@ -293,10 +302,8 @@ TEST_P(SessionOnLink, TheKeepAliveGoesEvery15SecondsWhileTheDeviceKeepsTheExchan
 TEST_F(DeviceFixture, AKeepAliveWithoutAnAnswerIsResentAndThenArmedAgain)
 {
     start_device(DeviceLink::tcp);
-    auto session = make_session(0);
     RecordingClient client;
-    session->add_transaction(&client, get_settings(), 3, 3000);
-    ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
+    auto session = open_exchange(*this, client, 0);
     ASSERT_TRUE(command("fault silent type=control count=all"));
     settle();
     advance(15000);
@@ -316,11 +323,8 @@ TEST_F(DeviceFixture, AKeepAliveWithoutAnAnswerIsResentAndThenArmedAgain)
 TEST_F(DeviceFixture, ANewRequestDisarmsTheKeepAlive)
 {
     start_device(DeviceLink::tcp);
-    auto session = make_session(0);
     RecordingClient client;
-    session->add_transaction(&client, get_settings(), 3, 3000);
-    ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
-    settle();
+    auto session = open_exchange(*this, client, 0);
     advance(10000);
     ASSERT_TRUE(command("fault silent"));
     session->add_transaction(&client, get_settings(), 0, 20000);
@@ -396,10 +400,8 @@ TEST_F(DeviceFixture, AnAnsweredSessionStartLetsTheRequestsFollowAtOnce)
 
 TEST_P(SessionOnLink, ASuspendedSessionComesBackWithoutTheSessionStart)
 {
-    auto session = make_session();
     RecordingClient client;
-    session->add_transaction(&client, get_settings(), 3, 3000);
-    ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
+    auto session = open_exchange(*this, client, -1);
     ASSERT_TRUE(session->keep_alive_armed());
     session->suspend();
     EXPECT_FALSE(session->keep_alive_armed());
@@ -443,10 +445,8 @@ TEST_F(DeviceFixture, SuspendingWithRequestsQueuedThrowsAndChangesNothing)
 
 TEST_P(SessionOnLink, TerminalBytesPassBothWaysAfterTheCancelOfAnOpenExchange)
 {
-    auto session = make_session(0);
     RecordingClient client;
-    session->add_transaction(&client, get_settings(), 3, 3000);
-    ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
+    auto session = open_exchange(*this, client, 0);
     ASSERT_TRUE(session->keep_alive_armed());
 
     Terminal terminal;
