@@ -290,9 +290,7 @@ TEST_P(SessionOnLink, TheKeepAliveGoesEvery15SecondsWhileTheDeviceKeepsTheExchan
     ASSERT_TRUE(pump_until([&] { return session->keep_alive_armed(); }));
     advance(15000);
     ASSERT_TRUE(await_requests(4));
-    ASSERT_TRUE(await_log("tx", 4));
-    pump_for(50);
-    settle();
+    ASSERT_TRUE(pump_until([&] { return session->queued_count() == 0; })) << "the answer was taken";
     EXPECT_FALSE(session->keep_alive_armed());
     advance(60000);
     EXPECT_EQ(requests().size(), 4u);
