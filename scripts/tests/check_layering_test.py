@@ -65,6 +65,8 @@ class Layering(unittest.TestCase):
          {"foundation/fuzz/a_fuzz.cpp": '#include "testsupport/temp_dir.h"\n'
                                         '#include "foundation/tests/support/samples.h"\n'
                                         "double a = strtod(s, nullptr);\n"}, []),
+        ("benchmark programs use the test helpers as tests do",
+         {"foundation/bench/a_bench.cpp": '#include "testsupport/bench_rates.h"\n'}, []),
         ("product code includes test helpers",
          {"foundation/a.cpp": '#include "testsupport/temp_dir.h"\n#include "foundation/tests/support/samples.h"\n'},
          ["foundation/a.cpp:1: product code includes the test helpers testsupport/temp_dir.h",
