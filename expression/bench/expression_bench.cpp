@@ -4,13 +4,12 @@
 // printed after the runs. The engine's goal is 20 million evaluations a
 // second of that formula on one core.
 #include "expression/expression_handler.h"
-#include "foundation/number_format.h"
+#include "testsupport/bench_rates.h"
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
 #include <iostream>
-#include <map>
 #include <string>
 
 namespace {
@@ -90,39 +89,15 @@ BENCHMARK(BM_MuparserEvaluate);
 BENCHMARK(BM_TevCompile);
 BENCHMARK(BM_MuparserCompile);
 
-// Keeps every run's rate for the summary.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            auto found = run.counters.find("items_per_second");
-            if (found != run.counters.end())
-                rates[run.benchmark_name()] = found->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    Tev::Testing::RateReporter reporter("items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& r = reporter.rates;
-    auto line = [&r](const char* what, const char* ours, const char* peer) {
-        if (!r.count(ours) || !r.count(peer))
-            return;
-        auto number = [](double value) {
-            StrAsc text;
-            Tev::float_to_string(text, value, 4);
-            return text;
-        };
-        std::cout << what << ": " << number(r[ours] / 1e6) << " M/s, muparser " << number(r[peer] / 1e6)
-                  << " M/s, ratio " << number(r[ours] / r[peer]) << "\n";
+    auto line = [&reporter](const char* what, const char* ours, const char* peer) {
+        reporter.print_beside(std::cout, what, ours, "muparser", peer, "M/s");
     };
     std::cout << "\n";
     line("evaluations of (x-32)*5/9 (double x)", "BM_TevEvaluate/0", "BM_MuparserEvaluate");

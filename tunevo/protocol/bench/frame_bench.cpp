@@ -6,13 +6,13 @@
 #include "foundation/checksums.h"
 #include "foundation/number_format.h"
 #include "foundation/strings.h"
+#include "testsupport/bench_rates.h"
 #include "tunevo/protocol/frame.h"
 #include "tunevo/protocol/message.h"
 
 #include <benchmark/benchmark.h>
 
 #include <iostream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,20 +124,6 @@ BENCHMARK(BM_DecodeWithCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignatureAlone)->Unit(benchmark::kMillisecond);
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end())
-                rates[run.benchmark_name()] = found->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 std::string number(double value)
 {
     StrAsc text;
@@ -152,17 +138,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     std::cout << "corpus: " << corpus().messages.size() << " frames, " << number(double(corpus().wire.size()) / 1e6)
               << " MB on the wire\n";
-    RateReporter reporter;
+    Tev::Testing::RateReporter reporter("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& r = reporter.rates;
     std::cout << "\n";
-    const char* peer = "BM_SignatureAlone";
-    for (const char* ours : {"BM_Encode", "BM_DecodeWithCheck", "BM_Reader"}) {
-        if (!r.count(ours) || !r.count(peer))
-            continue;
-        std::cout << ours << ": " << number(r[ours] / 1e6) << " MB/s, signature alone " << number(r[peer] / 1e6)
-                  << " MB/s, ratio " << number(r[ours] / r[peer]) << "\n";
-    }
+    for (const char* ours : {"BM_Encode", "BM_DecodeWithCheck", "BM_Reader"})
+        reporter.print_beside(std::cout, ours, ours, "signature alone", "BM_SignatureAlone", "MB/s");
     std::cout << "goal: decoding with the check at 200 MB/s or more\n";
     benchmark::Shutdown();
     return 0;
