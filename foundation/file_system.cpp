@@ -311,7 +311,7 @@ void write_checked(const void* bytes, std::size_t item_size, std::size_t count, 
         return;
     if (std::fwrite(bytes, item_size, count, file) < count) {
         Platform::capture_errno();
-        throw Win32::OsException(UtilsStrings::section.get_string(UtilsStrings::file_write_error).c_str());
+        throw Win32::OsException(UtilsStrings::get_string(UtilsStrings::file_write_error).c_str());
     }
 }
 
@@ -365,7 +365,7 @@ const char* make_temp_file_name(const StrAsc& folder, StrAsc& file_name)
     create_dir_path(folder);
     std::string created = Platform::create_temp_file(folder.view(), "TEV");
     if (created.empty())
-        throw Win32::OsException(UtilsStrings::section.get_string(UtilsStrings::temp_file_failed).c_str());
+        throw Win32::OsException(UtilsStrings::get_string(UtilsStrings::temp_file_failed).c_str());
     file_name = StrAsc(created.c_str());
     return file_name.c_str();
 }

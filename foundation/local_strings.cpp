@@ -72,14 +72,7 @@ LocalStringLoader::LocalStringLoader(const StrAsc& project, const StrAsc& versio
                                      const EnglishRow* table)
     : project(project), version(version), section(section), language(0)
 {
-    for (const EnglishRow* row = table; row && row->id != 0; ++row) {
-        if (strings.count(row->id))
-            continue;
-        Entry entry;
-        entry.english = row->english;
-        entry.context = row->context ? row->context : "";
-        strings.emplace(row->id, std::move(entry));
-    }
+    add_english(table);
     if (!section_list)
         section_list = new std::vector<LocalStringLoader*>;
     auto at = std::upper_bound(section_list->begin(), section_list->end(), this, section_less);
@@ -94,6 +87,18 @@ LocalStringLoader::~LocalStringLoader()
     if (section_list->empty()) {
         delete section_list;
         section_list = nullptr;
+    }
+}
+
+void LocalStringLoader::add_english(const EnglishRow* table)
+{
+    for (const EnglishRow* row = table; row && row->id != 0; ++row) {
+        if (strings.count(row->id))
+            continue;
+        Entry entry;
+        entry.english = row->english;
+        entry.context = row->context ? row->context : "";
+        strings.emplace(row->id, std::move(entry));
     }
 }
 

@@ -37,7 +37,7 @@ public:
     };
     using strings_type = std::map<uint4, Entry>;
 
-    // Registers the section in the process-wide list (static initialisers only).
+    // Registers the section in the process-wide list (at program start-up).
     // A repeated id keeps its first row.
     LocalStringLoader(const StrAsc& project, const StrAsc& version, const StrAsc& section,
                       const EnglishRow* table);
@@ -59,6 +59,10 @@ public:
     // The language of the last string file that supplied texts here; 0 = none.
     uint4 get_language() const { return language; }
     const strings_type& get_strings() const { return strings; }
+
+    // Adds the rows of a further English table, as the constructor takes
+    // them: an id the section has already keeps its text.
+    void add_english(const EnglishRow* table);
 
     // For the string-file loader: drops every translation and the language.
     void clear_translations();

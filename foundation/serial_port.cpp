@@ -4,6 +4,7 @@
 #include "foundation/local_strings.h"
 #include "foundation/text_helpers.h"
 #include "foundation/trace.h"
+#include "foundation/veyratools_strings.h"
 #include "platform/clock.h"
 #include "platform/last_error.h"
 
@@ -53,9 +54,13 @@ const LocalStringLoader::EnglishRow english[] = {
     {0, nullptr, nullptr},
 };
 
-LocalStringLoader section("veyratools", "1.38", "Tev::Win32::SerialPortBase", english);
+const char* const section_name = "Tev::Win32::SerialPortBase";
 
-const char* string_of(uint4 id) { return section.get_string(id).c_str(); }
+const char* string_of(uint4 id)
+{
+    SerialPortBase::supply_texts();
+    return Veyratools::section(section_name).get_string(id).c_str();
+}
 
 constexpr uint4 io_block = 4096;
 
@@ -160,6 +165,7 @@ private:
 
 } // namespace
 
+void SerialPortBase::supply_texts() { Veyratools::supply_texts(section_name, english); }
 
 SerialPortBase::SerialPortBase()
     : device_open(false), baud_rate(0), write_queue(2048, true), read_queue(2048, true), close_requested(false),

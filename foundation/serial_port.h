@@ -60,6 +60,10 @@ public:
 
     using command_handle = Tev::SharedPtr<SerialPortBaseHelpers::CustomCommand>;
 
+    // Hands the texts of the section "Tev::Win32::SerialPortBase" to the
+    // shared library's sections.
+    static void supply_texts();
+
     SerialPortBase();
     // Closes the port (waiting for its thread).
     ~SerialPortBase() override;

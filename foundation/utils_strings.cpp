@@ -1,5 +1,7 @@
 #include "foundation/utils_strings.h"
 
+#include "foundation/veyratools_strings.h"
+
 namespace Tev::UtilsStrings {
 
 namespace {
@@ -38,8 +40,20 @@ const LocalStringLoader::EnglishRow english[] = {
 
 } // namespace
 
-LocalStringLoader section("veyratools", "1.38", "Tev::UtilsStrings", english);
+const char* const section_name = "Tev::UtilsStrings";
 
-StrAsc format(uint4 id, std::initializer_list<const char*> arguments) { return section.format(id, arguments); }
+void supply_texts() { Veyratools::supply_texts(section_name, english); }
+
+const StrAsc& get_string(uint4 id)
+{
+    supply_texts();
+    return Veyratools::section(section_name).get_string(id);
+}
+
+StrAsc format(uint4 id, std::initializer_list<const char*> arguments)
+{
+    supply_texts();
+    return Veyratools::section(section_name).format(id, arguments);
+}
 
 } // namespace Tev::UtilsStrings

@@ -9,7 +9,10 @@
 
 namespace Tev::UtilsStrings {
 
-extern LocalStringLoader section;
+// The text of an id (translated once a language is loaded).
+const StrAsc& get_string(uint4 id);
+// Hands the English table to the shared library's sections.
+void supply_texts();
 
 enum : uint4 {
     file_write_error = 2,

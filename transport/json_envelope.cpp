@@ -5,6 +5,7 @@
 #include "foundation/message_digest.h"
 #include "foundation/setting_file.h"
 #include "foundation/text_helpers.h"
+#include "foundation/veyratools_strings.h"
 #include "platform/text.h"
 
 #include <cstring>
@@ -26,13 +27,19 @@ const LocalStringLoader::EnglishRow english[] = {
 
 } // namespace
 
-LocalStringLoader section("veyratools", "1.38", "Tev::SignedJsonStrings", english);
+void supply_texts() { Veyratools::supply_texts("Tev::SignedJsonStrings", english); }
+
+const StrAsc& get_string(uint4 id)
+{
+    supply_texts();
+    return Veyratools::section("Tev::SignedJsonStrings").get_string(id);
+}
 
 } // namespace SignedJsonStrings
 
 const StrAsc& SignedJsonException::get_message() const
 {
-    return SignedJsonStrings::section.get_string(code);
+    return SignedJsonStrings::get_string(code);
 }
 
 const char* SignedJsonException::what() const noexcept

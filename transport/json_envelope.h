@@ -31,7 +31,10 @@ namespace Tev {
 
 namespace SignedJsonStrings {
 
-extern LocalStringLoader section;
+// Hands the English table to the shared library's sections.
+void supply_texts();
+// The text of an id (translated once a language is loaded).
+const StrAsc& get_string(uint4 id);
 
 enum : uint4 {
     malformed_envelope = 1,

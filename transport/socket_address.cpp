@@ -1,6 +1,6 @@
 #include "transport/socket_address.h"
 
-#include "foundation/local_strings.h"
+#include "foundation/veyratools_strings.h"
 #include "platform/socket.h"
 #include "platform/text.h"
 #include "transport/winsock.h"
@@ -34,7 +34,7 @@ const LocalStringLoader::EnglishRow english[] = {
     {0, nullptr, nullptr},
 };
 
-LocalStringLoader strings("veyratools", "1.38", "Tev::SocketAddress", english);
+const char* const section_name = "Tev::SocketAddress";
 
 // Where the host part of a non-IPv4 address begins, and how many bytes it
 // takes.
@@ -119,8 +119,11 @@ void SocketAddress::format_classification(std::ostream& out, int classification)
     case 4: id = incomplete_ipv6; break;
     default: break;
     }
-    out << strings.get_string(id);
+    supply_texts();
+    out << Veyratools::section(section_name).get_string(id);
 }
+
+void SocketAddress::supply_texts() { Veyratools::supply_texts(section_name, english); }
 
 bool SocketAddress::is_digit(char c) { return Platform::is_digit(static_cast<unsigned char>(c)); }
 

@@ -56,6 +56,9 @@ public:
     // The text of a Tev::classify_ip_text result, from the string section
     // "Tev::SocketAddress".
     static void format_classification(std::ostream& out, int classification);
+    // Hands the texts of the section "Tev::SocketAddress" to the shared
+    // library's sections.
+    static void supply_texts();
 
     // The character tests of the classification.
     static bool is_digit(char c);

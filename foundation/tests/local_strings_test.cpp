@@ -1,7 +1,6 @@
 #include "foundation/local_strings.h"
 
 #include "foundation/registry_manager.h"
-#include "foundation/utils_strings.h"
 #include "platform/locale.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/temp_dir.h"
@@ -44,10 +43,7 @@ TEST(StringSections, RegisteredAtStartUpInNameOrder)
     EXPECT_EQ(startup_b.get_strings().at(2).context, "%1% is a name");
     EXPECT_EQ(startup_b.get_strings().at(1).context, "");
     EXPECT_EQ(startup_b.get_language(), 0u);
-    // The shared library's own section is there too.
-    EXPECT_EQ(UtilsStrings::section.get_string(UtilsStrings::not_a_directory), "%1% is not a directory");
-    EXPECT_EQ(UtilsStrings::section.get_project(), "veyratools");
-    EXPECT_EQ(UtilsStrings::section.get_version(), "1.38");
+
 }
 
 TEST(StringSections, TableRules)

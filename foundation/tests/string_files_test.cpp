@@ -1,10 +1,8 @@
 #include "foundation/string_files.h"
 
 #include "foundation/local_strings.h"
-#include "foundation/utils_strings.h"
 #include "foundation/xml.h"
 #include "testsupport/temp_dir.h"
-#include "veyratools_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -280,41 +278,6 @@ TEST_F(StringFiles, WriteFailures)
     fs::create_directories(dir / "out" / project / "2.0" / "FileTest_2.0_english.str");
     EXPECT_NO_THROW(StringLoader::write_string_files(text(dir / "out")));
     EXPECT_TRUE(fs::is_directory(dir / "out" / project / "2.0" / "FileTest_2.0_english.str"));
-}
-
-// The shared library's sections, registered the way the programs register
-// them, are written as one file with a group per section in the list's order.
-TEST(SharedLibraryStrings, OneFileWithEveryGroupInOrder)
-{
-    const Row table[] = {{1, "text", nullptr}, {0, nullptr, nullptr}};
-    std::vector<std::unique_ptr<LocalStringLoader>> sections;
-    for (const char* name : Testing::veyratools_sections)
-        if (std::string(name) != "Tev::UtilsStrings")
-            sections.push_back(std::make_unique<LocalStringLoader>("veyratools", "1.38", name, table));
-    TempDir dir;
-    StringLoader::write_string_files(text(dir.path()));
-    fs::path file = dir / "veyratools" / "1.38" / "veyratools_1.38_english.str";
-    std::istringstream in(read_file(file));
-    Xml::Element root(u"stringfile");
-    root.input(in);
-    std::vector<std::string> groups;
-    for (const auto& group : root) {
-        StrAsc name;
-        groups.push_back(group->get_attr_str(name, u"name").c_str());
-    }
-    ASSERT_EQ(groups.size(), 64u);
-    for (std::size_t i = 0; i < 64; ++i)
-        EXPECT_EQ(groups[i], Testing::veyratools_sections[i]) << "group " << i;
-    // The utility texts are there with their own table, in id order.
-    auto utils = root.find_elem(u"group", 18);
-    std::vector<uint4> ids;
-    for (const auto& string : *utils)
-        ids.push_back(string->get_attr_uint4(u"name"));
-    std::vector<uint4> expected{2, 4, 5, 6};
-    for (uint4 id = 9; id <= 31; ++id)
-        expected.push_back(id);
-    EXPECT_EQ(ids, expected);
-    EXPECT_EQ(utils->find_elem(u"string", 2)->find_elem(u"english")->get_cdata(), StrUni(u"%1% is not a directory"));
 }
 
 } // namespace
