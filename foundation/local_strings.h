@@ -1,7 +1,8 @@
 // Localised string sections: every class or dialog keeps its user-visible
-// texts in one static LocalStringLoader, registered at start-up under
-// (project, text version, section name) with its English table, and fetches
-// them by number. Once the string files of a language have been applied
+// texts in one LocalStringLoader, made by an explicit call at start-up under
+// (project, text version, section name) with its English table (the shared
+// library's through foundation/veyratools_strings.h), and fetches them by
+// number. Once the string files of a language have been applied
 // (foundation/string_files.h) the translated texts come back instead.
 //
 // Also here: the language functions of Tev::StringLoader (the user's language,
