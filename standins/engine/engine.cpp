@@ -13,6 +13,7 @@
 #include <exception>
 #include <future>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace Standin {
@@ -220,6 +221,15 @@ bool Engine::set_option(const char* name, const char* value)
         return found;
     } else if (option == "bind_address") {
         settings.bind_address = value;
+    } else if (option == "send_queue_limit" || option == "stall_timeout_ms") {
+        std::string digits(value);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        uint4 number = uint4(std::stoul(digits));
+        if (number == 0)
+            return false;
+        (option == "send_queue_limit" ? settings.front_limits.send_queue_limit
+                                      : settings.front_limits.stall_timeout_ms) = number;
     } else {
         return false;
     }
@@ -336,7 +346,8 @@ bool Engine::open_on_thread(StrAsc& error)
             tasks.clear();
         }
         if (now.support_ip) {
-            fronts->tcp = std::make_unique<TcpFront>(*core, [this](std::function<void()> work) { post(std::move(work)); });
+            fronts->tcp = std::make_unique<TcpFront>(
+                *core, [this](std::function<void()> work) { post(std::move(work)); }, now.front_limits);
             StrAsc why;
             if (!fronts->tcp->listen(now.bind_address, uint2(now.port), why)) {
                 error = "Unable to listen on TCP port ";
@@ -541,7 +552,28 @@ bool Engine::cancel_connection(uint4 connection_id, bool notify)
 std::string Engine::command(const std::string& line)
 {
     return wait_for_engine<std::string>(*this, "error the server is not running",
-                                        [this, line] { return fronts->script->run(line); });
+                                        [this, line] { return run_command(line); });
+}
+
+std::string Engine::run_command(const std::string& line)
+{
+    if (line == "status") {
+        if (!fronts->tcp)
+            return "error the server has no TCP front";
+        TcpFront::Status status = fronts->tcp->status();
+        return "ok links=" + std::to_string(status.links) + " paused=" + std::to_string(status.paused_links) +
+            " peak=" + std::to_string(status.peak_send_queue);
+    }
+    if (line.rfind("block ", 0) == 0) {
+        std::string digits = line.substr(6);
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return "error usage: block MS";
+        // After this reply: the thread is busy as a slow server's would be.
+        auto milliseconds = std::chrono::milliseconds(std::stoul(digits));
+        post([milliseconds] { std::this_thread::sleep_for(milliseconds); });
+        return "ok";
+    }
+    return fronts->script->run(line);
 }
 
 void Engine::set_log_printer(std::function<void(const std::string&)> printer)

@@ -20,6 +20,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 #include "standins/engine/server_core.h"
+#include "standins/engine/tcp_front.h"
 #include "transport/veyralib_exports.h"
 
 #include <atomic>
@@ -57,8 +58,10 @@ public:
     // "server_name", "interface_version", "account" ("name:password", added),
     // "access" ("name:level", the access level of an account added before;
     // accounts have every access unless given one), "bind_address" (numeric
-    // address of the TCP front, "127.0.0.1" unless set). False for an
-    // unknown name, a bad value or while running.
+    // address of the TCP front, "127.0.0.1" unless set), and the TCP front's
+    // limits "send_queue_limit" (bytes) and "stall_timeout_ms" (decimal
+    // numbers above 0). False for an unknown name, a bad value or while
+    // running.
     bool set_option(const char* name, const char* value);
 
     void register_stop_hook(veyra_stop_hook hook);
@@ -95,6 +98,11 @@ public:
 
     // Carries out a script line (server_script.h) on the engine's thread and
     // returns its reply; "error the server is not running" when it is not.
+    // Two lines concern the TCP front and the thread: "status" is answered
+    // "ok links=N paused=N peak=BYTES" (the connections, those not read for
+    // their unsent answers, the most answer bytes one connection held
+    // unsent); "block MS" answers "ok" and then keeps the thread busy for
+    // that long, as a slow server's would be.
     std::string command(const std::string& line);
     // The message log of the current run ("log on" starts it): every line is
     // kept and handed to the printer, when one is set, on the engine's thread.
@@ -117,11 +125,13 @@ private:
         bool support_ip = false;
         uint4 port = default_port;
         StrAsc bind_address{"127.0.0.1"};
+        TcpFront::Limits front_limits;
         ServerOptions options;
     };
 
     // On the engine's thread.
     bool open_on_thread(StrAsc& error);
+    std::string run_command(const std::string& line);
     void run_tasks();
     // Ends the run; announce: call the stop hook.
     void close_on_thread(bool announce);

@@ -3,6 +3,7 @@
 #include "foundation/message_digest.h"
 #include "platform/random.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -32,9 +33,10 @@ void ServerCore::add_command(uint4 message_type, Command command)
 void ServerCore::reject(Link& link, Message& message, uint4 reason)
 {
     Message answer(message.get_session_no(), MessageType::rejected);
+    const uint4 echoed = std::min(message.length(), max_rejection_echo);
     answer.add_uint4(reason);
-    answer.add_uint4(message.length());
-    answer.add_bytes(message.get_storage(), message.length());
+    answer.add_uint4(echoed);
+    answer.add_bytes(message.get_storage(), echoed);
     send(link, answer);
 }
 
@@ -210,8 +212,15 @@ void ServerCore::handle_challenge_response(Link& link, LinkState& state, Session
 void ServerCore::handle_attach(Link& link, Session& session, Message& message)
 {
     uint4 new_session = 0;
-    if (message.read_uint4(new_session))
-        attach_session(link, new_session, session);
+    if (!message.read_uint4(new_session) || attach_session(link, new_session, session) != nullptr)
+        return;
+    // Refused for want of room: the client hears so on the new session.
+    const auto& sessions = links[&link].sessions;
+    if (new_session != 0 && sessions.count(new_session) == 0 && sessions.size() >= max_sessions_per_link) {
+        Message refusal(new_session, MessageType::session_closed_reason);
+        refusal.add_uint4(CloseReason::insufficient_resources);
+        send(link, refusal);
+    }
 }
 
 const Account* ServerCore::find_account(const StrUni& name) const

@@ -7,7 +7,8 @@
 // What it answers so far:
 // - the session layer: the first message on a link opens its session; a
 //   message on an unknown session is rejected (type 4, reason 3, with the
-//   message), except closings and rejections, which are ignored; type 2
+//   message's first max_rejection_echo bytes), except closings and
+//   rejections, which are ignored; type 2
 //   closes a session, type 4 with reason 3 too; heart beats (type 1) are
 //   dropped; a stub query (type 5) on any session gets type 6 with the
 //   server name and the interface version.
@@ -19,7 +20,7 @@
 //   byte first} is answered by 930 {transaction of the 927, accepted}.
 //   Without accounts every name is accepted.
 // - 127 {new session} on a logged-on session opens that session for the
-//   same user.
+//   same user, up to max_sessions_per_link sessions on a link.
 // - any other command: a registered handler on a logged-on session; without
 //   log-on, or from an account whose access level is below the level set for
 //   the command, a rejection with reason 4 (no access); without a handler one
@@ -57,6 +58,7 @@ constexpr uint4 challenge_ack = 930;
 } // namespace MessageType
 
 namespace RejectReason = Tev::Messaging::RejectReason;
+namespace CloseReason = Tev::Messaging::CloseReason;
 
 // One connection into the core, whatever carries it.
 class Link {
@@ -116,7 +118,16 @@ public:
     // The link has ended; its sessions go.
     void on_link_closed(Link& link);
 
-    // Type 4: the reason, the message's length and its bytes.
+    // A rejection echoes at most this many bytes of the message (its header
+    // first), so a client's large message does not come back whole.
+    static constexpr uint4 max_rejection_echo = 1024;
+    // Sessions one link may hold; 127 beyond them closes the new session
+    // with reason 2 (insufficient resources), and no further object session
+    // opens.
+    static constexpr std::size_t max_sessions_per_link = 256;
+
+    // Type 4: the reason, the length of what is echoed and the message's
+    // bytes up to max_rejection_echo.
     void reject(Link& link, Message& message, uint4 reason);
 
     // Sends a message to the client, through the log and the fault of the
@@ -126,7 +137,8 @@ public:
     // value when one is set, else the normal one.
     uint4 outcome(uint4 normal) const;
     // Opens a further session on the link for the user of `owner` (a device
-    // or broker session); null when the number is 0 or already open.
+    // or broker session); null when the number is 0 or already open, or the
+    // link holds max_sessions_per_link sessions.
     Session* attach_session(Link& link, uint4 number, const Session& owner);
     // Closes a session from the server's side: type 3 with the reason.
     void close_session(Link& link, uint4 number, uint4 reason);

@@ -106,7 +106,7 @@ bool ServerCore::fault_instead(Link& link, LinkState& state, Session& session, M
 ServerCore::Session* ServerCore::attach_session(Link& link, uint4 number, const Session& owner)
 {
     LinkState& state = links[&link];
-    if (number == 0 || state.sessions.count(number) != 0)
+    if (number == 0 || state.sessions.count(number) != 0 || state.sessions.size() >= max_sessions_per_link)
         return nullptr;
     Session& added = state.sessions[number];
     added.number = number;

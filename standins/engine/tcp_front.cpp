@@ -4,8 +4,14 @@
 #include "platform/socket.h"
 #include "transport/socket_address.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace Standin {
 
@@ -27,7 +33,7 @@ public:
             return failed("socket option failure", error);
         if (P::bind_socket(socket, address.get_storage(), address.get_length()) != 0)
             return failed("bind failure", error);
-        if (P::listen_socket(socket, 16) != 0)
+        if (P::listen_socket(socket, listen_backlog) != 0)
             return failed("listen failure", error);
         if (P::async_select(socket, window_handle, socket_message(), P::socket_event_accept) != 0)
             return failed("select error", error);
@@ -51,10 +57,21 @@ private:
     TcpFront& front;
 };
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
 class TcpFront::Connection : public Tev::Win32::SocketTcpSock, public Link {
 public:
     Connection(TcpFront& front, SocketHandle accepted)
-        : SocketTcpSock(accepted, false, true), front(front), closed(false)
+        : SocketTcpSock(accepted, false, true),
+          front(front),
+          closed(false),
+          paused(false),
+          read_waiting(false),
+          last_bytes(Clock::now())
     {
     }
 
@@ -68,12 +85,36 @@ public:
             length[i] = static_cast<unsigned char>(count >> (24 - 8 * i));
         send_queue.push(length, 4);
         write(message.get_storage(), count);
+        front.peak_send_queue = std::max<std::size_t>(front.peak_send_queue, send_queue.size());
+    }
+
+    void on_socket_event(uint4 error, uint4 event) override
+    {
+        // A paused link is not read: the bytes wait in the system, whose
+        // window then holds the client back. The notice is taken up on resuming.
+        if (error == 0 && event == Tev::Platform::socket_event_read && paused) {
+            read_waiting = true;
+            return;
+        }
+        SocketTcpSock::on_socket_event(error, event);
+        if (!closed && paused && send_queue.size() <= front.limits.send_queue_limit / 2)
+            resume();
+    }
+
+    void on_bytes_received(const void* bytes, uint4 count) override
+    {
+        last_bytes = Clock::now();
+        SocketTcpSock::on_bytes_received(bytes, count);
     }
 
     void on_read() override
     {
         auto front_alive = front.life.watch();
-        while (!closed && receive_queue.size() >= 4) {
+        while (!closed && !paused && receive_queue.size() >= 4) {
+            if (send_queue.size() > front.limits.send_queue_limit) {
+                paused = true;
+                return;
+            }
             unsigned char head[4];
             receive_queue.copy(head, 4);
             uint4 length = uint4(head[0]) << 24 | uint4(head[1]) << 16 | uint4(head[2]) << 8 | head[3];
@@ -98,7 +139,16 @@ public:
         end();
     }
 
-private:
+    bool is_paused() const { return paused; }
+
+    // Whether a message has stayed incomplete, by the client's doing, for
+    // longer than the time-out.
+    bool has_stalled(Clock::time_point now)
+    {
+        return !closed && !paused && !receive_queue.is_empty() &&
+            now - last_bytes > std::chrono::milliseconds(front.limits.stall_timeout_ms);
+    }
+
     void end()
     {
         if (closed)
@@ -108,17 +158,74 @@ private:
         front.retire(this);
     }
 
+private:
+    void resume()
+    {
+        auto front_alive = front.life.watch();
+        paused = false;
+        last_bytes = Clock::now();
+        on_read();
+        if (!front_alive || closed || paused || !read_waiting)
+            return;
+        read_waiting = false;
+        SocketTcpSock::on_socket_event(0, Tev::Platform::socket_event_read);
+    }
+
     TcpFront& front;
     bool closed;
+    bool paused;         // not read until its answers drain
+    bool read_waiting;   // a read notice came while paused
+    Clock::time_point last_bytes;
 };
 
-TcpFront::TcpFront(ServerCore& core, Defer defer)
-    : core(core), defer(std::move(defer)), port(0)
+// Wakes the engine's thread now and then to look for stalled messages.
+class TcpFront::Ticker {
+public:
+    Ticker(TcpFront& front, std::chrono::milliseconds interval)
+    {
+        auto alive = front.life.watch();
+        TcpFront* target = &front;
+        Defer defer = front.defer;
+        worker = std::thread([this, alive, target, defer, interval] {
+            std::unique_lock<std::mutex> guard(lock);
+            while (!wake.wait_for(guard, interval, [this] { return stopping; })) {
+                defer([alive, target] {
+                    if (alive)
+                        target->check_stalls();
+                });
+            }
+        });
+    }
+    ~Ticker()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread worker;
+};
+
+TcpFront::TcpFront(ServerCore& core, Defer defer) : TcpFront(core, std::move(defer), Limits()) {}
+
+TcpFront::TcpFront(ServerCore& core, Defer defer, Limits limits)
+    : core(core), defer(std::move(defer)), limits(limits), port(0), peak_send_queue(0)
 {
+    // A stall is noticed within a quarter of its time-out, at most a second late.
+    auto interval = std::chrono::milliseconds(std::clamp<uint4>(limits.stall_timeout_ms / 4, 10, 1000));
+    ticker = std::make_unique<Ticker>(*this, interval);
 }
 
 TcpFront::~TcpFront()
 {
+    ticker.reset();
     life.end();
     for (auto& [key, connection] : connections)
         core.on_link_closed(*connection);
@@ -155,16 +262,41 @@ bool TcpFront::listen(const StrAsc& address, uint2 wanted_port, StrAsc& error)
 
 void TcpFront::accept()
 {
-    SocketHandle handle = Tev::Platform::accept_socket(listener->get_socket(), nullptr, nullptr);
-    if (handle == invalid_socket)
-        return;
-    try {
-        auto connection = std::make_unique<Connection>(*this, handle);
-        Connection* key = connection.get();
-        connections.emplace(key, std::move(connection));
-    } catch (const std::exception&) {
-        // The accepted socket went with the connection that could not be set up.
+    // Every connection that waits: one notice may stand for a burst of them.
+    for (;;) {
+        SocketHandle handle = Tev::Platform::accept_socket(listener->get_socket(), nullptr, nullptr);
+        if (handle == invalid_socket)
+            return;
+        try {
+            auto connection = std::make_unique<Connection>(*this, handle);
+            Connection* key = connection.get();
+            connections.emplace(key, std::move(connection));
+        } catch (const std::exception&) {
+            // The accepted socket went with the connection that could not be set up.
+        }
     }
+}
+
+void TcpFront::check_stalls()
+{
+    const Clock::time_point now = Clock::now();
+    std::vector<Connection*> stalled;
+    for (auto& [key, connection] : connections)
+        if (connection->has_stalled(now))
+            stalled.push_back(key);
+    for (Connection* connection : stalled)
+        connection->end();
+}
+
+TcpFront::Status TcpFront::status() const
+{
+    Status now;
+    now.peak_send_queue = peak_send_queue;
+    for (const auto& [key, connection] : connections) {
+        ++now.links;
+        now.paused_links += connection->is_paused() ? 1 : 0;
+    }
+    return now;
 }
 
 void TcpFront::retire(Connection* connection)

@@ -3,6 +3,12 @@
 // uint4 big-endian length (of the message, its 8-byte header included)
 // followed by the message. Everything runs on the engine's thread, where the
 // socket notices arrive.
+//
+// It holds up under clients that push it: a link whose answers wait unsent
+// beyond the send-queue limit is no longer read (so TCP holds its client
+// back) until they have drained to half the limit; a message that stays
+// incomplete for the stall time-out ends its link; the listener accepts
+// until no connection waits, with a backlog for bursts of connects.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -25,8 +31,25 @@ public:
 
     // A peer's length field above this ends its connection.
     static constexpr uint4 max_message_length = 16u << 20;
+    // Connections the system may hold for us before they are accepted.
+    static constexpr int listen_backlog = 1024;
+
+    struct Limits {
+        // Bytes of answers waiting to be sent above which a link is not read.
+        uint4 send_queue_limit = 1u << 20;
+        // How long (ms) a message may stay incomplete before its link ends.
+        uint4 stall_timeout_ms = 30000;
+    };
+
+    // What the front holds now (tests and diagnostics).
+    struct Status {
+        std::size_t links = 0;
+        std::size_t paused_links = 0;       // not read for their unsent answers
+        std::size_t peak_send_queue = 0;    // the most answer bytes one link held unsent
+    };
 
     TcpFront(ServerCore& core, Defer defer);
+    TcpFront(ServerCore& core, Defer defer, Limits limits);
     // Closes the listener and every connection.
     ~TcpFront();
     TcpFront(const TcpFront&) = delete;
@@ -38,23 +61,30 @@ public:
     // The port listened on; 0 before.
     uint2 get_port() const { return port; }
     std::size_t connection_count() const { return connections.size(); }
+    Status status() const;
 
 private:
     class Listener;
     class Connection;
+    class Ticker;
 
     void accept();
     // Forgets a connection that has closed, once its notice is handled.
     void retire(Connection* connection);
+    // Ends the links whose incomplete message has stalled.
+    void check_stalls();
 
     ServerCore& core;
     Defer defer;
+    const Limits limits;
     std::unique_ptr<Listener> listener;
     std::map<Connection*, std::unique_ptr<Connection>> connections;
     uint2 port;
+    std::size_t peak_send_queue;
     // Work after a call into the server core asks it whether the call ended
     // this front.
     Tev::LifeToken life;
+    std::unique_ptr<Ticker> ticker;   // last: stopped first
 };
 
 } // namespace Standin

@@ -4,13 +4,18 @@
 //
 //   harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]
 //                  [--interface-version TEXT] [--account NAME:PASSWORD]...
-//                  [--access NAME:LEVEL]...
+//                  [--access NAME:LEVEL]... [--send-queue-limit BYTES]
+//                  [--stall-timeout MS]
 //
 // Port 6789 and address 127.0.0.1 unless given; port 0 takes a free port.
 // Without --account every log-on is accepted; an account has every access
-// level unless --access gives it one. Once it listens it writes "port N" on
-// its standard output. Each further line of its standard input is a script
-// command (standins/engine/server_script.h) whose reply it writes as a line;
+// level unless --access gives it one. A client whose answers wait unsent
+// beyond the send-queue limit (1 MiB) is not read until they drain; a
+// message left incomplete for the stall time-out (30000 ms) ends its
+// connection. Once it listens it writes "port N" on its standard output.
+// Each further line of its standard input is a script command
+// (standins/engine/server_script.h, and "status" and "block MS" of
+// Engine::command) whose reply it writes as a line;
 // with "log on" the message log's lines ("in S T HEX", "out S T HEX") are
 // written as they come. It stops when its standard input ends or reads the
 // line "quit".
@@ -28,7 +33,8 @@ int usage(const std::string& problem)
     std::cerr << "harvex-standin: " << problem << "\n"
               << "usage: harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]\n"
               << "                      [--interface-version TEXT] [--account NAME:PASSWORD]...\n"
-              << "                      [--access NAME:LEVEL]...\n";
+              << "                      [--access NAME:LEVEL]... [--send-queue-limit BYTES]\n"
+              << "                      [--stall-timeout MS]\n";
     return 2;
 }
 
@@ -64,6 +70,10 @@ int main(int argc, char** argv)
             taken = engine.set_option("account", value.c_str());
         else if (option == "--access")
             taken = engine.set_option("access", value.c_str());
+        else if (option == "--send-queue-limit")
+            taken = engine.set_option("send_queue_limit", value.c_str());
+        else if (option == "--stall-timeout")
+            taken = engine.set_option("stall_timeout_ms", value.c_str());
         else
             return usage("unknown option " + option);
         if (!taken)

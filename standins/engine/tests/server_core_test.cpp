@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -270,4 +271,49 @@ TEST(ServerCoreCommands, AttachedSessionsAndRegisteredCommands)
                           sent.body.substr(0, 8));
     EXPECT_EQ(answers, (std::vector<std::string>{"1 125 00000001", "5 3001 00000011", "1 3001 00000021",
                                                  "5 4 00000001", "6 4 00000003"}));
+}
+
+// A large message is echoed only in part: its header and the bytes after it
+// up to the cap, with the length of what is echoed.
+TEST(ServerCoreLimits, RejectionsEchoAtMostTheirCap)
+{
+    const uint4 cap = ServerCore::max_rejection_echo;
+    for (uint4 body : {uint4(0), cap - Message::header_size, cap - Message::header_size + 1, uint4(1) << 20}) {
+        SCOPED_TRACE(body);
+        ServerCore core;
+        Recorder link;
+        deliver(core, link, make(3, 2000));
+        link.sent.clear();
+        deliver(core, link, make(9, 7, std::string(std::size_t(body) * 2, '5')));
+        ASSERT_EQ(link.sent.size(), 1u);
+        const uint4 echoed = std::min(body + Message::header_size, cap);
+        Message answer = link.last();
+        uint4 reason = 0, length = 0;
+        ASSERT_TRUE(answer.read_uint4(reason) && answer.read_uint4(length));
+        EXPECT_EQ(reason, RejectReason::unknown_session);
+        EXPECT_EQ(length, echoed);
+        EXPECT_EQ(answer.whats_left(), echoed);
+        EXPECT_EQ(link.sent[0].body.substr(16, 16), "0000000900000007") << "the header comes first";
+    }
+}
+
+// One link holds a bounded number of sessions; 127 beyond it closes the new
+// session for want of resources, and the link goes on.
+TEST(ServerCoreLimits, SessionsPerLinkAreCapped)
+{
+    ServerCore core;
+    Recorder link;
+    deliver(core, link, old_logon(1, 1, u"user", u""));
+    for (uint4 n = 2; n <= ServerCore::max_sessions_per_link + 1; ++n)
+        deliver(core, link, make(1, MessageType::attach_session, hex_of(std::string{char(0), char(0), char(n >> 8), char(n)})));
+    EXPECT_EQ(core.sessions_of(link).size(), ServerCore::max_sessions_per_link);
+    ASSERT_EQ(link.sent.size(), 2u);
+    EXPECT_EQ(link.sent[1].session, ServerCore::max_sessions_per_link + 1);
+    EXPECT_EQ(link.sent[1].type, MessageType::session_closed_reason);
+    EXPECT_EQ(link.sent[1].body, "00000002");
+    // A closed session makes room for another.
+    deliver(core, link, make(2, MessageType::session_closed));
+    deliver(core, link, make(1, MessageType::attach_session, "00001000"));
+    EXPECT_TRUE(core.is_logged_on(link, 0x1000));
+    EXPECT_EQ(link.sent.size(), 2u);
 }

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Tev::Testing::PeerProcess;
@@ -26,10 +29,18 @@ std::string logon_body(const std::u16string& password)
 
 class TcpFront : public ::testing::Test {
 protected:
+    // The server's options beyond a free port.
+    virtual std::vector<std::string> options() const
+    {
+        return {"--account", "Admin:Secret", "--server-name", "remote stand-in"};
+    }
+
     void SetUp() override
     {
-        server = std::make_unique<PeerProcess>(std::vector<std::string>{
-            server_program, "--port", "0", "--account", "Admin:Secret", "--server-name", "remote stand-in"});
+        std::vector<std::string> argv{server_program, "--port", "0"};
+        for (const std::string& option : options())
+            argv.push_back(option);
+        server = std::make_unique<PeerProcess>(argv);
         ASSERT_TRUE(server->running());
         std::string line = server->wait_for("port ");
         ASSERT_FALSE(line.empty()) << "the server did not start";
@@ -126,6 +137,136 @@ TEST_F(TcpFront, ARestartedServerTakesItsPortBack)
     EXPECT_EQ(server->wait_for("port "), "port " + port);
 }
 
+namespace {
+
+// A server with small limits, so that tests reach them quickly.
+class TcpFrontLimits : public TcpFront {
+protected:
+    static constexpr std::size_t send_queue_limit = 65536;
+
+    std::vector<std::string> options() const override
+    {
+        return {"--send-queue-limit", std::to_string(send_queue_limit), "--stall-timeout", "400"};
+    }
+
+    // The server's status line once it matches, or the last one seen.
+    std::string status_when(const std::function<bool(const std::string&)>& wanted)
+    {
+        std::string line;
+        for (int i = 0; i < 200; ++i) {
+            std::size_t before = server->line_count();
+            server->send("status");
+            line = server->wait_for("ok links=", before);
+            if (wanted(line))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return line;
+    }
+
+    static std::size_t field(const std::string& status, const std::string& name)
+    {
+        std::size_t at = status.find(" " + name + "=");
+        return at == std::string::npos ? std::size_t(-1) : std::stoul(status.substr(at + name.size() + 2));
+    }
+};
+
+} // namespace
+
+// A client that writes without reading: the server stops reading it once its
+// answers pile up beyond the limit, instead of queueing them all, and
+// answers everything once the client reads again.
+TEST_F(TcpFrontLimits, AClientThatDoesNotReadIsNotReadEither)
+{
+    constexpr int queries = 100000;   // some 6 MB of answers
+    auto client = connect();
+    client->send("quiet");
+    client->send("hold");
+    client->send("flood 1 5 " + std::to_string(queries));
+    std::string status = status_when([](const std::string& line) { return field(line, "paused") == 1; });
+    EXPECT_EQ(field(status, "paused"), 1u) << status;
+    // One answer may go beyond the limit before the link pauses.
+    EXPECT_LE(field(status, "peak"), send_queue_limit + 256) << status;
+
+    client->send("release");
+    std::string count;
+    for (int i = 0; i < 600 && count != "count " + std::to_string(queries); ++i) {
+        std::size_t before = client->line_count();
+        client->send("count");
+        count = client->wait_for("count ", before);
+        if (count != "count " + std::to_string(queries))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(count, "count " + std::to_string(queries));
+    status = status_when([](const std::string& line) { return field(line, "paused") == 0; });
+    EXPECT_EQ(field(status, "paused"), 0u) << status;
+    EXPECT_LE(field(status, "peak"), send_queue_limit + 256) << status;
+}
+
+// A message left incomplete past the time-out ends its link; one completed
+// in time is answered, and a link with nothing incomplete may stay idle.
+TEST_F(TcpFrontLimits, AStalledMessageEndsItsLink)
+{
+    auto stalled = connect();
+    auto idle = connect();
+    auto slow = connect();
+    stalled->send("raw 0000000c0000");
+    slow->send("raw 0000000800");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    slow->send("raw 00000100000005");
+    EXPECT_FALSE(slow->wait_for("msg 1 6").empty()) << "completed within the time-out";
+    EXPECT_FALSE(stalled->wait_for("closed").empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    idle->send("msg 2 5");
+    EXPECT_FALSE(idle->wait_for("msg 2 6").empty()) << "an idle link stays";
+    for (const std::string& line : idle->lines())
+        EXPECT_NE(line, "closed");
+}
+
+// A burst of connects while the server is busy waits in the listener's
+// backlog rather than being turned away, and is accepted whole afterwards.
+TEST_F(TcpFrontLimits, ABurstOfConnectsIsAcceptedWhole)
+{
+    std::size_t before = server->line_count();
+    server->send("block 1500");
+    ASSERT_EQ(server->wait_for("ok", before), "ok");
+    auto burst = Tev::Testing::run_python(R"(
+import socket, struct, sys, time
+port = int(sys.argv[1])
+socks = []
+connected = 0
+start = time.monotonic()
+for i in range(200):
+    s = socket.socket()
+    s.settimeout(0.5)
+    try:
+        s.connect(("127.0.0.1", port))
+        connected += 1
+    except OSError:
+        pass
+    socks.append(s)
+answered = 0
+for i, s in enumerate(socks):
+    s.settimeout(20)
+    try:
+        s.sendall(struct.pack(">III", 8, i + 1, 5))
+        head = b""
+        while len(head) < 12:
+            more = s.recv(12 - len(head))
+            if not more:
+                break
+            head += more
+        if len(head) == 12 and struct.unpack(">III", head)[2] == 6:
+            answered += 1
+    except OSError:
+        pass
+print(connected, answered)
+)",
+                                           {port});
+    ASSERT_EQ(burst.exit_code, 0) << burst.err;
+    EXPECT_EQ(burst.out, "200 200\n") << "connected at once while the server was busy, then answered";
+}
+
 TEST(HarvexStandin, RefusesBadArgumentsAndBusyPorts)
 {
     struct Row {
@@ -140,6 +281,8 @@ TEST(HarvexStandin, RefusesBadArgumentsAndBusyPorts)
         {{"--account", "Admin:pw", "--access", "Admin:high"}, 2, "invalid value for --access"},
         {{"--colour", "blue"}, 2, "unknown option --colour"},
         {{"--port"}, 2, "missing value after --port"},
+        {{"--send-queue-limit", "0"}, 2, "invalid value for --send-queue-limit"},
+        {{"--stall-timeout", "-5"}, 2, "invalid value for --stall-timeout"},
         {{"--bind", "not-an-address.invalid", "--port", "0"}, 1, "Unable to listen on TCP port 0"},
     };
     for (const Row& row : rows) {

@@ -5,8 +5,11 @@ big-endian length, then the session number, the message type and the body)
 and is driven line by line on standard input. It reports on standard output:
 
     connected                   the connection is open
-    msg S T HEX                 a message arrived (session, type, body in hex)
+    msg S T HEX                 a message arrived (session, type, body in hex),
+                                unless quiet
     closed                      the server closed the connection
+    count N                     answer to "count"
+    flooded N                   a flood has been written whole
     error TEXT                  a command could not be carried out
 
 Commands:
@@ -15,6 +18,12 @@ Commands:
     msg S T HEX                 send one framed message
     batch S:T:HEX S:T:HEX ...   send several framed messages in one write
     raw HEX                     send bytes as they are (no framing)
+    hold                        stop reading from the connection
+    release                     read again
+    quiet                       count arriving messages instead of reporting them
+    count                       report how many messages have arrived
+    flood S T N                 write N framed messages without body, in the
+                                background
     quit                        stop
 """
 
@@ -26,12 +35,20 @@ from pathlib import Path
 
 # The shared wire module lies in testsupport/peers of the source tree.
 sys.path.insert(0, str(Path(__file__).resolve().parents[4] / "testsupport" / "peers"))
-from veyra_wire import outgoing, say  # noqa: E402
+from veyra_wire import frame, outgoing, say  # noqa: E402
+
+
+reading = threading.Event()
+reading.set()
+quiet = threading.Event()
+received = 0
 
 
 def receive(sock):
+    global received
     buffer = b""
     while True:
+        reading.wait()
         try:
             data = sock.recv(4096)
         except OSError:
@@ -45,8 +62,17 @@ def receive(sock):
             if len(buffer) < 4 + length:
                 break
             message, buffer = buffer[4:4 + length], buffer[4 + length:]
-            session, kind = struct.unpack(">II", message[:8])
-            say("msg", session, kind, message[8:].hex())
+            received += 1
+            if not quiet.is_set():
+                session, kind = struct.unpack(">II", message[:8])
+                say("msg", session, kind, message[8:].hex())
+
+
+def flood(sock, session, kind, count):
+    piece = frame(session, kind) * 1000
+    for start in range(0, count, 1000):
+        sock.sendall(piece[:12 * min(1000, count - start)])
+    say("flooded", count)
 
 
 def main():
@@ -65,6 +91,16 @@ def main():
             continue
         if sock is None:
             say("error", "not connected")
+            continue
+        if verb in ("hold", "release", "quiet"):
+            {"hold": reading.clear, "release": reading.set, "quiet": quiet.set}[verb]()
+            continue
+        if verb == "count":
+            say("count", received)
+            continue
+        if verb == "flood":
+            threading.Thread(target=flood, args=(sock, int(args[0]), int(args[1]), int(args[2])),
+                             daemon=True).start()
             continue
         data = outgoing(verb, args)
         if data is None:
