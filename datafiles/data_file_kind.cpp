@@ -29,7 +29,7 @@ bool same_bytes(const StrAsc& a, const StrAsc& b) { return a.compare(b, false) =
 bool same_text(const StrAsc& a, const StrAsc& b) { return StrUni(a, true).compare(StrUni(b, true), false) == 0; }
 
 // Ends a comparison: the caller turns it into -3 with this text.
-[[noreturn]] void stop(uint4 id) { throw Tev::MsgExcept(Strings::section.get_string(id)); }
+[[noreturn]] void stop(uint4 id) { throw Tev::MsgExcept(Strings::get_string(id)); }
 
 class Comparison {
 public:
@@ -418,7 +418,7 @@ void read_xml_head(StrAsc& head, std::FILE* file)
     for (;;) {
         c = std::fgetc(file);
         if (c == EOF)
-            throw Tev::MsgExcept(Strings::section.get_string(Strings::xml_header_unparsable));
+            throw Tev::MsgExcept(Strings::get_string(Strings::xml_header_unparsable));
         if (candidate.size() == 5) {
             if (c == '>' || is_blank(c))
                 break;
@@ -440,7 +440,7 @@ void read_xml_head(StrAsc& head, std::FILE* file)
     for (;;) {
         c = std::fgetc(file);
         if (c == EOF)
-            throw Tev::MsgExcept(Strings::section.get_string(Strings::xml_header_unparsable));
+            throw Tev::MsgExcept(Strings::get_string(Strings::xml_header_unparsable));
         head.append(char(c));
         switch (state) {
         case text:

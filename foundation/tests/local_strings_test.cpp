@@ -1,6 +1,8 @@
 #include "foundation/local_strings.h"
 
 #include "foundation/registry_manager.h"
+#include "foundation/utils_strings.h"
+#include "foundation/veyratools_strings.h"
 #include "platform/locale.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/temp_dir.h"
@@ -84,6 +86,8 @@ TEST(StringSections, TranslationsAndReferences)
 TEST(StringSections, UtilsTextsWithTheirPlaceholdersFilled)
 {
     using namespace UtilsStrings;
+    supply_texts();
+    LocalStringLoader& section = Veyratools::section("Tev::UtilsStrings");
     EXPECT_EQ(format(format_not_expected, {"TOA5", "TOB1"}),
               "the existing format, TOA5, is not the same as the expected format, TOB1");
     EXPECT_EQ(format(file_larger_than, {"1000"}), "the file is larger than 1000 bytes");
