@@ -15,7 +15,7 @@ namespace {
 StrAsc value_text(const CompBase& component, const std::locale& numbers)
 {
     if (component.is_password())
-        return Html::escape(SettingStrings::section.get_string(SettingStrings::value_is_protected), false);
+        return Html::escape(SettingStrings::section().get_string(SettingStrings::value_is_protected), false);
     OStrAscStream out;
     out.imbue(numbers);
     component.format(out, true);

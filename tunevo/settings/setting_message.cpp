@@ -48,7 +48,7 @@ void Setting::read_message(const SharedPtr<Message>& message)
             if (repeat_count <= 1 || bytes.whats_left() == 0 || bytes.whats_left() == left)
                 break;
             if (++level_no >= repeat_count)
-                throw MsgExcept(SettingStrings::section.format(SettingStrings::too_many_values, {desc->get_name().c_str()}));
+                throw MsgExcept(SettingStrings::section().format(SettingStrings::too_many_values, {desc->get_name().c_str()}));
         }
     } catch (const std::exception&) {
         components = kept;

@@ -1,5 +1,7 @@
 #include "tunevo/settings/setting_strings.h"
 
+#include "foundation/veyratools_strings.h"
+
 namespace Tev::Tunevo::SettingStrings {
 
 namespace {
@@ -18,6 +20,14 @@ const LocalStringLoader::EnglishRow english[] = {
 
 } // namespace
 
-LocalStringLoader section("veyratools", "1.38", "Tev::Tunevo::Setting", english);
+const char* const section_name = "Tev::Tunevo::Setting";
+
+void supply_texts() { Veyratools::supply_texts(section_name, english); }
+
+LocalStringLoader& section()
+{
+    supply_texts();
+    return Veyratools::section(section_name);
+}
 
 } // namespace Tev::Tunevo::SettingStrings

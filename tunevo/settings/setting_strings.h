@@ -8,7 +8,11 @@
 
 namespace Tev::Tunevo::SettingStrings {
 
-extern LocalStringLoader section;
+// The section, its texts supplied (translated once a language is loaded).
+LocalStringLoader& section();
+// Hands the English table to the shared library's sections: the settings'
+// part of a program's start-up.
+void supply_texts();
 
 enum : uint4 {
     too_many_values = 1,          // %1% the setting

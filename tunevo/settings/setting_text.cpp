@@ -228,14 +228,14 @@ void Setting::read_levels(std::istream& in, bool readable)
                         if (level_start)
                             throw QuietEnd();
                         throw MsgExcept(
-                            SettingStrings::section.format(SettingStrings::expected_prefix, {prefix.c_str(), component.get_name().c_str()}));
+                            SettingStrings::section().format(SettingStrings::expected_prefix, {prefix.c_str(), component.get_name().c_str()}));
                     }
                     char byte = Traits::to_char_type(c);
                     if (byte == prefix[matched]) {
                         ++matched;
                         prefix_matched = true;
                     } else if (matched != 0 || !Platform::is_space(static_cast<unsigned char>(byte))) {
-                        throw MsgExcept(SettingStrings::section.format(SettingStrings::invalid_prefix_character,
+                        throw MsgExcept(SettingStrings::section().format(SettingStrings::invalid_prefix_character,
                                                                        {StrAsc(&byte, 1).c_str(), component.get_name().c_str()}));
                     }
                 }
@@ -263,7 +263,7 @@ void Setting::read_levels(std::istream& in, bool readable)
                             if ((level_start || prefix_matched) && is_blank(value_text))
                                 throw QuietEnd();
                             throw MsgExcept(
-                                SettingStrings::section.format(SettingStrings::expected_postfix, {postfix.c_str(), component.get_name().c_str()}));
+                                SettingStrings::section().format(SettingStrings::expected_postfix, {postfix.c_str(), component.get_name().c_str()}));
                         }
                         IBuffStream value_in(value_text.c_str(), value_text.length());
                         component.read_formatted(value_in, readable);
@@ -301,7 +301,7 @@ void Setting::read_levels(std::istream& in, bool readable)
                     else
                         done = true;
                 } else if (++level_no >= repeat_count) {
-                    throw MsgExcept(SettingStrings::section.format(SettingStrings::too_many_values, {desc->get_name().c_str()}));
+                    throw MsgExcept(SettingStrings::section().format(SettingStrings::too_many_values, {desc->get_name().c_str()}));
                 }
             }
         }
@@ -325,7 +325,7 @@ void Setting::format_level_component(std::ostream& out, uint4 position, bool rea
 {
     const_iterator found = find_level_component(position, level);
     if (found == components.end())
-        throw MsgExcept(SettingStrings::section.get_string(SettingStrings::invalid_component_name));
+        throw MsgExcept(SettingStrings::section().get_string(SettingStrings::invalid_component_name));
     ClassicLocale classic(out);
     (*found)->format(out, readable);
 }
@@ -345,7 +345,7 @@ void Setting::read_level_component_formatted(std::istream& in, uint4 position, b
 {
     iterator found = find_level_component(position, level);
     if (found == components.end())
-        throw MsgExcept(SettingStrings::section.get_string(SettingStrings::invalid_component_name));
+        throw MsgExcept(SettingStrings::section().get_string(SettingStrings::invalid_component_name));
     (*found)->read_formatted(in, readable);
 }
 
