@@ -689,6 +689,25 @@ std::uint32_t make_ipv4_address(std::uint32_t address, std::uint16_t port, void*
     return sizeof in;
 }
 
+std::uint32_t make_ipv6_address(const unsigned char* bytes, std::uint16_t port, void* storage)
+{
+    sockaddr_in6 in6{};
+    in6.sin6_family = AF_INET6;
+    in6.sin6_port = htons(port);
+    std::memcpy(&in6.sin6_addr, bytes, 16);
+    std::memset(storage, 0, socket_address_capacity);
+    std::memcpy(storage, &in6, sizeof in6);
+    return sizeof in6;
+}
+
+bool ipv6_address_bytes(const void* address, unsigned char* bytes)
+{
+    if (address_family(address) != AF_INET6)
+        return false;
+    std::memcpy(bytes, static_cast<const unsigned char*>(address) + offsetof(sockaddr_in6, sin6_addr), 16);
+    return true;
+}
+
 std::string host_name()
 {
     char buffer[1024];

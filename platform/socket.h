@@ -138,6 +138,13 @@ std::uint32_t ipv4_address(const void* address);
 // An IPv4 address structure of the value (host order) and port; returns its
 // length. storage must hold socket_address_capacity bytes.
 std::uint32_t make_ipv4_address(std::uint32_t address, std::uint16_t port, void* storage);
+// An IPv6 address structure of the 16 address bytes (network order) and
+// port, flow information and scope 0; returns its length. storage must hold
+// socket_address_capacity bytes.
+std::uint32_t make_ipv6_address(const unsigned char* bytes, std::uint16_t port, void* storage);
+// The 16 address bytes of an IPv6 address (network order); false, and bytes
+// untouched, for other families.
+bool ipv6_address_bytes(const void* address, unsigned char* bytes);
 
 // The host name; empty (last error set) when it cannot be read.
 std::string host_name();

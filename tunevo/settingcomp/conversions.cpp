@@ -31,6 +31,18 @@ uint4 truncate_to_uint4(double value)
     return uint4(truncate_to_int4(t));
 }
 
+uint4 truncate_to_low_uint4(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    double t = std::trunc(value);
+    if (t >= 9223372036854775807.0)
+        return uint4(std::numeric_limits<int8>::max());
+    if (t <= -9223372036854775808.0)
+        return 0;
+    return uint4(int8(t));
+}
+
 bool read_word(std::istream& in, StrAsc& word)
 {
     using Traits = std::istream::traits_type;

@@ -14,6 +14,9 @@ namespace Tev::Tunevo::SettingComp {
 // (-1.0 gives 4294967295, as a 32-bit conversion does).
 int4 truncate_to_int4(double value);
 uint4 truncate_to_uint4(double value);
+// Toward zero to 64 bits, then the low 32; NaN gives 0 and values beyond 64
+// bits their nearest limit.
+uint4 truncate_to_low_uint4(double value);
 
 // Skips white space (ASCII, whatever the locale) and reads the bytes up to
 // the next white space, which stays in the stream. False, with the stream's

@@ -1,7 +1,13 @@
 #include "tunevo/settingcomp/factory.h"
 
+#include "tunevo/settingcomp/comp_bitfield.h"
 #include "tunevo/settingcomp/comp_enum.h"
+#include "tunevo/settingcomp/comp_float_array.h"
+#include "tunevo/settingcomp/comp_ipaddr.h"
 #include "tunevo/settingcomp/comp_scalar.h"
+#include "tunevo/settingcomp/comp_string.h"
+#include "tunevo/settingcomp/comp_time_stamp.h"
+#include "tunevo/settingcomp/comp_tls.h"
 
 namespace Tev::Tunevo::SettingComp {
 
@@ -30,7 +36,19 @@ const Kind kinds[] = {
     {u"enumi4", make<CompEnumI4Desc>},
     {u"enumi2", make<CompEnumI2Desc>},
     {u"bool", make<CompScalarDesc<bool>>},
+    {u"string", make<StringCompDesc>},
+    {u"choice", make<ChoiceCompDesc>},
+    {u"bitfield", make<BitfieldDesc>},
+    {u"ipaddr", make<CompIpAddrDesc>},
+    {u"tls-private-key", make<TlsKeyDesc>},
+    {u"tls-certificate", make<TlsCertificateDesc>},
+    {u"md-float-array", make<MdFloatArrayDesc>},
+    {u"ssid", make<CompSsidDesc>},
+    {u"ipaddr6", make<CompIpAddr6Desc>},
     {u"serial-no", make<CompSerialNoDesc>},
+    {u"url-address", make<UrlAddressDesc>},
+    {u"time-stamp", make<TimeStampDesc>},
+    {u"ipaddrany", make<CompIpAddrAnyDesc>},
 };
 
 } // namespace

@@ -1,0 +1,28 @@
+// The string sections "Tev::Tunevo::SettingComp::TlsKey" and
+// "Tev::Tunevo::SettingComp::TlsCertificate": the texts of the key and
+// certificate components' refusals, by number.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/local_strings.h"
+
+namespace Tev::Tunevo::SettingComp::TlsStrings {
+
+// The sections, registered on first use (translated once a language is loaded).
+LocalStringLoader& key_section();
+LocalStringLoader& certificate_section();
+
+enum : uint4 {
+    key_missing_footer = 1,
+    key_missing_encryption = 2,
+    key_encryption_unsupported = 3,
+    key_not_rsa = 4,
+};
+
+enum : uint4 {
+    certificate_unfinished = 1,
+    certificate_wrong_pem_type = 2,
+    certificate_not_pem = 3,
+};
+
+} // namespace Tev::Tunevo::SettingComp::TlsStrings
