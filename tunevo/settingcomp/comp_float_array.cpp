@@ -141,6 +141,7 @@ void MdFloatArray::read_formatted(std::istream& in, bool)
     std::vector<float> read_values;
     uint4 depth = 0;
     bool counting = false;
+    std::vector<bool> first_at(1, true);   // by depth: the open bracket is its depth's first
     int state = 0;
     StrAsc token;
     auto syntax_error = [] { return std::invalid_argument("array syntax error"); };
@@ -153,11 +154,17 @@ void MdFloatArray::read_formatted(std::istream& in, bool)
         switch (state) {
         case 0:
             if (ch == '[') {
+                // Sizes are counted in the first bracket at each depth only:
+                // a later bracket at a depth counts nothing further in.
+                first_at.resize(depth + 2);
                 if (sizes.size() < depth + 1) {
                     sizes.push_back(0);
                     counting = true;
-                } else if (depth > 0) {
-                    ++sizes[depth - 1];
+                    first_at[depth + 1] = true;
+                } else {
+                    if (depth > 0 && first_at[depth])
+                        ++sizes[depth - 1];
+                    first_at[depth + 1] = false;
                 }
                 ++depth;
                 state = 1;

@@ -1,0 +1,121 @@
+#include "tunevo/settingcomp/comp_float_array.h"
+
+#include "tunevo/settingcomp/tests/support/comp_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Tev::Tunevo::SettingComp;
+using namespace Tev::Tunevo::SettingComp::Testing;
+using Tev::SharedPtr;
+
+const char* const xml = "<md-float-array name='A'/>";
+
+std::string dims_of(const CompBase& comp)
+{
+    std::string text;
+    for (auto size : dynamic_cast<const MdFloatArray&>(comp).get_dimensions())
+        text += std::to_string(size) + " ";
+    return text;
+}
+
+TEST(FloatArrayText, DimensionsFromBrackets)
+{
+    struct Case {
+        const char* text;
+        const char* outcome;   // "dims: <sizes>| <text form>" or the refusal
+    } cases[] = {
+        {"[1 2 3]", "dims: 3 | [1 2 3]"},
+        {"[[1 2][3 4][5 6]]", "dims: 3 2 | [[1 2]\r\n[3 4]\r\n[5 6]]"},
+        {" [ [1 2] [3 4] ] tail", "dims: 2 2 | [[1 2]\r\n[3 4]]"},
+        {"[[[1][2]][[3][4]]]", "dims: 2 2 1 | [[[1]\r\n[2]]\r\n[[3]\r\n[4]]]"},
+        {"[]", "dims: 0 | "},
+        {"[0.1 12345678 1e-5]", "dims: 3 | [0.1 1.234568E+07 1E-05]"},
+        {"[[1 2][3]]", "invalid_argument: array dimensions conflict"},
+        {"[[1][2 3]]", "invalid_argument: array dimensions conflict"},
+        {"[1 [2]]", "invalid_argument: array dimensions conflict"},
+        {"[[1] 2]", "invalid_argument: array syntax error"},
+        {"[[1 2] [3]", "invalid_argument: array syntax error"},
+        {"1 2", "invalid_argument: array syntax error"},
+        {"", "invalid_argument: array syntax error"},
+        {"[1 two]", "invalid_argument: invalid floating point conversion"},
+    };
+    for (const auto& c : cases) {
+        SharedPtr<CompBase> comp = comp_of(xml);
+        read_text(*comp, "[[9]]", false);
+        Attempt result = attempt(*comp, [&](CompBase& x) { read_text(x, c.text, false); });
+        std::string outcome = result.kind == "stored" ? "dims: " + dims_of(*comp) + "| " + text_of(*comp, false)
+                                                      : result.kind + ": " + result.text;
+        EXPECT_EQ(outcome, c.outcome) << c.text;
+        // What is written reads back to the same array, unless it is empty.
+        if (result.kind == "stored" && std::string(c.text) != "[]") {
+            SharedPtr<CompBase> back = comp_of(xml);
+            read_text(*back, text_of(*comp, false), false);
+            EXPECT_EQ(text_of(*back, false), text_of(*comp, false)) << c.text;
+        }
+    }
+}
+
+TEST(FloatArrayForms, BinaryAndJson)
+{
+    SharedPtr<CompBase> comp = comp_of(xml);
+    read_text(*comp, "[[1 2 3][4 5 6]]", false);
+    std::string bytes = binary_of(*comp);
+    EXPECT_EQ(bytes, "000000020000000300000000" "3f800000400000004040000040800000"
+                     "40a0000040c00000");
+    EXPECT_EQ(json_of(*comp), "[{\"dimensions\": [2,3],\"values\": [1,2,3,4,5,6]}]");
+    SharedPtr<CompBase> back = comp_of(xml);
+    back->set_has_changed(false);
+    read_binary(*back, bytes);
+    EXPECT_EQ(text_of(*back, false), text_of(*comp, false));
+    EXPECT_FALSE(back->get_has_changed());
+
+    struct Case {
+        const char* bytes;
+        const char* outcome;   // "dims: <sizes>| <text>" or the refusal
+    } cases[] = {
+        {"00000000" "3fc00000", "dims: |  1.5"},        // no dimensions: one value, after a space
+        {"0000000000000000", "dims: |  0"},            // what "[]" writes
+        // The peer's sizes promise more values than the message holds.
+        {"0000000400000000" "3f800000", "read_error"},
+        {"ffffffffffffffff00000000", "read_error"},
+        {"000000020000", "read_error"},
+    };
+    for (const auto& c : cases) {
+        SharedPtr<CompBase> target = comp_of(xml);
+        read_text(*target, "[7]", false);
+        Attempt result = attempt(*target, [&](CompBase& x) { read_binary(x, c.bytes); });
+        std::string outcome = result.kind == "stored" ? "dims: " + dims_of(*target) + "| " + text_of(*target, false) : result.kind;
+        EXPECT_EQ(outcome, c.outcome) << c.bytes;
+    }
+
+    SharedPtr<CompBase> from_json = comp_of(xml);
+    read_json(*from_json, "[{\"dimensions\": [2, 0, 3], \"values\": [1, 2, 3, 4, 5, 6]}]");
+    EXPECT_EQ(dims_of(*from_json), "2 3 ");
+    struct Bad {
+        const char* json;
+        const char* kind;
+    } bad[] = {
+        {"[[1]]", "bad_cast"},
+        {"[{\"values\": [1]}]", "SharedPtrException"},
+        {"[{\"dimensions\": [1], \"values\": [\"x\"]}]", "bad_cast"},
+        {"[{\"dimensions\": 1, \"values\": [1]}]", "bad_cast"},
+    };
+    for (const auto& b : bad) {
+        std::string kind = "stored";
+        std::string before = text_of(*from_json, false);
+        try {
+            read_json(*from_json, b.json);
+        } catch (const std::bad_cast&) {
+            kind = "bad_cast";
+        } catch (const std::exception& e) {
+            kind = "SharedPtrException";
+        }
+        EXPECT_EQ(kind, b.kind) << b.json;
+        EXPECT_EQ(text_of(*from_json, false), before) << b.json;
+    }
+    EXPECT_THROW(from_json->get_double(), InvalidComponentConversion);
+}
+
+} // namespace
