@@ -48,6 +48,9 @@ TEST(SettingHtml, SingleValuesAndTables)
         {"single hidden value", "<setting id='1' name='S'><line name='t' hidden='1'/></setting>", "x\n", ""},
         {"single password", "<setting id='1' name='S'><line name='pw' password='1'/></setting>", "secret\n",
          "<pre>value is protected</pre>"},
+        // A private key is a secret as a password is.
+        {"private key", "<setting id='1' name='S'><tls-private-key name='key'/></setting>",
+         "-----BEGIN EC PRIVATE KEY-----\nMHcCAQEE\n-----END EC PRIVATE KEY-----\n", "<pre>value is protected</pre>"},
         {"no levels", "<setting id='1' name='S' repeat-count='4'><uint2 name='Port'/></setting>", "",
          "<table><tr><td><b>Port</b></td></tr></table>"},
         {"levels", "<setting id='1' name='S' repeat-count='4'><uint2 name='Port'/></setting>", "1 2",
