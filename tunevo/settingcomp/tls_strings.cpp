@@ -1,5 +1,7 @@
 #include "tunevo/settingcomp/tls_strings.h"
 
+#include "foundation/veyratools_strings.h"
+
 namespace Tev::Tunevo::SettingComp::TlsStrings {
 
 namespace {
@@ -22,17 +24,25 @@ const LocalStringLoader::EnglishRow certificate_english[] = {
 
 } // namespace
 
+const char* const key_section_name = "Tev::Tunevo::SettingComp::TlsKey";
+const char* const certificate_section_name = "Tev::Tunevo::SettingComp::TlsCertificate";
+
+void supply_texts()
+{
+    Veyratools::supply_texts(key_section_name, key_english);
+    Veyratools::supply_texts(certificate_section_name, certificate_english);
+}
+
 LocalStringLoader& key_section()
 {
-    static LocalStringLoader section("veyratools", "1.38", "Tev::Tunevo::SettingComp::TlsKey", key_english);
-    return section;
+    supply_texts();
+    return Veyratools::section(key_section_name);
 }
 
 LocalStringLoader& certificate_section()
 {
-    static LocalStringLoader section("veyratools", "1.38", "Tev::Tunevo::SettingComp::TlsCertificate",
-                                     certificate_english);
-    return section;
+    supply_texts();
+    return Veyratools::section(certificate_section_name);
 }
 
 } // namespace Tev::Tunevo::SettingComp::TlsStrings

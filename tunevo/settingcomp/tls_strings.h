@@ -8,9 +8,12 @@
 
 namespace Tev::Tunevo::SettingComp::TlsStrings {
 
-// The sections, registered on first use (translated once a language is loaded).
+// The sections, their texts supplied (translated once a language is loaded).
 LocalStringLoader& key_section();
 LocalStringLoader& certificate_section();
+// Hands the English tables to the shared library's sections: the setting
+// components' part of a program's start-up.
+void supply_texts();
 
 enum : uint4 {
     key_missing_footer = 1,
