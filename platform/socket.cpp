@@ -11,6 +11,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -589,6 +590,19 @@ int set_listen_address_reuse(SocketHandle socket)
         return socket_error;
     int value = 1;
     if (setsockopt(record->fd, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value) != 0) {
+        fail_errno(errno);
+        return socket_error;
+    }
+    return 0;
+}
+
+int set_no_delay(SocketHandle socket, bool on)
+{
+    auto record = find(socket);
+    if (!record)
+        return socket_error;
+    int value = on ? 1 : 0;
+    if (setsockopt(record->fd, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) != 0) {
         fail_errno(errno);
         return socket_error;
     }

@@ -105,6 +105,9 @@ int set_broadcast(SocketHandle socket, bool on);
 // listener still hold in TIME_WAIT, as Windows allows; a port another socket
 // listens on stays refused. Call it before binding.
 int set_listen_address_reuse(SocketHandle socket);
+// Sends small segments at once instead of holding them for an
+// acknowledgement (a server answering one message at a time wants it).
+int set_no_delay(SocketHandle socket, bool on);
 
 // One resolved address.
 struct RawSocketAddress {

@@ -142,6 +142,9 @@ void SocketConnection::connect_next()
             throw failure;
         }
         socket = handle;
+        // Each message goes out when written: the protocol waits on answers,
+        // and a held-back segment would wait on the peer's delayed acknowledgement.
+        Platform::set_no_delay(handle, true);
         if (Platform::connect_socket(handle, address.get_storage(), address.get_length()) == 0) {
             connected = true;
             send_queued();

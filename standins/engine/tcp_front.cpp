@@ -267,6 +267,9 @@ void TcpFront::accept()
         SocketHandle handle = Tev::Platform::accept_socket(listener->get_socket(), nullptr, nullptr);
         if (handle == invalid_socket)
             return;
+        // Answers go out whole at once; held back, each exchange of a transfer
+        // would wait on the client's delayed acknowledgement.
+        Tev::Platform::set_no_delay(handle, true);
         try {
             auto connection = std::make_unique<Connection>(*this, handle);
             Connection* key = connection.get();
