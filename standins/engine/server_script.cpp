@@ -1,6 +1,7 @@
 #include "standins/engine/server_script.h"
 
 #include "foundation/hex_text.h"
+#include "foundation/message_digest.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +35,7 @@ void need(const std::vector<std::string>& words, std::size_t least, std::size_t 
 ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(core), log_sink(std::move(log))
 {
     objects.install(core);
+    files.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -50,6 +52,10 @@ std::string ServerScript::run(const std::string& line)
             return add_device(words);
         if (verb == "broker")
             return add_broker(words);
+        if (verb == "file")
+            return add_file(words);
+        if (verb == "digest")
+            return file_digest(words);
         if (verb == "fault")
             return set_fault(words);
         if (verb == "access")
@@ -89,6 +95,30 @@ std::string ServerScript::add_broker(const Words& words)
         broker.type = number(words[3], "the broker type");
     objects.add_broker(broker);
     return "ok";
+}
+
+std::string ServerScript::add_file(const Words& words)
+{
+    need(words, 3, 4, "file DEVICE NAME [HEX]");
+    ServerFiles::File file;
+    file.name = words[2];
+    if (words.size() == 4)
+        file.bytes = Tev::bytes_from_hex_text(words[3]);
+    files.put(name(words[1]), file);
+    return "ok";
+}
+
+std::string ServerScript::file_digest(const Words& words)
+{
+    need(words, 3, 3, "digest DEVICE NAME");
+    const ServerFiles::File* file = files.find(name(words[1]), words[2]);
+    if (file == nullptr)
+        return "error no such file";
+    Tev::Sha256Digest digest;
+    digest.reset();
+    digest.update(file->bytes.data(), uint4(file->bytes.size()));
+    return "ok " + std::to_string(file->bytes.size()) + " " +
+           Tev::hex_text(digest.final(), Tev::Sha256Digest::digest_size);
 }
 
 std::string ServerScript::set_fault(const Words& words)

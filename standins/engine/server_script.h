@@ -6,6 +6,8 @@
 //   device NAME [VALUE]          a known device; with VALUE, 392 {VALUE} is
 //                                pushed when a session attaches to it
 //   broker ID NAME [TYPE]        a known data broker
+//   file DEVICE NAME [HEX]       a file in the device's store (empty without HEX)
+//   digest DEVICE NAME           "ok SIZE SHA256HEX" of a stored file
 //   fault TYPE ACTION [VALUE]    the fault for messages of that type
 //                                (fault_plan.h); ACTION none clears it
 //   access TYPE LEVEL            the access level that command needs
@@ -20,6 +22,7 @@
 #pragma once
 
 #include "standins/engine/server_core.h"
+#include "standins/engine/server_files.h"
 #include "standins/engine/server_objects.h"
 
 #include <string>
@@ -39,6 +42,8 @@ private:
     using Words = std::vector<std::string>;
     std::string add_device(const Words& words);
     std::string add_broker(const Words& words);
+    std::string add_file(const Words& words);
+    std::string file_digest(const Words& words);
     std::string set_fault(const Words& words);
     std::string set_access(const Words& words);
     std::string push(const Words& words);
@@ -48,6 +53,7 @@ private:
     ServerCore& core;
     ServerCore::LogSink log_sink;
     ServerObjects objects;
+    ServerFiles files;
 };
 
 } // namespace Standin

@@ -130,9 +130,15 @@ public:
     std::vector<std::string> log() override
     {
         std::vector<std::string> lines;
-        char line[4096];
-        while (log_line(uint4(lines.size()), line, sizeof line) != 0)
-            lines.push_back(line);
+        // The answer is the size the line needs: long messages take a second call.
+        std::vector<char> line(4096);
+        for (uint4 need; (need = log_line(uint4(lines.size()), line.data(), uint4(line.size()))) != 0;) {
+            if (need > line.size()) {
+                line.resize(need);
+                continue;
+            }
+            lines.push_back(line.data());
+        }
         return lines;
     }
 

@@ -1,0 +1,316 @@
+#include "standins/engine/server_files.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace Standin {
+
+namespace {
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string utf8(const StrUni& text)
+{
+    StrAsc bytes = text.to_utf8();
+    return std::string(bytes.c_str(), bytes.length());
+}
+
+std::string text_of(const StrAsc& text)
+{
+    return std::string(text.c_str(), text.length());
+}
+
+bool same_name(const std::string& a, const std::string& b)
+{
+    return lower(a) == lower(b);
+}
+
+constexpr uint4 outcome_done = 1;
+constexpr uint4 outcome_more = 2;
+constexpr uint4 outcome_failed = 4;
+constexpr uint4 outcome_bad_name = 6;
+constexpr uint4 outcome_unsupported_command = 8;
+
+} // namespace
+
+ServerFiles::Store* ServerFiles::store_of(const StrUni& device, bool create)
+{
+    std::string key = lower(utf8(device));
+    auto found = stores.find(key);
+    if (found != stores.end())
+        return &found->second;
+    return create ? &stores[key] : nullptr;
+}
+
+ServerFiles::File* ServerFiles::find_file(Store& store, const std::string& name)
+{
+    for (File& file : store)
+        if (same_name(file.name, name))
+            return &file;
+    return nullptr;
+}
+
+void ServerFiles::put(const StrUni& device, const File& file)
+{
+    Store& store = *store_of(device, true);
+    if (File* known = find_file(store, file.name))
+        *known = file;
+    else
+        store.push_back(file);
+}
+
+const ServerFiles::File* ServerFiles::find(const StrUni& device, const std::string& name) const
+{
+    auto found = stores.find(lower(utf8(device)));
+    if (found == stores.end())
+        return nullptr;
+    for (const File& file : found->second)
+        if (same_name(file.name, name))
+            return &file;
+    return nullptr;
+}
+
+void ServerFiles::install(ServerCore& core)
+{
+    using namespace std::placeholders;
+    core.add_command(MessageType::list_files, std::bind(&ServerFiles::list, this, _1, _2, _3, _4));
+    core.add_command(MessageType::receive_file, std::bind(&ServerFiles::receive, this, _1, _2, _3, _4));
+    core.add_command(MessageType::receive_next, std::bind(&ServerFiles::receive_next, this, _1, _2, _3, _4));
+    core.add_command(MessageType::send_fragment, std::bind(&ServerFiles::take_fragment, this, _1, _2, _3, _4));
+    core.add_command(MessageType::control_file, std::bind(&ServerFiles::control, this, _1, _2, _3, _4));
+}
+
+void ServerFiles::list(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    StrAsc pattern;
+    if (session.object_name.length() == 0 || !message.read_uint4(transaction) || !message.read_str(pattern)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    std::vector<const File*> matched;
+    if (Store* store = store_of(session.object_name, false))
+        for (const File& file : *store)
+            if (::fnmatch(pattern.c_str(), file.name.c_str(), FNM_CASEFOLD) == 0)
+                matched.push_back(&file);
+    Message answer(session.number, MessageType::file_list);
+    answer.add_uint4(transaction);
+    uint4 outcome = core.outcome(outcome_done);
+    answer.add_uint4(outcome);
+    if (outcome == outcome_done) {
+        answer.add_uint4(uint4(matched.size()));
+        for (const File* file : matched) {
+            answer.add_str(file->name.c_str());
+            answer.add_uint4(4);
+            for (uint4 id : {1u, 2u}) {
+                answer.add_uint4(id);
+                answer.add_uint4(1);
+                answer.add_bool(id == 1 ? file->run_now : file->run_on_power_up);
+            }
+            if (file->bytes.size() <= 0xFFFFFFFFu) {
+                answer.add_uint4(4);
+                answer.add_uint4(4);
+                answer.add_uint4(uint4(file->bytes.size()));
+            } else {
+                answer.add_uint4(7);
+                answer.add_uint4(8);
+                answer.add_int8(int8(file->bytes.size()));
+            }
+            answer.add_uint4(5);
+            answer.add_uint4(uint4(4 + file->last_modified.size()));
+            answer.add_str(file->last_modified.c_str());
+        }
+    } else {
+        answer.add_uint4(0);
+    }
+    core.send(link, answer);
+}
+
+void ServerFiles::send_fragment(ServerCore& core, Link& link, ServerCore::Session& session, Transfer& transfer,
+                                uint4 outcome_normal)
+{
+    std::size_t count = std::min<std::size_t>(transfer.largest, transfer.bytes.size() - transfer.sent);
+    bool last = transfer.sent + count == transfer.bytes.size();
+    uint4 outcome = outcome_normal != outcome_done ? outcome_normal : core.outcome(last ? outcome_done : outcome_more);
+    Message answer(session.number, MessageType::receive_fragment);
+    answer.add_uint4(transfer.transaction);
+    answer.add_uint4(outcome);
+    if (outcome == outcome_done || outcome == outcome_more) {
+        answer.add_uint4(uint4(count));
+        answer.add_bytes(transfer.bytes.data() + transfer.sent, uint4(count));
+        transfer.sent += count;
+    }
+    if (outcome != outcome_more)
+        downloads.erase({&link, session.number});
+    core.send(link, answer);
+}
+
+void ServerFiles::receive(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    StrAsc name;
+    uint4 largest = 0;
+    if (session.object_name.length() == 0 || !message.read_uint4(transaction) || !message.read_str(name) ||
+        !message.read_uint4(largest)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    Transfer& transfer = downloads[{&link, session.number}];
+    transfer = Transfer();
+    transfer.transaction = transaction;
+    transfer.largest = std::max<uint4>(largest, 1);
+    const File* file = find(session.object_name, text_of(name));
+    if (file == nullptr) {
+        send_fragment(core, link, session, transfer, core.outcome(outcome_bad_name));
+        return;
+    }
+    transfer.bytes = file->bytes;
+    send_fragment(core, link, session, transfer, outcome_done);
+}
+
+void ServerFiles::receive_next(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    uint1 action = 0;
+    if (!message.read_uint4(transaction) || !message.read_byte(action)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    auto found = downloads.find({&link, session.number});
+    if (found == downloads.end() || found->second.transaction != transaction) {
+        Transfer none;
+        none.transaction = transaction;
+        send_fragment(core, link, session, none, outcome_failed);
+        return;
+    }
+    send_fragment(core, link, session, found->second, outcome_done);
+}
+
+void ServerFiles::take_fragment(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    uint1 zero = 0;
+    StrBin fragment;
+    uint1 last = 0;
+    if (session.object_name.length() == 0 || !message.read_uint4(transaction) || !message.read_byte(zero) ||
+        !message.read_bstr(fragment) || !message.read_byte(last)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    TransferKey key{&link, session.number};
+    auto found = uploads.find(key);
+    if (found == uploads.end() || found->second.transaction != transaction) {
+        // The first fragment of a transfer names the file.
+        StrAsc name;
+        uint1 option1 = 0;
+        uint1 option2 = 0;
+        if (!message.read_str(name) || !message.read_byte(option1) || !message.read_byte(option2)) {
+            core.reject(link, message, RejectReason::unsupported);
+            return;
+        }
+        Transfer& transfer = uploads[key];
+        transfer = Transfer();
+        transfer.transaction = transaction;
+        transfer.name = text_of(name);
+        found = uploads.find(key);
+    }
+    Transfer& transfer = found->second;
+    uint4 outcome = core.outcome(transfer.name.empty() ? 3 : outcome_done);
+    Message ack(session.number, MessageType::send_fragment_ack);
+    ack.add_uint4(transaction);
+    ack.add_uint4(outcome);
+    if (outcome != outcome_done) {
+        uploads.erase(found);
+        core.send(link, ack);
+        return;
+    }
+    transfer.bytes.append(reinterpret_cast<const char*>(fragment.data()), fragment.length());
+    Message status(session.number, MessageType::send_status);
+    status.add_uint4(transaction);
+    status.add_uint4(last != 0 ? outcome_done : outcome_more);
+    status.add_uint4(uint4(transfer.bytes.size()));
+    if (last != 0) {
+        File file;
+        if (const File* known = find(session.object_name, transfer.name))
+            file = *known;
+        file.name = transfer.name;
+        file.bytes = std::move(transfer.bytes);
+        put(session.object_name, file);
+        uploads.erase(found);
+    }
+    core.send(link, ack);
+    core.send(link, status);
+}
+
+void ServerFiles::control(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    uint4 command = 0;
+    StrAsc name;
+    StrAsc second;
+    if (session.object_name.length() == 0 || !message.read_uint4(transaction) || !message.read_uint4(command) ||
+        !message.read_str(name) || !message.read_str(second)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    Store& store = *store_of(session.object_name, true);
+    std::string file_name = text_of(name);
+    File* file = find_file(store, file_name);
+    uint4 outcome = outcome_done;
+    switch (command) {
+    case 4:
+        if (file == nullptr)
+            outcome = outcome_bad_name;
+        else
+            store.erase(store.begin() + (file - store.data()));
+        break;
+    case 5: {
+        std::string drive = lower(file_name);
+        store.erase(std::remove_if(store.begin(), store.end(),
+                                   [&](const File& f) { return lower(f.name).rfind(drive, 0) == 0; }),
+                    store.end());
+        break;
+    }
+    case 2:
+        if (file == nullptr && !file_name.empty()) {
+            outcome = outcome_bad_name;
+            break;
+        }
+        for (File& each : store)
+            each.run_on_power_up = &each == file;
+        break;
+    case 1:
+    case 6:
+    case 10:
+        if (file == nullptr) {
+            outcome = outcome_bad_name;
+            break;
+        }
+        for (File& each : store)
+            each.run_now = &each == file;
+        break;
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 21:
+        break;
+    default:
+        outcome = outcome_unsupported_command;
+    }
+    Message answer(session.number, MessageType::control_file_ack);
+    answer.add_uint4(transaction);
+    answer.add_uint4(core.outcome(outcome));
+    core.send(link, answer);
+}
+
+} // namespace Standin

@@ -1,0 +1,97 @@
+// The file stores of the stand-in's loggers and the device commands that
+// work on them, on a device session (one attached by 114):
+//   290 {tran, str pattern}           291 {tran, outcome, count, per file:
+//                                     str name, uint4 attribute count, per
+//                                     attribute {uint4 id, uint4 length, value}}
+//       attributes sent: 1 run now, 2 run on power up (bool), 4 size (uint4;
+//       7 int8 beyond 32 bits), 5 last modified (str)
+//   295 {tran, str name, uint4 largest}  296 {tran, outcome 2 (more follows)
+//                                     or 1 (last), bstr fragment}; 6 for an
+//                                     unknown file, without bytes
+//   297 {tran of the 296, uint1 0}    the next 296
+//   292 {tran, uint1 0, bstr fragment, uint1 last, first only: str name,
+//       uint1 option 1, uint1 option 2}
+//                                     293 {tran, outcome}; after a fragment
+//                                     that is not the last 294 {tran, 2, bytes
+//                                     so far}; after the last 294 {tran, 1,
+//                                     bytes}, and the file is stored
+//   386 {tran, command, str name, str second}  387 {tran, outcome}: 4 deletes
+//       (6 when there is no such file), 5 empties the drive named, 2 marks the
+//       file run on power up (an empty name clears the mark), 1, 6 and 10 mark
+//       it run now (6 when there is no such file), 7, 8, 11 to 14 and 21 are
+//       accepted, anything else is 8 (unsupported)
+// An outcome fault replaces the outcome of 291, of the first 296, of 293 and
+// of 387. File names compare without letter case; patterns take * and ?.
+// A command too short to read, or sent on a session without a device, is
+// rejected as unsupported.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "standins/engine/server_core.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Standin {
+
+namespace MessageType {
+constexpr uint4 send_fragment = 292;
+constexpr uint4 send_fragment_ack = 293;
+constexpr uint4 send_status = 294;
+constexpr uint4 receive_file = 295;
+constexpr uint4 receive_fragment = 296;
+constexpr uint4 receive_next = 297;
+constexpr uint4 list_files = 290;
+constexpr uint4 file_list = 291;
+constexpr uint4 control_file = 386;
+constexpr uint4 control_file_ack = 387;
+} // namespace MessageType
+
+class ServerFiles {
+public:
+    struct File {
+        std::string name;
+        std::string bytes;
+        bool run_now = false;
+        bool run_on_power_up = false;
+        std::string last_modified{"2026-01-02 03:04:05"};
+    };
+
+    // A known name on that device is replaced.
+    void put(const StrUni& device, const File& file);
+    // Null when the device has no such file.
+    const File* find(const StrUni& device, const std::string& name) const;
+
+    // Registers the commands above with the core (it must outlive neither).
+    void install(ServerCore& core);
+
+private:
+    using Store = std::vector<File>;
+    struct Transfer {
+        uint4 transaction = 0;
+        std::string name;
+        std::string bytes;
+        std::size_t sent = 0;
+        uint4 largest = 0;
+    };
+    using TransferKey = std::pair<Link*, uint4>;
+
+    Store* store_of(const StrUni& device, bool create);
+    File* find_file(Store& store, const std::string& name);
+
+    void list(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void receive(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void receive_next(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void send_fragment(ServerCore& core, Link& link, ServerCore::Session& session, Transfer& transfer,
+                       uint4 outcome_normal);
+    void take_fragment(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void control(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+
+    // Keyed by the device's name in lower case.
+    std::map<std::string, Store> stores;
+    std::map<TransferKey, Transfer> downloads;
+    std::map<TransferKey, Transfer> uploads;
+};
+
+} // namespace Standin
