@@ -1,6 +1,6 @@
 #include "standins/engine/server_files.h"
 
-#include <fnmatch.h>
+#include "foundation/text_helpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,7 +98,7 @@ void ServerFiles::list(ServerCore& core, Link& link, ServerCore::Session& sessio
     std::vector<const File*> matched;
     if (Store* store = store_of(session.object_name, false))
         for (const File& file : *store)
-            if (::fnmatch(pattern.c_str(), file.name.c_str(), FNM_CASEFOLD) == 0)
+            if (Tev::matches_wildcard(StrAsc(file.name.c_str()), pattern))
                 matched.push_back(&file);
     Message answer(session.number, MessageType::file_list);
     answer.add_uint4(transaction);

@@ -21,7 +21,7 @@
 //       it run now (6 when there is no such file), 7, 8, 11 to 14 and 21 are
 //       accepted, anything else is 8 (unsupported)
 // An outcome fault replaces the outcome of 291, of the first 296, of 293 and
-// of 387. File names compare without letter case; patterns take * and ?.
+// of 387. File names and patterns (with * and ?) compare without letter case.
 // A command too short to read, or sent on a session without a device, is
 // rejected as unsupported.
 #pragma once
