@@ -14,9 +14,9 @@ constexpr int4 conditional = 9;
 } // namespace
 
 const FunctionInfo IIF::info{.name = "IIF", .category = conditional, .argument_count = 3,
-                             .argument_names = {u"predicate", u"trueValue", u"falseValue"}};
+                             .argument_names = {u"predicate", u"trueValue", u"falseValue"}, .javascript = "IIF"};
 const FunctionInfo Switch::info{.name = "SelectSwitch", .category = conditional, .argument_count = 3,
-                                .unlimited = true};
+                                .unlimited = true, .javascript = "SwitchFunction"};
 
 void IIF::evaluate(OperandStack& stack, ExpressionHandler&)
 {

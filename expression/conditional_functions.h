@@ -35,6 +35,9 @@ public:
     // then "predicate_i" and "value_i" by turns and "default_value" last.
     StrUni get_argument_name(int4 index) const override;
 
+protected:
+    void javascript_arguments(std::ostream& out) const override { out << argument_count; }
+
 private:
     uint4 argument_count = 0;
 };

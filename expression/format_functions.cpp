@@ -45,13 +45,13 @@ void format_float(OperandStack& stack, const char* word, const std::locale& loca
 } // namespace
 
 const FunctionInfo FormatFloat::info{.name = "FormatFloat", .category = string_functions, .argument_count = 2,
-                                     .argument_names = {u"value", u"format"}};
+                                     .argument_names = {u"value", u"format"}, .javascript = "FormatFloat"};
 const FunctionInfo FormatFloatL::info{.name = "FormatFloatL", .category = string_functions, .argument_count = 2,
-                                      .argument_names = {u"value", u"format"}};
+                                      .argument_names = {u"value", u"format"}, .javascript = "FormatFloat"};
 const FunctionInfo Hex::info{.name = "Hex", .category = string_functions, .argument_count = 1,
-                             .argument_names = {u"number"}};
+                             .argument_names = {u"number"}, .javascript = "Hex"};
 const FunctionInfo HexToDec::info{.name = "HexToDec", .category = string_functions, .argument_count = 1,
-                                  .argument_names = {u"string"}};
+                                  .argument_names = {u"string"}, .javascript = "HexToDec"};
 
 void FormatFloat::evaluate(OperandStack& stack, ExpressionHandler&)
 {

@@ -19,6 +19,27 @@ StrUni BuiltinFunction::get_argument_name(int4 index) const
     throw std::invalid_argument(info.index_error);
 }
 
+StrAsc BuiltinFunction::get_javascript_file() const
+{
+    return info.javascript != nullptr ? javascript_file_of(info.javascript) : Token::get_javascript_file();
+}
+
+void BuiltinFunction::format_javascript(std::ostream& out) const
+{
+    if (info.javascript == nullptr) {
+        Token::format_javascript(out);
+        return;
+    }
+    out << "new Tev" << info.javascript << '(';
+    javascript_arguments(out);
+    out << ')';
+}
+
+Arguments BuiltinFunction::arguments(OperandStack& stack) const
+{
+    return Arguments(stack, std::size_t(info.argument_count), info.fail_kind, info.stack_text, info.name);
+}
+
 void fail(FailKind kind, const StrAsc& text)
 {
     if (kind == FailKind::invalid_argument)

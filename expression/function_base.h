@@ -24,6 +24,11 @@
 
 namespace Tev::Expression {
 
+class Arguments;
+
+// The two kinds of exception the functions throw with a text.
+enum class FailKind : uint1 { message, invalid_argument };
+
 struct FunctionInfo {
     // How get_argument_name answers for indexes beyond the listed names.
     enum NameRule : uint1 {
@@ -40,6 +45,13 @@ struct FunctionInfo {
     int4 argument_kind = 0;   // get_argument_type of every index
     NameRule name_rule = listed_only;
     const char* index_error = "invalid argument index";
+    // The class of the JavaScript rendering without its "Tev" prefix (its
+    // script is "Tev" + this + ".js"); null for a function without one.
+    const char* javascript = nullptr;
+    // For functions that take their arguments through `arguments` below:
+    // the text, and its kind, of a stack too short for argument_count.
+    const char* stack_text = nullptr;
+    FailKind fail_kind = FailKind::message;
 };
 
 // A function whose listing facts come from its table entry.
@@ -53,6 +65,19 @@ public:
     int4 get_max_argument_count() const override { return info.unlimited ? -1 : info.argument_count; }
     StrUni get_argument_name(int4 index) const override;
     int4 get_argument_type(int4) const override { return info.argument_kind; }
+    StrAsc get_javascript_file() const override;
+    // "new Tev<class>(" javascript_arguments ")".
+    void format_javascript(std::ostream& out) const override;
+
+protected:
+    // The argument_count arguments on top of the stack, checked with the
+    // entry's stack text.
+    Arguments arguments(OperandStack& stack) const;
+    const FunctionInfo& get_info() const { return info; }
+
+    // What the JavaScript constructor takes: nothing, unless a function that
+    // counts its arguments while compiled passes the count.
+    virtual void javascript_arguments(std::ostream&) const {}
 
 private:
     const FunctionInfo& info;
@@ -77,9 +102,6 @@ CountedPtr<Token> make_token_of(Args&&... args)
 }
 
 // ---- Failures ------------------------------------------------------------------------------
-
-// The two kinds of exception the functions throw with a text.
-enum class FailKind : uint1 { message, invalid_argument };
 
 [[noreturn]] void fail(FailKind kind, const StrAsc& text);
 

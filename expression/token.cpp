@@ -18,4 +18,12 @@ int4 Function::get_argument_type(int4) const { return 0; }
 
 void throw_invalid_argument_index() { throw std::invalid_argument("invalid argument index"); }
 
+StrAsc javascript_file_of(const char* name)
+{
+    StrAsc file("Tev");
+    file += name;
+    file += ".js";
+    return file;
+}
+
 } // namespace Tev::Expression

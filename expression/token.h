@@ -99,4 +99,7 @@ public:
 // std::invalid_argument "invalid argument index".
 [[noreturn]] void throw_invalid_argument_index();
 
+// The script of a class of the JavaScript rendering: "Tev" + name + ".js".
+StrAsc javascript_file_of(const char* name);
+
 } // namespace Tev::Expression

@@ -9,8 +9,12 @@
 #include "expression/math_functions.h"
 #include "expression/operators.h"
 #include "expression/punctuation.h"
+#include "expression/record_selection.h"
+#include "expression/reset_statistics.h"
+#include "expression/running_statistics.h"
 #include "expression/string_functions.h"
 #include "expression/time_functions.h"
+#include "expression/value_synch.h"
 
 #include <cmath>
 #include <limits>
@@ -102,6 +106,10 @@ void register_functions(TokenFactory& factory)
     register_string_functions(factory);
     register_format_functions(factory);
     register_time_functions(factory);
+    register_running_statistics(factory);
+    register_reset_statistics(factory);
+    register_value_synch_functions(factory);
+    register_record_selection_functions(factory);
 }
 
 TokenFactory::TokenFactory(bool dollar_strings) : dollar_strings(dollar_strings)

@@ -62,7 +62,8 @@ private:
 void register_punctuation_and_operators(TokenFactory& factory);
 void register_named_constants(TokenFactory& factory);
 // The built-in functions: mathematical, string, time and conversion, number
-// formatting and conditional.
+// formatting and conditional, the statistics, value synchronisation and
+// record selection.
 void register_functions(TokenFactory& factory);
 
 } // namespace Tev::Expression

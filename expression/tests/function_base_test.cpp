@@ -57,6 +57,8 @@ struct Listing {
     const char* names;   // of indexes 0 to count - 1, joined by "|"
     int kind;            // of every index
     const char* beyond;  // the name of index count, or the exception
+    // Where indexes differ: the kinds of indexes 0 to count + 1, joined by "|".
+    const char* kinds = nullptr;
 };
 
 const char* const invalid_index = "invalid_argument: invalid argument index";
@@ -119,6 +121,42 @@ const Listing listings[] = {
     {"LocalToGmt", "LocalToGmt", 12, 1, 1, "valueTimestamp", 0, "valueTimestamp"},
     {"GmtToLocal", "GmtToLocal", 12, 1, 1, "valueTimestamp", 0, "valueTimestamp"},
     {"Alias", "Alias", 5, 2, 2, "name|variable", 0, invalid_index},
+    {"ValueSynch", "ValueSynch", 5, 2, 2, "name|variable", 0, invalid_index},
+    {"AvgRun", "AvgRun", 13, 2, 2, "number|count", 0, invalid_index},
+    {"MedianRun", "MedianRun", 13, 2, 2, "number|count", 0, invalid_index},
+    {"StdDev", "StdDev", 13, 2, 2, "number|count", 0, invalid_index},
+    {"MaxRun", "MaxRun", 13, 1, 1, "number", 0, invalid_index},
+    {"MinRun", "MinRun", 13, 1, 1, "number", 0, invalid_index},
+    {"Total", "Total", 13, 1, 1, "number", 0, invalid_index},
+    {"AvgRunOverTime", "AvgRunOverTime", 13, 3, 3, "number|valueTimestamp|interval", 0, invalid_index},
+    {"TotalOverTime", "TotalOverTime", 13, 3, 3, "number|valueTimestamp|interval", 0, invalid_index},
+    {"MaxRunOverTime", "MaxRunOverTime", 13, 3, 3, "number|valueTimestamp|interval", 0, invalid_index},
+    {"MinRunOverTime", "MinRunOverTime", 13, 3, 3, "number|valueTimestamp|interval", 0, invalid_index},
+    {"MedianRunOverTime", "MedianRunOverTime", 13, 3, 3, "number|valueTimestamp|interval", 0, invalid_index},
+    {"StdDevOverTime", "StdDevOverTime", 13, 3, 3, "number|valueTimestamp|interval", 0, invalid_index},
+    {"AvgSpa", "AvgSpa", 13, 2, -1, "number|number", 0, "number"},
+    {"MaxSpa", "MaxSpa", 13, 1, -1, "number", 0, "number"},
+    {"MinSpa", "MinSpa", 13, 1, -1, "number", 0, "number"},
+    {"Last", "Last", 13, 1, 1, "value", 0, invalid_index},
+    {"ValueAtTime", "ValueAtTime", 13, 4, 4, "value|valueTimestamp|interval|defaultValue", 0, invalid_index},
+    {"AvgRunOverTimeWithReset", "AvgRunOverTimeWithReset", 13, 3, 4, "number|valueTimestamp|resetOption", 0,
+     "resetFlag"},
+    {"TotalOverTimeWithReset", "TotalOverTimeWithReset", 13, 3, 4, "number|valueTimestamp|resetOption", 0,
+     "resetFlag"},
+    {"MaxRunOverTimeWithReset", "MaxRunOverTimeWithReset", 13, 3, 4, "number|valueTimestamp|resetOption", 0,
+     "resetFlag"},
+    {"MinRunOverTimeWithReset", "MinRunOverTimeWithReset", 13, 3, 4, "number|valueTimestamp|resetOption", 0,
+     "resetFlag"},
+    {"StdDevOverTimeWithReset", "StdDevOverTimeWithReset", 13, 3, 4, "number|valueTimestamp|resetOption", 0,
+     "resetFlag"},
+    {"StartAtRecord", "StartAtRecord", 6, 3, 3, "fileMark|recordNo|orderOption", 0, invalid_index, "2|2|3|2|2"},
+    {"StartAtTime", "StartAtTime", 6, 2, 2, "time|orderOption", 0, invalid_index, "1|3|1|1"},
+    {"StartAtNewest", "StartAtNewest", 6, 1, 1, "orderOption", 0, invalid_index, "3|3|3"},
+    {"StartAfterNewest", "StartAfterNewest", 6, 1, 1, "orderOption", 0, invalid_index, "3|3|3"},
+    {"StartRelativeToNewest", "StartRelativeToNewest", 6, 2, 2, "interval|orderOption", 0, invalid_index, "2|3|2|2"},
+    {"StartAtOffsetFromNewest", "StartAtOffsetFromNewest", 6, 2, 2, "count|orderOption", 0, invalid_index,
+     "2|3|2|2"},
+    {"ReportOffset", "ReportOffset", 6, 1, 1, "interval", 0, invalid_index, "2|2|2"},
 };
 
 } // namespace
@@ -140,11 +178,22 @@ TEST(FunctionVocabulary, ListingFactsOfEveryName)
             names += (i ? "|" : "") + name_at(function, i);
         EXPECT_EQ(names, row.names);
         EXPECT_EQ(name_at(function, row.count), row.beyond);
+        std::string kinds;
         for (int4 i = 0; i <= row.count + 1; ++i)
-            EXPECT_EQ(function.get_argument_type(i), row.kind) << "index " << i;
-        EXPECT_FALSE(function.is_record_selector());
+            kinds += (i ? "|" : "") + std::to_string(row.kinds ? function.get_argument_type(i) : row.kind);
+        std::string want_kinds;
+        for (int4 i = 0; i <= row.count + 1; ++i)
+            want_kinds += (i ? "|" : "") + std::to_string(row.kind);
+        EXPECT_EQ(kinds, row.kinds ? row.kinds : want_kinds);
+        if (!row.kinds) {
+            for (int4 i = 0; i <= row.count + 1; ++i)
+                EXPECT_EQ(function.get_argument_type(i), row.kind) << "index " << i;
+        }
+        EXPECT_EQ(function.is_record_selector(), row.category == 6);
+        EXPECT_EQ(function.runs_once(), row.category == 6 || row.category == 5);
         EXPECT_EQ(function.is_alias(), std::string(row.name) == "Alias");
-        EXPECT_FALSE(function.is_value_synch());
+        EXPECT_EQ(function.is_value_synch(), std::string(row.name) == "ValueSynch");
+        EXPECT_EQ(function.has_state(), row.category == 13 || std::string(row.name) == "SelectSwitch");
         auto copy = function.clone();
         EXPECT_EQ(text_of(*copy), row.text) << "a clone writes the same name";
     }
