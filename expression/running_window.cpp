@@ -56,6 +56,10 @@ double RunningMoments::deviation() const
 {
     if (count == 0)
         return std::numeric_limits<double>::quiet_NaN();
+    // One value: the formula gives exactly 0 (v * v - v * v / 1), which
+    // sums that values have left would miss by their rounding.
+    if (count == 1)
+        return 0;
     const double n = double(count);
     const double variance = (squares - sum * sum / n) / n;
     return variance < 0 ? std::numeric_limits<double>::quiet_NaN() : std::sqrt(variance);
