@@ -131,4 +131,27 @@ void Variable::format_javascript(std::ostream& out) const
     out.put(']');
 }
 
+void Variable::format_javascript_source(const CountedPtr<Veyra::DataSources::Manager>& manager,
+                                        std::ostream& out) const
+{
+    if (manager.is_null())
+        throw SharedPtrException<Veyra::DataSources::Manager>();
+    // A copy, so that a caller that binds another request meanwhile cannot
+    // take this one away while it is read.
+    const SharedPtr<Veyra::DataSources::Request> held = request;
+    if (held.is_null()) {
+        out << "null";
+        return;
+    }
+    Veyra::DataSources::UriParts parts;
+    manager->breakdown_uri(parts, held->get_uri(), false);
+    if (parts.empty()) {
+        out << "null";
+        return;
+    }
+    out << "new TevVariable(\"";
+    Json::format_string(out, parts.back().name);
+    out << (parts.back().kind == 6 ? "\", true)" : "\", false)");
+}
+
 } // namespace Tev::Expression

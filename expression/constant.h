@@ -4,8 +4,11 @@
 // Variable is a name whose value the caller sets before each evaluation.
 #pragma once
 
+#include "datafiles/data_request.h"
+#include "datafiles/data_sources.h"
 #include "expression/operand.h"
 #include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 
 #include <ostream>
@@ -65,6 +68,18 @@ public:
     StrAsc get_javascript_file() const override { return "TevVariable.js"; }
     // "variables[" javascript index "]".
     void format_javascript(std::ostream& out) const override;
+    // The JavaScript form of the data source the variable stands for:
+    // "null" without a request or when the manager finds no parts in its
+    // name, else "new TevVariable(\"" the last part's name (JSON string
+    // content) "\", true)" for a column (kind 6), ", false)" for anything
+    // else. An empty manager throws SharedPtrException.
+    virtual void format_javascript_source(const CountedPtr<Veyra::DataSources::Manager>& manager,
+                                          std::ostream& out) const;
+
+    // The request for values the variable stands for; empty unless a
+    // caller binds one.
+    SharedPtr<Veyra::DataSources::Request> get_request() const { return request; }
+    void set_request(const SharedPtr<Veyra::DataSources::Request>& value) { request = value; }
 
     // The name as written in the text, double-quoted parts included.
     const StrUni& get_name() const { return name; }
@@ -79,6 +94,7 @@ private:
     int4 index = -1;
     StrUni name;
     int4 javascript_index = 0;
+    SharedPtr<Veyra::DataSources::Request> request;
 };
 
 } // namespace Tev::Expression

@@ -84,7 +84,44 @@ void BM_MuparserCompile(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// A mid-size formula with a function call and a named constant, a and b
+// bound afresh before every evaluation.
+void BM_TevMidSize(benchmark::State& state)
+{
+    ExpressionHandler handler;
+    handler.compile(StrUni(u"(a^2/sin(2*pi/b))-a/2"));
+    auto a = handler.find_variable(StrUni(u"a"));
+    auto b = handler.find_variable(StrUni(u"b"));
+    const ZirDate stamp(1);
+    int64_t i = 0;
+    for (auto _ : state) {
+        a->set_val_double(fahrenheit(i), stamp);
+        b->set_val_double(double(i++ % 50) + 3.0, stamp);
+        benchmark::DoNotOptimize(handler.evaluate()->get_val_double());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_MuparserMidSize(benchmark::State& state)
+{
+    mu::Parser parser;
+    double a = 0, b = 0;
+    parser.DefineVar("a", &a);
+    parser.DefineVar("b", &b);
+    parser.DefineConst("pi", 3.14159265359);
+    parser.SetExpr("(a^2/sin(2*pi/b))-a/2");
+    int64_t i = 0;
+    for (auto _ : state) {
+        a = fahrenheit(i);
+        b = double(i++ % 50) + 3.0;
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_TevEvaluate)->Arg(0)->Arg(1);
+BENCHMARK(BM_TevMidSize);
+BENCHMARK(BM_MuparserMidSize);
 BENCHMARK(BM_MuparserEvaluate);
 BENCHMARK(BM_TevCompile);
 BENCHMARK(BM_MuparserCompile);
@@ -103,7 +140,9 @@ int main(int argc, char** argv)
     line("evaluations of (x-32)*5/9 (double x)", "BM_TevEvaluate/0", "BM_MuparserEvaluate");
     line("evaluations of (x-32)*5/9 (integer x)", "BM_TevEvaluate/1", "BM_MuparserEvaluate");
     line("compiles of a validation rule", "BM_TevCompile", "BM_MuparserCompile");
-    std::cout << "goal: 20 M evaluations a second\n";
+    line("evaluations of (a^2/sin(2*pi/b))-a/2", "BM_TevMidSize", "BM_MuparserMidSize");
+    std::cout << "goals: 20 M evaluations a second of (x-32)*5/9; the mid-size formula at least as fast as "
+                 "muparser\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,8 @@
 // script file and constructor form, or none and the "unable to format"
 // failure; forms that carry an argument count count while compiled; and
 // Node parses what the tokens of compiled expressions write.
+#include "datafiles/data_request.h"
+#include "datafiles/data_sources.h"
 #include "expression/expression_handler.h"
 #include "expression/tests/support/expression_testing.h"
 #include "expression/token_factory.h"
@@ -291,6 +293,52 @@ console.log(count + ' parsed, ' + bad + ' refused');
     auto node = Tev::Testing::run_process({"node", "-e", check}, lines);
     ASSERT_EQ(node.exit_code, 0) << node.err;
     EXPECT_EQ(node.out, std::to_string(count) + " parsed, 0 refused\n");
+}
+
+} // namespace
+
+namespace {
+
+// A source that breaks "name:a.b.c" into "name", then a, b and c, the last
+// of kind 6 (a column) when it ends in ")", else 3.
+class DottedSource : public Veyra::DataSources::SourceBase {
+public:
+    StrUni get_name() const override { return StrUni(u"server"); }
+    void breakdown_uri(Veyra::DataSources::UriParts& parts, const StrUni& uri) const override
+    {
+        const std::string text = uri.to_utf8().to_string();
+        parts.push_back({StrUni(u"server"), 1});
+        std::string rest = text.substr(text.find(':') + 1);
+        for (std::size_t dot; (dot = rest.find('.')) != std::string::npos; rest = rest.substr(dot + 1))
+            parts.push_back({wide(rest.substr(0, dot).c_str()), 2});
+        parts.push_back({wide(rest.c_str()), rest.back() == ')' ? 6U : 3U});
+    }
+};
+
+TEST(JavascriptTest, DataSourceFormOfAVariable)
+{
+    using Tev::Expression::Variable;
+    using Veyra::DataSources::Manager;
+    using Veyra::DataSources::Request;
+    CountedPtr<Manager> manager(new Manager);
+    manager->add_source(Veyra::DataSources::SourceHandle(new DottedSource));
+    auto source_form = [&](const char* uri) {
+        Variable variable(wide("v"));
+        if (uri != nullptr)
+            variable.set_request(Tev::SharedPtr<Request>(new Request(wide(uri))));
+        std::ostringstream out;
+        variable.format_javascript_source(manager, out);
+        return out.str();
+    };
+    EXPECT_EQ(source_form(nullptr), "null");
+    EXPECT_EQ(source_form("elsewhere:st.tab.col(2)"), "null");
+    EXPECT_EQ(source_form("server:st.tab.col(2)"), "new TevVariable(\"col(2)\", true)");
+    EXPECT_EQ(source_form("server:st.tab"), "new TevVariable(\"tab\", false)");
+    EXPECT_EQ(source_form("server:st.a\"b\\c\xc3\xa4(1)"), "new TevVariable(\"a\\\"b\\\\c\\u00e4(1)\", true)");
+    Variable variable(wide("v"));
+    std::ostringstream out;
+    EXPECT_THROW(variable.format_javascript_source(CountedPtr<Manager>(), out),
+                 Tev::SharedPtrException<Manager>);
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+// The running statistics over a million samples with windows of 10, 1,000
+// and 10,000, and a monthly running total over a month of one-second
+// samples, each evaluated once per sample through a compiled expression;
+// pandas times the same series (statistics_pandas.py, run from here) and the
+// ratios are printed after the runs. Goal: time per sample independent of
+// the window's size.
+#include "expression/expression_handler.h"
+#include "foundation/number_format.h"
+#include "foundation/zir_date.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using Tev::ZirDate;
+using Tev::Expression::ExpressionHandler;
+
+constexpr int64_t samples = 1000000;
+constexpr int64_t month = 30 * 86400;
+constexpr int64_t nsec = 1000000000;
+
+double value_at(int64_t i)
+{
+    return i % 1000 == 0 ? std::nan("") : 100 * std::sin(double(i) * 0.01) + double(i % 13);
+}
+
+void run_series(benchmark::State& state, const char16_t* text, int64_t count, int64_t start)
+{
+    for (auto _ : state) {
+        ExpressionHandler handler;
+        handler.compile(StrUni(text));
+        auto x = handler.find_variable(StrUni(u"x"));
+        auto t = handler.find_variable(StrUni(u"t"));
+        double sink = 0;
+        for (int64_t i = 0; i < count; ++i) {
+            const ZirDate stamp(start + i * nsec);
+            x->set_val_double(value_at(i), stamp);
+            if (t)
+                t->set_val_int(stamp.get_count(), stamp);
+            sink += handler.evaluate()->get_val_double();
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+}
+
+void BM_Statistic(benchmark::State& state, const char16_t* text)
+{
+    run_series(state, text, samples, 0);
+}
+
+void BM_TotalMonthly(benchmark::State& state)
+{
+    run_series(state, u"TotalOverTimeWithReset(x, t, RESET_MONTHLY)", month,
+               ZirDate(2024, 3, 1, 0, 0, 0).get_count() - nsec);
+}
+
+BENCHMARK_CAPTURE(BM_Statistic, avg/10, u"AvgRun(x, 10)")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Statistic, avg/1000, u"AvgRun(x, 1000)")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Statistic, avg/10000, u"AvgRun(x, 10000)")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Statistic, median/10, u"MedianRun(x, 10)")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Statistic, median/1000, u"MedianRun(x, 1000)")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Statistic, median/10000, u"MedianRun(x, 10000)")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Statistic, std/10, u"StdDev(x, 10)")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Statistic, std/1000, u"StdDev(x, 1000)")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Statistic, std/10000, u"StdDev(x, 10000)")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TotalMonthly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Keeps every run's time in seconds for the summary.
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
+    }
+    std::map<std::string, double> seconds;
+};
+
+std::map<std::string, double> pandas_seconds()
+{
+    std::map<std::string, double> seconds;
+    // Debian's python3, which python3-pandas serves, before any other on PATH.
+    const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    const std::string command = python + " " TEV_BENCH_DIR "/statistics_pandas.py";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return seconds;
+    char name[64];
+    double value = 0;
+    while (std::fscanf(pipe, "%63s %lf", name, &value) == 2)
+        seconds[name] = value;
+    pclose(pipe);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto pandas = pandas_seconds();
+    auto number = [](double value) {
+        StrAsc text;
+        Tev::float_to_string(text, value, 4);
+        return text;
+    };
+    std::cout << "\n";
+    for (const auto& [name, ours] : reporter.seconds) {
+        std::string key = name.substr(name.find('/') + 1);
+        if (name.find("TotalMonthly") != std::string::npos)
+            key = "total_monthly";
+        const int64_t count = key == "total_monthly" ? month : samples;
+        std::cout << key << ": " << number(ours * 1e9 / double(count)) << " ns a sample";
+        auto found = pandas.find(key);
+        if (found != pandas.end())
+            std::cout << ", pandas " << number(found->second * 1e9 / double(count)) << " ns, ratio (ours/pandas) "
+                      << number(ours / found->second);
+        std::cout << "\n";
+    }
+    std::cout << "goal: time a sample independent of the window (pandas works on whole arrays at once, "
+                 "the engine one evaluation per sample)\n";
+    benchmark::Shutdown();
+    return 0;
+}
