@@ -14,9 +14,10 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <filesystem>
+#include <locale>
+#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -91,16 +92,23 @@ std::map<std::string, double> pandas_seconds()
 {
     std::map<std::string, double> seconds;
     // Debian's python3, which python3-pandas serves, before any other on PATH.
-    const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::string command = python + " " TEV_BENCH_DIR "/statistics_pandas.py";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return seconds;
-    char name[64];
-    double value = 0;
-    while (std::fscanf(pipe, "%63s %lf", name, &value) == 2)
-        seconds[name] = value;
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        text += buffer;
     pclose(pipe);
+    // The script writes numbers in the C form, whatever our locale.
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::string name;
+    double value = 0;
+    while (in >> name >> value)
+        seconds[name] = value;
     return seconds;
 }
 
