@@ -94,6 +94,13 @@ ExpressionHandler::Step ExpressionHandler::step_for(const CountedPtr<Token>& own
         {typeid(LessEqual), Code::less_equal}, {typeid(Greater), Code::greater},
         {typeid(GreaterEqual), Code::greater_equal},
     };
+    if (token->is_function()) {
+        step.rule = static_cast<const Function&>(*token).get_double_rule();
+        if (step.rule != nullptr) {
+            step.code = Code::double_rule;
+            return step;
+        }
+    }
     const std::type_info& type = typeid(*token);
     for (const auto& entry : known) {
         if (entry.type == type) {
@@ -191,6 +198,11 @@ const CountedPtr<Token>* ExpressionHandler::evaluate_fast()
         case Code::less_equal: done = binary(relation(Relation::less_equal)); break;
         case Code::greater: done = binary(relation(Relation::greater)); break;
         case Code::greater_equal: done = binary(relation(Relation::greater_equal)); break;
+        case Code::double_rule:
+            if (top == base)
+                return nullptr;
+            top[-1].number = Number{value_double, step.rule(top[-1].number.as_double()), 0};
+            break;
         case Code::other: return nullptr;
         }
         if (!done)

@@ -105,6 +105,7 @@ private:
         operand, add, subtract, multiply, divide, modulo, power, negate,
         logic_and, logic_or, logic_xor, logic_eqv, logic_imp, logic_not,
         equal, not_equal, less, less_equal, greater, greater_equal,
+        double_rule,   // Step::rule of the number on top
         other,
     };
 
@@ -117,6 +118,7 @@ private:
         bool is_operator;
         bool runs_once;
         Code code;
+        Function::DoubleRule rule = nullptr;
     };
 
     // A value on the fast evaluation's stack.

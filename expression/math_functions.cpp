@@ -55,6 +55,18 @@ void rounded_to_integer(Arguments& args, F round)
     });
 }
 
+// One number to a double; the handler's fast evaluation calls them too.
+double sqrt_rule(double v) { return std::sqrt(v); }
+double exp_rule(double v) { return std::exp(v); }
+double log_rule(double v) { return std::log(v); }
+double log10_rule(double v) { return std::log10(v); }
+double sin_rule(double v) { return std::sin(v); }
+double cos_rule(double v) { return std::cos(v); }
+double tan_rule(double v) { return std::tan(v); }
+double sinh_rule(double v) { return std::sinh(v); }
+double cosh_rule(double v) { return std::cosh(v); }
+double tanh_rule(double v) { return std::tanh(v); }
+
 } // namespace
 
 const FunctionInfo AbsoluteValue::info{.name = "ABS", .category = mathematical, .argument_count = 1,
@@ -222,12 +234,12 @@ void IsFinite::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void SquareRoot::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "SQR", [](double v) { return std::sqrt(v); });
+    double_function(stack, "SQR", sqrt_rule);
 }
 
 void EtoPower::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "EXP", [](double v) { return std::exp(v); });
+    double_function(stack, "EXP", exp_rule);
 }
 
 NaturalLog::NaturalLog(const StrUni& name) : BuiltinFunction(info), name(name) {}
@@ -240,27 +252,27 @@ void NaturalLog::format(std::ostream& out) const
 
 void NaturalLog::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "LOG", [](double v) { return std::log(v); });
+    double_function(stack, "LOG", log_rule);
 }
 
 void LogBase10::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "LOG10", [](double v) { return std::log10(v); });
+    double_function(stack, "LOG10", log10_rule);
 }
 
 void Sine::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "SIN", [](double v) { return std::sin(v); });
+    double_function(stack, "SIN", sin_rule);
 }
 
 void Cosine::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "COS", [](double v) { return std::cos(v); });
+    double_function(stack, "COS", cos_rule);
 }
 
 void Tangent::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "TAN", [](double v) { return std::tan(v); });
+    double_function(stack, "TAN", tan_rule);
 }
 
 void ArcSine::evaluate(OperandStack& stack, ExpressionHandler&)
@@ -299,17 +311,17 @@ void ArcTangent2::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void HyperbolicSine::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "SINH", [](double v) { return std::sinh(v); });
+    double_function(stack, "SINH", sinh_rule);
 }
 
 void HyperbolicCosine::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "COSH", [](double v) { return std::cosh(v); });
+    double_function(stack, "COSH", cosh_rule);
 }
 
 void HyperbolicTangent::evaluate(OperandStack& stack, ExpressionHandler&)
 {
-    double_function(stack, "TANH", [](double v) { return std::tanh(v); });
+    double_function(stack, "TANH", tanh_rule);
 }
 
 Random::Random() : BuiltinFunction(info) { std::srand(unsigned(std::time(nullptr))); }
@@ -327,6 +339,17 @@ void Random::evaluate(OperandStack& stack, ExpressionHandler&)
 void CsgnFunction::evaluate(OperandStack& stack, ExpressionHandler&) { evaluate_negation(stack); }
 
 void PwrFunction::evaluate(OperandStack& stack, ExpressionHandler&) { evaluate_exponentiation(stack); }
+
+Function::DoubleRule SquareRoot::get_double_rule() const { return sqrt_rule; }
+Function::DoubleRule EtoPower::get_double_rule() const { return exp_rule; }
+Function::DoubleRule NaturalLog::get_double_rule() const { return log_rule; }
+Function::DoubleRule LogBase10::get_double_rule() const { return log10_rule; }
+Function::DoubleRule Sine::get_double_rule() const { return sin_rule; }
+Function::DoubleRule Cosine::get_double_rule() const { return cos_rule; }
+Function::DoubleRule Tangent::get_double_rule() const { return tan_rule; }
+Function::DoubleRule HyperbolicSine::get_double_rule() const { return sinh_rule; }
+Function::DoubleRule HyperbolicCosine::get_double_rule() const { return cosh_rule; }
+Function::DoubleRule HyperbolicTangent::get_double_rule() const { return tanh_rule; }
 
 void register_mathematical_functions(TokenFactory& factory)
 {

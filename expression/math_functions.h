@@ -84,12 +84,14 @@ class SquareRoot : public BuiltinFunctionOf<SquareRoot> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 class EtoPower : public BuiltinFunctionOf<EtoPower> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 // The natural logarithm, registered as "LN" and as "LOG"; each token writes
@@ -99,6 +101,7 @@ public:
     static const FunctionInfo info;
     explicit NaturalLog(const StrUni& name);
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
     void format(std::ostream& out) const override;
     CountedPtr<Token> clone() const override { return CountedPtr<Token>(new NaturalLog(name)); }
 
@@ -110,24 +113,28 @@ class LogBase10 : public BuiltinFunctionOf<LogBase10> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 class Sine : public BuiltinFunctionOf<Sine> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 class Cosine : public BuiltinFunctionOf<Cosine> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 class Tangent : public BuiltinFunctionOf<Tangent> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 class ArcSine : public BuiltinFunctionOf<ArcSine> {
@@ -160,18 +167,21 @@ class HyperbolicSine : public BuiltinFunctionOf<HyperbolicSine> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 class HyperbolicCosine : public BuiltinFunctionOf<HyperbolicCosine> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 class HyperbolicTangent : public BuiltinFunctionOf<HyperbolicTangent> {
 public:
     static const FunctionInfo info;
     void evaluate(OperandStack& stack, ExpressionHandler& handler) override;
+    DoubleRule get_double_rule() const override;
 };
 
 // A number from 0 to 1 drawn from the C library's generator, which every

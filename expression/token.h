@@ -91,6 +91,12 @@ public:
     // A small kind code of an argument for listings; 0 for most.
     virtual int4 get_argument_type(int4 index) const;
 
+    // For a function of one number whose result is a double computed from
+    // that number alone, stamped as its argument: the computation, which the
+    // handler's fast evaluation calls directly. Null for every other function.
+    using DoubleRule = double (*)(double);
+    virtual DoubleRule get_double_rule() const { return nullptr; }
+
     virtual bool is_record_selector() const { return false; }
     virtual bool is_alias() const { return false; }
     virtual bool is_value_synch() const { return false; }

@@ -128,6 +128,7 @@ int main(int argc, char** argv)
     std::cout << "\n";
     for (const auto& [name, ours] : reporter.seconds) {
         std::string key = name.substr(name.find('/') + 1);
+        key = key.substr(0, key.find("/iterations"));
         if (name.find("TotalMonthly") != std::string::npos)
             key = "total_monthly";
         const int64_t count = key == "total_monthly" ? month : samples;
