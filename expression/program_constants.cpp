@@ -27,6 +27,19 @@ bool is_writable_text(const StrAsc& text)
     return quotes % 2 == 0;
 }
 
+// Calls `step` with each byte of `in` and its offset, to the end of the
+// stream or its first failure.
+template <typename Step>
+void each_byte(std::istream& in, Step step)
+{
+    std::streambuf* buffer = in.rdbuf();
+    if (buffer == nullptr || !in.good())
+        return;
+    int8 offset = 0;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc())
+        step(c, offset++);
+}
+
 } // namespace
 
 void find_constants(std::istream& in, Constants& constants)
@@ -36,12 +49,7 @@ void find_constants(std::istream& in, Constants& constants)
     static const char keyword[] = "onst";
     State state = line_start;
     Constant found;
-    int8 offset = -1;
-    std::streambuf* buffer = in.rdbuf();
-    if (buffer == nullptr || !in.good())
-        return;
-    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-        ++offset;
+    each_byte(in, [&](int c, int8 offset) {
         const char byte = char(c);
         switch (state) {
         case line_start:
@@ -116,7 +124,7 @@ void find_constants(std::istream& in, Constants& constants)
                 state = value;
             break;
         }
-    }
+    });
 }
 
 bool is_writable(const StrAsc& name, const StrAsc& value) { return is_writable_text(name) && is_writable_text(value); }
@@ -130,12 +138,7 @@ void replace_constants(std::ostream& out, std::istream& in, const Constants& con
                                         "unbalanced quotes");
     }
     auto next = constants.begin();
-    int8 offset = -1;
-    std::streambuf* buffer = in.rdbuf();
-    if (buffer == nullptr || !in.good())
-        return;
-    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-        ++offset;
+    each_byte(in, [&](int c, int8 offset) {
         if (next == constants.end() || offset < next->offset) {
             out.put(char(c));
         } else if (offset == next->offset) {
@@ -150,7 +153,7 @@ void replace_constants(std::ostream& out, std::istream& in, const Constants& con
             out.put(char(c));
             ++next;
         }
-    }
+    });
 }
 
 } // namespace Tev::Tavscript

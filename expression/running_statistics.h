@@ -44,6 +44,15 @@ public:
     CountedPtr<Token> clone() const override { return make_token_of<Derived>(); }
 };
 
+// A statistic class made of a shared base and its own table entry: the base
+// is constructed with the entry and `options`, and a clone is a new token.
+template <typename Derived, typename Base, auto... options>
+class StatisticWith : public Base {
+public:
+    StatisticWith() : Base(Derived::info, options...) {}
+    CountedPtr<Token> clone() const override { return make_token_of<Derived>(); }
+};
+
 // The average of the last count finite values (a running sum). A count
 // whose low 32 bits are 0 leaves the window as it is.
 class AvgRun : public StatisticOf<AvgRun> {
@@ -101,18 +110,14 @@ private:
     ZirDate stamp;
 };
 
-class MaxRun : public ExtremeRun {
+class MaxRun : public StatisticWith<MaxRun, ExtremeRun, true> {
 public:
     static const FunctionInfo info;
-    MaxRun() : ExtremeRun(info, true) {}
-    CountedPtr<Token> clone() const override { return make_token_of<MaxRun>(); }
 };
 
-class MinRun : public ExtremeRun {
+class MinRun : public StatisticWith<MinRun, ExtremeRun, false> {
 public:
     static const FunctionInfo info;
-    MinRun() : ExtremeRun(info, false) {}
-    CountedPtr<Token> clone() const override { return make_token_of<MinRun>(); }
 };
 
 // The total of the finite values so far: NaN before the first, 0 after a reset.
@@ -188,18 +193,14 @@ private:
     std::size_t negative_infinities = 0;
 };
 
-class AvgRunOverTime : public SumOverTime {
+class AvgRunOverTime : public StatisticWith<AvgRunOverTime, SumOverTime, true> {
 public:
     static const FunctionInfo info;
-    AvgRunOverTime() : SumOverTime(info, true) {}
-    CountedPtr<Token> clone() const override { return make_token_of<AvgRunOverTime>(); }
 };
 
-class TotalOverTime : public SumOverTime {
+class TotalOverTime : public StatisticWith<TotalOverTime, SumOverTime, false> {
 public:
     static const FunctionInfo info;
-    TotalOverTime() : SumOverTime(info, false) {}
-    CountedPtr<Token> clone() const override { return make_token_of<TotalOverTime>(); }
 };
 
 // Maximum and minimum: the samples ordered by value (then by stamp and
@@ -229,18 +230,14 @@ private:
     std::set<Rank> ranked;
 };
 
-class MaxRunOverTime : public ExtremeOverTime {
+class MaxRunOverTime : public StatisticWith<MaxRunOverTime, ExtremeOverTime, true> {
 public:
     static const FunctionInfo info;
-    MaxRunOverTime() : ExtremeOverTime(info, true) {}
-    CountedPtr<Token> clone() const override { return make_token_of<MaxRunOverTime>(); }
 };
 
-class MinRunOverTime : public ExtremeOverTime {
+class MinRunOverTime : public StatisticWith<MinRunOverTime, ExtremeOverTime, false> {
 public:
     static const FunctionInfo info;
-    MinRunOverTime() : ExtremeOverTime(info, false) {}
-    CountedPtr<Token> clone() const override { return make_token_of<MinRunOverTime>(); }
 };
 
 class MedianRunOverTime : public TimeWindow {
@@ -295,25 +292,19 @@ private:
     uint4 argument_count = 0;
 };
 
-class AvgSpa : public SpatialStatistic {
+class AvgSpa : public StatisticWith<AvgSpa, SpatialStatistic, SpatialStatistic::average> {
 public:
     static const FunctionInfo info;
-    AvgSpa() : SpatialStatistic(info, average) {}
-    CountedPtr<Token> clone() const override { return make_token_of<AvgSpa>(); }
 };
 
-class MaxSpa : public SpatialStatistic {
+class MaxSpa : public StatisticWith<MaxSpa, SpatialStatistic, SpatialStatistic::maximum> {
 public:
     static const FunctionInfo info;
-    MaxSpa() : SpatialStatistic(info, maximum) {}
-    CountedPtr<Token> clone() const override { return make_token_of<MaxSpa>(); }
 };
 
-class MinSpa : public SpatialStatistic {
+class MinSpa : public StatisticWith<MinSpa, SpatialStatistic, SpatialStatistic::minimum> {
 public:
     static const FunctionInfo info;
-    MinSpa() : SpatialStatistic(info, minimum) {}
-    CountedPtr<Token> clone() const override { return make_token_of<MinSpa>(); }
 };
 
 void register_running_statistics(TokenFactory& factory);
