@@ -7,6 +7,7 @@
 #include "expression/expression_handler.h"
 #include "foundation/number_format.h"
 #include "foundation/zir_date.h"
+#include "testsupport/bench_rates.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,7 @@ void run_series(benchmark::State& state, const char16_t* text, int64_t count, in
         }
         benchmark::DoNotOptimize(sink);
     }
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_Statistic(benchmark::State& state, const char16_t* text)
@@ -75,18 +77,6 @@ BENCHMARK_CAPTURE(BM_Statistic, std/10, u"StdDev(x, 10)")->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_Statistic, std/1000, u"StdDev(x, 1000)")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Statistic, std/10000, u"StdDev(x, 10000)")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TotalMonthly)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Keeps every run's time in seconds for the summary.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
-    }
-    std::map<std::string, double> seconds;
-};
 
 std::map<std::string, double> pandas_seconds()
 {
@@ -117,7 +107,7 @@ std::map<std::string, double> pandas_seconds()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
+    Tev::Testing::RateReporter reporter("items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto pandas = pandas_seconds();
     auto number = [](double value) {
@@ -126,17 +116,18 @@ int main(int argc, char** argv)
         return text;
     };
     std::cout << "\n";
-    for (const auto& [name, ours] : reporter.seconds) {
+    for (const auto& [name, rate] : reporter.rates) {
         std::string key = name.substr(name.find('/') + 1);
         key = key.substr(0, key.find("/iterations"));
         if (name.find("TotalMonthly") != std::string::npos)
             key = "total_monthly";
         const int64_t count = key == "total_monthly" ? month : samples;
-        std::cout << key << ": " << number(ours * 1e9 / double(count)) << " ns a sample";
+        const double ours = double(count) / rate;
+        std::cout << key << ": " << number(1e9 / rate) << " ns a sample";
         auto found = pandas.find(key);
         if (found != pandas.end())
-            std::cout << ", pandas " << number(found->second * 1e9 / double(count)) << " ns, ratio (ours/pandas) "
-                      << number(ours / found->second);
+            std::cout << ", pandas " << number(found->second * 1e9 / double(count))
+                      << " ns, time ratio (ours/pandas) " << number(ours / found->second);
         std::cout << "\n";
     }
     std::cout << "goal: time a sample independent of the window (pandas works on whole arrays at once, "
