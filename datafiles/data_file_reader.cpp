@@ -3,6 +3,7 @@
 #include "datafiles/data_file_kind.h"
 #include "datafiles/toa1_file_reader.h"
 #include "datafiles/toa5_file_reader.h"
+#include "datafiles/tob_file_reader.h"
 #include "datafiles/value_name.h"
 
 namespace Veyra::Broker {
@@ -62,8 +63,8 @@ void DataFileReader::add_value_desc(const char* name)
 
 DataFileReaderHandle new_data_file_reader(int4 kind, const ValueFactoryHandle& factory)
 {
-    // Each reader joins here as it is built: the TOB reader (3, 4, 5), XML (6)
-    // and mixed-array CSV (7) are still to come.
+    // Each reader joins here as it is built: XML (6) and mixed-array CSV (7)
+    // are still to come.
     switch (kind) {
     case data_file_toaci1:
         return DataFileReaderHandle(new Toa1FileReader(factory));
@@ -71,6 +72,10 @@ DataFileReaderHandle new_data_file_reader(int4 kind, const ValueFactoryHandle& f
         return DataFileReaderHandle(new Toa5FileReader(factory));
     case data_file_toa6:
         return DataFileReaderHandle(new Toa6FileReader(factory));
+    case data_file_tob1:
+    case data_file_tob2:
+    case data_file_tob3:
+        return DataFileReaderHandle(new TobFileReader(factory));
     default:
         return DataFileReaderHandle();
     }

@@ -68,6 +68,13 @@ public:
 
     using descriptions_type = std::map<uint4, RecordDescHandle>;
 
+    // What a header may ask for before the file counts as corrupt: the
+    // characters of one text column, and the descriptions of one record
+    // once texts and arrays are spread (about 425 bytes each, so 110 MB at
+    // most). Larger figures would exhaust memory, not describe a logger.
+    static constexpr uint4 max_string_length = 65536;
+    static constexpr std::size_t max_descriptions = 262144;
+
     // An empty factory is replaced by a default one.
     explicit DataFileReader(const ValueFactoryHandle& factory = ValueFactoryHandle());
     virtual ~DataFileReader() = default;

@@ -9,10 +9,9 @@
 // data line. A text column becomes one character description per character
 // (subscript 1, 2, ... appended), which a record joins into one text value.
 //
-// Bounds: a text column has at most max_string_length characters and a
-// record at most max_descriptions descriptions once its texts are spread
-// (about 425 bytes each, so 110 MB at most); larger figures make the file
-// "corrupt".
+// Bounds (DataFileReader): a text column has at most max_string_length
+// characters and a record at most max_descriptions descriptions once its
+// texts are spread; larger figures make the file "corrupt".
 //
 // A last line without its line end is still being written: it reads as "no
 // further record" with the position left at its start, and is read once it
@@ -29,9 +28,6 @@ namespace Veyra::Broker {
 
 class TextFileReader : public DataFileReader {
 public:
-    static constexpr uint4 max_string_length = 65536;
-    static constexpr std::size_t max_descriptions = 262144;
-
     // How a format differs once its header is read.
     struct Traits {
         bool unescape = false;          // quoted fields hold backslash escapes

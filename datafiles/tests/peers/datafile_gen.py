@@ -45,6 +45,8 @@ The spec is a JSON list with one object per file:
                  number, "values": [numbers, "NaN", "Inf", "-Inf", texts, or
                  stamps as "stamp" has them]}
   "frames"       TOB2/TOB3: that many empty frames after the header
+  "tob"          TOB2/TOB3: frames of records (see tob_frames); the report
+                 then has "expect", the records as read back
   "tables"       TDF: [{"name", "table_size", "time_type", "time_into": [s, ns],
                  "interval": [s, ns], "fields": [{"type" (the type byte),
                  "name", "processing", "units", "description", "begin",
@@ -122,7 +124,7 @@ def default_table(fmt):
     if fmt == 'TOB1':
         lead = [Field('SECONDS', 'SECONDS', '', 'ULONG'), Field('NANOSECONDS', 'NANOSECONDS', '', 'ULONG'),
                 Field('RECORD', 'RN', '', 'ULONG')]
-    elif fmt in ('TOA5', 'TOA6', 'TOB2', 'TOB3'):
+    elif fmt in ('TOA5', 'TOA6'):
         lead = [Field('TIMESTAMP', 'TS', '', 'NSec'), Field('RECORD', 'RN', '', 'ULONG')]
     elif fmt in ('TOACI1', 'TOAQR1', 'TOARI1'):
         lead = [Field('TMSTAMP'), Field('RECNBR')]
@@ -369,6 +371,11 @@ def tob1_pack(field_type, value):
     if base == 'ASCII':
         size = int(field_type.split('(')[1].split(')')[0])
         return value.encode()[:size].ljust(size, b'\0')
+    if '(' in field_type:
+        # An array: a list of its elements, or one value for each.
+        count = int(field_type.split('(')[1].split(')')[0])
+        items = value if isinstance(value, list) else [value] * count
+        return b''.join(tob1_pack(base, item) for item in items)
     if base == 'FP2':
         from value_forms import fs2_encode
         return struct.pack('>H', fs2_encode(value))
@@ -383,12 +390,151 @@ def write_tob1(spec, t):
     return header.encode(), body
 
 
+def interval_ns(text):
+    digits = ''.join(itertools.takewhile(str.isdigit, text))
+    unit = text[len(digits):].strip().upper()
+    factors = {'SEC': 10**9, 'MSEC': 10**6, 'USEC': 10**3, 'NSEC': 1, 'MIN': 60 * 10**9, 'HR': 3600 * 10**9,
+               'DAY': 86400 * 10**9, '': 1}
+    return int(digits) * factors[unit]
+
+
+def resolution_ns(text):
+    rest = text.lstrip('abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ')
+    digits = ''.join(itertools.takewhile(str.isdigit, rest))
+    if not digits:
+        return 10000
+    return int(digits) * {'USEC': 1000, 'MSEC': 10**6, 'NSEC': 1}[rest[len(digits):].upper()]
+
+
+def read_back(field_type, value):
+    """What a TOB reader gives for a value written with the type."""
+    base = field_type.split('(')[0].split(' ')[0].upper()
+    if base in ('IEEE4', 'IEEE4L', 'IEEE4B'):
+        return struct.unpack('<f', struct.pack('<f', value))[0]
+    if base == 'ASCII':
+        size = int(field_type.split('(')[1].split(')')[0])
+        return value.encode()[:size].decode(errors='replace')
+    return value
+
+
+def tob_frames(spec, t, tag):
+    """The frames of a TOB2/TOB3 file and the records as read back.
+
+    "tob": {"records": [[values of the fields]], "frames": frames in the
+    file (a ring: logical frame j is written at j mod frames, the passes
+    round it taking the validation stamp and its complement in turn; frames
+    never written stay zero), "start": [seconds, nanoseconds] since 1990 of
+    the first record, "first_record": the first record number (TOB3),
+    "layout": per logical frame {"minor": [{"count"} or {"empty": true},
+    each with "file_mark"/"remove_mark"]} or {"empty": true} (frames without
+    a layout are full), "partial": bytes of one more frame written at the
+    end (a frame still being written)}.
+    The records as read back (oldest frame first): {"stamp" (nanoseconds),
+    "record" (TOB3: the stored number; TOB2: the count from 0), "values",
+    "file_mark", "remove_mark"}."""
+    tob = spec.get('tob', {})
+    header_len = 12 if tag == 'TOB3' else 8
+    types = types_of(t)
+    record_len = sum(len(tob1_pack(ft, 0 if 'ASCII' not in ft.upper() else '')) for ft in types)
+    capacity = (t.frame_size - header_len - 4) // record_len
+    interval = interval_ns(t.interval)
+    resolution = resolution_ns(t.resolution)
+    start = tob.get('start', [1041379200, 0])
+    start_ns = start[0] * 10**9 + start[1]
+    first_record = tob.get('first_record', 0)
+    records = tob.get('records', [])
+    layout = tob.get('layout', [])
+
+    def frame_head(index):
+        ns = start_ns + index * interval
+        head = struct.pack('<II', ns // 10**9, (ns % 10**9) // resolution)
+        if tag == 'TOB3':
+            head += struct.pack('<I', first_record + index)
+        return head
+
+    def footer(size, stamp, file_mark=False, remove_mark=False, empty=False, minor=False):
+        word = size | (file_mark << 12) | (remove_mark << 13) | (empty << 14) | (minor << 15) | (stamp << 16)
+        return struct.pack('<I', word)
+
+    def pack(record):
+        return b''.join(tob1_pack(ft, v) for ft, v in zip(types, record))
+
+    logical = []   # (bytes, [(record index, file mark, remove mark)])
+    used = 0
+    j = 0
+    while used < len(records) or j < len(layout):
+        plan = layout[j] if j < len(layout) else {}
+        if plan.get('empty'):
+            logical.append((plan, []))
+        elif 'minor' in plan:
+            pieces = []
+            for minor in plan['minor']:
+                count = 0 if minor.get('empty') else minor['count']
+                pieces.append((minor, list(range(used, used + count))))
+                used += count
+            logical.append((plan, pieces))
+        else:
+            count = min(capacity, len(records) - used)
+            logical.append((plan, list(range(used, used + count))))
+            used += count
+        j += 1
+
+    ring = tob.get('frames', len(logical))
+    frames = [bytes(t.frame_size)] * ring
+    expected = []
+    for j, (plan, content) in enumerate(logical):
+        stamp = t.validation if (j // ring) % 2 == 0 else t.validation ^ 0xFFFF
+        if plan.get('empty'):
+            body = bytes(t.frame_size - 4) + footer(0, stamp, plan.get('file_mark', False),
+                                                   plan.get('remove_mark', False), True)
+            marks = []
+        elif 'minor' in plan:
+            parts = b''
+            marks = []
+            for minor, indices in content:
+                size = header_len + len(indices) * record_len + 4
+                head = frame_head(indices[0]) if indices else bytes(header_len)
+                parts += head + b''.join(pack(records[i]) for i in indices) + \
+                    footer(size, stamp, minor.get('file_mark', False), minor.get('remove_mark', False),
+                           minor.get('empty', False), True)
+                marks += [(i, k + 1 == len(indices) and minor.get('file_mark', False),
+                           k + 1 == len(indices) and minor.get('remove_mark', False)) for k, i in enumerate(indices)]
+            body = bytes(t.frame_size - len(parts)) + parts
+        else:
+            indices = content
+            data = b''.join(pack(records[i]) for i in indices)
+            if len(indices) < capacity:
+                data += bytes((capacity - len(indices)) * record_len)
+            data += bytes(t.frame_size - header_len - 4 - len(data))
+            body = frame_head(indices[0] if indices else 0) + data + \
+                footer(0, stamp, plan.get('file_mark', False), plan.get('remove_mark', False))
+            marks = [(i, k + 1 == capacity and plan.get('file_mark', False),
+                      k + 1 == capacity and plan.get('remove_mark', False)) for k, i in enumerate(indices)]
+        frames[j % ring] = body
+        if j >= len(logical) - ring:
+            expected += marks
+    result = []
+    for n, (i, file_mark, remove_mark) in enumerate(expected):
+        result.append({'stamp': str(start_ns + i * interval),
+                       'record': first_record + i if tag == 'TOB3' else n,
+                       'values': [read_back(ft, v) for ft, v in zip(types, records[i])],
+                       'file_mark': file_mark, 'remove_mark': remove_mark})
+    body = b''.join(frames)
+    if tob.get('partial'):
+        body += b'\x5a' * tob['partial']
+    return body, result
+
+
 def write_tob23(spec, t, tag):
     decode = [t.table, t.interval, str(t.frame_size), str(t.table_size), str(t.validation), t.resolution]
     if tag == 'TOB3':
         decode += ['0', '0']
     header = csv_line(environment_of(t, tag, t.creation)) + csv_line(decode) + csv_line(names_of(t)) + \
         csv_line(units_of(t)) + csv_line(processes_of(t)) + csv_line(types_of(t))
+    if 'tob' in spec:
+        body, expected = tob_frames(spec, t, tag)
+        spec['_expect'] = expected
+        return header.encode(), body
     return header.encode(), bytes(t.frame_size * spec.get('frames', 0))
 
 
@@ -522,6 +668,8 @@ def write(spec):
         if streamed:
             records = stream_random(spec, fmt, f)
     report = {'path': path, 'length': os.path.getsize(path), 'header_length': len(lead) + len(header)}
+    if '_expect' in spec:
+        report['expect'] = spec.pop('_expect')
     if streamed:
         report['records'] = records
     if fmt == 'XML':
@@ -534,6 +682,8 @@ def appender():
     """Commands, one JSON object a line:
       {"path", "format", "records"} appends the data lines of the records
       {"path", "text"}              appends the text (a piece of a line, say)
+      {"path", "copy_from", "offset"} appends that file's bytes from the
+                                    offset (the frames one file has more)
       {"path", ..., "keep": n}      appends only the first n bytes; the rest
                                     waits for {"path", "rest": true}
       {"write": SPEC}               writes a file afresh, as the spec list does
@@ -550,6 +700,10 @@ def appender():
             path = command['path']
             if command.get('rest'):
                 content = pending.pop(path, b'')
+            elif 'copy_from' in command:
+                with open(command['copy_from'], 'rb') as source:
+                    source.seek(command.get('offset', 0))
+                    content = source.read()
             elif 'text' in command:
                 content = command['text'].encode()
             else:

@@ -1,0 +1,78 @@
+// libFuzzer entry point of the TOB1, TOB2 and TOB3 reader: the input is the
+// whole file. The reader opens it or refuses it with its header texts; an
+// open reader reads, seeks, indexes, suspends and resumes. Reading answers
+// codes and never throws; the positioning operations throw only the texts
+// they are documented with (a ring whose frames cannot be found, a frame
+// that is not valid, no frames at all).
+#include "datafiles/tob_file_reader.h"
+#include "foundation/file_system.h"
+#include "platform/files.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+using namespace Veyra::Broker;
+
+// Reads every record (a bounded number of calls); none may throw.
+void read_all(DataFileReader& reader, RecordHandle& record)
+{
+    try {
+        for (int i = 0; i < 2000 && reader.read_next_record(record, nullptr, nullptr, 0) != DataFileReader::read_end;
+             ++i)
+            ;
+    } catch (...) {
+        std::abort();
+    }
+}
+
+template <typename Operation>
+void quietly(Operation operation)
+{
+    try {
+        operation();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string path = Tev::Platform::create_temp_file("/tmp", "tev-tob-fuzz-");
+    {
+        Tev::FilePtr file(std::fopen(path.c_str(), "wb"));
+        if (!file || std::fwrite(data, 1, size, file.get()) != size)
+            std::abort();
+    }
+    TobFileReader reader;
+    try {
+        reader.open(StrAsc(path.c_str()), StrAsc());
+    } catch (const std::exception&) {
+        return 0;
+    }
+    RecordHandle record;
+    read_all(reader, record);
+    quietly([&] { reader.seek_last(0); });
+    read_all(reader, record);
+    int8 length = 0;
+    quietly([&] { length = reader.get_data_len(); });
+    for (int8 offset : {int8(-1), int8(0), int8(13), length / 2, length - 1, length}) {
+        quietly([&] { reader.seek_data(offset, true); });
+        read_all(reader, record);
+    }
+    quietly([&] { reader.prepare(); });
+    DataFileIndex index;
+    uint4 next = 0;
+    quietly([&] { reader.index_records(index, std::atomic<bool>{false}, &next); });
+    reader.suspend();
+    bool restarted = false;
+    if (reader.resume(restarted))
+        read_all(reader, record);
+    quietly([&] { reader.get_header_sig(); });
+    return 0;
+}
