@@ -154,22 +154,12 @@ bool Frame::is_valid(uint2 validation) const
 
 bool Frame::is_full_size() const { return !is_minor && length == file->frame_size; }
 
-bool Frame::file_mark()
+bool Frame::has_bit(uint4 bit)
 {
-    if ((footer & file_mark_bit) != 0)
+    if ((footer & bit) != 0)
         return true;
     for (const Frame& minor : get_minor_frames())
-        if ((minor.footer & file_mark_bit) != 0)
-            return true;
-    return false;
-}
-
-bool Frame::remove_mark()
-{
-    if ((footer & remove_mark_bit) != 0)
-        return true;
-    for (const Frame& minor : get_minor_frames())
-        if ((minor.footer & remove_mark_bit) != 0)
+        if ((minor.footer & bit) != 0)
             return true;
     return false;
 }

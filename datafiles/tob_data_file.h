@@ -71,8 +71,8 @@ public:
     bool is_empty() const { return (footer & empty_bit) != 0; }
     bool has_minor_frames() const { return (footer & minor_bit) != 0; }
     // Also when any minor frame has the mark.
-    bool file_mark();
-    bool remove_mark();
+    bool file_mark() { return has_bit(file_mark_bit); }
+    bool remove_mark() { return has_bit(remove_mark_bit); }
     uint2 get_validation() const { return uint2(footer >> 16); }
 
     uint4 get_header_len() const;
@@ -110,6 +110,8 @@ private:
 
     // A frame read from the file, not one of its minor frames.
     bool is_full_size() const;
+    // The footer bit, or the bit in any minor frame.
+    bool has_bit(uint4 bit);
     void set_view(const unsigned char* bytes, uint4 length, int8 file_offset, DataFile* file);
 
     std::vector<unsigned char> own;

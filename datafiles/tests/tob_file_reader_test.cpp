@@ -98,44 +98,27 @@ TEST(TobFiles, IntervalsAndResolutions)
         int8 nanoseconds;   // -1: refused
         const char* error;
     };
-    const Case intervals[] = {
-        {"500 MSEC", 500000000, ""}, {"10", 10, ""},           {"5 sec", 5000000000LL, ""},
-        {"2 Min", 120000000000LL, ""}, {"1 HR", 3600000000000LL, ""}, {"1 day", 86400000000000LL, ""},
-        {"7 USEC", 7000, ""},        {"3nsec", 3, ""},         {"5 weeks", -1, "Invalid record interval units"},
-        {"MIN", -1, "Invalid record interval"}, {"99999999999 DAY", -1, "Invalid record interval"},
+    auto check = [](const auto& parse, const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            try {
+                int8 got = int8(parse(c.text));
+                EXPECT_EQ(got, c.nanoseconds);
+            } catch (const std::invalid_argument& e) {
+                EXPECT_EQ(c.nanoseconds, -1);
+                EXPECT_STREQ(e.what(), c.error);
+            }
+        }
     };
-    for (const Case& c : intervals) {
-        SCOPED_TRACE(c.text);
-        if (c.nanoseconds >= 0) {
-            EXPECT_EQ(Tev::Tob2::parse_record_interval(c.text), c.nanoseconds);
-            continue;
-        }
-        try {
-            Tev::Tob2::parse_record_interval(c.text);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
-    }
-    const Case resolutions[] = {
-        {"Sec50Usec", 50000, ""},  {"SecMsec", -1, "No factor in frame time resolution"},
-        {"SecUsec", 10000, ""},    {"Sec", -1, "No factor in frame time resolution"},
-        {"Sec2Msec", 2000000, ""}, {"Sec100NSec", 100, ""},
-        {"Sec5Days", -1, "Invalid factor units in frame time resolution"},
-    };
-    for (const Case& c : resolutions) {
-        SCOPED_TRACE(c.text);
-        if (c.nanoseconds >= 0) {
-            EXPECT_EQ(Tev::Tob2::parse_frame_time_res(c.text), uint4(c.nanoseconds));
-            continue;
-        }
-        try {
-            Tev::Tob2::parse_frame_time_res(c.text);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
-    }
+    check(Tev::Tob2::parse_record_interval,
+          {{"500 MSEC", 500000000, ""}, {"10", 10, ""}, {"5 sec", 5000000000LL, ""}, {"2 Min", 120000000000LL, ""},
+           {"1 HR", 3600000000000LL, ""}, {"1 day", 86400000000000LL, ""}, {"7 USEC", 7000, ""}, {"3nsec", 3, ""},
+           {"5 weeks", -1, "Invalid record interval units"}, {"MIN", -1, "Invalid record interval"},
+           {"99999999999 DAY", -1, "Invalid record interval"}});
+    check(Tev::Tob2::parse_frame_time_res,
+          {{"Sec50Usec", 50000, ""}, {"SecMsec", -1, "No factor in frame time resolution"}, {"SecUsec", 10000, ""},
+           {"Sec", -1, "No factor in frame time resolution"}, {"Sec2Msec", 2000000, ""}, {"Sec100NSec", 100, ""},
+           {"Sec5Days", -1, "Invalid factor units in frame time resolution"}});
 }
 
 TEST(TobFiles, HeaderFailuresLeaveTheReaderClosed)
