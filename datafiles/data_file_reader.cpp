@@ -1,9 +1,11 @@
 #include "datafiles/data_file_reader.h"
 
 #include "datafiles/data_file_kind.h"
+#include "datafiles/mixed_csv_file_reader.h"
 #include "datafiles/toa1_file_reader.h"
 #include "datafiles/toa5_file_reader.h"
 #include "datafiles/tob_file_reader.h"
+#include "datafiles/xml_file_reader.h"
 #include "datafiles/value_name.h"
 
 namespace Veyra::Broker {
@@ -63,8 +65,6 @@ void DataFileReader::add_value_desc(const char* name)
 
 DataFileReaderHandle new_data_file_reader(int4 kind, const ValueFactoryHandle& factory)
 {
-    // Each reader joins here as it is built: XML (6) and mixed-array CSV (7)
-    // are still to come.
     switch (kind) {
     case data_file_toaci1:
         return DataFileReaderHandle(new Toa1FileReader(factory));
@@ -76,6 +76,10 @@ DataFileReaderHandle new_data_file_reader(int4 kind, const ValueFactoryHandle& f
     case data_file_tob2:
     case data_file_tob3:
         return DataFileReaderHandle(new TobFileReader(factory));
+    case data_file_tevxml:
+        return DataFileReaderHandle(new XmlFileReader(factory));
+    case data_file_csv:
+        return DataFileReaderHandle(new MixedCsvFileReader(factory));
     default:
         return DataFileReaderHandle();
     }

@@ -20,7 +20,6 @@ bool is_special_number(const StrAsc& text)
     return text.compare_no_case("NaN") || text.compare_no_case("Inf") || text.compare_no_case("-Inf");
 }
 
-constexpr int8 data_sample_len = 1024;
 
 } // namespace
 
@@ -366,18 +365,7 @@ void TextFileReader::suspend()
 {
     if (!file || suspended)
         return;
-    fingerprint_valid = false;
-    saved_pos = 0;
-    saved_sample_len = 0;
-    saved_data_sig = Tev::sig_seed;
-    int8 length = lines.length();
-    if (length >= header_len) {
-        saved_pos = lines.tell();
-        saved_header_sig = lines.signature(0, header_len);
-        saved_sample_len = std::min(data_sample_len, length - header_len);
-        saved_data_sig = lines.signature(header_len, saved_sample_len);
-        fingerprint_valid = true;
-    }
+    fingerprint.take(lines, header_len);
     close_file();
     suspended = true;
 }
@@ -390,22 +378,19 @@ bool TextFileReader::resume(bool& restarted)
     if (!file)
         return false;
     lines.attach(file.get());
-    int8 length = lines.length();
-    if (!fingerprint_valid || length < header_len || lines.signature(0, header_len) != saved_header_sig) {
+    FileFingerprint::Match match = fingerprint.check(lines, header_len);
+    if (match == FileFingerprint::header_changed) {
         close_file();
         if (!traits.keep_suspended)
             suspended = false;
         return false;
     }
     suspended = false;
-    if (length - header_len >= saved_sample_len && length >= saved_pos &&
-        lines.signature(header_len, saved_sample_len) == saved_data_sig) {
-        restarted = false;
-        lines.seek(saved_pos);
-    } else {
-        restarted = true;
+    restarted = match != FileFingerprint::same;
+    if (restarted)
         seek_data(0, true);
-    }
+    else
+        lines.seek(fingerprint.position);
     return true;
 }
 

@@ -123,11 +123,7 @@ private:
     std::vector<uint4> string_lengths;   // per value column while opening; 0 none
 
     bool suspended = false;
-    bool fingerprint_valid = false;
-    uint2 saved_header_sig = 0;
-    int8 saved_pos = 0;
-    uint2 saved_data_sig = 0;
-    int8 saved_sample_len = 0;
+    FileFingerprint fingerprint;
 };
 
 } // namespace Veyra::Broker

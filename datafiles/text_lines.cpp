@@ -3,6 +3,7 @@
 #include "foundation/checksums.h"
 #include "foundation/file_system.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Veyra::Broker {
@@ -88,13 +89,15 @@ int TextLines::read(Tev::CsvRec& rec, int max_fields, bool& complete)
     }
 }
 
-int8 TextLines::line_feed_before(int8 position)
+int8 TextLines::line_feed_before(int8 position) { return pattern_before(position, "\n", 1); }
+
+int8 TextLines::pattern_before(int8 position, const char* pattern, uint4 count)
 {
     if (!file || Tev::file_seek64(file, position, SEEK_SET) != 0)
         return -1;
     file_pos = -1;
     // Not found, the search gives the file's length.
-    int8 found = Tev::search_file_backward(file, "\n", 1);
+    int8 found = Tev::search_file_backward(file, pattern, count);
     return found >= position || found >= Tev::long_file_length(file) ? -1 : found;
 }
 
@@ -104,6 +107,38 @@ uint2 TextLines::signature(int8 offset, int8 count)
         return Tev::sig_seed;
     file_pos = -1;
     return Tev::calc_file_sig(file, count);
+}
+
+namespace {
+
+constexpr int8 data_sample_len = 1024;
+
+} // namespace
+
+void FileFingerprint::take(TextLines& lines, int8 header_len)
+{
+    valid = false;
+    position = 0;
+    sample_len = 0;
+    data_sig = Tev::sig_seed;
+    int8 length = lines.length();
+    if (length < header_len)
+        return;
+    position = lines.tell();
+    header_sig = lines.signature(0, header_len);
+    sample_len = std::min(data_sample_len, length - header_len);
+    data_sig = lines.signature(header_len, sample_len);
+    valid = true;
+}
+
+FileFingerprint::Match FileFingerprint::check(TextLines& lines, int8 header_len) const
+{
+    int8 length = lines.length();
+    if (!valid || length < header_len || lines.signature(0, header_len) != header_sig)
+        return header_changed;
+    if (length - header_len >= sample_len && length >= position && lines.signature(header_len, sample_len) == data_sig)
+        return same;
+    return data_changed;
 }
 
 } // namespace Veyra::Broker

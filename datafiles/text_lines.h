@@ -33,10 +33,32 @@ public:
     // did not move).
     int read(Tev::CsvRec& rec, int max_fields, bool& complete);
 
+    // Hands the bytes from the position on to scan(bytes, count, ended),
+    // which answers how many of them it took, until it sets ended (true:
+    // the position follows the bytes taken) or the file ends (false: the
+    // position is the end of the file). The scan keeps what it needs.
+    template <typename Scan>
+    bool feed(Scan&& scan)
+    {
+        for (;;) {
+            std::size_t keep = next;
+            if (next == filled && !fill(keep))
+                return false;
+            bool ended = false;
+            next += scan(buffer.data() + next, filled - next, ended);
+            if (ended)
+                return true;
+        }
+    }
+
     // The offset of the last line feed that ends at or before the position
     // (a line feed at position - 1 is found); -1 when there is none. The
     // position of reading is kept.
     int8 line_feed_before(int8 position);
+    // The offset of the last occurrence of the pattern that ends at or
+    // before the position; -1 when there is none. The position of reading
+    // is kept.
+    int8 pattern_before(int8 position, const char* pattern, uint4 length);
     // The signature (seed 0xAAAA) of length bytes from the offset (fewer when
     // the file ends first); the position of reading is kept.
     uint2 signature(int8 offset, int8 length);
@@ -53,6 +75,26 @@ private:
     std::size_t next = 0;     // index of the position in the buffer
     int8 buffer_pos = 0;      // file offset of the buffer's first byte
     int8 file_pos = -1;       // where the C file stands; -1 not known
+};
+
+// What a reader keeps of its file while it has released it (a logger may
+// append meanwhile): the position and the signatures (seed 0xAAAA) of the
+// header and of the first data, at most 1 KiB.
+struct FileFingerprint {
+    enum Match { header_changed, same, data_changed };
+
+    bool valid = false;
+    uint2 header_sig = 0;
+    int8 position = 0;
+    int8 sample_len = 0;
+    uint2 data_sig = 0;
+
+    // Valid when the file is at least as long as its header.
+    void take(TextLines& lines, int8 header_len);
+    // Against the file reopened: another header (or none taken, or a file
+    // now shorter than its header); the same first data with the position
+    // still inside the file; or first data that changed.
+    Match check(TextLines& lines, int8 header_len) const;
 };
 
 } // namespace Veyra::Broker

@@ -486,7 +486,10 @@ void DataFile::read_frame(Frame& frame)
         throw ExcEndOfFile();
     int8 offset = file_tell64(file.get());
     // Filled only from a frame that is there: the size comes from the header.
-    if (long_file_length(file.get()) - offset < int8(frame_size)) {
+    // The length is asked again only where the one known ends (a logger appends).
+    if (known_length - offset < int8(frame_size))
+        known_length = long_file_length(file.get());
+    if (known_length - offset < int8(frame_size)) {
         file_seek64(file.get(), 0, SEEK_END);
         throw ExcEndOfFile();
     }
@@ -602,6 +605,7 @@ void DataFile::suspend()
         }
     }
     file.reset();
+    known_length = 0;
     suspended = true;
 }
 

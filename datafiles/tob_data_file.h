@@ -200,6 +200,7 @@ private:
     std::vector<unsigned char> buffer;
     uint4 record_len = 0;
     uint4 ts_header_len = 0;
+    int8 known_length = 0;   // the file's length when last asked
 
     bool suspended = false;
     uint2 saved_header_sig = 0;

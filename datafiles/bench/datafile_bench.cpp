@@ -1,12 +1,20 @@
-// Records per second of our TOA5 and TOA1 readers beside Python's csv module
-// and (TOA5) pandas.read_csv, each reading the same file end to end on one
-// core: a TOA5 file of a time stamp, a record number, 20 readings and a text
-// column, and a TOA1 file of the same columns. The goal: our TOA5 reader at
-// least twice pandas' records per second.
+// Records per second of our data-file readers beside Python's peers, each
+// reading the same file end to end on one core; every file holds the same
+// made-up columns (a time stamp, a record number, 20 readings and a text):
+//   TOA5 beside the csv module and pandas.read_csv (goal: twice pandas);
+//   TOA1 beside the csv module;
+//   TOB3 (4096-byte frames) beside numpy reading the whole file through a
+//   structured dtype, which checks no frame (goal: half numpy's speed);
+//   TOB1 beside numpy the same way;
+//   XML beside xml.etree.ElementTree.iterparse (goal: its speed);
+//   mixed arrays (the readings and the clock values of one array) beside the
+//   csv module (goal: twice its speed).
+// Arguments: megabytes (200), folder, then the formats to run (all).
 #include "datafiles/data_file_reader.h"
 #include "foundation/file_system.h"
 #include "foundation/number_format.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,19 +45,37 @@ std::string columns_json(bool toa1)
     return fields + R"j(, {"name": "Note", "process": "Smp"})j";
 }
 
-// Writes the file through the generator unless it is there already.
-void generate(const std::string& path, const char* format, long long bytes)
+// The made-up columns: 20 readings and a text (mixed arrays: no text).
+std::string random_json(long long bytes, bool text)
 {
-    if (std::FILE* there = std::fopen(path.c_str(), "rb")) {
-        std::fclose(there);
-        return;
-    }
     std::string kinds = "\"reading\"";
     for (int i = 1; i < 20; ++i)
         kinds += ", \"reading\"";
-    std::string spec = "[{\"path\": \"" + path + "\", \"format\": \"" + format + "\", \"set\": {\"fields\": [" +
-                       columns_json(format[3] != '5') + "]}, \"random\": {\"size\": " + std::to_string(bytes) +
-                       ", \"seed\": 5, \"steady\": true, \"columns\": [" + kinds + ", \"text\"]}}]";
+    return "{\"size\": " + std::to_string(bytes) + ", \"seed\": 5, \"steady\": true, \"columns\": [" + kinds +
+           (text ? ", \"text\"" : "") + "]}";
+}
+
+// The header fields of each format for the same columns.
+std::string set_json(const std::string& format)
+{
+    if (format == "TOA5" || format == "TOACI1")
+        return "\"fields\": [" + columns_json(format != "TOA5") + "]";
+    std::string fields;
+    if (format == "TOB1")
+        fields = R"j({"name": "SECONDS", "type": "ULONG"}, {"name": "NANOSECONDS", "type": "ULONG"},
+                     {"name": "RECORD", "type": "ULONG"}, )j";
+    for (int i = 0; i < 20; ++i)
+        fields += "{\"name\": \"V" + std::to_string(i) + "\", \"units\": \"mV\", \"process\": \"Avg\"}, ";
+    fields += format == "XML" ? R"j({"name": "Note", "xml_type": "xsd:string", "string_len": 16})j"
+                              : R"j({"name": "Note", "type": "ASCII(16)"})j";
+    std::string set = "\"fields\": [" + fields + "]";
+    if (format == "TOB3")
+        set += ", \"interval\": \"1 SEC\", \"frame_size\": 4096";
+    return set;
+}
+
+void run_generator(const std::string& path, const std::string& spec)
+{
     std::string spec_path = path + ".spec";
     if (std::FILE* out = std::fopen(spec_path.c_str(), "wb")) {
         std::fputs(spec.c_str(), out);
@@ -63,24 +89,55 @@ void generate(const std::string& path, const char* format, long long bytes)
     }
 }
 
-Figures read_ours(const std::string& path)
+// Writes the file through the generator unless it is there already.
+void generate(const std::string& path, const std::string& format, long long bytes)
+{
+    if (std::FILE* there = std::fopen(path.c_str(), "rb")) {
+        std::fclose(there);
+        return;
+    }
+    if (format == "MIXED") {
+        run_generator(path, "[{\"path\": \"" + path + "\", \"format\": \"MIXED\", \"random\": " +
+                                random_json(bytes, false) + "}]");
+        return;
+    }
+    run_generator(path, "[{\"path\": \"" + path + "\", \"format\": \"" + format + "\", \"set\": {" +
+                            set_json(format) + "}, \"random\": " + random_json(bytes, true) + "}]");
+}
+
+// The listing of the mixed-array file: array 101 with its clock values and readings.
+std::string write_listing(const std::string& folder)
+{
+    std::string path = folder + "/bench.fsl";
+    std::string labels = R"j("Year_RTM", "Day_RTM", "Hour_Minute_RTM", "Seconds_RTM")j";
+    for (int i = 0; i < 20; ++i)
+        labels += ", \"V" + std::to_string(i) + "\"";
+    run_generator(path, "[{\"path\": \"" + path + "\", \"format\": \"FSL\", \"arrays\": [{\"id\": 101, \"labels\": [" +
+                            labels + "]}]}]");
+    return path;
+}
+
+Figures read_ours(const std::string& path, const std::string& second = "", uint4 key = 0,
+                  int8* header_len = nullptr)
 {
     Figures figures{"ours"};
     auto start = std::chrono::steady_clock::now();
-    DataFileReaderHandle reader = make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc());
+    DataFileReaderHandle reader =
+        make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc(second.c_str()));
     RecordHandle record;
-    for (int status; (status = reader->read_next_record(record, nullptr, nullptr, 0)) != DataFileReader::read_end;)
+    for (int status; (status = reader->read_next_record(record, nullptr, nullptr, key)) != DataFileReader::read_end;)
         if (status == DataFileReader::read_record)
             ++figures.records;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (header_len)
+        *header_len = reader->get_header_len();
     return figures;
 }
 
-Figures read_peer(const char* mode, const std::string& path, int header_lines)
+Figures read_peer(const std::string& mode, const std::string& arguments)
 {
     Figures figures{mode};
-    std::string command = std::string(python) + " " + TEV_READ_PEERS + " " + mode + " " + path + " " +
-                          std::to_string(header_lines) + " sr" + std::string(20, 'n') + "t";
+    std::string command = std::string(python) + " " + TEV_READ_PEERS + " " + mode + " " + arguments;
     figures.records = -1;
     if (std::FILE* out = popen(command.c_str(), "r")) {
         // The peer prints "records seconds" in the C locale.
@@ -98,7 +155,16 @@ Figures read_peer(const char* mode, const std::string& path, int header_lines)
     return figures;
 }
 
-void report(const char* title, long long bytes, const std::vector<Figures>& sides)
+long long file_bytes(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    long long length = file ? Tev::long_file_length(file) : 0;
+    if (file)
+        std::fclose(file);
+    return length;
+}
+
+void report(const std::string& title, long long bytes, const std::vector<Figures>& sides)
 {
     std::cout << title << " (" << bytes / 1000000 << " MB)\n";
     std::cout << "  " << std::left << std::setw(8) << "reader" << std::right << std::setw(10) << "records"
@@ -114,20 +180,59 @@ void report(const char* title, long long bytes, const std::vector<Figures>& side
     }
 }
 
+bool wanted(const std::vector<std::string>& formats, const char* format)
+{
+    return formats.empty() || std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
     std::string folder = argc > 2 ? argv[2] : "/tmp/tev-datafile-bench";
+    std::vector<std::string> formats(argv + std::min(argc, 3), argv + argc);
     Tev::create_dir_path(StrAsc(folder.c_str()));
     const long long bytes = megabytes * 1000000;
-    const std::string toa5 = folder + "/bench-" + std::to_string(megabytes) + ".toa5";
-    const std::string toa1 = folder + "/bench-" + std::to_string(megabytes) + ".toa1";
-    generate(toa5, "TOA5", bytes);
-    generate(toa1, "TOACI1", bytes);
+    auto path_of = [&](const char* extension) { return folder + "/bench-" + std::to_string(megabytes) + "." + extension; };
+    const std::string text_kinds = " sr" + std::string(20, 'n') + "t";
 
-    report("TOA5", bytes, {read_ours(toa5), read_peer("csv", toa5, 4), read_peer("pandas", toa5, 4)});
-    report("TOA1", bytes, {read_ours(toa1), read_peer("csv", toa1, 2)});
+    if (wanted(formats, "TOA5")) {
+        const std::string toa5 = path_of("toa5");
+        generate(toa5, "TOA5", bytes);
+        report("TOA5", file_bytes(toa5),
+               {read_ours(toa5), read_peer("csv", toa5 + " 4" + text_kinds), read_peer("pandas", toa5 + " 4" + text_kinds)});
+    }
+    if (wanted(formats, "TOA1")) {
+        const std::string toa1 = path_of("toa1");
+        generate(toa1, "TOACI1", bytes);
+        report("TOA1", file_bytes(toa1), {read_ours(toa1), read_peer("csv", toa1 + " 2" + text_kinds)});
+    }
+    if (wanted(formats, "TOB3")) {
+        const std::string tob3 = path_of("tob3");
+        generate(tob3, "TOB3", bytes);
+        int8 header = 0;
+        Figures ours = read_ours(tob3, "", 0, &header);
+        report("TOB3 (numpy checks no frame)", file_bytes(tob3),
+               {ours, read_peer("numpy-tob3", tob3 + " " + std::to_string(header) + " 4096")});
+    }
+    if (wanted(formats, "TOB1")) {
+        const std::string tob1 = path_of("tob1");
+        generate(tob1, "TOB1", bytes);
+        int8 header = 0;
+        Figures ours = read_ours(tob1, "", 0, &header);
+        report("TOB1", file_bytes(tob1), {ours, read_peer("numpy-tob1", tob1 + " " + std::to_string(header))});
+    }
+    if (wanted(formats, "XML")) {
+        const std::string xml = path_of("xml");
+        generate(xml, "XML", bytes);
+        report("XML", file_bytes(xml), {read_ours(xml), read_peer("iterparse", xml)});
+    }
+    if (wanted(formats, "MIXED")) {
+        const std::string mixed = path_of("mixed");
+        generate(mixed, "MIXED", bytes);
+        const std::string listing = write_listing(folder);
+        report("Mixed arrays", file_bytes(mixed), {read_ours(mixed, listing, 101), read_peer("csv-mixed", mixed)});
+    }
     return 0;
 }

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Reads a logger text data file end to end as a peer of our readers:
+"""Reads a logger data file end to end as a peer of our readers:
 
   read_peers.py csv FILE HEADER_LINES KINDS
   read_peers.py pandas FILE HEADER_LINES KINDS
+  read_peers.py numpy-tob3 FILE HEADER_LENGTH FRAME_SIZE
+  read_peers.py numpy-tob1 FILE HEADER_LENGTH
+  read_peers.py iterparse FILE
+  read_peers.py csv-mixed FILE
 
 KINDS has one letter a column: s time stamp, r record number, n number,
 t text. Prints "RECORDS SECONDS", the time of the reading alone (after the
@@ -55,12 +59,67 @@ def read_pandas(path, header_lines, kinds):
     return len(frame)
 
 
+def read_numpy_tob3(path, header_len, frame_size):
+    """The whole file as frames of records through one structured dtype; no
+    frame is checked (validation, minor frames, rings are all ignored)."""
+    import numpy
+    record = numpy.dtype([('v', '<f4', (20,)), ('note', 'S16')])
+    capacity = (frame_size - 16) // record.itemsize
+    frame = numpy.dtype([('seconds', '<u4'), ('subseconds', '<u4'), ('record', '<u4'),
+                         ('records', record, (capacity,)),
+                         ('pad', 'V%d' % (frame_size - 16 - capacity * record.itemsize)), ('footer', '<u4')])
+    frames = numpy.fromfile(path, dtype=frame, offset=header_len)
+    return len(frames) * capacity
+
+
+def read_numpy_tob1(path, header_len):
+    import numpy
+    record = numpy.dtype([('seconds', '<u4'), ('nanoseconds', '<u4'), ('record', '<u4'), ('v', '<f4', (20,)),
+                          ('note', 'S16')])
+    return len(numpy.fromfile(path, dtype=record, offset=header_len))
+
+
+def read_iterparse(path):
+    """Each record element with its values converted as ours (numbers to
+    floats, the text kept), cleared once read."""
+    from xml.etree.ElementTree import iterparse
+    records = 0
+    for _, element in iterparse(path, events=('end',)):
+        if element.tag == 'r':
+            values = [float(v.text) for v in element[:-1]]
+            values.append(element[-1].text or '')
+            records += 1
+            element.clear()
+    return records
+
+
+def read_csv_mixed(path):
+    """The lines of array 101, every value converted to a float."""
+    records = 0
+    with open(path, newline='') as f:
+        for row in csv.reader(f):
+            if row and row[0] == '101':
+                values = [float(v) for v in row[1:]]
+                records += len(values) > 0
+    return records
+
+
 def main():
-    mode, path, header_lines, kinds = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+    mode, path = sys.argv[1], sys.argv[2]
+    if mode in ('pandas', 'numpy-tob3', 'numpy-tob1'):
+        import numpy  # noqa: F401  (started before the clock runs)
     if mode == 'pandas':
-        import pandas  # noqa: F401  (started before the clock runs)
+        import pandas  # noqa: F401
+    readers = {
+        'csv': lambda: read_csv_module(path, int(sys.argv[3]), sys.argv[4]),
+        'pandas': lambda: read_pandas(path, int(sys.argv[3]), sys.argv[4]),
+        'numpy-tob3': lambda: read_numpy_tob3(path, int(sys.argv[3]), int(sys.argv[4])),
+        'numpy-tob1': lambda: read_numpy_tob1(path, int(sys.argv[3])),
+        'iterparse': lambda: read_iterparse(path),
+        'csv-mixed': lambda: read_csv_mixed(path),
+    }
     start = time.perf_counter()
-    records = (read_pandas if mode == 'pandas' else read_csv_module)(path, header_lines, kinds)
+    records = readers[mode]()
     print(records, time.perf_counter() - start)
 
 

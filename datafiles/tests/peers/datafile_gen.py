@@ -13,7 +13,8 @@ The spec is a JSON list with one object per file:
 
   "path"         where to write it (folders are made)
   "format"       TOA5, TOA6, TOB1, TOB2, TOB3, TOACI1, TOAQR1, TOARI1, XML,
-                 CSV, PRINTABLE, BINARY, RAW, TDF (table definitions), FSL
+                 CSV, MIXED (mixed-array lines, "lines"), PRINTABLE, BINARY,
+                 RAW, TDF (table definitions), FSL
                  (a label listing) or DLD (a program file holding one)
   "set"          changes to the default table of the format (see Table):
                  any field of Table by name, e.g. {"model": "CR6"}
@@ -85,6 +86,7 @@ class Field:
     process: str = ''
     type: str = 'IEEE4'       # header type name; "xml_type" for XML files
     xml_type: str = 'xsd:float'
+    string_len: Optional[int] = None   # XML text columns
 
 
 @dataclasses.dataclass
@@ -316,21 +318,71 @@ def random_records(spec, fmt):
     return [row for row, _ in pairs], [expected for _, expected in pairs]
 
 
-def stream_random(spec, fmt, f):
+def stream_random(spec, fmt, f, t):
     """Made-up records written straight to the file until it holds "size"
-    bytes of them (files too large to build in memory); their count."""
-    escape = fmt == 'TOA6'
-    size, written, count, lines = spec['random']['size'], 0, 0, []
-    for row, _ in random_rows(spec, fmt):
-        line = data_line(row, escape).encode()
-        lines.append(line)
-        written += len(line)
+    bytes of them (files too large to build in memory); their count. TOB3
+    files get whole frames of them (the record interval one second, as the
+    steady stamps are)."""
+    size, written, count, pieces = spec['random']['size'], 0, 0, []
+    encode = stream_encoder(fmt, t)
+    for row, expected in random_rows(spec, fmt):
+        piece = encode(count, row, expected)
         count += 1
-        if len(lines) == 10000 or written >= size:
-            f.write(b''.join(lines))
-            lines = []
+        if piece is None:
+            continue
+        pieces.append(piece)
+        written += len(piece)
+        if len(pieces) == 10000 or written >= size:
+            f.write(b''.join(pieces))
+            pieces = []
         if written >= size:
-            return count
+            return count - getattr(encode, 'pending', 0)
+
+
+def stream_encoder(fmt, t):
+    """The bytes of made-up record n (row and what it reads back as) in the
+    format; None while a TOB3 frame is not full yet."""
+    if fmt == 'XML':
+        return lambda n, row, e: (xml_record(n, {'no': row[1], 'time': row[0].replace(' ', 'T'),
+                                                 'values': row[2:]}) + CRLF).encode()
+    if fmt == 'MIXED':
+        def mixed(n, row, e):
+            moment = datetime.datetime.strptime(row[0], '%Y-%m-%d %H:%M:%S')
+            clock = [moment.year, moment.timetuple().tm_yday, moment.hour * 100 + moment.minute, moment.second]
+            return (','.join(field_text(v) for v in [101] + clock + row[2:]) + CRLF).encode()
+        return mixed
+    types = types_of(t)
+    if fmt == 'TOB1':
+        def tob1(n, row, e):
+            ns = int(e['stamp'])
+            values = [ns // 10 ** 9, ns % 10 ** 9, row[1]] + row[2:]
+            return b''.join(tob1_pack(ft, v) for ft, v in zip(types, values))
+        return tob1
+    if fmt == 'TOB3':
+        record_len = sum(len(tob1_pack(ft, 0 if 'ASCII' not in ft.upper() else '')) for ft in types)
+        capacity = (t.frame_size - 16) // record_len
+        resolution = resolution_ns(t.resolution)
+
+        class Frames:
+            pending = 0
+
+            def __init__(self):
+                self.records = []
+
+            def __call__(self, n, row, e):
+                if not self.records:
+                    ns = int(e['stamp'])
+                    self.head = struct.pack('<III', ns // 10 ** 9, (ns % 10 ** 9) // resolution, row[1])
+                self.records.append(b''.join(tob1_pack(ft, v) for ft, v in zip(types, row[2:])))
+                Frames.pending = len(self.records) % capacity
+                if len(self.records) < capacity:
+                    return None
+                body = self.head + b''.join(self.records)
+                self.records = []
+                body += bytes(t.frame_size - 4 - len(body))
+                return body + struct.pack('<I', t.validation << 16)
+        return Frames()
+    return lambda n, row, e: data_line(row, fmt == 'TOA6').encode()
 
 
 def records_of(spec, fmt):
@@ -609,6 +661,35 @@ def xml_text(text):
     return text.replace('&', '&amp;').replace('<', '&lt;').replace('>', '&gt;').replace('"', '&quot;')
 
 
+def xml_value(i, v):
+    if v is None:
+        return '<v%d/>' % (i + 1)
+    if isinstance(v, dict) and 'raw' in v:
+        return v['raw']
+    if isinstance(v, float) and v != v:
+        v = 'NaN'
+    return '<v%d>%s</v%d>' % (i + 1, xml_text(str(v)), i + 1)
+
+
+def xml_record(number, record):
+    """A record: [time, values...], or {"raw": TEXT} as it stands, or
+    {"no", "time", "values"} where a missing "no" or "time" is left out; a
+    value None is an empty element, {"raw": TEXT} stands as it is."""
+    if isinstance(record, dict) and 'raw' in record:
+        return record['raw']
+    if isinstance(record, dict):
+        attributes = ''
+        if 'no' in record:
+            attributes += ' no="%d"' % record['no']
+        if 'time' in record:
+            attributes += ' time="%s"' % record['time']
+        values = record.get('values', [])
+    else:
+        attributes = ' no="%d" time="%s"' % (number + 1, record[0])
+        values = record[1:]
+    return '<r%s>' % attributes + ''.join(xml_value(i, v) for i, v in enumerate(values)) + '</r>'
+
+
 def write_xml(spec, t):
     env = [('station-name', t.station), ('table-name', t.table), ('model', t.model), ('serial-no', t.serial),
            ('os-version', t.os), ('dld-name', t.program), ('dld-sig', t.signature)]
@@ -621,17 +702,22 @@ def write_xml(spec, t):
             attributes += ' units="%s"' % xml_text(f.units)
         if f.process is not None:
             attributes += ' process="%s"' % xml_text(f.process)
+        if f.string_len is not None:
+            attributes += ' string-len="%s"' % f.string_len
         lines.append('<field %s/>' % attributes)
     lines += ['</fields>', '</head>']
     header = CRLF.join(lines) + CRLF
     body = '<data>' + CRLF
-    for number, record in enumerate(spec.get('records', [])):
-        stamp, values = record[0], record[1:]
-        body += '<r no="%d" time="%s">' % (number + 1, stamp)
-        body += ''.join('<v%d>%s</v%d>' % (i + 1, xml_text(str(v)), i + 1) for i, v in enumerate(values))
-        body += '</r>' + CRLF
-    body += '</data>' + CRLF + '</tevxml>' + CRLF
+    body += ''.join(xml_record(n, r) + CRLF for n, r in enumerate(records_of(spec, 'XML')))
+    if not spec.get('open'):
+        body += '</data>' + CRLF + '</tevxml>' + CRLF
     return header.encode(), body.encode()
+
+
+def write_mixed(spec, t):
+    """Mixed-array lines: "lines" of [array id, values...] written as the
+    loggers do (numbers plainly, CR LF)."""
+    return b'', ''.join(','.join(field_text(v) for v in line) + CRLF for line in spec.get('lines', [])).encode()
 
 
 def write_plain(spec, t):
@@ -648,7 +734,7 @@ WRITERS = {
     'TOA5': write_toa5, 'TOA6': write_toa6, 'TOB1': write_tob1, 'TOB2': write_tob2, 'TOB3': write_tob3,
     'TOACI1': write_toa1, 'TOAQR1': lambda s, t: write_toa1(s, t, 'TOAQR1'),
     'TOARI1': lambda s, t: write_toa1(s, t, 'TOARI1'), 'XML': write_xml,
-    'CSV': write_plain, 'PRINTABLE': write_plain, 'BINARY': write_raw, 'RAW': write_raw,
+    'CSV': write_plain, 'MIXED': write_mixed, 'PRINTABLE': write_plain, 'BINARY': write_raw, 'RAW': write_raw,
     'TDF': write_tdf, 'FSL': write_fsl, 'DLD': write_dld,
 }
 
@@ -663,10 +749,14 @@ def write(spec):
     path = spec['path']
     if os.path.dirname(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
+    if streamed and fmt == 'XML':
+        content = content[:content.index(b'<data>') + 8]
     with open(path, 'wb') as f:
         f.write(content)
         if streamed:
-            records = stream_random(spec, fmt, f)
+            records = stream_random(spec, fmt, f, table)
+            if fmt == 'XML':
+                f.write(('</data>' + CRLF + '</tevxml>' + CRLF).encode())
     report = {'path': path, 'length': os.path.getsize(path), 'header_length': len(lead) + len(header)}
     if '_expect' in spec:
         report['expect'] = spec.pop('_expect')
@@ -706,6 +796,8 @@ def appender():
                     content = source.read()
             elif 'text' in command:
                 content = command['text'].encode()
+            elif command['format'] == 'XML':
+                content = ''.join(xml_record(n, r) + CRLF for n, r in enumerate(command['records'])).encode()
             else:
                 fmt = command['format']
                 escape = fmt == 'TOA6'
