@@ -1,13 +1,17 @@
-// libFuzzer entry point of the text data-file readers, the table-definition
-// reader and the label listings: the bytes up to the first NUL become a data
-// file, the rest (when there is any) a table-definition file. Each reader
+// libFuzzer entry point of the text data-file readers (TOA5, TOA6, TOA1, XML,
+// mixed arrays), the table-definition reader and the label listings: the
+// bytes up to the first NUL become a data file, the rest (when there is any)
+// a table-definition file, which the mixed-array reader takes as its label
+// listing. Each reader
 // opens the file or refuses it with its exceptions; an open reader reads,
 // seeks, indexes, suspends and resumes without throwing anything but the
 // index's date failure.
 #include "datafiles/fsl_reader.h"
+#include "datafiles/mixed_csv_file_reader.h"
 #include "datafiles/table_defs.h"
 #include "datafiles/toa1_file_reader.h"
 #include "datafiles/toa5_file_reader.h"
+#include "datafiles/xml_file_reader.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/packet.h"
@@ -39,6 +43,8 @@ void exercise(DataFileReader& reader, const std::string& data, const std::string
         return;
     } catch (const std::invalid_argument&) {
         return; // TOA6: a type name or an escape in the header
+    } catch (const Tev::MsgExcept&) {
+        return; // a label listing that cannot be read
     }
     RecordHandle record;
     for (int i = 0; i < 1000 && reader.read_next_record(record, nullptr, nullptr, 0) != DataFileReader::read_end; ++i)
@@ -93,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exercise(toa6, data_path, "");
     Toa1FileReader toa1;
     exercise(toa1, data_path, tdf);
+    XmlFileReader xml;
+    exercise(xml, data_path, "");
+    // The rest of the input as the label listing of a mixed-array file.
+    MixedCsvFileReader mixed;
+    exercise(mixed, data_path, tdf);
     FSLReader listing;
     listing.read(StrAsc(data_path.c_str()));
     listing.read(StrAsc(dld_path.c_str()));
