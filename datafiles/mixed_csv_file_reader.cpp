@@ -33,29 +33,9 @@ Tev::ZirDate array_stamp(const Record& record)
 
 } // namespace
 
-MixedCsvFileReader::MixedCsvFileReader(const ValueFactoryHandle& factory) : DataFileReader(factory) {}
+MixedCsvFileReader::MixedCsvFileReader(const ValueFactoryHandle& factory) : BufferedFileReader(factory, true) {}
 
 MixedCsvFileReader::~MixedCsvFileReader() { close(); }
-
-void MixedCsvFileReader::close_file()
-{
-    lines.attach(nullptr);
-    file.reset();
-}
-
-void MixedCsvFileReader::close()
-{
-    close_file();
-    suspended = false;
-    file_name.clear();
-    DataFileReader::close();
-}
-
-void MixedCsvFileReader::require_file() const
-{
-    if (!file)
-        throw DataFileException(DataFileException::not_initialised);
-}
 
 void MixedCsvFileReader::open(const StrAsc& name, const StrAsc& label_file_name)
 {
@@ -63,14 +43,14 @@ void MixedCsvFileReader::open(const StrAsc& name, const StrAsc& label_file_name)
     listing.read(label_file_name);
     for (const auto& [id, desc] : listing.get_arrays())
         descriptions[id] = desc;
-    if (!descriptions.empty())
-        file.reset(Tev::open_file(name, StrAsc("rb")));
-    if (!file) {
+    try {
+        if (descriptions.empty())
+            throw DataFileException(DataFileException::cannot_open_file);
+        open_file(name);
+    } catch (...) {
         close();
-        throw DataFileException(DataFileException::cannot_open_file);
+        throw;
     }
-    lines.attach(file.get());
-    file_name = name;
 }
 
 bool MixedCsvFileReader::read_line(int& count)
@@ -98,7 +78,7 @@ int MixedCsvFileReader::read_next_record(RecordHandle& record, bool* file_mark, 
         *file_mark = false;
     if (remove_mark)
         *remove_mark = false;
-    if (!file || descriptions.empty())
+    if (!is_open() || descriptions.empty())
         return read_not_open;
     auto found = descriptions.find(key);
     if (found == descriptions.end())
@@ -125,18 +105,6 @@ uint2 MixedCsvFileReader::get_header_sig()
 {
     require_file();
     return listing.get_signature();
-}
-
-int8 MixedCsvFileReader::get_data_len()
-{
-    require_file();
-    return lines.length();
-}
-
-int8 MixedCsvFileReader::get_data_pos()
-{
-    require_file();
-    return lines.tell();
 }
 
 void MixedCsvFileReader::seek_data(int8 offset, bool align)
@@ -199,29 +167,6 @@ void MixedCsvFileReader::index_records(DataFileIndex& index, const std::atomic<b
         entry.table_no = id;
         index.push_back(entry);
     }
-}
-
-void MixedCsvFileReader::suspend()
-{
-    if (!file || suspended)
-        return;
-    fingerprint.take(lines, 0);
-    close_file();
-    suspended = true;
-}
-
-bool MixedCsvFileReader::resume(bool& restarted)
-{
-    if (!suspended)
-        return false;
-    file.reset(Tev::open_file(file_name, StrAsc("rb")));
-    if (!file)
-        return false;
-    lines.attach(file.get());
-    suspended = false;
-    restarted = fingerprint.position == 0 || fingerprint.check(lines, 0) != FileFingerprint::same;
-    lines.seek(restarted ? 0 : fingerprint.position);
-    return true;
 }
 
 } // namespace Veyra::Broker

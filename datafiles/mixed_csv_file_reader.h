@@ -11,15 +11,13 @@
 // is complete.
 #pragma once
 
-#include "datafiles/data_file_reader.h"
+#include "datafiles/buffered_file_reader.h"
 #include "datafiles/fsl_reader.h"
-#include "datafiles/text_lines.h"
 #include "foundation/csv.h"
-#include "foundation/file_system.h"
 
 namespace Veyra::Broker {
 
-class MixedCsvFileReader : public DataFileReader {
+class MixedCsvFileReader : public BufferedFileReader {
 public:
     explicit MixedCsvFileReader(const ValueFactoryHandle& factory = ValueFactoryHandle());
     ~MixedCsvFileReader() override;
@@ -27,18 +25,12 @@ public:
     // DataFileException 1 when the listing names no array or the file
     // cannot be opened; the listing's own failures pass on.
     void open(const StrAsc& file_name, const StrAsc& label_file_name) override;
-    void close() override;
-    void suspend() override;
-    bool resume(bool& restarted) override;
     // Lines of other arrays and short lines are passed over; 4 for a key
     // that is no array of the listing.
     int read_next_record(RecordHandle& record, bool* file_mark, bool* remove_mark, uint4 key) override;
     bool has_record_numbers() override { return false; }
-    int8 get_header_len() override { return 0; }
     // The listing's signature.
     uint2 get_header_sig() override;
-    int8 get_data_len() override;
-    int8 get_data_pos() override;
     // With align, to the line end before the offset (the next read passes
     // over the rest of that line).
     void seek_data(int8 offset, bool align) override;
@@ -48,20 +40,13 @@ public:
     void index_records(DataFileIndex& index, const std::atomic<bool>& abort, uint4* next_record_no) override;
 
 private:
-    void require_file() const;
-    void close_file();
     // The next complete line; false (position kept) when there is none.
     bool read_line(int& count);
     // Sets the values from the line's columns and the stamp from them.
     void fill_record(Record& record);
 
     FSLReader listing;
-    StrAsc file_name;
-    Tev::FilePtr file;
-    TextLines lines;
     Tev::CsvRec line;
-    bool suspended = false;
-    FileFingerprint fingerprint;
 };
 
 } // namespace Veyra::Broker

@@ -24,33 +24,15 @@ bool is_special_number(const StrAsc& text)
 } // namespace
 
 TextFileReader::TextFileReader(const ValueFactoryHandle& factory, const Traits& traits)
-    : DataFileReader(factory), header(traits.unescape), traits(traits), line(traits.unescape)
+    : BufferedFileReader(factory, traits.keep_suspended), header(traits.unescape), traits(traits), line(traits.unescape)
 {
-}
-
-TextFileReader::~TextFileReader() { close_file(); }
-
-void TextFileReader::require_file() const
-{
-    if (!file)
-        throw DataFileException(DataFileException::not_initialised);
-}
-
-void TextFileReader::close_file()
-{
-    lines.attach(nullptr);
-    file.reset();
 }
 
 void TextFileReader::close()
 {
-    close_file();
-    suspended = false;
-    file_name.clear();
     last_stamp_text.clear();
     stamp_column = record_column = false;
-    header_len = 0;
-    DataFileReader::close();
+    BufferedFileReader::close();
 }
 
 // ---- opening ----------------------------------------------------------------------------------
@@ -67,10 +49,7 @@ void TextFileReader::start_open(const StrAsc& name, const StrAsc& option_file)
     table_defs.clear();
     table_def = nullptr;
     string_lengths.clear();
-    file.reset(Tev::open_file(name, StrAsc("rb")));
-    if (!file)
-        fail(DataFileException::cannot_open_file, "input file open failed");
-    lines.attach(file.get());
+    open_file(name);
     if (option_file.empty())
         return;
     try {
@@ -192,7 +171,7 @@ void TextFileReader::spread_strings()
     desc().values.swap(spread);
 }
 
-void TextFileReader::finish_open(const StrAsc& name, const Inference* inference)
+void TextFileReader::finish_open(const Inference* inference)
 {
     if (table_def)
         apply_table_def();
@@ -205,7 +184,6 @@ void TextFileReader::finish_open(const StrAsc& name, const Inference* inference)
         TEV_TRACE(datafiles, "no record of this description: %s", e.what());
         throw DataFileException(DataFileException::corrupt_file);
     }
-    file_name = name;
     lines.seek(header_len);
 }
 
@@ -244,7 +222,7 @@ int TextFileReader::read_next_record(RecordHandle& record, bool* file_mark, bool
     if (remove_mark)
         *remove_mark = false;
     try {
-        if (!file)
+        if (!is_open())
             return read_not_open;
         auto found = descriptions.find(key);
         if (found == descriptions.end())
@@ -274,24 +252,6 @@ int TextFileReader::read_next_record(RecordHandle& record, bool* file_mark, bool
 }
 
 // ---- positions --------------------------------------------------------------------------------
-
-uint2 TextFileReader::get_header_sig()
-{
-    require_file();
-    return lines.signature(0, header_len);
-}
-
-int8 TextFileReader::get_data_len()
-{
-    require_file();
-    return lines.length() - header_len;
-}
-
-int8 TextFileReader::get_data_pos()
-{
-    require_file();
-    return lines.tell() - header_len;
-}
 
 void TextFileReader::seek_data(int8 offset, bool align)
 {
@@ -357,41 +317,6 @@ void TextFileReader::index_records(DataFileIndex& index, const std::atomic<bool>
         entry.data_offset = offset;
         index.push_back(entry);
     }
-}
-
-// ---- suspending -------------------------------------------------------------------------------
-
-void TextFileReader::suspend()
-{
-    if (!file || suspended)
-        return;
-    fingerprint.take(lines, header_len);
-    close_file();
-    suspended = true;
-}
-
-bool TextFileReader::resume(bool& restarted)
-{
-    if (!suspended)
-        return false;
-    file.reset(Tev::open_file(file_name, StrAsc("rb")));
-    if (!file)
-        return false;
-    lines.attach(file.get());
-    FileFingerprint::Match match = fingerprint.check(lines, header_len);
-    if (match == FileFingerprint::header_changed) {
-        close_file();
-        if (!traits.keep_suspended)
-            suspended = false;
-        return false;
-    }
-    suspended = false;
-    restarted = match != FileFingerprint::same;
-    if (restarted)
-        seek_data(0, true);
-    else
-        lines.seek(fingerprint.position);
-    return true;
 }
 
 } // namespace Veyra::Broker

@@ -18,15 +18,14 @@
 // is complete. The index stops before it.
 #pragma once
 
-#include "datafiles/data_file_reader.h"
+#include "datafiles/buffered_file_reader.h"
 #include "datafiles/table_defs.h"
-#include "datafiles/text_lines.h"
 #include "foundation/csv.h"
 #include "foundation/file_system.h"
 
 namespace Veyra::Broker {
 
-class TextFileReader : public DataFileReader {
+class TextFileReader : public BufferedFileReader {
 public:
     // How a format differs once its header is read.
     struct Traits {
@@ -42,18 +41,10 @@ public:
         uint4 text_factor;              // a text column holds max(64, factor x the text's length)
     };
 
-    ~TextFileReader() override;
-
     void close() override;
-    void suspend() override;
-    bool resume(bool& restarted) override;
     int read_next_record(RecordHandle& record, bool* file_mark, bool* remove_mark, uint4 key) override;
     bool has_time_stamps() override { return stamp_column; }
     bool has_record_numbers() override { return record_column; }
-    int8 get_header_len() override { return header_len; }
-    uint2 get_header_sig() override;
-    int8 get_data_len() override;
-    int8 get_data_pos() override;
     void seek_data(int8 offset, bool align) override;
     // Throws DataFileException 4 without an open file; does nothing for a
     // file without time stamps.
@@ -80,9 +71,9 @@ protected:
     void end_header();
     // Sets the data types from the table definition when there is one, else
     // (with an inference) from the first data line; spreads the text columns,
-    // checks that records can be made (DataFileException 3) and keeps the
-    // file name; leaves the position at the first data line.
-    void finish_open(const StrAsc& file_name, const Inference* inference);
+    // checks that records can be made (DataFileException 3); leaves the
+    // position at the first data line.
+    void finish_open(const Inference* inference);
     // Spreads value column `column` (0-based among the descriptions made by
     // add_column) over `length` characters, when length is above 1.
     void set_string_length(std::size_t column, uint4 length);
@@ -101,9 +92,6 @@ protected:
     StrAsc last_stamp_text;
 
 private:
-    // DataFileException 4 without an open file.
-    void require_file() const;
-    void close_file();
     // Reads the next record line (not a comment); false when there is none
     // complete, with the position at its start.
     bool read_line(Tev::CsvRec& rec, int max_fields, int& count);
@@ -113,17 +101,10 @@ private:
     void spread_strings();
 
     Traits traits;
-    StrAsc file_name;
-    Tev::FilePtr file;
-    TextLines lines;
     Tev::CsvRec line;
-    int8 header_len = 0;
     Tev::Pelgram::Bmp5TableDefHelpers::TableDefs table_defs;
     const Tev::Pelgram::Bmp5TableDefHelpers::TableDef* table_def = nullptr;
     std::vector<uint4> string_lengths;   // per value column while opening; 0 none
-
-    bool suspended = false;
-    FileFingerprint fingerprint;
 };
 
 } // namespace Veyra::Broker

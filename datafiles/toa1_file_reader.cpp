@@ -44,7 +44,7 @@ void Toa1FileReader::open(const StrAsc& file_name, const StrAsc& table_def_file)
             add_column(header[i]);
         end_header();
         const Inference floats{Tev::TevIeee4Lsf, 0};
-        finish_open(file_name, &floats);
+        finish_open(&floats);
     } catch (...) {
         close();
         throw;

@@ -81,7 +81,7 @@ void Toa5FileReader::read_header(const StrAsc& file_name, const StrAsc& table_de
     }
     end_header();
     const Inference doubles{Tev::TevIeee8Lsf, 10};
-    finish_open(file_name, toa6 ? nullptr : &doubles);
+    finish_open(toa6 ? nullptr : &doubles);
 }
 
 bool Toa5FileReader::stamps_use_2400()

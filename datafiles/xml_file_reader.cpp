@@ -170,30 +170,14 @@ private:
 
 } // namespace
 
-XmlFileReader::XmlFileReader(const ValueFactoryHandle& factory) : DataFileReader(factory) {}
+XmlFileReader::XmlFileReader(const ValueFactoryHandle& factory) : BufferedFileReader(factory, true) {}
 
 XmlFileReader::~XmlFileReader() { close(); }
 
-void XmlFileReader::close_file()
-{
-    lines.attach(nullptr);
-    file.reset();
-}
-
 void XmlFileReader::close()
 {
-    close_file();
-    suspended = false;
-    file_name.clear();
     last_stamp_text.clear();
-    header_len = 0;
-    DataFileReader::close();
-}
-
-void XmlFileReader::require_file() const
-{
-    if (!file)
-        throw DataFileException(DataFileException::not_initialised);
+    BufferedFileReader::close();
 }
 
 void XmlFileReader::read_header(std::string& text)
@@ -212,10 +196,7 @@ void XmlFileReader::read_header(std::string& text)
 void XmlFileReader::open(const StrAsc& name, const StrAsc&)
 {
     close();
-    file.reset(Tev::open_file(name, StrAsc("rb")));
-    if (!file)
-        throw DataFileException(DataFileException::cannot_open_file);
-    lines.attach(file.get());
+    open_file(name);
     try {
         std::string text;
         read_header(text);
@@ -309,7 +290,6 @@ void XmlFileReader::open(const StrAsc& name, const StrAsc&)
         close();
         throw DataFileException(DataFileException::corrupt_file);
     }
-    file_name = name;
 }
 
 bool XmlFileReader::read_element()
@@ -330,7 +310,7 @@ int XmlFileReader::read_next_record(RecordHandle& record, bool* file_mark, bool*
         *file_mark = false;
     if (remove_mark)
         *remove_mark = false;
-    if (!file)
+    if (!is_open())
         return read_not_open;
     try {
         if (!read_element())
@@ -380,24 +360,6 @@ int XmlFileReader::read_next_record(RecordHandle& record, bool* file_mark, bool*
 
 bool XmlFileReader::stamps_use_2400() { return last_stamp_text.find("T24:00") < last_stamp_text.length(); }
 
-uint2 XmlFileReader::get_header_sig()
-{
-    require_file();
-    return lines.signature(0, header_len);
-}
-
-int8 XmlFileReader::get_data_len()
-{
-    require_file();
-    return lines.length() - header_len;
-}
-
-int8 XmlFileReader::get_data_pos()
-{
-    require_file();
-    return lines.tell() - header_len;
-}
-
 void XmlFileReader::seek_data(int8 offset, bool align)
 {
     require_file();
@@ -438,40 +400,6 @@ void XmlFileReader::index_records(DataFileIndex& index, const std::atomic<bool>&
         entry.data_offset = offset;
         index.push_back(entry);
     }
-}
-
-void XmlFileReader::suspend()
-{
-    if (!file || suspended)
-        return;
-    fingerprint.take(lines, header_len);
-    close_file();
-    suspended = true;
-}
-
-bool XmlFileReader::resume(bool& restarted)
-{
-    if (!suspended)
-        return false;
-    file.reset(Tev::open_file(file_name, StrAsc("rb")));
-    if (!file)
-        return false;
-    lines.attach(file.get());
-    switch (fingerprint.check(lines, header_len)) {
-    case FileFingerprint::header_changed:
-        close_file();
-        return false;
-    case FileFingerprint::same:
-        restarted = false;
-        lines.seek(fingerprint.position);
-        break;
-    case FileFingerprint::data_changed:
-        restarted = true;
-        seek_data(0, false);
-        break;
-    }
-    suspended = false;
-    return true;
 }
 
 } // namespace Veyra::Broker

@@ -12,15 +12,13 @@
 // of 0 reads as one character.
 #pragma once
 
-#include "datafiles/data_file_reader.h"
-#include "datafiles/text_lines.h"
-#include "foundation/file_system.h"
+#include "datafiles/buffered_file_reader.h"
 
 #include <string>
 
 namespace Veyra::Broker {
 
-class XmlFileReader : public DataFileReader {
+class XmlFileReader : public BufferedFileReader {
 public:
     explicit XmlFileReader(const ValueFactoryHandle& factory = ValueFactoryHandle());
     ~XmlFileReader() override;
@@ -29,16 +27,10 @@ public:
     // that cannot be read. The second name is not used.
     void open(const StrAsc& file_name, const StrAsc& second_file_name) override;
     void close() override;
-    void suspend() override;
-    bool resume(bool& restarted) override;
     int read_next_record(RecordHandle& record, bool* file_mark, bool* remove_mark, uint4 key) override;
     bool stamps_use_2400() override;
     bool has_time_stamps() override { return time_stamps; }
     bool has_record_numbers() override { return record_numbers; }
-    int8 get_header_len() override { return header_len; }
-    uint2 get_header_sig() override;
-    int8 get_data_len() override;
-    int8 get_data_pos() override;
     // With align, back to the start of the record element that holds the
     // offset (the first record for an offset before it).
     void seek_data(int8 offset, bool align) override;
@@ -46,24 +38,16 @@ public:
     void index_records(DataFileIndex& index, const std::atomic<bool>& abort, uint4* next_record_no) override;
 
 private:
-    void require_file() const;
-    void close_file();
     // The next complete record element into element; false (position kept)
     // when there is none complete yet.
     bool read_element();
     void read_header(std::string& text);
 
-    StrAsc file_name;
-    Tev::FilePtr file;
-    TextLines lines;
-    int8 header_len = 0;
     std::string element;
     StrAsc last_stamp_text;
     StrAsc value_text;
     bool time_stamps = false;
     bool record_numbers = false;
-    bool suspended = false;
-    FileFingerprint fingerprint;
 };
 
 } // namespace Veyra::Broker
