@@ -159,6 +159,13 @@ TEST(TobFiles, HeaderFailuresLeaveTheReaderClosed)
         {"TOB1 record of no bytes", R"j({"format": "TOB1", "set": {"fields": [{"name": "SECONDS", "type": "ULONG"},
             {"name": "RECORD", "type": "ULONG"}]}})j", "Invalid record length"},
         {"no frames", R"j({"format": "TOB2", "frames": 0})j", "No valid frames in file"},
+        // Sizes larger than the file: nothing is made from them.
+        {"a frame larger than the file", R"j({"format": "TOB3", "set": {"frame_size": 4000000000}, "frames": 0,
+            "trailer": "some bytes of data"})j", "No valid frames in file"},
+        {"a text larger than a frame", R"j({"format": "TOB2", "set": {"types": ["FP2", "IEEE4", "LONG", "ASCII(4000000000)"]}})j",
+         "Invalid record length"},
+        {"a TOB1 text of four billion characters", R"j({"format": "TOB1", "set": {"fields": [{"name": "SECONDS", "type": "ULONG"},
+            {"name": "S", "type": "ASCII(4000000000)"}]}})j", "corrupt file"},
     };
     GeneratedFiles files;
     std::vector<std::string> paths;
