@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -175,10 +174,7 @@ TEST(MixedArrayFiles, ReadingWhileALoggerWrites)
 
     // Replaced by a shorter file: from its start.
     reader.suspend();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << files.generated.bytes(shorter);
-    }
+    Tev::Testing::replace_file(path, files.generated.bytes(shorter));
     ASSERT_TRUE(reader.resume(restarted));
     EXPECT_TRUE(restarted);
     EXPECT_EQ(next(), 7.25);

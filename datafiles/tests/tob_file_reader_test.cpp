@@ -469,12 +469,7 @@ TEST(TobFiles, SuspendAndResumeWhileFramesAreAppended)
     // A header that changed (another station) cannot be resumed.
     auto second = open_tob(path);
     second->suspend();
-    {
-        std::ifstream from(renamed, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(from)), std::istreambuf_iterator<char>());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), std::streamsize(text.size()));
-    }
+    Tev::Testing::replace_file(path, files.bytes(renamed));
     EXPECT_FALSE(second->resume(restarted));
     EXPECT_EQ(read(*second, record), 3);
 

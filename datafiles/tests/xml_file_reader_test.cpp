@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -274,13 +273,9 @@ TEST(XmlDataFiles, ReadingWhileALoggerWrites)
 
     // Other first data: from the start again.
     reader.suspend();
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        text.replace(text.find("<v2>-1</v2>"), 11, "<v2>-8</v2>");
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
+    std::string text = files.bytes(path);
+    text.replace(text.find("<v2>-1</v2>"), 11, "<v2>-8</v2>");
+    Tev::Testing::replace_file(path, text);
     ASSERT_TRUE(reader.resume(restarted));
     EXPECT_TRUE(restarted);
     ASSERT_EQ(next(), 1);
@@ -288,12 +283,7 @@ TEST(XmlDataFiles, ReadingWhileALoggerWrites)
 
     // Another header: not resumed.
     reader.suspend();
-    {
-        std::ifstream in(renamed, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
+    Tev::Testing::replace_file(path, files.bytes(renamed));
     EXPECT_FALSE(reader.resume(restarted));
     EXPECT_EQ(next(), -3);
 }

@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace Tev::Testing {
 
 const std::string& datafile_generator()
 {
     static const std::string path = TEV_DATAFILES_PEERS "/datafile_gen.py";
     return path;
+}
+
+void replace_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 std::string json_string(const std::string& text)

@@ -21,6 +21,9 @@ const std::string& datafile_generator();
 // The text as a JSON string, quotes included.
 std::string json_string(const std::string& text);
 
+// Writes the file afresh with the bytes (a logger that starts a file again).
+void replace_file(const std::string& path, const std::string& bytes);
+
 // Specs of text data files (TOA5, TOA6, TOACI1, TOAQR1, TOARI1), without their path.
 //
 // The fields of a file whose value columns are of these kinds (the
