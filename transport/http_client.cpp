@@ -225,7 +225,7 @@ bool Request::parse_head(const StrAsc& head)
     if (second >= status_line.length())
         return false;
     int8 code = 0;
-    if (!read_decimal(status_line.sub(first + 1, second - first - 1), code) || code > 999)
+    if (!read_decimal(status_line.sub(first + 1, second - first - 1), code) || code < 100 || code > 999)
         return false;
     version = status_line.sub(0, first);
     status = int4(code);

@@ -126,8 +126,8 @@ private:
     friend class Connection;
 
     // Reads a response head into the response fields; false when it is
-    // rejected (status line without two spaces or without a number, or a
-    // Content-Length that is not a number).
+    // rejected (status line without two spaces or without a number from 100
+    // to 999, or a Content-Length that is not a number).
     bool parse_head(const StrAsc& head);
     // The parsed head is an interim (1xx) response, after which the final
     // one comes; a 101 is final when the request asked for an upgrade.

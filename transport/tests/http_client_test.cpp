@@ -329,7 +329,7 @@ TEST_F(HttpClientTest, HeadersAreReadFromTheirOwnLines)
 
 TEST_F(HttpClientTest, MalformedResponsesFailWith503)
 {
-    for (const char* name : {"no-reason", "bad-status", "bad-length", "bad-chunk"}) {
+    for (const char* name : {"no-reason", "bad-status", "zero-status", "two-digit-status", "bad-length", "bad-chunk"}) {
         SCOPED_TRACE(name);
         Client client;
         auto request = make_request(client, base + "/raw/" + name);

@@ -64,6 +64,8 @@ released = threading.Event()
 RAW = {
     "no-reason": b"HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok",
     "bad-status": b"HTTP/1.1 2x0 OK\r\nContent-Length: 2\r\n\r\nok",
+    "zero-status": b"HTTP/1.1 0 Zero\r\nContent-Length: 2\r\n\r\nok",
+    "two-digit-status": b"HTTP/1.1 99 Low\r\nContent-Length: 2\r\n\r\nok",
     "bad-length": b"HTTP/1.1 200 OK\r\nContent-Length: two\r\n\r\nok",
     "bad-chunk": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nok\r\n0\r\n\r\n",
     "no-content": b"HTTP/1.1 204 No Content\r\n\r\n",
