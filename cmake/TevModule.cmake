@@ -157,13 +157,18 @@ function(tev_module_tests name label)
     PROPERTIES TIMEOUT 120 LABELS ${label})
 endfunction()
 
-# tev_fuzz_target(<name> LIBS <libraries...> [SEEDS_TEST <test name>])
+# tev_fuzz_target(<name> LIBS <libraries...> [SEEDS_TEST <test name>] [CORPUS_TEST])
 #   A fuzzing entry point <name>.cpp of the calling fuzz/ folder. With
-#   -DTEV_FUZZ=ON (clang) it is a libFuzzer program; elsewhere it gets the
-#   plain driver (foundation/fuzz/fuzz_driver.cpp), and with SEEDS_TEST CTest
-#   runs the folder's seeds/ and 20000 mutations of them as an ordinary test.
+#   -DTEV_FUZZ=ON (clang) it is a libFuzzer program, run by hand:
+#     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTEV_FUZZ=ON
+#     cmake --build build-fuzz --target json_fuzz
+#     build-fuzz/foundation/fuzz/json_fuzz -max_total_time=600 scratch/ foundation/fuzz/corpus/json_fuzz
+#   Elsewhere it gets the plain driver (foundation/fuzz/fuzz_driver.cpp), and
+#   CTest runs, as ordinary tests: with SEEDS_TEST the folder's seeds/ and
+#   20000 mutations of them; with CORPUS_TEST, as fuzz.<name>, the corpus in
+#   corpus/<name>/ (the seeds and every input that once failed).
 function(tev_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SEEDS_TEST" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CORPUS_TEST" "SEEDS_TEST" "LIBS" ${ARGN})
   if(TEV_FUZZ)
     add_executable(${name} ${name}.cpp)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -174,6 +179,11 @@ function(tev_fuzz_target name)
       add_test(NAME ${ARG_SEEDS_TEST} COMMAND ${name} --mutate 20000 ${seeds})
       set_tests_properties(${ARG_SEEDS_TEST} PROPERTIES TIMEOUT 120 LABELS unit)
     endif()
+    if(ARG_CORPUS_TEST)
+      add_test(NAME fuzz.${name} COMMAND ${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+      set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120 LABELS unit)
+    endif()
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+

@@ -52,11 +52,15 @@ public:
             // An overlapping copy forwards repeats the leading items, as the
             // item-by-item copy always did. g++ 12 at -O3 cannot see that this
             // path never runs for a fresh array and warns of an overflow.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
             for (uint4 i = 0; i < count; ++i)
                 dst[i] = src[i];
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
         }
     }
 

@@ -1,12 +1,16 @@
 // Stands in for libFuzzer's own main where the compiler has none (g++): runs
-// the entry point on each file given, or with --mutate N on N random
-// mutations (flipped, inserted, removed and repeated bytes, cut ends) of those
-// files.
+// the entry point on each file given (a folder stands for every file in it,
+// in name order), or with --mutate N also on N random mutations (flipped,
+// inserted, removed and repeated bytes, cut ends) of those files. The tests
+// run each target over its corpus this way: the seeds and every input that
+// once failed.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -73,10 +77,22 @@ int main(int argc, char** argv)
         first = 3;
     }
     std::vector<std::string> seeds;
-    for (int i = first; i < argc; ++i)
-        seeds.push_back(read_file(argv[i]));
+    for (int i = first; i < argc; ++i) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(argv[i], ec)) {
+            seeds.push_back(read_file(argv[i]));
+            continue;
+        }
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(argv[i]))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files)
+            seeds.push_back(read_file(file.c_str()));
+    }
     if (seeds.empty()) {
-        std::fprintf(stderr, "usage: %s [--mutate N] file...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--mutate N] file-or-folder...\n", argv[0]);
         return 2;
     }
     for (const auto& seed : seeds)
