@@ -433,6 +433,14 @@ TEST(FunctionRules, AnEntryThatIsNoOperandFailsWithTheSyntaxTextAndIsRemoved)
         {"Len", 1, "MsgExcept: Expression syntax error - unable to perform Len"},
         {"IIF", 3, "MsgExcept: Expression syntax error - unable to perform IIF"},
         {"Hex", 1, "invalid_argument: Expression syntax error - unable to perform Hex"},
+        {"AvgRun", 2, "MsgExcept: Expression syntax error - unable to perform AvgRun"},
+        {"StdDev", 2, "invalid_argument: Expression syntax error - unable to perform StdDev"},
+        {"MaxRun", 1, "MsgExcept: Expression syntax error - unable to perform MaxRun"},
+        {"Total", 1, "MsgExcept: Expression syntax error - unable to perform Total"},
+        {"AvgRunOverTime", 3, "MsgExcept: Expression syntax error - unable to perform AvgRunOverTime"},
+        {"StdDevOverTime", 3, "invalid_argument: Expression syntax error - unable to perform StdDevOverTime"},
+        {"Last", 1, "MsgExcept: Expression syntax error - unable to perform Last"},
+        {"ValueAtTime", 4, "MsgExcept: Expression syntax error - unable to perform ValueAtTime"},
     };
     TokenFactory factory;
     for (const auto& c : cases) {
