@@ -36,6 +36,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
 {
     objects.install(core);
     files.install(core);
+    programs.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -56,6 +57,12 @@ std::string ServerScript::run(const std::string& line)
             return add_file(words);
         if (verb == "digest")
             return file_digest(words);
+        if (verb == "program")
+            return set_program(words);
+        if (verb == "area")
+            return add_area(words);
+        if (verb == "drop-area")
+            return drop_area(words);
         if (verb == "fault")
             return set_fault(words);
         if (verb == "access")
@@ -119,6 +126,42 @@ std::string ServerScript::file_digest(const Words& words)
     digest.update(file->bytes.data(), uint4(file->bytes.size()));
     return "ok " + std::to_string(file->bytes.size()) + " " +
            Tev::hex_text(digest.final(), Tev::Sha256Digest::digest_size);
+}
+
+std::string ServerScript::set_program(const Words& words)
+{
+    need(words, 6, 7, "program DEVICE STATE RUNNING POWERUP RESULT [LAST]");
+    auto text = [](const std::string& word) { return word == "-" ? std::string() : word; };
+    ServerPrograms::Stats stats;
+    stats.program_state = number(words[2], "the program state");
+    stats.running_program = text(words[3]);
+    stats.power_up_program = text(words[4]);
+    stats.compile_result = text(words[5]);
+    // 2021-09-09 01:46:40 on the servers' 1990 scale.
+    stats.compile_time = 1'000'000'000'000'000'000LL;
+    if (words.size() == 7) {
+        stats.has_last_text = true;
+        stats.last_text = text(words[6]);
+    }
+    programs.set_stats(name(words[1]), stats);
+    return "ok";
+}
+
+std::string ServerScript::add_area(const Words& words)
+{
+    need(words, 5, 5, "area DEVICE NAME V1 V2");
+    ServerPrograms::Area area;
+    area.name = words[2];
+    area.value1 = number(words[3], "value 1");
+    area.value2 = number(words[4], "value 2");
+    programs.add_area(core, name(words[1]), area);
+    return "ok";
+}
+
+std::string ServerScript::drop_area(const Words& words)
+{
+    need(words, 3, 3, "drop-area DEVICE NAME");
+    return programs.delete_area(core, name(words[1]), words[2]) ? "ok" : "error no such area";
 }
 
 std::string ServerScript::set_fault(const Words& words)

@@ -8,6 +8,11 @@
 //   broker ID NAME [TYPE]        a known data broker
 //   file DEVICE NAME [HEX]       a file in the device's store (empty without HEX)
 //   digest DEVICE NAME           "ok SIZE SHA256HEX" of a stored file
+//   program DEVICE STATE RUNNING POWERUP RESULT [LAST]
+//                                the device's program statistics ("-" for an
+//                                empty text; LAST adds the last text)
+//   area DEVICE NAME V1 V2       a collect area added (or changed)
+//   drop-area DEVICE NAME        a collect area deleted
 //   fault TYPE ACTION [VALUE]    the fault for messages of that type
 //                                (fault_plan.h); ACTION none clears it
 //   access TYPE LEVEL            the access level that command needs
@@ -24,6 +29,7 @@
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_files.h"
 #include "standins/engine/server_objects.h"
+#include "standins/engine/server_programs.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +50,9 @@ private:
     std::string add_broker(const Words& words);
     std::string add_file(const Words& words);
     std::string file_digest(const Words& words);
+    std::string set_program(const Words& words);
+    std::string add_area(const Words& words);
+    std::string drop_area(const Words& words);
     std::string set_fault(const Words& words);
     std::string set_access(const Words& words);
     std::string push(const Words& words);
@@ -54,6 +63,7 @@ private:
     ServerCore::LogSink log_sink;
     ServerObjects objects;
     ServerFiles files;
+    ServerPrograms programs;
 };
 
 } // namespace Standin

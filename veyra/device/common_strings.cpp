@@ -1,12 +1,12 @@
 #include "veyra/device/common_strings.h"
 
-#include "foundation/local_strings.h"
+#include "foundation/veyratools_strings.h"
 
 namespace Veyra::Device {
 
 namespace {
 
-const Tev::LocalStringLoader::EnglishRow english[] = {
+const Tev::LocalStringLoader::EnglishRow common_english[] = {
     {1, "success", nullptr},
     {2, "communication failed", nullptr},
     {3, "communication is disabled", nullptr},
@@ -23,13 +23,73 @@ const Tev::LocalStringLoader::EnglishRow english[] = {
     {0, nullptr, nullptr},
 };
 
+const Tev::LocalStringLoader::EnglishRow sender_english[] = {
+    {1, "success", nullptr},
+    {2, "datalogger communication is disabled", nullptr},
+    {3, "missing the destination file name", nullptr},
+    {4, "invalid file name", nullptr},
+    {5, "datalogger resource error", nullptr},
+    {6, "datalogger compile failure", nullptr},
+    {7, "datalogger communication failed", nullptr},
+    {8, "datalogger permission denied", nullptr},
+    {9, "the network map is locked", nullptr},
+    {10, "the datalogger root directory is full", nullptr},
+    {11, "the file is incompatible with the datalogger", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Tev::LocalStringLoader::EnglishRow controller_english[] = {
+    {1, "success", nullptr},
+    {2, "datalogger communication is disabled", nullptr},
+    {3, "datalogger communication failed", nullptr},
+    {4, "blocked by datalogger security or the datalogger is busy with the file or file system", nullptr},
+    {5, "insufficient datalogger resources", nullptr},
+    {6, "invalid file name", nullptr},
+    {7, "unsupported file control command", nullptr},
+    {8, "harvex datalogger locked", nullptr},
+    {9, "harvex network map is locked", nullptr},
+    {10, "the datalogger root directory is full", nullptr},
+    {11, "the file cannot be deleted because the datalogger program has it open", nullptr},
+    {12, "the device cannot be formatted because the datalogger has one or more files open", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Tev::LocalStringLoader::EnglishRow stats_english[] = {
+    {1, "no program running", nullptr},
+    {2, "program running", nullptr},
+    {3, "compile error", nullptr},
+    {4, "program stopped", nullptr},
+    {5,
+     "Running Program: %1%\nRun on Power Up Program: %2%\nProgram State: %3%\nCompile Time: %4%\nOS Version: "
+     "%5%\n====================\n%6%",
+     nullptr},
+    {0, nullptr, nullptr},
+};
+
 } // namespace
+
+const char* const section_common = "Veyra::Device::CommonStrings";
+const char* const section_file_sender = "Veyra::Device::FileSender";
+const char* const section_file_controller = "Veyra::Device::FileController";
+const char* const section_program_stats = "Veyra::Device::ProgramStatsGetter";
+
+void supply_texts()
+{
+    Tev::Veyratools::supply_texts(section_common, common_english);
+    Tev::Veyratools::supply_texts(section_file_sender, sender_english);
+    Tev::Veyratools::supply_texts(section_file_controller, controller_english);
+    Tev::Veyratools::supply_texts(section_program_stats, stats_english);
+}
+
+const Tev::LocalStringLoader& section(const char* name)
+{
+    supply_texts();
+    return Tev::Veyratools::section(name);
+}
 
 const StrAsc& CommonStrings::get(uint4 id)
 {
-    static const auto* section =
-        new Tev::LocalStringLoader("veyratools", "1.38", "Veyra::Device::CommonStrings", english);
-    return section->get_string(id);
+    return section(section_common).get_string(id);
 }
 
 void post_quietly(Tev::Event* event)

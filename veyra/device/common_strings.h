@@ -1,14 +1,28 @@
-// The outcome texts that the device transactions share (string section
-// "Veyra::Device::CommonStrings"), and the transactions' shared plumbing.
+// The texts of the device transactions: the outcome texts they share
+// (section "Veyra::Device::CommonStrings") and their own sections, all of
+// project "veyratools", handed to the shared library's sections by one
+// explicit call.
 #pragma once
 
 #include "foundation/events.h"
+#include "foundation/local_strings.h"
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 
 #include <ostream>
 
 namespace Veyra::Device {
+
+extern const char* const section_common;
+extern const char* const section_file_sender;
+extern const char* const section_file_controller;
+extern const char* const section_program_stats;
+
+// Hands the English tables of this module's sections over (programs call it
+// at start-up beside the sections' registration; idempotent).
+void supply_texts();
+// One of this module's sections, its texts supplied.
+const Tev::LocalStringLoader& section(const char* name);
 
 class CommonStrings {
 public:

@@ -1,7 +1,6 @@
 #include "veyra/device/file_transfer.h"
 
 #include "foundation/exceptions.h"
-#include "foundation/local_strings.h"
 #include "veyra/device/common_strings.h"
 
 #include <stdexcept>
@@ -22,51 +21,6 @@ constexpr uint4 receive_next = 297;
 constexpr uint4 control_file = 386;
 constexpr uint4 control_file_ack = 387;
 } // namespace Type
-
-const Tev::LocalStringLoader::EnglishRow sender_english[] = {
-    {1, "success", nullptr},
-    {2, "datalogger communication is disabled", nullptr},
-    {3, "missing the destination file name", nullptr},
-    {4, "invalid file name", nullptr},
-    {5, "datalogger resource error", nullptr},
-    {6, "datalogger compile failure", nullptr},
-    {7, "datalogger communication failed", nullptr},
-    {8, "datalogger permission denied", nullptr},
-    {9, "the network map is locked", nullptr},
-    {10, "the datalogger root directory is full", nullptr},
-    {11, "the file is incompatible with the datalogger", nullptr},
-    {0, nullptr, nullptr},
-};
-
-const Tev::LocalStringLoader::EnglishRow controller_english[] = {
-    {1, "success", nullptr},
-    {2, "datalogger communication is disabled", nullptr},
-    {3, "datalogger communication failed", nullptr},
-    {4, "blocked by datalogger security or the datalogger is busy with the file or file system", nullptr},
-    {5, "insufficient datalogger resources", nullptr},
-    {6, "invalid file name", nullptr},
-    {7, "unsupported file control command", nullptr},
-    {8, "harvex datalogger locked", nullptr},
-    {9, "harvex network map is locked", nullptr},
-    {10, "the datalogger root directory is full", nullptr},
-    {11, "the file cannot be deleted because the datalogger program has it open", nullptr},
-    {12, "the device cannot be formatted because the datalogger has one or more files open", nullptr},
-    {0, nullptr, nullptr},
-};
-
-const Tev::LocalStringLoader& sender_strings()
-{
-    static const auto* section =
-        new Tev::LocalStringLoader("veyratools", "1.38", "Veyra::Device::FileSender", sender_english);
-    return *section;
-}
-
-const Tev::LocalStringLoader& controller_strings()
-{
-    static const auto* section =
-        new Tev::LocalStringLoader("veyratools", "1.38", "Veyra::Device::FileController", controller_english);
-    return *section;
-}
 
 // An outcome of a table of pairs {from, to}; `otherwise` when none matches.
 uint4 map_code(uint4 code, std::initializer_list<std::pair<uint4, uint4>> table, uint4 otherwise)
@@ -529,7 +483,7 @@ void FileSender::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void FileSender::format_outcome(std::ostream& out, uint4 outcome, const StrAsc& extra_failure)
 {
-    const auto& own = sender_strings();
+    const auto& own = section(section_file_sender);
     switch (outcome) {
     case FileSenderClient::outcome_success:
     case FileSenderClient::outcome_comm_disabled:
@@ -642,7 +596,7 @@ void FileController::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void FileController::format_outcome(std::ostream& out, uint4 outcome)
 {
-    const auto& own = controller_strings();
+    const auto& own = section(section_file_controller);
     switch (outcome) {
     case FileControllerClient::outcome_success:
         out << own.get_string(1).c_str();

@@ -26,7 +26,7 @@
 
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
-#include "veyra/device/device_base.h"
+#include "veyra/device/device_transaction.h"
 
 #include <cstdio>
 #include <ostream>
@@ -200,49 +200,6 @@ public:
         outcome_logger_drive_busy = 18,
     };
     virtual void on_complete(FileController* controller, uint4 outcome) = 0;
-};
-
-// What the four transactions share: the client, the transaction state and
-// the events that carry outcomes and progress back on the GUI thread.
-template <typename Client>
-class DeviceTransaction : public DeviceBase, public Tev::EventReceiver {
-public:
-    enum transaction_state_type { tran_standby = 0, tran_starting = 1, tran_sent = 2, tran_last_sent = 3 };
-
-    uint4 get_transaction_state() const { return transaction_state; }
-    Client* get_client() const { return client; }
-
-    void finish() override
-    {
-        client = nullptr;
-        transaction_state = tran_standby;
-        DeviceBase::finish();
-    }
-
-protected:
-    ~DeviceTransaction() override = default;
-
-    void check_setter() const
-    {
-        if (transaction_state != tran_standby)
-            throw exc_invalid_state();
-    }
-    // The checks and steps every start shares, around the class's own check.
-    template <typename ExtraCheck>
-    void start_transaction(Client* new_client, ClientBase* other_client, ExtraCheck extra_check)
-    {
-        if (transaction_state != tran_standby)
-            throw exc_invalid_state();
-        if (!Tev::InstanceValidator::is_valid_instance<Client>(new_client))
-            throw std::invalid_argument("Invalid client pointer");
-        extra_check();
-        client = new_client;
-        transaction_state = tran_starting;
-        DeviceBase::start(other_client);
-    }
-
-    transaction_state_type transaction_state = tran_standby;
-    Client* client = nullptr;
 };
 
 class FileLister : public DeviceTransaction<FileListerClient> {

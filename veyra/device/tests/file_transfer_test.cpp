@@ -7,6 +7,7 @@
 #include "testsupport/temp_dir.h"
 #include "veyra/tests/support/recording_client.h"
 #include "veyra/tests/support/server_fronts.h"
+#include "veyra/tests/support/transaction_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,6 @@ using namespace Veyra::Device;
 using Tev::Testing::TempDir;
 using Veyra::ClientBase;
 using Veyra::Testing::Heard;
-using Veyra::Testing::RecordingClient;
-using Veyra::Testing::ServerSetup;
-using Veyra::Testing::ServerTest;
 
 namespace {
 
@@ -43,22 +41,12 @@ std::string made_bytes(std::size_t size)
     return bytes;
 }
 
-std::string hex(const std::string& bytes)
-{
-    return Tev::hex_text(bytes.data(), bytes.size());
-}
-
 std::string u4(uint4 value)
 {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", value);
-    return text;
+    return Veyra::Testing::u4_hex(value);
 }
 
-std::string str_hex(const std::string& text)
-{
-    return u4(uint4(text.size())) + hex(text);
-}
+using Veyra::Testing::str_hex;
 
 template <typename Transaction>
 std::string outcome_text(uint4 outcome)
@@ -107,19 +95,12 @@ public:
     std::string received;
 };
 
-class FileTransfer : public ServerTest {
+class FileTransfer : public Veyra::Testing::TransactionTest {
 protected:
     void SetUp() override
     {
-        start_server();
+        start_owner();
         script({"device logger", "file logger CPU:prog.cr1 0102030405", "file logger CPU:data.dat"});
-        router = new_router();
-        owner.set_logon_name(u"Admin");
-        owner.set_logon_password(u"Secret");
-        owner.set_application_name(u"tests");
-        owner.start(router);
-        ASSERT_TRUE(await_events(owner.events, 1));
-        ASSERT_EQ(owner.events, std::vector<std::string>{"ready"});
     }
 
     template <typename Transaction>
@@ -141,32 +122,7 @@ protected:
         return client.events.empty() ? "" : client.events.back();
     }
 
-    // The log lines of messages of that type in that direction ("in", "out"),
-    // after `skip`: their bodies as hex.
-    std::vector<std::string> bodies(const std::string& direction, uint4 type, std::size_t skip)
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : log_lines(direction + " ", skip)) {
-            std::istringstream words(line);
-            std::string dir, session, message_type, body;
-            words >> dir >> session >> message_type >> body;
-            if (message_type == std::to_string(type))
-                found.push_back(body);
-        }
-        return found;
-    }
-
-    // bodies(), waiting until there are at least n.
-    std::vector<std::string> await_bodies(const std::string& direction, uint4 type, std::size_t skip,
-                                          std::size_t n = 1)
-    {
-        poll_until([&] { return bodies(direction, type, skip).size() >= n; }, 30000);
-        return bodies(direction, type, skip);
-    }
-
     TempDir temp;
-    Tev::SharedPtr<Tev::Messaging::Router> router;
-    RecordingClient owner;
 };
 
 INSTANTIATE_TEST_SUITE_P(Fronts, FileTransfer, ::testing::Values("tcp", "in_process"), Veyra::Testing::front_name);

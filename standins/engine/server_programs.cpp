@@ -1,0 +1,143 @@
+#include "standins/engine/server_programs.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Standin {
+
+namespace {
+
+// Device names as keys: UTF-8, letter case folded.
+std::string key(const StrUni& device)
+{
+    StrAsc bytes = device.to_utf8();
+    std::string text(bytes.c_str(), bytes.length());
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+void ServerPrograms::set_stats(const StrUni& device, const Stats& new_stats)
+{
+    stats[key(device)] = new_stats;
+}
+
+void ServerPrograms::install(ServerCore& core)
+{
+    using namespace std::placeholders;
+    core.add_command(MessageType::get_program_stats, std::bind(&ServerPrograms::get_stats, this, _1, _2, _3, _4));
+    core.add_command(MessageType::enumerate_areas, std::bind(&ServerPrograms::enumerate, this, _1, _2, _3, _4));
+}
+
+void ServerPrograms::get_stats(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    if (session.object_name.length() == 0 || !message.read_uint4(transaction)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    const Stats& found = stats[key(session.object_name)];
+    Message answer(session.number, MessageType::program_stats);
+    answer.add_uint4(transaction);
+    uint4 outcome = core.outcome(1);
+    answer.add_uint4(outcome);
+    if (outcome == 1) {
+        answer.add_str(found.os_version.c_str());
+        answer.add_uint2(7);
+        answer.add_str("std");
+        answer.add_str(found.power_up_program.c_str());
+        answer.add_uint4(found.program_state);
+        answer.add_str(found.running_program.c_str());
+        answer.add_uint2(3);
+        answer.add_int8(found.compile_time);
+        answer.add_str(found.compile_result.c_str());
+        if (found.has_last_text)
+            answer.add_str(found.last_text.c_str());
+    }
+    core.send(link, answer);
+}
+
+void ServerPrograms::enumerate(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    if (session.object_name.length() == 0 || !message.read_uint4(transaction)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    uint1 extended = 0;
+    Watcher watcher;
+    watcher.link = &link;
+    watcher.session = session.number;
+    watcher.transaction = transaction;
+    watcher.extended = message.read_byte(extended) && extended == 255;
+    watcher.device = key(session.object_name);
+    if (core.outcome(1) != 1) {
+        Message failed(session.number, MessageType::areas_failed);
+        core.send(link, failed);
+        return;
+    }
+    watchers.push_back(watcher);
+    send_areas(core, watcher, areas[watcher.device]);
+}
+
+void ServerPrograms::send_areas(ServerCore& core, const Watcher& watcher, const std::vector<Area>& list)
+{
+    Message answer(watcher.session, MessageType::areas_added);
+    answer.add_uint4(watcher.transaction);
+    answer.add_uint4(uint4(list.size()));
+    for (const Area& area : list) {
+        answer.add_wstr(StrUni(area.name.c_str(), true));
+        answer.add_uint4(area.value1);
+        if (watcher.extended)
+            answer.add_uint4(area.value2);
+    }
+    core.send(*watcher.link, answer);
+}
+
+std::vector<ServerPrograms::Watcher> ServerPrograms::live_watchers(ServerCore& core, const std::string& device)
+{
+    // A watcher whose session has gone (or whose link is another now) is dropped.
+    watchers.erase(std::remove_if(watchers.begin(), watchers.end(),
+                                  [&](const Watcher& watcher) {
+                                      std::vector<Link*> open = core.links_with_session(watcher.session);
+                                      return std::find(open.begin(), open.end(), watcher.link) == open.end();
+                                  }),
+                   watchers.end());
+    std::vector<Watcher> found;
+    for (const Watcher& watcher : watchers)
+        if (watcher.device == device)
+            found.push_back(watcher);
+    return found;
+}
+
+void ServerPrograms::add_area(ServerCore& core, const StrUni& device, const Area& area)
+{
+    std::vector<Area>& list = areas[key(device)];
+    auto known = std::find_if(list.begin(), list.end(), [&](const Area& a) { return a.name == area.name; });
+    if (known != list.end())
+        *known = area;
+    else
+        list.push_back(area);
+    for (const Watcher& watcher : live_watchers(core, key(device)))
+        send_areas(core, watcher, {area});
+}
+
+bool ServerPrograms::delete_area(ServerCore& core, const StrUni& device, const std::string& name)
+{
+    std::vector<Area>& list = areas[key(device)];
+    auto known = std::find_if(list.begin(), list.end(), [&](const Area& a) { return a.name == name; });
+    if (known == list.end())
+        return false;
+    list.erase(known);
+    for (const Watcher& watcher : live_watchers(core, key(device))) {
+        Message deleted(watcher.session, MessageType::area_deleted);
+        deleted.add_uint4(watcher.transaction);
+        deleted.add_wstr(StrUni(name.c_str(), true));
+        core.send(*watcher.link, deleted);
+    }
+    return true;
+}
+
+} // namespace Standin

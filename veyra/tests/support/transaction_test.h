@@ -1,0 +1,36 @@
+// A fixture for the transactions that share a logged-on client's log-on:
+// the server started, a router, and `owner` ready on it; helpers that read
+// message bodies from the server's log; hex of the body forms for expected
+// bytes.
+#pragma once
+
+#include "veyra/tests/support/recording_client.h"
+#include "veyra/tests/support/server_fronts.h"
+
+#include <string>
+#include <vector>
+
+namespace Veyra::Testing {
+
+// Hex of a uint4 as messages carry it (big-endian, lower-case digits).
+std::string u4_hex(uint4 value);
+// Hex of a str field: uint4 length, then the bytes.
+std::string str_hex(const std::string& text);
+
+class TransactionTest : public ServerTest {
+protected:
+    // Starts the server and logs `owner` on, over a new router.
+    void start_owner(const ServerSetup& setup = ServerSetup());
+
+    // The bodies (hex) of the logged messages of that type in that direction
+    // ("in", "out"), after the first `skip` log lines.
+    std::vector<std::string> bodies(const std::string& direction, uint4 type, std::size_t skip);
+    // bodies(), waiting until there are at least n.
+    std::vector<std::string> await_bodies(const std::string& direction, uint4 type, std::size_t skip,
+                                          std::size_t n = 1);
+
+    Tev::SharedPtr<Tev::Messaging::Router> router;
+    RecordingClient owner;
+};
+
+} // namespace Veyra::Testing
