@@ -37,6 +37,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     objects.install(core);
     files.install(core);
     programs.install(core);
+    tables.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -63,6 +64,10 @@ std::string ServerScript::run(const std::string& line)
             return add_area(words);
         if (verb == "drop-area")
             return drop_area(words);
+        if (verb == "table")
+            return add_table(words);
+        if (verb == "drop-table")
+            return drop_table(words);
         if (verb == "fault")
             return set_fault(words);
         if (verb == "access")
@@ -162,6 +167,29 @@ std::string ServerScript::drop_area(const Words& words)
 {
     need(words, 3, 3, "drop-area DEVICE NAME");
     return programs.delete_area(core, name(words[1]), words[2]) ? "ok" : "error no such area";
+}
+
+std::string ServerScript::add_table(const Words& words)
+{
+    if (words.size() < 4)
+        throw std::invalid_argument("usage: table BROKER NAME RECORDS [COLUMN:TYPE ...]");
+    ServerTables::Table table;
+    table.name = words[2];
+    table.records = number(words[3], "the record count");
+    for (std::size_t i = 4; i < words.size(); ++i) {
+        std::size_t colon = words[i].find(':');
+        if (colon == std::string::npos)
+            throw std::invalid_argument("a column is NAME:TYPE: " + words[i]);
+        table.columns.push_back({words[i].substr(0, colon), number(words[i].substr(colon + 1), "the column type")});
+    }
+    tables.add_table(core, name(words[1]), table);
+    return "ok";
+}
+
+std::string ServerScript::drop_table(const Words& words)
+{
+    need(words, 3, 3, "drop-table BROKER NAME");
+    return tables.drop_table(core, name(words[1]), words[2]) ? "ok" : "error no such table";
 }
 
 std::string ServerScript::set_fault(const Words& words)

@@ -13,6 +13,9 @@
 //                                empty text; LAST adds the last text)
 //   area DEVICE NAME V1 V2       a collect area added (or changed)
 //   drop-area DEVICE NAME        a collect area deleted
+//   table BROKER NAME RECORDS [COLUMN:TYPE ...]
+//                                a table of the broker with that many records
+//   drop-table BROKER NAME       a table deleted
 //   fault TYPE ACTION [VALUE]    the fault for messages of that type
 //                                (fault_plan.h); ACTION none clears it
 //   access TYPE LEVEL            the access level that command needs
@@ -30,6 +33,7 @@
 #include "standins/engine/server_files.h"
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_programs.h"
+#include "standins/engine/server_tables.h"
 
 #include <string>
 #include <vector>
@@ -53,6 +57,8 @@ private:
     std::string set_program(const Words& words);
     std::string add_area(const Words& words);
     std::string drop_area(const Words& words);
+    std::string add_table(const Words& words);
+    std::string drop_table(const Words& words);
     std::string set_fault(const Words& words);
     std::string set_access(const Words& words);
     std::string push(const Words& words);
@@ -64,6 +70,7 @@ private:
     ServerObjects objects;
     ServerFiles files;
     ServerPrograms programs;
+    ServerTables tables;
 };
 
 } // namespace Standin

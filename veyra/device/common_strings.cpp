@@ -92,12 +92,4 @@ const StrAsc& CommonStrings::get(uint4 id)
     return section(section_common).get_string(id);
 }
 
-void post_quietly(Tev::Event* event)
-{
-    try {
-        event->post();
-    } catch (const Tev::Event::BadPost&) {
-    }
-}
-
 } // namespace Veyra::Device

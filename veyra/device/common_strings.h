@@ -45,8 +45,4 @@ public:
     static void format(std::ostream& out, uint4 id) { out << get(id).c_str(); }
 };
 
-// Posts an event; a dispatcher that cannot take it drops it (the
-// transaction has finished already, so nothing waits for it).
-void post_quietly(Tev::Event* event);
-
 } // namespace Veyra::Device

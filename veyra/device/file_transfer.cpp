@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "veyra/device/common_strings.h"
+#include "veyra/transaction.h"
 
 #include <stdexcept>
 
@@ -122,7 +123,7 @@ bool FileLister::read_files(Message& message, FileListerHelpers::files_type& fil
 void FileLister::on_message(Router* router, Message& message)
 {
     if (message.get_message_type() != Type::file_list || transaction_state != tran_sent) {
-        DeviceTransaction::on_message(router, message);
+        Transaction::on_message(router, message);
         return;
     }
     uint4 transaction = 0;
@@ -200,7 +201,7 @@ void FileReceiver::finish()
     sink = receive_sink_handle();
     bytes_received = 0;
     fragment.clear();
-    DeviceTransaction::finish();
+    Transaction::finish();
 }
 
 void FileReceiver::on_devicebase_ready()
@@ -223,7 +224,7 @@ void FileReceiver::on_message(Router* router, Message& message)
     if (message.get_message_type() == Type::receive_fragment && transaction_state == tran_sent)
         on_fragment(message);
     else
-        DeviceTransaction::on_message(router, message);
+        Transaction::on_message(router, message);
 }
 
 void FileReceiver::on_fragment(Message& message)
@@ -366,7 +367,7 @@ void FileSender::finish()
 {
     source = send_source_handle();
     transfer_transaction = 0;
-    DeviceTransaction::finish();
+    Transaction::finish();
 }
 
 void FileSender::on_devicebase_ready()
@@ -414,7 +415,7 @@ void FileSender::on_message(Router* router, Message& message)
     else if (sending && message.get_message_type() == Type::send_status)
         on_status(message);
     else
-        DeviceTransaction::on_message(router, message);
+        Transaction::on_message(router, message);
 }
 
 void FileSender::on_fragment_ack(Message& message)
@@ -558,7 +559,7 @@ void FileController::on_devicebase_failure(uint4 code)
 void FileController::on_message(Router* router, Message& message)
 {
     if (message.get_message_type() != Type::control_file_ack || transaction_state != tran_sent) {
-        DeviceTransaction::on_message(router, message);
+        Transaction::on_message(router, message);
         return;
     }
     uint4 transaction = 0;

@@ -19,11 +19,6 @@ constexpr uint4 area_deleted = 316;
 constexpr uint4 areas_failed = 318;
 } // namespace Type
 
-bool server_from(const ClientBase& client, const char* version)
-{
-    return client.get_server_interface_version() >= Tev::VersionNumber(version);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- statistics
@@ -42,7 +37,7 @@ void ProgramStatsGetter::on_devicebase_ready()
 {
     Message command(get_device_session_no(), Type::get_program_stats);
     command.add_uint4(next_transaction_no());
-    if (server_from(*this, "1.3.9.4"))
+    if (server_from("1.3.9.4"))
         command.add_byte(option_flag ? 0xFF : 0x00);
     else
         option_flag = false;
@@ -59,7 +54,7 @@ void ProgramStatsGetter::on_devicebase_failure(uint4 code)
 void ProgramStatsGetter::on_message(Router* router, Message& message)
 {
     if (message.get_message_type() != Type::program_stats || transaction_state != tran_sent) {
-        DeviceTransaction::on_message(router, message);
+        Transaction::on_message(router, message);
         return;
     }
     uint4 transaction = 0;
@@ -165,7 +160,7 @@ void CollectAreasEnumerator::on_devicebase_ready()
 {
     Message command(get_device_session_no(), Type::enumerate_areas);
     command.add_uint4(next_transaction_no());
-    extended_answers = server_from(*this, "1.3.9.1");
+    extended_answers = server_from("1.3.9.1");
     if (extended_answers)
         command.add_byte(255);
     transaction_state = tran_sent;
@@ -194,7 +189,7 @@ void CollectAreasEnumerator::on_message(Router* router, Message& message)
     } else if (type == Type::areas_failed && transaction_state == tran_sent) {
         post_failure(CollectAreasEnumeratorClient::outcome_unknown);
     } else {
-        DeviceTransaction::on_message(router, message);
+        Transaction::on_message(router, message);
     }
 }
 

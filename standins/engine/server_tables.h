@@ -1,0 +1,87 @@
+// The tables of the stand-in's data brokers and the broker commands on
+// them, on a broker session (one opened by 151 or 149):
+//   400 {tran, [uint1 flag]}   401 {tran, 1, count, per table: wstr name,
+//        uint4 1}; later tables added (change 1) and deleted (change 2) are
+//        pushed to the session until it closes
+//   403 / 430 {tran, wstr table}   404 / 431 {tran, outcome (1, or 2 for an
+//        unknown table), the table in the layout of the answer's type:
+//        scalar columns, int8 0, uint4 0, uint4 0, count, columns}
+//   433 {tran, wstr table, columns, uint4 limit, ...}   434 {tran, 1, str
+//        header, str trailer} (2 for an unknown table), then one 435 {tran,
+//        count, per record: uint4 n, uint4 0, int8 n, str line} of at most
+//        `limit` records; 436 {tran, 0} sends the next batch while records
+//        remain
+// An outcome fault replaces the outcome of 401, 404/431 and 434.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "standins/engine/server_core.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Standin {
+
+namespace MessageType {
+constexpr uint4 list_tables = 400;
+constexpr uint4 table_list = 401;
+constexpr uint4 get_table_def_old = 403;
+constexpr uint4 table_def_old = 404;
+constexpr uint4 get_table_def = 430;
+constexpr uint4 table_def = 431;
+constexpr uint4 advise = 433;
+constexpr uint4 advise_ack = 434;
+constexpr uint4 advise_records = 435;
+constexpr uint4 advise_next = 436;
+} // namespace MessageType
+
+class ServerTables {
+public:
+    struct Column {
+        std::string name;
+        uint4 type = 0;
+    };
+    struct Table {
+        std::string name;
+        std::vector<Column> columns;
+        uint4 records = 0;
+    };
+
+    // Adds (or replaces) a table and tells the sessions that list the broker.
+    void add_table(ServerCore& core, const StrUni& broker, const Table& table);
+    bool drop_table(ServerCore& core, const StrUni& broker, const std::string& name);
+    // The text of record n of a table, as the server formats it.
+    static std::string record_line(uint4 n);
+
+    void install(ServerCore& core);
+
+private:
+    struct Watcher {
+        Link* link = nullptr;
+        uint4 session = 0;
+        uint4 transaction = 0;
+        std::string broker;
+    };
+    struct Advice {
+        uint4 transaction = 0;
+        std::string broker;
+        std::string table;
+        uint4 next = 0;
+        uint4 limit = 1;
+    };
+
+    Table* find(const std::string& broker, const std::string& name);
+    void list(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void definition(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void advise(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void advise_next(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void send_batch(ServerCore& core, Link& link, uint4 session, Advice& advice);
+    void tell_watchers(ServerCore& core, const std::string& broker, const std::string& name, uint4 change);
+
+    std::map<std::string, std::vector<Table>> tables;
+    std::vector<Watcher> watchers;
+    std::map<std::pair<Link*, uint4>, Advice> advices;
+};
+
+} // namespace Standin

@@ -1,0 +1,83 @@
+// The plumbing every device and broker transaction shares: its client, its
+// transaction state, the start checks and the version gate; the events that
+// carry outcomes back on the GUI thread are the transaction's own.
+#pragma once
+
+#include "foundation/events.h"
+#include "foundation/version_number.h"
+#include "veyra/client_base.h"
+
+#include <stdexcept>
+
+namespace Veyra {
+
+template <typename Base, typename Client>
+class Transaction : public Base, public Tev::EventReceiver {
+public:
+    // State 3 is the sender's last fragment sent, the listers' first list
+    // received; the advisor's 4 is a batch waiting for its client.
+    enum transaction_state_type {
+        tran_standby = 0,
+        tran_starting = 1,
+        tran_sent = 2,
+        tran_last_sent = 3,
+        tran_watching = 3,
+        tran_batch_waiting = 4,
+    };
+
+    uint4 get_transaction_state() const { return transaction_state; }
+    Client* get_client() const { return client; }
+
+    void finish() override
+    {
+        client = nullptr;
+        transaction_state = tran_standby;
+        Base::finish();
+    }
+
+protected:
+    ~Transaction() override = default;
+
+    void check_setter() const
+    {
+        if (transaction_state != tran_standby)
+            throw ClientBase::exc_invalid_state();
+    }
+    // The checks and steps every start shares, around the class's own check.
+    template <typename ExtraCheck>
+    void start_transaction(Client* new_client, ClientBase* other_client, ExtraCheck extra_check)
+    {
+        if (transaction_state != tran_standby)
+            throw ClientBase::exc_invalid_state();
+        if (!Tev::InstanceValidator::is_valid_instance<Client>(new_client))
+            throw std::invalid_argument("Invalid client pointer");
+        extra_check();
+        client = new_client;
+        transaction_state = tran_starting;
+        Base::start(other_client);
+    }
+    void start_transaction(Client* new_client, ClientBase* other_client)
+    {
+        start_transaction(new_client, other_client, [] {});
+    }
+    // Whether the server's interface version is at least the one given.
+    bool server_from(const char* version) const
+    {
+        return this->get_server_interface_version() >= Tev::VersionNumber(version);
+    }
+
+    uint4 transaction_state = tran_standby;
+    Client* client = nullptr;
+};
+
+// Posts an event; a dispatcher that cannot take it drops it (the
+// transaction has finished already, so nothing waits for it).
+inline void post_quietly(Tev::Event* event)
+{
+    try {
+        event->post();
+    } catch (const Tev::Event::BadPost&) {
+    }
+}
+
+} // namespace Veyra
