@@ -104,6 +104,9 @@ function(tev_module name)
   target_link_libraries(${name} ${scope} ${used_targets} ${ARG_LIBS} Threads::Threads)
 
   if("tests-only" IN_LIST marks)
+    if(sources)
+      tev_test_code(${name})
+    endif()
     return()
   endif()
 
@@ -117,6 +120,7 @@ function(tev_module name)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
   if(support)
     add_library(${name}_testing STATIC ${support})
+    tev_test_code(${name}_testing)
     set(scope PUBLIC)
   else()
     add_library(${name}_testing INTERFACE)
@@ -131,12 +135,23 @@ function(tev_module name)
   tev_module_tests(${name} ${label} ${ARG_TEST_LIBS})
 endfunction()
 
+# Test code is optimised for debugging (-Og) in the optimised builds: the
+# code that GoogleTest's assertions expand to is most of the build's work,
+# -O2 takes some 40% longer over it than -Og, and the tests gain nothing. The
+# libraries under test keep their flags; only the test files and helpers
+# (with the inline code they instantiate) are built this way. Tests that
+# build programs or libraries of their own by hand call it too.
+function(tev_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+endfunction()
+
 function(tev_module_tests name label)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   if(NOT tests)
     return()
   endif()
   add_executable(${name}_tests ${tests})
+  tev_test_code(${name}_tests)
   if(label STREQUAL "gui")
     # The harness's main is taken only when the program brings none.
     target_link_libraries(${name}_tests PRIVATE ${name}_testing ${ARGN} tev_testsupport_gui)
