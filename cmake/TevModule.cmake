@@ -20,6 +20,22 @@
 #   whose main starts the toolkit unless tests/support brings a main of its
 #   own, and each test process runs on an X display of its own
 #   (testsupport/gui/xvfb_test_launcher.sh).
+#   A module marked "unity" in the list compiles its files (product, test
+#   helpers and tests) in batches of eight, one compiler run a batch: the
+#   headers and the inline code they share are compiled once a batch instead
+#   of once a file. -DTEV_UNITY=OFF builds every file alone (it shows a file
+#   that leans on an include of the file before it).
+
+option(TEV_UNITY "Modules marked unity in cmake/modules.txt build in unity batches" ON)
+function(tev_unity target unity)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${unity})
+  if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch the source files are included ones, and g++ takes a class
+    # that derives from a file's anonymous-namespace fixture for one in a
+    # header, where that would be a fault.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
 
 set(TEV_MODULE_LIST ${CMAKE_CURRENT_LIST_DIR}/modules.txt)
 
@@ -102,6 +118,13 @@ function(tev_module name)
   endif()
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} ${scope} ${used_targets} ${ARG_LIBS} Threads::Threads)
+  set(unity OFF)
+  if(TEV_UNITY AND "unity" IN_LIST marks)
+    set(unity ON)
+  endif()
+  if(sources)
+    tev_unity(${name} ${unity})
+  endif()
 
   if("tests-only" IN_LIST marks)
     if(sources)
@@ -121,6 +144,7 @@ function(tev_module name)
   if(support)
     add_library(${name}_testing STATIC ${support})
     tev_test_code(${name}_testing)
+    tev_unity(${name}_testing ${unity})
     set(scope PUBLIC)
   else()
     add_library(${name}_testing INTERFACE)
@@ -133,6 +157,9 @@ function(tev_module name)
     set(label gui)
   endif()
   tev_module_tests(${name} ${label} ${ARG_TEST_LIBS})
+  if(TARGET ${name}_tests)
+    tev_unity(${name}_tests ${unity})
+  endif()
 endfunction()
 
 # Test code is optimised for debugging (-Og) in the optimised builds: the

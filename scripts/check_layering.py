@@ -82,7 +82,7 @@ def read_modules(path):
             for used in uses:
                 if used not in modules:
                     raise ListError(f"{path}:{number}: '{folder}' uses '{used}', which is not listed above it")
-            unknown = marks - {"system", "tests-only"}
+            unknown = marks - {"system", "tests-only", "unity"}
             if unknown:
                 raise ListError(f"{path}:{number}: unknown mark {', '.join(sorted(unknown))}")
             module = Module(folder, uses, marks)
