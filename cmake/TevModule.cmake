@@ -42,6 +42,8 @@ set(TEV_MODULE_LIST ${CMAKE_CURRENT_LIST_DIR}/modules.txt)
 # Reads modules.txt into the global properties TEV_MODULES (the folders in
 # order), TEV_USES:<folder> and TEV_MARKS:<folder>.
 function(tev_read_modules)
+  # An edit of the list configures the tree again.
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TEV_MODULE_LIST})
   file(STRINGS ${TEV_MODULE_LIST} lines)
   set(folders)
   foreach(line IN LISTS lines)
