@@ -5,6 +5,7 @@
 #include "foundation/trace.h"
 #include "foundation/win32_dispatch.h"
 #include "foundation/zir_date.h"
+#include "gui/common_strings.h"
 #include "gui/wx_string.h"
 #include "platform/fault_report.h"
 #include "platform/files.h"
@@ -196,6 +197,7 @@ AppBase::~AppBase() { stop_services(); }
 bool AppBase::OnInit()
 {
     try {
+        register_string_sections();
         SetAppName(settings.program_name);
         SetVendorName("Quorrel");
         if (!before_services())

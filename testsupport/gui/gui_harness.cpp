@@ -7,6 +7,7 @@
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -20,16 +21,32 @@ namespace Tev::Testing {
 
 namespace {
 
+bool is_modifier(int key_code)
+{
+    return key_code == WXK_SHIFT || key_code == WXK_CONTROL || key_code == WXK_ALT || key_code == WXK_RAW_CONTROL ||
+           key_code == WXK_WINDOWS_LEFT || key_code == WXK_WINDOWS_RIGHT;
+}
+
 // Counts the events each window is handed, so that simulated input can wait
 // until its last event has been handled.
 class EventWatch : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
     {
-        if (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow))
+        if (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow)) {
             ++counts[{w, event.GetEventType()}];
+            // A modifier's release can come after the key it went with, so
+            // waiting for a key counts releases of other keys only.
+            // The release may reach another window than the press did (Tab
+            // moves the focus), so it is counted for all windows as one.
+            if (event.GetEventType() == wxEVT_KEY_UP && !is_modifier(static_cast<wxKeyEvent&>(event).GetKeyCode()))
+                ++counts[{nullptr, key_released}];
+        }
         return Event_Skip;
     }
+
+    // Stands for "a key other than a modifier was released".
+    static constexpr wxEventType key_released = -1;
 
     long count(const wxWindow* w, wxEventType type) const
     {
@@ -88,11 +105,6 @@ std::string current_test_name()
     return name;
 }
 
-bool is_modifier(int key_code)
-{
-    return key_code == WXK_SHIFT || key_code == WXK_CONTROL || key_code == WXK_ALT || key_code == WXK_RAW_CONTROL;
-}
-
 } // namespace
 
 int run_gui_tests(int argc, char** argv, wxApp* app)
@@ -108,6 +120,9 @@ int run_gui_tests(int argc, char** argv, wxApp* app)
         return 1;
     }
     wxSetAssertHandler(&fail_on_assert);
+    // The toolkit's error messages go to standard error: a message box would
+    // wait for a user who never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxEvtHandler::AddFilter(&watch());
     if (!wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "The test application did not initialise.\n");
@@ -168,7 +183,13 @@ bool focus(wxWindow* w)
         top->Raise();
     pump_until([&] { return top == nullptr || top->IsShownOnScreen(); });
     w->SetFocus();
-    return pump_until([&] { return wxWindow::FindFocus() == w; });
+    // A composite control passes the focus on to one of its parts.
+    return pump_until([&] {
+        wxWindow* focused = wxWindow::FindFocus();
+        while (focused != nullptr && focused != w)
+            focused = focused->GetParent();
+        return focused == w;
+    });
 }
 
 bool UserInput::move(wxWindow* w, wxPoint at)
@@ -216,11 +237,11 @@ bool UserInput::drag(wxWindow* w, wxPoint from, wxPoint to, int steps)
     return wait_for(w, wxEVT_LEFT_UP, ups);
 }
 
-bool UserInput::key(wxWindow* w, int key_code, int modifiers)
+bool UserInput::key(wxWindow*, int key_code, int modifiers)
 {
-    long before = watch().count(w, wxEVT_KEY_UP);
+    long before = watch().count(nullptr, EventWatch::key_released);
     simulator.Char(key_code, modifiers);
-    return wait_for(w, wxEVT_KEY_UP, before);
+    return wait_for(nullptr, EventWatch::key_released, before);
 }
 
 bool UserInput::type(wxWindow* w, const std::string& text)
@@ -235,7 +256,7 @@ bool UserInput::type(wxWindow* w, const std::string& text)
         } else if (c >= 'a' && c <= 'z') {
             code = c - 'a' + 'A';
         }
-        if (is_modifier(code) || !key(w, code, modifiers))
+        if (!key(w, code, modifiers))
             return false;
     }
     return true;
@@ -245,6 +266,10 @@ long events_seen(const wxWindow* w, wxEventType type) { return watch().count(w, 
 
 wxImage capture(wxWindow* w)
 {
+    // What is on the screen: paint whatever waits first.
+    w->Refresh();
+    w->Update();
+    pump_for(std::chrono::milliseconds(100));
     wxRect area = w->GetScreenRect();
     if (area.IsEmpty())
         return wxImage();

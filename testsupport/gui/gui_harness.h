@@ -36,7 +36,7 @@ bool pump_until(const std::function<bool()>& done,
 void pump_for(std::chrono::milliseconds duration);
 
 // Shows the top-level window of w, raises it and gives w the keyboard focus;
-// false when the focus did not arrive.
+// false when the focus did not arrive at w or one of its parts.
 bool focus(wxWindow* w);
 
 // Simulated user input through the X server, as a user's would arrive. Each
@@ -51,7 +51,8 @@ public:
     // Press at from, move to to in steps, release there.
     bool drag(wxWindow* w, wxPoint from, wxPoint to, int steps = 8);
     // Presses and releases one key (wxKeyCode or a character) with the
-    // modifiers (wxMOD_*) on the focused window.
+    // modifiers (wxMOD_*) on the focused window (w is the window meant to
+    // have it); returns once some window has handled the release.
     bool key(wxWindow* w, int key_code, int modifiers = wxMOD_NONE);
     // Types the text (ASCII) into w, which gets the focus first.
     bool type(wxWindow* w, const std::string& text);

@@ -1,0 +1,45 @@
+#include "gui/common_strings.h"
+
+namespace Tev::Gui {
+
+namespace {
+
+const LocalStringLoader::EnglishRow common_table[] = {
+    {common_ok, "&Ok", nullptr},
+    {common_cancel, "&Cancel", nullptr},
+    {common_print, "&Print", nullptr},
+    {common_forward, "&Forward", nullptr},
+    {common_back, "&Back", nullptr},
+    {common_save, "&Save", nullptr},
+    {common_apply, "&Apply", nullptr},
+    {common_yes, "&Yes", nullptr},
+    {common_no, "&No", nullptr},
+    {common_connect, "&Connect", nullptr},
+    {common_disconnect, "&Disconnect", nullptr},
+    {common_milliseconds, "milliseconds", nullptr},
+    {common_seconds, "seconds", nullptr},
+    {common_minutes, "minutes", nullptr},
+    {common_hours, "hours", nullptr},
+    {common_days, "days", nullptr},
+    {common_weeks, "weeks", nullptr},
+    {common_true, "True", nullptr},
+    {common_false, "False", nullptr},
+    {common_use_ip_connection, "Use &IP Connection", nullptr},
+    {common_refresh, "Refresh", nullptr},
+    {common_edit, "Edit", nullptr},
+    {common_show, "Show", nullptr},
+    {0, nullptr, nullptr},
+};
+
+} // namespace
+
+const LocalStringLoader& common_strings()
+{
+    // Built on the first call, which registers it; never destroyed.
+    static auto* section = new LocalStringLoader("redorur", "2.38", "common", common_table);
+    return *section;
+}
+
+void register_string_sections() { common_strings(); }
+
+} // namespace Tev::Gui

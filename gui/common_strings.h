@@ -1,0 +1,44 @@
+// The string section "common" (project "redorur", version "2.38") that the
+// shared controls and dialogs of every program take their button captions and
+// common words from, and the one call that registers the GUI module's string
+// sections at start-up (AppBase makes it before anything else).
+#pragma once
+
+#include "foundation/local_strings.h"
+
+namespace Tev::Gui {
+
+// The ids of the section's texts that the code names.
+enum CommonText : uint4 {
+    common_ok = 1,
+    common_cancel = 2,
+    common_print = 3,
+    common_forward = 4,
+    common_back = 5,
+    common_save = 6,
+    common_apply = 7,
+    common_yes = 8,
+    common_no = 9,
+    common_connect = 10,
+    common_disconnect = 11,
+    common_milliseconds = 13,
+    common_seconds = 14,
+    common_minutes = 15,
+    common_hours = 16,
+    common_days = 17,
+    common_weeks = 18,
+    common_true = 32,
+    common_false = 33,
+    common_use_ip_connection = 34,
+    common_refresh = 36,
+    common_edit = 40,
+    common_show = 41,
+};
+
+// Registers the GUI module's sections; later calls do nothing.
+void register_string_sections();
+
+// The section (registered by the first call of either function).
+const LocalStringLoader& common_strings();
+
+} // namespace Tev::Gui

@@ -1,0 +1,375 @@
+#include "gui/controls.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include <algorithm>
+
+namespace Tev::Gui {
+
+namespace {
+
+void send_focus(wxWindow* control, wxEventType type)
+{
+    wxWindow* parent = control->GetParent();
+    if (parent == nullptr)
+        return;
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(parent);
+    parent->GetEventHandler()->ProcessEvent(event);
+}
+
+void put_on_clipboard(const wxString& text)
+{
+    if (text.empty() || !wxTheClipboard->Open())
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+}
+
+} // namespace
+
+void report_focus(wxWindow* control, wxWindow* source)
+{
+    if (source == nullptr)
+        source = control;
+    source->Bind(wxEVT_SET_FOCUS, [control](wxFocusEvent& event) {
+        send_focus(control, wxEVT_COMMAND_SET_FOCUS);
+        event.Skip();
+    });
+    source->Bind(wxEVT_KILL_FOCUS, [control](wxFocusEvent& event) {
+        send_focus(control, wxEVT_COMMAND_KILL_FOCUS);
+        event.Skip();
+    });
+}
+
+// ---- MyTextCtrl ---------------------------------------------------------------
+
+MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& position,
+                       const wxSize& size, long style, const wxValidator& validator, const wxString& name)
+    : wxTextCtrl(parent, id, value, position, size, style, validator, name)
+{
+    report_focus(this);
+    Bind(wxEVT_CHAR, &MyTextCtrl::on_char, this);
+    Bind(wxEVT_KEY_DOWN, &MyTextCtrl::on_key_down, this);
+}
+
+void MyTextCtrl::set_char_filter(const wxString& list, FilterMode filter_mode)
+{
+    characters.clear();
+    for (wxUniChar c : list)
+        characters.push_back(c.GetValue());
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    mode = filter_mode;
+}
+
+bool MyTextCtrl::accepts(wxUniChar c) const
+{
+    if (characters.empty())
+        return true;
+    bool listed = std::binary_search(characters.begin(), characters.end(), c.GetValue());
+    return mode == FilterMode::include ? listed : !listed;
+}
+
+wxString MyTextCtrl::filtered(const wxString& text) const
+{
+    wxString result;
+    for (wxUniChar c : text)
+        if (accepts(c))
+            result += c;
+    return result;
+}
+
+void MyTextCtrl::on_char(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_BACK:
+    case WXK_DELETE:
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_LEFT:
+    case WXK_RIGHT:
+        event.Skip();
+        return;
+    default:
+        break;
+    }
+    if (event.ControlDown() || event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    wxChar c = event.GetUnicodeKey();
+    if (c == WXK_NONE || accepts(c))
+        event.Skip();
+    // A refused character is swallowed without a sound.
+}
+
+void MyTextCtrl::copy_selection()
+{
+    long from = 0;
+    long to = 0;
+    GetSelection(&from, &to);
+    if (from != to)
+        put_on_clipboard(GetRange(from, to));
+}
+
+void MyTextCtrl::on_key_down(wxKeyEvent& event)
+{
+    int key = event.GetKeyCode();
+    bool clipboard_key = key == 'C' || key == 'X' || key == 'V';
+    if (!event.ControlDown() || event.AltDown() || event.ShiftDown() || !clipboard_key) {
+        event.Skip();
+        return;
+    }
+    long from = 0;
+    long to = 0;
+    GetSelection(&from, &to);
+    if (key == 'C') {
+        copy_selection();
+    } else if (key == 'X') {
+        if (from != to) {
+            copy_selection();
+            Remove(from, to);
+            SetInsertionPoint(from);
+        }
+    } else if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        bool got = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
+        wxTheClipboard->Close();
+        if (got) {
+            wxString text = filtered(data.GetText());
+            if (from != to)
+                Remove(from, to);
+            long at = GetInsertionPoint();
+            WriteText(text);
+            SetInsertionPoint(at + static_cast<long>(text.length()));
+        }
+    }
+}
+
+// ---- Plain wrappers ------------------------------------------------------------
+
+MyButton::MyButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& position,
+                   const wxSize& size, long style, const wxValidator& validator, const wxString& name)
+    : wxButton(parent, id, label, position, size, style, validator, name)
+{
+    report_focus(this);
+}
+
+MyCheckBox::MyCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& position,
+                       const wxSize& size, long, const wxValidator& validator, const wxString& name)
+    : wxCheckBox(parent, id, label, position, size, wxTRANSPARENT_WINDOW | wxNO_BORDER, validator, name)
+{
+    report_focus(this);
+}
+
+MyListCtrl::MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+                       const wxValidator& validator, const wxString& name)
+    : wxListCtrl(parent, id, position, size, style, validator, name)
+{
+    report_focus(this);
+}
+
+MySpinButton::MySpinButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
+                           long style, const wxString& name)
+    : wxSpinButton(parent, id, position, size, style, name)
+{
+    SetRange(0, 100);
+    report_focus(this);
+}
+
+MyBitmapButton::MyBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& position,
+                               const wxSize& size, long style, const wxValidator& validator,
+                               const wxString& name)
+    : wxBitmapButton(parent, id, bitmap, position, size, style, validator, name)
+{
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+}
+
+// ---- MyChoice -----------------------------------------------------------------
+
+MyChoice::MyChoice(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, int count,
+                   const wxString items[], long style, const wxValidator& validator, const wxString& name)
+    : wxChoice(parent, id, position, size, count, items, style, validator, name)
+{
+    data.resize(GetCount(), no_data);
+    // The size worked out while the base was being built did not use ours.
+    InvalidateBestSize();
+    // Some toolkits hand the focus to an inner part of the choice and send
+    // the choice no focus events: idle time notices the change instead.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        note_focus(true);
+        event.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        note_focus(false);
+        event.Skip();
+    });
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        wxWindow* focused = FindFocus();
+        while (focused != nullptr && focused != this)
+            focused = focused->GetParent();
+        note_focus(focused == this);
+        event.Skip();
+    });
+}
+
+void MyChoice::note_focus(bool now_focused)
+{
+    if (now_focused == focused)
+        return;
+    focused = now_focused;
+    send_focus(this, focused ? wxEVT_COMMAND_SET_FOCUS : wxEVT_COMMAND_KILL_FOCUS);
+}
+
+void MyChoice::add_choice(const wxString& label, int value)
+{
+    unsigned int item = Append(label);
+    if (item < data.size())
+        data[item] = value;
+    if (GetParent() != nullptr)
+        GetParent()->Layout();
+}
+
+int MyChoice::get_selected_data() const
+{
+    int selected = GetSelection();
+    if (selected == wxNOT_FOUND || static_cast<std::size_t>(selected) >= data.size())
+        return -1;
+    return data[static_cast<std::size_t>(selected)];
+}
+
+void MyChoice::select_by_data(int value)
+{
+    auto found = std::find(data.begin(), data.end(), value);
+    if (found != data.end())
+        SetSelection(static_cast<int>(found - data.begin()));
+}
+
+int MyChoice::get_data(unsigned int item) const { return item < data.size() ? data[item] : no_data; }
+
+int MyChoice::DoInsertItems(const wxArrayStringsAdapter& items, unsigned int position, void** client_data,
+                            wxClientDataType type)
+{
+    int last = wxChoice::DoInsertItems(items, position, client_data, type);
+    if (last != wxNOT_FOUND) {
+        // Sorted choices put items where they belong; appended ones go last.
+        std::size_t at = std::min<std::size_t>(position, data.size());
+        if (HasFlag(wxCB_SORT))
+            at = static_cast<std::size_t>(last);
+        data.insert(data.begin() + static_cast<std::ptrdiff_t>(std::min(at, data.size())), items.GetCount(),
+                    no_data);
+    }
+    return last;
+}
+
+void MyChoice::DoClear()
+{
+    data.clear();
+    wxChoice::DoClear();
+}
+
+void MyChoice::DoDeleteOneItem(unsigned int item)
+{
+    if (item < data.size())
+        data.erase(data.begin() + item);
+    wxChoice::DoDeleteOneItem(item);
+}
+
+wxSize MyChoice::DoGetBestSize() const
+{
+    int widest = 0;
+    for (unsigned int i = 0; i < GetCount(); ++i) {
+        int width = 0;
+        GetTextExtent(GetString(i), &width, nullptr);
+        widest = std::max(widest, width);
+    }
+    int height = GetSize().y;
+    if (height <= 0)
+        height = wxChoice::DoGetBestSize().y;
+    return wxSize(std::max(50, widest + 50), height);
+}
+
+// ---- MyGrid -------------------------------------------------------------------
+
+MyGrid::MyGrid(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+               const wxString& name)
+    : wxGrid(parent, id, position, size, style, name)
+{
+    // The focus goes to the grid's cell window.
+    report_focus(this, GetGridWindow());
+    Bind(wxEVT_KEY_DOWN, &MyGrid::on_key_down, this);
+    Bind(wxEVT_KEY_UP, &MyGrid::on_key_up, this);
+}
+
+void MyGrid::set_hide_highlight(bool hide)
+{
+    hide_highlight = hide;
+    Refresh();
+}
+
+void MyGrid::DrawCellHighlight(wxDC& dc, const wxGridCellAttr* attr)
+{
+    if (!hide_highlight)
+        wxGrid::DrawCellHighlight(dc, attr);
+}
+
+void MyGrid::on_key_down(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_SHIFT:
+        shift_down = true;
+        break;
+    case WXK_ALT:
+        alt_down = true;
+        break;
+    case WXK_CONTROL:
+        ctrl_down = true;
+        break;
+    case WXK_TAB:
+        if (!alt_down && !ctrl_down && GetParent() != nullptr) {
+            const wxWindowList& siblings = GetParent()->GetChildren();
+            std::vector<wxWindow*> order(siblings.begin(), siblings.end());
+            auto self = std::find(order.begin(), order.end(), static_cast<wxWindow*>(this));
+            if (self != order.end()) {
+                std::size_t count = order.size();
+                std::size_t at = static_cast<std::size_t>(self - order.begin());
+                bool backward = shift_down || event.ShiftDown();
+                for (std::size_t step = 1; step <= count; ++step) {
+                    std::size_t next = backward ? (at + count - step) % count : (at + step) % count;
+                    wxWindow* candidate = order[next];
+                    if (candidate->IsShown() && candidate->IsEnabled()) {
+                        candidate->SetFocus();
+                        break;
+                    }
+                }
+            }
+            return;   // Tab is consumed
+        }
+        break;
+    default:
+        break;
+    }
+    event.Skip();
+}
+
+void MyGrid::on_key_up(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_SHIFT:
+        shift_down = false;
+        break;
+    case WXK_ALT:
+        alt_down = false;
+        break;
+    case WXK_CONTROL:
+        ctrl_down = false;
+        break;
+    default:
+        break;
+    }
+    event.Skip();
+}
+
+} // namespace Tev::Gui

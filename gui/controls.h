@@ -1,0 +1,155 @@
+// Thin wrappers around the toolkit's controls, from which the programs build
+// their panels. Every wrapper tells its parent when it gains or loses the
+// keyboard focus: the parent's handler gets a wxEVT_COMMAND_SET_FOCUS or
+// wxEVT_COMMAND_KILL_FOCUS command event with the control's id (and the
+// parent as event object) at once, and the focus event then goes on to the
+// toolkit. Panels use it to show help for the focused setting and to check a
+// value when the user leaves it.
+//
+// Some wrappers add more: MyTextCtrl filters typed and pasted characters and
+// does its own cut, copy and paste; MyChoice keeps an integer for each item;
+// MyGrid moves the focus on with Tab.
+#pragma once
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+
+#include <climits>
+#include <vector>
+
+namespace Tev::Gui {
+
+// Sends source's focus changes to control's parent as command events with
+// control's id. Composite controls pass their parts as source.
+void report_focus(wxWindow* control, wxWindow* source = nullptr);
+
+class MyTextCtrl : public wxTextCtrl {
+public:
+    enum class FilterMode { exclude, include };
+
+    MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value = wxString(),
+               const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+               const wxValidator& validator = wxDefaultValidator, const wxString& name = wxTextCtrlNameStr);
+
+    // The characters typed or pasted characters are checked against: in
+    // include mode only they pass, in exclude mode all but they. An empty
+    // list lets everything pass.
+    void set_char_filter(const wxString& characters, FilterMode mode);
+    // Whether the filter lets the character in.
+    bool accepts(wxUniChar c) const;
+    // The text without the characters the filter refuses.
+    wxString filtered(const wxString& text) const;
+
+private:
+    void on_char(wxKeyEvent& event);
+    void on_key_down(wxKeyEvent& event);
+    void copy_selection();
+
+    std::vector<wxUniChar::value_type> characters;   // sorted
+    FilterMode mode = FilterMode::exclude;
+};
+
+class MyButton : public wxButton {
+public:
+    MyButton(wxWindow* parent, wxWindowID id, const wxString& label = wxString(),
+             const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+             const wxValidator& validator = wxDefaultValidator, const wxString& name = wxButtonNameStr);
+};
+
+// Always transparent and without a border, whatever style the caller gives.
+class MyCheckBox : public wxCheckBox {
+public:
+    MyCheckBox(wxWindow* parent, wxWindowID id, const wxString& label = wxString(),
+               const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+               const wxValidator& validator = wxDefaultValidator, const wxString& name = wxCheckBoxNameStr);
+};
+
+class MyListCtrl : public wxListCtrl {
+public:
+    MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize, long style = wxLC_ICON,
+               const wxValidator& validator = wxDefaultValidator, const wxString& name = wxListCtrlNameStr);
+};
+
+// Range 0 to 100 until set.
+class MySpinButton : public wxSpinButton {
+public:
+    MySpinButton(wxWindow* parent, wxWindowID id, const wxPoint& position = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = wxSP_VERTICAL,
+                 const wxString& name = wxS("wxSpinButton"));
+};
+
+// A choice whose items carry an int each (2147483647 for an item added
+// without one); the data follow the items through every insertion, deletion
+// and clearing, whichever call makes it.
+class MyChoice : public wxChoice {
+public:
+    static constexpr int no_data = INT_MAX;
+
+    MyChoice(wxWindow* parent, wxWindowID id, const wxPoint& position = wxDefaultPosition,
+             const wxSize& size = wxDefaultSize, int count = 0, const wxString items[] = nullptr, long style = 0,
+             const wxValidator& validator = wxDefaultValidator, const wxString& name = wxChoiceNameStr);
+
+    // Appends an item and lets the parent lay itself out again.
+    void add_choice(const wxString& label, int data = no_data);
+    // The selected item's data; -1 when nothing is selected.
+    int get_selected_data() const;
+    // Selects the first item with that data; leaves the selection when none has it.
+    void select_by_data(int value);
+    int get_data(unsigned int item) const;
+
+protected:
+    int DoInsertItems(const wxArrayStringsAdapter& items, unsigned int position, void** client_data,
+                      wxClientDataType type) override;
+    void DoClear() override;
+    void DoDeleteOneItem(unsigned int item) override;
+    // Wide enough for the widest label and 50 pixels more, at least 50.
+    wxSize DoGetBestSize() const override;
+
+private:
+    void note_focus(bool now_focused);
+
+    std::vector<int> data;
+    bool focused = false;
+};
+
+// Tab (without Alt or Ctrl) moves the focus to the next sibling that is shown
+// and enabled (Shift+Tab: the previous one), wrapping at the ends of the
+// parent's children. The current-cell highlight can be hidden.
+class MyGrid : public wxGrid {
+public:
+    MyGrid(wxWindow* parent, wxWindowID id, const wxPoint& position = wxDefaultPosition,
+           const wxSize& size = wxDefaultSize, long style = wxWANTS_CHARS, const wxString& name = wxGridNameStr);
+
+    void set_hide_highlight(bool hide);
+    bool get_hide_highlight() const { return hide_highlight; }
+
+protected:
+    void DrawCellHighlight(wxDC& dc, const wxGridCellAttr* attr) override;
+
+private:
+    void on_key_down(wxKeyEvent& event);
+    void on_key_up(wxKeyEvent& event);
+
+    bool shift_down = false;
+    bool alt_down = false;
+    bool ctrl_down = false;
+    bool hide_highlight = false;
+};
+
+// A bitmap button that ignores background erasing, so it does not flicker.
+class MyBitmapButton : public wxBitmapButton {
+public:
+    MyBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
+                   const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                   long style = wxBU_AUTODRAW, const wxValidator& validator = wxDefaultValidator,
+                   const wxString& name = wxButtonNameStr);
+};
+
+} // namespace Tev::Gui

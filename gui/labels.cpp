@@ -1,0 +1,104 @@
+#include "gui/labels.h"
+
+#include "gui/browser.h"
+
+#include <wx/dcclient.h>
+#include <wx/sizer.h>
+
+namespace Tev::Gui {
+
+MyStaticText::MyStaticText(wxWindow* parent, wxWindowID id, const wxString& text, const wxString& tip,
+                           const wxPoint& position, const wxSize& size)
+    : wxPanel(parent, id, position, size, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"))
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    label = new wxStaticText(this, label_id, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
+    row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+    if (!tip.empty()) {
+        marker = new wxStaticText(this, marker_id, wxString(wxS(" ")) + wxUniChar(0x1F6C8));
+        wxFont font = marker->GetFont();
+        font.SetPointSize(font.GetPointSize() * 2);
+        marker->SetFont(font);
+        marker->SetToolTip(tip);
+        row->Add(marker, 0, wxALIGN_CENTER_VERTICAL);
+    }
+    SetSizerAndFit(row);
+}
+
+TransparentLabel::TransparentLabel(const wxString& text, wxWindow* parent, wxWindowID id, const wxPoint& position,
+                                   const wxSize& size, long, const wxString& name)
+    : label(text)
+{
+    // Transparency has to be asked for before the window exists.
+    SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
+    Create(parent, id, position, size, wxTRANSPARENT_WINDOW | wxNO_BORDER | wxCLIP_CHILDREN, wxDefaultValidator,
+           name);
+    wxFont font = parent->GetFont();
+    measure(font);
+    wxControl::SetFont(font);
+    text_colour = GetForegroundColour();
+    SetInitialSize(size);
+    Bind(wxEVT_PAINT, &TransparentLabel::on_paint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+}
+
+void TransparentLabel::measure(const wxFont& font)
+{
+    int width = 0;
+    int height = 0;
+    GetTextExtent(label, &width, &height, nullptr, nullptr, &font);
+    best_size = wxSize(width, height);
+    InvalidateBestSize();
+}
+
+bool TransparentLabel::SetFont(const wxFont& font)
+{
+    measure(font);
+    return wxControl::SetFont(font);
+}
+
+void TransparentLabel::SetLabel(const wxString& text)
+{
+    label = text;
+    measure(GetFont());
+    Refresh();
+}
+
+void TransparentLabel::on_paint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(text_colour);
+    dc.DrawText(label, 0, 0);
+}
+
+Hyperlink::Hyperlink(const wxString& target, const wxString& text, wxWindow* parent, wxWindowID id,
+                     const wxPoint& position, const wxSize& size, long style, const wxString& name)
+    : TransparentLabel(text, parent, id, position, size, style, name), address(target)
+{
+    SetCursor(wxCursor(wxCURSOR_HAND));
+    SetForegroundColour(*wxBLUE);
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        SetForegroundColour(*wxRED);
+        Refresh();
+        event.Skip();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        SetForegroundColour(*wxBLUE);
+        Refresh();
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        open_in_browser(address);
+        event.Skip();
+    });
+}
+
+void Hyperlink::on_paint(wxPaintEvent& event)
+{
+    set_text_colour(GetForegroundColour());
+    TransparentLabel::on_paint(event);
+}
+
+} // namespace Tev::Gui

@@ -1,0 +1,454 @@
+#include "gui/controls.h"
+
+#include "gui/browser.h"
+#include "gui/common_strings.h"
+#include "gui/html_window.h"
+#include "gui/labels.h"
+#include "gui/message_box.h"
+#include "testsupport/gui/gui_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tev::Gui;
+using Tev::Testing::pump_until;
+using Tev::Testing::UserInput;
+
+namespace {
+
+struct FocusReport {
+    wxEventType type;
+    int id;
+    wxObject* object;
+};
+
+// A frame whose panel holds the controls under test and records the focus
+// reports that reach it.
+class Panel : public ::testing::Test {
+protected:
+    Panel()
+    {
+        Tev::Gui::register_string_sections();
+        frame = new wxFrame(nullptr, wxID_ANY, "controls", wxPoint(20, 20), wxSize(500, 400));
+        panel = new wxPanel(frame);
+        // Focus events may still come after the test; the list outlives it.
+        auto record = [reports = reports](wxCommandEvent& event) {
+            reports->push_back({event.GetEventType(), event.GetId(), event.GetEventObject()});
+        };
+        panel->Bind(wxEVT_COMMAND_SET_FOCUS, record);
+        panel->Bind(wxEVT_COMMAND_KILL_FOCUS, record);
+        frame->Show();
+    }
+
+    ~Panel() override { frame->Destroy(); }
+
+    // Lays the panel's children out in a column.
+    void lay_out()
+    {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        for (wxWindow* child : panel->GetChildren())
+            column->Add(child, 0, wxEXPAND | wxALL, 4);
+        panel->SetSizer(column);
+        frame->Layout();
+        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+    }
+
+    bool reported(wxEventType type, int id) const
+    {
+        for (const FocusReport& r : *reports)
+            if (r.type == type && r.id == id && r.object == panel)
+                return true;
+        return false;
+    }
+
+    wxFrame* frame;
+    wxPanel* panel;
+    std::shared_ptr<std::vector<FocusReport>> reports = std::make_shared<std::vector<FocusReport>>();
+    UserInput input;
+};
+
+wxString clipboard_text()
+{
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+            text = data.GetText();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+void set_clipboard(const wxString& text)
+{
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+}
+
+// Whether the control left the key to the toolkit.
+bool key_passed_on(wxWindow* w, int key_code, bool ctrl, bool shift, bool alt)
+{
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key_code;
+    event.SetControlDown(ctrl);
+    event.SetShiftDown(shift);
+    event.SetAltDown(alt);
+    event.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(event);
+    return event.GetSkipped();
+}
+
+} // namespace
+
+TEST_F(Panel, EveryWrapperReportsItsFocusToItsParent)
+{
+    struct Case {
+        const char* name;
+        std::function<wxWindow*(wxWindow* parent, wxWindowID id)> make;
+    };
+    const Case cases[] = {
+        {"MyTextCtrl", [](wxWindow* p, wxWindowID id) { return new MyTextCtrl(p, id, "text"); }},
+        {"MyButton", [](wxWindow* p, wxWindowID id) { return new MyButton(p, id, "button"); }},
+        {"MyCheckBox", [](wxWindow* p, wxWindowID id) { return new MyCheckBox(p, id, "check"); }},
+        {"MyChoice",
+         [](wxWindow* p, wxWindowID id) {
+             auto* choice = new MyChoice(p, id);
+             choice->add_choice("one", 1);
+             return choice;
+         }},
+        {"MyListCtrl",
+         [](wxWindow* p, wxWindowID id) {
+             return new MyListCtrl(p, id, wxDefaultPosition, wxSize(100, 60), wxLC_LIST);
+         }},
+        {"MyGrid",
+         [](wxWindow* p, wxWindowID id) {
+             auto* grid = new MyGrid(p, id, wxDefaultPosition, wxSize(200, 80));
+             grid->CreateGrid(2, 2);
+             return grid;
+         }},
+        {"MySpinButton", [](wxWindow* p, wxWindowID id) { return new MySpinButton(p, id); }},
+        {"MyHtmlWindow",
+         [](wxWindow* p, wxWindowID id) { return new MyHtmlWindow(p, id, wxDefaultPosition, wxSize(100, 60)); }},
+    };
+    wxWindowID id = 7001;
+    for (const Case& c : cases) {
+        panel->DestroyChildren();
+        reports->clear();
+        wxWindow* control = c.make(panel, id);
+        auto* other = new wxTextCtrl(panel, wxID_ANY, "other");
+        lay_out();
+        ASSERT_TRUE(Tev::Testing::focus(control)) << c.name;
+        EXPECT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_SET_FOCUS, id); })) << c.name;
+        ASSERT_TRUE(Tev::Testing::focus(other)) << c.name;
+        EXPECT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_KILL_FOCUS, id); })) << c.name;
+        ++id;
+    }
+}
+
+TEST_F(Panel, MyTextCtrlFiltersTypedCharacters)
+{
+    struct Case {
+        const char* name;
+        const char* list;
+        MyTextCtrl::FilterMode mode;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"include digits and the minus", "0123456789-", MyTextCtrl::FilterMode::include, "a1-b2", "1-2"},
+        {"exclude minus and full stop", "-.", MyTextCtrl::FilterMode::exclude, "a-b.c", "abc"},
+        {"an empty list lets all pass", "", MyTextCtrl::FilterMode::include, "x-1.", "x-1."},
+    };
+    for (const Case& c : cases) {
+        panel->DestroyChildren();
+        auto* text = new MyTextCtrl(panel, wxID_ANY);
+        text->set_char_filter(c.list, c.mode);
+        lay_out();
+        ASSERT_TRUE(input.type(text, c.typed)) << c.name;
+        EXPECT_EQ(text->GetValue(), c.expected) << c.name;
+    }
+
+    // Editing keys pass whatever the list says.
+    panel->DestroyChildren();
+    auto* digits = new MyTextCtrl(panel, wxID_ANY);
+    digits->set_char_filter("0123456789", MyTextCtrl::FilterMode::include);
+    lay_out();
+    ASSERT_TRUE(input.type(digits, "123"));
+    ASSERT_TRUE(input.key(digits, WXK_LEFT));
+    ASSERT_TRUE(input.key(digits, WXK_BACK));
+    ASSERT_TRUE(input.key(digits, WXK_HOME));
+    ASSERT_TRUE(input.key(digits, WXK_DELETE));
+    EXPECT_EQ(digits->GetValue(), "3");
+}
+
+TEST_F(Panel, MyTextCtrlPastesWhatTheFilterLetsIn)
+{
+    struct Case {
+        const char* name;
+        const char* list;
+        MyTextCtrl::FilterMode mode;
+        const char* clipboard;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"include digits and the minus", "0123456789-", MyTextCtrl::FilterMode::include, "a1-b2", "[1-2]"},
+        {"exclude minus and plus", "-+", MyTextCtrl::FilterMode::exclude, "a-b+c", "[abc]"},
+        {"no list", "", MyTextCtrl::FilterMode::exclude, "a-b+c", "[a-b+c]"},
+    };
+    for (const Case& c : cases) {
+        panel->DestroyChildren();
+        auto* text = new MyTextCtrl(panel, wxID_ANY, "[xx]");
+        text->set_char_filter(c.list, c.mode);
+        lay_out();
+        set_clipboard(c.clipboard);
+        ASSERT_TRUE(Tev::Testing::focus(text));
+        text->SetSelection(1, 3);   // the selection is replaced
+        ASSERT_TRUE(input.key(text, 'V', wxMOD_CONTROL)) << c.name;
+        EXPECT_EQ(text->GetValue(), c.expected) << c.name;
+        EXPECT_EQ(text->GetInsertionPoint(), static_cast<long>(wxString(c.expected).length() - 1))
+            << c.name << ": the insertion point follows the pasted text";
+    }
+}
+
+TEST_F(Panel, MyTextCtrlCutsAndCopiesItsSelection)
+{
+    auto* text = new MyTextCtrl(panel, wxID_ANY, "abcd");
+    lay_out();
+    ASSERT_TRUE(Tev::Testing::focus(text));
+
+    set_clipboard("untouched");
+    text->SetInsertionPoint(2);
+    ASSERT_TRUE(input.key(text, 'C', wxMOD_CONTROL));
+    EXPECT_EQ(clipboard_text(), "untouched") << "nothing selected: the clipboard stays";
+
+    text->SetSelection(1, 3);
+    ASSERT_TRUE(input.key(text, 'C', wxMOD_CONTROL));
+    EXPECT_EQ(clipboard_text(), "bc");
+    EXPECT_EQ(text->GetValue(), "abcd");
+
+    text->SetSelection(1, 3);
+    ASSERT_TRUE(input.key(text, 'X', wxMOD_CONTROL));
+    EXPECT_EQ(clipboard_text(), "bc");
+    EXPECT_EQ(text->GetValue(), "ad");
+    EXPECT_EQ(text->GetInsertionPoint(), 1);
+
+    // Which key combinations the control keeps for itself.
+    struct Key {
+        int code;
+        bool ctrl, shift, alt;
+        bool passed_on;
+    };
+    const Key keys[] = {
+        {'C', true, false, false, false}, {'X', true, false, false, false}, {'V', true, false, false, false},
+        {'V', true, true, false, true},   {'V', true, false, true, true},   {'V', false, false, false, true},
+        {'A', true, false, false, true},
+    };
+    for (const Key& k : keys)
+        EXPECT_EQ(key_passed_on(text, k.code, k.ctrl, k.shift, k.alt), k.passed_on)
+            << char(k.code) << " ctrl " << k.ctrl << " shift " << k.shift << " alt " << k.alt;
+}
+
+TEST_F(Panel, MyChoiceKeepsItsValuesWithItsItems)
+{
+    auto* choice = new MyChoice(panel, wxID_ANY);
+    lay_out();
+    EXPECT_EQ(choice->get_selected_data(), -1) << "empty";
+    EXPECT_EQ(choice->GetBestSize().x, 50) << "at least 50 wide";
+
+    choice->add_choice("without data");
+    choice->add_choice("five", 5);
+    choice->add_choice("minus one", -1);
+    EXPECT_EQ(choice->get_data(0), 2147483647);
+    EXPECT_EQ(choice->get_selected_data(), -1) << "nothing selected yet";
+
+    choice->select_by_data(5);
+    EXPECT_EQ(choice->GetSelection(), 1);
+    EXPECT_EQ(choice->get_selected_data(), 5);
+    choice->select_by_data(99);
+    EXPECT_EQ(choice->GetSelection(), 1) << "a value no item has leaves the selection";
+
+    choice->Insert("first", 0);   // the toolkit's own insertion keeps the data in step
+    EXPECT_EQ(choice->get_data(0), 2147483647);
+    EXPECT_EQ(choice->get_data(2), 5);
+    choice->Delete(2);
+    EXPECT_EQ(choice->get_data(2), -1);
+    choice->select_by_data(-1);
+    EXPECT_EQ(choice->GetStringSelection(), "minus one");
+
+    int widest = 0;
+    choice->GetTextExtent("without data", &widest, nullptr);
+    EXPECT_EQ(choice->GetBestSize().x, widest + 50);
+
+    choice->Clear();
+    EXPECT_EQ(choice->GetCount(), 0u);
+    EXPECT_EQ(choice->get_selected_data(), -1);
+    choice->add_choice("again", 8);
+    EXPECT_EQ(choice->get_data(0), 8) << "no data left over from before the clearing";
+}
+
+TEST_F(Panel, TabInMyGridMovesToTheNextUsableSiblingAndWraps)
+{
+    auto* first = new wxTextCtrl(panel, wxID_ANY, "first");
+    auto* grid = new MyGrid(panel, wxID_ANY, wxDefaultPosition, wxSize(200, 80));
+    grid->CreateGrid(2, 2);
+    auto* hidden = new wxTextCtrl(panel, wxID_ANY, "hidden");
+    auto* disabled = new wxTextCtrl(panel, wxID_ANY, "disabled");
+    auto* last = new wxTextCtrl(panel, wxID_ANY, "last");
+    lay_out();
+    hidden->Hide();
+    disabled->Disable();
+
+    struct Case {
+        const char* name;
+        int modifiers;
+        wxWindow* expected;
+    };
+    for (const Case& c : {Case{"Tab skips the hidden and the disabled", wxMOD_NONE, last},
+                          Case{"Shift+Tab goes back", wxMOD_SHIFT, first}}) {
+        ASSERT_TRUE(Tev::Testing::focus(grid)) << c.name;
+        input.key(grid->GetGridWindow(), WXK_TAB, c.modifiers);
+        EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == c.expected; })) << c.name;
+    }
+
+    last->Hide();
+    ASSERT_TRUE(Tev::Testing::focus(grid));
+    input.key(grid->GetGridWindow(), WXK_TAB);
+    EXPECT_TRUE(pump_until([&] { return wxWindow::FindFocus() == first; })) << "wraps to the first";
+}
+
+TEST_F(Panel, MyStaticTextShowsItsTipBehindAMarker)
+{
+    auto* with_tip = new MyStaticText(panel, wxID_ANY, "Baud rate", "How fast the port runs");
+    auto* plain = new MyStaticText(panel, wxID_ANY, "Name");
+    lay_out();
+    EXPECT_EQ(with_tip->GetName(), "panel");
+    EXPECT_EQ(with_tip->get_label()->GetId(), MyStaticText::label_id);
+    EXPECT_EQ(with_tip->get_label()->GetName(), "staticText");
+    ASSERT_NE(with_tip->get_marker(), nullptr);
+    EXPECT_EQ(with_tip->get_marker()->GetId(), MyStaticText::marker_id);
+    EXPECT_EQ(with_tip->get_marker()->GetLabel(), wxString(" ") + wxUniChar(0x1F6C8));
+    EXPECT_EQ(with_tip->get_marker()->GetToolTipText(), "How fast the port runs");
+    EXPECT_EQ(with_tip->get_marker()->GetFont().GetPointSize(), 2 * with_tip->get_label()->GetFont().GetPointSize());
+    EXPECT_EQ(plain->get_marker(), nullptr);
+}
+
+TEST_F(Panel, TransparentLabelDrawsItsTextOverTheParentsBackground)
+{
+    panel->SetBackgroundColour(wxColour(200, 220, 240));
+    auto* label = new TransparentLabel("Station 12", panel, wxID_ANY, wxPoint(10, 10));
+    int width = 0;
+    int height = 0;
+    panel->GetTextExtent("Station 12", &width, &height);
+    EXPECT_EQ(label->GetBestSize(), wxSize(width, height));
+
+    wxFont big = label->GetFont();
+    big.SetPointSize(big.GetPointSize() * 2);
+    label->SetFont(big);
+    EXPECT_GT(label->GetBestSize().x, width) << "a new font measures the label again";
+    label->SetSize(label->GetBestSize());
+    panel->Refresh();
+    pump_until([] { return false; }, std::chrono::milliseconds(200));
+    wxImage shot = Tev::Testing::capture(label);
+    EXPECT_FALSE(Tev::Testing::is_blank(shot)) << "the text was drawn";
+    Tev::Testing::save_screenshot(frame, "transparent-label");
+}
+
+TEST_F(Panel, HyperlinkTurnsRedUnderThePointerAndOpensItsAddress)
+{
+    std::vector<wxString> opened;
+    set_browser_launcher([&](const wxString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    auto* link = new Hyperlink("https://example.org/manual", "Manual", panel, wxID_ANY, wxPoint(30, 30));
+    link->SetSize(link->GetBestSize());
+    auto* elsewhere = new wxPanel(panel, wxID_ANY, wxPoint(200, 200), wxSize(50, 50));
+    pump_until([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(link->GetForegroundColour(), *wxBLUE);
+    ASSERT_TRUE(input.move(link, wxPoint(2, 2)));
+    EXPECT_TRUE(pump_until([&] { return link->GetForegroundColour() == *wxRED; }));
+    ASSERT_TRUE(input.move(elsewhere, wxPoint(5, 5)));
+    EXPECT_TRUE(pump_until([&] { return link->GetForegroundColour() == *wxBLUE; }));
+    ASSERT_TRUE(input.click(link, wxPoint(2, 2)));
+    EXPECT_EQ(opened, std::vector<wxString>{"https://example.org/manual"});
+    set_browser_launcher(nullptr);
+}
+
+TEST_F(Panel, ModelessMessageBoxBuildsItsRowsFromTheStyle)
+{
+    struct Case {
+        const char* name;
+        long style;
+        int icons;
+        std::vector<wxWindowID> buttons;
+        wxWindowID default_button;
+    };
+    const Case cases[] = {
+        {"error and OK", wxICON_ERROR | wxOK, 1, {5100}, 5100},
+        {"OK and Cancel", wxOK | wxCANCEL, 0, {5100, 5101}, 5100},
+        {"Yes/No, No the default", wxYES_NO | wxNO_DEFAULT, 0, {5103, 5104}, 5104},
+        {"two icons, Yes/No and Cancel", wxICON_QUESTION | wxICON_INFORMATION | wxYES_NO | wxCANCEL, 2,
+         {5103, 5104, 5101}, wxID_NONE},
+        {"nothing", 0, 0, {}, wxID_NONE},
+    };
+    const std::map<wxWindowID, wxString> captions = {
+        {5100, "&Ok"}, {5101, "&Cancel"}, {5103, "&Yes"}, {5104, "&No"}};
+    for (const Case& c : cases) {
+        ModelessMessageBox box(frame, 6100, "Send the program?", "Question", c.style);
+        EXPECT_EQ(box.GetName(), "Modeless Message Box") << c.name;
+        std::vector<wxWindowID> buttons;
+        int icons = 0;
+        wxWindowID default_button = wxID_NONE;
+        wxWindow* panel_of_box = box.GetChildren().front();
+        for (wxWindow* child : panel_of_box->GetChildren()) {
+            if (auto* button = dynamic_cast<MyButton*>(child)) {
+                buttons.push_back(button->GetId());
+                EXPECT_EQ(button->GetLabel(), captions.at(button->GetId())) << c.name;
+                if (box.GetDefaultItem() == button)
+                    default_button = button->GetId();
+            } else if (dynamic_cast<wxStaticBitmap*>(child)) {
+                ++icons;
+            }
+        }
+        EXPECT_EQ(buttons, c.buttons) << c.name;
+        EXPECT_EQ(icons, c.icons) << c.name;
+        if (c.default_button != wxID_NONE) {
+            EXPECT_EQ(default_button, c.default_button) << c.name;
+        }
+    }
+}
+
+TEST_F(Panel, ModelessMessageBoxAnswersItsParentAndStaysOpen)
+{
+    std::vector<std::pair<int, int>> answers;
+    frame->Bind(EVT_MODELESS_MESSAGE_BOX, [&](wxCommandEvent& event) {
+        answers.emplace_back(event.GetId(), event.GetInt());
+    });
+    auto* box = new ModelessMessageBox(frame, 6200, "Keep the changes?", "Question", wxYES_NO);
+    box->Show();
+    ASSERT_TRUE(pump_until([&] { return box->IsShownOnScreen(); }));
+    Tev::Testing::save_screenshot(box, "modeless-box");
+    wxWindow* no = box->FindWindow(ModelessMessageBox::no_id);
+    wxWindow* yes = box->FindWindow(ModelessMessageBox::yes_id);
+    ASSERT_NE(no, nullptr);
+    ASSERT_TRUE(input.click(no, wxPoint(5, 5)));
+    ASSERT_TRUE(pump_until([&] { return answers.size() == 1; }));
+    EXPECT_TRUE(box->IsShown()) << "the box does not close itself";
+    ASSERT_TRUE(input.click(yes, wxPoint(5, 5)));
+    ASSERT_TRUE(pump_until([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers, (std::vector<std::pair<int, int>>{{6200, 5104}, {6200, 5103}}));
+    box->Destroy();
+}
