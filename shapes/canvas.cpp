@@ -1,0 +1,669 @@
+#include "shapes/canvas.h"
+
+#include "shapes/artwork.h"
+#include "shapes/navigation.h"
+#include "shapes/printout.h"
+#include "shapes/tooltip_window.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/log.h>
+#include <wx/print.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Shapes {
+
+// ---- MyScrollBtn --------------------------------------------------------------
+
+MyScrollBtn::MyScrollBtn(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& position,
+                         long style)
+    : MyBitmapButton(parent, id, bitmap, position, wxDefaultSize, style), timer_id(wxWindow::NewControlId()),
+      repeat(this, timer_id)
+{
+    Bind(wxEVT_LEFT_DOWN, &MyScrollBtn::on_left_down, this);
+    Bind(wxEVT_LEFT_DCLICK, &MyScrollBtn::on_left_down, this);
+    Bind(wxEVT_LEFT_UP, &MyScrollBtn::stop, this);
+    Bind(wxEVT_LEAVE_WINDOW, &MyScrollBtn::stop, this);
+    Bind(wxEVT_TIMER, &MyScrollBtn::on_timer, this, timer_id);
+}
+
+void MyScrollBtn::click()
+{
+    wxCommandEvent event(wxEVT_BUTTON, GetId());
+    event.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(event);
+}
+
+void MyScrollBtn::on_left_down(wxMouseEvent&)
+{
+    released = false;
+    click();
+    repeat.Start(100);
+}
+
+void MyScrollBtn::stop(wxMouseEvent&)
+{
+    released = true;
+    repeat.Stop();
+}
+
+void MyScrollBtn::on_timer(wxTimerEvent&)
+{
+    if (!released)
+        click();
+}
+
+// ---- CanvasBase ---------------------------------------------------------------
+
+CanvasBase::CanvasBase(wxWindow* parent, unsigned layer_mask)
+    : tooltip_timer(this, tooltip_timer_id), layer_mask(layer_mask)
+{
+    // Every paint covers the whole client area through a buffer.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxCLIP_CHILDREN);
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BACKGROUND));
+    tooltip = new TooltipWindow(this);
+    hide_pad_image = Artwork::toggle(true);
+    show_pad_image = Artwork::toggle(false);
+    create_pad();
+    navigation = new Navigation(this);
+    navigation->Move(GetSize().x - navigation->GetSize().x, GetSize().y - navigation->GetSize().y);
+    show_scroll_pad(pad_shown);
+
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_PAINT, &CanvasBase::on_paint, this);
+    Bind(wxEVT_KEY_DOWN, &CanvasBase::on_key, this);
+    Bind(wxEVT_CHAR, &CanvasBase::on_char, this);
+    Bind(wxEVT_SIZE, &CanvasBase::on_size, this);
+    Bind(wxEVT_BUTTON, &CanvasBase::on_toggle, this, pad_toggle_id);
+    for (wxWindowID id : {scroll_up_id, scroll_left_id, fit_id, scroll_right_id, scroll_down_id})
+        Bind(wxEVT_BUTTON, &CanvasBase::on_pad, this, id);
+    Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+                             wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
+                             wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
+        Bind(wxEventTypeTag<wxMouseEvent>(type), &CanvasBase::on_mouse, this);
+    Bind(wxEVT_TIMER, &CanvasBase::on_timer, this, tooltip_timer_id);
+}
+
+CanvasBase::~CanvasBase()
+{
+    tooltip_timer.Stop();
+    selection = ShapePtr();
+    shapes.clear();
+    // Shapes still held elsewhere must not reach back into a gone window.
+    for (ShapeBase* shape : known_shapes)
+        shape->canvas = nullptr;
+    known_shapes.clear();
+}
+
+void CanvasBase::create_pad()
+{
+    wxBitmap up = Artwork::pad_arrow(Artwork::Arrow::up);
+    wxBitmap left = Artwork::pad_arrow(Artwork::Arrow::left);
+    wxBitmap right = Artwork::pad_arrow(Artwork::Arrow::right);
+    wxBitmap down = Artwork::pad_arrow(Artwork::Arrow::down);
+    wxBitmap fit_image = Artwork::pad_fit();
+    int wl = left.GetWidth();
+    int wf = fit_image.GetWidth();
+    int hu = up.GetHeight();
+    int hf = fit_image.GetHeight();
+    long style = wxBU_EXACTFIT | wxNO_BORDER | wxTRANSPARENT_WINDOW;
+    pad_toggle = new Tev::Gui::MyBitmapButton(this, pad_toggle_id, hide_pad_image, wxPoint(2, 2), wxDefaultSize, style);
+    scroll_up = new MyScrollBtn(this, scroll_up_id, up, wxPoint(wl + 15, 10), style);
+    scroll_left = new MyScrollBtn(this, scroll_left_id, left, wxPoint(10, hu + 15), style);
+    fit = new Tev::Gui::MyBitmapButton(this, fit_id, fit_image, wxPoint(wl + 15, hu + 15), wxDefaultSize, style);
+    scroll_right = new MyScrollBtn(this, scroll_right_id, right, wxPoint(wl + wf + 20, hu + 15), style);
+    scroll_down = new MyScrollBtn(this, scroll_down_id, down, wxPoint(wl + 15, hu + hf + 20), style);
+    for (wxWindow* button : std::initializer_list<wxWindow*>{pad_toggle, scroll_up, scroll_left, fit, scroll_right,
+                                                            scroll_down})
+        button->SetCursor(wxCursor(wxCURSOR_HAND));
+}
+
+wxWindow* CanvasBase::get_pad_button(wxWindowID id) const
+{
+    switch (id) {
+    case pad_toggle_id:
+        return pad_toggle;
+    case scroll_up_id:
+        return scroll_up;
+    case scroll_left_id:
+        return scroll_left;
+    case fit_id:
+        return fit;
+    case scroll_right_id:
+        return scroll_right;
+    case scroll_down_id:
+        return scroll_down;
+    default:
+        return nullptr;
+    }
+}
+
+void CanvasBase::before_draw(wxDC&) {}
+
+Rect CanvasBase::get_extent()
+{
+    Rect extent;
+    for (const ShapePtr& shape : shapes) {
+        if (!shape->is_line())
+            extent.unite(shape->get_model_rect(true));
+    }
+    if (background_image.IsOk())
+        extent.unite(Rect{0, 0, static_cast<double>(background_image.GetWidth()),
+                          static_cast<double>(background_image.GetHeight())});
+    return extent;
+}
+
+void CanvasBase::draw(wxDC& dc)
+{
+    dc.SetBackground(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
+    dc.Clear();
+    if ((layer_mask & 1) && background_bitmap.IsOk())
+        dc.DrawBitmap(background_bitmap, background_position, true);
+    draw_shapes(dc);
+    if (mode == mode_dragging) {
+        // The outline is drawn afresh on every paint, so it needs no
+        // inverting to be taken away: white under black dots shows on any
+        // background.
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
+        dc.DrawRectangle(drag_rect);
+        dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(drag_rect);
+    }
+}
+
+void CanvasBase::draw_shapes(wxDC& dc)
+{
+    dc.SetFont(GetFont());
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+        ShapeBase& shape = **it;
+        if ((shape.layer() & layer_mask) == 0)
+            continue;
+        if (selection == *it)
+            shape.draw_selected(dc);
+        else
+            shape.draw(dc);
+        shape.draw_label(dc);
+    }
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+        if (((*it)->layer() & layer_mask) != 0)
+            (*it)->draw_hot_port(dc);
+    }
+}
+
+void CanvasBase::on_canvas_right_click(int, int) {}
+void CanvasBase::on_canvas_left_up(int, int) {}
+
+void CanvasBase::sort_shapes()
+{
+    shapes.sort([](const ShapePtr& a, const ShapePtr& b) { return a->get_sort_key() < b->get_sort_key(); });
+}
+
+void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
+{
+    shape->set_sort_key(shape->natural_sort_key());
+    shapes.push_back(shape);
+    if (!defer_sort) {
+        sort_shapes();
+        Refresh(false);
+    }
+}
+
+void CanvasBase::remove_shape(ShapeBase* shape)
+{
+    auto found = std::find_if(shapes.begin(), shapes.end(), [shape](const ShapePtr& p) { return p.get() == shape; });
+    if (found == shapes.end())
+        return;
+    if (selection == shape)
+        select_shape(static_cast<ShapeBase*>(nullptr), true);
+    shapes.erase(found);
+    Refresh(false);
+}
+
+void CanvasBase::select_shape(const ShapePtr& shape, bool scroll_into_view)
+{
+    ShapePtr previous = selection;
+    selection = shape;
+    if (shape && scroll_into_view && !shape->is_line()) {
+        if (!GetClientRect().Contains(shape->get_window_rect()))
+            centre_on(shape->get_position(), true);
+    }
+    if (previous != selection) {
+        if (selection)
+            selection->set_sort_key(selection->get_sort_key() - 1);
+        if (previous)
+            previous->set_sort_key(previous->natural_sort_key());
+        sort_shapes();
+        Refresh(true);
+    }
+}
+
+void CanvasBase::select_shape(ShapeBase* shape, bool scroll_into_view)
+{
+    auto found = std::find_if(shapes.begin(), shapes.end(), [shape](const ShapePtr& p) { return p.get() == shape; });
+    if (shape != nullptr && found != shapes.end()) {
+        select_shape(*found, scroll_into_view);
+        return;
+    }
+    selection = ShapePtr();
+    Refresh(true);
+}
+
+void CanvasBase::set_zoom(double requested)
+{
+    zoom = clamp_zoom(requested, zoom);
+    update_background();
+    Refresh(false);
+}
+
+void CanvasBase::set_origin(const Point& new_origin)
+{
+    if (!std::isfinite(new_origin.x) || !std::isfinite(new_origin.y))
+        return;
+    origin = new_origin;
+    update_background();
+    Refresh(false);
+}
+
+void CanvasBase::centre_content()
+{
+    set_origin(centred_origin(get_extent().centre(), GetClientSize(), zoom));
+}
+
+void CanvasBase::zoom_to_fit()
+{
+    if (shapes.empty())
+        return;
+    if (auto fitted = fit_zoom(GetClientSize(), get_extent()))
+        set_zoom(*fitted);
+}
+
+void CanvasBase::on_view_options_changed() {}
+
+void CanvasBase::set_layer_mask(unsigned mask)
+{
+    if (mask == layer_mask)
+        return;
+    layer_mask = mask;
+    navigation->rebuild_thumbnail();
+    Refresh(false);
+}
+
+void CanvasBase::show_scroll_pad(bool shown)
+{
+    pad_shown = shown;
+    const wxBitmap& image = shown ? hide_pad_image : show_pad_image;
+    pad_toggle->SetBitmapLabel(image);
+    pad_toggle->SetBitmapPressed(image);
+    pad_toggle->SetBitmapFocus(image);
+    pad_toggle->SetBitmapDisabled(image);
+    pad_toggle->SetBitmapCurrent(image);
+    for (wxWindow* button : std::initializer_list<wxWindow*>{scroll_up, scroll_left, fit, scroll_right, scroll_down})
+        button->Show(shown);
+}
+
+void CanvasBase::show_navigation(bool expanded) { navigation->set_expanded(expanded); }
+
+bool CanvasBase::is_navigation_shown() const { return navigation->is_expanded(); }
+
+wxCursor CanvasBase::get_default_cursor() { return wxCursor(wxCURSOR_HAND); }
+wxCursor CanvasBase::get_mode_cursor() { return get_default_cursor(); }
+
+bool CanvasBase::route_mouse_to_selection(wxMouseEvent& event)
+{
+    if (!selection || !movable)
+        return false;
+    if (mode != mode_shape_tracking && !selection->hit_test(event.GetPosition(), true) && !selection->is_busy()) {
+        selection->clear_hot_port();
+        return false;
+    }
+    return selection->on_mouse(event);
+}
+
+void CanvasBase::centre_on(const Point& point, bool animate)
+{
+    Point target = centred_origin(point, GetClientSize(), zoom);
+    if (!std::isfinite(target.x) || !std::isfinite(target.y))
+        return;
+    if (!animate) {
+        set_origin(target);
+        return;
+    }
+    Point current = origin;
+    do {
+        current = centring_step(current, target);
+        set_origin(current);
+        Update();
+    } while (current.x != target.x || current.y != target.y);
+}
+
+void CanvasBase::scroll_to_show(const Point& point)
+{
+    if (!shows(point, origin, GetClientSize(), zoom))
+        centre_on(point, false);
+}
+
+CanvasBase::ShapePtr CanvasBase::find_shape_at(int x, int y, bool with_ports)
+{
+    for (const ShapePtr& shape : shapes) {
+        if ((shape->layer() & layer_mask) != 0 && shape->hit_test(wxPoint(x, y), with_ports))
+            return shape;
+    }
+    return ShapePtr();
+}
+
+CanvasBase::ShapePtr CanvasBase::find_shape_in_rect(const Rect& rect, bool with_ports, bool include_lines)
+{
+    for (const ShapePtr& shape : shapes) {
+        if (shape->is_line() && !include_lines)
+            continue;
+        Rect r = shape->get_model_rect(with_ports);
+        double left = std::max(r.x, rect.x);
+        double top = std::max(r.y, rect.y);
+        double right = std::min(r.x + r.width, rect.x + rect.width);
+        double bottom = std::min(r.y + r.height, rect.y + rect.height);
+        if (right - left > 0 && bottom - top > 0)
+            return shape;
+    }
+    return ShapePtr();
+}
+
+Point CanvasBase::get_min_position()
+{
+    Point least;
+    for (const ShapePtr& shape : shapes) {
+        if (shape->is_line())
+            continue;
+        least.x = std::min(least.x, shape->get_position().x);
+        least.y = std::min(least.y, shape->get_position().y);
+    }
+    return least;
+}
+
+void CanvasBase::clear_shapes()
+{
+    shapes.clear();
+    select_shape(static_cast<ShapeBase*>(nullptr), true);
+}
+
+void CanvasBase::set_mode(int new_mode)
+{
+    mode = new_mode;
+    if (mode == mode_select)
+        SetCursor(get_mode_cursor());
+}
+
+void CanvasBase::set_tooltips_enabled(bool on)
+{
+    tooltips_enabled = on;
+    tooltip_timer.Stop();
+}
+
+void CanvasBase::restart_tooltip_timer()
+{
+    if (tooltips_enabled && !(tooltip->IsShown() && tooltip_timer.IsRunning()))
+        tooltip_timer.StartOnce(tooltip_delay);
+}
+
+void CanvasBase::set_background_image(const wxImage& image)
+{
+    background_image = image;
+    background_file.clear();
+    navigation->set_image(background_image);
+    update_background();
+    Refresh(false);
+}
+
+void CanvasBase::set_background_file(const wxString& file_name)
+{
+    background_file = file_name;
+    if (file_name.empty()) {
+        background_image = wxImage();
+    } else {
+        wxLogNull quiet;   // a file that cannot be read leaves no picture, silently
+        if (!background_image.LoadFile(file_name, wxBITMAP_TYPE_ANY))
+            background_image = wxImage();
+    }
+    navigation->set_image(background_image);
+    update_background();
+    Refresh(false);
+}
+
+void CanvasBase::update_background()
+{
+    if (!background_image.IsOk()) {
+        background_bitmap = wxBitmap();
+        return;
+    }
+    wxSize client = GetClientSize();
+    wxPoint client_origin = GetClientAreaOrigin();
+    double picture_w = background_image.GetWidth();
+    double picture_h = background_image.GetHeight();
+    double left = client_origin.x / zoom + origin.x;
+    double top = client_origin.y / zoom + origin.y;
+    double sx = std::max(0.0, left);
+    double sy = std::max(0.0, top);
+    double right = std::min(left + client.x / zoom, picture_w);
+    double bottom = std::min(top + client.y / zoom, picture_h);
+    double w = right - sx;
+    double h = bottom - sy;
+    if (!(w > 1) || !(h > 1)) {
+        background_bitmap = wxBitmap();
+        return;
+    }
+    wxImage part;
+    if (sx == 0 && sy == 0 && w == picture_w && h == picture_h)
+        part = background_image;
+    else
+        part = background_image.GetSubImage(wxRect(saturating_trunc(sx), saturating_trunc(sy), saturating_trunc(w),
+                                                   saturating_trunc(h)));
+    background_position = wxPoint(left < 0 ? saturating_trunc(-left * zoom) : 0,
+                                  top < 0 ? saturating_trunc(-top * zoom) : 0);
+    int scaled_w = saturating_trunc(zoom * w);
+    int scaled_h = saturating_trunc(zoom * h);
+    if (!part.IsOk() || scaled_w < 1 || scaled_h < 1) {
+        background_bitmap = wxBitmap();
+        return;
+    }
+    background_bitmap = wxBitmap(part.Scale(scaled_w, scaled_h, wxIMAGE_QUALITY_NORMAL));
+}
+
+void CanvasBase::print()
+{
+    wxPrintData settings;
+    settings.SetOrientation(wxLANDSCAPE);
+    settings.SetPaperId(wxPAPER_LETTER);
+    wxPrintDialogData dialog_data(settings);
+    wxPrinter printer(&dialog_data);
+    Printout printout(this);
+    printer.Print(this, &printout, true);
+}
+
+void CanvasBase::on_paint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    before_draw(dc);
+    draw(dc);
+}
+
+void CanvasBase::on_key(wxKeyEvent& event)
+{
+    if (!selection)
+        return;   // consumed
+    int key = event.GetKeyCode();
+    if (key == WXK_TAB) {
+        // The next shape in list order, the first after the last. The key
+        // stays here: passed on, it would take the focus to the pad.
+        auto current = std::find(shapes.begin(), shapes.end(), selection);
+        auto next = current == shapes.end() ? shapes.begin() : std::next(current);
+        if (next == shapes.end())
+            next = shapes.begin();
+        if (next != shapes.end())
+            select_shape(*next, true);
+        return;
+    }
+    Point position = selection->get_position();
+    switch (key) {
+    case WXK_LEFT:
+        position.x -= zoom;
+        break;
+    case WXK_RIGHT:
+        position.x += zoom;
+        break;
+    case WXK_UP:
+        position.y -= zoom;
+        break;
+    case WXK_DOWN:
+        position.y += zoom;
+        break;
+    default:
+        event.Skip();
+        return;
+    }
+    selection->set_position(position, true);
+}
+
+void CanvasBase::on_char(wxKeyEvent& event)
+{
+    // Keys were acted on when pressed; without a selection they stop here.
+    if (selection)
+        event.Skip();
+}
+
+void CanvasBase::on_size(wxSizeEvent& event)
+{
+    wxSize size = event.GetSize();
+    navigation->Move(size.x - navigation->GetSize().x, size.y - navigation->GetSize().y);
+    update_background();
+    event.Skip();
+}
+
+void CanvasBase::drag_logic(wxMouseEvent& event)
+{
+    wxPoint at = event.GetPosition();
+    if (event.LeftDown()) {
+        mode = mode_select;
+        select_shape(find_shape_at(at.x, at.y, true), false);
+        if (selection && movable && !selection->on_mouse(event)) {
+            drag_rect = selection->get_window_rect();
+            drag_offset = at - drag_rect.GetTopLeft();
+            Refresh(false);
+        }
+    } else if (event.Dragging() && event.LeftIsDown() && movable) {
+        if (!selection || selection->is_line())
+            return;
+        if (mode != mode_dragging && !selection->hit_test(at, true))
+            return;   // a drag must start over the selected shape
+        mode = mode_dragging;
+        drag_rect.SetPosition(at - drag_offset);
+        Refresh(false);
+    } else if (event.LeftUp() && mode == mode_dragging) {
+        mode = mode_select;
+        Point d = to_model(at - drag_offset, origin, zoom);
+        drag_offset = wxPoint();
+        drag_rect = wxRect();
+        if (selection) {
+            int w = selection->get_width();
+            int h = selection->get_height();
+            selection->set_position(Point{d.x + (w / 2) / zoom, d.y + (h / 2) / zoom}, true);
+        }
+    }
+}
+
+void CanvasBase::on_mouse(wxMouseEvent& event)
+{
+    bool handled = route_mouse_to_selection(event);
+    wxPoint at = event.GetPosition();
+    if (!handled) {
+        if (mode != mode_shape_tracking)
+            drag_logic(event);
+        if (event.RightUp()) {
+            if (at == wxPoint(-1, -1)) {
+                if (selection)
+                    selection->on_context_menu();
+            } else {
+                select_shape(find_shape_at(at.x, at.y, false), false);
+                if (selection)
+                    selection->on_right_click(at);
+                else
+                    on_canvas_right_click(at.x, at.y);
+            }
+        } else if (event.LeftDClick()) {
+            select_shape(find_shape_at(at.x, at.y, false), false);
+            if (selection)
+                selection->on_double_click(at);
+        } else if (event.LeftUp()) {
+            if (!selection)
+                on_canvas_left_up(at.x, at.y);
+            else
+                selection->on_left_up(at);
+        }
+    }
+    if (event.Moving() && tooltips_enabled) {
+        last_mouse = at;
+        restart_tooltip_timer();
+    }
+    if (!handled)
+        event.Skip();
+}
+
+void CanvasBase::on_timer(wxTimerEvent&)
+{
+    wxPoint mouse = ScreenToClient(wxGetMousePosition());
+    if (mouse != last_mouse)
+        return;
+    ShapePtr shape = find_shape_at(last_mouse.x, last_mouse.y, true);
+    tooltip->show_for(shape);
+    if (!shape)
+        return;
+    wxPoint at = wxGetMousePosition();
+    wxSize size = tooltip->GetSize();
+    wxWindow* parent = GetParent();
+    if (parent != nullptr) {
+        // The parent's rectangle on the screen.
+        wxRect bounds = parent->GetScreenRect();
+        if (at.x + size.x - 1 > bounds.GetRight() && at.x - size.x > bounds.x)
+            at.x -= size.x;
+        if (at.y + size.y - 1 > bounds.GetBottom() && at.y - size.y > bounds.y)
+            at.y -= size.y;
+    }
+    tooltip->Move(at);
+}
+
+void CanvasBase::on_pad(wxCommandEvent& event)
+{
+    Point moved = origin;
+    switch (event.GetId()) {
+    case scroll_up_id:
+        moved.y += saturating_trunc(-25 * zoom);
+        break;
+    case scroll_left_id:
+        moved.x += saturating_trunc(-25 * zoom);
+        break;
+    case scroll_right_id:
+        moved.x += saturating_trunc(25 * zoom);
+        break;
+    case scroll_down_id:
+        moved.y += saturating_trunc(25 * zoom);
+        break;
+    case fit_id:
+        zoom_to_fit();
+        centre_content();
+        return;
+    default:
+        return;
+    }
+    set_origin(moved);
+}
+
+void CanvasBase::on_toggle(wxCommandEvent&)
+{
+    show_scroll_pad(!pad_shown);
+    on_view_options_changed();
+}
+
+} // namespace Shapes

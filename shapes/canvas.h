@@ -1,0 +1,193 @@
+// The drawing surface of the shapes library: a child window holding an
+// ordered collection of shapes and lines (shapes/shape.h, shapes/line.h),
+// shown at a zoom over an optional background picture. The user selects,
+// drags and inspects shapes with mouse and keyboard; the canvas carries a pad
+// of pan buttons with its toggle, an overview window (shapes/navigation.h),
+// a tool tip (shapes/tooltip_window.h) and printing (shapes/printout.h).
+// The planner's canvas view and the graph viewer's canvas derive from it;
+// it holds no domain knowledge.
+//
+// The front of the list is the top of the stacking order; the list stays in
+// ascending sort key, with equal keys in insertion order, and a selected
+// shape goes above its equals. A shape is drawn, found and given a tool tip
+// only when its layer shares a bit with the layer mask (bit 0 also switches
+// the background picture). See shapes/geometry.h for the coordinates.
+//
+// Sizes read from files are not trusted: the background is cut to what is
+// visible before it is scaled, bodies and gradients are drawn only as far
+// as the window shows them, and printing renders at most max_print_pixels
+// on a side.
+#pragma once
+
+#include "foundation/shared_ptr.h"
+#include "gui/controls.h"
+#include "shapes/geometry.h"
+#include "shapes/shape.h"
+
+#include <wx/dc.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <list>
+#include <set>
+
+namespace Shapes {
+
+class Navigation;
+class TooltipWindow;
+
+// A pad button that repeats its click every 100 ms while it is held down.
+class MyScrollBtn : public Tev::Gui::MyBitmapButton {
+public:
+    MyScrollBtn(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& position, long style);
+
+private:
+    void on_left_down(wxMouseEvent& event);
+    void stop(wxMouseEvent& event);
+    void on_timer(wxTimerEvent& event);
+    void click();
+
+    int timer_id;
+    wxTimer repeat;
+    bool released = true;
+};
+
+class CanvasBase : public wxWindow {
+public:
+    using ShapePtr = Tev::SharedPtr<ShapeBase>;
+    using ShapeList = std::list<ShapePtr>;
+
+    enum Mode { mode_dragging = 0, mode_shape_tracking = 1, mode_select = 2 };
+
+    static constexpr wxWindowID pad_toggle_id = 21504;
+    static constexpr wxWindowID scroll_up_id = 21499;
+    static constexpr wxWindowID scroll_left_id = 21500;
+    static constexpr wxWindowID fit_id = 21503;
+    static constexpr wxWindowID scroll_right_id = 21501;
+    static constexpr wxWindowID scroll_down_id = 21502;
+    static constexpr wxWindowID tooltip_timer_id = 21505;
+    // How long the pointer rests before a tool tip shows.
+    static constexpr int default_tooltip_delay_ms = 2500;
+    // The largest side of the picture a printout renders.
+    static constexpr int max_print_pixels = 8192;
+
+    CanvasBase(wxWindow* parent, unsigned layer_mask);
+    ~CanvasBase() override;
+
+    virtual void before_draw(wxDC& dc);
+    // Everything the canvas holds: every shape that is not a line (with its
+    // ports) and the background picture, whatever the layer mask.
+    virtual Rect get_extent();
+    virtual void draw(wxDC& dc);
+    virtual void draw_shapes(wxDC& dc);
+    virtual void on_canvas_right_click(int x, int y);
+    virtual void on_canvas_left_up(int x, int y);
+    // An empty pointer throws Tev::SharedPtrException.
+    virtual void add_shape(const ShapePtr& shape, bool defer_sort = false);
+    virtual void remove_shape(ShapeBase* shape);
+    virtual void select_shape(const ShapePtr& shape, bool scroll_into_view);
+    // No shape at that address (null included) clears the selection.
+    virtual void select_shape(ShapeBase* shape, bool scroll_into_view);
+    virtual double get_zoom() const { return zoom; }
+    // At least 0.01; a zoom that is not a finite number is ignored.
+    virtual void set_zoom(double zoom);
+    virtual Point get_origin() const { return origin; }
+    virtual void set_origin(const Point& origin);
+    virtual void centre_content();
+    // The zoom that fits the extent; nothing for an empty canvas or an
+    // extent without width or height.
+    virtual void zoom_to_fit();
+    virtual void on_view_options_changed();
+    virtual unsigned get_layer_mask() const { return layer_mask; }
+    virtual void set_layer_mask(unsigned mask);
+    virtual void show_scroll_pad(bool shown);
+    virtual void show_navigation(bool expanded);
+    virtual wxCursor get_default_cursor();
+    virtual wxCursor get_mode_cursor();
+    virtual bool route_mouse_to_selection(wxMouseEvent& event);
+
+    // Makes the model point the centre of the view, in half-way steps when
+    // animated.
+    void centre_on(const Point& point, bool animate);
+    void scroll_to_show(const Point& point);
+    ShapePtr find_shape_at(int x, int y, bool with_ports);
+    ShapePtr find_shape_in_rect(const Rect& rect, bool with_ports, bool include_lines);
+    Point get_min_position();
+    void clear_shapes();
+    void set_mode(int mode);
+    int get_mode() const { return mode; }
+    void set_tooltips_enabled(bool on);
+    void restart_tooltip_timer();
+    // Tests shorten it; the canvas uses default_tooltip_delay_ms.
+    void set_tooltip_delay(int milliseconds) { tooltip_delay = milliseconds; }
+    bool is_navigation_shown() const;
+    bool is_pad_shown() const { return pad_shown; }
+    void set_background_image(const wxImage& image);
+    // A file that cannot be read leaves no picture, without a message.
+    void set_background_file(const wxString& file_name);
+    void update_background();
+    // Prints everything on one landscape US Letter page, print dialog first.
+    void print();
+
+    void set_movable(bool on) { movable = on; }
+    bool is_movable() const { return movable; }
+    const ShapeList& get_shapes() const { return shapes; }
+    const ShapePtr& get_selection() const { return selection; }
+    const wxImage& get_background_image() const { return background_image; }
+    const wxBitmap& get_background_bitmap() const { return background_bitmap; }
+    const wxPoint& get_background_position() const { return background_position; }
+    const wxString& get_background_file() const { return background_file; }
+    const wxRect& get_drag_rect() const { return drag_rect; }
+    Navigation* get_navigation() const { return navigation; }
+    TooltipWindow* get_tooltip() const { return tooltip; }
+    wxWindow* get_pad_button(wxWindowID id) const;
+
+private:
+    friend class ShapeBase;
+
+    void create_pad();
+    void sort_shapes();
+    void on_paint(wxPaintEvent& event);
+    void on_key(wxKeyEvent& event);
+    void on_char(wxKeyEvent& event);
+    void on_size(wxSizeEvent& event);
+    void on_mouse(wxMouseEvent& event);
+    void on_timer(wxTimerEvent& event);
+    void on_pad(wxCommandEvent& event);
+    void on_toggle(wxCommandEvent& event);
+    void drag_logic(wxMouseEvent& event);
+
+    wxRect drag_rect;
+    ShapeList shapes;
+    int mode = mode_select;
+    wxPoint drag_offset;
+    bool movable = true;
+    double zoom = 1.0;
+    wxPoint background_position;
+    ShapePtr selection;
+    wxString background_file;
+    wxImage background_image;
+    wxBitmap background_bitmap;
+    Tev::Gui::MyBitmapButton* pad_toggle = nullptr;
+    MyScrollBtn* scroll_up = nullptr;
+    MyScrollBtn* scroll_left = nullptr;
+    Tev::Gui::MyBitmapButton* fit = nullptr;
+    MyScrollBtn* scroll_right = nullptr;
+    MyScrollBtn* scroll_down = nullptr;
+    wxBitmap hide_pad_image;
+    wxBitmap show_pad_image;
+    Navigation* navigation = nullptr;
+    bool pad_shown = false;
+    wxTimer tooltip_timer;
+    TooltipWindow* tooltip = nullptr;
+    wxPoint last_mouse;
+    unsigned layer_mask;
+    Point origin;
+    bool tooltips_enabled = true;
+    int tooltip_delay = default_tooltip_delay_ms;
+    // Every shape made for this canvas, so that they can forget it when it goes.
+    std::set<ShapeBase*> known_shapes;
+};
+
+} // namespace Shapes

@@ -1,0 +1,62 @@
+// A straight line between two shapes of one canvas. Each end has a port key
+// at its shape, which gives the key a side; the segment runs between the
+// centres of the two grip squares, so it follows its shapes when they move
+// or their ports change side. Optional pictures mark the ends. The programs'
+// lines choose keys, colours, pen style and end pictures.
+#pragma once
+
+#include "shapes/shape.h"
+
+#include <wx/image.h>
+
+namespace Shapes {
+
+class LineBase : public ShapeBase {
+public:
+    using ShapePtr = Tev::SharedPtr<ShapeBase>;
+
+    // Both ends must be set (an empty one throws Tev::SharedPtrException);
+    // each end's shape gives its key a free side.
+    LineBase(CanvasBase* canvas, const ShapePtr& start, const ShapePtr& end, int start_key, int end_key);
+    // Gives the ports back.
+    ~LineBase() override;
+
+    void draw(wxDC& dc) override;
+    void draw_selected(wxDC& dc) override;
+    void draw_label(wxDC& dc) override;
+    // Within 5 pixels of the segment, between its ends; the flag is ignored.
+    bool hit_test(const wxPoint& point, bool with_ports) override;
+    bool is_line() const override { return true; }
+    virtual wxImage start_image();
+    virtual wxImage end_image();
+
+    // Takes the end pictures from start_image and end_image; derived
+    // constructors call it once their own overrides are in place.
+    void load_end_images();
+    void set_pen_style(int style) { pen_style = style; }
+
+    // The ends in window pixels.
+    wxPoint start_point();
+    wxPoint end_point();
+    const ShapePtr& get_start() const { return start; }
+    const ShapePtr& get_end() const { return end; }
+    int get_start_key() const { return start_key; }
+    int get_end_key() const { return end_key; }
+
+protected:
+    int user_a = 0;
+    int user_b = 0;
+
+private:
+    void draw_segment(wxDC& dc, const wxColour& colour, int width);
+
+    ShapePtr start;
+    int start_key;
+    ShapePtr end;
+    int end_key;
+    wxImage start_picture;
+    wxImage end_picture;
+    int pen_style = wxPENSTYLE_SOLID;
+};
+
+} // namespace Shapes

@@ -1,0 +1,173 @@
+#include "shapes/navigation.h"
+
+#include "shapes/artwork.h"
+#include "shapes/canvas.h"
+
+#include <wx/dcbuffer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Shapes {
+
+namespace {
+
+// Two of every three drag motions are ignored, across all overviews.
+unsigned drag_motions = 0;
+
+bool same(const Rect& a, const Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+} // namespace
+
+Navigation::Navigation(CanvasBase* canvas) : canvas(canvas)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Create(canvas, wxID_ANY, wxDefaultPosition, wxSize(expanded_size, expanded_size), 0);
+    expand_image = Artwork::toggle(true);
+    collapse_image = Artwork::toggle(false);
+    SetCursor(wxCursor(wxCURSOR_HAND));
+    wxPoint at(saturating_trunc(expanded_size - (collapse_image.GetWidth() + 2)),
+               saturating_trunc(expanded_size - (collapse_image.GetHeight() + 2)));
+    toggle = new Tev::Gui::MyBitmapButton(this, toggle_id, collapse_image, at, wxDefaultSize,
+                                          wxBU_EXACTFIT | wxNO_BORDER | wxTRANSPARENT_WINDOW);
+    toggle->SetCursor(wxCursor(wxCURSOR_HAND));
+
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_PAINT, &Navigation::on_paint, this);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+                             wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
+                             wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL})
+        Bind(wxEventTypeTag<wxMouseEvent>(type), &Navigation::on_mouse, this);
+    Bind(wxEVT_BUTTON, &Navigation::on_toggle, this, toggle_id);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+}
+
+void Navigation::place_in_corner()
+{
+    wxSize outer = canvas->GetSize();
+    wxSize own = GetSize();
+    Move(outer.x - own.x, outer.y - own.y);
+    Refresh(false);
+}
+
+void Navigation::set_expanded(bool value)
+{
+    expanded = value;
+    const wxBitmap& image = expanded ? collapse_image : expand_image;
+    if (expanded) {
+        SetSize(wxSize(expanded_size, expanded_size));
+        toggle->Move(saturating_trunc(expanded_size - (collapse_image.GetWidth() + 2)),
+                     saturating_trunc(expanded_size - (collapse_image.GetHeight() + 2)));
+    } else {
+        SetSize(wxSize(collapse_image.GetWidth() + 2, collapse_image.GetHeight() + 2));
+        toggle->Move(0, 0);
+    }
+    toggle->SetBitmapLabel(image);
+    toggle->SetBitmapPressed(image);
+    toggle->SetBitmapFocus(image);
+    toggle->SetBitmapDisabled(image);
+    toggle->SetBitmapCurrent(image);
+    place_in_corner();
+}
+
+void Navigation::set_image(const wxImage& image)
+{
+    picture = image;
+    rebuild_thumbnail();
+}
+
+void Navigation::rebuild_thumbnail()
+{
+    map = overview_map(canvas->get_extent());
+    thumbnail = wxBitmap();
+    if (!map || !picture.IsOk() || (canvas->get_layer_mask() & 1) == 0)
+        return;
+    int w = saturating_trunc(map->scale_x * picture.GetWidth());
+    int h = saturating_trunc(map->scale_y * picture.GetHeight());
+    // A picture far smaller than the extent leaves nothing to show.
+    if (w < 1 || h < 1 || w > expanded_size || h > expanded_size)
+        return;
+    thumbnail = wxBitmap(picture.Scale(w, h, wxIMAGE_QUALITY_NORMAL));
+}
+
+void Navigation::on_paint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
+    dc.Clear();
+    if (!expanded)
+        return;
+    Rect extent = canvas->get_extent();
+    if (!same(extent, cached_extent)) {
+        cached_extent = extent;
+        rebuild_thumbnail();
+    }
+    map = overview_map(extent);
+    if (map) {
+        if (thumbnail.IsOk() && (canvas->get_layer_mask() & 1))
+            dc.DrawBitmap(thumbnail, saturating_trunc(map->offset_x), saturating_trunc(map->offset_y), true);
+        dc.SetPen(*wxRED_PEN);
+        dc.SetBrush(*wxRED_BRUSH);
+        for (const auto& shape : canvas->get_shapes()) {
+            if (shape->is_line())
+                continue;
+            wxPoint at = map->to_overview(shape->get_position());
+            dc.DrawRectangle(at.x - 2, at.y - 2, 4, 4);
+        }
+        Point o = canvas->get_origin();
+        wxSize client = canvas->GetClientSize();
+        double z = canvas->get_zoom();
+        double x = o.x * map->scale_x + map->offset_x;
+        double y = o.y * map->scale_y + map->offset_y;
+        double width = std::max(4.0, client.x / z * map->scale_x);
+        double height = std::max(4.0, client.y / z * map->scale_y);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        // Beyond the panel nothing shows; the frame keeps to a sane size.
+        wxRect frame = drawable_part(wxRect(saturating_trunc(x), saturating_trunc(y), saturating_trunc(width),
+                                            saturating_trunc(height)),
+                                     wxRect(0, 0, expanded_size, expanded_size), 8);
+        if (!frame.IsEmpty())
+            dc.DrawRectangle(frame);
+        if (thumbnail.IsOk() && frame.width > 2 && frame.height > 2) {
+            dc.SetPen(*wxWHITE_PEN);
+            dc.DrawRectangle(frame.x + 1, frame.y + 1, frame.width - 2, frame.height - 2);
+        }
+    }
+    dc.SetBrush(*wxLIGHT_GREY_BRUSH);
+    dc.SetPen(*wxLIGHT_GREY_PEN);
+    dc.DrawRectangle(0, 0, 1, expanded_size);
+    dc.DrawRectangle(0, 0, expanded_size, 1);
+}
+
+void Navigation::on_mouse(wxMouseEvent& event)
+{
+    if (event.LeftDown()) {
+        if (!HasCapture())
+            CaptureMouse();
+        return;
+    }
+    if (event.Dragging() && event.LeftIsDown()) {
+        if (++drag_motions % 3 != 0)
+            return;
+    } else if (event.LeftUp()) {
+        while (HasCapture())
+            ReleaseMouse();
+    } else {
+        return;
+    }
+    if (!map)
+        return;
+    canvas->centre_on(map->to_model(event.GetPosition()), true);
+}
+
+void Navigation::on_toggle(wxCommandEvent&)
+{
+    set_expanded(!expanded);
+    canvas->on_view_options_changed();
+}
+
+} // namespace Shapes

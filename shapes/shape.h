@@ -1,0 +1,170 @@
+// The shapes a canvas (shapes/canvas.h) holds. A shape has a position in
+// model coordinates (its centre), a size in window pixels, a label, colours,
+// and ports: attachment points for lines on one of eight sides of the shape
+// or its centre, each used by the lines that carry its port key. A selected
+// shape shows a frame and eight grips, and its ports can be dragged from one
+// side to another. BitmapShape adds a picture above the label. The programs'
+// own shapes (planner stations and notes, graph nodes) override the hooks.
+//
+// Held by Tev::SharedPtr; everything runs on the GUI thread. A shape whose
+// canvas has gone keeps working on its own, without refreshing anything.
+#pragma once
+
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "shapes/geometry.h"
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/dc.h>
+#include <wx/event.h>
+
+#include <map>
+#include <ostream>
+#include <set>
+
+namespace Shapes {
+
+class CanvasBase;
+
+class ShapeBase {
+public:
+    struct Port {
+        int side;
+        int count;
+    };
+
+    explicit ShapeBase(CanvasBase* canvas);
+    virtual ~ShapeBase();
+    ShapeBase(const ShapeBase&) = delete;
+    ShapeBase& operator=(const ShapeBase&) = delete;
+
+    // The body: a rounded rectangle just outside the window rectangle.
+    virtual void draw(wxDC& dc);
+    // Drawn instead of draw for the selected shape: the frame and the grips.
+    virtual void draw_selected(wxDC& dc);
+    // The mark of the port under the pointer, over everything else.
+    virtual void draw_hot_port(wxDC& dc);
+    // The label on a grey gradient, centred at the bottom of the rectangle.
+    virtual void draw_label(wxDC& dc);
+    virtual void on_right_click(const wxPoint& point);
+    virtual void on_double_click(const wxPoint& point);
+    virtual void on_left_up(const wxPoint& point);
+    // A context request from the keyboard.
+    virtual void on_context_menu();
+    // Writes the tool-tip text (UTF-8, markup allowed; texts from outside
+    // must be escaped); nothing here, so a plain shape has no tool tip.
+    virtual void describe(std::ostream& out);
+    // Whether a window point lies in the window rectangle (grown by the grip
+    // size with ports).
+    virtual bool hit_test(const wxPoint& point, bool with_ports);
+    virtual void set_position(const Point& position, bool refresh);
+    // Size in pixels: the label's here.
+    virtual int get_width();
+    virtual int get_height();
+    virtual wxRect get_window_rect();
+    // The rectangle in model units; with ports (lines excepted), each port
+    // grows it by the grip size toward its side.
+    virtual Rect get_model_rect(bool with_ports);
+    virtual bool is_line() const { return false; }
+    virtual double get_grip_size() const { return 24.0; }
+    virtual int choose_free_side();
+    // A busy shape keeps getting the canvas's mouse events and its hot port
+    // while the pointer is elsewhere.
+    virtual bool is_busy() { return false; }
+    // True when the shape handled the event (the canvas gives it only to the
+    // selected shape).
+    virtual bool on_mouse(wxMouseEvent& event);
+    // The user released a dragged port; the map holds the side it was
+    // dragged to. Here the port goes back to its previous side.
+    virtual void end_port_drag(int port_key, int previous_side);
+    virtual unsigned layer() const { return 1; }
+    virtual int natural_sort_key() const { return 0; }
+
+    // Ports: a new key takes the side; a known key counts one more user and
+    // keeps its side (unless it had no user left).
+    void add_port(int port_key, int side);
+    // One user less; the port goes with its last user. Unknown keys: nothing.
+    void remove_port(int port_key);
+    // The centre of the key's grip square in window pixels (a key not in the
+    // map attaches at the centre).
+    wxPoint attachment_point(int port_key);
+    wxPoint grip_offset(int side);
+    // The side a port dragged to the window point moves to.
+    int nearest_side(const wxPoint& point, int current_side);
+    // The side whose grip square holds the point; 0 for none.
+    int grip_at(const wxPoint& point);
+    void clear_hot_port();
+
+    void set_label(const wxString& text);
+    void set_line_width(int width);
+    void set_selection_width(int width);
+    void set_outline_colour(const wxColour& colour);
+    void set_fill_colour(const wxColour& colour);
+    void set_selection_colour(const wxColour& colour);
+    void set_extra_colour(const wxColour& colour);
+
+    CanvasBase* get_canvas() const { return canvas; }
+    const wxString& get_label() const { return label; }
+    const Point& get_position() const { return position; }
+    const std::map<int, Port>& get_ports() const { return ports; }
+    int get_hot_port() const { return hot_port; }
+    int get_sort_key() const { return sort_key; }
+    void set_sort_key(int key) { sort_key = key; }
+    int get_line_width() const { return line_width; }
+    int get_selection_width() const { return selection_width; }
+    const wxColour& get_outline_colour() const { return outline_colour; }
+    const wxColour& get_fill_colour() const { return fill_colour; }
+    const wxColour& get_selection_colour() const { return selection_colour; }
+
+protected:
+    // Refreshes the canvas without erasing, when there still is one.
+    void refresh_canvas();
+    // The sides the ports use now.
+    std::set<int> used_sides() const;
+
+    CanvasBase* canvas;
+    wxString label;
+    int label_width = 0;
+    int label_height = 0;
+    Point position;
+    int selection_width = 2;
+    wxColour selection_colour{0, 255, 0};
+    wxColour extra_colour{0, 255, 0};
+    int line_width = 1;
+    wxColour outline_colour{0, 0, 255};
+    wxColour fill_colour{255, 255, 255};
+    std::map<int, Port> ports;
+    wxBitmap grip_image;
+    int drag_port_key = -1;
+    int drag_port_side = -1;
+    int hot_port = -1;
+    int sort_key = 0;
+
+private:
+    friend class CanvasBase;
+    // The port whose grip square holds the point, -1 for none.
+    int port_at(const wxPoint& point);
+};
+
+// A shape with a picture above its label (3 pixels apart); looks like a
+// plain shape while the picture is invalid. Sorts behind lines.
+class BitmapShape : public ShapeBase {
+public:
+    explicit BitmapShape(CanvasBase* canvas);
+
+    void draw(wxDC& dc) override;
+    void draw_selected(wxDC& dc) override;
+    int get_width() override;
+    int get_height() override;
+    int natural_sort_key() const override { return 10; }
+
+    // Stores the picture without refreshing.
+    void set_bitmap(const wxBitmap& picture) { this->picture = picture; }
+    const wxBitmap& get_bitmap() const { return picture; }
+
+protected:
+    wxBitmap picture;
+};
+
+} // namespace Shapes

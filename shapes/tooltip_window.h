@@ -1,0 +1,32 @@
+// The pop-up a canvas shows when the pointer rests over a shape: a small
+// frame with an HTML view holding what the shape writes about itself
+// (ShapeBase::describe), in the system's tool-tip colours. The canvas
+// decides when and where; showing it leaves the keyboard focus where it was.
+#pragma once
+
+#include "gui/html_window.h"
+#include "shapes/canvas.h"
+
+#include <wx/frame.h>
+
+namespace Shapes {
+
+class TooltipWindow : public wxFrame {
+public:
+    explicit TooltipWindow(CanvasBase* canvas);
+
+    // Shows the shape's tool tip; hides the window for no shape or a shape
+    // that writes nothing.
+    void show_for(const CanvasBase::ShapePtr& shape);
+
+    Tev::Gui::MyHtmlWindow* get_view() const { return view; }
+    // The page last given to the view (UTF-8).
+    const std::string& get_page() const { return page; }
+
+private:
+    Tev::Gui::MyHtmlWindow* view;
+    CanvasBase* canvas;
+    std::string page;
+};
+
+} // namespace Shapes
