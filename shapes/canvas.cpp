@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Shapes {
 
@@ -70,7 +71,10 @@ CanvasBase::CanvasBase(wxWindow* parent, unsigned layer_mask)
     create_pad();
     navigation = new Navigation(this);
     navigation->Move(GetSize().x - navigation->GetSize().x, GetSize().y - navigation->GetSize().y);
+    // Pad and overview start as their flags say (hidden, collapsed) until the
+    // owner applies its saved settings.
     show_scroll_pad(pad_shown);
+    navigation->set_expanded(false);
 
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_PAINT, &CanvasBase::on_paint, this);
@@ -206,6 +210,7 @@ void CanvasBase::sort_shapes()
 void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
 {
     shape->set_sort_key(shape->natural_sort_key());
+    shape->added = ++shapes_added;
     shapes.push_back(shape);
     if (!defer_sort) {
         sort_shapes();
@@ -496,13 +501,22 @@ void CanvasBase::on_key(wxKeyEvent& event)
         return;   // consumed
     int key = event.GetKeyCode();
     if (key == WXK_TAB) {
-        // The next shape in list order, the first after the last. The key
-        // stays here: passed on, it would take the focus to the pad.
-        auto current = std::find(shapes.begin(), shapes.end(), selection);
-        auto next = current == shapes.end() ? shapes.begin() : std::next(current);
-        if (next == shapes.end())
-            next = shapes.begin();
-        if (next != shapes.end())
+        // The next shape in stacking order as the shapes were added (the
+        // list itself puts the selected shape first among its equals, so
+        // following it would only ever swap two shapes), the first after the
+        // last. The key stays here: passed on, it would take the focus to
+        // the pad.
+        std::vector<ShapePtr> order(shapes.begin(), shapes.end());
+        std::stable_sort(order.begin(), order.end(), [](const ShapePtr& a, const ShapePtr& b) {
+            if (a->natural_sort_key() != b->natural_sort_key())
+                return a->natural_sort_key() < b->natural_sort_key();
+            return a->added < b->added;
+        });
+        auto current = std::find(order.begin(), order.end(), selection);
+        auto next = current == order.end() ? order.begin() : std::next(current);
+        if (next == order.end())
+            next = order.begin();
+        if (next != order.end())
             select_shape(*next, true);
         return;
     }

@@ -188,6 +188,7 @@ private:
     int tooltip_delay = default_tooltip_delay_ms;
     // Every shape made for this canvas, so that they can forget it when it goes.
     std::set<ShapeBase*> known_shapes;
+    unsigned long long shapes_added = 0;
 };
 
 } // namespace Shapes

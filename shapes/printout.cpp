@@ -25,13 +25,14 @@ bool Printout::OnPrintPage(int)
     if (std::isfinite(longer) && longer > CanvasBase::max_print_pixels)
         render_zoom = CanvasBase::max_print_pixels / longer;
     canvas->set_zoom(render_zoom);
+    // The canvas keeps its least zoom: what lies beyond the limit then is cut.
+    render_zoom = canvas->get_zoom();
     canvas->set_origin(Point{extent.x, extent.y});
 
-    int width = saturating_trunc(extent.width * render_zoom);
-    int height = saturating_trunc(extent.height * render_zoom);
+    int width = std::min(saturating_trunc(extent.width * render_zoom), int(CanvasBase::max_print_pixels));
+    int height = std::min(saturating_trunc(extent.height * render_zoom), int(CanvasBase::max_print_pixels));
     bool drawn = false;
-    if (width > 0 && height > 0 && width <= CanvasBase::max_print_pixels &&
-        height <= CanvasBase::max_print_pixels) {
+    if (width > 0 && height > 0) {
         wxBitmap picture(width, height, wxDisplayDepth());
         if (picture.IsOk()) {
             {

@@ -5,8 +5,9 @@
 // the same afterwards.
 //
 // An extent too large for a bitmap is rendered at the zoom that brings its
-// longer side down to CanvasBase::max_print_pixels, so a plan with a huge
-// picture or far-flung shapes still prints instead of exhausting memory.
+// longer side down to CanvasBase::max_print_pixels (or the canvas's least
+// zoom, beyond which the picture is cut), so a plan with a huge picture or
+// far-flung shapes still prints instead of exhausting memory.
 #pragma once
 
 #include <wx/print.h>

@@ -5,6 +5,7 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Shapes {
@@ -116,7 +117,14 @@ void ShapeBase::draw_label(wxDC& dc)
     wxRect part = drawable(dc, box);
     if (part.IsEmpty())
         return;
-    dc.GradientFillLinear(part, wxColour(255, 255, 255), wxColour(204, 204, 204), wxSOUTH);
+    // The gradient runs over the whole box; only the part drawn is filled,
+    // with the colours the box has there.
+    auto grey_at = [&box](long long y) {
+        double t = box.height > 0 ? static_cast<double>(y - box.y) / box.height : 0.0;
+        auto level = static_cast<unsigned char>(std::lround(255 - (255 - 204) * std::clamp(t, 0.0, 1.0)));
+        return wxColour(level, level, level);
+    };
+    dc.GradientFillLinear(part, grey_at(part.y), grey_at(static_cast<long long>(part.y) + part.height), wxSOUTH);
     dc.DrawText(label, box.GetTopLeft());
 }
 

@@ -145,6 +145,9 @@ private:
     friend class CanvasBase;
     // The port whose grip square holds the point, -1 for none.
     int port_at(const wxPoint& point);
+
+    // When the canvas took it: Tab walks the shapes in this order.
+    unsigned long long added = 0;
 };
 
 // A shape with a picture above its label (3 pixels apart); looks like a

@@ -18,7 +18,7 @@ TooltipWindow::TooltipWindow(CanvasBase* canvas)
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(view, 1, wxEXPAND);
     column->SetMinSize(200, 200);
-    SetSizer(column);
+    SetSizerAndFit(column);
     Hide();
 }
 
@@ -42,8 +42,11 @@ void TooltipWindow::show_for(const CanvasBase::ShapePtr& shape)
     // Bytes that are not UTF-8 are read in the ANSI code page, not dropped.
     view->SetPage(Tev::Gui::make_wx_string(page.c_str()));
     view->SetForegroundColour(foreground);
+    // Shown afresh it lies above the other windows; raising a frame that is
+    // shown already would activate it and take the focus from the canvas.
+    if (IsShown())
+        Hide();
     ShowWithoutActivating();
-    Raise();
 }
 
 } // namespace Shapes

@@ -269,7 +269,7 @@ wxImage capture(wxWindow* w)
     // What is on the screen: paint whatever waits first.
     w->Refresh();
     w->Update();
-    pump_for(std::chrono::milliseconds(100));
+    pump_for(std::chrono::milliseconds(250));
     wxRect area = w->GetScreenRect();
     if (area.IsEmpty())
         return wxImage();

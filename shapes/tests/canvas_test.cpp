@@ -1,0 +1,419 @@
+#include "shapes/canvas.h"
+
+#include "shapes/navigation.h"
+#include "shapes/printout.h"
+#include "shapes/tests/support/canvas_fixture.h"
+#include "shapes/tooltip_window.h"
+
+#include "gui/html_window.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+
+#include <chrono>
+
+using namespace Shapes;
+using namespace Shapes::Testing;
+using Tev::SharedPtr;
+using Tev::Testing::pump_until;
+
+using CanvasJourney = CanvasTest;
+
+namespace {
+
+wxImage plain_picture(int width, int height, const wxColour& colour)
+{
+    wxImage image(width, height);
+    image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
+    return image;
+}
+
+} // namespace
+
+TEST_F(CanvasJourney, AnEmptyCanvasIsSafe)
+{
+    Rect extent = canvas->get_extent();
+    EXPECT_EQ(extent.width, 0);
+    EXPECT_EQ(extent.height, 0);
+    canvas->zoom_to_fit();
+    canvas->centre_content();
+    EXPECT_EQ(canvas->get_zoom(), 1.0) << "fitting nothing changes nothing";
+    canvas->show_navigation(true);
+    canvas->Refresh();
+    settle();
+    ASSERT_TRUE(input.click(canvas->get_navigation(), wxPoint(75, 75)));
+    EXPECT_FALSE(canvas->get_navigation()->get_map()) << "no mapping for an empty extent";
+    Printout printout(canvas);
+    wxBitmap page(300, 200, 24);
+    wxMemoryDC dc(page);
+    printout.SetDC(&dc);
+    EXPECT_FALSE(printout.OnPrintPage(1)) << "nothing to print";
+
+    canvas->set_background_image(plain_picture(300, 200, *wxRED));
+    extent = canvas->get_extent();
+    EXPECT_EQ(extent.width, 300) << "the picture's rectangle";
+    EXPECT_EQ(extent.height, 200);
+}
+
+TEST_F(CanvasJourney, ZeroSizeExtentsKeepTheViewFinite)
+{
+    add_box(100, 100, 0, 0);
+    canvas->zoom_to_fit();
+    EXPECT_EQ(canvas->get_zoom(), 1.0);
+    canvas->show_navigation(true);
+    canvas->Refresh();
+    settle();
+    EXPECT_FALSE(canvas->get_navigation()->get_map());
+    ASSERT_TRUE(input.click(canvas->get_navigation(), wxPoint(75, 75)));
+    EXPECT_TRUE(std::isfinite(canvas->get_origin().x));
+
+    struct Zoom {
+        double requested, expected;
+    };
+    for (Zoom z : {Zoom{0.001, 0.01}, Zoom{3, 3}, Zoom{std::nan(""), 3}, Zoom{-1, 0.01}}) {
+        canvas->set_zoom(z.requested);
+        EXPECT_EQ(canvas->get_zoom(), z.expected) << z.requested;
+    }
+}
+
+TEST_F(CanvasJourney, DraggingAShapeMovesItsModelPosition)
+{
+    for (double zoom : {1.0, 2.0}) {
+        canvas->set_zoom(zoom);
+        canvas->set_origin(Point{0, 0});
+        auto box = add_box(100, 75, 60, 30);
+        wxPoint centre = box->get_window_rect().GetTopLeft() + wxPoint(30, 15);
+        ASSERT_TRUE(input.drag(canvas, centre, centre + wxPoint(100, 0))) << "zoom " << zoom;
+        EXPECT_DOUBLE_EQ(box->get_position().x, 100 + 100 / zoom) << "zoom " << zoom;
+        EXPECT_DOUBLE_EQ(box->get_position().y, 75) << "zoom " << zoom;
+        EXPECT_EQ(canvas->get_selection().get(), box.get());
+        EXPECT_EQ(canvas->get_mode(), CanvasBase::mode_select);
+        canvas->remove_shape(box.get());
+    }
+}
+
+TEST_F(CanvasJourney, ADragStartedOffAShapeMovesNothing)
+{
+    auto box = add_box(200, 150);
+    ASSERT_TRUE(input.click(canvas, wxPoint(200, 150)));
+    ASSERT_EQ(canvas->get_selection().get(), box.get());
+    ASSERT_TRUE(input.drag(canvas, wxPoint(400, 300), wxPoint(450, 350)));
+    EXPECT_DOUBLE_EQ(box->get_position().x, 200);
+    EXPECT_DOUBLE_EQ(box->get_position().y, 150);
+    EXPECT_FALSE(canvas->get_selection()) << "pressing on empty canvas selects nothing";
+
+    // A selected line cannot be dragged either.
+    auto other = add_box(400, 150);
+    box->add_port(1, 0x20);
+    other->add_port(1, 0x10);
+    auto line = add_line(box, other, 1, 1);
+    wxPoint middle = (line->start_point() + line->end_point()) / 2;
+    ASSERT_TRUE(input.drag(canvas, middle, middle + wxPoint(0, 60)));
+    EXPECT_EQ(canvas->get_selection().get(), line.get());
+    EXPECT_DOUBLE_EQ(box->get_position().y, 150);
+    EXPECT_DOUBLE_EQ(other->get_position().y, 150);
+}
+
+TEST_F(CanvasJourney, KeysMoveTheSelectionAndTabWalksTheList)
+{
+    auto first = add_box(100, 100);
+    auto second = add_box(200, 100);
+    auto third = add_box(300, 100);
+    ASSERT_TRUE(Tev::Testing::focus(canvas));
+    long parent_keys = 0;
+    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& event) {
+        ++parent_keys;
+        event.Skip();
+    });
+
+    ASSERT_TRUE(input.key(canvas, WXK_RIGHT));
+    EXPECT_DOUBLE_EQ(first->get_position().x, 100) << "no selection: nothing moves";
+
+    canvas->select_shape(second.get(), false);
+    canvas->set_zoom(2);
+    ASSERT_TRUE(input.key(canvas, WXK_RIGHT));
+    ASSERT_TRUE(input.key(canvas, WXK_DOWN));
+    EXPECT_DOUBLE_EQ(second->get_position().x, 202) << "by the zoom, in model units";
+    EXPECT_DOUBLE_EQ(second->get_position().y, 102);
+    ASSERT_TRUE(input.key(canvas, WXK_LEFT));
+    ASSERT_TRUE(input.key(canvas, WXK_UP));
+    EXPECT_DOUBLE_EQ(second->get_position().x, 200);
+    EXPECT_DOUBLE_EQ(second->get_position().y, 100);
+
+    // Tab walks the shapes in the order they were added, whatever the
+    // selection did to the stacking order, and wraps.
+    std::vector<ShapeBase*> seen;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(input.key(canvas, WXK_TAB));
+        seen.push_back(canvas->get_selection().get());
+        EXPECT_EQ(wxWindow::FindFocus(), canvas) << "Tab keeps the focus on the canvas";
+    }
+    EXPECT_EQ(seen, (std::vector<ShapeBase*>{third.get(), first.get(), second.get(), third.get()}));
+
+    canvas->remove_shape(first.get());
+    canvas->remove_shape(third.get());
+    canvas->select_shape(second.get(), false);
+    ASSERT_TRUE(input.key(canvas, WXK_TAB));
+    EXPECT_EQ(canvas->get_selection().get(), second.get()) << "a single shape is selected again";
+}
+
+TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
+{
+    auto a = add_box(200, 200, 80, 40);
+    auto b = add_box(220, 210, 80, 40);
+    EXPECT_EQ(canvas->find_shape_at(210, 205, false).get(), a.get()) << "first added, first found";
+    canvas->select_shape(b.get(), false);
+    EXPECT_EQ(canvas->find_shape_at(210, 205, false).get(), b.get()) << "the selected one goes above";
+    EXPECT_EQ(b->get_sort_key(), -1);
+    canvas->select_shape(a.get(), false);
+    EXPECT_EQ(b->get_sort_key(), 0) << "the previous selection gets its natural key back";
+    EXPECT_EQ(canvas->find_shape_at(210, 205, false).get(), a.get());
+
+    canvas->remove_shape(a.get());
+    EXPECT_FALSE(canvas->get_selection()) << "removing the selection clears it";
+
+    Point origin = canvas->get_origin();
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    canvas->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(canvas->get_origin().y, origin.y);
+    EXPECT_EQ(canvas->get_zoom(), 1.0);
+}
+
+TEST_F(CanvasJourney, HiddenLayersCountInTheExtentOnly)
+{
+    canvas->set_layer_mask(1);
+    auto shown = add_box(100, 100, 40, 20, "shown", 1);
+    auto hidden = add_box(500, 300, 40, 20, "hidden", 2);
+    Rect extent = canvas->get_extent();
+    EXPECT_EQ(extent.x + extent.width, 520) << "the hidden shape counts";
+    EXPECT_FALSE(canvas->find_shape_at(500, 300, false));
+    hidden->set_fill_colour(wxColour(250, 10, 10));
+    EXPECT_EQ(count_colour(render(), wxColour(250, 10, 10)), 0) << "and is not drawn";
+    canvas->set_layer_mask(3);
+    EXPECT_EQ(canvas->find_shape_at(500, 300, false).get(), hidden.get());
+}
+
+TEST_F(CanvasJourney, ThePadPansAndFits)
+{
+    canvas->show_scroll_pad(true);
+    settle();
+    EXPECT_EQ(canvas->get_pad_button(CanvasBase::scroll_up_id)->GetPosition(), wxPoint(39, 10));
+    EXPECT_EQ(canvas->get_pad_button(CanvasBase::scroll_left_id)->GetPosition(), wxPoint(10, 39));
+    EXPECT_EQ(canvas->get_pad_button(CanvasBase::fit_id)->GetPosition(), wxPoint(39, 39));
+    EXPECT_EQ(canvas->get_pad_button(CanvasBase::scroll_right_id)->GetPosition(), wxPoint(68, 39));
+    EXPECT_EQ(canvas->get_pad_button(CanvasBase::scroll_down_id)->GetPosition(), wxPoint(39, 68));
+    Tev::Testing::save_screenshot(frame, "pad");
+
+    struct Case {
+        wxWindowID button;
+        Point moved;
+    };
+    canvas->set_zoom(2);
+    for (const Case& c : {Case{CanvasBase::scroll_up_id, {0, -50}}, Case{CanvasBase::scroll_left_id, {-50, 0}},
+                          Case{CanvasBase::scroll_right_id, {50, 0}}, Case{CanvasBase::scroll_down_id, {0, 50}}}) {
+        canvas->set_origin(Point{0, 0});
+        wxWindow* button = canvas->get_pad_button(c.button);
+        ASSERT_TRUE(input.click(button, wxPoint(12, 12)));
+        EXPECT_EQ(canvas->get_origin().x, c.moved.x) << c.button;
+        EXPECT_EQ(canvas->get_origin().y, c.moved.y) << c.button;
+    }
+
+    add_box(100, 100, 40, 20);
+    add_box(900, 300, 40, 20);   // extent (80, 90) to (920, 310)
+    ASSERT_TRUE(input.click(canvas->get_pad_button(CanvasBase::fit_id), wxPoint(12, 12)));
+    wxSize client = canvas->GetClientSize();
+    double expected = std::min(client.x / 840.0, client.y / 220.0);
+    EXPECT_DOUBLE_EQ(canvas->get_zoom(), expected);
+    EXPECT_DOUBLE_EQ(canvas->get_origin().x, 500 - client.x / (2 * expected)) << "centred on the extent";
+
+    ASSERT_TRUE(input.click(canvas->get_pad_button(CanvasBase::pad_toggle_id), wxPoint(4, 4)));
+    EXPECT_FALSE(canvas->is_pad_shown());
+    EXPECT_FALSE(canvas->get_pad_button(CanvasBase::fit_id)->IsShown());
+}
+
+TEST_F(CanvasJourney, AHeldScrollButtonRepeats)
+{
+    canvas->show_scroll_pad(true);
+    settle();
+    wxWindow* down = canvas->get_pad_button(CanvasBase::scroll_down_id);
+    int clicks = 0;
+    canvas->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+        if (event.GetId() == CanvasBase::scroll_down_id)
+            ++clicks;
+        event.Skip();
+    });
+    ASSERT_TRUE(input.move(down, wxPoint(12, 12)));
+    wxUIActionSimulator().MouseDown();
+    EXPECT_TRUE(pump_until([&] { return clicks >= 4; }, std::chrono::seconds(5))) << "one at once, then every 100 ms";
+    wxUIActionSimulator().MouseUp();
+    pump_until([] { return false; }, std::chrono::milliseconds(100));
+    int after = clicks;
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(clicks, after) << "released: no more";
+}
+
+TEST_F(CanvasJourney, TheOverviewsClickCentresTheView)
+{
+    add_box(0, 0, 20, 20);
+    add_box(1490, 1490, 20, 20);   // extent (-10, -10) to (1500, 1500)
+    canvas->show_navigation(true);
+    Navigation* overview = canvas->get_navigation();
+    wxSize client = canvas->GetClientSize();
+    EXPECT_EQ(overview->GetPosition(), wxPoint(client.x - 150, client.y - 150)) << "in the bottom-right corner";
+    overview->Refresh();
+    settle();
+    Tev::Testing::save_screenshot(frame, "overview");
+    ASSERT_TRUE(overview->get_map());
+    ASSERT_TRUE(input.click(overview, wxPoint(76, 40)));
+    Point target = overview->get_map()->to_model(wxPoint(76, 40));
+    Point centre{canvas->get_origin().x + client.x / 2.0, canvas->get_origin().y + client.y / 2.0};
+    EXPECT_NEAR(centre.x, target.x, 1e-6);
+    EXPECT_NEAR(centre.y, target.y, 1e-6);
+
+    ASSERT_TRUE(input.click(overview->get_toggle(), wxPoint(3, 3)));
+    EXPECT_FALSE(canvas->is_navigation_shown());
+    EXPECT_EQ(overview->GetSize(), wxSize(12, 12));
+    EXPECT_EQ(overview->GetPosition(), wxPoint(client.x - 12, client.y - 12));
+    EXPECT_EQ(overview->get_toggle()->GetPosition(), wxPoint(0, 0));
+}
+
+TEST_F(CanvasJourney, TheToolTipShowsAfterItsDelayAndKeepsTheFocus)
+{
+    canvas->set_tooltip_delay(150);
+    auto box = add_box(200, 150, 80, 40, "<b>Station</b> caf\xC3\xA9 " +
+                                             Tev::Gui::html_escape("<i>from a file</i>").utf8_string());
+    auto quiet = add_box(400, 150, 80, 40, "");
+    ASSERT_TRUE(Tev::Testing::focus(canvas));
+    TooltipWindow* tip = canvas->get_tooltip();
+
+    ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
+    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }, std::chrono::seconds(5)));
+    settle();
+    wxWindow* focused = wxWindow::FindFocus();
+    EXPECT_EQ(focused, canvas) << "the canvas keeps the focus, not " << (focused ? wxString(focused->GetClassInfo()->GetClassName()).utf8_string() + " " + focused->GetName().utf8_string() : std::string("none"));
+    wxString shown = tip->get_view()->ToText();
+    EXPECT_TRUE(shown.Contains(wxString::FromUTF8("Station caf\xC3\xA9 <i>from a file</i>")))
+        << shown.utf8_string() << ": markup rendered, escaped text shown as it is";
+    EXPECT_EQ(tip->GetPosition(), wxGetMousePosition()) << "at the pointer, where it fits";
+    Tev::Testing::save_screenshot(tip, "tooltip");
+
+    // Near the frame's bottom-right corner it opens to the left and up.
+    auto corner = add_box(600, 450, 60, 40, "corner");
+    ASSERT_TRUE(input.move(canvas, wxPoint(600, 450))) << "tool tip at " << tip->GetScreenRect().x << "," << tip->GetScreenRect().y << " size " << tip->GetSize().x << "x" << tip->GetSize().y;
+    ASSERT_TRUE(pump_until([&] { return tip->get_page().find("corner") != std::string::npos; },
+                           std::chrono::seconds(5)));
+    wxPoint mouse = wxGetMousePosition();
+    wxSize size = tip->GetSize();
+    if (mouse.x - size.x > 0) {
+        EXPECT_EQ(tip->GetPosition().x, mouse.x - size.x);
+    }
+    if (mouse.y - size.y > 0) {
+        EXPECT_EQ(tip->GetPosition().y, mouse.y - size.y);
+    }
+
+    ASSERT_TRUE(input.move(canvas, wxPoint(400, 150)));
+    EXPECT_TRUE(pump_until([&] { return !tip->IsShown(); }, std::chrono::seconds(5)))
+        << "a shape that writes nothing hides it";
+
+    ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
+    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(input.move(canvas, wxPoint(300, 400)));
+    EXPECT_TRUE(pump_until([&] { return !tip->IsShown(); }, std::chrono::seconds(5))) << "empty canvas hides it";
+
+    canvas->set_tooltips_enabled(false);
+    ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
+    pump_until([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_FALSE(tip->IsShown()) << "tool tips switched off";
+}
+
+TEST_F(CanvasJourney, PrintingRendersOnAMemoryPage)
+{
+    canvas->set_background_image(plain_picture(1000, 500, wxColour(200, 30, 30)));
+    canvas->set_layer_mask(0xFFFFFFFE);   // the picture is switched off on screen
+    canvas->set_zoom(2.5);
+    canvas->set_origin(Point{-40, 70});
+    wxBitmap page(3300, 2550, 24);
+    wxMemoryDC dc(page);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    Printout printout(canvas);
+    printout.SetDC(&dc);
+    ASSERT_TRUE(printout.OnPrintPage(1));
+    EXPECT_DOUBLE_EQ(printout.get_scale(), 3.0) << "min(3300 / 1100, 2550 / 600)";
+    EXPECT_EQ(printout.get_offset(), wxPoint(150, 525)) << "centred";
+    EXPECT_EQ(canvas->get_zoom(), 2.5) << "the view is unchanged afterwards";
+    EXPECT_EQ(canvas->get_origin().x, -40);
+    EXPECT_EQ(canvas->get_origin().y, 70);
+    dc.SelectObject(wxNullBitmap);
+    wxImage printed = page.ConvertToImage();
+    EXPECT_EQ(printed.GetRed(1650, 1275), 200) << "the picture is printed though hidden on screen";
+    EXPECT_EQ(printed.GetRed(100, 100), 255) << "the margin stays blank";
+}
+
+TEST_F(CanvasJourney, HugeSizesFromAFileCannotHangTheCanvas)
+{
+    // A note as large as an int allows, with a label box of that size too.
+    auto note = add_box(100, 100, 2000000000, 2000000000, "note");
+    note->set_fill_colour(wxColour(250, 250, 10));
+    auto started = std::chrono::steady_clock::now();
+    wxImage drawn = render();
+    canvas->Refresh();
+    canvas->Update();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    int area = drawn.GetWidth() * drawn.GetHeight();
+    EXPECT_EQ(count_colour(drawn, wxColour(250, 250, 10)), area) << "its body fills the view";
+
+    note->set_label_size(2000000000, 2000000000);
+    drawn = render();
+    wxColour middle(drawn.GetRed(300, 200), drawn.GetGreen(300, 200), drawn.GetBlue(300, 200));
+    EXPECT_NEAR(middle.Red(), 229, 2) << "the view shows the middle of the label's gradient";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    started = std::chrono::steady_clock::now();
+    Printout printout(canvas);
+    wxBitmap page(1100, 850, 24);
+    wxMemoryDC dc(page);
+    printout.SetDC(&dc);
+    EXPECT_TRUE(printout.OnPrintPage(1)) << "rendered at a smaller zoom";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST_F(CanvasJourney, CentringAndScrollingIntoView)
+{
+    wxSize client = canvas->GetClientSize();
+    canvas->centre_on(Point{1000, 800}, true);
+    EXPECT_EQ(canvas->get_origin().x, 1000 - client.x / 2.0) << "an animated move ends exactly on the target";
+    EXPECT_EQ(canvas->get_origin().y, 800 - client.y / 2.0);
+
+    canvas->set_origin(Point{0, 0});
+    canvas->scroll_to_show(Point{10, 10});
+    EXPECT_EQ(canvas->get_origin().x, 0) << "already shown";
+    canvas->scroll_to_show(Point{5000, 10});
+    EXPECT_EQ(canvas->get_origin().x, 5000 - client.x / 2.0);
+
+    auto far = add_box(3000, 3000);
+    canvas->set_origin(Point{0, 0});
+    canvas->select_shape(far.get(), true);
+    EXPECT_EQ(canvas->get_origin().x, 3000 - client.x / 2.0) << "selecting with scrolling brings it into view";
+}
+
+TEST_F(CanvasJourney, TheCanvasDrawsForPeopleToSee)
+{
+    canvas->set_background_image(plain_picture(400, 300, wxColour(225, 235, 225)));
+    canvas->show_scroll_pad(true);
+    canvas->show_navigation(true);
+    auto a = add_box(150, 120, 90, 40);
+    a->set_label("Logger 1");
+    auto b = add_box(420, 300, 90, 40);
+    b->set_label("Radio");
+    auto line = add_line(a, b, 1, 1);
+    line->load_end_images();
+    canvas->select_shape(a.get(), false);
+    canvas->Refresh();
+    std::string path = Tev::Testing::save_screenshot(frame, "canvas");
+    ASSERT_FALSE(path.empty());
+    EXPECT_FALSE(Tev::Testing::is_blank(Tev::Testing::capture(canvas)));
+}
