@@ -315,60 +315,51 @@ void MyGrid::DrawCellHighlight(wxDC& dc, const wxGridCellAttr* attr)
         wxGrid::DrawCellHighlight(dc, attr);
 }
 
+bool MyGrid::track_modifier(int key_code, bool down)
+{
+    switch (key_code) {
+    case WXK_SHIFT:
+        shift_down = down;
+        return true;
+    case WXK_ALT:
+        alt_down = down;
+        return true;
+    case WXK_CONTROL:
+        ctrl_down = down;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MyGrid::on_key_down(wxKeyEvent& event)
 {
-    switch (event.GetKeyCode()) {
-    case WXK_SHIFT:
-        shift_down = true;
-        break;
-    case WXK_ALT:
-        alt_down = true;
-        break;
-    case WXK_CONTROL:
-        ctrl_down = true;
-        break;
-    case WXK_TAB:
-        if (!alt_down && !ctrl_down && GetParent() != nullptr) {
-            const wxWindowList& siblings = GetParent()->GetChildren();
-            std::vector<wxWindow*> order(siblings.begin(), siblings.end());
-            auto self = std::find(order.begin(), order.end(), static_cast<wxWindow*>(this));
-            if (self != order.end()) {
-                std::size_t count = order.size();
-                std::size_t at = static_cast<std::size_t>(self - order.begin());
-                bool backward = shift_down || event.ShiftDown();
-                for (std::size_t step = 1; step <= count; ++step) {
-                    std::size_t next = backward ? (at + count - step) % count : (at + step) % count;
-                    wxWindow* candidate = order[next];
-                    if (candidate->IsShown() && candidate->IsEnabled()) {
-                        candidate->SetFocus();
-                        break;
-                    }
+    if (!track_modifier(event.GetKeyCode(), true) && event.GetKeyCode() == WXK_TAB && !alt_down && !ctrl_down &&
+        GetParent() != nullptr) {
+        const wxWindowList& siblings = GetParent()->GetChildren();
+        std::vector<wxWindow*> order(siblings.begin(), siblings.end());
+        auto self = std::find(order.begin(), order.end(), static_cast<wxWindow*>(this));
+        if (self != order.end()) {
+            std::size_t count = order.size();
+            std::size_t at = static_cast<std::size_t>(self - order.begin());
+            bool backward = shift_down || event.ShiftDown();
+            for (std::size_t step = 1; step <= count; ++step) {
+                std::size_t next = backward ? (at + count - step) % count : (at + step) % count;
+                wxWindow* candidate = order[next];
+                if (candidate->IsShown() && candidate->IsEnabled()) {
+                    candidate->SetFocus();
+                    break;
                 }
             }
-            return;   // Tab is consumed
         }
-        break;
-    default:
-        break;
+        return;   // Tab is consumed
     }
     event.Skip();
 }
 
 void MyGrid::on_key_up(wxKeyEvent& event)
 {
-    switch (event.GetKeyCode()) {
-    case WXK_SHIFT:
-        shift_down = false;
-        break;
-    case WXK_ALT:
-        alt_down = false;
-        break;
-    case WXK_CONTROL:
-        ctrl_down = false;
-        break;
-    default:
-        break;
-    }
+    track_modifier(event.GetKeyCode(), false);
     event.Skip();
 }
 

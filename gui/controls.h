@@ -136,6 +136,8 @@ protected:
 private:
     void on_key_down(wxKeyEvent& event);
     void on_key_up(wxKeyEvent& event);
+    // Notes a modifier key going down or up; false for other keys.
+    bool track_modifier(int key_code, bool down);
 
     bool shift_down = false;
     bool alt_down = false;
