@@ -16,7 +16,7 @@
 // Sizes read from files are not trusted: the background is cut to what is
 // visible before it is scaled, bodies and gradients are drawn only as far
 // as the window shows them, and printing renders at most max_print_pixels
-// on a side.
+// on a side and max_print_area in all.
 #pragma once
 
 #include "foundation/shared_ptr.h"
@@ -69,8 +69,10 @@ public:
     static constexpr wxWindowID tooltip_timer_id = 21505;
     // How long the pointer rests before a tool tip shows.
     static constexpr int default_tooltip_delay_ms = 2500;
-    // The largest side of the picture a printout renders.
+    // The largest side and area of the picture a printout renders (the area
+    // of 4096 x 4096 pixels: 64 MB).
     static constexpr int max_print_pixels = 8192;
+    static constexpr int max_print_area = 4096 * 4096;
 
     CanvasBase(wxWindow* parent, unsigned layer_mask);
     ~CanvasBase() override;

@@ -19,18 +19,24 @@ bool Printout::OnPrintPage(int)
     Point saved_origin = canvas->get_origin();
     double saved_zoom = canvas->get_zoom();
     Rect extent = canvas->get_extent();
-    // At zoom 1 unless that makes a bitmap beyond the limit.
+    // At zoom 1 unless that makes a bitmap beyond the limits.
     double render_zoom = 1.0;
     double longer = std::max(extent.width, extent.height);
+    double area = extent.width * extent.height;
     if (std::isfinite(longer) && longer > CanvasBase::max_print_pixels)
         render_zoom = CanvasBase::max_print_pixels / longer;
+    if (std::isfinite(area) && area * render_zoom * render_zoom > CanvasBase::max_print_area)
+        render_zoom = std::sqrt(CanvasBase::max_print_area / area);
     canvas->set_zoom(render_zoom);
-    // The canvas keeps its least zoom: what lies beyond the limit then is cut.
+    // The canvas keeps its least zoom: what lies beyond the limits then is cut.
     render_zoom = canvas->get_zoom();
     canvas->set_origin(Point{extent.x, extent.y});
 
     int width = std::min(saturating_trunc(extent.width * render_zoom), int(CanvasBase::max_print_pixels));
     int height = std::min(saturating_trunc(extent.height * render_zoom), int(CanvasBase::max_print_pixels));
+    if (width > 0 && height > CanvasBase::max_print_area / width)
+        height = CanvasBase::max_print_area / width;
+    rendered = wxSize(width, height);
     bool drawn = false;
     if (width > 0 && height > 0) {
         wxBitmap picture(width, height, wxDisplayDepth());

@@ -4,10 +4,11 @@
 // a margin of at least 50 bitmap pixels and centred. The canvas's view is
 // the same afterwards.
 //
-// An extent too large for a bitmap is rendered at the zoom that brings its
-// longer side down to CanvasBase::max_print_pixels (or the canvas's least
-// zoom, beyond which the picture is cut), so a plan with a huge picture or
-// far-flung shapes still prints instead of exhausting memory.
+// An extent too large for a bitmap is rendered at the zoom that brings it
+// within CanvasBase::max_print_pixels a side and max_print_area in all (or
+// at the canvas's least zoom, beyond which the picture is cut), so a plan
+// with a huge picture or far-flung shapes still prints instead of
+// exhausting memory.
 #pragma once
 
 #include <wx/print.h>
@@ -23,14 +24,17 @@ public:
     // False without a page context or with nothing to print.
     bool OnPrintPage(int page) override;
 
-    // The scale and the device origin of the last page drawn (tests).
+    // The scale, the device origin and the size of the picture of the last
+    // page drawn (tests).
     double get_scale() const { return scale; }
     wxPoint get_offset() const { return offset; }
+    wxSize get_rendered_size() const { return rendered; }
 
 private:
     CanvasBase* canvas;
     double scale = 0;
     wxPoint offset;
+    wxSize rendered;
 };
 
 } // namespace Shapes

@@ -12,6 +12,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <locale>
 #include <functional>
 #include <random>
 #include <vector>
@@ -113,13 +116,16 @@ int main(int argc, char** argv)
         };
         auto full = [&] { canvas->draw(dc); };
 
-        std::printf("%-10s %14s %14s %8s\n", "zoom", "canvas ms", "peer ms", "ratio");
+        std::cout.imbue(std::locale::classic());
+        std::cout << std::fixed << std::setprecision(2) << std::left << std::setw(10) << "zoom" << std::right
+                  << std::setw(14) << "canvas ms" << std::setw(14) << "peer ms" << std::setw(8) << "ratio\n";
         for (double zoom : {0.2, 1.0, 3.0}) {
             canvas->set_zoom(zoom);
             canvas->set_origin(Point{0, 0});
             double ours = time_paint(full, 5);
             double theirs = time_paint(peer, 5);
-            std::printf("%-10.1f %14.2f %14.2f %8.2f\n", zoom, ours, theirs, ours / theirs);
+            std::cout << std::left << std::setw(10) << zoom << std::right << std::setw(14) << ours << std::setw(14)
+                      << theirs << std::setw(8) << ours / theirs << "\n";
         }
         dc.SelectObject(wxNullBitmap);
         frame->Destroy();

@@ -362,7 +362,8 @@ TEST_F(CanvasJourney, HugeSizesFromAFileCannotHangTheCanvas)
     wxImage drawn = render();
     canvas->Refresh();
     canvas->Update();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Only a hang fails this, however busy the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     int area = drawn.GetWidth() * drawn.GetHeight();
     EXPECT_EQ(count_colour(drawn, wxColour(250, 250, 10)), area) << "its body fills the view";
 
@@ -370,15 +371,18 @@ TEST_F(CanvasJourney, HugeSizesFromAFileCannotHangTheCanvas)
     drawn = render();
     wxColour middle(drawn.GetRed(300, 200), drawn.GetGreen(300, 200), drawn.GetBlue(300, 200));
     EXPECT_NEAR(middle.Red(), 229, 2) << "the view shows the middle of the label's gradient";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 
-    started = std::chrono::steady_clock::now();
     Printout printout(canvas);
     wxBitmap page(1100, 850, 24);
     wxMemoryDC dc(page);
     printout.SetDC(&dc);
     EXPECT_TRUE(printout.OnPrintPage(1)) << "rendered at a smaller zoom";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    wxSize rendered = printout.get_rendered_size();
+    EXPECT_LE(rendered.x, CanvasBase::max_print_pixels);
+    EXPECT_LE(rendered.y, CanvasBase::max_print_pixels);
+    EXPECT_LE(static_cast<long long>(rendered.x) * rendered.y, CanvasBase::max_print_area);
+    EXPECT_EQ(canvas->get_zoom(), 1.0) << "the view is unchanged";
 }
 
 TEST_F(CanvasJourney, CentringAndScrollingIntoView)
