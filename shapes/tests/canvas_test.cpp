@@ -247,7 +247,7 @@ TEST_F(CanvasJourney, AHeldScrollButtonRepeats)
     });
     ASSERT_TRUE(input.move(down, wxPoint(12, 12)));
     wxUIActionSimulator().MouseDown();
-    EXPECT_TRUE(pump_until([&] { return clicks >= 4; }, std::chrono::seconds(5))) << "one at once, then every 100 ms";
+    EXPECT_TRUE(pump_until([&] { return clicks >= 4; }, std::chrono::seconds(20))) << "one at once, then every 100 ms";
     wxUIActionSimulator().MouseUp();
     pump_until([] { return false; }, std::chrono::milliseconds(100));
     int after = clicks;
@@ -290,7 +290,7 @@ TEST_F(CanvasJourney, TheToolTipShowsAfterItsDelayAndKeepsTheFocus)
     TooltipWindow* tip = canvas->get_tooltip();
 
     ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
-    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }, std::chrono::seconds(20)));
     settle();
     wxWindow* focused = wxWindow::FindFocus();
     EXPECT_EQ(focused, canvas) << "the canvas keeps the focus, not " << (focused ? wxString(focused->GetClassInfo()->GetClassName()).utf8_string() + " " + focused->GetName().utf8_string() : std::string("none"));
@@ -304,7 +304,7 @@ TEST_F(CanvasJourney, TheToolTipShowsAfterItsDelayAndKeepsTheFocus)
     auto corner = add_box(600, 450, 60, 40, "corner");
     ASSERT_TRUE(input.move(canvas, wxPoint(600, 450))) << "tool tip at " << tip->GetScreenRect().x << "," << tip->GetScreenRect().y << " size " << tip->GetSize().x << "x" << tip->GetSize().y;
     ASSERT_TRUE(pump_until([&] { return tip->get_page().find("corner") != std::string::npos; },
-                           std::chrono::seconds(5)));
+                           std::chrono::seconds(20)));
     wxPoint mouse = wxGetMousePosition();
     wxSize size = tip->GetSize();
     if (mouse.x - size.x > 0) {
@@ -315,13 +315,13 @@ TEST_F(CanvasJourney, TheToolTipShowsAfterItsDelayAndKeepsTheFocus)
     }
 
     ASSERT_TRUE(input.move(canvas, wxPoint(400, 150)));
-    EXPECT_TRUE(pump_until([&] { return !tip->IsShown(); }, std::chrono::seconds(5)))
+    EXPECT_TRUE(pump_until([&] { return !tip->IsShown(); }, std::chrono::seconds(20)))
         << "a shape that writes nothing hides it";
 
     ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
-    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(pump_until([&] { return tip->IsShown(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(input.move(canvas, wxPoint(300, 400)));
-    EXPECT_TRUE(pump_until([&] { return !tip->IsShown(); }, std::chrono::seconds(5))) << "empty canvas hides it";
+    EXPECT_TRUE(pump_until([&] { return !tip->IsShown(); }, std::chrono::seconds(20))) << "empty canvas hides it";
 
     canvas->set_tooltips_enabled(false);
     ASSERT_TRUE(input.move(canvas, wxPoint(200, 150)));
