@@ -70,6 +70,8 @@ ModelessMessageBox::ModelessMessageBox(wxWindow* parent, wxWindowID id, const wx
         add_button(cancel_id, common_cancel);
     if (!buttons->IsEmpty())
         column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    else
+        delete buttons;   // a sizer nobody holds
 
     panel->SetSizer(column);
     auto* outer = new wxBoxSizer(wxVERTICAL);

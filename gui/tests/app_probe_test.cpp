@@ -37,6 +37,9 @@ TEST(ProgramOnAppBase, AFatalSignalInTheMainLoopIsReported)
 {
     Tev::Testing::TempDir dir;
     std::string report = (dir.path() / "probe.rpt").string();
+    // A sanitizer build lets the program's own handler take the signal first.
+    Tev::Testing::EnvGuard env;
+    env.set("ASAN_OPTIONS", "allow_user_segv_handler=1");
     auto result = run_process({TEV_GUI_APP_PROBE, "fault", report});
     EXPECT_NE(result.exit_code, 0);
     std::ifstream in(report);

@@ -33,7 +33,7 @@ class EventWatch : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
     {
-        if (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow)) {
+        if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject())) {
             ++counts[{w, event.GetEventType()}];
             // A modifier's release can come after the key it went with, so
             // waiting for a key counts releases of other keys only.

@@ -12,6 +12,8 @@ for arg in "$@"; do
 done
 
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+# In the sanitizer build: the toolkit libraries' lifelong caches are no leaks of ours.
+export LSAN_OPTIONS="suppressions=$(dirname "$(readlink -f "$0")")/toolkit_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if [ "${TEV_GUI_TEST_DISPLAY:-}" = current ] && [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi

@@ -17,6 +17,7 @@
 #include <wx/stdpaths.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -53,10 +54,11 @@ protected:
                 Tev::EventDispatcher::get_dispatcher()->post_quit(code);
             }).detach();
         } else if (mode == "fault") {
+            // Raised rather than caused: the sanitizers would stop a null
+            // write before the signal.
             CallAfter([] {
                 std::fflush(stdout);
-                volatile int* nowhere = nullptr;
-                *nowhere = 1;
+                std::raise(SIGSEGV);
             });
         }
         return true;
