@@ -508,8 +508,10 @@ TEST_F(SocketConnectionTest, APeerThatDoesNotReadStopsTheReading)
             }));
             EXPECT_EQ(a.closed, (std::vector<Closed>{{s, 5, "heart beat triggered"}}));
             EXPECT_FALSE(connection->is_connected());
-            // Reading again, the peer finds its connection ended.
-            ASSERT_NO_FATAL_FAILURE(peer_switches("resume"));
+            // Reading again, the peer finds its connection ended. Its flood
+            // may already have met the reset and ended the connection, in
+            // which case it has nothing left to resume: only the end counts.
+            peer->send("resume");
             EXPECT_FALSE(await_peer("closed " + std::to_string(number)).empty());
         }
         // Beyond the limit: the rejections of the blocks read before the
