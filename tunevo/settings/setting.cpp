@@ -41,18 +41,25 @@ Setting::~Setting() = default;
 void Setting::copy_components(const Setting& other, uint4 first, uint4 last)
 {
     uint4 n = components_per_level();
-    SharedPtr<CompBase> previous;
-    for (uint4 i = first; i < last; ++i) {
-        const SharedPtr<CompBase>& source = other.components[i];
-        if ((i - first) % n == 0)
-            previous = SharedPtr<CompBase>();
-        SharedPtr<DescBase> component_desc = source->get_desc();
-        SharedPtr<CompBase> made = component_desc->make_component(component_desc, previous);
-        made->copy_from(*source);
-        made->set_has_changed(true);
-        made->set_version(major_version, minor_version);
-        components.push_back(made);
-        previous = made;
+    for (uint4 start = first; start < last; start += n) {
+        uint4 end = std::min(start + n, last);
+        // A level's components are all made before any takes its value:
+        // kinds that share storage (bit fields) place themselves as the
+        // level is built.
+        components_type level;
+        SharedPtr<CompBase> previous;
+        for (uint4 i = start; i < end; ++i) {
+            SharedPtr<DescBase> component_desc = other.components[i]->get_desc();
+            previous = component_desc->make_component(component_desc, previous);
+            level.push_back(previous);
+        }
+        for (uint4 i = start; i < end; ++i) {
+            const SharedPtr<CompBase>& made = level[i - start];
+            made->copy_from(*other.components[i]);
+            made->set_has_changed(true);
+            made->set_version(major_version, minor_version);
+            components.push_back(made);
+        }
     }
     number_levels();
 }
