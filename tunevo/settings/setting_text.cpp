@@ -257,10 +257,12 @@ void Setting::read_levels(std::istream& in, bool readable)
                                 break;
                             }
                         }
-                        // Input that ends in white space ends the value; a value
-                        // cut short is an error.
+                        // Input that ends in white space ends the value, and input
+                        // that ends right where a value would start ends the
+                        // reading as input that ends after a component does; a
+                        // value cut short is an error.
                         if (!found && i + 1 != n) {
-                            if ((level_start || prefix_matched) && is_blank(value_text))
+                            if (value_text.length() == 0 || ((level_start || prefix_matched) && is_blank(value_text)))
                                 throw QuietEnd();
                             throw MsgExcept(
                                 SettingStrings::section().format(SettingStrings::expected_postfix, {postfix.c_str(), component.get_name().c_str()}));

@@ -1,6 +1,6 @@
 // Fuzzing entry point of the setting readers: the plain and readable text
 // forms and the binary form, over a small catalogue of settings with every
-// scalar and enumeration kind, prefixes, postfixes and repeat levels.
+// component kind, prefixes, postfixes and repeat levels.
 //
 // Input: the first byte picks the setting, the second the form ('p' plain,
 // 'r' readable, anything else binary); the rest is read. Any input either
@@ -44,6 +44,22 @@ const char catalogue[] = R"(<settings>
     <bool name="on" format-prefix="on=" format-postfix=","/><int4 name="count"/><uint4 name="total"/>
     <enumi4 name="size"><item name="Small" value="1"/><item name="Big" value="100000" min-minor="2"/></enumi4>
   </setting>
+  <setting id="6" name="Texts" repeat-count="3">
+    <string name="host" length="12"/><url-address name="url" max-length="16"/>
+    <choice name="mode" length="3" accept-current-value="1"><item name="On" value="1"/><item name="Off" value="0"/></choice>
+  </setting>
+  <setting id="7" name="Bits" repeat-count="2">
+    <bitfield name="a" size="3"/><bitfield name="b" size="7" reverse="1"/><bitfield name="c" size="9"/>
+    <ssid name="net" pick="1" ssid-pos="0" dbm-pos="1" encrypted-pos="2"/>
+  </setting>
+  <setting id="8" name="Net" repeat-count="2">
+    <ipaddr name="v4"/><ipaddr name="v4s" as-string="1"/><ipaddr6 name="v6" include-net-size="1"/>
+    <time-stamp name="t" representation="nsec"/><ipaddrany name="any"/>
+  </setting>
+  <setting id="9" name="Table"><md-float-array name="table"/></setting>
+  <setting id="10" name="Key"><tls-private-key name="key"/></setting>
+  <setting id="11" name="Chain"><tls-certificate name="chain"/></setting>
+  <setting id="12" name="Stamp" repeat-count="3"><time-stamp name="t" representation="sec"/></setting>
 </settings>)";
 
 const std::vector<SharedPtr<SettingDesc>>& descriptions()

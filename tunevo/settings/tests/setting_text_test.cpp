@@ -203,6 +203,11 @@ TEST(SettingText, ReadingAcceptsWhatTheWriterMayLeaveAndRefusesTheRest)
          "1\n 2", "error: Expected the postfix, \";\", following the \"b\" component."},
         // The last component of a level takes what is left as its value.
         {two_of_two, "1\n 2", "0:1|0:2"},
+        // Input that ends where a value would start ends the reading, whether
+        // the value before it took its postfix or not: a level cut short
+        // reads back from the text written of it.
+        {"<setting id='1' name='S'><line name='t'/><uint2 name='n'/><uint2 name='m'/></setting>", "x\n", "0:x"},
+        {"<setting id='1' name='S'><line name='t'/><uint2 name='n'/><uint2 name='m'/></setting>", "x\n\n", "0:x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read_outcome(c.xml, c.text), c.outcome) << c.xml << " given '" << c.text << "'";
