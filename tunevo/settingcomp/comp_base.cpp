@@ -100,4 +100,12 @@ void CompBase::throw_out_of_range() const { throw std::out_of_range(get_name().c
 
 void CompBase::throw_invalid_argument() const { throw std::invalid_argument(get_name().c_str()); }
 
+void CompBase::read_formatted_unmarked(const StrAsc& text, bool readable)
+{
+    bool changed = has_changed;
+    IBuffStream in(text.c_str(), text.length());
+    read_formatted(in, readable);
+    has_changed = changed;
+}
+
 } // namespace Tev::Tunevo::SettingComp

@@ -157,6 +157,10 @@ protected:
     // The component's name as the text of a refusal.
     [[noreturn]] void throw_out_of_range() const;
     [[noreturn]] void throw_invalid_argument() const;
+    // A value from a message or JSON that travels as text: read_formatted
+    // over the text, its checks included, without marking the component
+    // changed.
+    void read_formatted_unmarked(const StrAsc& text, bool readable);
 
     SharedPtr<DescBase> desc;
     bool has_changed;

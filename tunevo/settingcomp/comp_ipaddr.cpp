@@ -31,39 +31,6 @@ void write_dotted(Stream& out, uint4 address)
     out << (address >> 24) << '.' << ((address >> 16) & 0xFF) << '.' << ((address >> 8) & 0xFF) << '.' << (address & 0xFF);
 }
 
-const StrAsc& json_string(const Json::Array& array, uint4 index)
-{
-    return dynamic_cast<const Json::String&>(*array[index]).get_value();
-}
-
-void push_string(Json::Array& array, const StrAsc& text)
-{
-    array.push_back(Json::ValueHandle(new Json::String(text)));
-}
-
-void add_text(Message& message, const StrAsc& text)
-{
-    message.add_bytes(text.c_str(), text.length());
-    message.add_byte(0);
-}
-
-StrAsc read_text(Message& message)
-{
-    StrAsc text;
-    message.read_asciiz(text);
-    return text;
-}
-
-// Values from a message or JSON go through the text reader's checks but,
-// as every value from there, do not mark the component changed.
-void read_unmarked(CompBase& component, bool& has_changed, const StrAsc& text, bool readable)
-{
-    bool changed = has_changed;
-    IBuffStream in(text.c_str(), text.length());
-    component.read_formatted(in, readable);
-    has_changed = changed;
-}
-
 bool is_ipv6_text_char(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
@@ -96,7 +63,7 @@ CompIpAddr::CompIpAddr(const SharedPtr<DescBase>& desc) : CompBase(desc), addres
 uint4 CompIpAddr::read_json(const Json::Array& array, uint4 index)
 {
     if (ip_desc->get_as_string()) {
-        read_unmarked(*this, has_changed, json_string(array, index), true);
+        read_formatted_unmarked(json_string_at(array, index), true);
     } else {
         address = truncate_to_low_uint4(dynamic_cast<const Json::Number&>(*array[index]).get_value());
     }
@@ -108,7 +75,7 @@ void CompIpAddr::write_json(Json::Array& array) const
     if (ip_desc->get_as_string()) {
         OStrAscStream out;
         write_dotted(out, address);
-        push_string(array, out.str());
+        push_json_string(array, out.str());
     } else {
         array.push_back(Json::ValueHandle(new Json::Number(double(address))));
     }
@@ -117,7 +84,7 @@ void CompIpAddr::write_json(Json::Array& array) const
 void CompIpAddr::read_message(const SharedPtr<Message>& message)
 {
     if (ip_desc->get_as_string()) {
-        read_unmarked(*this, has_changed, read_text(*message), true);
+        read_formatted_unmarked(read_nul_text(*message), true);
     } else {
         address = message->read_uint4();
     }
@@ -128,7 +95,7 @@ void CompIpAddr::write_message(const SharedPtr<Message>& message) const
     if (ip_desc->get_as_string()) {
         OStrAscStream out;
         write_dotted(out, address);
-        add_text(*message, out.str());
+        add_nul_text(*message, out.str());
     } else {
         message->add_uint4(address);
     }
@@ -215,7 +182,7 @@ CompIpAddr6::CompIpAddr6(const SharedPtr<DescBase>& desc) : CompBase(desc), net_
 
 uint4 CompIpAddr6::read_json(const Json::Array& array, uint4 index)
 {
-    read_unmarked(*this, has_changed, json_string(array, index), false);
+    read_formatted_unmarked(json_string_at(array, index), false);
     return index + 1;
 }
 
@@ -223,13 +190,13 @@ void CompIpAddr6::write_json(Json::Array& array) const
 {
     OStrAscStream out;
     write_text(out);
-    push_string(array, out.str());
+    push_json_string(array, out.str());
 }
 
 void CompIpAddr6::read_message(const SharedPtr<Message>& message)
 {
     if (ip_desc->get_as_string()) {
-        read_unmarked(*this, has_changed, read_text(*message), false);
+        read_formatted_unmarked(read_nul_text(*message), false);
         return;
     }
     unsigned char bytes[16];
@@ -246,7 +213,7 @@ void CompIpAddr6::write_message(const SharedPtr<Message>& message) const
     if (ip_desc->get_as_string()) {
         OStrAscStream out;
         write_text(out);
-        add_text(*message, out.str());
+        add_nul_text(*message, out.str());
         return;
     }
     unsigned char bytes[16] = {};
@@ -324,15 +291,15 @@ SharedPtr<CompBase> CompIpAddrAnyDesc::make_component(const SharedPtr<DescBase>&
 
 uint4 CompIpAddrAny::read_json(const Json::Array& array, uint4 index)
 {
-    store_checked(json_string(array, index));
+    store_checked(json_string_at(array, index));
     return index + 1;
 }
 
-void CompIpAddrAny::write_json(Json::Array& array) const { push_string(array, value); }
+void CompIpAddrAny::write_json(Json::Array& array) const { push_json_string(array, value); }
 
-void CompIpAddrAny::read_message(const SharedPtr<Message>& message) { store_checked(read_text(*message)); }
+void CompIpAddrAny::read_message(const SharedPtr<Message>& message) { store_checked(read_nul_text(*message)); }
 
-void CompIpAddrAny::write_message(const SharedPtr<Message>& message) const { add_text(*message, value); }
+void CompIpAddrAny::write_message(const SharedPtr<Message>& message) const { add_nul_text(*message, value); }
 
 void CompIpAddrAny::format_wide(std::wostream& out, bool) const { out << value; }
 

@@ -30,31 +30,6 @@ StrAsc read_rest_trimmed(std::istream& in)
     return text;
 }
 
-const StrAsc& json_string(const Json::Array& array, uint4 index)
-{
-    return dynamic_cast<const Json::String&>(*array[index]).get_value();
-}
-
-void push_string(Json::Array& array, const StrAsc& text)
-{
-    array.push_back(Json::ValueHandle(new Json::String(text)));
-}
-
-// The text and its NUL, cut to at most keep bytes.
-void write_text(Message& message, const StrAsc& text, uint4 keep)
-{
-    uint4 count = text.length() < keep ? text.length() : keep;
-    message.add_bytes(text.c_str(), count);
-    message.add_byte(0);
-}
-
-StrAsc read_text(Message& message)
-{
-    StrAsc text;
-    message.read_asciiz(text);
-    return text;
-}
-
 template <typename Stream>
 void write_line(Stream& out, const StrAsc& text, bool readable)
 {
@@ -145,20 +120,20 @@ StringComp::StringComp(const SharedPtr<DescBase>& desc) : CompBase(desc), string
 
 uint4 StringComp::read_json(const Json::Array& array, uint4 index)
 {
-    value = json_string(array, index);
+    value = json_string_at(array, index);
     return index + 1;
 }
 
-void StringComp::write_json(Json::Array& array) const { push_string(array, value); }
+void StringComp::write_json(Json::Array& array) const { push_json_string(array, value); }
 
-void StringComp::read_message(const SharedPtr<Message>& message) { value = read_text(*message); }
+void StringComp::read_message(const SharedPtr<Message>& message) { value = read_nul_text(*message); }
 
 void StringComp::write_message(const SharedPtr<Message>& message) const
 {
     // Kept as it is: an over-long value loses one byte more than the limit
     // asks, as devices have always received it.
     uint4 max_len = string_desc->get_max_len();
-    write_text(*message, value, value.length() > max_len ? (max_len == 0 ? 0 : max_len - 1) : value.length());
+    add_nul_text(*message, value, value.length() > max_len ? (max_len == 0 ? 0 : max_len - 1) : value.length());
 }
 
 void StringComp::format_wide(std::wostream& out, bool readable) const { write_line(out, value, readable); }
@@ -328,17 +303,17 @@ CompSsid::CompSsid(const SharedPtr<DescBase>& desc) : CompBase(desc), ssid_desc(
 
 uint4 CompSsid::read_json(const Json::Array& array, uint4 index)
 {
-    value = json_string(array, index);
+    value = json_string_at(array, index);
     return index + 1;
 }
 
-void CompSsid::write_json(Json::Array& array) const { push_string(array, value); }
+void CompSsid::write_json(Json::Array& array) const { push_json_string(array, value); }
 
-void CompSsid::read_message(const SharedPtr<Message>& message) { value = read_text(*message); }
+void CompSsid::read_message(const SharedPtr<Message>& message) { value = read_nul_text(*message); }
 
 void CompSsid::write_message(const SharedPtr<Message>& message) const
 {
-    write_text(*message, value, CompSsidDesc::max_length);
+    add_nul_text(*message, value, CompSsidDesc::max_length);
 }
 
 void CompSsid::format_wide(std::wostream& out, bool readable) const { write_line(out, value, readable); }
@@ -394,17 +369,17 @@ UrlAddress::UrlAddress(const SharedPtr<DescBase>& desc) : CompBase(desc) {}
 
 uint4 UrlAddress::read_json(const Json::Array& array, uint4 index)
 {
-    value = json_string(array, index);
+    value = json_string_at(array, index);
     return index + 1;
 }
 
-void UrlAddress::write_json(Json::Array& array) const { push_string(array, value); }
+void UrlAddress::write_json(Json::Array& array) const { push_json_string(array, value); }
 
-void UrlAddress::read_message(const SharedPtr<Message>& message) { value = read_text(*message); }
+void UrlAddress::read_message(const SharedPtr<Message>& message) { value = read_nul_text(*message); }
 
 void UrlAddress::write_message(const SharedPtr<Message>& message) const
 {
-    write_text(*message, value, value.length());
+    add_nul_text(*message, value);
 }
 
 void UrlAddress::format_wide(std::wostream& out, bool) const { out << value; }

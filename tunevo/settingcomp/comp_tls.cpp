@@ -3,6 +3,7 @@
 #include "foundation/base64.h"
 #include "platform/text.h"
 #include "tunevo/protocol/message.h"
+#include "tunevo/settingcomp/conversions.h"
 #include "tunevo/settingcomp/tls_strings.h"
 
 #include <stdexcept>
@@ -40,11 +41,6 @@ void check_item_length(uint4 length)
         throw std::invalid_argument("longer than the 65535 bytes a device setting can carry");
 }
 
-const StrAsc& json_string(const Json::Array& array, uint4 index)
-{
-    return dynamic_cast<const Json::String&>(*array[index]).get_value();
-}
-
 // n bytes of the message, once it is known to hold them.
 StrBin read_item(Message& message, uint4 n)
 {
@@ -77,9 +73,7 @@ SharedPtr<CompBase> TlsKeyDesc::make_component(const SharedPtr<DescBase>& self, 
 
 uint4 TlsKey::read_json(const Json::Array& array, uint4 index)
 {
-    bool changed = has_changed;
-    set_formatted(json_string(array, index), false);
-    has_changed = changed;
+    read_formatted_unmarked(json_string_at(array, index), false);
     return index + 1;
 }
 
@@ -172,12 +166,6 @@ void TlsKey::read_formatted(std::istream& in, bool)
     has_changed = true;
 }
 
-void TlsKey::set_formatted(const StrAsc& text, bool)
-{
-    IBuffStream in(text.c_str(), text.length());
-    read_formatted(in, false);
-}
-
 void TlsKey::copy_from(const CompBase& other)
 {
     if (auto key = dynamic_cast<const TlsKey*>(&other))
@@ -208,7 +196,7 @@ TlsCertificate::TlsCertificate(const SharedPtr<DescBase>& desc) : CompBase(desc)
 
 uint4 TlsCertificate::read_json(const Json::Array& array, uint4 index)
 {
-    certificates = parse_pem(json_string(array, index));
+    certificates = parse_pem(json_string_at(array, index));
     return index + 1;
 }
 
@@ -268,12 +256,6 @@ void TlsCertificate::read_formatted(std::istream& in, bool)
 }
 
 StrAsc TlsCertificate::get_formatted() const { return pem_of(certificates); }
-
-void TlsCertificate::set_formatted(const StrAsc& text, bool)
-{
-    IBuffStream in(text.c_str(), text.length());
-    read_formatted(in, false);
-}
 
 void TlsCertificate::copy_from(const CompBase& other)
 {

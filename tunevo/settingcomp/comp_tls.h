@@ -52,8 +52,6 @@ public:
     // than max_tls_item_length std::invalid_argument too.
     void read_formatted(std::istream& in, bool readable) override;
     StrAsc get_formatted() const override { return value; }
-    // read_formatted over the text; check changes nothing.
-    void set_formatted(const StrAsc& text, bool check = true) override;
     // From another key; any other kind changes nothing.
     void copy_from(const CompBase& other) override;
 
@@ -93,7 +91,6 @@ public:
     // the list is as it was.
     void read_formatted(std::istream& in, bool readable) override;
     StrAsc get_formatted() const override;
-    void set_formatted(const StrAsc& text, bool check = true) override;
     void copy_from(const CompBase& other) override;
 
     const std::vector<StrBin>& get_certificates() const { return certificates; }

@@ -1,6 +1,7 @@
 #include "tunevo/settingcomp/conversions.h"
 
 #include "platform/text.h"
+#include "tunevo/protocol/message.h"
 
 #include <cmath>
 #include <limits>
@@ -66,6 +67,29 @@ bool read_word(std::istream& in, StrAsc& word)
     if (state != std::ios_base::goodbit)
         in.setstate(state);
     return word.length() != 0;
+}
+
+const StrAsc& json_string_at(const Json::Array& array, uint4 index)
+{
+    return dynamic_cast<const Json::String&>(*array[index]).get_value();
+}
+
+void push_json_string(Json::Array& array, const StrAsc& text)
+{
+    array.push_back(Json::ValueHandle(new Json::String(text)));
+}
+
+StrAsc read_nul_text(Message& message)
+{
+    StrAsc text;
+    message.read_asciiz(text);
+    return text;
+}
+
+void add_nul_text(Message& message, const StrAsc& text, uint4 keep)
+{
+    message.add_bytes(text.c_str(), text.length() < keep ? text.length() : keep);
+    message.add_byte(0);
 }
 
 } // namespace Tev::Tunevo::SettingComp

@@ -1,11 +1,17 @@
 // Conversions that several component kinds share: doubles cut to 32-bit
-// integers without undefined behaviour, and the one word of a number's text.
+// integers without undefined behaviour, the one word of a number's text, and
+// the text kinds' JSON strings and NUL-terminated message texts.
 #pragma once
 
 #include "foundation/int_types.h"
+#include "foundation/json.h"
 #include "foundation/strings.h"
 
 #include <istream>
+
+namespace Tev::Tunevo {
+class Message;
+}
 
 namespace Tev::Tunevo::SettingComp {
 
@@ -22,5 +28,14 @@ uint4 truncate_to_low_uint4(double value);
 // the next white space, which stays in the stream. False, with the stream's
 // failbit set, when no byte was read.
 bool read_word(std::istream& in, StrAsc& word);
+
+// The string at index of the array (std::bad_cast for another JSON type).
+const StrAsc& json_string_at(const Json::Array& array, uint4 index);
+void push_json_string(Json::Array& array, const StrAsc& text);
+
+// The bytes up to a NUL, which is consumed (Stream::ReadException without one).
+StrAsc read_nul_text(Message& message);
+// At most keep bytes of the text, then a NUL.
+void add_nul_text(Message& message, const StrAsc& text, uint4 keep = 0xFFFFFFFFu);
 
 } // namespace Tev::Tunevo::SettingComp

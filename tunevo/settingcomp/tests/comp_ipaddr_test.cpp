@@ -16,14 +16,6 @@ const char* const v4_xml = "<ipaddr name='Ip'/>";
 const char* const v6_xml = "<ipaddr6 name='Ip6'/>";
 const char* const v6_net_xml = "<ipaddr6 name='Ip6' include-net-size='1'/>";
 
-std::string outcome_of(CompBase& comp, const std::function<void(CompBase&)>& change)
-{
-    Attempt result = attempt(comp, change);
-    if (result.kind == "stored")
-        return "stored: " + text_of(comp, true);
-    return result.kind + ": " + result.text;
-}
-
 TEST(IpAddrComponents, DottedAndDecimalForms)
 {
     SharedPtr<CompBase> comp = comp_of(v4_xml);
@@ -70,7 +62,7 @@ TEST(IpAddrComponents, DottedAndDecimalForms)
     for (const auto& c : cases) {
         SharedPtr<CompBase> target = comp_of(c.xml);
         target->set_uint4(0x01020304);
-        EXPECT_EQ(outcome_of(*target, [&](CompBase& x) { read_text(x, c.text, c.readable); }), c.outcome) << c.text;
+        EXPECT_EQ(outcome_of(*target, [&](CompBase& x) { read_text(x, c.text, c.readable); }, true), c.outcome) << c.text;
     }
     EXPECT_THROW(comp->get_int4(), InvalidComponentConversion);
     EXPECT_THROW(comp->get_int8(), InvalidComponentConversion);
@@ -150,7 +142,7 @@ TEST(IpAddr6Components, TextPrefixAndBinaryForms)
     for (const auto& c : cases) {
         SharedPtr<CompBase> comp = comp_of(c.xml);
         read_text(*comp, "2001:db8::5", false);
-        std::string outcome = outcome_of(*comp, [&](CompBase& x) { read_text(x, c.text, false); });
+        std::string outcome = outcome_of(*comp, [&](CompBase& x) { read_text(x, c.text, false); }, true);
         EXPECT_EQ(outcome.substr(0, std::string(c.outcome).size()), c.outcome) << c.xml << " " << c.text;
     }
 

@@ -13,14 +13,6 @@ using namespace Tev::Tunevo::SettingComp;
 using namespace Tev::Tunevo::SettingComp::Testing;
 using Tev::SharedPtr;
 
-std::string outcome_of(CompBase& comp, const std::function<void(CompBase&)>& change)
-{
-    Attempt result = attempt(comp, change);
-    if (result.kind == "stored")
-        return "stored: " + comp.get_formatted().to_string();
-    return result.kind + ": " + result.text;
-}
-
 TEST(StringDescriptions, AttributesAndJsonForm)
 {
     auto desc = desc_of("<string name='Pass' length='8' validate='[a-z]*' multi-line='1' password='true' "
@@ -82,9 +74,9 @@ TEST(StringText, ParsingAndSettingCheckLengthAndPattern)
     };
     for (const auto& c : cases) {
         SharedPtr<CompBase> comp = comp_of(c.xml);
-        EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { read_text(x, c.input, false); }), c.parsed) << c.xml << " " << c.input;
+        EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { read_text(x, c.input, false); }, true), c.parsed) << c.xml << " " << c.input;
         SharedPtr<CompBase> other = comp_of(c.xml);
-        EXPECT_EQ(outcome_of(*other, [&](CompBase& x) { x.set_formatted(c.input, true); }), c.checked) << c.xml << " " << c.input;
+        EXPECT_EQ(outcome_of(*other, [&](CompBase& x) { x.set_formatted(c.input, true); }, true), c.checked) << c.xml << " " << c.input;
         // Without check anything is stored.
         other->set_formatted(c.input, false);
         EXPECT_EQ(other->get_formatted().to_string(), c.input);
@@ -269,16 +261,16 @@ TEST(ChoiceComponents, ItemsNamesAndValues)
         bool readable;
         const char* outcome;
     } cases[] = {
-        {power_choice, "off", true, "stored: 0"},
-        {power_choice, "OFF\r\n", true, "stored: 0"},
+        {power_choice, "off", true, "stored: Off"},
+        {power_choice, "OFF\r\n", true, "stored: Off"},
         {power_choice, "off", false, "range_error: Power"},
-        {power_choice, "e", false, "stored: E"},
+        {power_choice, "e", false, "stored: Eco"},
         {power_choice, "7", true, "range_error: Power"},
         {"<choice name='C' length='4' accept-current-value='1'><item name='On' value='1'/></choice>", "7", true, "stored: 7"},
     };
     for (const auto& c : cases) {
         SharedPtr<CompBase> choice = comp_of(c.xml);
-        EXPECT_EQ(outcome_of(*choice, [&](CompBase& x) { read_text(x, c.input, c.readable); }), c.outcome) << c.input;
+        EXPECT_EQ(outcome_of(*choice, [&](CompBase& x) { read_text(x, c.input, c.readable); }, true), c.outcome) << c.input;
     }
 
     // A value of no item shows as itself only with accept-current-value.
@@ -337,7 +329,7 @@ TEST(SsidComponents, NameLimitsAndForms)
     comp->set_has_changed(false);
     comp->set_formatted("home", true);
     EXPECT_FALSE(comp->get_has_changed());   // the same name changes nothing
-    EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { x.set_formatted(name33.c_str(), true); }), "invalid_argument: too long");
+    EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { x.set_formatted(name33.c_str(), true); }, true), "invalid_argument: too long");
     comp->set_formatted(name33.c_str(), false);
     EXPECT_EQ(comp->get_formatted().to_string(), name33);
 
@@ -368,12 +360,12 @@ TEST(UrlAddressComponents, LengthIsAlwaysChecked)
     };
     for (const auto& c : cases) {
         SharedPtr<CompBase> comp = comp_of(c.xml);
-        EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { read_text(x, c.input, true); }), c.outcome) << c.xml << " " << c.input;
+        EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { read_text(x, c.input, true); }, true), c.outcome) << c.xml << " " << c.input;
     }
     EXPECT_EQ(read_error("<url-address name='U'/>"), "");
     std::string long_text(256, 'h');
     SharedPtr<CompBase> comp = comp_of("<url-address name='U'/>");
-    EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { x.set_formatted(long_text.c_str(), false); }),
+    EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { x.set_formatted(long_text.c_str(), false); }, true),
               "invalid_argument: address is too long");
     // From a message or JSON nothing is checked, and nothing is cut on the way out.
     read_json(*comp, "[\"" + long_text + "\"]");

@@ -133,4 +133,12 @@ Attempt attempt(CompBase& comp, const std::function<void(CompBase&)>& change)
     return result;
 }
 
+std::string outcome_of(CompBase& comp, const std::function<void(CompBase&)>& change, bool readable)
+{
+    Attempt result = attempt(comp, change);
+    if (result.kind == "stored")
+        return "stored: " + text_of(comp, readable);
+    return result.kind + ": " + result.text;
+}
+
 } // namespace Tev::Tunevo::SettingComp::Testing

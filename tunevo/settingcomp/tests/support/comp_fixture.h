@@ -52,5 +52,8 @@ struct Attempt {
     std::string text;
 };
 Attempt attempt(CompBase& comp, const std::function<void(CompBase&)>& change);
+// The attempt as one text for a table: "stored: " and the component's text
+// in the form given, or the refusal's kind, ": " and its text.
+std::string outcome_of(CompBase& comp, const std::function<void(CompBase&)>& change, bool readable);
 
 } // namespace Tev::Tunevo::SettingComp::Testing
