@@ -304,6 +304,9 @@ TEST(TobFiles, FramesAndRingsReadInTimeOrder)
          "\"frames\": 3, \"records\": [" + frame_records(16) + "], \"layout\": [{}, {\"minor\": [{\"count\": 2}, "
          "{\"count\": 1}]}, {}, {\"minor\": [{\"count\": 1}]}, {}]",
          ", \"frame_size\": 80", 2, 1},
+        {"TOB3 with a minor frame as large as its frame", "TOB3",
+         "\"records\": [" + frame_records(6) + "], \"layout\": [{\"minor\": [{\"count\": 3, \"file_mark\": true}]}]",
+         ", \"frame_size\": 58", 0, 1},
         {"TOB3 with a frame still being written", "TOB3", "\"records\": [" + frame_records(6) + "], \"partial\": 20", "",
          0, 1},
     };
