@@ -1,0 +1,91 @@
+// Veyra::Setting: one server or device setting value that moves between its
+// binary form in a server message, a text form for display and editing, a
+// JSON value and the object in memory; Veyra::SettingFactory turns an
+// identifier into a setting of the right type.
+//
+// In messages a setting travels as a value block: uint4 identifier, uint4
+// length, then exactly the bytes the type's write appends. A settings list is
+// a uint4 count of such blocks. Blocks of identifiers the factory does not
+// know are skipped by their length.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/json.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "transport/messaging_message.h"
+
+#include <functional>
+#include <ostream>
+
+namespace Veyra {
+
+class Setting {
+public:
+    // Outcomes of the last attempt to change the setting on the server.
+    enum set_outcome_type : uint4 {
+        outcome_no_attempt = 0,
+        outcome_set = 1,
+        outcome_read_only = 2,
+        outcome_locked = 3,
+        outcome_invalid_value = 4,
+        outcome_unsupported = 5,
+        outcome_network_locked = 6,
+    };
+
+    explicit Setting(uint4 identifier) : identifier(identifier) {}
+    virtual ~Setting() = default;
+
+    virtual void format(std::ostream& out) const = 0;
+    // False when the message runs short or the value is refused.
+    virtual bool read(Tev::Messaging::Message& message) = 0;
+    virtual bool parse(const char* text) = 0;
+    virtual void write(Tev::Messaging::Message& message) const = 0;
+    virtual Tev::SharedPtr<Tev::Json::ValueBase> write_json() const = 0;
+    virtual bool read_json(const Tev::SharedPtr<Tev::Json::ValueBase>& value) = 0;
+    virtual void hook() {}
+
+    uint4 get_identifier() const { return identifier; }
+    uint4 get_set_outcome() const { return set_outcome; }
+    void set_set_outcome(uint4 outcome) { set_outcome = outcome; }
+
+    // The text form as a string.
+    Tev::StrAsc format_text() const;
+
+private:
+    uint4 identifier;
+    uint4 set_outcome = outcome_no_attempt;
+};
+
+using SettingHandle = Tev::SharedPtr<Setting>;
+
+// The text of a set outcome; an empty text for an unknown outcome.
+Tev::StrAsc setting_outcome_text(uint4 outcome);
+
+class SettingFactory {
+public:
+    virtual ~SettingFactory() = default;
+    // A new setting holding its type's default, or an empty pointer for an
+    // identifier this factory does not know.
+    virtual SettingHandle make_setting(uint4 identifier) = 0;
+};
+
+using SettingFactoryHandle = Tev::SharedPtr<SettingFactory>;
+
+// Appends one value block: identifier, length, the setting's own bytes.
+void write_setting_block(Tev::Messaging::Message& message, const Setting& setting);
+
+// Reads one value block at the read position. False when the block's header
+// or its bytes run past the message (the rest of the message is then not to be
+// trusted). On true, setting holds the new setting, or is empty when the
+// factory does not know the identifier or the type refused the bytes; the read
+// position is after the block either way.
+bool read_setting_block(Tev::Messaging::Message& message, SettingFactory& factory, SettingHandle& setting);
+
+// Reads a settings list, handing each setting read whole to `take`. Stops at
+// the first block that runs past the message and answers false; nothing is
+// reserved from the count.
+bool read_settings_list(Tev::Messaging::Message& message, SettingFactory& factory,
+                        const std::function<void(const SettingHandle&)>& take);
+
+} // namespace Veyra
