@@ -1,4 +1,5 @@
 #include "standins/engine/server_files.h"
+#include "standins/engine/name_keys.h"
 
 #include "foundation/text_helpers.h"
 
@@ -9,19 +10,6 @@ namespace Standin {
 
 namespace {
 
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string utf8(const StrUni& text)
-{
-    StrAsc bytes = text.to_utf8();
-    return std::string(bytes.c_str(), bytes.length());
-}
-
 std::string text_of(const StrAsc& text)
 {
     return std::string(text.c_str(), text.length());
@@ -29,7 +17,7 @@ std::string text_of(const StrAsc& text)
 
 bool same_name(const std::string& a, const std::string& b)
 {
-    return lower(a) == lower(b);
+    return lower_ascii(a) == lower_ascii(b);
 }
 
 constexpr uint4 outcome_done = 1;
@@ -42,7 +30,7 @@ constexpr uint4 outcome_unsupported_command = 8;
 
 ServerFiles::Store* ServerFiles::store_of(const StrUni& device, bool create)
 {
-    std::string key = lower(utf8(device));
+    std::string key = name_key(device);
     auto found = stores.find(key);
     if (found != stores.end())
         return &found->second;
@@ -68,7 +56,7 @@ void ServerFiles::put(const StrUni& device, const File& file)
 
 const ServerFiles::File* ServerFiles::find(const StrUni& device, const std::string& name) const
 {
-    auto found = stores.find(lower(utf8(device)));
+    auto found = stores.find(name_key(device));
     if (found == stores.end())
         return nullptr;
     for (const File& file : found->second)
@@ -272,9 +260,9 @@ void ServerFiles::control(ServerCore& core, Link& link, ServerCore::Session& ses
             store.erase(store.begin() + (file - store.data()));
         break;
     case 5: {
-        std::string drive = lower(file_name);
+        std::string drive = lower_ascii(file_name);
         store.erase(std::remove_if(store.begin(), store.end(),
-                                   [&](const File& f) { return lower(f.name).rfind(drive, 0) == 0; }),
+                                   [&](const File& f) { return lower_ascii(f.name).rfind(drive, 0) == 0; }),
                     store.end());
         break;
     }

@@ -1,27 +1,14 @@
 #include "standins/engine/server_programs.h"
+#include "standins/engine/name_keys.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace Standin {
 
-namespace {
-
-// Device names as keys: UTF-8, letter case folded.
-std::string key(const StrUni& device)
-{
-    StrAsc bytes = device.to_utf8();
-    std::string text(bytes.c_str(), bytes.length());
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
-
 void ServerPrograms::set_stats(const StrUni& device, const Stats& new_stats)
 {
-    stats[key(device)] = new_stats;
+    stats[name_key(device)] = new_stats;
 }
 
 void ServerPrograms::install(ServerCore& core)
@@ -38,7 +25,7 @@ void ServerPrograms::get_stats(ServerCore& core, Link& link, ServerCore::Session
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
-    const Stats& found = stats[key(session.object_name)];
+    const Stats& found = stats[name_key(session.object_name)];
     Message answer(session.number, MessageType::program_stats);
     answer.add_uint4(transaction);
     uint4 outcome = core.outcome(1);
@@ -72,7 +59,7 @@ void ServerPrograms::enumerate(ServerCore& core, Link& link, ServerCore::Session
     watcher.session = session.number;
     watcher.transaction = transaction;
     watcher.extended = message.read_byte(extended) && extended == 255;
-    watcher.device = key(session.object_name);
+    watcher.device = name_key(session.object_name);
     if (core.outcome(1) != 1) {
         Message failed(session.number, MessageType::areas_failed);
         core.send(link, failed);
@@ -114,24 +101,24 @@ std::vector<ServerPrograms::Watcher> ServerPrograms::live_watchers(ServerCore& c
 
 void ServerPrograms::add_area(ServerCore& core, const StrUni& device, const Area& area)
 {
-    std::vector<Area>& list = areas[key(device)];
+    std::vector<Area>& list = areas[name_key(device)];
     auto known = std::find_if(list.begin(), list.end(), [&](const Area& a) { return a.name == area.name; });
     if (known != list.end())
         *known = area;
     else
         list.push_back(area);
-    for (const Watcher& watcher : live_watchers(core, key(device)))
+    for (const Watcher& watcher : live_watchers(core, name_key(device)))
         send_areas(core, watcher, {area});
 }
 
 bool ServerPrograms::delete_area(ServerCore& core, const StrUni& device, const std::string& name)
 {
-    std::vector<Area>& list = areas[key(device)];
+    std::vector<Area>& list = areas[name_key(device)];
     auto known = std::find_if(list.begin(), list.end(), [&](const Area& a) { return a.name == name; });
     if (known == list.end())
         return false;
     list.erase(known);
-    for (const Watcher& watcher : live_watchers(core, key(device))) {
+    for (const Watcher& watcher : live_watchers(core, name_key(device))) {
         Message deleted(watcher.session, MessageType::area_deleted);
         deleted.add_uint4(watcher.transaction);
         deleted.add_wstr(StrUni(name.c_str(), true));

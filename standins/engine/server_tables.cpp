@@ -1,4 +1,5 @@
 #include "standins/engine/server_tables.h"
+#include "standins/engine/name_keys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,19 +7,6 @@
 namespace Standin {
 
 namespace {
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string key(const StrUni& name)
-{
-    StrAsc bytes = name.to_utf8();
-    return lower(std::string(bytes.c_str(), bytes.length()));
-}
 
 StrUni wide(const std::string& text)
 {
@@ -49,7 +37,7 @@ ServerTables::Table* ServerTables::find(const std::string& broker, const std::st
     if (found == tables.end())
         return nullptr;
     for (Table& table : found->second)
-        if (lower(table.name) == lower(name))
+        if (lower_ascii(table.name) == lower_ascii(name))
             return &table;
     return nullptr;
 }
@@ -78,23 +66,23 @@ void ServerTables::tell_watchers(ServerCore& core, const std::string& broker, co
 
 void ServerTables::add_table(ServerCore& core, const StrUni& broker, const Table& table)
 {
-    if (Table* known = find(key(broker), table.name)) {
+    if (Table* known = find(name_key(broker), table.name)) {
         *known = table;
         return;
     }
-    tables[key(broker)].push_back(table);
-    tell_watchers(core, key(broker), table.name, 1);
+    tables[name_key(broker)].push_back(table);
+    tell_watchers(core, name_key(broker), table.name, 1);
 }
 
 bool ServerTables::drop_table(ServerCore& core, const StrUni& broker, const std::string& name)
 {
-    std::vector<Table>& list = tables[key(broker)];
-    auto known = std::find_if(list.begin(), list.end(), [&](const Table& t) { return lower(t.name) == lower(name); });
+    std::vector<Table>& list = tables[name_key(broker)];
+    auto known = std::find_if(list.begin(), list.end(), [&](const Table& t) { return lower_ascii(t.name) == lower_ascii(name); });
     if (known == list.end())
         return false;
     std::string dropped = known->name;
     list.erase(known);
-    tell_watchers(core, key(broker), dropped, 2);
+    tell_watchers(core, name_key(broker), dropped, 2);
     return true;
 }
 
@@ -105,7 +93,7 @@ void ServerTables::list(ServerCore& core, Link& link, ServerCore::Session& sessi
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
-    Watcher watcher{&link, session.number, transaction, key(session.object_name)};
+    Watcher watcher{&link, session.number, transaction, name_key(session.object_name)};
     Message answer(session.number, MessageType::table_list);
     answer.add_uint4(transaction);
     uint4 outcome = core.outcome(1);
@@ -131,7 +119,7 @@ void ServerTables::definition(ServerCore& core, Link& link, ServerCore::Session&
         return;
     }
     bool old_layout = message.get_message_type() == MessageType::get_table_def_old;
-    const Table* table = find(key(session.object_name), key(name));
+    const Table* table = find(name_key(session.object_name), name_key(name));
     Message answer(session.number, old_layout ? MessageType::table_def_old : MessageType::table_def);
     answer.add_uint4(transaction);
     uint4 outcome = core.outcome(table != nullptr ? 1 : 2);
@@ -203,8 +191,8 @@ void ServerTables::advise(ServerCore& core, Link& link, ServerCore::Session& ses
     }
     Advice advice;
     advice.transaction = transaction;
-    advice.broker = key(session.object_name);
-    advice.table = key(name);
+    advice.broker = name_key(session.object_name);
+    advice.table = name_key(name);
     advice.limit = std::max<uint4>(limit, 1);
     const Table* table = find(advice.broker, advice.table);
     Message answer(session.number, MessageType::advise_ack);
