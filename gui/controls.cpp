@@ -1,9 +1,14 @@
 #include "gui/controls.h"
 
+#include "gui/wx_string.h"
+#include "tunevo/settingcomp/comp_enum.h"
+#include "tunevo/settings/setting.h"
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace Tev::Gui {
 
@@ -25,6 +30,20 @@ void put_on_clipboard(const wxString& text)
         return;
     wxTheClipboard->SetData(new wxTextDataObject(text));
     wxTheClipboard->Close();
+}
+
+// Appends the items a device of that minor version knows and selects the
+// component's value; the casts refuse components and descriptions of
+// another kind with std::bad_cast.
+template <typename Comp, typename Desc>
+void fill_enumeration(MyChoice& choice, const Tunevo::SettingComp::CompBase& component, uint1 minor_version)
+{
+    const auto& enumeration = dynamic_cast<const Comp&>(component);
+    const auto& desc = dynamic_cast<const Desc&>(*enumeration.get_desc());
+    for (const auto& item : desc.get_items())
+        if (item.min_minor <= minor_version)
+            choice.add_choice(make_wx_string(item.name), int(item.value));
+    choice.select_by_data(int(enumeration.get_value()));
 }
 
 } // namespace
@@ -245,6 +264,25 @@ void MyChoice::select_by_data(int value)
     auto found = std::find(data.begin(), data.end(), value);
     if (found != data.end())
         SetSelection(static_cast<int>(found - data.begin()));
+}
+
+void MyChoice::set_enumeration(const Tunevo::Setting& setting, uint4 index)
+{
+    using namespace Tunevo::SettingComp;
+    const CompBase& component = *setting.get_component(index);
+    switch (component.get_component_type()) {
+    case type_enum:
+        fill_enumeration<CompEnum, CompEnumDesc>(*this, component, setting.get_minor_version());
+        break;
+    case type_enumi2:
+        fill_enumeration<CompEnumI2, CompEnumI2Desc>(*this, component, setting.get_minor_version());
+        break;
+    case type_enumi4:
+        fill_enumeration<CompEnumI4, CompEnumI4Desc>(*this, component, setting.get_minor_version());
+        break;
+    default:
+        throw std::bad_cast();
+    }
 }
 
 int MyChoice::get_data(unsigned int item) const { return item < data.size() ? data[item] : no_data; }

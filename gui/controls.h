@@ -20,8 +20,14 @@
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
+#include "foundation/int_types.h"
+
 #include <climits>
 #include <vector>
+
+namespace Tev::Tunevo {
+class Setting;
+}
 
 namespace Tev::Gui {
 
@@ -103,6 +109,11 @@ public:
     // Selects the first item with that data; leaves the selection when none has it.
     void select_by_data(int value);
     int get_data(unsigned int item) const;
+    // Appends the items of the setting's enumeration component that the
+    // setting's catalogue minor version knows, each with its value as data,
+    // and selects the component's value. std::bad_cast when the component is
+    // no enumeration, SharedPtrException when it is empty.
+    void set_enumeration(const Tunevo::Setting& setting, uint4 index);
 
 protected:
     int DoInsertItems(const wxArrayStringsAdapter& items, unsigned int position, void** client_data,

@@ -5,7 +5,12 @@
 #include "gui/html_window.h"
 #include "gui/labels.h"
 #include "gui/message_box.h"
+#include "foundation/xml.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/hex.h"
+#include "tunevo/protocol/message.h"
+#include "tunevo/settingcomp/comp_base.h"
+#include "tunevo/settings/setting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace Tev::Gui;
@@ -109,6 +115,33 @@ bool key_passed_on(wxWindow* w, int key_code, bool ctrl, bool shift, bool alt)
     event.SetEventObject(w);
     w->GetEventHandler()->ProcessEvent(event);
     return event.GetSkipped();
+}
+
+// A setting read from a catalogue's "setting" element, its catalogue minor
+// version set and its value read from the binary form given as hex.
+Tev::SharedPtr<Tev::Tunevo::Setting> setting_of(const std::string& xml, uint1 minor_version, const std::string& hex)
+{
+    using namespace Tev::Tunevo;
+    Tev::Xml::Element element{Tev::StrUni()};
+    Tev::IBuffStream in(xml.data(), uint4(xml.size()));
+    element.input(in);
+    Tev::SharedPtr<SettingDesc> desc(new SettingDesc);
+    desc->read(element, "lib");
+    Tev::SharedPtr<Setting> setting(new Setting(desc));
+    setting->set_version(1, minor_version);
+    std::string bytes = Tev::Testing::bytes_from_hex(hex);
+    Tev::SharedPtr<Message> message(new Message);
+    message->add_bytes(bytes.data(), uint4(bytes.size()));
+    setting->read_message(message);
+    return setting;
+}
+
+std::vector<std::string> labels_of(const MyChoice& choice)
+{
+    std::vector<std::string> labels;
+    for (unsigned int i = 0; i < choice.GetCount(); ++i)
+        labels.push_back(choice.GetString(i).ToStdString() + "=" + std::to_string(choice.get_data(i)));
+    return labels;
 }
 
 } // namespace
@@ -451,4 +484,66 @@ TEST_F(Panel, ModelessMessageBoxAnswersItsParentAndStaysOpen)
     ASSERT_TRUE(pump_until([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers, (std::vector<std::pair<int, int>>{{6200, 5104}, {6200, 5103}}));
     box->Destroy();
+}
+
+TEST_F(Panel, MyChoiceTakesTheItemsOfAnEnumerationTheSettingsVersionKnows)
+{
+    // Each choice starts with an item of its own, selected, so that a value
+    // of no item shows as the selection left where it was.
+    struct Case {
+        const char* what;
+        const char* xml;
+        uint1 minor_version;
+        const char* value;   // the component's binary form
+        std::vector<std::string> labels;
+        int selection;
+    } cases[] = {
+        {"one-byte values, the current one selected",
+         "<setting id='1' name='s'><enum name='speed'><item name='Slow' value='1'/><item name='Fast' value='200'/>"
+         "</enum></setting>",
+         0, "c8", {"earlier=-5", "Slow=1", "Fast=200"}, 2},
+        {"two-byte values, an item newer than the setting left out",
+         "<setting id='2' name='s'><enumi2 name='o'><item name='Minus' value='-300'/>"
+         "<item name='New' value='5' min-minor='3'/><item name='Plus' value='300' min-minor='2'/></enumi2></setting>",
+         2, "fed4", {"earlier=-5", "Minus=-300", "Plus=300"}, 1},
+        {"four-byte values, an item of the setting's own minor version kept",
+         "<setting id='3' name='s'><enumi4 name='o'><item name='Small' value='1'/>"
+         "<item name='Big' value='100000' min-minor='3'/></enumi4></setting>",
+         3, "000186a0", {"earlier=-5", "Small=1", "Big=100000"}, 2},
+        {"a value of no item leaves the selection",
+         "<setting id='4' name='s'><enumi4 name='o'><item name='Small' value='1'/></enumi4></setting>",
+         0, "00000007", {"earlier=-5", "Small=1"}, 0},
+        {"the value of a left-out item leaves the selection",
+         "<setting id='5' name='s'><enum name='o'><item name='Old' value='1'/><item name='New' value='2' min-minor='4'/>"
+         "</enum></setting>",
+         3, "02", {"earlier=-5", "Old=1"}, 0},
+        {"the second component of a setting",
+         "<setting id='6' name='s'><uint1 name='u'/><enumi2 name='o'><item name='A' value='-1'/>"
+         "<item name='B' value='-2'/></enumi2></setting>",
+         0, "09" "fffe", {"earlier=-5", "A=-1", "B=-2"}, 2},
+    };
+    for (const Case& c : cases) {
+        auto* choice = new MyChoice(panel, wxID_ANY);
+        choice->add_choice("earlier", -5);
+        choice->SetSelection(0);
+        auto setting = setting_of(c.xml, c.minor_version, c.value);
+        choice->set_enumeration(*setting, setting->size() - 1);
+        EXPECT_EQ(labels_of(*choice), c.labels) << c.what;
+        EXPECT_EQ(choice->GetSelection(), c.selection) << c.what;
+        choice->Destroy();
+    }
+}
+
+TEST_F(Panel, MyChoiceRefusesAComponentThatIsNoEnumeration)
+{
+    auto* choice = new MyChoice(panel, wxID_ANY);
+    auto setting = setting_of("<setting id='1' name='s'><uint1 name='u'/><enum name='e'><item name='A' value='1'/>"
+                              "</enum></setting>",
+                              0, "0101");
+    EXPECT_THROW(choice->set_enumeration(*setting, 0), std::bad_cast);
+    EXPECT_EQ(choice->GetCount(), 0u);
+
+    *(setting->begin() + 1) = Tev::SharedPtr<Tev::Tunevo::SettingComp::CompBase>();
+    EXPECT_THROW(choice->set_enumeration(*setting, 1), Tev::SharedPtrException<Tev::Tunevo::SettingComp::CompBase>);
+    EXPECT_EQ(choice->GetCount(), 0u);
 }
