@@ -74,15 +74,15 @@ std::string set_json(const std::string& format)
     return set;
 }
 
-void run_generator(const std::string& path, const std::string& spec)
+void run_generator(const std::string& path, const std::string& recipe)
 {
-    std::string spec_path = path + ".spec";
-    if (std::FILE* out = std::fopen(spec_path.c_str(), "wb")) {
-        std::fputs(spec.c_str(), out);
+    std::string recipe_path = path + ".recipe";
+    if (std::FILE* out = std::fopen(recipe_path.c_str(), "wb")) {
+        std::fputs(recipe.c_str(), out);
         std::fclose(out);
     }
     std::cerr << "writing " << path << " ..." << std::endl;
-    std::string command = std::string(python) + " " + TEV_DATAFILE_GENERATOR + " " + spec_path + " > /dev/null";
+    std::string command = std::string(python) + " " + TEV_DATAFILE_GENERATOR + " " + recipe_path + " > /dev/null";
     if (std::system(command.c_str()) != 0) {
         std::cerr << "the generator failed" << std::endl;
         std::exit(1);

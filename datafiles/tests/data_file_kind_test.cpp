@@ -32,7 +32,7 @@ TEST(DataFileKind, RecognisedByTheFirstBytes)
 {
     struct Case {
         const char* what;
-        const char* spec;
+        const char* recipe;
         int4 kind;
     };
     const Case cases[] = {
@@ -69,7 +69,7 @@ TEST(DataFileKind, RecognisedByTheFirstBytes)
     GeneratedFiles files;
     std::vector<std::string> paths;
     for (const Case& c : cases)
-        paths.push_back(files.add(std::string(c.what) + ".dat", c.spec));
+        paths.push_back(files.add(std::string(c.what) + ".dat", c.recipe));
     // The root beyond the first 1024 bytes is not seen.
     std::string late = "<!--" + std::string(1100, 'x') + "--><tevxml/>";
     paths.push_back(files.add("late root.dat", "{\"format\": \"RAW\", \"text\": \"" + late + "\"}"));
@@ -122,8 +122,8 @@ TEST(DataFileKind, Names)
 
 struct AppendCase {
     const char* what;
-    const char* file;     // generator spec of the existing file
-    const char* header;   // generator spec of the new header (header_only is added)
+    const char* file;     // generator recipe of the existing file
+    const char* header;   // generator recipe of the new header (header_only is added)
     int4 expected_kind;
     int4 result;
     const char* error;

@@ -38,7 +38,7 @@ TEST(FslReader, Listings)
     struct Case {
         const char* what;
         const char* file_name;
-        const char* spec;
+        const char* recipe;
         Arrays arrays;
     };
     const Case cases[] = {
@@ -86,7 +86,7 @@ TEST(FslReader, Listings)
     GeneratedFiles files;
     std::vector<std::string> paths;
     for (const Case& c : cases)
-        paths.push_back(files.add(c.file_name, c.spec));
+        paths.push_back(files.add(c.file_name, c.recipe));
     files.write();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);

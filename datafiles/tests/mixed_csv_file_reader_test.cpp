@@ -18,7 +18,7 @@ using Tev::Testing::json_string;
 using Tev::Testing::number_of;
 
 // Array 101: the clock values and two readings; array 102: one reading.
-const char* const listing_spec = R"j({"format": "FSL", "arrays": [
+const char* const listing_recipe = R"j({"format": "FSL", "arrays": [
     {"id": 101, "labels": ["Year_RTM", "Day_RTM", "Hour_Minute_RTM", "Seconds_RTM", "Batt", "Temp"]},
     {"id": 102, "labels": ["Rain"]}]})j";
 
@@ -33,7 +33,7 @@ std::string mixed_lines(int first, int count)
     return out;
 }
 
-std::string mixed_spec(const std::string& lines, const std::string& more = "")
+std::string mixed_recipe(const std::string& lines, const std::string& more = "")
 {
     return "{\"format\": \"MIXED\", \"lines\": [" + lines + "]" + more + "}";
 }
@@ -45,14 +45,14 @@ int8 stamp_at(int hhmm, int8 nanoseconds)
 
 struct Files {
     GeneratedFiles generated;
-    std::string listing = generated.add("program.fsl", listing_spec);
+    std::string listing = generated.add("program.fsl", listing_recipe);
 };
 
 TEST(MixedArrayFiles, ArraysAreReadApart)
 {
     Files files;
     const std::string path = files.generated.add(
-        "mixed.dat", mixed_spec(mixed_lines(0, 2) + ", [101, 2024, 32], [101, 0, 0, 0, 0, 9.25, 9], " +
+        "mixed.dat", mixed_recipe(mixed_lines(0, 2) + ", [101, 2024, 32], [101, 0, 0, 0, 0, 9.25, 9], " +
                                                     mixed_lines(5, 1)));
     files.generated.write();
     MixedCsvFileReader reader;
@@ -120,7 +120,7 @@ TEST(MixedArrayFiles, ArraysAreReadApart)
 TEST(MixedArrayFiles, OpenFailures)
 {
     Files files;
-    const std::string path = files.generated.add("m.dat", mixed_spec(mixed_lines(0, 1)));
+    const std::string path = files.generated.add("m.dat", mixed_recipe(mixed_lines(0, 1)));
     const std::string empty_listing = files.generated.add("empty.fsl", R"j({"format": "FSL", "arrays": []})j");
     files.generated.write();
     const std::string cases[][2] = {
@@ -147,8 +147,8 @@ TEST(MixedArrayFiles, OpenFailures)
 TEST(MixedArrayFiles, ReadingWhileALoggerWrites)
 {
     Files files;
-    const std::string path = files.generated.add("grows.dat", mixed_spec(mixed_lines(0, 2)));
-    const std::string shorter = files.generated.add("shorter.dat", mixed_spec("[101, 2024, 33, 100, 0, 7.25, 7]"));
+    const std::string path = files.generated.add("grows.dat", mixed_recipe(mixed_lines(0, 2)));
+    const std::string shorter = files.generated.add("shorter.dat", mixed_recipe("[101, 2024, 33, 100, 0, 7.25, 7]"));
     files.generated.write();
     FileAppender appender;
     MixedCsvFileReader reader;
@@ -185,7 +185,7 @@ TEST(MixedArrayFiles, ReadingWhileALoggerWrites)
 TEST(MixedArrayFiles, TheFactoryMakesTheReader)
 {
     Files files;
-    const std::string path = files.generated.add("f.dat", mixed_spec(mixed_lines(0, 1)));
+    const std::string path = files.generated.add("f.dat", mixed_recipe(mixed_lines(0, 1)));
     files.generated.write();
     DataFileReaderHandle reader =
         make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc(files.listing.c_str()));

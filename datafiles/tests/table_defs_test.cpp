@@ -124,12 +124,12 @@ TEST(TableDefs, RefusedFiles)
 // nothing of the second.
 TEST(TableDefs, CutInsideAnEntry)
 {
-    const char* const tables_spec = R"j("tables": [
+    const char* const tables_recipe = R"j("tables": [
         {"name": "First", "fields": [{"type": 9, "name": "a", "dims": [3], "piece": 3}]},
         {"name": "Second", "fields": [{"type": 6, "name": "bb", "processing": "Avg", "units": "m",
                                        "description": "d", "dims": [2, 2], "piece": 4}]}])j";
     GeneratedFiles whole_file;
-    std::string whole = whole_file.add("whole.tdf", std::string("{\"format\": \"TDF\", ") + tables_spec + "}");
+    std::string whole = whole_file.add("whole.tdf", std::string("{\"format\": \"TDF\", ") + tables_recipe + "}");
     whole_file.write();
     ASSERT_EQ(read(whole).size(), 2u);
     // Name, table size, time type, two times, the field, the end of the fields.
@@ -139,7 +139,7 @@ TEST(TableDefs, CutInsideAnEntry)
     std::vector<std::string> paths;
     for (std::size_t cut = 1; cut < second_length; ++cut)
         paths.push_back(files.add("cut" + std::to_string(cut) + ".tdf", std::string("{\"format\": \"TDF\", \"cut\": ") +
-                                                                          std::to_string(cut) + ", " + tables_spec + "}"));
+                                                                          std::to_string(cut) + ", " + tables_recipe + "}"));
     files.write();
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
@@ -153,7 +153,7 @@ TEST(TableDefs, CutInsideAnEntry)
     // Cutting the whole second table off leaves a good file of one table.
     GeneratedFiles shorter;
     std::string one = shorter.add("one.tdf", std::string("{\"format\": \"TDF\", \"cut\": ") +
-                                                 std::to_string(second_length) + ", " + tables_spec + "}");
+                                                 std::to_string(second_length) + ", " + tables_recipe + "}");
     shorter.write();
     EXPECT_EQ(read(one).size(), 1u);
 }

@@ -25,8 +25,8 @@ namespace {
 
 using namespace Veyra::Broker;
 using Tev::Testing::FileAppender;
-using Tev::Testing::columns_spec;
-using Tev::Testing::fixed_spec;
+using Tev::Testing::columns_recipe;
+using Tev::Testing::fixed_recipe;
 using Tev::Testing::record_json;
 using Tev::Testing::records_json;
 using Tev::Testing::GeneratedFiles;
@@ -62,12 +62,12 @@ int8 header_length(const GeneratedFiles& files, const std::string& path)
 
 const char* const formats[] = {"TOA5", "TOA6", "TOACI1"};
 
-// One file for each of the formats, from the spec that spec_of gives for it.
+// One file for each of the formats, from the recipe that recipe_of gives for it.
 struct FilePerFormat {
-    explicit FilePerFormat(const std::function<std::string(const std::string& format)>& spec_of)
+    explicit FilePerFormat(const std::function<std::string(const std::string& format)>& recipe_of)
     {
         for (const char* format : formats)
-            paths.push_back(files.add(std::string(format) + ".dat", spec_of(format)));
+            paths.push_back(files.add(std::string(format) + ".dat", recipe_of(format)));
         files.write();
     }
 
@@ -118,7 +118,7 @@ TEST(TextDataFiles, ReadBackWhatTheGeneratorWrote)
             kinds += (kinds.empty() ? "\"" : ", \"") + kind + "\"";
         std::string name = std::string(cases[i].format) + std::to_string(i);
         std::string expect = (files.folder() / (name + ".expect")).string();
-        paths.push_back(files.add(name + ".dat", "{" + columns_spec(cases[i].format, cases[i].kinds) +
+        paths.push_back(files.add(name + ".dat", "{" + columns_recipe(cases[i].format, cases[i].kinds) +
                                                      ", \"ascii\": " + (cases[i].ascii ? "true" : "false") +
                                                      ", \"random\": {\"count\": 400, \"seed\": " + std::to_string(i + 7) +
                                                      ", \"columns\": [" + kinds + "], \"expect\": \"" + expect + "\"}}"));
@@ -175,7 +175,7 @@ TEST(TextDataFiles, ReadBackWhatTheGeneratorWrote)
 
 TEST(TextDataFiles, PositionsAndAlignment)
 {
-    FilePerFormat written([](const std::string& format) { return fixed_spec(format, records_json(1, 5)); });
+    FilePerFormat written([](const std::string& format) { return fixed_recipe(format, records_json(1, 5)); });
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         SCOPED_TRACE(formats[f]);
         auto [bytes, header, starts] = written.layout(f);
@@ -222,7 +222,7 @@ TEST(TextDataFiles, PositionsAndAlignment)
 TEST(TextDataFiles, AlignmentOverShortLines)
 {
     FilePerFormat written([](const std::string& format) {
-        return fixed_spec(format, records_json(1, 2) + R"j(, [{"raw": "junk"}], [{"raw": "#note"}, 1, 2, 3, 4, 5, 6])j");
+        return fixed_recipe(format, records_json(1, 2) + R"j(, [{"raw": "junk"}], [{"raw": "#note"}, 1, 2, 3, 4, 5, 6])j");
     });
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         SCOPED_TRACE(formats[f]);
@@ -264,7 +264,7 @@ TEST(TextDataFiles, LastLineWithoutItsEnd)
     for (const char* format : formats)
         for (const Tail& tail : tails)
             paths.push_back({files.add(std::string(format) + std::to_string(paths.size()) + ".dat",
-                                       fixed_spec(format, records_json(1, 3),
+                                       fixed_recipe(format, records_json(1, 3),
                                                   ", \"trailer\": " + Tev::Testing::json_string(tail.text))),
                              format, &tail});
     files.write();
@@ -300,10 +300,10 @@ TEST(TextDataFiles, LastLineWithoutItsEnd)
 TEST(TextDataFiles, Index)
 {
     FilePerFormat written([](const std::string& format) {
-        return fixed_spec(format, records_json(1, 2) + R"j(, [{"raw": "junk"}], )j" + records_json(3, 2));
+        return fixed_recipe(format, records_json(1, 2) + R"j(, [{"raw": "junk"}], )j" + records_json(3, 2));
     });
     FilePerFormat bad_stamps([](const std::string& format) {
-        return fixed_spec(format, records_json(1, 1) + R"j(, ["not a date", 9, 1, 2, 3, "x"])j");
+        return fixed_recipe(format, records_json(1, 1) + R"j(, ["not a date", 9, 1, 2, 3, "x"])j");
     });
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         SCOPED_TRACE(formats[f]);
@@ -344,7 +344,7 @@ TEST(TextDataFiles, Index)
 
 TEST(TextDataFiles, OperationsWithoutAFile)
 {
-    FilePerFormat written([](const std::string& format) { return fixed_spec(format, records_json(1, 2)); });
+    FilePerFormat written([](const std::string& format) { return fixed_recipe(format, records_json(1, 2)); });
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         SCOPED_TRACE(formats[f]);
         DataFileReaderHandle reader = open_reader(written.paths[f]);
@@ -383,7 +383,7 @@ TEST(TextDataFiles, OperationsWithoutAFile)
 
 TEST(TextDataFiles, FollowingAFileThatAnotherProcessAppendsTo)
 {
-    FilePerFormat written([](const std::string& format) { return fixed_spec(format, records_json(1, 3)); });
+    FilePerFormat written([](const std::string& format) { return fixed_recipe(format, records_json(1, 3)); });
     FileAppender appender;
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         const std::string format = formats[f];
@@ -429,7 +429,7 @@ TEST(TextDataFiles, FollowingAFileThatAnotherProcessAppendsTo)
         // The first data changed: reading starts again at the first record.
         reader->suspend();
         ASSERT_GT(appender.run("{\"write\": {\"path\": \"" + path + "\", " +
-                               fixed_spec(format, record_json(1, "other") + ", " + record_json(2)).substr(1) + "}"),
+                               fixed_recipe(format, record_json(1, "other") + ", " + record_json(2)).substr(1) + "}"),
                   0);
         ASSERT_TRUE(reader->resume(restarted));
         EXPECT_TRUE(restarted);
@@ -440,7 +440,7 @@ TEST(TextDataFiles, FollowingAFileThatAnotherProcessAppendsTo)
         // Shorter than where reading stood, the same first data: from the start too.
         reader->suspend();
         ASSERT_GT(appender.run("{\"write\": {\"path\": \"" + path + "\", " +
-                               fixed_spec(format, record_json(1, "other")).substr(1) + "}"),
+                               fixed_recipe(format, record_json(1, "other")).substr(1) + "}"),
                   0);
         ASSERT_TRUE(reader->resume(restarted));
         EXPECT_TRUE(restarted);
@@ -449,9 +449,9 @@ TEST(TextDataFiles, FollowingAFileThatAnotherProcessAppendsTo)
         // Another header: no resuming. TOA5 and TOA6 stay suspended and take
         // the file again once its header is back; TOA1 gives up.
         reader->suspend();
-        const std::string original = fixed_spec(format, record_json(1, "other"));
+        const std::string original = fixed_recipe(format, record_json(1, "other"));
         ASSERT_GT(appender.run("{\"write\": {\"path\": \"" + path + "\", " +
-                               fixed_spec(format, record_json(1), "", ", \"station\": \"Elsewhere\"").substr(1) +
+                               fixed_recipe(format, record_json(1), "", ", \"station\": \"Elsewhere\"").substr(1) +
                                "}"),
                   0);
         EXPECT_FALSE(reader->resume(restarted));

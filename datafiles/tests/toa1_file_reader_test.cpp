@@ -13,7 +13,7 @@ namespace {
 using namespace Veyra::Broker;
 using Tev::Testing::GeneratedFiles;
 
-std::string raw_spec(const std::string& text) { return "{\"format\": \"RAW\", \"text\": " + Tev::Testing::json_string(text) + "}"; }
+std::string raw_recipe(const std::string& text) { return "{\"format\": \"RAW\", \"text\": " + Tev::Testing::json_string(text) + "}"; }
 
 const char* const data_line = "\"2024-05-01 01:00:00\",7,1.5,\"some text\"\r\n";
 
@@ -40,8 +40,8 @@ TEST(Toa1Reader, Headers)
     GeneratedFiles files;
     std::vector<std::string> paths;
     for (const Case& c : cases)
-        paths.push_back(files.add(std::string(c.what) + ".dat", raw_spec(c.header + data_line)));
-    const std::string header_only = files.add("header.dat", raw_spec(cases[0].header));
+        paths.push_back(files.add(std::string(c.what) + ".dat", raw_recipe(c.header + data_line)));
+    const std::string header_only = files.add("header.dat", raw_recipe(cases[0].header));
     files.write();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
@@ -83,7 +83,7 @@ TEST(Toa1Reader, TypesFromTheFirstLine)
 {
     const std::string long_text(200, 'x');
     GeneratedFiles files;
-    const std::string path = files.add("types.dat", raw_spec(
+    const std::string path = files.add("types.dat", raw_recipe(
         "\"TOACI1\",\"st\",\"tb\"\r\n\"TMSTAMP\",\"RECNBR\",\"n\",\"inf\",\"s\",\"t\",\"u\"\r\n"
         "\"2024-05-01 01:00:00\",7,0.1,\"-INF\",\"2024-05-01 02:00:00\",\"" + long_text + "\",\"\"\r\n"));
     files.write();
@@ -109,8 +109,8 @@ TEST(Toa1Reader, TypesFromATableDefinition)
     const std::string tdf = files.add("t.tdf", R"j({"format": "TDF", "tables": [{"name": "TB", "fields": [
         {"type": 7, "name": "n"}, {"type": 11, "name": "s", "dims": [8], "piece": 8}, {"type": 17, "name": "f"}]}]})j");
     const std::string header = "\"TOARI1\",\"st\",\"tb\"\r\n\"TMSTAMP\",\"RECNBR\",\"n\",\"s\",\"f\"\r\n";
-    const std::string path = files.add("typed.dat", raw_spec(header + "\"2024-05-01 01:00:00\",7,12.5,\"abc\",1\r\n"));
-    const std::string header_only = files.add("header.dat", raw_spec(header));
+    const std::string path = files.add("typed.dat", raw_recipe(header + "\"2024-05-01 01:00:00\",7,12.5,\"abc\",1\r\n"));
+    const std::string header_only = files.add("header.dat", raw_recipe(header));
     files.write();
     Toa1FileReader reader;
     reader.open(StrAsc(path.c_str()), StrAsc(tdf.c_str()));

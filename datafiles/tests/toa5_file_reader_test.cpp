@@ -24,8 +24,8 @@ using namespace Veyra::Broker;
 using Tev::Testing::GeneratedFiles;
 using Tev::Testing::number_of;
 using Tev::Testing::text_of;
-using Tev::Testing::columns_spec;
-using Tev::Testing::fixed_spec;
+using Tev::Testing::columns_recipe;
+using Tev::Testing::fixed_recipe;
 using Tev::Testing::record_json;
 using Tev::Testing::records_json;
 
@@ -38,14 +38,14 @@ TEST(Toa5Reader, HeaderFailuresLeaveTheReaderClosed)
     struct Case {
         const char* what;
         bool toa6;
-        const char* spec;              // null: the file is missing
-        const char* tdf_spec;          // the table-definition file, when one is named
+        const char* recipe;              // null: the file is missing
+        const char* tdf_recipe;          // the table-definition file, when one is named
         int4 code;                     // DataFileException code, or 0 ...
         const char* invalid_argument;  // ... for this std::invalid_argument text
         const char* trace = "";        // the start of the last trace text
     };
     const std::string long_text(6554, 'x');
-    const std::string long_text_spec =
+    const std::string long_text_recipe =
         R"j({"format": "TOA5", "records": [["2024-05-01 01:00:00", 1, 1.5, 2.5, 3, ")j" + long_text + "\"]]}";
     const Case cases[] = {
         {"missing file", false, nullptr, nullptr, 1, nullptr, "input file open failed"},
@@ -71,7 +71,7 @@ TEST(Toa5Reader, HeaderFailuresLeaveTheReaderClosed)
         {"a field name that is no value name", false,
          R"j({"format": "TOA5", "set": {"names": ["TIMESTAMP", "RECORD", "BattV", "T(1,)", "Count", "Label"]}, "records": [["2024-05-01 01:00:00", 1, 1, 2, 3, "x"]]})j",
          nullptr, 3, nullptr, "invalid field name"},
-        {"a text too long to spread", false, long_text_spec.c_str(), nullptr, 3, nullptr, "string too long"},
+        {"a text too long to spread", false, long_text_recipe.c_str(), nullptr, 3, nullptr, "string too long"},
         {"a missing table-definition file", false, R"j({"format": "TOA5", "header_only": true})j", "", 5, nullptr, "tdf read failed: tdf file open failed"},
         {"a table-definition file without the table", false, R"j({"format": "TOA5", "header_only": true})j",
          R"j({"format": "TDF", "tables": [{"name": "Daily", "fields": [{"type": 9, "name": "BattV"}]}]})j", 5, nullptr, "table not present in fsl"},
@@ -108,14 +108,14 @@ TEST(Toa5Reader, HeaderFailuresLeaveTheReaderClosed)
     };
     Tev::Testing::TraceCapture trace("datafiles");
     GeneratedFiles files;
-    const std::string good5 = files.add("good5.dat", fixed_spec("TOA5", records_json(1, 2)));
-    const std::string good6 = files.add("good6.dat", fixed_spec("TOA6", records_json(1, 2)));
+    const std::string good5 = files.add("good5.dat", fixed_recipe("TOA5", records_json(1, 2)));
+    const std::string good6 = files.add("good6.dat", fixed_recipe("TOA6", records_json(1, 2)));
     std::vector<std::string> paths, tdfs;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         std::string name = "case" + std::to_string(i);
-        paths.push_back(cases[i].spec ? files.add(name + ".dat", cases[i].spec) : (files.folder() / "none.dat").string());
-        tdfs.push_back(!cases[i].tdf_spec   ? ""
-                       : *cases[i].tdf_spec ? files.add(name + ".tdf", cases[i].tdf_spec)
+        paths.push_back(cases[i].recipe ? files.add(name + ".dat", cases[i].recipe) : (files.folder() / "none.dat").string());
+        tdfs.push_back(!cases[i].tdf_recipe   ? ""
+                       : *cases[i].tdf_recipe ? files.add(name + ".tdf", cases[i].tdf_recipe)
                                             : (files.folder() / "none.tdf").string());
     }
     files.write();
@@ -402,7 +402,7 @@ TEST(Toa6Reader, TypeNames)
 TEST(Toa6Reader, DataLines)
 {
     GeneratedFiles files;
-    const std::string path = files.add("lines.dat", fixed_spec("TOA6",
+    const std::string path = files.add("lines.dat", fixed_recipe("TOA6",
         record_json(1) + R"j(, [{"raw": "#comment"}, 2, 3],
         ["2024-05-01 02:00:00", 102, 1, 2, 3, "a\"b\\c\nd\u00e9\ud83d\ude00/"], [{"raw": ""}],
         ["2024-05-01 03:00:00", 103, 1, 2, 3, {"raw": "\"bad\\q\""}], )j" + record_json(4) + R"j(, [{"raw": ""}])j",
@@ -433,10 +433,10 @@ TEST(Toa6Reader, DataLines)
 TEST(Toa5Reader, BadLinesAndKeys)
 {
     GeneratedFiles files;
-    const std::string path = files.add("bad.dat", fixed_spec("TOA5", record_json(1) +
+    const std::string path = files.add("bad.dat", fixed_recipe("TOA5", record_json(1) +
         R"j(, ["2024-05-01 02:00:00", 102, 1, 2, 3, "x", "one too many"], )j" + record_json(3) +
         R"j(, ["2024-05-01 04:00:00", 104, 1, 2, 3])j"));
-    const std::string other = files.add("other.dat", fixed_spec("TOA5", record_json(1)));
+    const std::string other = files.add("other.dat", fixed_recipe("TOA5", record_json(1)));
     files.write();
     Toa5FileReader reader, other_reader;
     reader.open(StrAsc(path.c_str()), StrAsc());
@@ -458,7 +458,7 @@ TEST(Toa5Reader, BadLinesAndKeys)
 TEST(Toa5Reader, MidnightWrittenAs2400)
 {
     GeneratedFiles files;
-    const std::string path = files.add("midnight.dat", fixed_spec("TOA5",
+    const std::string path = files.add("midnight.dat", fixed_recipe("TOA5",
         R"j(["2024-05-01 23:00:00", 1, 1, 2, 3, "x"], ["2024-05-01 24:00:00", 2, 1, 2, 3, "x"],
             ["2024-05-02 00:00:00", 3, 1, 2, 3, "x"], ["2024-05-02T24:00:00", 4, 1, 2, 3, "x"])j"));
     files.write();
@@ -479,9 +479,9 @@ TEST(Toa5Reader, MidnightWrittenAs2400)
 TEST(TextDataFileFactory, ReaderForEachKind)
 {
     GeneratedFiles files;
-    const std::string toa5 = files.add("a.dat", fixed_spec("TOA5", record_json(1)));
-    const std::string toa6 = files.add("b.dat", fixed_spec("TOA6", record_json(1)));
-    const std::string toa1 = files.add("c.dat", fixed_spec("TOARI1", record_json(1)));
+    const std::string toa5 = files.add("a.dat", fixed_recipe("TOA5", record_json(1)));
+    const std::string toa6 = files.add("b.dat", fixed_recipe("TOA6", record_json(1)));
+    const std::string toa1 = files.add("c.dat", fixed_recipe("TOARI1", record_json(1)));
     files.write();
     DataFileReaderHandle reader = make_data_file_reader(StrAsc(toa5.c_str()), ValueFactoryHandle(), StrAsc());
     EXPECT_NE(dynamic_cast<Toa5FileReader*>(reader.get()), nullptr);

@@ -40,8 +40,8 @@ std::string frame_records(int count)
     return out;
 }
 
-// A TOB2/TOB3 file spec: frames of 64 bytes (3 records of 14 bytes) unless set says otherwise; tob goes into the "tob" object.
-std::string frame_spec(const std::string& format, const std::string& tob, const std::string& more_set = "")
+// A TOB2/TOB3 file recipe: frames of 64 bytes (3 records of 14 bytes) unless set says otherwise; tob goes into the "tob" object.
+std::string frame_recipe(const std::string& format, const std::string& tob, const std::string& more_set = "")
 {
     return "{\"format\": \"" + format + "\", \"set\": {" + value_fields +
            ", \"frame_size\": 64, \"interval\": \"30 SEC\"" + more_set + "}, \"tob\": {" + tob + "}}";
@@ -125,7 +125,7 @@ TEST(TobFiles, HeaderFailuresLeaveTheReaderClosed)
 {
     struct Case {
         const char* what;
-        std::string spec;   // empty: no file there
+        std::string recipe;   // empty: no file there
         const char* error;
     };
     const std::string decode_short = R"j("environment": ["TOB3", "s", "m", "1", "o", "p", "2", "c"])j";
@@ -170,9 +170,9 @@ TEST(TobFiles, HeaderFailuresLeaveTheReaderClosed)
     GeneratedFiles files;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        paths.push_back(cases[i].spec.empty() ? (files.folder() / "none.dat").string()
-                                              : files.add("case" + std::to_string(i) + ".dat", cases[i].spec));
-    std::string good = files.add("good.dat", frame_spec("TOB3", "\"records\": [" + frame_records(5) + "]"));
+        paths.push_back(cases[i].recipe.empty() ? (files.folder() / "none.dat").string()
+                                              : files.add("case" + std::to_string(i) + ".dat", cases[i].recipe));
+    std::string good = files.add("good.dat", frame_recipe("TOB3", "\"records\": [" + frame_records(5) + "]"));
     files.write();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
@@ -314,7 +314,7 @@ TEST(TobFiles, FramesAndRingsReadInTimeOrder)
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         paths.push_back(files.add("case" + std::to_string(i) + ".dat",
-                                  frame_spec(cases[i].format, cases[i].tob, cases[i].more_set)));
+                                  frame_recipe(cases[i].format, cases[i].tob, cases[i].more_set)));
     files.write();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -377,7 +377,7 @@ TEST(TobFiles, FrameNumbersAndTimes)
 {
     GeneratedFiles files;
     const std::string tob2 =
-        files.add("tob2.dat", frame_spec("TOB2", "\"records\": [" + frame_records(6) + "], \"start\": [7, 250000]",
+        files.add("tob2.dat", frame_recipe("TOB2", "\"records\": [" + frame_records(6) + "], \"start\": [7, 250000]",
                                          ", \"resolution\": \"Sec50Usec\""));
     files.write();
     auto reader = open_tob(tob2);
@@ -409,7 +409,7 @@ TEST(TobFiles, CorruptMinorFramesAnswerFourAndReadingGoesOn)
 {
     GeneratedFiles files;
     const std::string path = files.add(
-        "minor.dat", frame_spec("TOB3", "\"records\": [" + frame_records(7) + "], \"layout\": [{}, {\"minor\": [{\"count\": 1}]}]"));
+        "minor.dat", frame_recipe("TOB3", "\"records\": [" + frame_records(7) + "], \"layout\": [{}, {\"minor\": [{\"count\": 1}]}]"));
     files.write();
     // The minor frame's footer claims size 0.
     {
@@ -438,10 +438,10 @@ TEST(TobFiles, CorruptMinorFramesAnswerFourAndReadingGoesOn)
 TEST(TobFiles, SuspendAndResumeWhileFramesAreAppended)
 {
     GeneratedFiles files;
-    const std::string path = files.add("grows.dat", frame_spec("TOB3", "\"records\": [" + frame_records(6) + "]"));
-    const std::string longer = files.add("longer.dat", frame_spec("TOB3", "\"records\": [" + frame_records(12) + "]"));
+    const std::string path = files.add("grows.dat", frame_recipe("TOB3", "\"records\": [" + frame_records(6) + "]"));
+    const std::string longer = files.add("longer.dat", frame_recipe("TOB3", "\"records\": [" + frame_records(12) + "]"));
     const std::string renamed = files.add("renamed.dat",
-                                          frame_spec("TOB3", "\"records\": [" + frame_records(6) + "]",
+                                          frame_recipe("TOB3", "\"records\": [" + frame_records(6) + "]",
                                                      ", \"station\": \"Elsewhere\""));
     files.write();
     const int8 header = files.report(path).get_property_number("header_length");
@@ -499,8 +499,8 @@ TEST(TobFiles, TheFactoryMakesTheReaderForEachKind)
 {
     GeneratedFiles files;
     const std::string tob1 = files.add("a.dat", R"j({"format": "TOB1", "records": [[1, 2, 3, 12.5, 1.5, 4, "x"]]})j");
-    const std::string tob2 = files.add("b.dat", frame_spec("TOB2", "\"records\": [" + frame_records(2) + "]"));
-    const std::string tob3 = files.add("c.dat", frame_spec("TOB3", "\"records\": [" + frame_records(2) + "]"));
+    const std::string tob2 = files.add("b.dat", frame_recipe("TOB2", "\"records\": [" + frame_records(2) + "]"));
+    const std::string tob3 = files.add("c.dat", frame_recipe("TOB3", "\"records\": [" + frame_records(2) + "]"));
     files.write();
     for (const std::string& path : {tob1, tob2, tob3}) {
         DataFileReaderHandle reader = make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc());

@@ -38,7 +38,7 @@ std::string xml_records(int first, int count)
     return out;
 }
 
-std::string xml_spec(const std::string& records, const std::string& more = "", const std::string& more_set = "")
+std::string xml_recipe(const std::string& records, const std::string& more = "", const std::string& more_set = "")
 {
     return "{\"format\": \"XML\", \"set\": {" + std::string(xml_fields) + more_set + "}, \"records\": [" + records +
            "]" + more + "}";
@@ -50,17 +50,17 @@ TEST(XmlDataFiles, HeaderVariants)
 {
     struct Case {
         const char* what;
-        std::string spec;   // empty: no file there
+        std::string recipe;   // empty: no file there
         int code;           // 0: opens
         std::size_t descriptions;
         const char* model;
     };
     const Case cases[] = {
         {"missing file", "", 1, 0, ""},
-        {"every element", xml_spec(""), 0, 10, "CR1000X"},
-        {"without model and signature", xml_spec("", "", ", \"omit\": [\"model\", \"dld-sig\"]"), 0, 10, ""},
-        {"without station name", xml_spec("", "", ", \"omit\": [\"station-name\"]"), 3, 0, ""},
-        {"without table name", xml_spec("", "", ", \"omit\": [\"table-name\"]"), 3, 0, ""},
+        {"every element", xml_recipe(""), 0, 10, "CR1000X"},
+        {"without model and signature", xml_recipe("", "", ", \"omit\": [\"model\", \"dld-sig\"]"), 0, 10, ""},
+        {"without station name", xml_recipe("", "", ", \"omit\": [\"station-name\"]"), 3, 0, ""},
+        {"without table name", xml_recipe("", "", ", \"omit\": [\"table-name\"]"), 3, 0, ""},
         {"a type in capitals", R"j({"format": "XML", "set": {"fields": [{"name": "T", "xml_type": "XSD:FLOAT"}]}})j", 0,
          1, "CR1000X"},
         {"a decimal type", R"j({"format": "XML", "set": {"fields": [{"name": "T", "xml_type": "xsd:decimal"}]}})j", 3, 0,
@@ -87,8 +87,8 @@ TEST(XmlDataFiles, HeaderVariants)
     GeneratedFiles files;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        paths.push_back(cases[i].spec.empty() ? (files.folder() / "none.xml").string()
-                                              : files.add("case" + std::to_string(i) + ".xml", cases[i].spec));
+        paths.push_back(cases[i].recipe.empty() ? (files.folder() / "none.xml").string()
+                                              : files.add("case" + std::to_string(i) + ".xml", cases[i].recipe));
     files.write();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -128,7 +128,7 @@ TEST(XmlDataFiles, RecordsAndTheirValues)
     GeneratedFiles files;
     const std::string path = files.add(
         "records.xml",
-        xml_spec(xml_record(1) + ", " +
+        xml_recipe(xml_record(1) + ", " +
                  R"j({"no": 40, "time": "2024-05-01T24:00:00", "values": [2.5, null, "a&b \u00e9"]},
                      {"time": "2024-05-01T03:00:00", "values": [3.5, 3, "kept"]},
                      {"raw": "<r no=\"42\" time=\"2024-05-01T04:00:00\"><v1>4.5</v1><v2>4</v2></r>"},
@@ -188,7 +188,7 @@ TEST(XmlDataFiles, RecordsAndTheirValues)
 TEST(XmlDataFiles, PositionsAndIndex)
 {
     GeneratedFiles files;
-    const std::string path = files.add("five.xml", xml_spec(xml_records(1, 4) + R"j(, {"no": 9, "values": [5.5, 5, "x"]})j"));
+    const std::string path = files.add("five.xml", xml_recipe(xml_records(1, 4) + R"j(, {"no": 9, "values": [5.5, 5, "x"]})j"));
     files.write();
     XmlFileReader reader;
     reader.open(StrAsc(path.c_str()), StrAsc());
@@ -242,8 +242,8 @@ TEST(XmlDataFiles, PositionsAndIndex)
 TEST(XmlDataFiles, ReadingWhileALoggerWrites)
 {
     GeneratedFiles files;
-    const std::string path = files.add("grows.xml", xml_spec(xml_records(1, 2), ", \"open\": true"));
-    const std::string renamed = files.add("renamed.xml", xml_spec(xml_records(1, 2), ", \"open\": true",
+    const std::string path = files.add("grows.xml", xml_recipe(xml_records(1, 2), ", \"open\": true"));
+    const std::string renamed = files.add("renamed.xml", xml_recipe(xml_records(1, 2), ", \"open\": true",
                                                                   ", \"station\": \"Elsewhere\""));
     files.write();
     FileAppender appender;
@@ -291,7 +291,7 @@ TEST(XmlDataFiles, ReadingWhileALoggerWrites)
 TEST(XmlDataFiles, TheFactoryMakesTheReader)
 {
     GeneratedFiles files;
-    const std::string path = files.add("f.xml", xml_spec(xml_records(1, 1)));
+    const std::string path = files.add("f.xml", xml_recipe(xml_records(1, 1)));
     files.write();
     DataFileReaderHandle reader = make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc());
     ASSERT_NE(dynamic_cast<XmlFileReader*>(reader.get()), nullptr);

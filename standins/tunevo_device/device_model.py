@@ -64,12 +64,12 @@ def hex_bytes(text):
 
 
 class Setting:
-    def __init__(self, spec):
-        self.id = int(spec["id"])
-        self.value = hex_bytes(spec.get("value", ""))
-        self.default = hex_bytes(spec.get("default", spec.get("value", "")))
-        self.read_only = bool(spec.get("read-only", False))
-        self.inline = spec.get("inline")
+    def __init__(self, entry):
+        self.id = int(entry["id"])
+        self.value = hex_bytes(entry.get("value", ""))
+        self.default = hex_bytes(entry.get("default", entry.get("value", "")))
+        self.read_only = bool(entry.get("read-only", False))
+        self.inline = entry.get("inline")
 
 
 class Device:

@@ -2,14 +2,14 @@
 """Writes logger data files for the tests of the data-file code, from the
 descriptions of the formats alone (standard library only).
 
-  datafile_gen.py SPEC          writes every file that the JSON spec lists
-  datafile_gen.py -             the same with the spec on standard input
+  datafile_gen.py RECIPE          writes every file that the JSON recipe lists
+  datafile_gen.py -             the same with the recipe on standard input
   datafile_gen.py --appender    a process that appends to files while a test
                                 reads them: one JSON command a line on
                                 standard input (see appender), "ok LENGTH"
                                 for each on standard output
 
-The spec is a JSON list with one object per file:
+The recipe is a JSON list with one object per file:
 
   "path"         where to write it (folders are made)
   "format"       TOA5, TOA6, TOB1, TOB2, TOB3, TOACI1, TOAQR1, TOARI1, XML,
@@ -268,9 +268,9 @@ def expected_number(v, single):
     return v
 
 
-def random_rows(spec, fmt):
+def random_rows(recipe, fmt):
     """Made-up records without end: each with what a reader gives back."""
-    settings = spec['random']
+    settings = recipe['random']
     rng = random.Random(settings.get('seed', 1))
     columns = settings['columns']
     escape = fmt == 'TOA6'
@@ -312,20 +312,20 @@ def random_rows(spec, fmt):
         yield row, {'stamp': str(count), 'record': record_no, 'values': values}
 
 
-def random_records(spec, fmt):
+def random_records(recipe, fmt):
     """The records to write and, for each, what a reader gives back."""
-    pairs = list(itertools.islice(random_rows(spec, fmt), spec['random']['count']))
+    pairs = list(itertools.islice(random_rows(recipe, fmt), recipe['random']['count']))
     return [row for row, _ in pairs], [expected for _, expected in pairs]
 
 
-def stream_random(spec, fmt, f, t):
+def stream_random(recipe, fmt, f, t):
     """Made-up records written straight to the file until it holds "size"
     bytes of them (files too large to build in memory); their count. TOB3
     files get whole frames of them (the record interval one second, as the
     steady stamps are)."""
-    size, written, count, pieces = spec['random']['size'], 0, 0, []
+    size, written, count, pieces = recipe['random']['size'], 0, 0, []
     encode = stream_encoder(fmt, t)
-    for row, expected in random_rows(spec, fmt):
+    for row, expected in random_rows(recipe, fmt):
         piece = encode(count, row, expected)
         count += 1
         if piece is None:
@@ -385,13 +385,13 @@ def stream_encoder(fmt, t):
     return lambda n, row, e: data_line(row, fmt == 'TOA6').encode()
 
 
-def records_of(spec, fmt):
-    if 'random' not in spec:
-        return spec.get('records', [])
-    records, expected = random_records(spec, fmt)
-    if spec['random'].get('expect'):
+def records_of(recipe, fmt):
+    if 'random' not in recipe:
+        return recipe.get('records', [])
+    records, expected = random_records(recipe, fmt)
+    if recipe['random'].get('expect'):
         # Texts beyond ASCII as UTF-8, not as escapes.
-        with open(spec['random']['expect'], 'w', encoding='utf-8') as f:
+        with open(recipe['random']['expect'], 'w', encoding='utf-8') as f:
             for e in expected:
                 f.write(json.dumps(e, ensure_ascii=False) + '\n')
     return records
@@ -399,19 +399,19 @@ def records_of(spec, fmt):
 
 # ---- writers: each gives (header bytes, body bytes) ---------------------------------------------
 
-def write_toa5(spec, t, tag='TOA5'):
+def write_toa5(recipe, t, tag='TOA5'):
     escape = tag == 'TOA6'
-    ascii_only = spec.get('ascii', False)
+    ascii_only = recipe.get('ascii', False)
     header = ''.join(csv_line(line, escape, ascii_only) for line in
                      (environment_of(t, tag, t.table), names_of(t), units_of(t), processes_of(t)))
     if tag == 'TOA6':
         header += csv_line(types_of(t), escape, ascii_only)
-    body = ''.join(data_line(r, escape, ascii_only) for r in records_of(spec, tag))
+    body = ''.join(data_line(r, escape, ascii_only) for r in records_of(recipe, tag))
     return header.encode(), body.encode()
 
 
-def write_toa6(spec, t):
-    return write_toa5(spec, t, 'TOA6')
+def write_toa6(recipe, t):
+    return write_toa5(recipe, t, 'TOA6')
 
 
 def tob1_pack(field_type, value):
@@ -434,11 +434,11 @@ def tob1_pack(field_type, value):
     return struct.pack(formats[base], value)
 
 
-def write_tob1(spec, t):
+def write_tob1(recipe, t):
     header = csv_line(environment_of(t, 'TOB1', t.table)) + csv_line(names_of(t)) + csv_line(units_of(t)) + \
         csv_line(processes_of(t)) + csv_line(types_of(t))
     types = types_of(t)
-    body = b''.join(b''.join(tob1_pack(ft, v) for ft, v in zip(types, r)) for r in spec.get('records', []))
+    body = b''.join(b''.join(tob1_pack(ft, v) for ft, v in zip(types, r)) for r in recipe.get('records', []))
     return header.encode(), body
 
 
@@ -469,7 +469,7 @@ def read_back(field_type, value):
     return value
 
 
-def tob_frames(spec, t, tag):
+def tob_frames(recipe, t, tag):
     """The frames of a TOB2/TOB3 file and the records as read back.
 
     "tob": {"records": [[values of the fields]], "frames": frames in the
@@ -484,7 +484,7 @@ def tob_frames(spec, t, tag):
     The records as read back (oldest frame first): {"stamp" (nanoseconds),
     "record" (TOB3: the stored number; TOB2: the count from 0), "values",
     "file_mark", "remove_mark"}."""
-    tob = spec.get('tob', {})
+    tob = recipe.get('tob', {})
     header_len = 12 if tag == 'TOB3' else 8
     types = types_of(t)
     record_len = sum(len(tob1_pack(ft, 0 if 'ASCII' not in ft.upper() else '')) for ft in types)
@@ -577,43 +577,43 @@ def tob_frames(spec, t, tag):
     return body, result
 
 
-def write_tob23(spec, t, tag):
+def write_tob23(recipe, t, tag):
     decode = [t.table, t.interval, str(t.frame_size), str(t.table_size), str(t.validation), t.resolution]
     if tag == 'TOB3':
         decode += ['0', '0']
     header = csv_line(environment_of(t, tag, t.creation)) + csv_line(decode) + csv_line(names_of(t)) + \
         csv_line(units_of(t)) + csv_line(processes_of(t)) + csv_line(types_of(t))
-    if 'tob' in spec:
-        body, expected = tob_frames(spec, t, tag)
-        spec['_expect'] = expected
+    if 'tob' in recipe:
+        body, expected = tob_frames(recipe, t, tag)
+        recipe['_expect'] = expected
         return header.encode(), body
-    return header.encode(), bytes(t.frame_size * spec.get('frames', 0))
+    return header.encode(), bytes(t.frame_size * recipe.get('frames', 0))
 
 
-def write_tob2(spec, t):
-    return write_tob23(spec, t, 'TOB2')
+def write_tob2(recipe, t):
+    return write_tob23(recipe, t, 'TOB2')
 
 
-def write_tob3(spec, t):
-    return write_tob23(spec, t, 'TOB3')
+def write_tob3(recipe, t):
+    return write_tob23(recipe, t, 'TOB3')
 
 
-def write_toa1(spec, t, tag='TOACI1'):
+def write_toa1(recipe, t, tag='TOACI1'):
     env = t.environment if t.environment is not None else [tag, t.station, t.table]
     header = csv_line(env) + csv_line(names_of(t))
-    body = ''.join(data_line(r) for r in records_of(spec, tag))
+    body = ''.join(data_line(r) for r in records_of(recipe, tag))
     return header.encode(), body.encode()
 
 
-def tdf_bytes(spec):
+def tdf_bytes(recipe):
     def text(value):
         return value.encode() + b'\0'
 
     def pair(value):
         return struct.pack('>II', *value)
 
-    out = bytes([spec.get('version', 1)])
-    for table in spec.get('tables', []):
+    out = bytes([recipe.get('version', 1)])
+    for table in recipe.get('tables', []):
         out += text(table['name']) + struct.pack('>IB', table.get('table_size', 1000), table.get('time_type', 0))
         out += pair(table.get('time_into', [0, 0])) + pair(table.get('interval', [60, 0]))
         for field in table.get('fields', []):
@@ -622,38 +622,38 @@ def tdf_bytes(spec):
             out += struct.pack('>II', field.get('begin', 1), field.get('piece', 1))
             out += b''.join(struct.pack('>I', d) for d in field.get('dims', [])) + struct.pack('>I', 0)
         out += b'\x00'
-    cut = spec.get('cut', 0)
+    cut = recipe.get('cut', 0)
     return out[:len(out) - cut] if cut else out
 
 
-def write_tdf(spec, t):
-    return b'', tdf_bytes(spec)
+def write_tdf(recipe, t):
+    return b'', tdf_bytes(recipe)
 
 
-def listing_lines(spec):
-    if 'lines' in spec:
-        return list(spec['lines'])
+def listing_lines(recipe):
+    if 'lines' in recipe:
+        return list(recipe['lines'])
     lines = ['Output Array Definitions', '']
-    for array in spec.get('arrays', []):
+    for array in recipe.get('arrays', []):
         lines.append('*Table %d  Output_Table  60.00 Sec' % array['id'])
         lines.append('1 %d L' % array['id'])
         lines += ['%d %s L' % (k + 2, label) for k, label in enumerate(array['labels'])]
         lines.append('')
-    if spec.get('final'):
+    if recipe.get('final'):
         lines.append('Estimated Total Final Storage Locations used per day %d' % 96)
     return lines
 
 
-def write_fsl(spec, t):
-    return b'', ''.join(line + CRLF for line in listing_lines(spec)).encode()
+def write_fsl(recipe, t):
+    return b'', ''.join(line + CRLF for line in listing_lines(recipe)).encode()
 
 
-def write_dld(spec, t):
-    program = spec.get('program', ['; program', 'MODE 1', 'SCAN RATE 60'])
-    lines = list(program) + [';%'] + [';' + line if line else ';' for line in listing_lines(spec)]
-    if spec.get('closed', True):
+def write_dld(recipe, t):
+    program = recipe.get('program', ['; program', 'MODE 1', 'SCAN RATE 60'])
+    lines = list(program) + [';%'] + [';' + line if line else ';' for line in listing_lines(recipe)]
+    if recipe.get('closed', True):
         lines.append(';%')
-    lines += spec.get('after', ['MODE 4', 'END'])
+    lines += recipe.get('after', ['MODE 4', 'END'])
     return b'', ''.join(line + CRLF for line in lines).encode()
 
 
@@ -690,7 +690,7 @@ def xml_record(number, record):
     return '<r%s>' % attributes + ''.join(xml_value(i, v) for i, v in enumerate(values)) + '</r>'
 
 
-def write_xml(spec, t):
+def write_xml(recipe, t):
     env = [('station-name', t.station), ('table-name', t.table), ('model', t.model), ('serial-no', t.serial),
            ('os-version', t.os), ('dld-name', t.program), ('dld-sig', t.signature)]
     lines = ['<?xml version="1.0" standalone="yes"?>', '<tevxml version="1.0">', '<head>', '<environment>']
@@ -708,26 +708,26 @@ def write_xml(spec, t):
     lines += ['</fields>', '</head>']
     header = CRLF.join(lines) + CRLF
     body = '<data>' + CRLF
-    body += ''.join(xml_record(n, r) + CRLF for n, r in enumerate(records_of(spec, 'XML')))
-    if not spec.get('open'):
+    body += ''.join(xml_record(n, r) + CRLF for n, r in enumerate(records_of(recipe, 'XML')))
+    if not recipe.get('open'):
         body += '</data>' + CRLF + '</tevxml>' + CRLF
     return header.encode(), body.encode()
 
 
-def write_mixed(spec, t):
+def write_mixed(recipe, t):
     """Mixed-array lines: "lines" of [array id, values...] written as the
     loggers do (numbers plainly, CR LF)."""
-    return b'', ''.join(','.join(field_text(v) for v in line) + CRLF for line in spec.get('lines', [])).encode()
+    return b'', ''.join(','.join(field_text(v) for v in line) + CRLF for line in recipe.get('lines', [])).encode()
 
 
-def write_plain(spec, t):
-    return b'', spec.get('text', '').encode()
+def write_plain(recipe, t):
+    return b'', recipe.get('text', '').encode()
 
 
-def write_raw(spec, t):
-    if 'hex' in spec:
-        return b'', bytes.fromhex(spec['hex'])
-    return b'', spec.get('text', '').encode()
+def write_raw(recipe, t):
+    if 'hex' in recipe:
+        return b'', bytes.fromhex(recipe['hex'])
+    return b'', recipe.get('text', '').encode()
 
 
 WRITERS = {
@@ -739,14 +739,14 @@ WRITERS = {
 }
 
 
-def write(spec):
-    fmt = spec['format']
-    table = make_table(fmt, spec.get('set'))
-    streamed = 'size' in spec.get('random', {})
-    header, body = WRITERS[fmt]({} if streamed else spec, table)
-    lead = spec.get('lead', '').encode()
-    content = lead + header + (b'' if spec.get('header_only') else body) + spec.get('trailer', '').encode()
-    path = spec['path']
+def write(recipe):
+    fmt = recipe['format']
+    table = make_table(fmt, recipe.get('set'))
+    streamed = 'size' in recipe.get('random', {})
+    header, body = WRITERS[fmt]({} if streamed else recipe, table)
+    lead = recipe.get('lead', '').encode()
+    content = lead + header + (b'' if recipe.get('header_only') else body) + recipe.get('trailer', '').encode()
+    path = recipe['path']
     if os.path.dirname(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
     if streamed and fmt == 'XML':
@@ -754,12 +754,12 @@ def write(spec):
     with open(path, 'wb') as f:
         f.write(content)
         if streamed:
-            records = stream_random(spec, fmt, f, table)
+            records = stream_random(recipe, fmt, f, table)
             if fmt == 'XML':
                 f.write(('</data>' + CRLF + '</tevxml>' + CRLF).encode())
     report = {'path': path, 'length': os.path.getsize(path), 'header_length': len(lead) + len(header)}
-    if '_expect' in spec:
-        report['expect'] = spec.pop('_expect')
+    if '_expect' in recipe:
+        report['expect'] = recipe.pop('_expect')
     if streamed:
         report['records'] = records
     if fmt == 'XML':
@@ -776,7 +776,7 @@ def appender():
                                     offset (the frames one file has more)
       {"path", ..., "keep": n}      appends only the first n bytes; the rest
                                     waits for {"path", "rest": true}
-      {"write": SPEC}               writes a file afresh, as the spec list does
+      {"write": RECIPE}               writes a file afresh, as the recipe list does
     Each is answered with "ok" and the file's length once it is on disk."""
     pending = {}
     for line in sys.stdin:
@@ -818,8 +818,8 @@ def main():
         appender()
         return
     source = sys.stdin if sys.argv[1] == '-' else open(sys.argv[1])
-    for spec in json.load(source):
-        print(json.dumps(write(spec)))
+    for recipe in json.load(source):
+        print(json.dumps(write(recipe)))
 
 
 if __name__ == '__main__':

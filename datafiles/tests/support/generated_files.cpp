@@ -38,7 +38,7 @@ std::string json_string(const std::string& text)
     return out + "\"";
 }
 
-std::string columns_spec(const std::string& format, const std::vector<std::string>& kinds, const std::string& more_set)
+std::string columns_recipe(const std::string& format, const std::vector<std::string>& kinds, const std::string& more_set)
 {
     bool toa1 = format.size() == 6 && format.rfind("TOA", 0) == 0;
     std::string fields = toa1 ? R"j({"name": "TMSTAMP"}, {"name": "RECNBR"})j"
@@ -54,10 +54,10 @@ std::string columns_spec(const std::string& format, const std::vector<std::strin
     return "\"format\": \"" + format + "\", \"set\": {\"fields\": [" + fields + "]" + more_set + "}";
 }
 
-std::string fixed_spec(const std::string& format, const std::string& records, const std::string& more,
+std::string fixed_recipe(const std::string& format, const std::string& records, const std::string& more,
                        const std::string& more_set)
 {
-    return "{" + columns_spec(format, {"number", "number", "number", "text"}, more_set) + ", \"records\": [" +
+    return "{" + columns_recipe(format, {"number", "number", "number", "text"}, more_set) + ", \"records\": [" +
            records + "]" + more + "}";
 }
 
@@ -76,16 +76,16 @@ std::string records_json(int first, int count)
     return out;
 }
 
-std::string GeneratedFiles::add(const std::string& name, const std::string& spec)
+std::string GeneratedFiles::add(const std::string& name, const std::string& recipe)
 {
     std::string path = (dir.path() / name).string();
-    specs << (specs.tellp() > 0 ? ",\n" : "") << "{\"path\": \"" << path << "\", " << spec.substr(1);
+    recipes << (recipes.tellp() > 0 ? ",\n" : "") << "{\"path\": \"" << path << "\", " << recipe.substr(1);
     return path;
 }
 
 void GeneratedFiles::write()
 {
-    auto run = run_process({python_program(), datafile_generator(), "-"}, "[" + specs.str() + "]");
+    auto run = run_process({python_program(), datafile_generator(), "-"}, "[" + recipes.str() + "]");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (const std::string& line : lines_of(run.out)) {
         Json::Object report;

@@ -24,16 +24,16 @@ std::string json_string(const std::string& text);
 // Writes the file afresh with the bytes (a logger that starts a file again).
 void replace_file(const std::string& path, const std::string& bytes);
 
-// Specs of text data files (TOA5, TOA6, TOACI1, TOAQR1, TOARI1), without their path.
+// Recipes of text data files (TOA5, TOA6, TOACI1, TOAQR1, TOARI1), without their path.
 //
 // The fields of a file whose value columns are of these kinds (the
 // generator's "number", "float", "int", "text", "stamp"), named by kind and
 // position; more_set goes into the changes of the table.
-std::string columns_spec(const std::string& format, const std::vector<std::string>& kinds,
+std::string columns_recipe(const std::string& format, const std::vector<std::string>& kinds,
                          const std::string& more_set = "");
-// A whole spec with three number columns and a text column, and the records;
-// more goes into the spec.
-std::string fixed_spec(const std::string& format, const std::string& records, const std::string& more = "",
+// A whole recipe with three number columns and a text column, and the records;
+// more goes into the recipe.
+std::string fixed_recipe(const std::string& format, const std::string& records, const std::string& more = "",
                        const std::string& more_set = "");
 // Record i of such a file: hour i of 2024-05-01, record number 100 + i,
 // i.5, -i000, 7i and "line i" (or the text).
@@ -41,12 +41,12 @@ std::string record_json(int i, const std::string& text = "");
 // Records first to first + count - 1, joined by commas.
 std::string records_json(int first, int count);
 
-// Files from JSON specs (a spec without its "path"), one generator run for a
+// Files from JSON recipes (a recipe without its "path"), one generator run for a
 // whole table of them.
 class GeneratedFiles {
 public:
     // Adds a file; returns its path.
-    std::string add(const std::string& name, const std::string& spec);
+    std::string add(const std::string& name, const std::string& recipe);
     // Runs the generator (a failed test when it fails); each file's report
     // by path.
     void write();
@@ -57,7 +57,7 @@ public:
 
 private:
     TempDir dir;
-    std::ostringstream specs;
+    std::ostringstream recipes;
     std::map<std::string, Json::Object> reports;
 };
 

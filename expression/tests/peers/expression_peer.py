@@ -1011,8 +1011,8 @@ def boost_format(fmt, value):
         if not match:
             raise Unsupported("format directive")
         flags, width, precision, letter = (g.decode() if g is not None else None for g in match.groups())
-        spec = "%" + flags + width + ("." + precision if precision is not None else "") + letter
-        pieces.append((spec % value).encode())
+        conversion = "%" + flags + width + ("." + precision if precision is not None else "") + letter
+        pieces.append((conversion % value).encode())
         directives += 1
         k = match.end()
     if directives and positional:
