@@ -43,18 +43,36 @@ protected:
         if (transaction_state != tran_standby)
             throw ClientBase::exc_invalid_state();
     }
-    // The checks and steps every start shares, around the class's own check.
-    template <typename ExtraCheck>
-    void start_transaction(Client* new_client, ClientBase* other_client, ExtraCheck extra_check)
+    // The checks every start makes: standby, and a live client of the interface.
+    void check_start(Client* new_client, const char* invalid_client_text = "Invalid client pointer") const
     {
         if (transaction_state != tran_standby)
             throw ClientBase::exc_invalid_state();
         if (!Tev::InstanceValidator::is_valid_instance<Client>(new_client))
-            throw std::invalid_argument("Invalid client pointer");
-        extra_check();
+            throw std::invalid_argument(invalid_client_text);
+    }
+    // Takes the client and starts the base; a start that the base refuses
+    // (a bad other client, a missing name) leaves the transaction in standby,
+    // so it can be set up and started again.
+    template <typename StartBase>
+    void begin_transaction(Client* new_client, StartBase start_base)
+    {
         client = new_client;
         transaction_state = tran_starting;
-        Base::start(other_client);
+        try {
+            start_base();
+        } catch (...) {
+            this->finish();
+            throw;
+        }
+    }
+    // The checks and steps every start shares, around the class's own check.
+    template <typename ExtraCheck>
+    void start_transaction(Client* new_client, ClientBase* other_client, ExtraCheck extra_check)
+    {
+        check_start(new_client);
+        extra_check();
+        begin_transaction(new_client, [&] { Base::start(other_client); });
     }
     void start_transaction(Client* new_client, ClientBase* other_client)
     {
