@@ -38,6 +38,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     files.install(core);
     programs.install(core);
     tables.install(core);
+    map.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -78,6 +79,8 @@ std::string ServerScript::run(const std::string& line)
             return close(words);
         if (verb == "log")
             return log(words);
+        if (verb == "map")
+            return network_map(words);
         return "error unknown command " + verb;
     } catch (const std::invalid_argument& e) {
         return std::string("error ") + e.what();
@@ -242,6 +245,32 @@ std::string ServerScript::log(const Words& words)
     else
         throw std::invalid_argument("usage: log on|off");
     return "ok";
+}
+
+std::string ServerScript::network_map(const Words& words)
+{
+    const char* usage = "map add NAME TYPE [PARENT] | delete NAME | rename NAME NEW | move NAME [PARENT] | "
+                        "lock on|off | show";
+    need(words, 2, 5, usage);
+    const std::string& what = words[1];
+    auto optional_name = [&](std::size_t at) { return words.size() > at ? name(words[at]) : StrUni(); };
+    if (what == "add" && words.size() >= 4) {
+        uint4 id = map.add(core, name(words[2]), number(words[3], "the device type"), optional_name(4));
+        return id == 0 ? "error name in use or no such parent" : "ok " + std::to_string(id);
+    }
+    if (what == "delete" && words.size() == 3)
+        return map.remove_branch(core, name(words[2])) ? "ok" : "error no such device";
+    if (what == "rename" && words.size() == 4)
+        return map.rename(core, name(words[2]), name(words[3])) ? "ok" : "error no such device or name in use";
+    if (what == "move" && words.size() <= 4 && words.size() >= 3)
+        return map.move(core, name(words[2]), optional_name(3)) ? "ok" : "error no such device or parent";
+    if (what == "lock" && words.size() == 3 && (words[2] == "on" || words[2] == "off")) {
+        map.set_locked(words[2] == "on");
+        return "ok";
+    }
+    if (what == "show" && words.size() == 2)
+        return "ok " + map.describe();
+    throw std::invalid_argument(std::string("usage: ") + usage);
 }
 
 } // namespace Standin

@@ -25,12 +25,20 @@
 //                                on every link that has it open
 //   log on | log off             the message log (lines "in S T HEX" and
 //                                "out S T HEX") on or off
+//   map add NAME TYPE [PARENT]   a device added to the network map, under
+//                                PARENT or as a new root ("ok ID")
+//   map delete NAME              a branch of the map deleted
+//   map rename NAME NEW          a device of the map renamed
+//   map move NAME [PARENT]       a branch moved under PARENT, or to the roots
+//   map lock on|off              clients' adds and deletes refused, or not
+//   map show                     "ok VERSION NAME/TYPE/LEVEL ..." in tree order
 //
 // Names are UTF-8 without spaces.
 #pragma once
 
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_files.h"
+#include "standins/engine/server_network_map.h"
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_programs.h"
 #include "standins/engine/server_tables.h"
@@ -64,6 +72,7 @@ private:
     std::string push(const Words& words);
     std::string close(const Words& words);
     std::string log(const Words& words);
+    std::string network_map(const Words& words);
 
     ServerCore& core;
     ServerCore::LogSink log_sink;
@@ -71,6 +80,7 @@ private:
     ServerFiles files;
     ServerPrograms programs;
     ServerTables tables;
+    ServerNetworkMap map;
 };
 
 } // namespace Standin

@@ -1,0 +1,104 @@
+// The stand-in server's network map: a tree of devices, each with an
+// identifier (given once, from 1 up), a device type and a name unique
+// without letter case, and a map version that grows by one with every
+// change. On a logged-on session:
+//   104 (empty)          the session is advised: 105 at once and after every
+//                        change, until it closes
+//   105 to the client    uint4 version, uint4 second value (1), uint4 count,
+//                        per device in tree order {uint4 type, uint4 id,
+//                        wstr name, uint4 level}: the whole map each time
+//   106 {tran, version, wstr anchor, uint4 anchor code, uint4 type, wstr
+//       name}            107 {tran, outcome}: anchor code 0 with no anchor
+//                        adds a root after the others, code 1 the last
+//                        child of the anchor
+//   112 {tran, version, wstr name}
+//                        113 {tran, outcome}: the device and everything
+//                        below it deleted
+// Outcomes: 0 done; 106: 102 an empty name or one in use, 108 no such
+// anchor or another placing, 109 device type 0, 110 a stale map version or
+// the map locked; 112: 102 an empty name, 104 no such device, 105 a stale
+// map version or the map locked. The version sent must be the map's; a
+// server from interface version "1.3.1.31" also takes 0, meaning "any".
+// An outcome fault replaces the outcome and then changes nothing. A
+// command too short to read is rejected as unsupported.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+#include "standins/engine/server_core.h"
+
+#include <string>
+#include <vector>
+
+namespace Standin {
+
+namespace MessageType {
+constexpr uint4 advise_map = 104;
+constexpr uint4 map_notice = 105;
+constexpr uint4 add_map_device = 106;
+constexpr uint4 add_map_device_ack = 107;
+constexpr uint4 delete_map_branch = 112;
+constexpr uint4 delete_map_branch_ack = 113;
+} // namespace MessageType
+
+class ServerNetworkMap {
+public:
+    struct Device {
+        uint4 id = 0;
+        uint4 type = 0;
+        StrUni name;
+        uint4 level = 0;
+    };
+
+    static constexpr uint4 second_value = 1;
+
+    // The changes, each pushing the map to the advised sessions when it is
+    // made. add: the new identifier, or 0 when the name is empty or in use
+    // or the parent unknown (an empty parent: a new root).
+    uint4 add(ServerCore& core, const StrUni& name, uint4 type, const StrUni& parent);
+    bool remove_branch(ServerCore& core, const StrUni& name);
+    bool rename(ServerCore& core, const StrUni& name, const StrUni& new_name);
+    // Moves a branch under another device (an empty parent: to the roots);
+    // false for an unknown name or parent, or a parent inside the branch.
+    bool move(ServerCore& core, const StrUni& name, const StrUni& parent);
+    // While locked, adds and deletes by clients are refused.
+    void set_locked(bool locked) { is_locked = locked; }
+
+    uint4 get_version() const { return version; }
+    // The map in tree order.
+    const std::vector<Device>& get_devices() const { return devices; }
+    // "VERSION name/type/level ..." in tree order.
+    std::string describe() const;
+
+    void install(ServerCore& core);
+
+private:
+    struct Adviser {
+        Link* link = nullptr;
+        uint4 session = 0;
+    };
+
+    void advise(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void add_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void delete_branch(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    // Whether a client's map version may change the map.
+    bool version_fits(const ServerCore& core, uint4 client_version) const;
+
+    // The index of the device of that name, or npos.
+    std::size_t find(const StrUni& name) const;
+    // One past the last device of the branch at the index.
+    std::size_t branch_end(std::size_t index) const;
+    // The map has changed: a new version, sent to every advised session.
+    void changed(ServerCore& core);
+    void send_map(ServerCore& core, Link& link, uint4 session);
+
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    std::vector<Device> devices;
+    uint4 version = 1;
+    uint4 last_id = 0;
+    bool is_locked = false;
+    std::vector<Adviser> advisers;
+};
+
+} // namespace Standin

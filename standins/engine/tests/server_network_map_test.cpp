@@ -1,0 +1,209 @@
+// The stand-in's network map: its tree, its notices to advised sessions,
+// and the adds and branch deletes of clients with the map version checked,
+// on the core with a recording link.
+#include "standins/engine/server_script.h"
+
+#include "standins/engine/tests/support/core_probe.h"
+#include "standins/engine/tests/support/wide_hex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace Standin;
+using Tev::Messaging::Message;
+
+namespace {
+
+std::string u4(uint4 value)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+// A core whose server has the given interface version, the script, and a
+// link whose session 1 is logged on.
+struct MapServer {
+    ServerCore core;
+    ServerScript script;
+    Recorder link;
+
+    explicit MapServer(const char16_t* interface_version = u"1.3.14.2")
+        : core(options(interface_version)), script(core, nullptr)
+    {
+        Message logon(1, MessageType::logon);
+        logon.add_uint4(1);
+        logon.add_wstr(u"Admin");
+        logon.add_wstr(u"pw");
+        logon.add_wstr(u"tests");
+        core.on_link_message(link, logon);
+        link.sent.clear();
+    }
+
+    static ServerOptions options(const char16_t* interface_version)
+    {
+        ServerOptions options;
+        options.interface_version = interface_version;
+        return options;
+    }
+
+    void run(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines)
+            EXPECT_EQ(script.run(line).substr(0, 2), "ok") << line;
+    }
+    std::string show() { return script.run("map show"); }
+};
+
+std::string add_body(uint4 version, const char16_t* anchor, uint4 code, uint4 type, const char16_t* name)
+{
+    return u4(7) + u4(version) + wide_hex(anchor) + u4(code) + u4(type) + wide_hex(name);
+}
+
+std::string delete_body(uint4 version, const char16_t* name)
+{
+    return u4(8) + u4(version) + wide_hex(name);
+}
+
+} // namespace
+
+TEST(ServerNetworkMap, TreeOrderThroughAddsMovesRenamesAndDeletes)
+{
+    MapServer server;
+    EXPECT_EQ(server.show(), "ok 1");
+    EXPECT_EQ(server.script.run("map add north 1"), "ok 1");
+    EXPECT_EQ(server.script.run("map add south 2"), "ok 2");
+    EXPECT_EQ(server.script.run("map add radio 3 north"), "ok 3");
+    EXPECT_EQ(server.script.run("map add logger 4 RADIO"), "ok 4") << "parents are found without letter case";
+    // A second child of north goes after the whole branch of the first.
+    EXPECT_EQ(server.script.run("map add modem 5 north"), "ok 5");
+    EXPECT_EQ(server.show(), "ok 6 north/1/0 radio/3/1 logger/4/2 modem/5/1 south/2/0");
+    server.run({"map move radio south"});
+    EXPECT_EQ(server.show(), "ok 7 north/1/0 modem/5/1 south/2/0 radio/3/1 logger/4/2");
+    server.run({"map move radio"});
+    EXPECT_EQ(server.show(), "ok 8 north/1/0 modem/5/1 south/2/0 radio/3/0 logger/4/1");
+    server.run({"map rename logger Station", "map delete north"});
+    EXPECT_EQ(server.show(), "ok 10 south/2/0 radio/3/0 Station/4/1");
+    EXPECT_EQ(server.script.run("map add x 6"), "ok 6") << "identifiers are not given twice";
+
+    struct Row {
+        const char* line;
+        const char* reply;
+    } refused[] = {
+        {"map add south 1", "error name in use or no such parent"},
+        {"map add STATION 1", "error name in use or no such parent"},
+        {"map add y 1 nowhere", "error name in use or no such parent"},
+        {"map move radio Station", "error no such device or parent"},
+        {"map move nowhere", "error no such device or parent"},
+        {"map rename radio south", "error no such device or name in use"},
+        {"map delete nowhere", "error no such device"},
+        {"map add y x", "error the device type must be a number: x"},
+        {"map", "error usage: map add NAME TYPE [PARENT] | delete NAME | rename NAME NEW | move NAME [PARENT] | "
+                "lock on|off | show"},
+        {"map lock maybe", "error usage: map add NAME TYPE [PARENT] | delete NAME | rename NAME NEW | move NAME "
+                           "[PARENT] | lock on|off | show"},
+    };
+    for (const Row& row : refused)
+        EXPECT_EQ(server.script.run(row.line), row.reply) << row.line;
+    EXPECT_EQ(server.show(), "ok 11 south/2/0 radio/3/0 Station/4/1 x/6/0") << "refusals change nothing";
+}
+
+TEST(ServerNetworkMap, AdvisedSessionsHearTheWholeMapAfterEachChange)
+{
+    MapServer server;
+    server.run({"map add north 1"});
+    deliver(server.core, server.link, make(1, 127, u4(2)));
+    deliver(server.core, server.link, make(2, 104));
+    std::string one = u4(1) + u4(1) + wide_hex(u"north") + u4(0);
+    EXPECT_EQ(server.link.lines(), std::vector<std::string>{"2 105 " + u4(2) + u4(1) + u4(1) + one});
+    server.link.sent.clear();
+    server.run({"map add radio 7 north"});
+    std::string two = one + u4(7) + u4(2) + wide_hex(u"radio") + u4(1);
+    EXPECT_EQ(server.link.lines(), std::vector<std::string>{"2 105 " + u4(3) + u4(1) + u4(2) + two});
+    server.link.sent.clear();
+    // Once the session has closed, it hears nothing more.
+    deliver(server.core, server.link, make(2, 2));
+    server.run({"map delete north"});
+    EXPECT_TRUE(server.link.sent.empty());
+    // An empty map is a notice without records.
+    deliver(server.core, server.link, make(1, 104));
+    EXPECT_EQ(server.link.lines(), std::vector<std::string>{"1 105 " + u4(4) + u4(1) + u4(0)});
+}
+
+TEST(ServerNetworkMap, AddsAndDeletesWithTheMapVersionChecked)
+{
+    struct Row {
+        const char* what;
+        const char16_t* interface_version;
+        std::vector<std::string> script;
+        uint4 type;
+        std::string body;
+        std::string outcome;
+        std::string map_after;
+    } rows[] = {
+        // The map starts at version 2 with north added.
+        {"a root, any version on a new server", u"1.3.1.31", {}, 106, add_body(0, u"", 0, 9, u"path_1"), "0",
+         "3 north/1/0 path_1/9/0"},
+        {"a child with the map's version", u"1.3.1.30", {}, 106, add_body(2, u"NORTH", 1, 9, u"logger"), "0",
+         "3 north/1/0 logger/9/1"},
+        {"version 0 on an old server", u"1.3.1.30", {}, 106, add_body(0, u"", 0, 9, u"x"), "110", "2 north/1/0"},
+        {"a stale version", u"1.3.14.2", {}, 106, add_body(1, u"", 0, 9, u"x"), "110", "2 north/1/0"},
+        {"the map locked", u"1.3.14.2", {"map lock on"}, 106, add_body(0, u"", 0, 9, u"x"), "110", "2 north/1/0"},
+        {"a name in use", u"1.3.14.2", {}, 106, add_body(0, u"", 0, 9, u"North"), "102", "2 north/1/0"},
+        {"an empty name", u"1.3.14.2", {}, 106, add_body(0, u"", 0, 9, u""), "102", "2 north/1/0"},
+        {"an unknown anchor", u"1.3.14.2", {}, 106, add_body(0, u"south", 1, 9, u"x"), "108", "2 north/1/0"},
+        {"another placing", u"1.3.14.2", {}, 106, add_body(0, u"north", 2, 9, u"x"), "108", "2 north/1/0"},
+        {"a root with an anchor", u"1.3.14.2", {}, 106, add_body(0, u"north", 0, 9, u"x"), "108", "2 north/1/0"},
+        {"device type 0", u"1.3.14.2", {}, 106, add_body(0, u"", 0, 0, u"x"), "109", "2 north/1/0"},
+        {"a forced outcome", u"1.3.14.2", {"fault 106 outcome 110"}, 106, add_body(0, u"", 0, 9, u"x"), "110",
+         "2 north/1/0"},
+        {"a branch deleted", u"1.3.1.31", {"map add radio 3 north"}, 112, delete_body(0, u"North"), "0", "4"},
+        {"with the map's version", u"1.3.1.30", {"map add radio 3 north"}, 112, delete_body(3, u"radio"), "0",
+         "4 north/1/0"},
+        {"version 0 to delete on an old server", u"1.3.1.30", {}, 112, delete_body(0, u"north"), "105",
+         "2 north/1/0"},
+        {"a stale version to delete", u"1.3.14.2", {}, 112, delete_body(1, u"north"), "105", "2 north/1/0"},
+        {"deleting from a locked map", u"1.3.14.2", {"map lock on"}, 112, delete_body(0, u"north"), "105",
+         "2 north/1/0"},
+        {"deleting without a name", u"1.3.14.2", {}, 112, delete_body(0, u""), "102", "2 north/1/0"},
+        {"deleting an unknown device", u"1.3.14.2", {}, 112, delete_body(0, u"south"), "104", "2 north/1/0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MapServer server(row.interface_version);
+        server.run({"map add north 1"});
+        server.run(row.script);
+        deliver(server.core, server.link, make(1, row.type, row.body));
+        ASSERT_FALSE(server.link.sent.empty());
+        const Sent& answer = server.link.sent.front();
+        EXPECT_EQ(answer.type, row.type + 1);
+        EXPECT_EQ(answer.body, u4(row.type == 106 ? 7 : 8) + u4(uint4(std::stoul(row.outcome))));
+        EXPECT_EQ(server.show(), "ok " + row.map_after);
+    }
+}
+
+TEST(ServerNetworkMap, CommandsCutShortAreRejected)
+{
+    struct Row {
+        uint4 type;
+        std::string body;
+    } rows[] = {
+        {106, add_body(0, u"", 0, 9, u"x").substr(0, 40)},
+        {106, u4(7) + u4(0)},
+        {112, delete_body(0, u"north").substr(0, 20)},
+        {112, u4(8)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        MapServer server;
+        server.run({"map add north 1"});
+        deliver(server.core, server.link, make(1, row.type, row.body));
+        ASSERT_EQ(server.link.sent.size(), 1u);
+        EXPECT_EQ(server.link.sent[0].type, 4u);
+        EXPECT_EQ(server.link.sent[0].body.substr(0, 8), u4(1)) << "unsupported";
+        EXPECT_EQ(server.show(), "ok 2 north/1/0");
+    }
+}
