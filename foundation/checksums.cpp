@@ -1,5 +1,9 @@
 #include "foundation/checksums.h"
 
+#include <zlib.h>
+
+#include <bit>
+
 namespace Tev {
 
 namespace {
@@ -17,15 +21,21 @@ unsigned nullifying_byte(uint2 sig)
 
 uint2 calc_sig_for(const void* bytes, uint4 length, uint2 seed)
 {
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    unsigned sig = seed;
-    for (uint4 i = 0; i < length; ++i) {
-        unsigned lo = sig & 0xFFu;
-        unsigned hi = sig >> 8;
-        unsigned t = 2 * lo + (lo >= 0x80 ? 1 : 0);
-        sig = (lo << 8) | ((t + b[i] + hi) & 0xFFu);
+    // The two bytes held apart: the new high byte is the old low byte, and
+    // 2 * lo plus its top bit, cut to 8 bits, is lo rotated left. The byte
+    // and the high byte are added ahead of the step, so that only the
+    // rotation and one addition lie on the chain from byte to byte.
+    if (length == 0)
+        return seed;
+    const auto* b = static_cast<const uint1*>(bytes);
+    auto lo = uint1(seed);
+    auto sum = uint1(b[0] + (seed >> 8));
+    for (uint4 i = 1; i < length; ++i) {
+        auto next = uint1(std::rotl(lo, 1) + sum);
+        sum = uint1(b[i] + lo);
+        lo = next;
     }
-    return uint2(sig);
+    return uint2((unsigned(lo) << 8) | uint1(std::rotl(lo, 1) + sum));
 }
 
 uint2 calc_sig_nullifier(uint2 sig)
@@ -55,11 +65,11 @@ uint2 calc_file_sig(std::FILE* file, int8 length, uint2 seed)
 
 uint4 crc32(const void* bytes, uint4 length, uint4 start)
 {
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    uint4 crc = ~start;
-    for (uint4 i = 0; i < length; ++i)
-        crc = ChecksumsHelpers::crc32_step(crc, b[i]);
-    return ~crc;
+    // zlib computes the same CRC several bytes a step; the table above stays
+    // for the compile-time form that names event types.
+    if (length == 0)
+        return start;
+    return uint4(::crc32(start, static_cast<const Bytef*>(bytes), length));
 }
 
 } // namespace Tev

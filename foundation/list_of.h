@@ -1,7 +1,7 @@
 // ListOf: the foundation's doubly linked list of values with a cursor. Access
 // by index walks from whichever of the first node, the last node and the
 // node last sought is nearest, so reading the list in order costs one step
-// per item. The date parser keeps its tokens in it.
+// per item.
 #pragma once
 
 #include "foundation/exceptions.h"

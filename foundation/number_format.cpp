@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace Tev {
@@ -130,11 +132,34 @@ std::string fixed_decimals_text(double value, unsigned precision, unsigned decim
     return text;
 }
 
+// Short texts of the general form are made in a buffer on the stack.
+constexpr unsigned max_short_precision = 40;
+
 template <typename Char, typename Scratch>
 std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double value, unsigned precision,
                                       bool quote_specials, unsigned decimals, bool fixed_decimals,
                                       bool logger_limits, bool use_printf, Scratch* scratch)
 {
+    // The common case, numbers into a classic stream: the classic text as it
+    // stands, without strings on the heap.
+    if (!fixed_decimals && !use_printf && std::isfinite(value) && precision <= max_short_precision &&
+        out.getloc() == std::locale::classic()) {
+        char classic[max_short_precision + 32];
+        char* end = std::to_chars(classic, classic + sizeof classic, value, std::chars_format::general,
+                                  int(precision)).ptr;
+        if (out.width() != 0) {
+            *end = 0;
+            return out << std::basic_string<Char>(classic, end).c_str();
+        }
+        if constexpr (std::is_same_v<Char, char>) {
+            out.write(classic, end - classic);
+        } else {
+            Char wide[sizeof classic];
+            std::copy(classic, end, wide);
+            out.write(wide, end - classic);
+        }
+        return out;
+    }
     std::basic_string<Char> text;
     if (!std::isfinite(value)) {
         std::string word = special_text(value, quote_specials, logger_limits);

@@ -1,20 +1,23 @@
 #include "foundation/zir_date.h"
 
 #include "foundation/exceptions.h"
-#include "foundation/list_of.h"
 #include "foundation/number_format.h"
 #include "platform/text.h"
 #include "platform/date_order.h"
 #include "platform/wall_clock.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <locale>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace Tev {
 
@@ -128,6 +131,22 @@ Fields split(int8 count)
     return f;
 }
 
+// The C library's broken-down time of the fields (year never below 1900).
+std::tm tm_of(const Fields& f)
+{
+    std::tm tm{};
+    tm.tm_sec = f.second;
+    tm.tm_min = f.minute;
+    tm.tm_hour = f.hour;
+    tm.tm_mday = f.day;
+    tm.tm_mon = f.month - 1;
+    tm.tm_year = f.year < 1900 ? 0 : f.year - 1900;
+    tm.tm_wday = int(floor_mod(f.days + 726776, 7));
+    tm.tm_yday = int(f.days - days_from_civil(f.year, 1, 1));
+    tm.tm_isdst = -1;
+    return tm;
+}
+
 ZirDate from_civil(const Platform::LocalTime& t)
 {
     return ZirDate(t.year, t.month, t.day, t.hour, t.minute, t.second,
@@ -143,48 +162,67 @@ const char* const short_months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 const char* const long_months[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
 
+// The value in decimal, zero-filled to width characters after any "-" (the
+// printf form "%0*ld").
 void append_number(std::string& out, long value, int width)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*ld", width, value);
-    out += buf;
+    char text[48];
+    char* end = text + sizeof text;
+    char* p = end;
+    unsigned long v = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    int zeros = width - int(end - p) - (value < 0 ? 1 : 0);
+    for (; zeros > 0 && p > text + 1; --zeros)
+        *--p = '0';
+    if (value < 0)
+        *--p = '-';
+    // A character at a time: the fields are short, and a call to copy two
+    // bytes costs more than the bytes.
+    for (; p != end; ++p)
+        out.push_back(*p);
 }
 
-// Nine fraction digits without trailing zeros, after a "."; empty for 0.
-std::string fraction_text(int4 nsec)
+// Nine fraction digits without trailing zeros, after a "."; nothing for 0.
+// (The nanoseconds of a date are 0 to 999999999.)
+void append_fraction(std::string& out, int4 nsec)
 {
     if (nsec == 0)
-        return {};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, ".%09d", nsec);
-    std::string text(buf);
-    while (text.back() == '0')
-        text.pop_back();
-    return text;
+        return;
+    char digits[10] = {'.'};
+    for (int k = 9; k >= 1; --k, nsec /= 10)
+        digits[k] = char('0' + nsec % 10);
+    int length = 10;
+    while (digits[length - 1] == '0')
+        --length;
+    for (int k = 0; k < length; ++k)
+        out.push_back(digits[k]);
 }
 
 // The text of a strftime letter in the classic locale, with the "#" flag as
 // the Windows run-time library reads it: numbers lose their leading zeros,
 // c and x give the long date.
-std::string classic_letter(char letter, bool alt, const std::tm& tm)
+void append_classic_letter(std::string& out, char letter, bool alt, const std::tm& tm)
 {
     int pad2 = alt ? 1 : 2;
-    std::string out;
     switch (letter) {
-    case 'a': out = short_days[tm.tm_wday % 7]; break;
-    case 'A': out = long_days[tm.tm_wday % 7]; break;
-    case 'b': out = short_months[tm.tm_mon % 12]; break;
-    case 'B': out = long_months[tm.tm_mon % 12]; break;
+    case 'a': out += short_days[tm.tm_wday % 7]; break;
+    case 'A': out += long_days[tm.tm_wday % 7]; break;
+    case 'b': out += short_months[tm.tm_mon % 12]; break;
+    case 'B': out += long_months[tm.tm_mon % 12]; break;
     case 'c':
-        if (alt) {
-            out = classic_letter('x', true, tm) + ", " + classic_letter('X', false, tm);
-        } else {
-            out = classic_letter('x', false, tm) + " " + classic_letter('X', false, tm);
-        }
+        append_classic_letter(out, 'x', alt, tm);
+        out += alt ? ", " : " ";
+        append_classic_letter(out, 'X', false, tm);
         break;
     case 'x':
         if (alt) {
-            out = std::string(long_days[tm.tm_wday % 7]) + ", " + long_months[tm.tm_mon % 12] + " ";
+            out += long_days[tm.tm_wday % 7];
+            out += ", ";
+            out += long_months[tm.tm_mon % 12];
+            out += ' ';
             append_number(out, tm.tm_mday, 2);
             out += ", ";
             append_number(out, tm.tm_year + 1900L, 4);
@@ -209,155 +247,277 @@ std::string classic_letter(char letter, bool alt, const std::tm& tm)
     case 'j': append_number(out, tm.tm_yday + 1, alt ? 1 : 3); break;
     case 'm': append_number(out, tm.tm_mon + 1, pad2); break;
     case 'M': append_number(out, tm.tm_min, pad2); break;
-    case 'p': out = tm.tm_hour < 12 ? "AM" : "PM"; break;
+    case 'p': out += tm.tm_hour < 12 ? "AM" : "PM"; break;
     case 'S': append_number(out, tm.tm_sec, pad2); break;
     case 'U': append_number(out, (tm.tm_yday + 7 - tm.tm_wday) / 7, pad2); break;
     case 'W': append_number(out, (tm.tm_yday + 7 - (tm.tm_wday + 6) % 7) / 7, pad2); break;
     case 'w': append_number(out, tm.tm_wday, 1); break;
     case 'y': append_number(out, (tm.tm_year + 1900L) % 100, pad2); break;
     case 'Y': append_number(out, tm.tm_year + 1900L, alt ? 1 : 4); break;
-    case 'Z': out = Platform::time_zone_name(tm); break;
+    case 'Z': out += Platform::time_zone_name(tm); break;
     default: break;
     }
-    return out;
+}
+
+// The letters passed to the time formatter as they stand.
+bool is_strftime_letter(char letter)
+{
+    switch (letter) {
+    case 'A': case 'B': case 'I': case 'M': case 'S': case 'U': case 'W': case 'X': case 'Y': case 'Z':
+    case 'a': case 'b': case 'c': case 'd': case 'j': case 'm': case 'p': case 'w': case 'y':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Letters whose text depends on the language of the stream's locale.
 bool is_locale_letter(char letter)
 {
-    return std::string_view("aAbBcpxXZ").find(letter) != std::string_view::npos;
-}
-
-template <typename CharT>
-void put_ascii(std::basic_ostream<CharT>& out, std::string_view text)
-{
-    for (char c : text)
-        out.put(CharT(static_cast<unsigned char>(c)));
-}
-
-template <typename CharT>
-void put_letter(std::basic_ostream<CharT>& out, char letter, bool alt, const std::tm& tm, bool classic)
-{
-    if (classic || !is_locale_letter(letter)) {
-        put_ascii(out, classic_letter(letter, alt, tm));
-        return;
+    switch (letter) {
+    case 'a': case 'A': case 'b': case 'B': case 'c': case 'p': case 'x': case 'X': case 'Z':
+        return true;
+    default:
+        return false;
     }
-    std::use_facet<std::time_put<CharT>>(out.getloc())
-        .put(std::ostreambuf_iterator<CharT>(out), out, out.fill(), &tm, letter);
 }
 
 // The UTC offset as [-]H followed by two minute digits.
-std::string offset_text(const ZirDate& date)
+void append_offset(std::string& out, const ZirDate& date)
 {
     int8 minutes = date.gmt_offset().get_count() / ZirDate::nsec_per_min;
-    std::string out;
     if (minutes < 0) {
         out += '-';
         minutes = -minutes;
     }
-    out += std::to_string(minutes / 60);
+    append_number(out, long(minutes / 60), 1);
     append_number(out, long(minutes % 60), 2);
-    return out;
 }
 
 // Finds "%#H" without regard to case.
 template <typename Unit>
-std::size_t find_alt_hour(const std::basic_string<Unit>& fmt)
+std::size_t find_alt_hour(std::basic_string_view<Unit> fmt)
 {
     for (std::size_t i = 0; i + 2 < fmt.size(); ++i)
         if (fmt[i] == Unit('%') && fmt[i + 1] == Unit('#') && (fmt[i + 2] == Unit('H') || fmt[i + 2] == Unit('h')))
             return i;
-    return std::basic_string<Unit>::npos;
+    return std::basic_string_view<Unit>::npos;
 }
 
+// Writes a date under a format. The text collects in one buffer that goes to
+// the stream in one piece; only what the stream's own locale must write (the
+// names of a locale other than the classic one, a Julian date in a stream
+// with another decimal point or a field width) goes to the stream directly,
+// after what came before it. Without a stream the text is the classic one.
 template <typename CharT, typename Unit>
-void format_date(std::basic_ostream<CharT>& out, ZirDate date, std::basic_string<Unit> fmt, bool force_classic)
-{
-    if (date.hour() == 0 && date.minute() == 0) {
-        std::size_t at = find_alt_hour(fmt);
-        if (at != std::basic_string<Unit>::npos) {
-            fmt.replace(at, 3, {Unit('2'), Unit('4')});
-            date = date - ZirDate(ZirDate::nsec_per_day);
+class DateWriter {
+public:
+    DateWriter(std::basic_ostream<CharT>* out, bool force_classic) : out(out), classic(force_classic || !out)
+    {
+        text.reserve(48);
+    }
+
+    void write(ZirDate date, std::basic_string_view<Unit> fmt)
+    {
+        std::basic_string<Unit> altered;
+        Fields f = split(date.get_count());
+        if (f.hour == 0 && f.minute == 0) {
+            std::size_t at = find_alt_hour(fmt);
+            if (at != std::basic_string_view<Unit>::npos) {
+                altered.assign(fmt);
+                altered.replace(at, 3, {Unit('2'), Unit('4')});
+                fmt = altered;
+                date = date - ZirDate(ZirDate::nsec_per_day);
+                f = split(date.get_count());
+            }
+        }
+        // The date's own year: the clamp of to_tm is for the C library's
+        // conversions, and would write every year before 1900 as 1900.
+        std::tm tm = tm_of(f);
+        tm.tm_year = f.year - 1900;
+        for (std::size_t i = 0; i < fmt.size(); ++i) {
+            Unit u = fmt[i];
+            if (u != Unit('%')) {
+                text += CharT(u);
+                continue;
+            }
+            if (++i >= fmt.size())
+                break;
+            bool alt = false;
+            if (fmt[i] == Unit('#') && i + 1 < fmt.size() && fmt[i + 1] != 0) {
+                alt = true;
+                ++i;
+            }
+            auto code = static_cast<uint4>(fmt[i]);
+            char letter = code < 0x80 ? char(code) : 0;
+            if (letter == '%') {
+                text += CharT('%');
+            } else if (letter >= '1' && letter <= '9') {
+                int digits = letter - '0';
+                long value = f.nsec;
+                for (int k = digits; k < 9; ++k)
+                    value /= 10;
+                append_number(ascii(), value, digits);
+                put_ascii();
+            } else if (letter == 'x') {
+                append_fraction(ascii(), f.nsec);
+                put_ascii();
+            } else if (letter == 'J') {
+                put_julian(date.julian_day());
+            } else if (letter == 'z') {
+                append_offset(ascii(), date);
+                put_ascii();
+            } else if (letter == 'n') {
+                put_letter('x', alt, tm);
+            } else if (letter == 'H') {
+                put_letter('H', false, tm);
+            } else if (is_strftime_letter(letter)) {
+                put_letter(letter, alt, tm);
+            }
+        }
+        flush();
+    }
+
+    // Without a stream: the text written.
+    std::basic_string<CharT> text;
+
+private:
+    // Where a field's ASCII text goes: the text itself when it is narrow.
+    std::string& ascii()
+    {
+        if constexpr (std::is_same_v<CharT, char>)
+            return text;
+        else
+            return wide_field;
+    }
+
+    void put_ascii()
+    {
+        if constexpr (!std::is_same_v<CharT, char>) {
+            for (char c : wide_field)
+                text += CharT(static_cast<unsigned char>(c));
+            wide_field.clear();
         }
     }
-    const bool classic = force_classic || out.getloc() == std::locale::classic();
-    // The date's own year: the clamp of to_tm is for the C library's
-    // conversions, and would write every year before 1900 as 1900.
-    std::tm tm = date.to_tm();
-    tm.tm_year = date.year() - 1900;
-    const int4 nsec = date.nsec();
-    for (std::size_t i = 0; i < fmt.size(); ++i) {
-        Unit u = fmt[i];
-        if (u != Unit('%')) {
-            out.put(CharT(u));
-            continue;
-        }
-        if (++i >= fmt.size())
-            break;
-        bool alt = false;
-        if (fmt[i] == Unit('#') && i + 1 < fmt.size() && fmt[i + 1] != 0) {
-            alt = true;
-            ++i;
-        }
-        auto code = static_cast<uint4>(fmt[i]);
-        char letter = code < 0x80 ? char(code) : 0;
-        if (letter == '%') {
-            out.put(CharT('%'));
-        } else if (letter >= '1' && letter <= '9') {
-            int digits = letter - '0';
-            long value = nsec;
-            for (int k = digits; k < 9; ++k)
-                value /= 10;
-            std::string text;
-            append_number(text, value, digits);
-            put_ascii(out, text);
-        } else if (letter == 'x') {
-            put_ascii(out, fraction_text(nsec));
-        } else if (letter == 'J') {
-            float_to_stream(out, date.julian_day(), 15);
-        } else if (letter == 'z') {
-            put_ascii(out, offset_text(date));
-        } else if (letter == 'n') {
-            put_letter(out, 'x', alt, tm, classic);
-        } else if (letter == 'H') {
-            put_letter(out, 'H', false, tm, classic);
-        } else if (letter != 0 && std::string_view("ABIMSUWXYZabcdjmpwy").find(letter) != std::string_view::npos) {
-            put_letter(out, letter, alt, tm, classic);
+
+    void flush()
+    {
+        if (out && !text.empty()) {
+            out->write(text.data(), std::streamsize(text.size()));
+            text.clear();
         }
     }
-}
+
+    bool is_classic()
+    {
+        if (classic_known == 0)
+            classic_known = classic || out->getloc() == std::locale::classic() ? 1 : 2;
+        return classic_known == 1;
+    }
+
+    void put_letter(char letter, bool alt, const std::tm& tm)
+    {
+        if (!is_locale_letter(letter) || is_classic()) {
+            append_classic_letter(ascii(), letter, alt, tm);
+            put_ascii();
+            return;
+        }
+        flush();
+        std::use_facet<std::time_put<CharT>>(out->getloc())
+            .put(std::ostreambuf_iterator<CharT>(*out), *out, out->fill(), &tm, letter);
+    }
+
+    // As float_to_stream writes it at precision 15 in the general form.
+    void put_julian(double value)
+    {
+        if (out && (out->width() != 0 || out->getloc() != std::locale::classic())) {
+            flush();
+            float_to_stream(*out, value, 15);
+            return;
+        }
+        char digits[64];
+        auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
+        ascii().append(digits, end);
+        put_ascii();
+    }
+
+    std::basic_ostream<CharT>* out;
+    bool classic;
+    int classic_known = 0;   // 0 not yet asked, 1 classic, 2 another locale
+    std::string wide_field;  // the ASCII text of one field, to be widened
+};
 
 // ---- Parsing -----------------------------------------------------------------
 
-struct Tokens {
-    ListOf<StrAsc> list;
-    std::string separators;
+// The tokens of a date text: the text is split at each separator (space,
+// "-", ".", "/", ":", ";" and, when asked, "T"); a token ends at a separator
+// even when it is empty, a space right after a space is skipped, a "," is
+// dropped, and the last token counts only when it is not empty. Tokens are
+// views of the text's other characters, kept in order in one buffer; a
+// short text (nearly every date) needs no allocation.
+class Tokens {
+public:
+    Tokens(const char* text, bool t_separates)
+    {
+        std::size_t length = std::strlen(text);
+        if (length > inline_size) {
+            heap_chars.resize(length);
+            heap_bounds.resize(length + 1);
+            heap_separators.resize(length);
+            chars = heap_chars.data();
+            bounds = heap_bounds.data();
+            separator_chars = heap_separators.data();
+        }
+        uint4 used = 0, start = 0;
+        char previous = 0;
+        for (const char* p = text; *p; previous = *p, ++p) {
+            char c = *p;
+            if ((c == ' ' && previous == ' ') || c == ',')
+                continue;
+            if (c == ' ' || c == '-' || c == '.' || c == '/' || c == ':' || c == ';' || (t_separates && c == 'T')) {
+                bounds[count++] = {start, used - start};
+                start = used;
+                separator_chars[separator_count++] = c;
+            } else {
+                chars[used++] = c;
+            }
+        }
+        if (used > start)
+            bounds[count++] = {start, used - start};
+    }
+    Tokens(const Tokens&) = delete;
+    Tokens& operator=(const Tokens&) = delete;
+
+    uint4 size() const noexcept { return count; }
+    // The message is the one the date parser's token list has always given
+    // for a missing date field; callers and tests know it.
+    std::string_view operator[](uint4 index) const
+    {
+        if (index >= count)
+            throw MsgExcept("ListOf::seekToIndex: bounds error");
+        return {chars + bounds[index].start, bounds[index].length};
+    }
+    std::string_view separators() const noexcept { return {separator_chars, separator_count}; }
+
+private:
+    struct Bounds {
+        uint4 start, length;
+    };
+    static constexpr std::size_t inline_size = 64;
+    char inline_chars[inline_size];
+    Bounds inline_bounds[inline_size + 1];
+    char inline_separators[inline_size];
+    std::vector<char> heap_chars;
+    std::vector<Bounds> heap_bounds;
+    std::vector<char> heap_separators;
+    char* chars = inline_chars;
+    Bounds* bounds = inline_bounds;
+    char* separator_chars = inline_separators;
+    uint4 count = 0;
+    uint4 separator_count = 0;
 };
 
-void tokenise(const char* text, bool t_separates, Tokens& tokens)
-{
-    StrAsc current;
-    char previous = 0;
-    for (const char* p = text; *p; previous = *p, ++p) {
-        char c = *p;
-        if (c == ' ' && previous == ' ')
-            continue;
-        if (c == ',')
-            continue;
-        bool separator = c == ' ' || c == '-' || c == '.' || c == '/' || c == ':' || c == ';' || (t_separates && c == 'T');
-        if (separator) {
-            tokens.list.append(current);
-            current.clear();
-            tokens.separators += c;
-        } else {
-            current.append(c);
-        }
-    }
-    if (!current.empty())
-        tokens.list.append(current);
-}
-
-bool is_numeric(const StrAsc& token)
+bool is_numeric(std::string_view token)
 {
     for (char c : token)
         if (!Platform::is_digit(static_cast<unsigned char>(c)))
@@ -365,28 +525,40 @@ bool is_numeric(const StrAsc& token)
     return true;
 }
 
-// 1 to 12 for a three-letter month name in any case, else 0.
-int4 month_of(const StrAsc& token)
+bool equals_no_case(std::string_view token, std::string_view word)
 {
-    if (token.length() != 3)
+    if (token.size() != word.size())
+        return false;
+    for (std::size_t i = 0; i < token.size(); ++i)
+        if (Platform::to_upper(static_cast<unsigned char>(token[i])) !=
+            Platform::to_upper(static_cast<unsigned char>(word[i])))
+            return false;
+    return true;
+}
+
+// 1 to 12 for a three-letter month name in any case, else 0.
+int4 month_of(std::string_view token)
+{
+    if (token.size() != 3)
         return 0;
     for (int4 i = 0; i < 12; ++i)
-        if (token.compare(short_months[i], false) == 0)
+        if (equals_no_case(token, short_months[i]))
             return i + 1;
     return 0;
 }
 
 // As atoi reads: white space, a sign, digits; saturated instead of overflowing.
-int4 read_int(const StrAsc& token)
+int4 read_int(std::string_view token)
 {
-    const char* p = token.c_str();
-    while (Platform::is_space(static_cast<unsigned char>(*p)))
+    const char* p = token.data();
+    const char* end = p + token.size();
+    while (p != end && Platform::is_space(static_cast<unsigned char>(*p)))
         ++p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
+    bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
         ++p;
     int8 value = 0;
-    for (; Platform::is_digit(static_cast<unsigned char>(*p)); ++p)
+    for (; p != end && Platform::is_digit(static_cast<unsigned char>(*p)); ++p)
         if (value <= INT_MAX)
             value = value * 10 + (*p - '0');
     if (negative)
@@ -399,14 +571,14 @@ int4 read_int(const StrAsc& token)
 }
 
 // Fraction of a second: "5" is 500000000, "123" 123000000.
-int4 read_fraction(StrAsc token)
+int4 read_fraction(std::string_view token)
 {
     if (!token.empty() && token[0] == '.')
-        token.cut(0, 1);
-    if (token.length() > 9)
-        token.cut(9);
+        token.remove_prefix(1);
+    if (token.size() > 9)
+        token = token.substr(0, 9);
     int8 value = read_int(token);
-    for (uint4 n = token.length(); n < 9; ++n)
+    for (std::size_t n = token.size(); n < 9; ++n)
         value *= 10;
     if (value > INT_MAX)
         return INT_MAX;
@@ -422,12 +594,12 @@ struct Time {
 
 // Hour, minute, second and fraction from the start index; an "AM" or "PM"
 // token (any case) ends the time wherever it stands.
-Time read_time(ListOf<StrAsc>& tokens, uint4 start)
+Time read_time(const Tokens& tokens, uint4 start)
 {
     Time t;
     for (uint4 i = start, field = 0; i < tokens.size() && field < 5; ++i, ++field) {
-        StrAsc& token = tokens[i];
-        if (token.length() == 2 && (token.compare("AM", false) == 0 || token.compare("PM", false) == 0)) {
+        std::string_view token = tokens[i];
+        if (equals_no_case(token, "AM") || equals_no_case(token, "PM")) {
             t.marker = char(Platform::to_upper(static_cast<unsigned char>(token[0])));
             break;
         }
@@ -447,20 +619,21 @@ Time read_time(ListOf<StrAsc>& tokens, uint4 start)
 // range or the date lies beyond what the count can hold: a time carried into
 // another day or a far date wrapped into another century would be read as a
 // valid but wrong date. Midnight ending a day may be written 24:00:00.
+[[noreturn]] void throw_unknown_format() { throw MsgExcept("Unknown date format"); }
+
 ZirDate parsed_date(int4 year, int4 month, int4 day, Time t)
 {
-    const MsgExcept unknown("Unknown date format");
     if (t.hour < 0 || t.minute < 0 || t.second < 0 || t.nsec < 0 || t.minute > 59 || t.second > 59)
-        throw unknown;
+        throw_unknown_format();
     if (t.marker != 0) {
         if (t.hour > 12)
-            throw unknown;
+            throw_unknown_format();
         if (t.hour == 12)
             t.hour = 0;
         if (t.marker == 'P')
             t.hour += 12;
     } else if (t.hour > 24 || (t.hour == 24 && (t.minute != 0 || t.second != 0 || t.nsec != 0))) {
-        throw unknown;
+        throw_unknown_format();
     }
     int4 y = full_year(year), m, d;
     clamp_date(y, m, d, uint4(month), uint4(day));
@@ -469,7 +642,7 @@ ZirDate parsed_date(int4 year, int4 month, int4 day, Time t)
     // The first day of the range starts before it, so the day alone may not fit.
     const __int128 count = __int128(days_from_civil(y, m, d)) * ZirDate::nsec_per_day + time_of_day;
     if (count < INT64_MIN || count > INT64_MAX)
-        throw unknown;
+        throw_unknown_format();
     return ZirDate(int8(count));
 }
 
@@ -616,21 +789,7 @@ void ZirDate::set_time(uint4 hour, uint4 minute, uint4 second, uint4 nanoseconds
     nsec_count = wrap_add(wrap_mul(floor_div(nsec_count, nsec_per_day), nsec_per_day), time_of_day);
 }
 
-std::tm ZirDate::to_tm() const
-{
-    Fields f = split(nsec_count);
-    std::tm tm{};
-    tm.tm_sec = f.second;
-    tm.tm_min = f.minute;
-    tm.tm_hour = f.hour;
-    tm.tm_mday = f.day;
-    tm.tm_mon = f.month - 1;
-    tm.tm_year = f.year < 1900 ? 0 : f.year - 1900;
-    tm.tm_wday = day_of_week() - 1;
-    tm.tm_yday = day_of_year() - 1;
-    tm.tm_isdst = -1;
-    return tm;
-}
+std::tm ZirDate::to_tm() const { return tm_of(split(nsec_count)); }
 
 int8 ZirDate::to_time_t() const { return Platform::local_to_epoch(to_tm()); }
 
@@ -669,27 +828,28 @@ ZirDate ZirDate::operator/(const ZirDate& other) const noexcept
 
 std::ostream& ZirDate::format(std::ostream& out, const StrAsc& fmt) const
 {
-    format_date(out, *this, std::string(fmt.c_str()), false);
+    DateWriter<char, char>(&out, false).write(*this, std::string_view(fmt.c_str()));
     return out;
 }
 
 std::wostream& ZirDate::format(std::wostream& out, const StrUni& fmt) const
 {
-    format_date(out, *this, std::u16string(fmt.c_str()), false);
+    DateWriter<wchar_t, char16_t>(&out, false).write(*this, std::u16string_view(fmt.c_str()));
     return out;
 }
 
 const char* ZirDate::format(StrAsc& dest, const StrAsc& fmt) const
 {
-    OStrAscStream out;
-    format(out, fmt);
-    dest.append(out.str());
+    // The text a classic string stream would get.
+    DateWriter<char, char> writer(nullptr, true);
+    writer.write(*this, std::string_view(fmt.c_str()));
+    dest.append(writer.text.data(), uint4(writer.text.size()));
     return dest.c_str();
 }
 
 std::ostream& ZirDate::format_http(std::ostream& out) const
 {
-    format_date(out, *this, std::string("%a, %d %b %Y %H:%M:%S GMT"), true);
+    DateWriter<char, char>(&out, true).write(*this, "%a, %d %b %Y %H:%M:%S GMT");
     return out;
 }
 
@@ -719,20 +879,21 @@ std::ostream& ZirDate::format_fields(std::ostream& out, uint4 flags) const
         append_number(hm, f.minute, 2);
         field(hm);
     }
-    if (flags & field_seconds)
-        field(std::to_string(f.second) + fraction_text(f.nsec));
+    if (flags & field_seconds) {
+        std::string seconds = std::to_string(f.second);
+        append_fraction(seconds, f.nsec);
+        field(seconds);
+    }
     out.write(text.data(), std::streamsize(text.size()));
     return out;
 }
 
 ZirDate ZirDate::from_str(const char* text)
 {
-    Tokens tokens;
-    tokenise(text ? text : "", true, tokens);
-    ListOf<StrAsc>& t = tokens.list;
+    const Tokens t(text ? text : "", true);
     const uint4 n = t.size();
     auto numeric_of_length = [&](uint4 index, uint4 max_length) {
-        return is_numeric(t[index]) && t[index].length() <= max_length;
+        return is_numeric(t[index]) && t[index].size() <= max_length;
     };
     int4 year = 0, month = 0, day = 0;
     uint4 time_start;
@@ -747,17 +908,17 @@ ZirDate ZirDate::from_str(const char* text)
             month = read_int(t[1]);
             break;
         default:
-            throw MsgExcept("Unknown date format");
+            throw_unknown_format();
         }
         year = read_int(t[2]);
         time_start = 3;
-    } else if (n >= 1 && is_numeric(t[0]) && (t[0].length() == 6 || t[0].length() == 8)) {
+    } else if (n >= 1 && is_numeric(t[0]) && (t[0].size() == 6 || t[0].size() == 8)) {
         int4 v = read_int(t[0]);
         year = v / 10000;
         month = (v / 100) % 100;
         day = v % 100;
         time_start = 1;
-    } else if (n >= 3 && is_numeric(t[0]) && t[0].length() == 4 && is_numeric(t[1]) && is_numeric(t[2])) {
+    } else if (n >= 3 && is_numeric(t[0]) && t[0].size() == 4 && is_numeric(t[1]) && is_numeric(t[2])) {
         year = read_int(t[0]);
         month = read_int(t[1]);
         day = read_int(t[2]);
@@ -775,21 +936,19 @@ ZirDate ZirDate::from_str(const char* text)
     } else if (n >= 1 && is_numeric(t[0])) {
         time_start = 0;
     } else {
-        throw MsgExcept("Unknown date format");
+        throw_unknown_format();
     }
     return parsed_date(year, month, day, read_time(t, time_start));
 }
 
 ZirDate ZirDate::from_http_date(const char* text)
 {
-    Tokens tokens;
-    tokenise(text ? text : "", false, tokens);
-    ListOf<StrAsc>& t = tokens.list;
-    if (t.size() == 8 && (tokens.separators == "    :: " || tokens.separators == " -- :: ")) {
+    const Tokens t(text ? text : "", false);
+    if (t.size() == 8 && (t.separators() == "    :: " || t.separators() == " -- :: ")) {
         Time time{read_int(t[4]), read_int(t[5]), read_int(t[6]), read_fraction(t[7])};
         return parsed_date(read_int(t[3]), month_of(t[2]), read_int(t[1]), time);
     }
-    if (t.size() == 7 && tokens.separators == "   :: ") {
+    if (t.size() == 7 && t.separators() == "   :: ") {
         Time time{read_int(t[3]), read_int(t[4]), read_int(t[5])};
         return parsed_date(read_int(t[6]), month_of(t[1]), read_int(t[2]), time);
     }

@@ -1,154 +1,52 @@
-// Costs of StrAsc against std::string and of Tev::crc32 against zlib's crc32,
-// so that changes to the string buffer or the CRC loop can be judged.
-#include "foundation/checksums.h"
-#include "foundation/strings.h"
+// The foundation's benchmark program, run by hand (scripts/bench.sh builds
+// Release and runs it with the other modules' programs). Each hot path runs
+// beside a peer on the same data in the same process; the table at the end
+// gives ours against the peer as a ratio of times (lower is better) beside
+// the goal. The runs are in strings_bench.cpp (strings, CRC-32, frame
+// signature), numbers_bench.cpp (doubles and dates as text), json_bench.cpp
+// and xml_bench.cpp.
+#include "testsupport/bench_rates.h"
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
-#include <string>
-#include <vector>
+#include <iostream>
 
-namespace {
-
-// Appending one byte at a time and in 13-byte pieces up to the given size.
-void BM_StrAscAppendChar(benchmark::State& state)
+int main(int argc, char** argv)
 {
-    const auto n = uint4(state.range(0));
-    for (auto _ : state) {
-        StrAsc s;
-        for (uint4 i = 0; i < n; ++i)
-            s.append(char('a' + i % 26));
-        benchmark::DoNotOptimize(s.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * n);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Tev::Testing::RateReporter reporter("bytes_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::cout << "\nours beside the peers (rates in MB/s of the text or data handled):\n";
+    reporter.print_time_ratio(std::cout, "crc32, 1 MiB", "BM_TevCrc32/1048576", "zlib crc32", "BM_ZlibCrc32/1048576",
+                              "MB/s", "<= 1.2x");
+    reporter.print_time_ratio(std::cout, "crc32, 64 bytes", "BM_TevCrc32/64", "zlib crc32", "BM_ZlibCrc32/64", "MB/s",
+                              "<= 1.2x");
+    reporter.print_rate(std::cout, "calc_sig_for, 1 MiB", "BM_TevSignature/1048576", "MB/s", ">= 1000 MB/s");
+    reporter.print_time_ratio(std::cout, "XML tree reader", "BM_TevTreeRead/iterations:5", "expat building a tree",
+                              "BM_ExpatTreeRead/iterations:5", "MB/s", "<= 1.0x");
+    reporter.print_time_ratio(std::cout, "XML event parser", "BM_TevEventParser/iterations:5", "expat tokenising",
+                              "BM_ExpatParseOnly/iterations:5", "MB/s", "<= 1.0x");
+    reporter.print_time_ratio(std::cout, "XML writer", "BM_TevTreeWrite/iterations:5", "fwrite of the same bytes",
+                              "BM_FwriteDocument/iterations:5", "MB/s", "<= 1.5x");
+    reporter.print_time_ratio(std::cout, "JSON parse, records", "BM_TevJsonParse/0", "nlohmann", "BM_NlohmannParse/0",
+                              "MB/s", "<= 1.0x");
+    reporter.print_time_ratio(std::cout, "JSON parse, texts", "BM_TevJsonParse/1", "nlohmann", "BM_NlohmannParse/1",
+                              "MB/s", "<= 1.0x");
+    reporter.print_time_ratio(std::cout, "JSON write, records", "BM_TevJsonWrite/0", "nlohmann", "BM_NlohmannWrite/0",
+                              "MB/s", "<= 1.0x");
+    reporter.print_time_ratio(std::cout, "JSON write, texts", "BM_TevJsonWrite/1", "nlohmann", "BM_NlohmannWrite/1",
+                              "MB/s", "<= 1.0x");
+    reporter.print_time_ratio(std::cout, "double to text", "BM_TevDoubleToText", "to_chars", "BM_ToChars", "MB/s",
+                              "<= 1.5x");
+    reporter.print_time_ratio(std::cout, "text to double", "BM_TevTextToDouble", "from_chars", "BM_FromChars", "MB/s",
+                              "<= 1.5x");
+    reporter.print_time_ratio(std::cout, "ZirDate format", "BM_TevDateFormat", "gmtime_r and strftime", "BM_Strftime",
+                              "MB/s", "<= 2x");
+    reporter.print_time_ratio(std::cout, "ZirDate parse", "BM_TevDateParse", "strptime and timegm", "BM_Strptime",
+                              "MB/s", "<= 1.2x");
+    return 0;
 }
-
-void BM_StdStringAppendChar(benchmark::State& state)
-{
-    const auto n = std::size_t(state.range(0));
-    for (auto _ : state) {
-        std::string s;
-        for (std::size_t i = 0; i < n; ++i)
-            s.push_back(char('a' + i % 26));
-        benchmark::DoNotOptimize(s.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
-}
-
-constexpr char piece[] = "field logger ";   // 13 bytes
-
-void BM_StrAscAppendPiece(benchmark::State& state)
-{
-    const auto n = uint4(state.range(0));
-    for (auto _ : state) {
-        StrAsc s;
-        while (s.length() < n)
-            s.append(piece, 13);
-        benchmark::DoNotOptimize(s.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * n);
-}
-
-void BM_StdStringAppendPiece(benchmark::State& state)
-{
-    const auto n = std::size_t(state.range(0));
-    for (auto _ : state) {
-        std::string s;
-        while (s.size() < n)
-            s.append(piece, 13);
-        benchmark::DoNotOptimize(s.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
-}
-
-// A text of the given size with the needle only at its end.
-std::string haystack(std::size_t n)
-{
-    std::string s;
-    while (s.size() + 12 < n)
-        s += "abcabdabcabe"[s.size() % 12];
-    return s + "abcabdabcabX";
-}
-
-void BM_StrAscFind(benchmark::State& state)
-{
-    StrAsc s(haystack(std::size_t(state.range(0))));
-    const bool case_sensitive = state.range(1) != 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.find("abcabdabcabX", 0, case_sensitive));
-    state.SetBytesProcessed(int64_t(state.iterations()) * s.length());
-}
-
-void BM_StdStringFind(benchmark::State& state)
-{
-    std::string s = haystack(std::size_t(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.find("abcabdabcabX"));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.size()));
-}
-
-// Two equal texts but for their last byte.
-void BM_StrAscCompare(benchmark::State& state)
-{
-    std::string text = haystack(std::size_t(state.range(0)));
-    StrAsc a(text);
-    text.back() = 'Y';
-    StrAsc b(text);
-    const bool case_sensitive = state.range(1) != 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(a.compare(b, case_sensitive));
-    state.SetBytesProcessed(int64_t(state.iterations()) * a.length());
-}
-
-void BM_StdStringCompare(benchmark::State& state)
-{
-    std::string a = haystack(std::size_t(state.range(0)));
-    std::string b = a;
-    b.back() = 'Y';
-    for (auto _ : state)
-        benchmark::DoNotOptimize(a.compare(b));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size()));
-}
-
-std::vector<unsigned char> bytes(std::size_t n)
-{
-    std::vector<unsigned char> v(n);
-    uint4 x = 0x12345678;
-    for (auto& b : v) {
-        x = x * 1664525 + 1013904223;
-        b = static_cast<unsigned char>(x >> 24);
-    }
-    return v;
-}
-
-void BM_TevCrc32(benchmark::State& state)
-{
-    auto data = bytes(std::size_t(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Tev::crc32(data.data(), uint4(data.size())));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
-}
-
-void BM_ZlibCrc32(benchmark::State& state)
-{
-    auto data = bytes(std::size_t(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(::crc32(0, data.data(), uInt(data.size())));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
-}
-
-BENCHMARK(BM_StrAscAppendChar)->Arg(15)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_StdStringAppendChar)->Arg(15)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_StrAscAppendPiece)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_StdStringAppendPiece)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_StrAscFind)->Args({1000, 1})->Args({1000, 0})->Args({100000, 1})->Args({100000, 0});
-BENCHMARK(BM_StdStringFind)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_StrAscCompare)->Args({1000, 1})->Args({1000, 0})->Args({100000, 1})->Args({100000, 0});
-BENCHMARK(BM_StdStringCompare)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_TevCrc32)->Arg(64)->Arg(4096)->Arg(1 << 20);
-BENCHMARK(BM_ZlibCrc32)->Arg(64)->Arg(4096)->Arg(1 << 20);
-
-} // namespace
-
-BENCHMARK_MAIN();

@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -98,6 +100,47 @@ void BM_TevTreeWrite(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
+// The writer's peer: the same bytes written with fwrite in the pieces a
+// writer makes (a piece ends before each "<" and after each double quote)
+// into memory that grows as it is written, as the writer's string stream
+// does.
+const std::vector<std::pair<std::size_t, std::size_t>>& document_pieces()
+{
+    static const std::vector<std::pair<std::size_t, std::size_t>> pieces = [] {
+        const std::string& text = document();
+        std::vector<std::pair<std::size_t, std::size_t>> v;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bool ends = text[i] == '"' || (i + 1 < text.size() && text[i + 1] == '<');
+            if (ends) {
+                v.emplace_back(start, i + 1 - start);
+                start = i + 1;
+            }
+        }
+        if (start < text.size())
+            v.emplace_back(start, text.size() - start);
+        return v;
+    }();
+    return pieces;
+}
+
+void BM_FwriteDocument(benchmark::State& state)
+{
+    const std::string& text = document();
+    const auto& pieces = document_pieces();
+    for (auto _ : state) {
+        char* memory = nullptr;
+        std::size_t size = 0;
+        std::FILE* file = open_memstream(&memory, &size);
+        for (const auto& [start, length] : pieces)
+            std::fwrite(text.data() + start, 1, length, file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(memory);
+        std::free(memory);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 // Expat with handlers that do nothing: the cost of tokenising alone.
 void BM_ExpatParseOnly(benchmark::State& state)
 {
@@ -161,12 +204,11 @@ void BM_ExpatTreeRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-} // namespace
-
 BENCHMARK(BM_TevTreeRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExpatTreeRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TevEventParser)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExpatParseOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TevTreeWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FwriteDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+} // namespace

@@ -42,6 +42,35 @@ TEST(FrameSignature, KnownValues)
     EXPECT_EQ(Tev::calc_sig_for("abc", 3), 0xCC5C) << "the seed defaults to 0xAAAA";
 }
 
+// The signature step as the format states it, one 16-bit value at a time.
+uint2 signature_by_the_rule(const Bytes& data, uint2 seed)
+{
+    unsigned s = seed;
+    for (unsigned char b : data) {
+        unsigned lo = s & 0xFF, hi = s >> 8;
+        unsigned t = 2 * lo + (lo >= 0x80 ? 1 : 0);
+        s = (lo << 8) | ((t + b + hi) & 0xFF);
+    }
+    return uint2(s);
+}
+
+TEST(FrameSignature, FollowsTheRuleForRandomDataAndSeeds)
+{
+    std::mt19937 gen(5);
+    for (std::size_t n : {1u, 2u, 3u, 17u, 1000u, 4099u}) {
+        for (int round = 0; round < 8; ++round) {
+            Bytes data = random_bytes(gen, n);
+            auto seed = uint2(round == 0 ? Tev::sig_seed : gen());
+            EXPECT_EQ(Tev::calc_sig_for(data.data(), uint4(n), seed), signature_by_the_rule(data, seed))
+                << "length " << n << " seed " << seed;
+            std::size_t cut = gen() % n;
+            uint2 first = Tev::calc_sig_for(data.data(), uint4(cut), seed);
+            EXPECT_EQ(Tev::calc_sig_for(data.data() + cut, uint4(n - cut), first), signature_by_the_rule(data, seed))
+                << "continued after " << cut << " of " << n << " bytes";
+        }
+    }
+}
+
 TEST(FrameSignature, NullifierKnownValues)
 {
     EXPECT_EQ(Tev::calc_sig_nullifier(0xAAAA), 0x0156);
@@ -103,15 +132,19 @@ TEST(Crc32, CheckValueAndContinuation)
     static_assert(Tev::crc32(std::string_view("456789"), Tev::crc32(std::string_view("123"))) == 0xCBF43926u);
 }
 
-TEST(Crc32, EqualsZlibForRandomBuffers)
+// The run-time form is zlib's; the compile-time form, which names event
+// types, has a table of its own and must give the same values.
+TEST(Crc32, BothFormsEqualZlibForRandomBuffers)
 {
     std::mt19937 gen(3);
     for (std::size_t n : {1u, 2u, 3u, 7u, 16u, 255u, 1024u, 4099u, 65536u}) {
         for (int round = 0; round < 3; ++round) {
             Bytes data = random_bytes(gen, n);
             uint4 start = round == 0 ? 0 : uint4(gen());
-            EXPECT_EQ(Tev::crc32(data.data(), uint4(n), start), ::crc32(start, data.data(), uInt(n)))
-                << "length " << n << " start " << start;
+            uint4 zlib = uint4(::crc32(start, data.data(), uInt(n)));
+            EXPECT_EQ(Tev::crc32(data.data(), uint4(n), start), zlib) << "length " << n << " start " << start;
+            std::string_view text(reinterpret_cast<const char*>(data.data()), n);
+            EXPECT_EQ(Tev::crc32(text, start), zlib) << "text form, length " << n << " start " << start;
         }
     }
 }

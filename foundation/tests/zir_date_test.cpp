@@ -1,11 +1,14 @@
 #include "foundation/zir_date.h"
 #include "foundation/exceptions.h"
+#include "foundation/number_format.h"
 #include "foundation/tests/support/pinned_clock.h"
 #include "platform/date_order.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
+
+#include <iomanip>
 
 #include <cmath>
 #include <cstdint>
@@ -432,6 +435,34 @@ TEST(ZirDateFormat, NamesFollowTheStreamLocaleButHttpDoesNot)
     EXPECT_EQ(out.str(), "Donnerstag 04.03.2021|Thu, 04 Mar 2021 05:06:07 GMT");
 }
 
+// What the stream itself must write (a name in its own language, a Julian
+// date with its decimal point or in a field width) stands where its letter
+// stands among the rest of the text.
+TEST(ZirDateFormat, StreamWrittenPartsKeepTheirPlace)
+{
+    ZirDate d(2021, 3, 4, 5, 6, 7);
+    StrAsc julian;
+    d.format(julian, "%J");
+    ASSERT_NE(julian.find("."), StrAsc::npos) << julian.c_str();
+
+    std::ostringstream padded;
+    padded << std::setw(20);
+    d.format(padded, "%d [%J] %H");
+    EXPECT_EQ(padded.str(), "04 [" + std::string(20 - julian.length(), ' ') + julian.c_str() + "] 05");
+
+    auto installed = Tev::Testing::installed_locale(Tev::Testing::german_locale);
+    if (!installed)
+        GTEST_SKIP() << "German locale not installed";
+    std::ostringstream german_julian;
+    german_julian.imbue(*installed);
+    Tev::float_to_stream(german_julian, d.julian_day(), 15);
+    ASSERT_NE(german_julian.str().find(','), std::string::npos) << german_julian.str();
+    std::ostringstream out;
+    out.imbue(*installed);
+    d.format(out, "%d.%m. %J %A|%H");
+    EXPECT_EQ(out.str(), "04.03. " + german_julian.str() + " Donnerstag|05");
+}
+
 TEST(ZirDateFormat, ProcessLocaleDoesNotLeakIntoClassicStreams)
 {
     Tev::Testing::LocaleGuard guard(Tev::Testing::german_locale);
@@ -510,6 +541,11 @@ TEST(ZirDateParse, AcceptedForms)
         {"1/5/2020  10:20:30", "2020-01-05T10:20:30"},    // a second space is skipped
         {"2/30/2021 10:20:30", "2021-02-28T10:20:30"},    // the day is clamped to the month
         {"2020-01-05 extra words here", "2020-01-05T00:00:00"},
+        // Commas are dropped, also inside a token.
+        {"Jan 5, 2,020", "2020-01-05T00:00:00"},
+        // A text longer than most: its tokens are kept apart from the text.
+        {"2020-01-05 10:20:30.5 followed by a long note, of many words, that the parser ignores entirely",
+         "2020-01-05T10:20:30.5"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
