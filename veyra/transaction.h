@@ -7,6 +7,7 @@
 #include "foundation/version_number.h"
 #include "veyra/client_base.h"
 
+#include <cstddef>
 #include <stdexcept>
 
 namespace Veyra {
@@ -87,6 +88,13 @@ protected:
     uint4 transaction_state = tran_standby;
     Client* client = nullptr;
 };
+
+// The entry of a code in a table indexed by code; `otherwise` beyond it.
+template <std::size_t N>
+uint4 by_code(const uint4 (&table)[N], uint4 code, uint4 otherwise = 0)
+{
+    return code < N ? table[code] : otherwise;
+}
 
 // Posts an event; a dispatcher that cannot take it drops it (the
 // transaction has finished already, so nothing waits for it).

@@ -57,10 +57,11 @@ public:
     // Registers the commands above with the core (it must outlive neither).
     void install(ServerCore& core);
 
-private:
     const Device* find_device(const StrUni& name) const;
     const Broker* find_broker(const StrUni& name) const;
     const Broker* find_broker(uint4 id) const;
+
+private:
 
     void attach_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void open_broker(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);

@@ -39,6 +39,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     programs.install(core);
     tables.install(core);
     map.install(core);
+    queries.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -69,6 +70,16 @@ std::string ServerScript::run(const std::string& line)
             return add_table(words);
         if (verb == "drop-table")
             return drop_table(words);
+        if (verb == "advise-trailer")
+            return set_advise_trailer(words);
+        if (verb == "logger")
+            return add_logger_table(words);
+        if (verb == "records")
+            return log_records(words);
+        if (verb == "query-hold")
+            return hold_queries(words);
+        if (verb == "query-status")
+            return push_query_status(words);
         if (verb == "fault")
             return set_fault(words);
         if (verb == "access")
@@ -178,7 +189,7 @@ std::string ServerScript::add_table(const Words& words)
         throw std::invalid_argument("usage: table BROKER NAME RECORDS [COLUMN:TYPE ...]");
     ServerTables::Table table;
     table.name = words[2];
-    table.records = number(words[3], "the record count");
+    table.rows = ServerTables::made_up_rows(number(words[3], "the record count"));
     for (std::size_t i = 4; i < words.size(); ++i) {
         std::size_t colon = words[i].find(':');
         if (colon == std::string::npos)
@@ -193,6 +204,43 @@ std::string ServerScript::drop_table(const Words& words)
 {
     need(words, 3, 3, "drop-table BROKER NAME");
     return tables.drop_table(core, name(words[1]), words[2]) ? "ok" : "error no such table";
+}
+
+std::string ServerScript::set_advise_trailer(const Words& words)
+{
+    need(words, 1, 2, "advise-trailer [HEX]");
+    tables.set_trailer(words.size() == 2 ? Tev::bytes_from_hex_text(words[1]) : std::string());
+    return "ok";
+}
+
+std::string ServerScript::add_logger_table(const Words& words)
+{
+    need(words, 4, 5, "logger DEVICE TABLE CAPACITY [INTERVAL_MS]");
+    queries.add_table(name(words[1]), words[2], number(words[3], "the capacity"),
+                      words.size() == 5 ? number(words[4], "the interval") : 1000);
+    return "ok";
+}
+
+std::string ServerScript::log_records(const Words& words)
+{
+    need(words, 4, 4, "records DEVICE TABLE COUNT");
+    return queries.log_records(name(words[1]), words[2], number(words[3], "the count")) ? "ok"
+                                                                                        : "error no such table";
+}
+
+std::string ServerScript::hold_queries(const Words& words)
+{
+    need(words, 3, 3, "query-hold DEVICE on|off");
+    if (words[2] != "on" && words[2] != "off")
+        throw std::invalid_argument("usage: query-hold DEVICE on|off");
+    queries.set_hold(name(words[1]), words[2] == "on");
+    return "ok";
+}
+
+std::string ServerScript::push_query_status(const Words& words)
+{
+    need(words, 3, 3, "query-status DEVICE STATUS");
+    return "ok " + std::to_string(queries.push_status(core, name(words[1]), number(words[2], "the status")));
 }
 
 std::string ServerScript::set_fault(const Words& words)

@@ -16,6 +16,15 @@
 //   table BROKER NAME RECORDS [COLUMN:TYPE ...]
 //                                a table of the broker with that many records
 //   drop-table BROKER NAME       a table deleted
+//   advise-trailer [HEX]         the trailer formatted data advice names
+//   logger DEVICE TABLE CAPACITY [INTERVAL_MS]
+//                                a logger table keeping its newest CAPACITY
+//                                records, logged INTERVAL_MS apart (1000)
+//   records DEVICE TABLE COUNT   the logger logs COUNT records
+//   query-hold DEVICE on|off     the device's logger queries wait before
+//                                "all collected" (status 3)
+//   query-status DEVICE STATUS   status STATUS sent to the waiting queries
+//                                (3 and 4 end them; "ok N": how many)
 //   fault TYPE ACTION [VALUE]    the fault for messages of that type
 //                                (fault_plan.h); ACTION none clears it
 //   access TYPE LEVEL            the access level that command needs
@@ -41,6 +50,7 @@
 #include "standins/engine/server_network_map.h"
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_programs.h"
+#include "standins/engine/server_queries.h"
 #include "standins/engine/server_tables.h"
 
 #include <string>
@@ -67,6 +77,11 @@ private:
     std::string drop_area(const Words& words);
     std::string add_table(const Words& words);
     std::string drop_table(const Words& words);
+    std::string set_advise_trailer(const Words& words);
+    std::string add_logger_table(const Words& words);
+    std::string log_records(const Words& words);
+    std::string hold_queries(const Words& words);
+    std::string push_query_status(const Words& words);
     std::string set_fault(const Words& words);
     std::string set_access(const Words& words);
     std::string push(const Words& words);
@@ -81,6 +96,7 @@ private:
     ServerPrograms programs;
     ServerTables tables;
     ServerNetworkMap map;
+    ServerQueries queries{objects, tables};
 };
 
 } // namespace Standin

@@ -31,6 +31,20 @@ std::string ServerTables::record_line(uint4 n)
            std::to_string(n * 0.5) + "\r\n";
 }
 
+std::vector<ServerTables::Row> ServerTables::made_up_rows(uint4 count)
+{
+    std::vector<Row> rows;
+    for (uint4 n = 0; n < count; ++n)
+        rows.push_back({n, int8(n), record_line(n)});
+    return rows;
+}
+
+std::string ServerTables::toa5_header(const std::string& station, const std::string& table)
+{
+    return "\"TOA5\",\"" + station + "\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.cr1\",\"1\",\"" + table +
+           "\"\r\n\"TIMESTAMP\",\"RECORD\",\"Value\"\r\n\"TS\",\"RN\",\"\"\r\n\"\",\"\",\"Smp\"\r\n";
+}
+
 ServerTables::Table* ServerTables::find(const std::string& broker, const std::string& name)
 {
     auto found = tables.find(broker);
@@ -152,17 +166,17 @@ void ServerTables::definition(ServerCore& core, Link& link, ServerCore::Session&
 void ServerTables::send_batch(ServerCore& core, Link& link, uint4 session, Advice& advice)
 {
     const Table* table = find(advice.broker, advice.table);
-    uint4 total = table != nullptr ? table->records : 0;
-    uint4 count = std::min(advice.limit, total - std::min(total, advice.next));
+    std::size_t total = table != nullptr ? table->rows.size() : 0;
+    uint4 count = uint4(std::min<std::size_t>(advice.limit, total - std::min(total, advice.next)));
     Message batch(session, MessageType::advise_records);
     batch.add_uint4(advice.transaction);
     batch.add_uint4(count);
     for (uint4 i = 0; i < count; ++i) {
-        uint4 n = advice.next++;
-        batch.add_uint4(n);
+        const Row& row = table->rows[advice.next++];
+        batch.add_uint4(row.number);
         batch.add_uint4(0);
-        batch.add_int8(n);
-        batch.add_str(record_line(n).c_str());
+        batch.add_int8(row.stamp);
+        batch.add_str(row.line.c_str());
     }
     core.send(link, batch);
 }
@@ -185,7 +199,23 @@ void ServerTables::advise(ServerCore& core, Link& link, ServerCore::Session& ses
                    message.skip_bytes(subscripts > 0xFFFFFFFFu / 4 ? 0xFFFFFFFFu : subscripts * 4);
     }
     uint4 limit = 0;
-    if (!readable || !message.read_uint4(limit)) {
+    uint4 options[4] = {};   // order, start, B, A
+    int8 start = 0;
+    uint4 format = 0;
+    uint4 option_c = 0;
+    StrUni first_name;
+    StrUni second_name;
+    // The fields after the limit are optional here: a shorter command names
+    // neither station nor table.
+    if (readable && message.read_uint4(limit)) {
+        for (uint4& option : options)
+            message.read_uint4(option);
+        message.read_int8(start) && message.read_uint4(format) && message.read_uint4(option_c) &&
+            message.read_wstr(first_name) && message.read_wstr(second_name);
+    } else {
+        readable = false;
+    }
+    if (!readable) {
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
@@ -203,8 +233,10 @@ void ServerTables::advise(ServerCore& core, Link& link, ServerCore::Session& ses
         core.send(link, answer);
         return;
     }
-    answer.add_str(("\"TOA5\",\"station\",\"" + table->name + "\"\r\n\"TIMESTAMP\",\"RECORD\",\"Value\"\r\n").c_str());
-    answer.add_str("");
+    std::string station = first_name.length() != 0 ? utf8_text(first_name) : utf8_text(session.object_name);
+    std::string header = toa5_header(station, second_name.length() != 0 ? utf8_text(second_name) : table->name);
+    answer.add_str(header.c_str());
+    answer.add_str(StrAsc(trailer.data(), uint4(trailer.size())));
     core.send(link, answer);
     Advice& kept = advices[{&link, session.number}];
     kept = advice;
@@ -224,7 +256,7 @@ void ServerTables::advise_next(ServerCore& core, Link& link, ServerCore::Session
         return;
     const Table* table = find(found->second.broker, found->second.table);
     // Nothing left: the next batch goes once records are added.
-    if (table == nullptr || found->second.next >= table->records)
+    if (table == nullptr || found->second.next >= table->rows.size())
         return;
     send_batch(core, link, session.number, found->second);
 }

@@ -6,11 +6,13 @@
 //   403 / 430 {tran, wstr table}   404 / 431 {tran, outcome (1, or 2 for an
 //        unknown table), the table in the layout of the answer's type:
 //        scalar columns, int8 0, uint4 0, uint4 0, count, columns}
-//   433 {tran, wstr table, columns, uint4 limit, ...}   434 {tran, 1, str
-//        header, str trailer} (2 for an unknown table), then one 435 {tran,
-//        count, per record: uint4 n, uint4 0, int8 n, str line} of at most
-//        `limit` records; 436 {tran, 0} sends the next batch while records
-//        remain
+//   433 {tran, wstr table, columns, uint4 limit, ..., wstr first name,
+//        wstr second name, ...}   434 {tran, 1, str header, str trailer} (2
+//        for an unknown table), then one 435 {tran, count, per record: uint4
+//        number, uint4 0, int8 stamp, str line} of at most `limit` records;
+//        436 {tran, 0} sends the next batch while records remain. The header
+//        is a TOA5 header naming the station (the first name, else the
+//        broker) and the table (the second name, else the table advised).
 // An outcome fault replaces the outcome of 401, 404/431 and 434.
 #pragma once
 
@@ -42,17 +44,29 @@ public:
         std::string name;
         uint4 type = 0;
     };
+    struct Row {
+        uint4 number = 0;
+        int8 stamp = 0;
+        std::string line;
+    };
     struct Table {
         std::string name;
         std::vector<Column> columns;
-        uint4 records = 0;
+        std::vector<Row> rows;
     };
 
     // Adds (or replaces) a table and tells the sessions that list the broker.
     void add_table(ServerCore& core, const StrUni& broker, const Table& table);
     bool drop_table(ServerCore& core, const StrUni& broker, const std::string& name);
-    // The text of record n of a table, as the server formats it.
+    // The text of record n of a made-up table, as the server formats it.
     static std::string record_line(uint4 n);
+    // Rows 0 to count - 1 of a made-up table (record n stamped n).
+    static std::vector<Row> made_up_rows(uint4 count);
+    // The TOA5 header of formatted data.
+    static std::string toa5_header(const std::string& station, const std::string& table);
+
+    // The trailer that formatted data advice names (none by default).
+    void set_trailer(const std::string& bytes) { trailer = bytes; }
 
     void install(ServerCore& core);
 
@@ -67,7 +81,7 @@ private:
         uint4 transaction = 0;
         std::string broker;
         std::string table;
-        uint4 next = 0;
+        std::size_t next = 0;
         uint4 limit = 1;
     };
 
@@ -82,6 +96,7 @@ private:
     std::map<std::string, std::vector<Table>> tables;
     std::vector<Watcher> watchers;
     std::map<std::pair<Link*, uint4>, Advice> advices;
+    std::string trailer;
 };
 
 } // namespace Standin

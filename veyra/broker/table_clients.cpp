@@ -32,13 +32,6 @@ const Tev::LocalStringLoader::EnglishRow advisor_english[] = {
     {0, nullptr, nullptr},
 };
 
-// The entry of a code in a table indexed by code; `otherwise` beyond it.
-template <std::size_t N>
-uint4 by_code(const uint4 (&table)[N], uint4 code, uint4 otherwise = 0)
-{
-    return code < N ? table[code] : otherwise;
-}
-
 } // namespace
 
 void supply_table_texts()

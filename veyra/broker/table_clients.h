@@ -196,6 +196,7 @@ public:
         format_option = format;
         format_flags = format == 5 ? 6619599 : 3;
     }
+    uint4 get_format() const { return format_option; }
     void set_format_flags(uint4 flags) { check_setter(), format_flags = flags; }
     void set_option_a(uint4 option) { check_setter(), option_a = option; }
     void set_option_b(uint4 option) { check_setter(), option_b = option; }

@@ -66,12 +66,37 @@ const Tev::LocalStringLoader::EnglishRow stats_english[] = {
     {0, nullptr, nullptr},
 };
 
+const Tev::LocalStringLoader::EnglishRow logger_query_english[] = {
+    {1, "wrong datalogger security code", nullptr},
+    {2, "communication with the datalogger failed", nullptr},
+    {3, "communication with the datalogger is disabled", nullptr},
+    {4, "the specified table name does not exist", nullptr},
+    {5, "the logger table definitions have changed", nullptr},
+    {6, "there are not enough server resources for the query", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Tev::LocalStringLoader::EnglishRow logger_query_file_english[] = {
+    {1, "success", nullptr},
+    {2, "file open failed", nullptr},
+    {3, "the query was interrupted", nullptr},
+    {4, "cannot append to the file", nullptr},
+    {5, "cannot write to the file", nullptr},
+    {6, "temporary table created", nullptr},
+    {7, "some data collected", nullptr},
+    {8, "all data collected", nullptr},
+    {9, "file mark created", nullptr},
+    {0, nullptr, nullptr},
+};
+
 } // namespace
 
 const char* const section_common = "Veyra::Device::CommonStrings";
 const char* const section_file_sender = "Veyra::Device::FileSender";
 const char* const section_file_controller = "Veyra::Device::FileController";
 const char* const section_program_stats = "Veyra::Device::ProgramStatsGetter";
+const char* const section_logger_query = "Veyra::Device::LoggerQuery";
+const char* const section_logger_query_file = "Veyra::Device::LoggerQueryFile";
 
 void supply_texts()
 {
@@ -79,6 +104,8 @@ void supply_texts()
     Tev::Veyratools::supply_texts(section_file_sender, sender_english);
     Tev::Veyratools::supply_texts(section_file_controller, controller_english);
     Tev::Veyratools::supply_texts(section_program_stats, stats_english);
+    Tev::Veyratools::supply_texts(section_logger_query, logger_query_english);
+    Tev::Veyratools::supply_texts(section_logger_query_file, logger_query_file_english);
 }
 
 const Tev::LocalStringLoader& section(const char* name)

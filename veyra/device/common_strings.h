@@ -17,6 +17,8 @@ extern const char* const section_common;
 extern const char* const section_file_sender;
 extern const char* const section_file_controller;
 extern const char* const section_program_stats;
+extern const char* const section_logger_query;
+extern const char* const section_logger_query_file;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).
