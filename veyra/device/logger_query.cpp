@@ -188,7 +188,6 @@ void LoggerQueryFile::start(LoggerQueryFileClient* new_client, ClientBase* other
         query->start(this, other_client);
     } catch (...) {
         // A start the query refuses leaves the file query in standby.
-        query->finish();
         client = nullptr;
         state = state_standby;
         throw;
