@@ -6,7 +6,9 @@
 #include "foundation/strings.h"
 
 #include <cctype>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Standin {
 
@@ -26,6 +28,21 @@ inline std::string utf8_text(const StrUni& text)
 inline std::string name_key(const StrUni& name)
 {
     return lower_ascii(utf8_text(name));
+}
+
+// The entry whose `name` matches (ASCII letter case ignored) among those
+// kept for an owner's key, or null.
+template <typename Entry>
+Entry* find_named(std::map<std::string, std::vector<Entry>>& by_owner, const std::string& owner,
+                  const std::string& name)
+{
+    auto found = by_owner.find(owner);
+    if (found == by_owner.end())
+        return nullptr;
+    for (Entry& entry : found->second)
+        if (lower_ascii(entry.name) == lower_ascii(name))
+            return &entry;
+    return nullptr;
 }
 
 } // namespace Standin

@@ -144,6 +144,15 @@ public:
     void close_session(Link& link, uint4 number, uint4 reason);
     // The links where the session is open.
     std::vector<Link*> links_with_session(uint4 number) const;
+    // Whether the session is open on that very link (which may have gone).
+    bool session_open(const Link* link, uint4 number) const;
+    // Drops the entries (each with `link` and `session`) whose session is no
+    // longer open on their link: what a closed session had asked for.
+    template <typename Entry>
+    void forget_closed(std::vector<Entry>& entries) const
+    {
+        std::erase_if(entries, [this](const Entry& entry) { return !session_open(entry.link, entry.session); });
+    }
     // Sends the message on every link where its session is open; how many.
     std::size_t send_to_session(Message& message);
 

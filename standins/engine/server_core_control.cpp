@@ -135,6 +135,12 @@ std::vector<Link*> ServerCore::links_with_session(uint4 number) const
     return found;
 }
 
+bool ServerCore::session_open(const Link* link, uint4 number) const
+{
+    auto found = links.find(const_cast<Link*>(link));
+    return found != links.end() && found->second.sessions.count(number) != 0;
+}
+
 std::size_t ServerCore::send_to_session(Message& message)
 {
     std::vector<Link*> targets = links_with_session(message.get_session_no());

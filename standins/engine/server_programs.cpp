@@ -86,12 +86,7 @@ void ServerPrograms::send_areas(ServerCore& core, const Watcher& watcher, const 
 std::vector<ServerPrograms::Watcher> ServerPrograms::live_watchers(ServerCore& core, const std::string& device)
 {
     // A watcher whose session has gone (or whose link is another now) is dropped.
-    watchers.erase(std::remove_if(watchers.begin(), watchers.end(),
-                                  [&](const Watcher& watcher) {
-                                      std::vector<Link*> open = core.links_with_session(watcher.session);
-                                      return std::find(open.begin(), open.end(), watcher.link) == open.end();
-                                  }),
-                   watchers.end());
+    core.forget_closed(watchers);
     std::vector<Watcher> found;
     for (const Watcher& watcher : watchers)
         if (watcher.device == device)

@@ -35,13 +35,7 @@ std::string ServerQueries::record_line(uint4 number, int8 stamp)
 
 ServerQueries::LoggerTable* ServerQueries::find(const std::string& device, const std::string& name)
 {
-    auto found = loggers.find(device);
-    if (found == loggers.end())
-        return nullptr;
-    for (LoggerTable& table : found->second)
-        if (lower_ascii(table.name) == lower_ascii(name))
-            return &table;
-    return nullptr;
+    return find_named(loggers, device, name);
 }
 
 void ServerQueries::add_table(const StrUni& device, const std::string& name, uint4 capacity, uint4 interval_ms)
@@ -106,12 +100,7 @@ void ServerQueries::send_status(ServerCore& core, const Running& query, uint4 st
 std::size_t ServerQueries::push_status(ServerCore& core, const StrUni& device, uint4 status)
 {
     // A query whose session has gone (or whose link is another now) is dropped.
-    running.erase(std::remove_if(running.begin(), running.end(),
-                                 [&](const Running& query) {
-                                     std::vector<Link*> open = core.links_with_session(query.session);
-                                     return std::find(open.begin(), open.end(), query.link) == open.end();
-                                 }),
-                  running.end());
+    core.forget_closed(running);
     std::size_t heard = 0;
     for (auto query = running.begin(); query != running.end();) {
         if (query->device != name_key(device)) {

@@ -47,24 +47,13 @@ std::string ServerTables::toa5_header(const std::string& station, const std::str
 
 ServerTables::Table* ServerTables::find(const std::string& broker, const std::string& name)
 {
-    auto found = tables.find(broker);
-    if (found == tables.end())
-        return nullptr;
-    for (Table& table : found->second)
-        if (lower_ascii(table.name) == lower_ascii(name))
-            return &table;
-    return nullptr;
+    return find_named(tables, broker, name);
 }
 
 void ServerTables::tell_watchers(ServerCore& core, const std::string& broker, const std::string& name,
                                  uint4 change)
 {
-    watchers.erase(std::remove_if(watchers.begin(), watchers.end(),
-                                  [&](const Watcher& watcher) {
-                                      std::vector<Link*> open = core.links_with_session(watcher.session);
-                                      return std::find(open.begin(), open.end(), watcher.link) == open.end();
-                                  }),
-                   watchers.end());
+    core.forget_closed(watchers);
     for (const Watcher& watcher : watchers) {
         if (watcher.broker != broker)
             continue;
@@ -90,12 +79,12 @@ void ServerTables::add_table(ServerCore& core, const StrUni& broker, const Table
 
 bool ServerTables::drop_table(ServerCore& core, const StrUni& broker, const std::string& name)
 {
-    std::vector<Table>& list = tables[name_key(broker)];
-    auto known = std::find_if(list.begin(), list.end(), [&](const Table& t) { return lower_ascii(t.name) == lower_ascii(name); });
-    if (known == list.end())
+    Table* known = find(name_key(broker), name);
+    if (known == nullptr)
         return false;
     std::string dropped = known->name;
-    list.erase(known);
+    std::vector<Table>& list = tables[name_key(broker)];
+    list.erase(list.begin() + (known - list.data()));
     tell_watchers(core, name_key(broker), dropped, 2);
     return true;
 }

@@ -69,12 +69,9 @@ class TableClients : public Veyra::Testing::TransactionTest {
 protected:
     void SetUp() override { start_at("1.3.14.2"); }
 
-    void start_at(const char* version)
+    std::vector<std::string> server_objects() const override
     {
-        ServerSetup setup;
-        setup.interface_version = version;
-        start_owner(setup);
-        script({"broker 7 station", "table station Public 5 Temp:9 Count:6", "table station Hourly 0 Max:9"});
+        return {"broker 7 station", "table station Public 5 Temp:9 Count:6", "table station Hourly 0 Max:9"};
     }
 
     template <typename Transaction>

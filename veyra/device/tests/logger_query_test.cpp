@@ -112,12 +112,9 @@ class LoggerQueries : public Veyra::Testing::TransactionTest {
 protected:
     void SetUp() override { start_at("1.3.14.2"); }
 
-    void start_at(const char* version)
+    std::vector<std::string> server_objects() const override
     {
-        ServerSetup setup;
-        setup.interface_version = version;
-        start_owner(setup);
-        script({"device logger", "logger logger Public 10 60000", "records logger Public 15"});
+        return {"device logger", "logger logger Public 10 60000", "records logger Public 15"};
     }
 
     // The events up to and including the query's third status, or its failure.

@@ -49,12 +49,9 @@ class ProgramStats : public Veyra::Testing::TransactionTest {
 protected:
     void SetUp() override { start_at("1.3.14.2"); }
 
-    void start_at(const char* version)
+    std::vector<std::string> server_objects() const override
     {
-        ServerSetup setup;
-        setup.interface_version = version;
-        start_owner(setup);
-        script({"device logger", "program logger 1 CPU:run.cr1 CPU:boot.cr1 Compiled"});
+        return {"device logger", "program logger 1 CPU:run.cr1 CPU:boot.cr1 Compiled"};
     }
 
     template <typename Transaction>

@@ -36,6 +36,14 @@ void TransactionTest::start_owner(const ServerSetup& setup)
     ASSERT_EQ(owner.events, std::vector<std::string>{"ready"});
 }
 
+void TransactionTest::start_at(const char* version)
+{
+    ServerSetup setup;
+    setup.interface_version = version;
+    start_owner(setup);
+    script(server_objects());
+}
+
 std::vector<std::string> TransactionTest::bodies(const std::string& direction, uint4 type, std::size_t skip)
 {
     std::vector<std::string> found;

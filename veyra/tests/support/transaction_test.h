@@ -21,6 +21,10 @@ class TransactionTest : public ServerTest {
 protected:
     // Starts the server and logs `owner` on, over a new router.
     void start_owner(const ServerSetup& setup = ServerSetup());
+    // Starts the server at that interface version with `owner` logged on,
+    // then scripts the fixture's server_objects().
+    void start_at(const char* version);
+    virtual std::vector<std::string> server_objects() const { return {}; }
 
     // The bodies (hex) of the logged messages of that type in that direction
     // ("in", "out"), after the first `skip` log lines.
