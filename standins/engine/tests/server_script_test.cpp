@@ -184,6 +184,29 @@ TEST(ServerScript, LogPushesAndClosings)
     EXPECT_EQ(server.core.sessions_of(server.link), std::vector<uint4>{1});
 }
 
+TEST(ServerQueries, CommandsThatCannotBeReadAreRefused)
+{
+    struct Row {
+        const char* what;
+        uint4 session;   // 2: attached to the logger
+        std::string body;
+    } rows[] = {
+        {"on the client session", 1, "00000001" + wide_hex(u"Public") + "00000005"},
+        {"cut in the mode parameters", 2, "00000001" + wide_hex(u"Public") + "00000005" + std::string(32, '0') + "0000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Server server;
+        server.run({"device logger", "logger logger Public 5"});
+        deliver(server.core, server.link, make(1, 114, attach(u"logger", 2)));
+        server.link.sent.clear();
+        deliver(server.core, server.link, make(row.session, 310, row.body));
+        ASSERT_EQ(server.link.sent.size(), 1u);
+        EXPECT_EQ(server.link.sent.at(0).type, 4u);
+        EXPECT_EQ(server.link.sent.at(0).body.substr(0, 8), "00000001") << "unsupported";
+    }
+}
+
 TEST(ServerScript, BadLinesAreRefusedWithAReason)
 {
     struct Row {
@@ -205,6 +228,13 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
         {"close 1", "error usage: close SESSION REASON"},
         {"log maybe", "error usage: log on|off"},
         {"device logger 4294967296", "error the value must be a number: 4294967296"},
+        {"logger logger Public", "error usage: logger DEVICE TABLE CAPACITY [INTERVAL_MS]"},
+        {"logger logger Public ten", "error the capacity must be a number: ten"},
+        {"records logger Missing 3", "error no such table"},
+        {"records logger Public", "error usage: records DEVICE TABLE COUNT"},
+        {"query-hold logger maybe", "error usage: query-hold DEVICE on|off"},
+        {"query-status logger x", "error the status must be a number: x"},
+        {"advise-trailer 0g", "error not hex digits at 0 in \"0g\""},
     };
     Server server;
     for (const Row& row : rows)
