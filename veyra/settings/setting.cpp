@@ -1,5 +1,7 @@
 #include "veyra/settings/setting.h"
 
+#include "foundation/veyratools_strings.h"
+
 #include <sstream>
 
 namespace Veyra {
@@ -13,15 +15,58 @@ StrAsc Setting::format_text() const
     return StrAsc(out.str());
 }
 
+namespace {
+
+// Entry n + 1 is the text of outcome n.
+const LocalStringLoader::EnglishRow outcome_english[] = {
+    {1, "no attempt made", nullptr},
+    {2, "set", nullptr},
+    {3, "setting is read-only", nullptr},
+    {4, "setting is locked", nullptr},
+    {5, "invalid setting value", nullptr},
+    {6, "setting is not supported", nullptr},
+    {7, "network is locked", nullptr},
+    {0, nullptr, nullptr},
+};
+
+} // namespace
+
+const char* const setting_section = "Veyra::Setting";
+
+void supply_setting_texts()
+{
+    Veyratools::supply_texts(setting_section, outcome_english);
+}
+
 StrAsc setting_outcome_text(uint4 outcome)
 {
-    static const char* const texts[] = {
-        "no attempt made", "set", "setting is read-only", "setting is locked",
-        "invalid setting value", "setting is not supported", "network is locked",
-    };
-    if (outcome < std::size(texts))
-        return texts[outcome];
-    return {};
+    if (outcome > Setting::outcome_network_locked)
+        return {};
+    supply_setting_texts();
+    return Veyratools::section(setting_section).get_string(outcome + 1);
+}
+
+uint4 outcome_of_server_code(uint4 code)
+{
+    switch (code) {
+    case 0:
+        return Setting::outcome_set;
+    case 1:
+        return Setting::outcome_unsupported;
+    case 2:
+        return Setting::outcome_invalid_value;
+    case 3:
+        return Setting::outcome_read_only;
+    case 4:
+        return Setting::outcome_network_locked;
+    default:
+        return Setting::outcome_no_attempt;
+    }
+}
+
+bool SettingHandler::read_settings(Messaging::Message& message, SettingFactory& factory, uint4 message_type)
+{
+    return read_settings_list(message, factory, [&](const SettingHandle& setting) { on_setting(setting, message_type); });
 }
 
 void write_setting_block(Messaging::Message& message, const Setting& setting)

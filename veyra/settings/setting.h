@@ -59,8 +59,17 @@ private:
 
 using SettingHandle = Tev::SharedPtr<Setting>;
 
+// The texts of the set outcomes are the string section "Veyra::Setting" of
+// project "veyratools"; programs hand its English table over at start-up
+// (idempotent).
+extern const char* const setting_section;
+void supply_setting_texts();
 // The text of a set outcome; an empty text for an unknown outcome.
 Tev::StrAsc setting_outcome_text(uint4 outcome);
+// The set outcome of a server's per-setting result code in a set-settings
+// acknowledgement: 0 set, 1 not supported, 2 invalid value, 3 read-only,
+// 4 network locked, any other no attempt.
+uint4 outcome_of_server_code(uint4 code);
 
 class SettingFactory {
 public:
@@ -87,5 +96,16 @@ bool read_setting_block(Tev::Messaging::Message& message, SettingFactory& factor
 // reserved from the count.
 bool read_settings_list(Tev::Messaging::Message& message, SettingFactory& factory,
                         const std::function<void(const SettingHandle&)>& take);
+
+// What reads settings lists out of server messages: each setting read whole
+// goes to on_setting with the type of the message it came in.
+class SettingHandler {
+public:
+    virtual ~SettingHandler() = default;
+    virtual void on_setting(const SettingHandle& setting, uint4 message_type) = 0;
+    // Reads a settings list as read_settings_list does; false when it was
+    // cut short (the settings before the cut have been handed over).
+    bool read_settings(Tev::Messaging::Message& message, SettingFactory& factory, uint4 message_type);
+};
 
 } // namespace Veyra

@@ -1,6 +1,6 @@
 #include "veyra/settings/simple_settings.h"
 
-#include "foundation/command_line.h"
+#include "veyra/settings/setting_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,107 +15,7 @@ namespace Veyra {
 
 using namespace Tev;
 
-namespace {
-
-// Decimal text as the 32-bit C library reads it: a number past 32 bits
-// saturates instead of wrapping (long is 64 bits here).
-uint4 parse_uint4(const char* text)
-{
-    unsigned long long const read = std::strtoull(text, nullptr, 10);
-    bool const negative = [text] {
-        const char* p = text;
-        while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-            ++p;
-        return *p == '-';
-    }();
-    if (negative) {
-        // strtoul negates what it read; the magnitude past 32 bits saturates.
-        unsigned long long const magnitude = 0 - read;
-        if (magnitude > std::numeric_limits<uint4>::max())
-            return std::numeric_limits<uint4>::max();
-        return uint4(0 - uint4(magnitude));
-    }
-    if (read > std::numeric_limits<uint4>::max())
-        return std::numeric_limits<uint4>::max();
-    return uint4(read);
-}
-
-int8 parse_int8(const char* text)
-{
-    return std::strtoll(text, nullptr, 10);
-}
-
-// A JSON number as a 64-bit integer: truncated, saturated at the ends, NaN 0.
-int8 json_to_int8(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= double(std::numeric_limits<int8>::min()))
-        return std::numeric_limits<int8>::min();
-    if (value >= double(std::numeric_limits<int8>::max()))
-        return std::numeric_limits<int8>::max();
-    return int8(value);
-}
-
-Json::ValueBase& deref(const SharedPtr<Json::ValueBase>& json)
-{
-    if (json == nullptr)
-        throw std::invalid_argument("no JSON value");
-    return *json;
-}
-
-double json_number(const SharedPtr<Json::ValueBase>& json)
-{
-    return dynamic_cast<Json::Number&>(deref(json)).get_value();
-}
-
-const StrAsc& json_string(const Json::ValueBase& json)
-{
-    return dynamic_cast<const Json::String&>(json).get_value();
-}
-
-// Runs a JSON reader and turns whatever it throws into false.
-template <typename F>
-bool guarded(F&& reader)
-{
-    try {
-        return reader();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// Splits a text into its positional arguments; false for unbalanced groups
-// and for arguments in option form.
-bool split_arguments(const char* text, std::vector<StrAsc>& arguments)
-{
-    arguments.clear();
-    CommandLine line;
-    try {
-        StrUni const wide(text, true);
-        line.parse(wide.c_str());
-    } catch (const std::exception&) {
-        return false;
-    }
-    for (unsigned i = 0; i < line.argument_count(); ++i) {
-        StrAsc argument;
-        line.get_argument(argument, i);
-        arguments.push_back(argument);
-    }
-    return true;
-}
-
-bool is_all_digits(const char* text)
-{
-    if (*text == 0)
-        return false;
-    for (; *text; ++text)
-        if (*text < '0' || *text > '9')
-            return false;
-    return true;
-}
-
-} // namespace
+using namespace SettingText;
 
 // ---- SettingBool ----
 
@@ -125,14 +25,7 @@ bool SettingBool::read(Messaging::Message& message) { return message.read_bool(v
 
 bool SettingBool::parse(const char* text)
 {
-    StrAsc const t(text);
-    if (t.compare_no_case("true") || t.compare("1") == 0)
-        value = true;
-    else if (t.compare_no_case("false") || t.compare("0") == 0)
-        value = false;
-    else
-        return false;
-    return true;
+    return parse_flag(text, value);
 }
 
 void SettingBool::write(Messaging::Message& message) const { message.add_byte(value ? 0xFF : 0x00); }

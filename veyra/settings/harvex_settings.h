@@ -1,0 +1,66 @@
+// Setting types that only the server itself has: the control of one of its
+// log files, the key of its IP manager and the clock it keeps its times in.
+//
+// The key's default is a deployment setting, never a value in the source:
+// the file the environment variable TEV_IP_MANAGER_KEY_FILE names, else
+// tev/ip-manager.key in the user's configuration folder, else
+// /etc/tev/ip-manager.key, holding 32 hexadecimal digits. It is a secret:
+// never logged or shown by this code.
+#pragma once
+
+#include "veyra/settings/device_enumerations.h"
+#include "veyra/settings/structured_setting.h"
+
+#include <filesystem>
+
+namespace Veyra::Harvex {
+
+class LogControl : public StructuredSetting {
+public:
+    explicit LogControl(uint4 identifier) : StructuredSetting(identifier) {}
+    void format(std::ostream& out) const override;
+    // Each field is stored as it is read.
+    bool read(Tev::Messaging::Message& message) override;
+    void write(Tev::Messaging::Message& message) const override;
+    Tev::SharedPtr<Tev::Json::ValueBase> write_json() const override;
+
+    bool to_disc = true;
+    uint4 bale_count = 5;
+    uint4 bale_size = 1200000;
+
+protected:
+    void parse_arguments(const std::vector<Tev::StrAsc>& arguments) override;
+    void read_json_value(const Tev::Json::ValueHandle& json) override;
+};
+
+// 32 hexadecimal digits, kept as a text.
+class SettingIpManagerKey : public SettingStrAsc {
+public:
+    static constexpr uint4 key_length = 32;
+    using SettingStrAsc::SettingStrAsc;
+    // Only a byte string of exactly 32 bytes (not checked further).
+    bool read(Tev::Messaging::Message& message) override;
+    // Leading white space, then exactly 32 hexadecimal digits followed by the
+    // end or white space; the digits in the case they were typed.
+    bool parse(const char* text) override;
+    // Any JSON string, as it is.
+    bool read_json(const Tev::SharedPtr<Tev::Json::ValueBase>& json) override;
+};
+
+class SettingSystemClock : public NamedEnumeration {
+public:
+    explicit SettingSystemClock(uint4 identifier);
+};
+
+namespace DefaultIpManagerKey {
+
+constexpr const char* file_variable = "TEV_IP_MANAGER_KEY_FILE";
+// Where the key would be read from.
+std::filesystem::path locate();
+// The key, upper case. Throws Tev::MsgExcept naming the file when it is
+// missing, cannot be trusted or does not hold 32 hexadecimal digits.
+Tev::StrAsc read();
+
+} // namespace DefaultIpManagerKey
+
+} // namespace Veyra::Harvex
