@@ -40,6 +40,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     tables.install(core);
     map.install(core);
     queries.install(core);
+    settings.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -80,6 +81,12 @@ std::string ServerScript::run(const std::string& line)
             return hold_queries(words);
         if (verb == "query-status")
             return push_query_status(words);
+        if (verb == "setting" || verb == "server-setting")
+            return set_setting(words);
+        if (verb == "get-setting" || verb == "get-server-setting")
+            return get_setting(words);
+        if (verb == "end-override")
+            return end_override(words);
         if (verb == "fault")
             return set_fault(words);
         if (verb == "access")
@@ -243,6 +250,38 @@ std::string ServerScript::push_query_status(const Words& words)
     return "ok " + std::to_string(queries.push_status(core, name(words[1]), number(words[2], "the status")));
 }
 
+std::string ServerScript::set_setting(const Words& words)
+{
+    bool const device = words[0] == "setting";
+    std::size_t const first = device ? 2 : 1;
+    if (words.size() < first + 2 || words.size() > first + 3 || (words.size() == first + 3 && words.back() != "ro"))
+        throw std::invalid_argument(device ? "usage: setting DEVICE ID HEX [ro]" : "usage: server-setting ID HEX [ro]");
+    uint4 const id = number(words[first], "the setting identifier");
+    std::string const bytes = words[first + 1] == "-" ? std::string() : Tev::bytes_from_hex_text(words[first + 1]);
+    bool const read_only = words.size() == first + 3;
+    bool const set = device ? settings.set_device_setting(core, name(words[1]), id, bytes, read_only)
+                            : settings.set_server_setting(core, id, bytes, read_only);
+    return set ? "ok" : "error not a setting of that identifier and size";
+}
+
+std::string ServerScript::get_setting(const Words& words)
+{
+    bool const device = words[0] == "get-setting";
+    need(words, device ? 3 : 2, device ? 3 : 2, device ? "get-setting DEVICE ID" : "get-server-setting ID");
+    std::string bytes;
+    bool const found = device ? settings.device_setting(name(words[1]), number(words[2], "the setting identifier"), bytes)
+                              : settings.server_setting(number(words[1], "the setting identifier"), bytes);
+    if (!found)
+        return "error no such setting";
+    return "ok " + Tev::hex_text(bytes.data(), uint4(bytes.size()));
+}
+
+std::string ServerScript::end_override(const Words& words)
+{
+    need(words, 2, 2, "end-override DEVICE");
+    return settings.end_override(core, name(words[1])) ? "ok" : "error no override period";
+}
+
 std::string ServerScript::set_fault(const Words& words)
 {
     need(words, 3, 4, "fault TYPE ACTION [VALUE]");
@@ -314,6 +353,8 @@ std::string ServerScript::network_map(const Words& words)
         return map.move(core, name(words[2]), optional_name(3)) ? "ok" : "error no such device or parent";
     if (what == "lock" && words.size() == 3 && (words[2] == "on" || words[2] == "off")) {
         map.set_locked(words[2] == "on");
+        // The network's lock holds for settings as well.
+        settings.set_network_locked(words[2] == "on");
         return "ok";
     }
     if (what == "show" && words.size() == 2)

@@ -25,6 +25,12 @@
 //                                "all collected" (status 3)
 //   query-status DEVICE STATUS   status STATUS sent to the waiting queries
 //                                (3 and 4 end them; "ok N": how many)
+//   setting DEVICE ID HEX [ro]   a device setting's value bytes (ro: read-only);
+//                                the device's watchers hear of it
+//   server-setting ID HEX [ro]   a setting of the server itself
+//   get-setting DEVICE ID        "ok HEX" of a device setting's value
+//   get-server-setting ID        "ok HEX" of a server setting's value
+//   end-override DEVICE          the device's override period ends
 //   fault TYPE ACTION [VALUE]    the fault for messages of that type
 //                                (fault_plan.h); ACTION none clears it
 //   access TYPE LEVEL            the access level that command needs
@@ -51,6 +57,7 @@
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_programs.h"
 #include "standins/engine/server_queries.h"
+#include "standins/engine/server_settings.h"
 #include "standins/engine/server_tables.h"
 
 #include <string>
@@ -82,6 +89,9 @@ private:
     std::string log_records(const Words& words);
     std::string hold_queries(const Words& words);
     std::string push_query_status(const Words& words);
+    std::string set_setting(const Words& words);
+    std::string get_setting(const Words& words);
+    std::string end_override(const Words& words);
     std::string set_fault(const Words& words);
     std::string set_access(const Words& words);
     std::string push(const Words& words);
@@ -97,6 +107,7 @@ private:
     ServerTables tables;
     ServerNetworkMap map;
     ServerQueries queries{objects, tables};
+    ServerSettings settings;
 };
 
 } // namespace Standin

@@ -89,6 +89,11 @@ const Tev::LocalStringLoader::EnglishRow logger_query_file_english[] = {
     {0, nullptr, nullptr},
 };
 
+const Tev::LocalStringLoader::EnglishRow overrider_english[] = {
+    {1, "Another override transaction is already active for the device", nullptr},
+    {0, nullptr, nullptr},
+};
+
 } // namespace
 
 const char* const section_common = "Veyra::Device::CommonStrings";
@@ -97,6 +102,7 @@ const char* const section_file_controller = "Veyra::Device::FileController";
 const char* const section_program_stats = "Veyra::Device::ProgramStatsGetter";
 const char* const section_logger_query = "Veyra::Device::LoggerQuery";
 const char* const section_logger_query_file = "Veyra::Device::LoggerQueryFile";
+const char* const section_settings_overrider = "Veyra::Device::SettingsOverrider";
 
 void supply_texts()
 {
@@ -106,6 +112,7 @@ void supply_texts()
     Tev::Veyratools::supply_texts(section_program_stats, stats_english);
     Tev::Veyratools::supply_texts(section_logger_query, logger_query_english);
     Tev::Veyratools::supply_texts(section_logger_query_file, logger_query_file_english);
+    Tev::Veyratools::supply_texts(section_settings_overrider, overrider_english);
 }
 
 const Tev::LocalStringLoader& section(const char* name)

@@ -19,6 +19,7 @@ extern const char* const section_file_controller;
 extern const char* const section_program_stats;
 extern const char* const section_logger_query;
 extern const char* const section_logger_query_file;
+extern const char* const section_settings_overrider;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).

@@ -64,6 +64,35 @@ uint4 outcome_of_server_code(uint4 code)
     }
 }
 
+set_acknowledgement_type read_set_acknowledgement(Messaging::Message& message, const std::vector<SettingHandle>& settings)
+{
+    uint4 transaction = 0;
+    uint4 count = 0;
+    if (!message.read_uint4(transaction) || !message.read_uint4(count) || count != settings.size())
+        return ack_mismatch;
+    set_acknowledgement_type result = ack_all_set;
+    for (const SettingHandle& setting : settings) {
+        uint4 identifier = 0;
+        uint4 code = 0;
+        if (!message.read_uint4(identifier) || !message.read_uint4(code) || identifier != setting->get_identifier())
+            return ack_mismatch;
+        setting->set_set_outcome(outcome_of_server_code(code));
+        if (code != 0)
+            result = code == 4 ? ack_network_locked : ack_some_failed;
+    }
+    return result;
+}
+
+void write_settings_list(Messaging::Message& message, const std::vector<SettingHandle>& settings)
+{
+    message.add_uint4(uint4(settings.size()));
+    for (const SettingHandle& setting : settings) {
+        if (setting == nullptr)
+            throw SharedPtrException<Setting>();
+        write_setting_block(message, *setting);
+    }
+}
+
 bool SettingHandler::read_settings(Messaging::Message& message, SettingFactory& factory, uint4 message_type)
 {
     return read_settings_list(message, factory, [&](const SettingHandle& setting) { on_setting(setting, message_type); });

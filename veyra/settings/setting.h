@@ -16,6 +16,7 @@
 #include "transport/messaging_message.h"
 
 #include <functional>
+#include <vector>
 #include <ostream>
 
 namespace Veyra {
@@ -96,6 +97,25 @@ bool read_setting_block(Tev::Messaging::Message& message, SettingFactory& factor
 // reserved from the count.
 bool read_settings_list(Tev::Messaging::Message& message, SettingFactory& factory,
                         const std::function<void(const SettingHandle&)>& take);
+
+// What a set-settings acknowledgement {uint4 tran, uint4 count, count pairs
+// {uint4 identifier, uint4 server code}} says of the settings sent, in their
+// order. Each matching pair stores its setting's set outcome; a count other
+// than the settings', a pair cut short or naming another setting is
+// ack_mismatch (the settings before it keep the outcome stored). Otherwise
+// the last non-zero code decides: 4 network locked, any other some failed.
+enum set_acknowledgement_type : uint4 {
+    ack_mismatch = 0,
+    ack_all_set = 1,
+    ack_some_failed = 2,
+    ack_network_locked = 3,
+};
+set_acknowledgement_type read_set_acknowledgement(Tev::Messaging::Message& message,
+                                                  const std::vector<SettingHandle>& settings);
+// Appends the settings list of a set command: the count, then one value
+// block a setting in order; an empty handle throws the SharedPtrException
+// of Setting.
+void write_settings_list(Tev::Messaging::Message& message, const std::vector<SettingHandle>& settings);
 
 // What reads settings lists out of server messages: each setting read whole
 // goes to on_setting with the type of the message it came in.

@@ -235,8 +235,81 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
         {"query-hold logger maybe", "error usage: query-hold DEVICE on|off"},
         {"query-status logger x", "error the status must be a number: x"},
         {"advise-trailer 0g", "error not hex digits at 0 in \"0g\""},
+        {"setting logger 3", "error usage: setting DEVICE ID HEX [ro]"},
+        {"setting logger 3 00000001 rw", "error usage: setting DEVICE ID HEX [ro]"},
+        {"setting logger 7 00", "error not a setting of that identifier and size"},
+        {"setting logger 3 0001", "error not a setting of that identifier and size"},
+        {"server-setting 70 00", "error not a setting of that identifier and size"},
+        {"get-setting logger 3", "error no such setting"},
+        {"end-override logger", "error no override period"},
     };
     Server server;
     for (const Row& row : rows)
         EXPECT_EQ(server.script.run(row.line), row.reply) << row.line;
+}
+
+TEST(ServerSettings, SetsAnswerACodeASettingAndTellTheWatchers)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> script;
+        Message message;
+        std::vector<std::string> sent;
+    } rows[] = {
+        {"a device's list", {}, make(2, 304, "00000005ffff"), {"2 305 00000005" "00000001" "00000003" "00000004" "00000007"}},
+        {"the old form", {}, make(2, 201, ""), {"2 202 00000001" "00000003" "00000004" "00000007"}},
+        {"set, not a setting, wrong size, read-only",
+         {"setting logger 4 00000001 ro"},
+         make(2, 203, "00000009" "00000004" "00000003" "00000004" "00000008" "00000007" "00000001" "ff"
+                      "00000010" "00000001" "01" "00000004" "00000004" "00000002"),
+         {"2 231 00000009" "00000004" "00000003" "00000000" "00000007" "00000001" "00000010" "00000002"
+          "00000004" "00000003"}},
+        {"network locked", {"map lock on"}, make(2, 203, "00000009" "00000001" "00000003" "00000004" "00000008"),
+         {"2 231 00000009" "00000001" "00000003" "00000004"}},
+        {"a block past the end", {}, make(2, 203, "00000009" "00000001" "00000003" "00000009" "00000008"),
+         {"2 4 00000001" "0000001c" "00000002000000cb" "00000009" "00000001" "00000003" "00000009" "00000008"}},
+        {"the server's list", {"server-setting 9 00000003"}, make(1, 101, ""),
+         {"1 102 00000001" "00000009" "00000004" "00000003"}},
+        {"a server set", {}, make(1, 103, "00000002" "00000001" "00000046" "00000001" "ff"),
+         {"1 123 00000002" "00000001" "00000046" "00000001"}},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Server server;
+        server.run({"device logger", "setting logger 3 00000007"});
+        server.run(row.script);
+        Message open = make(1, 114, attach(u"logger", 2));
+        server.core.on_link_message(server.link, open);
+        server.link.sent.clear();
+        server.core.on_link_message(server.link, row.message);
+        EXPECT_EQ(server.link.lines(), row.sent);
+    }
+
+    // A watcher hears each change set by another session, and overrides.
+    Server server;
+    server.run({"device logger", "setting logger 3 00000007"});
+    for (uint4 session : {2u, 3u}) {
+        Message open = make(1, 114, attach(u"logger", session));
+        server.core.on_link_message(server.link, open);
+    }
+    Message watch = make(2, 304, "00000005ffff");
+    server.core.on_link_message(server.link, watch);
+    server.link.sent.clear();
+    Message set = make(3, 203, "00000006" "00000001" "00000003" "00000004" "00000009");
+    server.core.on_link_message(server.link, set);
+    Message period = make(3, 287, "00000007" "00000000");
+    server.core.on_link_message(server.link, period);
+    Message override_one = make(3, 287, "00000007" "00000001" "0000000a" "00000001" "ff");
+    server.core.on_link_message(server.link, override_one);
+    EXPECT_EQ(server.script.run("end-override logger"), "ok");
+    EXPECT_EQ(server.link.lines(),
+              (std::vector<std::string>{"3 231 00000006" "00000001" "00000003" "00000000",
+                                        "2 305 00000005" "00000001" "00000003" "00000004" "00000009",
+                                        "3 288 00000007" "00000001" "00000000",
+                                        "3 288 00000007" "00000001" "00000001" "0000000a" "00000000",
+                                        "2 306 00000005" "00000001" "0000000a" "00000001" "ff",
+                                        "2 1007 00000000" "00000001" "0000000a" "00000000",
+                                        "2 307 ",
+                                        "2 1007 00000000" "00000001" "0000000a" "00000001"}));
+    EXPECT_EQ(server.script.run("get-setting logger 3"), "ok 00000009");
 }

@@ -1,0 +1,616 @@
+#include "veyra/device/settings_clients.h"
+
+#include "foundation/shared_ptr.h"
+#include "veyra/device/common_strings.h"
+#include "veyra/settings/setting_factories.h"
+
+#include <stdexcept>
+
+namespace Veyra::Device {
+
+namespace {
+
+namespace Type {
+constexpr uint4 enumerate_old = 201;
+constexpr uint4 settings_old = 202;
+constexpr uint4 set_settings = 203;
+constexpr uint4 set_settings_ack = 231;
+constexpr uint4 override_settings = 287;
+constexpr uint4 override_ack = 288;
+constexpr uint4 enumerate = 304;
+constexpr uint4 settings = 305;
+constexpr uint4 overridden = 306;
+constexpr uint4 override_stopped = 307;
+constexpr uint4 enumerate_failed = 309;
+constexpr uint4 overridden_ids = 1007;
+} // namespace Type
+
+// The transaction's own code of a device-base failure (codes 0 to 5).
+uint4 mapped(uint4 code, const uint4 (&table)[6])
+{
+    return code < std::size(table) ? table[code] : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- enumerator
+
+namespace SettingsEnumeratorHelpers {
+
+event_base::event_base(uint4 id, SettingsEnumerator* enumerator, SettingsEnumeratorClient* client)
+    : Event(id, enumerator), client(client)
+{
+}
+
+class event_started : public event_base {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_started");
+    event_started(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client)
+        : event_base(event_id, enumerator, client)
+    {
+    }
+    void notify(SettingsEnumerator* enumerator) override { client->on_started(enumerator); }
+};
+
+class event_failure : public event_base {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_failure");
+    event_failure(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client, uint4 failure)
+        : event_base(event_id, enumerator, client), failure(failure)
+    {
+    }
+    void notify(SettingsEnumerator* enumerator) override { client->on_failure(enumerator, failure); }
+    bool terminal() const override { return true; }
+    uint4 failure;
+};
+
+class event_setting_changed : public event_base {
+public:
+    static constexpr uint4 event_id =
+        Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_setting_changed");
+    event_setting_changed(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client, SettingHandle setting)
+        : event_base(event_id, enumerator, client), setting(std::move(setting))
+    {
+    }
+    void notify(SettingsEnumerator* enumerator) override { client->on_setting_changed(enumerator, setting); }
+    SettingHandle setting;
+};
+
+class event_setting_overridden : public event_base {
+public:
+    static constexpr uint4 event_id =
+        Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_setting_overridden");
+    event_setting_overridden(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client, SettingHandle setting)
+        : event_base(event_id, enumerator, client), setting(std::move(setting))
+    {
+    }
+    void notify(SettingsEnumerator* enumerator) override { client->on_setting_overridden(enumerator, setting); }
+    SettingHandle setting;
+};
+
+class event_override_stopped : public event_base {
+public:
+    static constexpr uint4 event_id =
+        Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_override_stopped");
+    event_override_stopped(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client)
+        : event_base(event_id, enumerator, client)
+    {
+    }
+    void notify(SettingsEnumerator* enumerator) override { client->on_override_stopped(enumerator); }
+};
+
+} // namespace SettingsEnumeratorHelpers
+
+SettingsEnumerator::SettingsEnumerator() : factory(new DeviceSettingFactory) {}
+
+SettingsEnumerator::~SettingsEnumerator()
+{
+    SettingsEnumerator::finish();
+}
+
+void SettingsEnumerator::set_setting_factory(const SettingFactoryHandle& new_factory)
+{
+    check_setter();
+    factory = new_factory;
+}
+
+void SettingsEnumerator::check_client(SettingsEnumeratorClient* new_client)
+{
+    check_setter();
+    if (!Tev::InstanceValidator::is_valid_instance<SettingsEnumeratorClient>(new_client))
+        throw std::invalid_argument("Invalid client pointer");
+    if (factory == nullptr)
+        throw Tev::SharedPtrException<SettingFactory>();
+}
+
+void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, Tev::SharedPtr<Router> router)
+{
+    check_client(new_client);
+    client = new_client;
+    transaction_state = tran_starting;
+    try {
+        DeviceBase::start(router);
+    } catch (...) {
+        client = nullptr;
+        transaction_state = tran_standby;
+        throw;
+    }
+}
+
+void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, ClientBase* other_client)
+{
+    check_client(new_client);
+    start_transaction(new_client, other_client);
+}
+
+void SettingsEnumerator::finish()
+{
+    overridden.clear();
+    Transaction::finish();
+}
+
+void SettingsEnumerator::on_devicebase_ready()
+{
+    transaction_state = tran_sent;
+    if (server_from("1.2.1")) {
+        Message command(get_device_session_no(), Type::enumerate);
+        command.add_uint4(next_transaction_no());
+        command.add_byte(255);
+        command.add_byte(255);
+        send_message(command);
+    } else {
+        Message command(get_device_session_no(), Type::enumerate_old);
+        send_message(command);
+    }
+}
+
+void SettingsEnumerator::on_devicebase_failure(uint4 code)
+{
+    static const uint4 failures[6] = {0, 2, 1, 4, 0, 0};
+    SettingsEnumeratorClient* to = client;
+    finish();
+    post_quietly(new SettingsEnumeratorHelpers::event_failure(this, to, mapped(code, failures)));
+}
+
+void SettingsEnumerator::on_message(Router* router, Message& message)
+{
+    uint4 const type = message.get_message_type();
+    bool const listing = transaction_state == tran_sent || transaction_state == tran_watching;
+    if (!listing) {
+        Transaction::on_message(router, message);
+        return;
+    }
+    switch (type) {
+    case Type::settings:
+        read_list(message, true);
+        break;
+    case Type::settings_old:
+        read_list(message, false);
+        break;
+    case Type::overridden:
+        read_override_list(message);
+        break;
+    case Type::override_stopped:
+        post_quietly(new SettingsEnumeratorHelpers::event_override_stopped(this, client));
+        break;
+    case Type::enumerate_failed: {
+        SettingsEnumeratorClient* to = client;
+        finish();
+        post_quietly(new SettingsEnumeratorHelpers::event_failure(this, to, SettingsEnumeratorClient::failure_session));
+        break;
+    }
+    case Type::overridden_ids: {
+        uint4 unused = 0;
+        uint4 count = 0;
+        if (!message.read_uint4(unused) || !message.read_uint4(count))
+            break;
+        for (uint4 i = 0; i < count; ++i) {
+            uint4 identifier = 0;
+            uint4 operation = 0;
+            if (!message.read_uint4(identifier) || !message.read_uint4(operation))
+                break;
+            if (operation == 1)
+                overridden.erase(identifier);
+            else
+                overridden.insert(identifier);
+        }
+        break;
+    }
+    default:
+        Transaction::on_message(router, message);
+    }
+}
+
+void SettingsEnumerator::read_list(Message& message, bool with_transaction)
+{
+    uint4 transaction = 0;
+    if (with_transaction && !message.read_uint4(transaction))
+        return;
+    // A list cut short reports the settings before the cut; the rest is lost.
+    read_settings(message, *factory, message.get_message_type());
+    if (transaction_state == tran_sent) {
+        transaction_state = tran_watching;
+        post_quietly(new SettingsEnumeratorHelpers::event_started(this, client));
+    }
+}
+
+void SettingsEnumerator::read_override_list(Message& message)
+{
+    uint4 transaction = 0;
+    if (message.read_uint4(transaction))
+        read_settings(message, *factory, message.get_message_type());
+}
+
+void SettingsEnumerator::on_setting(const SettingHandle& setting, uint4 message_type)
+{
+    if (message_type == Type::overridden)
+        post_quietly(new SettingsEnumeratorHelpers::event_setting_overridden(this, client, setting));
+    else
+        post_quietly(new SettingsEnumeratorHelpers::event_setting_changed(this, client, setting));
+}
+
+void SettingsEnumerator::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    auto* result = dynamic_cast<SettingsEnumeratorHelpers::event_base*>(event.get_rep());
+    if (result == nullptr)
+        return;
+    // A report queued before the client finished the enumerator is dropped.
+    if (!result->terminal() && (transaction_state == tran_standby || result->client != client))
+        return;
+    if (!Tev::InstanceValidator::is_valid_instance<SettingsEnumeratorClient>(result->client)) {
+        if (!result->terminal())
+            finish();
+        return;
+    }
+    result->notify(this);
+}
+
+void SettingsEnumerator::format_failure(std::ostream& out, uint4 failure)
+{
+    using C = SettingsEnumeratorClient;
+    static const uint4 base_codes[] = {ClientBase::failure_unknown, ClientBase::failure_session_broken,
+                                       ClientBase::failure_invalid_logon, ClientBase::failure_security};
+    if (failure == C::failure_invalid_device_name)
+        DeviceBase::format_failure(out, object_failure_not_found);
+    else
+        ClientBase::format_failure(out, failure < std::size(base_codes) ? base_codes[failure] : 0);
+}
+
+// ---------------------------------------------------------------- single setter
+
+SettingSetter::~SettingSetter()
+{
+    SettingSetter::finish();
+}
+
+void SettingSetter::set_setting(const SettingHandle& new_setting)
+{
+    check_setter();
+    setting = new_setting;
+}
+
+void SettingSetter::start(SettingSetterClient* new_client, ClientBase* other_client)
+{
+    check_setter();
+    if (setting == nullptr)
+        throw std::invalid_argument("Invalid setting handle");
+    start_transaction(new_client, other_client);
+}
+
+void SettingSetter::on_devicebase_ready()
+{
+    Message command(get_device_session_no(), Type::set_settings);
+    command.add_uint4(next_transaction_no());
+    write_settings_list(command, {setting});
+    transaction_state = tran_sent;
+    send_message(command);
+}
+
+void SettingSetter::on_devicebase_failure(uint4 code)
+{
+    static const uint4 outcomes[6] = {0, 2, 4, 3, 6, 5};
+    post_complete(mapped(code, outcomes));
+}
+
+void SettingSetter::on_message(Router* router, Message& message)
+{
+    if (message.get_message_type() != Type::set_settings_ack || transaction_state != tran_sent) {
+        Transaction::on_message(router, message);
+        return;
+    }
+    uint4 transaction = 0;
+    uint4 count = 0;
+    uint4 identifier = 0;
+    uint4 code = 0;
+    // An answer without its result is no success.
+    if (!message.read_uint4(transaction) || !message.read_uint4(count) || !message.read_uint4(identifier) ||
+        !message.read_uint4(code)) {
+        post_complete(SettingSetterClient::outcome_unknown);
+        return;
+    }
+    setting->set_set_outcome(outcome_of_server_code(code));
+    static const uint4 outcomes[] = {1, 7, 8, 9, 10};
+    post_complete(code < std::size(outcomes) ? outcomes[code] : 0);
+}
+
+void SettingSetter::post_complete(uint4 outcome)
+{
+    SettingSetterClient* to = client;
+    finish();
+    post_quietly(new event_complete(this, to, outcome));
+}
+
+void SettingSetter::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    auto* complete = dynamic_cast<event_complete*>(event.get_rep());
+    if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<SettingSetterClient>(complete->client))
+        complete->client->on_complete(this, complete->outcome);
+}
+
+// ---------------------------------------------------------------- list setter
+
+SettingsSetter::~SettingsSetter()
+{
+    SettingsSetter::finish();
+}
+
+void SettingsSetter::add_setting(const SettingHandle& setting)
+{
+    check_setter();
+    if (setting == nullptr)
+        throw Tev::SharedPtrException<Setting>();
+    for (SettingHandle& held : settings) {
+        if (held->get_identifier() == setting->get_identifier()) {
+            held = setting;
+            return;
+        }
+    }
+    settings.push_back(setting);
+}
+
+void SettingsSetter::start(SettingsSetterClient* new_client, ClientBase* other_client)
+{
+    check_setter();
+    if (settings.empty())
+        throw std::invalid_argument("no settings specified");
+    start_transaction(new_client, other_client);
+}
+
+void SettingsSetter::on_devicebase_ready()
+{
+    Message command(get_device_session_no(), Type::set_settings);
+    command.add_uint4(next_transaction_no());
+    write_settings_list(command, settings);
+    transaction_state = tran_sent;
+    send_message(command);
+}
+
+void SettingsSetter::on_devicebase_failure(uint4 code)
+{
+    static const uint4 outcomes[6] = {0, 3, 5, 4, 7, 6};
+    post_complete(mapped(code, outcomes));
+}
+
+void SettingsSetter::on_message(Router* router, Message& message)
+{
+    if (message.get_message_type() != Type::set_settings_ack || transaction_state != tran_sent) {
+        Transaction::on_message(router, message);
+        return;
+    }
+    using C = SettingsSetterClient;
+    static const uint4 outcomes[] = {C::outcome_unknown, C::outcome_success, C::outcome_some_errors,
+                                     C::outcome_network_locked};
+    uint4 const outcome = outcomes[read_set_acknowledgement(message, settings)];
+    post_complete(outcome);
+}
+
+void SettingsSetter::post_complete(uint4 outcome)
+{
+    SettingsSetterClient* to = client;
+    finish();
+    post_quietly(new event_complete(this, to, outcome));
+}
+
+void SettingsSetter::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    auto* complete = dynamic_cast<event_complete*>(event.get_rep());
+    if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<SettingsSetterClient>(complete->client))
+        complete->client->on_complete(this, complete->outcome);
+}
+
+void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)
+{
+    using C = SettingsSetterClient;
+    switch (outcome) {
+    case C::outcome_success:
+        CommonStrings::format(out, CommonStrings::success);
+        return;
+    case C::outcome_some_errors:
+        out << "some setting errors";
+        return;
+    case C::outcome_network_locked:
+        out << "network locked";
+        return;
+    case C::outcome_invalid_logon:
+        DeviceBase::format_failure(out, object_failure_logon);
+        return;
+    case C::outcome_invalid_device_name:
+        DeviceBase::format_failure(out, object_failure_not_found);
+        return;
+    case C::outcome_session_failed:
+        DeviceBase::format_failure(out, object_failure_session);
+        return;
+    case C::outcome_security_blocked:
+        DeviceBase::format_failure(out, object_failure_security);
+        return;
+    case C::outcome_unsupported:
+        DeviceBase::format_failure(out, object_failure_unsupported);
+        return;
+    default:
+        DeviceBase::format_failure(out, object_failure_unknown);
+    }
+}
+
+// ---------------------------------------------------------------- overrider
+
+namespace SettingsOverriderHelpers {
+
+event_base::event_base(uint4 id, SettingsOverrider* overrider, SettingsOverriderClient* client)
+    : Event(id, overrider), client(client)
+{
+}
+
+// The registered names of the first two are spelt as the peers know them.
+class event_started : public event_base {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsOvcerridder::event_started");
+    event_started(SettingsOverrider* overrider, SettingsOverriderClient* client)
+        : event_base(event_id, overrider, client)
+    {
+    }
+    void notify(SettingsOverrider* overrider) override { client->on_started(overrider); }
+};
+
+class event_failure : public event_base {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsOvcerridder::event_failure");
+    event_failure(SettingsOverrider* overrider, SettingsOverriderClient* client, uint4 failure)
+        : event_base(event_id, overrider, client), failure(failure)
+    {
+    }
+    void notify(SettingsOverrider* overrider) override { client->on_failure(overrider, failure); }
+    bool terminal() const override { return true; }
+    uint4 failure;
+};
+
+class event_override_started : public event_base {
+public:
+    static constexpr uint4 event_id =
+        Tev::Event::register_type("Veyra::Device::SettingsOverrider::event_override_started");
+    event_override_started(SettingsOverrider* overrider, SettingsOverriderClient* client, uint4 first, uint4 second)
+        : event_base(event_id, overrider, client), first(first), second(second)
+    {
+    }
+    void notify(SettingsOverrider* overrider) override { client->on_override_started(overrider, first, second); }
+    uint4 first;
+    uint4 second;
+};
+
+} // namespace SettingsOverriderHelpers
+
+SettingsOverrider::~SettingsOverrider()
+{
+    SettingsOverrider::finish();
+}
+
+void SettingsOverrider::start(SettingsOverriderClient* new_client, ClientBase* other_client)
+{
+    check_setter();
+    if (!Tev::InstanceValidator::is_valid_instance<SettingsOverriderClient>(new_client))
+        throw std::invalid_argument("invalid client pointer");
+    start_transaction(new_client, other_client);
+}
+
+void SettingsOverrider::on_devicebase_ready()
+{
+    override_transaction = next_transaction_no();
+    Message command(get_device_session_no(), Type::override_settings);
+    command.add_uint4(override_transaction);
+    command.add_uint4(0);
+    transaction_state = tran_sent;
+    send_message(command);
+}
+
+void SettingsOverrider::override_setting(const SettingHandle& setting)
+{
+    if (transaction_state != tran_period_open)
+        throw ClientBase::exc_invalid_state();
+    if (setting == nullptr)
+        throw Tev::SharedPtrException<Setting>();
+    Message command(get_device_session_no(), Type::override_settings);
+    command.add_uint4(override_transaction);
+    command.add_uint4(1);
+    write_setting_block(command, *setting);
+    send_message(command);
+}
+
+void SettingsOverrider::on_devicebase_failure(uint4 code)
+{
+    static const uint4 failures[6] = {0, 1, 5, 2, 4, 3};
+    post_failure(mapped(code, failures));
+}
+
+void SettingsOverrider::on_message(Router* router, Message& message)
+{
+    bool const answering = transaction_state == tran_sent || transaction_state == tran_period_open;
+    if (message.get_message_type() != Type::override_ack || !answering) {
+        Transaction::on_message(router, message);
+        return;
+    }
+    uint4 transaction = 0;
+    uint4 outcome = 0;
+    uint4 detail = 0;
+    uint4 first = 0;
+    uint4 second = 0;
+    message.read_uint4(transaction) && message.read_uint4(outcome) && message.read_uint4(detail) && detail != 0 &&
+        message.read_uint4(first) && message.read_uint4(second);
+    if (outcome != 1) {
+        post_failure(SettingsOverriderClient::failure_another_override);
+    } else if (transaction_state == tran_sent) {
+        transaction_state = tran_period_open;
+        post_quietly(new SettingsOverriderHelpers::event_started(this, client));
+    } else {
+        post_quietly(new SettingsOverriderHelpers::event_override_started(this, client, first, second));
+    }
+}
+
+void SettingsOverrider::post_failure(uint4 failure)
+{
+    SettingsOverriderClient* to = client;
+    finish();
+    post_quietly(new SettingsOverriderHelpers::event_failure(this, to, failure));
+}
+
+void SettingsOverrider::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    auto* result = dynamic_cast<SettingsOverriderHelpers::event_base*>(event.get_rep());
+    if (result == nullptr)
+        return;
+    if (!result->terminal() && (transaction_state == tran_standby || result->client != client))
+        return;
+    if (!Tev::InstanceValidator::is_valid_instance<SettingsOverriderClient>(result->client)) {
+        if (!result->terminal())
+            finish();
+        return;
+    }
+    result->notify(this);
+}
+
+void SettingsOverrider::format_failure(std::ostream& out, uint4 failure)
+{
+    using C = SettingsOverriderClient;
+    switch (failure) {
+    case C::failure_logon:
+        DeviceBase::format_failure(out, object_failure_logon);
+        return;
+    case C::failure_invalid_device_name:
+        DeviceBase::format_failure(out, object_failure_not_found);
+        return;
+    case C::failure_security:
+        DeviceBase::format_failure(out, object_failure_security);
+        return;
+    case C::failure_unsupported:
+        DeviceBase::format_failure(out, object_failure_unsupported);
+        return;
+    case C::failure_session:
+        DeviceBase::format_failure(out, object_failure_session);
+        return;
+    case C::failure_another_override:
+        out << section(section_settings_overrider).get_string(1).c_str();
+        return;
+    default:
+        DeviceBase::format_failure(out, object_failure_unknown);
+    }
+}
+
+} // namespace Veyra::Device

@@ -1,0 +1,264 @@
+// Device transactions on the settings of one device of the server's network:
+//   SettingsEnumerator   304 {tran, byte 255, byte 255} to servers from
+//                        "1.2.1", else 201 {}; every list (305 {tran,
+//                        settings list}, 202 {settings list}) reports each
+//                        setting as changed, the first one then "started";
+//                        306 {tran, settings list} reports overrides, 307 the
+//                        end of an override, 309 a failure; 1007 {uint4,
+//                        count, count pairs {identifier, operation}} keeps
+//                        the set of overridden identifiers (operation 1
+//                        removes). It reports until it is finished.
+//   SettingSetter        203 {tran, 1, one value block} -> 231 {tran, count,
+//                        count pairs {identifier, server code}}
+//   SettingsSetter       203 {tran, count, one block a setting} -> 231
+//   SettingsOverrider    287 {tran, 0} opens an override period -> 288 {tran,
+//                        outcome (1 accepted), flag, [two uint4 when the flag
+//                        is set]}; then 287 {that tran, 1, one value block}
+//                        per override, each acknowledged by a 288.
+// A setter stores each setting's set outcome (setting.h) before it reports.
+// Results reach the client as events on the GUI thread; a terminal one
+// finishes the transaction first, so the client may start it again.
+#pragma once
+
+#include "veyra/device/device_transaction.h"
+#include "veyra/settings/setting.h"
+
+#include <ostream>
+#include <set>
+#include <vector>
+
+namespace Veyra::Device {
+
+class SettingsEnumerator;
+class SettingSetter;
+class SettingsSetter;
+class SettingsOverrider;
+
+class SettingsEnumeratorClient : public Tev::InstanceValidator {
+public:
+    enum failure_type {
+        failure_unknown = 0,
+        failure_session = 1,
+        failure_logon = 2,
+        failure_security = 3,
+        failure_invalid_device_name = 4,
+    };
+    // After the settings of the first list.
+    virtual void on_started(SettingsEnumerator*) {}
+    virtual void on_failure(SettingsEnumerator* enumerator, uint4 failure) = 0;
+    virtual void on_setting_changed(SettingsEnumerator*, const SettingHandle&) {}
+    virtual void on_setting_overridden(SettingsEnumerator*, const SettingHandle&) {}
+    virtual void on_override_stopped(SettingsEnumerator*) {}
+};
+
+namespace SettingsEnumeratorHelpers {
+
+class event_base : public Tev::Event {
+public:
+    event_base(uint4 id, SettingsEnumerator* enumerator, SettingsEnumeratorClient* client);
+    SettingsEnumeratorClient* client;
+    // Makes the client's callback.
+    virtual void notify(SettingsEnumerator* enumerator) = 0;
+    virtual bool terminal() const { return false; }
+};
+
+} // namespace SettingsEnumeratorHelpers
+
+class SettingsEnumerator : public DeviceTransaction<SettingsEnumeratorClient>, public SettingHandler {
+public:
+    SettingsEnumerator();
+    ~SettingsEnumerator() override;
+
+    // Only in standby; the factory that reads the lists.
+    void set_setting_factory(const SettingFactoryHandle& factory);
+    const SettingFactoryHandle& get_setting_factory() const { return factory; }
+
+    void start(SettingsEnumeratorClient* client, Tev::SharedPtr<Router> router);
+    void start(SettingsEnumeratorClient* client, ClientBase* other_client);
+    void finish() override;
+
+    // The identifiers the server says are overridden now.
+    const std::set<uint4>& get_overridden() const { return overridden; }
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void on_setting(const SettingHandle& setting, uint4 message_type) override;
+
+    static void format_failure(std::ostream& out, uint4 failure);
+
+protected:
+    void on_devicebase_ready() override;
+    void on_devicebase_failure(uint4 code) override;
+
+private:
+    void check_client(SettingsEnumeratorClient* client);
+    void read_list(Message& message, bool with_transaction);
+    void read_override_list(Message& message);
+
+    SettingFactoryHandle factory;
+    std::set<uint4> overridden;
+};
+
+class SettingSetterClient : public Tev::InstanceValidator {
+public:
+    enum outcome_type {
+        outcome_unknown = 0,
+        outcome_success = 1,
+        outcome_invalid_logon = 2,
+        outcome_invalid_device_name = 3,
+        outcome_session_failed = 4,
+        outcome_security_blocked = 5,
+        outcome_unsupported = 6,
+        outcome_setting_unsupported = 7,
+        outcome_invalid_value = 8,
+        outcome_read_only = 9,
+        outcome_network_locked = 10,
+    };
+    virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
+};
+
+class SettingSetter : public DeviceTransaction<SettingSetterClient> {
+public:
+    class event_complete : public Tev::Event {
+    public:
+        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingSetter::event_complete");
+        event_complete(SettingSetter* setter, SettingSetterClient* client, uint4 outcome)
+            : Event(event_id, setter), client(client), outcome(outcome)
+        {
+        }
+        SettingSetterClient* client;
+        uint4 outcome;
+    };
+
+    ~SettingSetter() override;
+    // Only in standby.
+    void set_setting(const SettingHandle& setting);
+    const SettingHandle& get_setting() const { return setting; }
+    // std::invalid_argument "Invalid setting handle" without a setting.
+    void start(SettingSetterClient* client, ClientBase* other_client);
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+protected:
+    void on_devicebase_ready() override;
+    void on_devicebase_failure(uint4 code) override;
+
+private:
+    void post_complete(uint4 outcome);
+
+    SettingHandle setting;
+};
+
+class SettingsSetterClient : public Tev::InstanceValidator {
+public:
+    enum outcome_type {
+        outcome_unknown = 0,
+        outcome_success = 1,
+        outcome_some_errors = 2,
+        outcome_invalid_logon = 3,
+        outcome_invalid_device_name = 4,
+        outcome_session_failed = 5,
+        outcome_security_blocked = 6,
+        outcome_unsupported = 7,
+        outcome_network_locked = 8,
+    };
+    // The per-setting results are the settings' set outcomes.
+    virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
+};
+
+class SettingsSetter : public DeviceTransaction<SettingsSetterClient> {
+public:
+    class event_complete : public Tev::Event {
+    public:
+        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
+        event_complete(SettingsSetter* setter, SettingsSetterClient* client, uint4 outcome)
+            : Event(event_id, setter), client(client), outcome(outcome)
+        {
+        }
+        SettingsSetterClient* client;
+        uint4 outcome;
+    };
+
+    ~SettingsSetter() override;
+    // Only in standby. A setting of an identifier already listed takes that
+    // entry's place; an empty handle throws the SharedPtrException of Setting.
+    void add_setting(const SettingHandle& setting);
+    const std::vector<SettingHandle>& get_settings() const { return settings; }
+    // std::invalid_argument "no settings specified" for an empty list, then
+    // "Invalid client pointer" for a client that is not live.
+    void start(SettingsSetterClient* client, ClientBase* other_client);
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    static void format_outcome(std::ostream& out, uint4 outcome);
+
+protected:
+    void on_devicebase_ready() override;
+    void on_devicebase_failure(uint4 code) override;
+
+private:
+    void post_complete(uint4 outcome);
+
+    std::vector<SettingHandle> settings;
+};
+
+class SettingsOverriderClient : public Tev::InstanceValidator {
+public:
+    enum failure_type {
+        failure_unknown = 0,
+        failure_logon = 1,
+        failure_invalid_device_name = 2,
+        failure_security = 3,
+        failure_unsupported = 4,
+        failure_session = 5,
+        failure_another_override = 6,
+    };
+    // The override period is open.
+    virtual void on_started(SettingsOverrider* overrider) = 0;
+    virtual void on_failure(SettingsOverrider* overrider, uint4 failure) = 0;
+    // An override accepted, with the two values the server may add.
+    virtual void on_override_started(SettingsOverrider*, uint4, uint4) {}
+};
+
+namespace SettingsOverriderHelpers {
+
+class event_base : public Tev::Event {
+public:
+    event_base(uint4 id, SettingsOverrider* overrider, SettingsOverriderClient* client);
+    SettingsOverriderClient* client;
+    virtual void notify(SettingsOverrider* overrider) = 0;
+    virtual bool terminal() const { return false; }
+};
+
+} // namespace SettingsOverriderHelpers
+
+class SettingsOverrider : public DeviceTransaction<SettingsOverriderClient> {
+public:
+    enum { tran_period_open = 3 };
+
+    ~SettingsOverrider() override;
+    // std::invalid_argument "invalid client pointer" for a client that is
+    // not live.
+    void start(SettingsOverriderClient* client, ClientBase* other_client);
+    // Only while the period is open, else exc_invalid_state.
+    void override_setting(const SettingHandle& setting);
+    uint4 get_override_transaction() const { return override_transaction; }
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    static void format_failure(std::ostream& out, uint4 failure);
+
+protected:
+    void on_devicebase_ready() override;
+    void on_devicebase_failure(uint4 code) override;
+
+private:
+    void post_failure(uint4 failure);
+
+    uint4 override_transaction = 0;
+};
+
+} // namespace Veyra::Device

@@ -1,0 +1,451 @@
+// The device settings transactions against the stand-in server, over TCP and
+// in process: enumeration on both sides of the version gate with changes and
+// overrides, the setters' outcomes and set outcomes, and the starts'
+// refusals.
+#include "veyra/device/settings_clients.h"
+
+#include "veyra/settings/device_record_settings.h"
+#include "veyra/settings/setting_factories.h"
+#include "veyra/settings/simple_settings.h"
+#include "veyra/tests/support/transaction_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Veyra::Device;
+using Veyra::ClientBase;
+using Veyra::Setting;
+using Veyra::SettingBool;
+using Veyra::SettingHandle;
+using Veyra::SettingUInt2;
+using Veyra::SettingUInt4;
+using Veyra::Testing::Heard;
+using Veyra::Testing::ServerSetup;
+using Veyra::Testing::u4_hex;
+
+namespace {
+
+std::string described(const SettingHandle& setting)
+{
+    std::string text = setting->format_text().c_str();
+    return std::to_string(setting->get_identifier()) + " " + text;
+}
+
+class EnumeratorClient : public SettingsEnumeratorClient, public Heard {
+public:
+    void on_started(SettingsEnumerator*) override { add("started"); }
+    void on_failure(SettingsEnumerator*, uint4 failure) override { this->failure(failure); }
+    void on_setting_changed(SettingsEnumerator*, const SettingHandle& setting) override
+    {
+        add("changed " + described(setting));
+    }
+    void on_setting_overridden(SettingsEnumerator*, const SettingHandle& setting) override
+    {
+        add("overridden " + described(setting));
+    }
+    void on_override_stopped(SettingsEnumerator*) override { add("override stopped"); }
+};
+
+class SetterClient : public SettingSetterClient, public Heard {
+public:
+    void on_complete(SettingSetter*, uint4 outcome) override { add("complete " + std::to_string(outcome)); }
+};
+
+class ListSetterClient : public SettingsSetterClient, public Heard {
+public:
+    void on_complete(SettingsSetter*, uint4 outcome) override { add("complete " + std::to_string(outcome)); }
+};
+
+class OverriderClient : public SettingsOverriderClient, public Heard {
+public:
+    void on_started(SettingsOverrider*) override { add("started"); }
+    void on_failure(SettingsOverrider*, uint4 failure) override { this->failure(failure); }
+    void on_override_started(SettingsOverrider*, uint4 first, uint4 second) override
+    {
+        add("override " + std::to_string(first) + " " + std::to_string(second));
+    }
+};
+
+// Knows identifier 55 only, as a narrow reader would.
+class NarrowFactory : public Veyra::SettingFactory {
+public:
+    SettingHandle make_setting(uint4 identifier) override
+    {
+        return identifier == 55 ? SettingHandle(new SettingUInt2(55)) : SettingHandle();
+    }
+};
+
+template <typename T>
+std::string text_of(void (*format)(std::ostream&, uint4), T code)
+{
+    std::ostringstream out;
+    format(out, uint4(code));
+    return out.str();
+}
+
+class DeviceSettings : public Veyra::Testing::TransactionTest {
+protected:
+    void SetUp() override { start_at("1.3.14.2"); }
+
+    void start_at(const char* version)
+    {
+        ServerSetup setup;
+        setup.interface_version = version;
+        start_owner(setup);
+        script({"device logger", "setting logger 3 00000007", "setting logger 6 000000026162",
+                "setting logger 10 ff", "setting logger 55 0102"});
+    }
+
+    std::string held(uint4 id)
+    {
+        return front->command("get-setting logger " + std::to_string(id));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Fronts, DeviceSettings, ::testing::Values("tcp", "in_process"),
+                         Veyra::Testing::front_name);
+
+} // namespace
+
+TEST_P(DeviceSettings, EnumeratesThenReportsChangesOnBothSidesOfTheVersionGate)
+{
+    struct Row {
+        const char* version;
+        uint4 command;
+        std::string body;
+    } rows[] = {
+        {"1.3.14.2", 304, u4_hex(1) + "ffff"},
+        {"1.2.1", 304, u4_hex(1) + "ffff"},
+        {"1.2.0.9", 201, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        start_at(row.version);
+        EnumeratorClient client;
+        SettingsEnumerator enumerator;
+        enumerator.set_device_name(u"logger");
+        std::size_t before = log().size();
+        enumerator.start(&client, &owner);
+        ASSERT_TRUE(await_events(client.events, 5));
+        EXPECT_EQ(client.events, (std::vector<std::string>{"changed 3 7", "changed 6 ab", "changed 10 1",
+                                                           "changed 55 258", "started"}));
+        EXPECT_EQ(await_bodies("in", row.command, before).at(0), row.body);
+
+        script({"setting logger 3 00000009"});
+        ASSERT_TRUE(await_events(client.events, 6));
+        EXPECT_EQ(client.events.at(5), "changed 3 9");
+        EXPECT_EQ(enumerator.get_transaction_state(), SettingsEnumerator::tran_watching);
+        enumerator.finish();
+    }
+}
+
+TEST_P(DeviceSettings, UnknownIdentifiersAreSkippedAndCutListsReportWhatCame)
+{
+    EnumeratorClient client;
+    SettingsEnumerator enumerator;
+    enumerator.set_device_name(u"logger");
+    enumerator.set_setting_factory(Veyra::SettingFactoryHandle(new NarrowFactory));
+    enumerator.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 2));
+    EXPECT_EQ(client.events, (std::vector<std::string>{"changed 55 258", "started"}));
+
+    // A list whose second block runs past the message: the first is reported.
+    std::string const session = std::to_string(enumerator.get_device_session_no());
+    script({"send " + session + " 305 " + u4_hex(1) + u4_hex(2) + u4_hex(55) + u4_hex(2) + "0005" + u4_hex(55) +
+            u4_hex(9) + "00"});
+    ASSERT_TRUE(await_events(client.events, 3));
+    EXPECT_EQ(client.events.at(2), "changed 55 5");
+    // A huge count reserves nothing and reports nothing.
+    script({"send " + session + " 305 " + u4_hex(1) + "ffffffff"});
+    pump_for(100);
+    EXPECT_EQ(client.events.size(), 3u);
+    enumerator.finish();
+}
+
+TEST_P(DeviceSettings, OverridesAreReportedAndTrackedUntilThePeriodEnds)
+{
+    EnumeratorClient watcher;
+    SettingsEnumerator enumerator;
+    enumerator.set_device_name(u"logger");
+    enumerator.start(&watcher, &owner);
+    ASSERT_TRUE(await_events(watcher.events, 5));
+
+    OverriderClient client;
+    SettingsOverrider overrider;
+    overrider.set_device_name(u"logger");
+    EXPECT_THROW(overrider.override_setting(SettingHandle(new SettingBool(10))), ClientBase::exc_invalid_state);
+    std::size_t before = log().size();
+    overrider.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 1));
+    EXPECT_EQ(client.events, std::vector<std::string>{"started"});
+    EXPECT_EQ(await_bodies("in", 287, before).at(0), u4_hex(overrider.get_override_transaction()) + u4_hex(0));
+
+    overrider.override_setting(SettingHandle(new SettingBool(10, false)));
+    ASSERT_TRUE(await_events(client.events, 2));
+    EXPECT_EQ(client.events.at(1), "override 10 0");
+    EXPECT_EQ(await_bodies("in", 287, before, 2).at(1),
+              u4_hex(overrider.get_override_transaction()) + u4_hex(1) + u4_hex(10) + u4_hex(1) + "00");
+    ASSERT_TRUE(await_events(watcher.events, 6));
+    EXPECT_EQ(watcher.events.at(5), "overridden 10 0");
+    ASSERT_TRUE(poll_until([&] { return enumerator.get_overridden() == std::set<uint4>{10}; }, 30000));
+
+    // A second period on the same device is refused while the first is open.
+    OverriderClient second_client;
+    SettingsOverrider second;
+    second.set_device_name(u"logger");
+    second.start(&second_client, &owner);
+    ASSERT_TRUE(await_events(second_client.events, 1));
+    EXPECT_EQ(second_client.events, std::vector<std::string>{"failure 6"});
+    EXPECT_EQ(text_of(&SettingsOverrider::format_failure, 6),
+              "Another override transaction is already active for the device");
+    EXPECT_EQ(second.get_transaction_state(), SettingsOverrider::tran_standby);
+
+    script({"end-override logger"});
+    ASSERT_TRUE(await_events(watcher.events, 7));
+    EXPECT_EQ(watcher.events.at(6), "override stopped");
+    ASSERT_TRUE(poll_until([&] { return enumerator.get_overridden().empty(); }, 30000));
+    enumerator.finish();
+    EXPECT_TRUE(enumerator.get_overridden().empty());
+}
+
+TEST_P(DeviceSettings, SingleSetterOutcomes)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> script;
+        SettingHandle setting;
+        uint4 outcome;
+        uint4 set_outcome;
+        std::string held;   // the device's value afterwards
+    } rows[] = {
+        {"set", {}, SettingHandle(new SettingUInt4(3, 0x0A0B0C0D)), 1, Setting::outcome_set, "ok 0a0b0c0d"},
+        {"read-only", {"setting logger 3 00000007 ro"}, SettingHandle(new SettingUInt4(3, 1)), 9,
+         Setting::outcome_read_only, "ok 00000007"},
+        {"network locked", {"map lock on"}, SettingHandle(new SettingUInt4(3, 1)), 10,
+         Setting::outcome_network_locked, "ok 00000007"},
+        {"not a device setting", {}, SettingHandle(new SettingUInt4(7, 1)), 7, Setting::outcome_unsupported, ""},
+        {"wrong size", {}, SettingHandle(new SettingUInt2(3, 1)), 8, Setting::outcome_invalid_value,
+         "ok 00000007"},
+        {"an unlisted code", {"fault 203 outcome 9"}, SettingHandle(new SettingUInt4(3, 1)), 0,
+         Setting::outcome_no_attempt, ""},
+        // Transaction and count: the identifier and result are missing.
+        {"an answer without its result", {"fault 203 truncate 8"}, SettingHandle(new SettingUInt4(3, 1)), 0,
+         Setting::outcome_read_only, ""},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_at("1.3.14.2");
+        script(row.script);
+        row.setting->set_set_outcome(Setting::outcome_read_only);
+        SetterClient client;
+        SettingSetter setter;
+        setter.set_device_name(u"logger");
+        setter.set_setting(row.setting);
+        std::size_t before = log().size();
+        setter.start(&client, &owner);
+        ASSERT_TRUE(await_events(client.events, 1));
+        EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
+        EXPECT_EQ(row.setting->get_set_outcome(), row.set_outcome);
+        EXPECT_EQ(setter.get_transaction_state(), SettingSetter::tran_standby);
+        EXPECT_FALSE(await_bodies("in", 203, before).empty());
+        if (!row.held.empty()) {
+            EXPECT_EQ(held(row.setting->get_identifier()), row.held);
+        }
+    }
+}
+
+TEST_P(DeviceSettings, ListSetterOutcomes)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> script;
+        uint4 outcome;
+        std::vector<uint4> set_outcomes;   // of settings 3, 4 and 10
+    } rows[] = {
+        {"all set", {}, 1, {1, 1, 1}},
+        {"one read-only", {"setting logger 4 00000001 ro"}, 2, {1, 2, 1}},
+        {"network locked", {"map lock on"}, 8, {6, 6, 6}},
+        // The last failing setting decides between the two.
+        {"network locked, the last one read-only", {"setting logger 10 00 ro", "map lock on"}, 2, {6, 6, 2}},
+        {"read-only, then network locked", {"setting logger 3 00000001 ro", "map lock on"}, 8, {2, 6, 6}},
+        {"a count beyond the list", {"fault 203 truncate 4"}, 0, {0, 0, 0}},
+        {"cut after the first pair", {"fault 203 truncate 16"}, 0, {1, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_at("1.3.14.2");
+        script(row.script);
+        ListSetterClient client;
+        SettingsSetter setter;
+        setter.set_device_name(u"logger");
+        setter.add_setting(SettingHandle(new SettingUInt4(3, 5)));
+        setter.add_setting(SettingHandle(new SettingUInt4(4, 6)));
+        setter.add_setting(SettingHandle(new SettingBool(10, false)));
+        setter.start(&client, &owner);
+        ASSERT_TRUE(await_events(client.events, 1));
+        EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
+        std::vector<uint4> set_outcomes;
+        for (const SettingHandle& setting : setter.get_settings())
+            set_outcomes.push_back(setting->get_set_outcome());
+        EXPECT_EQ(set_outcomes, row.set_outcomes);
+    }
+    EXPECT_EQ(text_of(&SettingsSetter::format_outcome, 1), "success");
+    EXPECT_EQ(text_of(&SettingsSetter::format_outcome, 2), "some setting errors");
+    EXPECT_EQ(text_of(&SettingsSetter::format_outcome, 8), "network locked");
+    EXPECT_EQ(text_of(&SettingsSetter::format_outcome, 4), "Specified device is not defined");
+    EXPECT_EQ(text_of(&SettingsSetter::format_outcome, 77), "An unrecognized failure has occurred");
+    EXPECT_EQ(Veyra::setting_outcome_text(Setting::outcome_network_locked), "network is locked");
+}
+
+TEST_P(DeviceSettings, AnAcknowledgementOfAnotherCountChangesNoSetOutcome)
+{
+    script({"fault 203 drop"});
+    ListSetterClient client;
+    SettingsSetter setter;
+    setter.set_device_name(u"logger");
+    setter.add_setting(SettingHandle(new SettingUInt4(3, 5)));
+    setter.add_setting(SettingHandle(new SettingUInt4(4, 6)));
+    std::size_t before = log().size();
+    setter.start(&client, &owner);
+    ASSERT_FALSE(await_bodies("in", 203, before).empty());
+    script({"send " + std::to_string(setter.get_device_session_no()) + " 231 " + u4_hex(1) + u4_hex(1) + u4_hex(3) +
+            u4_hex(0)});
+    ASSERT_TRUE(await_events(client.events, 1));
+    EXPECT_EQ(client.events, std::vector<std::string>{"complete 0"});
+    for (const SettingHandle& setting : setter.get_settings())
+        EXPECT_EQ(setting->get_set_outcome(), Setting::outcome_no_attempt);
+}
+
+TEST_P(DeviceSettings, AddingASettingOfAListedIdentifierReplacesItInPlace)
+{
+    SettingsSetter setter;
+    SettingHandle first(new SettingUInt4(3, 1));
+    SettingHandle replacement(new SettingUInt4(3, 2));
+    setter.add_setting(first);
+    setter.add_setting(SettingHandle(new SettingBool(10)));
+    setter.add_setting(replacement);
+    ASSERT_EQ(setter.get_settings().size(), 2u);
+    EXPECT_EQ(setter.get_settings()[0], replacement);
+    EXPECT_EQ(setter.get_settings()[1]->get_identifier(), 10u);
+    EXPECT_THROW(setter.add_setting(SettingHandle()), Tev::SharedPtrException<Setting>);
+}
+
+TEST_P(DeviceSettings, StartsRefuseWhatTheyCannotUse)
+{
+    auto message_of = [](const std::function<void()>& start) {
+        try {
+            start();
+        } catch (const std::invalid_argument& e) {
+            return std::string(e.what());
+        }
+        return std::string("no exception");
+    };
+    SettingsEnumerator enumerator;
+    enumerator.set_device_name(u"logger");
+    EXPECT_EQ(message_of([&] { enumerator.start(nullptr, &owner); }), "Invalid client pointer");
+
+    SetterClient setter_client;
+    SettingSetter setter;
+    setter.set_device_name(u"logger");
+    EXPECT_EQ(message_of([&] { setter.start(&setter_client, &owner); }), "Invalid setting handle");
+    setter.set_setting(SettingHandle(new SettingUInt4(3)));
+    EXPECT_EQ(message_of([&] { setter.start(nullptr, &owner); }), "Invalid client pointer");
+
+    ListSetterClient list_client;
+    SettingsSetter list;
+    list.set_device_name(u"logger");
+    EXPECT_EQ(message_of([&] { list.start(nullptr, &owner); }), "no settings specified");
+    list.add_setting(SettingHandle(new SettingUInt4(3)));
+    // A client that is not live is refused as every other start refuses it.
+    EXPECT_EQ(message_of([&] { list.start(nullptr, &owner); }), "Invalid client pointer");
+    EXPECT_EQ(list.get_transaction_state(), SettingsSetter::tran_standby);
+
+    SettingsOverrider overrider;
+    overrider.set_device_name(u"logger");
+    EXPECT_EQ(message_of([&] { overrider.start(nullptr, &owner); }), "invalid client pointer");
+
+    // Setters refuse changes once started.
+    list.start(&list_client, &owner);
+    EXPECT_THROW(list.add_setting(SettingHandle(new SettingUInt4(4))), ClientBase::exc_invalid_state);
+    setter.start(&setter_client, &owner);
+    EXPECT_THROW(setter.set_setting(SettingHandle()), ClientBase::exc_invalid_state);
+    EnumeratorClient enumerator_client;
+    enumerator.set_setting_factory(Veyra::SettingFactoryHandle());
+    EXPECT_THROW(enumerator.start(&enumerator_client, &owner), Tev::SharedPtrException<Veyra::SettingFactory>);
+    EXPECT_EQ(enumerator.get_transaction_state(), SettingsEnumerator::tran_standby);
+    ASSERT_TRUE(await_events(list_client.events, 1));
+    ASSERT_TRUE(await_events(setter_client.events, 1));
+}
+
+TEST_P(DeviceSettings, AnUnknownDeviceFailsEachTransactionWithItsOwnCode)
+{
+    EnumeratorClient enumerator_client;
+    SettingsEnumerator enumerator;
+    enumerator.set_device_name(u"nowhere");
+    enumerator.start(&enumerator_client, &owner);
+    SetterClient setter_client;
+    SettingSetter setter;
+    setter.set_device_name(u"nowhere");
+    setter.set_setting(SettingHandle(new SettingUInt4(3)));
+    setter.start(&setter_client, &owner);
+    ListSetterClient list_client;
+    SettingsSetter list;
+    list.set_device_name(u"nowhere");
+    list.add_setting(SettingHandle(new SettingUInt4(3)));
+    list.start(&list_client, &owner);
+    OverriderClient overrider_client;
+    SettingsOverrider overrider;
+    overrider.set_device_name(u"nowhere");
+    overrider.start(&overrider_client, &owner);
+    ASSERT_TRUE(await_events(enumerator_client.events, 1));
+    ASSERT_TRUE(await_events(setter_client.events, 1));
+    ASSERT_TRUE(await_events(list_client.events, 1));
+    ASSERT_TRUE(await_events(overrider_client.events, 1));
+    EXPECT_EQ(enumerator_client.events, std::vector<std::string>{"failure 4"});
+    EXPECT_EQ(setter_client.events, std::vector<std::string>{"complete 3"});
+    EXPECT_EQ(list_client.events, std::vector<std::string>{"complete 4"});
+    EXPECT_EQ(overrider_client.events, std::vector<std::string>{"failure 2"});
+    EXPECT_EQ(text_of(&SettingsEnumerator::format_failure, 4), "Specified device is not defined");
+    EXPECT_EQ(text_of(&SettingsEnumerator::format_failure, 1), "Communication with the server has been lost");
+    EXPECT_EQ(text_of(&SettingsOverrider::format_failure, 5), "Communication with the server has been lost");
+}
+
+TEST_P(DeviceSettings, TheEnumeratorFailsOnAFailureNoticeAndALostSession)
+{
+    EnumeratorClient client;
+    SettingsEnumerator enumerator;
+    enumerator.set_device_name(u"logger");
+    enumerator.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 5));
+    script({"send " + std::to_string(enumerator.get_device_session_no()) + " 309"});
+    ASSERT_TRUE(await_events(client.events, 6));
+    EXPECT_EQ(client.events.back(), "failure 1");
+    EXPECT_EQ(enumerator.get_transaction_state(), SettingsEnumerator::tran_standby);
+
+    // Started again from its own failure's aftermath, then its session goes.
+    client.events.clear();
+    enumerator.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 5));
+    script({"close " + std::to_string(enumerator.get_device_session_no()) + " 2"});
+    ASSERT_TRUE(await_events(client.events, 6));
+    EXPECT_EQ(client.events.back(), "failure 1");
+}
+
+TEST_P(DeviceSettings, AClientGoneBeforeDeliveryHearsNothingAndTheEnumeratorFinishes)
+{
+    auto client = std::make_unique<EnumeratorClient>();
+    SettingsEnumerator enumerator;
+    enumerator.set_device_name(u"logger");
+    enumerator.start(client.get(), &owner);
+    ASSERT_TRUE(await_events(client->events, 5));
+    client.reset();
+    script({"setting logger 3 00000001"});
+    ASSERT_TRUE(poll_until([&] { return enumerator.get_transaction_state() == SettingsEnumerator::tran_standby; },
+                           30000));
+}

@@ -1,0 +1,176 @@
+// The server's own settings, reached on the client's own session from a
+// logged-on client whose log-on they share:
+//   SettingsEnumerator  101 {} -> 102 {settings list}, again on every change;
+//                       the first list's settings, then "started"
+//   SettingSetter       103 {tran, 1, one value block} -> 123 {tran, count,
+//                       count pairs {identifier, result}}
+//   SettingsSetter      103 {tran, n, one block a setting, in the order
+//                       added} -> 123
+// The setters store each setting's set outcome (setting.h) before they
+// report. Results reach the client as events on the GUI thread; a terminal
+// one finishes the client first, so it may be started again from there.
+#pragma once
+
+#include "veyra/settings/setting.h"
+#include "veyra/transaction.h"
+
+#include <ostream>
+#include <vector>
+
+namespace Veyra::Harvex {
+
+class SettingsEnumerator;
+class SettingSetter;
+class SettingsSetter;
+
+class SettingsEnumeratorClient : public Tev::InstanceValidator {
+public:
+    enum failure_type {
+        failure_unknown = 0,
+        failure_session = 1,
+        failure_logon = 2,
+        failure_unsupported = 3,
+        failure_security = 4,
+    };
+    virtual void on_started(SettingsEnumerator*) {}
+    virtual void on_failure(SettingsEnumerator* enumerator, uint4 failure) = 0;
+    virtual void on_setting_changed(SettingsEnumerator*, const SettingHandle&) {}
+};
+
+namespace SettingsEnumeratorHelpers {
+
+class event_base : public Tev::Event {
+public:
+    event_base(uint4 id, SettingsEnumerator* enumerator, SettingsEnumeratorClient* client);
+    SettingsEnumeratorClient* client;
+    virtual void notify(SettingsEnumerator* enumerator) = 0;
+    virtual bool terminal() const { return false; }
+};
+
+} // namespace SettingsEnumeratorHelpers
+
+class SettingsEnumerator : public Transaction<ClientBase, SettingsEnumeratorClient>, public SettingHandler {
+public:
+    SettingsEnumerator();
+    ~SettingsEnumerator() override;
+
+    // Only in standby; the factory that reads the lists.
+    void set_setting_factory(const SettingFactoryHandle& factory);
+    void start(SettingsEnumeratorClient* client, ClientBase* other_client);
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void on_setting(const SettingHandle& setting, uint4 message_type) override;
+
+protected:
+    void on_clientbase_ready() override;
+    void on_clientbase_failure(uint4 code) override;
+
+private:
+    SettingFactoryHandle factory;
+};
+
+class SettingSetterClient : public Tev::InstanceValidator {
+public:
+    enum outcome_type {
+        outcome_unknown = 0,
+        outcome_set = 1,
+        outcome_session = 2,
+        outcome_logon = 3,
+        outcome_security = 4,
+        outcome_unsupported = 5,
+        outcome_setting_unsupported = 6,
+        outcome_invalid_value = 7,
+        outcome_read_only = 8,
+        outcome_network_locked = 9,
+    };
+    virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
+};
+
+class SettingSetter : public Transaction<ClientBase, SettingSetterClient> {
+public:
+    class event_complete : public Tev::Event {
+    public:
+        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::SettingSetter::event_complete");
+        event_complete(SettingSetter* setter, SettingSetterClient* client, uint4 outcome)
+            : Event(event_id, setter), client(client), outcome(outcome)
+        {
+        }
+        SettingSetterClient* client;
+        uint4 outcome;
+    };
+
+    ~SettingSetter() override;
+    // Only in standby.
+    void set_setting(const SettingHandle& setting);
+    const SettingHandle& get_setting() const { return setting; }
+    // std::invalid_argument "Invalid seting object" without a setting, before
+    // the client is looked at.
+    void start(SettingSetterClient* client, ClientBase* other_client);
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+protected:
+    void on_clientbase_ready() override;
+    void on_clientbase_failure(uint4 code) override;
+
+private:
+    void post_complete(uint4 outcome);
+
+    SettingHandle setting;
+};
+
+class SettingsSetterClient : public Tev::InstanceValidator {
+public:
+    enum outcome_type {
+        outcome_unknown = 0,
+        outcome_success = 1,
+        outcome_some_errors = 2,
+        outcome_logon = 3,
+        outcome_session = 4,
+        outcome_security = 5,
+        outcome_unsupported = 6,
+        outcome_network_locked = 7,
+    };
+    virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
+};
+
+class SettingsSetter : public Transaction<ClientBase, SettingsSetterClient> {
+public:
+    class event_complete : public Tev::Event {
+    public:
+        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::SettingsSetter::event_complete");
+        event_complete(SettingsSetter* setter, SettingsSetterClient* client, uint4 outcome)
+            : Event(event_id, setter), client(client), outcome(outcome)
+        {
+        }
+        SettingsSetterClient* client;
+        uint4 outcome;
+    };
+
+    ~SettingsSetter() override;
+    // Only in standby; appends. The list is kept across finish, so a setter
+    // started again sends the same settings and any added since.
+    void add_setting(const SettingHandle& setting);
+    const std::vector<SettingHandle>& get_settings() const { return settings; }
+    // std::invalid_argument "no settings specified" for an empty list, then
+    // "Invalid client pointer" for a client that is not live.
+    void start(SettingsSetterClient* client, ClientBase* other_client);
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    static void format_outcome(std::ostream& out, uint4 outcome);
+
+protected:
+    void on_clientbase_ready() override;
+    void on_clientbase_failure(uint4 code) override;
+
+private:
+    void post_complete(uint4 outcome);
+
+    std::vector<SettingHandle> settings;
+};
+
+} // namespace Veyra::Harvex
