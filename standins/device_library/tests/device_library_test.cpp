@@ -1,0 +1,237 @@
+// The fixture library opened as a program opens it: from the folder the
+// registry names, for the user's language, reading headers only; then every
+// catalogue loaded and every setting made from it.
+#include "tunevo/library/library_manager.h"
+
+#include "expression/expression_handler.h"
+#include "expression/token_factory.h"
+#include "foundation/file_system.h"
+#include "foundation/xml.h"
+#include "platform/files.h"
+#include "tunevo/library/tests/support/library_fixture.h"
+#include "tunevo/settings/setting.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Tunevo;
+using Tev::SharedPtr;
+using Tev::StrAsc;
+
+const std::string languages_folder = std::string(TEV_SOURCE_DIR) + "/standins/device_library";
+
+class FixtureLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        environment.set_machine_string("TunevoLib", languages_folder + "/en");
+        library = SharedPtr<LibraryManager>(new LibraryManager(LibraryManager::get_library_dir()));
+    }
+
+    DeviceDesc& model(const char* model_no)
+    {
+        auto found = library->find_model(model_no);
+        if (found == library->end())
+            throw std::runtime_error(std::string("no description of ") + model_no);
+        return **found;
+    }
+
+    Testing::LibraryEnvironment environment;
+    SharedPtr<LibraryManager> library;
+};
+
+std::string file_name_of(const DeviceDesc& desc)
+{
+    StrAsc name;
+    Tev::get_name_from_file_path(name, desc.get_file_name());
+    return name.to_string();
+}
+
+TEST_F(FixtureLibrary, OpensWithHeadersOnly)
+{
+    EXPECT_EQ(library->get_folder().to_string(), languages_folder + "/en/v2");
+    std::vector<std::string> files;
+    for (const auto& desc : *library) {
+        files.push_back(file_name_of(*desc));
+        EXPECT_EQ(desc->get_load_state(), 1) << files.back();
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "jx263.dd", "kv2700.dd", "kv2700_old.dd", "kv560.dd",
+                                               "lf330.dd", "ls300.dd", "qs743.dd", "ub760.dd", "yv520.dd"}));
+    ASSERT_EQ(library->get_read_errors().size(), 2u);
+    EXPECT_EQ(library->get_read_errors()[0].to_string().rfind("\"error reading dd\",\"broken.dd\",\"XML Parsing Error", 0),
+              0u)
+        << library->get_read_errors()[0].to_string();
+    EXPECT_EQ(library->get_read_errors()[1].to_string(),
+              "\"error reading dd\",\"wrong-root.dd\",\"invalid device description tag name\"");
+
+    // A German user has no folder of the language and keeps English.
+    environment.set_user_locale("de_DE.UTF-8");
+    EXPECT_EQ(LibraryManager::get_library_dir().to_string(), languages_folder + "/en/v2");
+}
+
+TEST_F(FixtureLibrary, DevicesOfEveryKind)
+{
+    struct Case {
+        const char* model;
+        const char* file;
+        uint2 device_type;
+        DeviceDesc::ConfigProtocol protocol;
+    } cases[] = {
+        {"kv2700", "kv2700.dd", 12, DeviceDesc::protocol_tunevo},   // the first of the two KV2700s
+        {"KV560 Series", "kv560.dd", 20, DeviceDesc::protocol_pelgram},
+        {"QS743/QS740/QS718", "qs743.dd", 50, DeviceDesc::protocol_qs7xx},
+        {"LS300", "ls300.dd", 30, DeviceDesc::protocol_at_commands},
+        {"UB760", "ub760.dd", 1, DeviceDesc::protocol_tunevo},
+        {"LF330", "lf330.dd", 3, DeviceDesc::protocol_tunevo},
+        {"JX263", "jx263.dd", 14, DeviceDesc::protocol_tunevo},
+        {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
+        {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
+    };
+    for (const Case& c : cases) {
+        const DeviceDesc& desc = model(c.model);
+        EXPECT_EQ(file_name_of(desc), c.file) << c.model;
+        EXPECT_EQ(desc.get_device_type(), c.device_type) << c.model;
+        EXPECT_EQ(desc.get_config_protocol(), c.protocol) << c.model;
+        EXPECT_EQ(file_name_of(**library->find_device_type(c.device_type)), c.file) << c.model;
+    }
+    EXPECT_EQ(library->find_model("KV0 Series"), library->end());
+
+    const DeviceDesc& kv2700 = model("KV2700");
+    EXPECT_TRUE(Tev::file_exists(kv2700.get_connect_instructions()));
+    ASSERT_EQ(kv2700.get_summaries().size(), 2u);
+    EXPECT_TRUE(Tev::file_exists(kv2700.get_summaries()[0].first));
+    EXPECT_EQ(kv2700.get_summaries()[1].second.to_string(), "Factory settings");
+    StrAsc program, arguments;
+    kv2700.get_usb_driver_command(program, arguments);
+    EXPECT_NE(arguments.find("drivers\""), arguments.length()) << arguments.to_string();
+    EXPECT_TRUE(Tev::file_exists(StrAsc((languages_folder + "/en/v2/summary.xsl").c_str())));
+}
+
+TEST_F(FixtureLibrary, EveryCatalogueLoadsAndEverySettingTakesItsDefault)
+{
+    std::set<uint4> kinds;
+    for (const auto& desc : *library) {
+        const std::string file = file_name_of(*desc);
+        ASSERT_NO_THROW(desc->load()) << file;
+        EXPECT_FALSE(desc->get_catalogs().empty()) << file;
+        for (const auto& catalog : desc->get_catalogs()) {
+            for (const auto& setting_desc : *catalog) {
+                const std::string where =
+                    file + " " + std::to_string(catalog->get_major_version()) + " " + setting_desc->get_name().to_string();
+                EXPECT_FALSE(setting_desc->get_components().empty()) << where;
+                for (const auto& component : setting_desc->get_components())
+                    kinds.insert(component->get_component_type());
+                Setting setting(setting_desc);
+                if (setting_desc->get_default_value().length() != 0) {
+                    EXPECT_TRUE(setting.set_default()) << where;
+                }
+                // Its plain text reads back to the same value.
+                std::ostringstream text;
+                setting.format(text, false);
+                Setting again(setting_desc);
+                EXPECT_NO_THROW(again.read_formatted_str(StrAsc(text.str().c_str()), false)) << where << ": " << text.str();
+                std::ostringstream again_text;
+                again.format(again_text, false);
+                EXPECT_EQ(again_text.str(), text.str()) << where;
+            }
+        }
+    }
+    // Every component kind appears somewhere.
+    for (uint4 kind = 1; kind <= 25; ++kind)
+        EXPECT_EQ(kinds.count(kind), 1u) << "component kind " << kind;
+}
+
+TEST_F(FixtureLibrary, IncludeChainRulesAndHelp)
+{
+    DeviceDesc& kv2700 = model("KV2700");
+    auto catalog = kv2700.find_catalog(5);
+    ASSERT_NE(catalog, kv2700.catalogs_end());
+    std::vector<uint2> ids;
+    for (const auto& desc : **catalog)
+        ids.push_back(desc->get_identifier());
+    ASSERT_GE(ids.size(), 7u);
+    // Its own settings first, then the include file's, then the file that one names.
+    EXPECT_EQ(ids.front(), 0);
+    EXPECT_EQ(std::vector<uint2>(ids.end() - 7, ids.end()), (std::vector<uint2>{100, 101, 102, 103, 120, 121, 122}));
+
+    Tev::Expression::TokenFactory factory(true);
+    int rules = 0;
+    for (const auto& desc : **catalog)
+        for (const auto& component : desc->get_components()) {
+            for (const auto& rule : component->get_validate_rules()) {
+                Tev::Expression::ExpressionHandler handler(&factory);
+                EXPECT_NO_THROW(handler.compile(Tev::StrUni(rule.predicate, true))) << rule.predicate.to_string();
+                ++rules;
+            }
+            if (component->get_description_is_file()) {
+                EXPECT_TRUE(Tev::file_exists(component->get_description())) << component->get_description().to_string();
+            }
+        }
+    EXPECT_EQ(rules, 2);
+    EXPECT_EQ((*(*catalog)->find_setting(122))->get_components()[0]->get_summary_value().to_string(), "(not shown)");
+    EXPECT_TRUE((*(*catalog)->find_setting(5))->get_factory_only());
+    EXPECT_TRUE((*(*catalog)->find_setting(1))->get_read_only());
+}
+
+TEST_F(FixtureLibrary, AtCommandMapNamesSettingsOfTheFirstCatalogue)
+{
+    DeviceDesc& ls300 = model("LS300");
+    ls300.load();
+    SettingCatalog& catalog = *ls300.get_catalogs().front();
+    std::string bytes;
+    ASSERT_TRUE(Tev::Platform::read_file(ls300.get_at_command_map().view(), bytes));
+    Tev::Xml::Element root{Tev::StrUni()};
+    Tev::IBuffStream in(bytes.data(), uint4(bytes.size()));
+    root.input(in);
+    EXPECT_EQ(root.get_name().to_utf8().to_string(), "at-command-map");
+    Tev::Expression::TokenFactory factory(true);
+    int settings = 0;
+    for (const auto& child : root) {
+        if (child->get_name() != Tev::StrUni(u"setting"))
+            continue;
+        ++settings;
+        uint2 id = child->get_attr_uint2(u"id");
+        EXPECT_NE(catalog.find_setting(id), catalog.end()) << id;
+        for (const auto& depends : *child) {
+            Tev::Expression::ExpressionHandler handler(&factory);
+            EXPECT_NO_THROW(handler.compile(depends->get_cdata())) << depends->get_cdata().to_utf8().to_string();
+        }
+    }
+    EXPECT_EQ(settings, 3);
+}
+
+TEST_F(FixtureLibrary, CataloguesTheSummaryConvertersUse)
+{
+    struct Case {
+        uint2 device_type;
+        uint1 from, to;
+        std::vector<uint2> ids;   // in both catalogues
+    } cases[] = {
+        {1, 2, 3, {3}},
+        {3, 2, 3, {2}},
+        {12, 4, 5, {56, 57}},
+        {14, 8, 7, {0, 1, 6}},
+        {22, 0, 1, {3, 6, 8, 10, 11, 13}},
+        {44, 1, 2, {5, 8, 59}},
+    };
+    for (const Case& c : cases) {
+        DeviceDesc& desc = **library->find_device_type(c.device_type);
+        for (uint1 major : {c.from, c.to}) {
+            auto catalog = desc.find_catalog(major);
+            ASSERT_NE(catalog, desc.catalogs_end()) << c.device_type << " " << int(major);
+            for (uint2 id : c.ids)
+                EXPECT_NE((*catalog)->find_setting(id), (*catalog)->end()) << c.device_type << " " << int(major) << " " << id;
+        }
+    }
+    // The converter of the KVx700 family walks settings of several components.
+    auto kv = (*library->find_device_type(12))->find_catalog(5);
+    EXPECT_EQ((*(*kv)->find_setting(56))->get_components().size(), 2u);
+}
+
+} // namespace
