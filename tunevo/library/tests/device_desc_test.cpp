@@ -90,6 +90,14 @@ TEST_F(DeviceDescriptions, OnlyModelAndTypeGiveEveryDefault)
 
     // Without "device-type" the type is 0.
     EXPECT_EQ(read("<device-description model-no='X'/>")->get_device_type(), 0);
+
+    // A byte-order mark before the declaration is no error, for the header nor for the full load.
+    auto marked = read("\xEF\xBB\xBF<?xml version='1.0'?><device-description model-no='B'>"
+                       "<setting-catalog major-version='1'/></device-description>",
+                       "marked.dd");
+    EXPECT_EQ(marked->get_model_no().to_string(), "B");
+    auto catalog = marked->find_catalog(1);
+    EXPECT_NE(catalog, marked->catalogs_end());
 }
 
 TEST_F(DeviceDescriptions, EveryAttributeAndHeaderElement)
