@@ -1,5 +1,6 @@
 #include "foundation/byte_queue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -132,9 +133,11 @@ uint4 ByteQueue::pop_appending(S& target, uint4 max_count)
         n = max_count;
     target.reserve(n);
     using Item = std::remove_cvref_t<decltype(*target.data())>;
-    for (uint4 i = 0; i < n; ++i) {
-        target.append(Item(storage[read_index]));
-        read_index = read_index + 1 == ring ? 0 : read_index + 1;
+    for (uint4 left = n; left > 0;) {
+        uint4 piece = std::min(left, front_run());
+        target.append(reinterpret_cast<const Item*>(storage + read_index), piece);
+        read_index = uint4((uint8(read_index) + piece) % ring);
+        left -= piece;
     }
     return n;
 }
@@ -175,11 +178,50 @@ uint4 ByteQueue::copy(void* dest, uint4 max_count, uint4 skip)
         n = max_count;
     auto* out = static_cast<unsigned char*>(dest);
     uint4 index = uint4((uint8(read_index) + skip) % ring);
-    for (uint4 i = 0; i < n; ++i) {
-        out[i] = storage[index];
-        index = index + 1 == ring ? 0 : index + 1;
-    }
+    uint4 first = std::min(n, ring - index);
+    std::memcpy(out, storage + index, first);
+    if (n > first)
+        std::memcpy(out + first, storage, n - first);
     return n;
+}
+
+uint4 ByteQueue::front_run() const { return write_index >= read_index ? write_index - read_index : ring - read_index; }
+
+void ByteQueue::rewind()
+{
+    // A rotation moves the front to index 0 and keeps the order, since the
+    // bytes run from read_index to the end and on from the start.
+    uint4 h = held();
+    std::rotate(storage, storage + read_index, storage + ring);
+    read_index = 0;
+    write_index = h;
+}
+
+const unsigned char* ByteQueue::front_piece(uint4& count)
+{
+    Hold hold(*this);
+    count = front_run();
+    return storage + read_index;
+}
+
+unsigned char* ByteQueue::room(uint4 count)
+{
+    Hold hold(*this);
+    grow(count);
+    if (read_index == write_index)
+        read_index = write_index = 0;
+    // One byte stays free: the tail may not reach the front.
+    uint4 free_run = write_index >= read_index ? ring - write_index - (read_index == 0 ? 1 : 0)
+                                               : read_index - write_index - 1;
+    if (free_run < count)
+        rewind();
+    return storage + write_index;
+}
+
+void ByteQueue::commit(uint4 count)
+{
+    Hold hold(*this);
+    write_index = uint4((uint8(write_index) + count) % ring);
 }
 
 unsigned char* ByteQueue::at(uint4 offset)

@@ -48,6 +48,21 @@ public:
     // The byte at offset from the front, modulo the ring; not checked against
     // the bytes held. Valid until the next push or reserve.
     unsigned char* at(uint4 offset);
+
+    // Direct access for a byte source and its consumer on one thread (a
+    // socket sending from the queue or receiving into it), so the bytes are
+    // not copied through a buffer of their own.
+    // The held bytes at the front that lie in one piece: their count is set
+    // to count (0 when empty); the rest, when the ring wraps, follows once
+    // these are popped. Valid until the next push, reserve or room.
+    const unsigned char* front_piece(uint4& count);
+    // Free space for at least count bytes in one piece after the held bytes,
+    // growing the ring or moving the held bytes to its start when needed;
+    // nothing is held there until commit. Throws std::bad_alloc (queue
+    // unchanged) when memory runs out.
+    unsigned char* room(uint4 count);
+    // The first count bytes of the space room gave are now held.
+    void commit(uint4 count);
     // Offset of the first occurrence of the pattern among the held bytes
     // that starts at from or later; the number held when there is none or
     // the pattern is empty. A reader waiting for a terminator passes how far
@@ -59,6 +74,10 @@ private:
 
     uint4 held() const;
     void grow(uint4 count);
+    // The held bytes as one piece starting at index 0, no copy made.
+    void rewind();
+    // How many held bytes lie in one piece from the front.
+    uint4 front_run() const;
     void take(void* dest, uint4 count);
     // Moves up to max_count held bytes onto the end of the text (the lock held).
     template <typename S>

@@ -51,10 +51,16 @@ struct ThreadQueue {
     // it so that the caller wakes it after leaving the lock.
     std::shared_ptr<QueueWaker> push(Queued item)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        items.push_back(std::move(item));
+        std::shared_ptr<QueueWaker> waking;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            items.push_back(std::move(item));
+            waking = claim_wake();
+        }
+        // After the lock: a waiter woken under it would only block again on
+        // the lock (callers hold the queue alive).
         arrived.notify_all();
-        return claim_wake();
+        return waking;
     }
 
     // Under the lock: the waker to call now, if any.

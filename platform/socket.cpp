@@ -41,6 +41,7 @@ struct SocketRecord {
     bool connected = false;    // datagram sockets count as connected from the start
     bool listening = false;
     bool ended = false;        // the stream ended or broke: no read or close notices any more
+    std::uint32_t armed = 0;   // the events epoll watches for now (0 after a report)
 
     ~SocketRecord()
     {
@@ -104,6 +105,11 @@ void update_interest(Sockets& s, SocketRecord& r)
     }
     if (r.write_wait || r.connecting)
         mask |= EPOLLOUT;
+    // Epoll waits for exactly this already (a report leaves the socket
+    // waiting for nothing): no call.
+    if (mask == r.armed)
+        return;
+    r.armed = mask;
     epoll_event ev{};
     ev.events = mask | EPOLLONESHOT;
     ev.data.u64 = r.handle;
@@ -186,6 +192,7 @@ void reactor()
                 auto it = s.table.find(handle);
                 if (it == s.table.end())
                     continue;
+                it->second->armed = 0;   // one-shot: the report disarmed it
                 handle_report(*it->second, reports[i].events, notices);
                 update_interest(s, *it->second);
             }

@@ -36,9 +36,15 @@ Message::Message(ByteQueue& queue, uint4 length) : Packet(length, header_size)
 {
     if (queue.size() < length)
         throw Stream::ReadException();
-    StrBin bytes;
-    queue.pop_to_str(bytes, length);
-    add_bytes(bytes.data(), bytes.length());
+    // Straight from the queue's storage: at most two pieces when it wraps.
+    for (uint4 left = length; left > 0;) {
+        uint4 count = 0;
+        const unsigned char* piece = queue.front_piece(count);
+        count = count < left ? count : left;
+        add_bytes(piece, count);
+        queue.pop_discard(count);
+        left -= count;
+    }
 }
 
 uint4 Message::get_session_no() { return read_uint4_at(0, true); }

@@ -137,7 +137,7 @@ namespace RouterHelpers {
 
 
 ev_message_received_type::ev_message_received_type(EventReceiver* receiver, Message& received)
-    : Event(event_id, receiver), message(new Message(received, false))
+    : Event(event_id, receiver), message(received, false)
 {
 }
 
@@ -256,8 +256,8 @@ void Router::receive(SharedPtr<Event>& event)
         auto* received = dynamic_cast<RouterHelpers::ev_message_received_type*>(event.get());
         if (received) {
             // Released first: handling may delete the router.
-            release_backlog(*received->message);
-            handle_message(*received->message);
+            release_backlog(received->message);
+            handle_message(received->message);
         }
     } else if (type == RouterHelpers::ev_conn_closed::event_id) {
         auto* closed = dynamic_cast<RouterHelpers::ev_conn_closed*>(event.get());

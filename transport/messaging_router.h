@@ -105,7 +105,8 @@ class ev_message_received_type : public Event {
 public:
     static constexpr uint4 event_id = Tev::Event::register_type("ev_message_received_type");
     ev_message_received_type(EventReceiver* receiver, Message& received);
-    SharedPtr<Message> message;
+    // Shares the received bytes; kept in the event itself, not on the heap.
+    Message message;
 };
 
 class ev_conn_closed : public Event {

@@ -7,7 +7,9 @@
 #include "platform/socket_errors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <new>
 
 namespace Tev::Win32 {
 
@@ -15,6 +17,8 @@ namespace {
 
 constexpr uint4 notice_events = Platform::socket_event_read | Platform::socket_event_write |
                                 Platform::socket_event_connect | Platform::socket_event_close;
+// The most one send offers; the socket takes what fits its buffer.
+constexpr uint4 max_send = 1u << 30;
 
 } // namespace
 
@@ -163,18 +167,29 @@ void SocketConnection::connect_next()
 void SocketConnection::send_message(Messaging::Message& message)
 {
     uint4 length = message.length();
-    unsigned char field[4] = {uint1(length >> 24), uint1(length >> 16), uint1(length >> 8), uint1(length)};
-    send_queue.push(field, 4);
-    send_queue.push(message.get_storage(), length);
+    if (uint8(length) + 4 > 0xFFFFFFFFu)
+        throw std::bad_alloc();
+    // In one piece of the queue, so that it leaves in as few sends as the
+    // socket allows.
+    unsigned char* frame = send_queue.room(length + 4);
+    frame[0] = uint1(length >> 24);
+    frame[1] = uint1(length >> 16);
+    frame[2] = uint1(length >> 8);
+    frame[3] = uint1(length);
+    if (length > 0)
+        std::memcpy(frame + 4, message.get_storage(), length);
+    send_queue.commit(length + 4);
     send_queued();
 }
 
 void SocketConnection::send_queued()
 {
-    unsigned char buffer[transfer_size];
     while (!write_blocked && connected && !send_queue.is_empty()) {
-        uint4 offered = send_queue.copy(buffer, transfer_size);
-        int sent = Platform::send_socket(socket, buffer, int(offered));
+        // Straight from the queue's storage, as much as the socket takes.
+        uint4 offered = 0;
+        const unsigned char* piece = send_queue.front_piece(offered);
+        offered = std::min(offered, max_send);
+        int sent = Platform::send_socket(socket, piece, int(offered));
         if (sent == Platform::socket_error) {
             uint4 error = Platform::get_last_error();
             write_blocked = true;
@@ -182,7 +197,7 @@ void SocketConnection::send_queued()
                 post_close(error);
             break;
         }
-        TEV_TRACE_BYTES(socket, "sent", buffer, std::size_t(sent));
+        TEV_TRACE_BYTES(socket, "sent", piece, std::size_t(sent));
         note_sent(uint4(sent));
         send_queue.pop_discard(uint4(sent));
         if (uint4(sent) < offered) {
@@ -333,11 +348,9 @@ void SocketConnection::receive(uint4 error)
         }
         if (must_hold_reading())
             return;
-        int got = reader.receive(socket);
+        int got = NoticeRead::receive_into(socket, receive_queue);
         if (got < 1)
             return;   // nothing yet, or the end (the close notice follows)
-        TEV_TRACE_BYTES(socket, "received", reader.bytes(), std::size_t(got));
-        receive_queue.push(reader.bytes(), uint4(got));
         cut_messages();
     } catch (const std::exception& e) {
         if (!alive)

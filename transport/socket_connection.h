@@ -124,7 +124,6 @@ private:
     bool tell_failure(uint4 reason);
 
     SocketHandle socket;
-    NoticeRead reader;
     StrAsc host;
     uint2 port;
     bool write_blocked;

@@ -1,5 +1,6 @@
 #include "transport/winsock.h"
 
+#include "foundation/trace.h"
 #include "platform/last_error.h"
 #include "platform/text.h"
 
@@ -154,6 +155,17 @@ int NoticeRead::receive(SocketHandle socket)
     if (!buffer)
         buffer = std::make_unique_for_overwrite<unsigned char[]>(budget);
     return Platform::recv_socket(socket, buffer.get(), int(budget));
+}
+
+int NoticeRead::receive_into(SocketHandle socket, ByteQueue& queue)
+{
+    unsigned char* space = queue.room(budget);
+    int got = Platform::recv_socket(socket, space, int(budget));
+    if (got > 0) {
+        TEV_TRACE_BYTES(socket, "received", space, std::size_t(got));
+        queue.commit(uint4(got));
+    }
+    return got;
 }
 
 void resolve_address(address_list& addresses, const StrAsc& host, uint2 port, bool passive, bool numeric)

@@ -9,6 +9,7 @@
 // socket call, as WSAGetLastError would.
 #pragma once
 
+#include "foundation/byte_queue.h"
 #include "foundation/exceptions.h"
 #include "foundation/int_types.h"
 #include "foundation/message_window.h"
@@ -93,6 +94,9 @@ public:
     // The count received (0 at the end of the stream), or socket_error with
     // the code as the last error.
     int receive(SocketHandle socket);
+    // The same receive straight into the queue's free space (grown when it
+    // has less than the budget), the bytes received then held there.
+    static int receive_into(SocketHandle socket, ByteQueue& queue);
     // The bytes of the last receive; valid until the next.
     const unsigned char* bytes() const { return buffer.get(); }
 

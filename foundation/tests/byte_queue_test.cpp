@@ -76,6 +76,29 @@ TEST(ByteQueueGrowth, WrapAroundKeepsOrder)
     EXPECT_TRUE(q.is_empty());
 }
 
+TEST(ByteQueueGrowth, RoomIsOnePieceWithoutGrowingWhenTheBytesFit)
+{
+    ByteQueue q(100);
+    std::string filler = run('a', 60);
+    q.push(filler.data(), 60);
+    q.pop_discard(50);
+    q.push("0123456789012345678901234567890123456789", 40);
+    ASSERT_EQ(q.size(), 50u);
+    // 50 free bytes lie in two pieces around the held ones; asking for 45 in
+    // one piece moves the held bytes instead of growing the ring.
+    unsigned char* space = q.room(45);
+    EXPECT_EQ(q.ring_size(), 101u);
+    std::memcpy(space, run('A', 45).data(), 45);
+    q.commit(45);
+    EXPECT_EQ(pop_all(q), run('a', 60).substr(50) + "0123456789012345678901234567890123456789" + run('A', 45));
+
+    uint4 count = 7;
+    EXPECT_NE(q.front_piece(count), nullptr);
+    EXPECT_EQ(count, 0u) << "an empty queue has no piece";
+    q.room(200);
+    EXPECT_EQ(q.ring_size(), 202u) << "more than the ring holds grows it";
+}
+
 TEST(ByteQueueReading, FindCopyAndDiscard)
 {
     ByteQueue q(20);
@@ -137,7 +160,7 @@ TEST(ByteQueueModel, RandomOperationsMatchADeque)
     };
     unsigned char counter = 0;
     for (int step = 0; step < 20000; ++step) {
-        unsigned op = next() % 5;
+        unsigned op = next() % 8;
         uint4 n = next() % 40;
         std::string context = "step " + std::to_string(step);
         if (op <= 1) {
@@ -162,6 +185,42 @@ TEST(ByteQueueModel, RandomOperationsMatchADeque)
             ASSERT_EQ(got, want) << context;
             for (uint4 i = 0; i < got; ++i)
                 ASSERT_EQ(out[i], model[skip + i]) << context;
+        } else if (op == 5) {
+            // Written in place, as a socket receives into the queue.
+            unsigned char* space = q.room(n);
+            uint4 used = n ? next() % (n + 1) : 0;
+            for (uint4 i = 0; i < used; ++i) {
+                space[i] = counter;
+                model.push_back(counter++);
+            }
+            q.commit(used);
+        } else if (op == 6) {
+            // Taken piece by piece from the front, as a socket sends.
+            for (uint4 left = n; left > 0 && !model.empty();) {
+                uint4 count = 0;
+                const unsigned char* piece = q.front_piece(count);
+                ASSERT_GT(count, 0u) << context;
+                count = std::min(count, left);
+                for (uint4 i = 0; i < count; ++i) {
+                    ASSERT_EQ(piece[i], model.front()) << context;
+                    model.pop_front();
+                }
+                q.pop_discard(count);
+                left -= count;
+            }
+            uint4 count = 1;
+            if (model.empty())
+                q.front_piece(count);
+            ASSERT_EQ(count, model.empty() ? 0u : 1u) << context << ": an empty queue has no piece";
+        } else if (op == 7) {
+            StrBin out;
+            uint4 got = q.pop_to_str(out, n);
+            ASSERT_EQ(got, std::min<std::size_t>(n, model.size())) << context;
+            ASSERT_EQ(out.length(), got) << context;
+            for (uint4 i = 0; i < got; ++i) {
+                ASSERT_EQ(out.data()[i], model.front()) << context;
+                model.pop_front();
+            }
         } else if (!model.empty()) {
             // Search for a piece that is there.
             std::size_t start = next() % model.size();

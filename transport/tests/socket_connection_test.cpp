@@ -379,6 +379,47 @@ TEST_F(SocketConnectionTest, LeftoverBytesAreDroppedAndQueuedMessagesStillGoOut)
     EXPECT_EQ(a.messages[0], std::to_string(s) + " 21 6e6577");
 }
 
+// Messages larger than a read and than the queues' first rings, sent while
+// the peer does not read (so sends stop part-way and the send queue wraps)
+// and echoed back whole or in pieces: every byte comes back in its place.
+TEST_F(SocketConnectionTest, LargeMessagesKeepEveryByteBothWays)
+{
+    struct Keeper : Node {
+        std::vector<std::string> bodies;
+        void on_session_closed(Router*, uint4, uint4, const StrAsc&) override {}
+        void on_message(Router*, Message& message) override
+        {
+            bodies.emplace_back(reinterpret_cast<const char*>(message.get_storage()) + Message::header_size,
+                                message.length() - Message::header_size);
+        }
+    };
+    make_router();
+    Keeper keeper;
+    uint4 s = open(keeper);
+    ASSERT_NO_FATAL_FAILURE(peer_switches("mute"));
+    ASSERT_NO_FATAL_FAILURE(peer_switches("echo"));
+    ASSERT_NO_FATAL_FAILURE(peer_switches("stall"));
+    const uint4 budget = Win32::NoticeRead::budget;
+    const uint4 sizes[] = {0, 1, 100, budget - 12, budget - 11, budget, 3 * budget + 5, 5, 1u << 20, 2047, 2048};
+    std::vector<std::string> sent;
+    for (uint4 size : sizes) {
+        std::string body(size, '\0');
+        for (uint4 i = 0; i < size; ++i)
+            body[i] = char((i * 31 + size + i / 251) & 0xFF);
+        Message message = make(s, 9, body);
+        router->send_message(message);
+        sent.push_back(body);
+    }
+    ASSERT_NO_FATAL_FAILURE(peer_switches("resume"));
+    ASSERT_TRUE(pump_until([&] { return keeper.bodies.size() == sent.size(); }));
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(keeper.bodies[i].size(), sent[i].size()) << "message " << i;
+        EXPECT_TRUE(keeper.bodies[i] == sent[i]) << "message " << i << " of " << sent[i].size() << " bytes";
+    }
+    EXPECT_EQ(connection->get_pending_send_count(), 0u);
+    EXPECT_EQ(connection->get_pending_receive_count(), 0u);
+}
+
 // A peer that sends faster than its messages are handled: each notice
 // reads one block, so the thread goes back to its other work (a timer here)
 // between blocks, and no more than a block's messages wait for delivery.

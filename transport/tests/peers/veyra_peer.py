@@ -30,6 +30,8 @@ Commands (they act on the newest connection):
     stall / resume              stop and start reading from the connection
     mute                        count arriving messages instead of reporting
                                 each one
+    echo                        send every message read from now on back
+                                on its connection, framed anew
     tally                       report the count
     close                       close the connection
     reset                       end the connection with a reset (RST)
@@ -71,6 +73,7 @@ class Peer:
         self.number = 0
         self.tasks = set()
         self.muted = False
+        self.echoing = False
         self.messages = 0
         self.bytes = 0
         self.reading = asyncio.Event()
@@ -99,6 +102,9 @@ class Peer:
                     self.bytes += 12 + len(body)
                 if not self.muted:
                     say("msg", session, kind, body.hex())
+                if self.echoing:
+                    writer.write(frame(session, kind, body))
+                    await writer.drain()
         except ShortMessage as exc:
             say("error", "short message", exc.args[0])
         except (asyncio.IncompleteReadError, ConnectionError):
@@ -116,6 +122,10 @@ class Peer:
             return
         if verb == "mute":
             self.muted = True
+            say("done", verb)
+            return
+        if verb == "echo":
+            self.echoing = True
             say("done", verb)
             return
         if verb == "tally":
