@@ -17,12 +17,32 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every heap allocation of the process, to show what a message costs
+// between the socket and the router. Not inlined, so the compiler does not
+// pair the malloc and free it sees with the operators' uses.
+std::atomic<uint64_t> allocations{0};
+
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -89,6 +109,7 @@ void BM_RouterPingPong(benchmark::State& state)
     RawTcpServer echo(RawTcpServer::Mode::echo);
     OurClient client(echo.port());
     Message message = make_message(client.session, uint4(state.range(0)));
+    const uint64_t allocated = allocations.load();
     for (auto _ : state) {
         uint8 want = client.node.messages + 1;
         client.router.send_message(message);
@@ -97,6 +118,8 @@ void BM_RouterPingPong(benchmark::State& state)
             break;
         }
     }
+    state.counters["allocs_per_round_trip"] =
+        double(allocations.load() - allocated) / double(std::max<int64_t>(state.iterations(), 1));
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
