@@ -62,14 +62,15 @@ bool ServerQueries::log_records(const StrUni& device, const std::string& name, u
     LoggerTable* table = find(name_key(device), name);
     if (table == nullptr)
         return false;
-    int8 now = Tev::ZirDate::now().get_count();
+    Tev::ZirDate now = Tev::ZirDate::now();
     for (uint4 i = 0; i < count; ++i) {
         Record record;
         record.number = table->next_number++;
-        record.stamp = now - int8(count - 1 - i) * table->interval;
+        // Date arithmetic wraps rather than overflow, however many records.
+        record.stamp = (now - Tev::ZirDate(int8(count - 1 - i)) * Tev::ZirDate(table->interval)).get_count();
         // Stamps never go back, whatever the clock did since the last records.
         if (!table->ring.empty())
-            record.stamp = std::max(record.stamp, table->ring.back().stamp + 1);
+            record.stamp = std::max(record.stamp, table->ring.back().stamp);
         table->ring.push_back(record);
         if (table->ring.size() > table->capacity)
             table->ring.pop_front();
@@ -156,7 +157,7 @@ void ServerQueries::query(ServerCore& core, Link& link, ServerCore::Session& ses
 
     std::vector<Record> collected;
     const std::deque<Record>& ring = table->ring;
-    int8 now = Tev::ZirDate::now().get_count();
+    Tev::ZirDate now = Tev::ZirDate::now();
     auto take_if = [&](auto wanted) {
         for (const Record& record : ring)
             if (wanted(record))
@@ -180,9 +181,11 @@ void ServerQueries::query(ServerCore& core, Link& link, ServerCore::Session& ses
     case 6:
         take_if([&](const Record& r) { return r.number >= parameters[1]; });
         break;
-    case 7:
-        take_if([&](const Record& r) { return r.stamp >= now - interval_ms * Tev::ZirDate::nsec_per_msec; });
+    case 7: {
+        Tev::ZirDate since = now - Tev::ZirDate(interval_ms) * Tev::ZirDate(Tev::ZirDate::nsec_per_msec);
+        take_if([&](const Record& r) { return r.stamp >= since.get_count(); });
         break;
+    }
     default:
         ended(reason_unknown_mode);
         return;

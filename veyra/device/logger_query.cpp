@@ -34,7 +34,8 @@ void LoggerQuery::on_devicebase_ready()
     } else if (query_mode == 7 && !server_from("1.12.6")) {
         query_mode = 1;
         end_date = Tev::ZirDate::now();
-        begin_date = Tev::ZirDate(end_date.get_count() - interval * Tev::ZirDate::nsec_per_msec);
+        // Date arithmetic wraps rather than overflow, whatever interval was set.
+        begin_date = end_date - Tev::ZirDate(interval) * Tev::ZirDate(Tev::ZirDate::nsec_per_msec);
     }
     Message command(get_device_session_no(), Type::query);
     command.add_uint4(transaction_no);

@@ -2,8 +2,8 @@
 // messages from clients on two links, each message a 2-byte big-endian
 // length and that many bytes (a link closes when the length is 0xFFFF), is
 // answered with whole messages only, and a rejection never echoes more than
-// its cap. The server knows an account, a device and a data broker, so the
-// commands on them are reached too.
+// its cap. The server knows an account, a device with a logger table and a
+// data broker, so the commands on them are reached too.
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_script.h"
 
@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Standin::ServerScript script(core, nullptr);
     script.run("device logger1 5");
     script.run("broker 7 network");
+    script.run("logger logger1 Public 8");
+    script.run("records logger1 Public 20");
     Checker links[2];
     for (std::size_t at = 0; at + 2 <= size;) {
         const uint4 length = uint4(data[at]) << 8 | data[at + 1];
