@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -660,4 +661,39 @@ TEST_P(LoggerQueries, FileOutcomeTexts)
     };
     for (const Row& row : rows)
         EXPECT_EQ(file_text(row.outcome), row.text) << row.outcome;
+}
+
+TEST_P(LoggerQueries, AClientGoneEndsTheFileQuery)
+{
+    struct Row {
+        const char* what;
+        bool hold;   // gone once the records are written, else at once
+    } rows[] = {
+        {"before any records", false},
+        {"after the records", true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_at("1.3.14.2");
+        const std::string existing = "\"TOB1\",\"kept\"\r\n";
+        std::string path = temp.write("gone" + std::to_string(n++) + ".dat", existing).string();
+        auto client = std::make_unique<FileClient>();
+        LoggerQueryFile file_query;
+        prepare(file_query, path, !row.hold);
+        if (row.hold)
+            script({"query-hold logger on"});
+        file_query.start(client.get(), &owner);
+        if (row.hold) {
+            ASSERT_TRUE(poll_until([&] { return file_query.get_records_written() == 10; }, 30000));
+        }
+        client.reset();
+        if (row.hold)
+            script({"query-status logger 5"});
+        ASSERT_TRUE(poll_until([&] { return file_query.get_state() == LoggerQueryFile::state_standby; }, 30000));
+        if (!row.hold) {
+            pump_for(100);
+            EXPECT_EQ(read_file(path), existing) << "nobody to ask, nothing appended";
+        }
+    }
 }
