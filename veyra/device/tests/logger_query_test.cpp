@@ -574,6 +574,8 @@ TEST_P(LoggerQueries, AHeaderMismatchIsPutToTheClient)
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        // A server of its own: the log of one row's advice never reaches into the next.
+        start_at("1.3.14.2");
         std::string path = temp.write("existing" + std::to_string(n++) + ".dat", row.existing).string();
         FileClient client;
         client.accept = row.accept;
