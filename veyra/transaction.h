@@ -1,6 +1,7 @@
 // The plumbing every device and broker transaction shares: its client, its
-// transaction state, the start checks and the version gate; the events that
-// carry outcomes back on the GUI thread are the transaction's own.
+// transaction state, the start checks and the version gate, and the events
+// that carry results back to the client on the GUI thread (ClientEvent, for
+// the transactions that make no event classes of their own).
 #pragma once
 
 #include "foundation/events.h"
@@ -8,9 +9,37 @@
 #include "veyra/client_base.h"
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 
 namespace Veyra {
+
+// Posts an event; a dispatcher that cannot take it drops it (the
+// transaction has finished already, so nothing waits for it).
+inline void post_quietly(Tev::Event* event)
+{
+    try {
+        event->post();
+    } catch (const Tev::Event::BadPost&) {
+    }
+}
+
+// A result on its way to a transaction's client: it carries the client the
+// transaction had when it was posted and makes one callback on it. A
+// terminal one (a completion or a failure) is posted once the transaction
+// has finished.
+template <typename Client>
+class ClientEvent : public Tev::Event {
+public:
+    using Callback = std::function<void(Client*)>;
+    ClientEvent(uint4 id, Tev::EventReceiver* receiver, Client* client, bool terminal, Callback callback)
+        : Event(id, receiver), client(client), terminal(terminal), callback(std::move(callback))
+    {
+    }
+    Client* const client;
+    bool const terminal;
+    Callback const callback;
+};
 
 template <typename Base, typename Client>
 class Transaction : public Base, public Tev::EventReceiver {
@@ -79,6 +108,37 @@ protected:
     {
         start_transaction(new_client, other_client, [] {});
     }
+    using Callback = typename ClientEvent<Client>::Callback;
+    // Posts a report (a setting, an entry, "started") for the current client.
+    void post_report(uint4 event_id, Callback callback)
+    {
+        post_quietly(new ClientEvent<Client>(event_id, this, client, false, std::move(callback)));
+    }
+    // Finishes the transaction, then posts its outcome for the client it had,
+    // so the client may start it again from the callback.
+    void post_outcome(uint4 event_id, Callback callback)
+    {
+        Client* to = client;
+        this->finish();
+        post_quietly(new ClientEvent<Client>(event_id, this, to, true, std::move(callback)));
+    }
+    // Delivers what post_report and post_outcome posted. A report queued
+    // before the transaction finished is dropped; a client gone meanwhile
+    // hears nothing, and a report for it finishes the transaction.
+    void deliver(Tev::SharedPtr<Tev::Event>& event)
+    {
+        auto* result = dynamic_cast<ClientEvent<Client>*>(event.get_rep());
+        if (result == nullptr)
+            return;
+        if (!result->terminal && (transaction_state == tran_standby || result->client != client))
+            return;
+        if (!Tev::InstanceValidator::is_valid_instance<Client>(result->client)) {
+            if (!result->terminal)
+                this->finish();
+            return;
+        }
+        result->callback(result->client);
+    }
     // Whether the server's interface version is at least the one given.
     bool server_from(const char* version) const
     {
@@ -94,16 +154,6 @@ template <std::size_t N>
 uint4 by_code(const uint4 (&table)[N], uint4 code, uint4 otherwise = 0)
 {
     return code < N ? table[code] : otherwise;
-}
-
-// Posts an event; a dispatcher that cannot take it drops it (the
-// transaction has finished already, so nothing waits for it).
-inline void post_quietly(Tev::Event* event)
-{
-    try {
-        event->post();
-    } catch (const Tev::Event::BadPost&) {
-    }
 }
 
 } // namespace Veyra

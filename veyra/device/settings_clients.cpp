@@ -25,81 +25,9 @@ constexpr uint4 enumerate_failed = 309;
 constexpr uint4 overridden_ids = 1007;
 } // namespace Type
 
-// The transaction's own code of a device-base failure (codes 0 to 5).
-uint4 mapped(uint4 code, const uint4 (&table)[6])
-{
-    return code < std::size(table) ? table[code] : 0;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- enumerator
-
-namespace SettingsEnumeratorHelpers {
-
-event_base::event_base(uint4 id, SettingsEnumerator* enumerator, SettingsEnumeratorClient* client)
-    : Event(id, enumerator), client(client)
-{
-}
-
-class event_started : public event_base {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_started");
-    event_started(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client)
-        : event_base(event_id, enumerator, client)
-    {
-    }
-    void notify(SettingsEnumerator* enumerator) override { client->on_started(enumerator); }
-};
-
-class event_failure : public event_base {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_failure");
-    event_failure(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client, uint4 failure)
-        : event_base(event_id, enumerator, client), failure(failure)
-    {
-    }
-    void notify(SettingsEnumerator* enumerator) override { client->on_failure(enumerator, failure); }
-    bool terminal() const override { return true; }
-    uint4 failure;
-};
-
-class event_setting_changed : public event_base {
-public:
-    static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_setting_changed");
-    event_setting_changed(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client, SettingHandle setting)
-        : event_base(event_id, enumerator, client), setting(std::move(setting))
-    {
-    }
-    void notify(SettingsEnumerator* enumerator) override { client->on_setting_changed(enumerator, setting); }
-    SettingHandle setting;
-};
-
-class event_setting_overridden : public event_base {
-public:
-    static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_setting_overridden");
-    event_setting_overridden(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client, SettingHandle setting)
-        : event_base(event_id, enumerator, client), setting(std::move(setting))
-    {
-    }
-    void notify(SettingsEnumerator* enumerator) override { client->on_setting_overridden(enumerator, setting); }
-    SettingHandle setting;
-};
-
-class event_override_stopped : public event_base {
-public:
-    static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_override_stopped");
-    event_override_stopped(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client)
-        : event_base(event_id, enumerator, client)
-    {
-    }
-    void notify(SettingsEnumerator* enumerator) override { client->on_override_stopped(enumerator); }
-};
-
-} // namespace SettingsEnumeratorHelpers
 
 SettingsEnumerator::SettingsEnumerator() : factory(new DeviceSettingFactory) {}
 
@@ -114,33 +42,20 @@ void SettingsEnumerator::set_setting_factory(const SettingFactoryHandle& new_fac
     factory = new_factory;
 }
 
-void SettingsEnumerator::check_client(SettingsEnumeratorClient* new_client)
-{
-    check_setter();
-    if (!Tev::InstanceValidator::is_valid_instance<SettingsEnumeratorClient>(new_client))
-        throw std::invalid_argument("Invalid client pointer");
-    if (factory == nullptr)
-        throw Tev::SharedPtrException<SettingFactory>();
-}
-
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, Tev::SharedPtr<Router> router)
 {
-    check_client(new_client);
-    client = new_client;
-    transaction_state = tran_starting;
-    try {
-        DeviceBase::start(router);
-    } catch (...) {
-        client = nullptr;
-        transaction_state = tran_standby;
-        throw;
-    }
+    check_start(new_client);
+    if (factory == nullptr)
+        throw Tev::SharedPtrException<SettingFactory>();
+    begin_transaction(new_client, [&] { DeviceBase::start(router); });
 }
 
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, ClientBase* other_client)
 {
-    check_client(new_client);
-    start_transaction(new_client, other_client);
+    start_transaction(new_client, other_client, [this] {
+        if (factory == nullptr)
+            throw Tev::SharedPtrException<SettingFactory>();
+    });
 }
 
 void SettingsEnumerator::finish()
@@ -167,9 +82,7 @@ void SettingsEnumerator::on_devicebase_ready()
 void SettingsEnumerator::on_devicebase_failure(uint4 code)
 {
     static const uint4 failures[6] = {0, 2, 1, 4, 0, 0};
-    SettingsEnumeratorClient* to = client;
-    finish();
-    post_quietly(new SettingsEnumeratorHelpers::event_failure(this, to, mapped(code, failures)));
+    post_failure(by_code(failures, code));
 }
 
 void SettingsEnumerator::on_message(Router* router, Message& message)
@@ -191,14 +104,12 @@ void SettingsEnumerator::on_message(Router* router, Message& message)
         read_override_list(message);
         break;
     case Type::override_stopped:
-        post_quietly(new SettingsEnumeratorHelpers::event_override_stopped(this, client));
+        post_report(SettingsEnumeratorHelpers::event_override_stopped,
+                    [this](SettingsEnumeratorClient* to) { to->on_override_stopped(this); });
         break;
-    case Type::enumerate_failed: {
-        SettingsEnumeratorClient* to = client;
-        finish();
-        post_quietly(new SettingsEnumeratorHelpers::event_failure(this, to, SettingsEnumeratorClient::failure_session));
+    case Type::enumerate_failed:
+        post_failure(SettingsEnumeratorClient::failure_session);
         break;
-    }
     case Type::overridden_ids: {
         uint4 unused = 0;
         uint4 count = 0;
@@ -230,8 +141,14 @@ void SettingsEnumerator::read_list(Message& message, bool with_transaction)
     read_settings(message, *factory, message.get_message_type());
     if (transaction_state == tran_sent) {
         transaction_state = tran_watching;
-        post_quietly(new SettingsEnumeratorHelpers::event_started(this, client));
+        post_report(SettingsEnumeratorHelpers::event_started, [this](SettingsEnumeratorClient* to) { to->on_started(this); });
     }
+}
+
+void SettingsEnumerator::post_failure(uint4 failure)
+{
+    post_outcome(SettingsEnumeratorHelpers::event_failure,
+                 [this, failure](SettingsEnumeratorClient* to) { to->on_failure(this, failure); });
 }
 
 void SettingsEnumerator::read_override_list(Message& message)
@@ -244,25 +161,11 @@ void SettingsEnumerator::read_override_list(Message& message)
 void SettingsEnumerator::on_setting(const SettingHandle& setting, uint4 message_type)
 {
     if (message_type == Type::overridden)
-        post_quietly(new SettingsEnumeratorHelpers::event_setting_overridden(this, client, setting));
+        post_report(SettingsEnumeratorHelpers::event_setting_overridden,
+                    [this, setting](SettingsEnumeratorClient* to) { to->on_setting_overridden(this, setting); });
     else
-        post_quietly(new SettingsEnumeratorHelpers::event_setting_changed(this, client, setting));
-}
-
-void SettingsEnumerator::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* result = dynamic_cast<SettingsEnumeratorHelpers::event_base*>(event.get_rep());
-    if (result == nullptr)
-        return;
-    // A report queued before the client finished the enumerator is dropped.
-    if (!result->terminal() && (transaction_state == tran_standby || result->client != client))
-        return;
-    if (!Tev::InstanceValidator::is_valid_instance<SettingsEnumeratorClient>(result->client)) {
-        if (!result->terminal())
-            finish();
-        return;
-    }
-    result->notify(this);
+        post_report(SettingsEnumeratorHelpers::event_setting_changed,
+                    [this, setting](SettingsEnumeratorClient* to) { to->on_setting_changed(this, setting); });
 }
 
 void SettingsEnumerator::format_failure(std::ostream& out, uint4 failure)
@@ -309,7 +212,7 @@ void SettingSetter::on_devicebase_ready()
 void SettingSetter::on_devicebase_failure(uint4 code)
 {
     static const uint4 outcomes[6] = {0, 2, 4, 3, 6, 5};
-    post_complete(mapped(code, outcomes));
+    post_complete(by_code(outcomes, code));
 }
 
 void SettingSetter::on_message(Router* router, Message& message)
@@ -318,33 +221,15 @@ void SettingSetter::on_message(Router* router, Message& message)
         Transaction::on_message(router, message);
         return;
     }
-    uint4 transaction = 0;
-    uint4 count = 0;
-    uint4 identifier = 0;
     uint4 code = 0;
     // An answer without its result is no success.
-    if (!message.read_uint4(transaction) || !message.read_uint4(count) || !message.read_uint4(identifier) ||
-        !message.read_uint4(code)) {
-        post_complete(SettingSetterClient::outcome_unknown);
-        return;
-    }
-    setting->set_set_outcome(outcome_of_server_code(code));
     static const uint4 outcomes[] = {1, 7, 8, 9, 10};
-    post_complete(code < std::size(outcomes) ? outcomes[code] : 0);
+    post_complete(read_single_set_acknowledgement(message, *setting, code) ? by_code(outcomes, code) : 0);
 }
 
 void SettingSetter::post_complete(uint4 outcome)
 {
-    SettingSetterClient* to = client;
-    finish();
-    post_quietly(new event_complete(this, to, outcome));
-}
-
-void SettingSetter::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* complete = dynamic_cast<event_complete*>(event.get_rep());
-    if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<SettingSetterClient>(complete->client))
-        complete->client->on_complete(this, complete->outcome);
+    post_outcome(event_complete, [this, outcome](SettingSetterClient* to) { to->on_complete(this, outcome); });
 }
 
 // ---------------------------------------------------------------- list setter
@@ -388,7 +273,7 @@ void SettingsSetter::on_devicebase_ready()
 void SettingsSetter::on_devicebase_failure(uint4 code)
 {
     static const uint4 outcomes[6] = {0, 3, 5, 4, 7, 6};
-    post_complete(mapped(code, outcomes));
+    post_complete(by_code(outcomes, code));
 }
 
 void SettingsSetter::on_message(Router* router, Message& message)
@@ -406,16 +291,7 @@ void SettingsSetter::on_message(Router* router, Message& message)
 
 void SettingsSetter::post_complete(uint4 outcome)
 {
-    SettingsSetterClient* to = client;
-    finish();
-    post_quietly(new event_complete(this, to, outcome));
-}
-
-void SettingsSetter::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* complete = dynamic_cast<event_complete*>(event.get_rep());
-    if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<SettingsSetterClient>(complete->client))
-        complete->client->on_complete(this, complete->outcome);
+    post_outcome(event_complete, [this, outcome](SettingsSetterClient* to) { to->on_complete(this, outcome); });
 }
 
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)
@@ -453,51 +329,6 @@ void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)
 
 // ---------------------------------------------------------------- overrider
 
-namespace SettingsOverriderHelpers {
-
-event_base::event_base(uint4 id, SettingsOverrider* overrider, SettingsOverriderClient* client)
-    : Event(id, overrider), client(client)
-{
-}
-
-// The registered names of the first two are spelt as the peers know them.
-class event_started : public event_base {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsOvcerridder::event_started");
-    event_started(SettingsOverrider* overrider, SettingsOverriderClient* client)
-        : event_base(event_id, overrider, client)
-    {
-    }
-    void notify(SettingsOverrider* overrider) override { client->on_started(overrider); }
-};
-
-class event_failure : public event_base {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsOvcerridder::event_failure");
-    event_failure(SettingsOverrider* overrider, SettingsOverriderClient* client, uint4 failure)
-        : event_base(event_id, overrider, client), failure(failure)
-    {
-    }
-    void notify(SettingsOverrider* overrider) override { client->on_failure(overrider, failure); }
-    bool terminal() const override { return true; }
-    uint4 failure;
-};
-
-class event_override_started : public event_base {
-public:
-    static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::SettingsOverrider::event_override_started");
-    event_override_started(SettingsOverrider* overrider, SettingsOverriderClient* client, uint4 first, uint4 second)
-        : event_base(event_id, overrider, client), first(first), second(second)
-    {
-    }
-    void notify(SettingsOverrider* overrider) override { client->on_override_started(overrider, first, second); }
-    uint4 first;
-    uint4 second;
-};
-
-} // namespace SettingsOverriderHelpers
-
 SettingsOverrider::~SettingsOverrider()
 {
     SettingsOverrider::finish();
@@ -505,10 +336,9 @@ SettingsOverrider::~SettingsOverrider()
 
 void SettingsOverrider::start(SettingsOverriderClient* new_client, ClientBase* other_client)
 {
-    check_setter();
-    if (!Tev::InstanceValidator::is_valid_instance<SettingsOverriderClient>(new_client))
-        throw std::invalid_argument("invalid client pointer");
-    start_transaction(new_client, other_client);
+    // Lower case: the text this start has always refused with.
+    check_start(new_client, "invalid client pointer");
+    begin_transaction(new_client, [&] { DeviceBase::start(other_client); });
 }
 
 void SettingsOverrider::on_devicebase_ready()
@@ -537,7 +367,7 @@ void SettingsOverrider::override_setting(const SettingHandle& setting)
 void SettingsOverrider::on_devicebase_failure(uint4 code)
 {
     static const uint4 failures[6] = {0, 1, 5, 2, 4, 3};
-    post_failure(mapped(code, failures));
+    post_failure(by_code(failures, code));
 }
 
 void SettingsOverrider::on_message(Router* router, Message& message)
@@ -558,32 +388,18 @@ void SettingsOverrider::on_message(Router* router, Message& message)
         post_failure(SettingsOverriderClient::failure_another_override);
     } else if (transaction_state == tran_sent) {
         transaction_state = tran_period_open;
-        post_quietly(new SettingsOverriderHelpers::event_started(this, client));
+        post_report(SettingsOverriderHelpers::event_started, [this](SettingsOverriderClient* to) { to->on_started(this); });
     } else {
-        post_quietly(new SettingsOverriderHelpers::event_override_started(this, client, first, second));
+        post_report(SettingsOverriderHelpers::event_override_started, [this, first, second](SettingsOverriderClient* to) {
+            to->on_override_started(this, first, second);
+        });
     }
 }
 
 void SettingsOverrider::post_failure(uint4 failure)
 {
-    SettingsOverriderClient* to = client;
-    finish();
-    post_quietly(new SettingsOverriderHelpers::event_failure(this, to, failure));
-}
-
-void SettingsOverrider::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* result = dynamic_cast<SettingsOverriderHelpers::event_base*>(event.get_rep());
-    if (result == nullptr)
-        return;
-    if (!result->terminal() && (transaction_state == tran_standby || result->client != client))
-        return;
-    if (!Tev::InstanceValidator::is_valid_instance<SettingsOverriderClient>(result->client)) {
-        if (!result->terminal())
-            finish();
-        return;
-    }
-    result->notify(this);
+    post_outcome(SettingsOverriderHelpers::event_failure,
+                 [this, failure](SettingsOverriderClient* to) { to->on_failure(this, failure); });
 }
 
 void SettingsOverrider::format_failure(std::ostream& out, uint4 failure)

@@ -51,17 +51,16 @@ public:
     virtual void on_override_stopped(SettingsEnumerator*) {}
 };
 
+// The registered names of the enumerator's events.
 namespace SettingsEnumeratorHelpers {
-
-class event_base : public Tev::Event {
-public:
-    event_base(uint4 id, SettingsEnumerator* enumerator, SettingsEnumeratorClient* client);
-    SettingsEnumeratorClient* client;
-    // Makes the client's callback.
-    virtual void notify(SettingsEnumerator* enumerator) = 0;
-    virtual bool terminal() const { return false; }
-};
-
+constexpr uint4 event_started = Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_started");
+constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_failure");
+constexpr uint4 event_setting_changed =
+    Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_setting_changed");
+constexpr uint4 event_setting_overridden =
+    Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_setting_overridden");
+constexpr uint4 event_override_stopped =
+    Tev::Event::register_type("Veyra::Device::SettingsEnumerator::event_override_stopped");
 } // namespace SettingsEnumeratorHelpers
 
 class SettingsEnumerator : public DeviceTransaction<SettingsEnumeratorClient>, public SettingHandler {
@@ -81,7 +80,7 @@ public:
     const std::set<uint4>& get_overridden() const { return overridden; }
 
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
     void on_setting(const SettingHandle& setting, uint4 message_type) override;
 
     static void format_failure(std::ostream& out, uint4 failure);
@@ -91,8 +90,8 @@ protected:
     void on_devicebase_failure(uint4 code) override;
 
 private:
-    void check_client(SettingsEnumeratorClient* client);
     void read_list(Message& message, bool with_transaction);
+    void post_failure(uint4 failure);
     void read_override_list(Message& message);
 
     SettingFactoryHandle factory;
@@ -119,16 +118,7 @@ public:
 
 class SettingSetter : public DeviceTransaction<SettingSetterClient> {
 public:
-    class event_complete : public Tev::Event {
-    public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingSetter::event_complete");
-        event_complete(SettingSetter* setter, SettingSetterClient* client, uint4 outcome)
-            : Event(event_id, setter), client(client), outcome(outcome)
-        {
-        }
-        SettingSetterClient* client;
-        uint4 outcome;
-    };
+    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingSetter::event_complete");
 
     ~SettingSetter() override;
     // Only in standby.
@@ -138,7 +128,7 @@ public:
     void start(SettingSetterClient* client, ClientBase* other_client);
 
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
 protected:
     void on_devicebase_ready() override;
@@ -169,16 +159,7 @@ public:
 
 class SettingsSetter : public DeviceTransaction<SettingsSetterClient> {
 public:
-    class event_complete : public Tev::Event {
-    public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
-        event_complete(SettingsSetter* setter, SettingsSetterClient* client, uint4 outcome)
-            : Event(event_id, setter), client(client), outcome(outcome)
-        {
-        }
-        SettingsSetterClient* client;
-        uint4 outcome;
-    };
+    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
 
     ~SettingsSetter() override;
     // Only in standby. A setting of an identifier already listed takes that
@@ -190,7 +171,7 @@ public:
     void start(SettingsSetterClient* client, ClientBase* other_client);
 
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
     static void format_outcome(std::ostream& out, uint4 outcome);
 
@@ -222,16 +203,13 @@ public:
     virtual void on_override_started(SettingsOverrider*, uint4, uint4) {}
 };
 
+// The registered names of the overrider's events, the first two spelt as
+// their peers know them.
 namespace SettingsOverriderHelpers {
-
-class event_base : public Tev::Event {
-public:
-    event_base(uint4 id, SettingsOverrider* overrider, SettingsOverriderClient* client);
-    SettingsOverriderClient* client;
-    virtual void notify(SettingsOverrider* overrider) = 0;
-    virtual bool terminal() const { return false; }
-};
-
+constexpr uint4 event_started = Tev::Event::register_type("Veyra::Device::SettingsOvcerridder::event_started");
+constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Device::SettingsOvcerridder::event_failure");
+constexpr uint4 event_override_started =
+    Tev::Event::register_type("Veyra::Device::SettingsOverrider::event_override_started");
 } // namespace SettingsOverriderHelpers
 
 class SettingsOverrider : public DeviceTransaction<SettingsOverriderClient> {
@@ -247,7 +225,7 @@ public:
     uint4 get_override_transaction() const { return override_transaction; }
 
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
     static void format_failure(std::ostream& out, uint4 failure);
 

@@ -16,58 +16,9 @@ constexpr uint4 set_settings = 103;
 constexpr uint4 set_settings_ack = 123;
 } // namespace Type
 
-// The client's own code of a client-base failure (codes 0 to 4).
-uint4 mapped(uint4 code, const uint4 (&table)[5])
-{
-    return code < std::size(table) ? table[code] : 0;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- enumerator
-
-namespace SettingsEnumeratorHelpers {
-
-event_base::event_base(uint4 id, SettingsEnumerator* enumerator, SettingsEnumeratorClient* client)
-    : Event(id, enumerator), client(client)
-{
-}
-
-class event_started : public event_base {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_started");
-    event_started(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client)
-        : event_base(event_id, enumerator, client)
-    {
-    }
-    void notify(SettingsEnumerator* enumerator) override { client->on_started(enumerator); }
-};
-
-class event_failure : public event_base {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_failure");
-    event_failure(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client, uint4 failure)
-        : event_base(event_id, enumerator, client), failure(failure)
-    {
-    }
-    void notify(SettingsEnumerator* enumerator) override { client->on_failure(enumerator, failure); }
-    bool terminal() const override { return true; }
-    uint4 failure;
-};
-
-class event_setting_changed : public event_base {
-public:
-    static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_setting_changed");
-    event_setting_changed(SettingsEnumerator* enumerator, SettingsEnumeratorClient* client, SettingHandle setting)
-        : event_base(event_id, enumerator, client), setting(std::move(setting))
-    {
-    }
-    void notify(SettingsEnumerator* enumerator) override { client->on_setting_changed(enumerator, setting); }
-    SettingHandle setting;
-};
-
-} // namespace SettingsEnumeratorHelpers
 
 SettingsEnumerator::SettingsEnumerator() : factory(new HarvexSettingFactory) {}
 
@@ -100,9 +51,9 @@ void SettingsEnumerator::on_clientbase_ready()
 void SettingsEnumerator::on_clientbase_failure(uint4 code)
 {
     static const uint4 failures[5] = {0, 2, 1, 3, 4};
-    SettingsEnumeratorClient* to = client;
-    finish();
-    post_quietly(new SettingsEnumeratorHelpers::event_failure(this, to, mapped(code, failures)));
+    uint4 const failure = by_code(failures, code);
+    post_outcome(SettingsEnumeratorHelpers::event_failure,
+                 [this, failure](SettingsEnumeratorClient* to) { to->on_failure(this, failure); });
 }
 
 void SettingsEnumerator::on_message(Router* router, Message& message)
@@ -116,29 +67,14 @@ void SettingsEnumerator::on_message(Router* router, Message& message)
     read_settings(message, *factory, Type::settings);
     if (transaction_state == tran_sent) {
         transaction_state = tran_watching;
-        post_quietly(new SettingsEnumeratorHelpers::event_started(this, client));
+        post_report(SettingsEnumeratorHelpers::event_started, [this](SettingsEnumeratorClient* to) { to->on_started(this); });
     }
 }
 
 void SettingsEnumerator::on_setting(const SettingHandle& setting, uint4)
 {
-    post_quietly(new SettingsEnumeratorHelpers::event_setting_changed(this, client, setting));
-}
-
-void SettingsEnumerator::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* result = dynamic_cast<SettingsEnumeratorHelpers::event_base*>(event.get_rep());
-    if (result == nullptr)
-        return;
-    // A report queued before the client finished the enumerator is dropped.
-    if (!result->terminal() && (transaction_state == tran_standby || result->client != client))
-        return;
-    if (!Tev::InstanceValidator::is_valid_instance<SettingsEnumeratorClient>(result->client)) {
-        if (!result->terminal())
-            finish();
-        return;
-    }
-    result->notify(this);
+    post_report(SettingsEnumeratorHelpers::event_setting_changed,
+                [this, setting](SettingsEnumeratorClient* to) { to->on_setting_changed(this, setting); });
 }
 
 // ---------------------------------------------------------------- single setter
@@ -174,7 +110,7 @@ void SettingSetter::on_clientbase_ready()
 void SettingSetter::on_clientbase_failure(uint4 code)
 {
     static const uint4 outcomes[5] = {0, 3, 2, 5, 4};
-    post_complete(mapped(code, outcomes));
+    post_complete(by_code(outcomes, code));
 }
 
 void SettingSetter::on_message(Router* router, Message& message)
@@ -183,33 +119,15 @@ void SettingSetter::on_message(Router* router, Message& message)
         Transaction::on_message(router, message);
         return;
     }
-    uint4 transaction = 0;
-    uint4 count = 0;
-    uint4 identifier = 0;
-    uint4 result = 0;
+    uint4 code = 0;
     // An answer without its result is no success.
-    if (!message.read_uint4(transaction) || !message.read_uint4(count) || !message.read_uint4(identifier) ||
-        !message.read_uint4(result)) {
-        post_complete(SettingSetterClient::outcome_unknown);
-        return;
-    }
-    setting->set_set_outcome(outcome_of_server_code(result));
     static const uint4 outcomes[] = {1, 6, 7, 8, 9};
-    post_complete(result < std::size(outcomes) ? outcomes[result] : 0);
+    post_complete(read_single_set_acknowledgement(message, *setting, code) ? by_code(outcomes, code) : 0);
 }
 
 void SettingSetter::post_complete(uint4 outcome)
 {
-    SettingSetterClient* to = client;
-    finish();
-    post_quietly(new event_complete(this, to, outcome));
-}
-
-void SettingSetter::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* complete = dynamic_cast<event_complete*>(event.get_rep());
-    if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<SettingSetterClient>(complete->client))
-        complete->client->on_complete(this, complete->outcome);
+    post_outcome(event_complete, [this, outcome](SettingSetterClient* to) { to->on_complete(this, outcome); });
 }
 
 // ---------------------------------------------------------------- list setter
@@ -245,7 +163,7 @@ void SettingsSetter::on_clientbase_ready()
 void SettingsSetter::on_clientbase_failure(uint4 code)
 {
     static const uint4 outcomes[5] = {0, 3, 4, 6, 5};
-    post_complete(mapped(code, outcomes));
+    post_complete(by_code(outcomes, code));
 }
 
 void SettingsSetter::on_message(Router* router, Message& message)
@@ -262,16 +180,7 @@ void SettingsSetter::on_message(Router* router, Message& message)
 
 void SettingsSetter::post_complete(uint4 outcome)
 {
-    SettingsSetterClient* to = client;
-    finish();
-    post_quietly(new event_complete(this, to, outcome));
-}
-
-void SettingsSetter::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* complete = dynamic_cast<event_complete*>(event.get_rep());
-    if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<SettingsSetterClient>(complete->client))
-        complete->client->on_complete(this, complete->outcome);
+    post_outcome(event_complete, [this, outcome](SettingsSetterClient* to) { to->on_complete(this, outcome); });
 }
 
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)

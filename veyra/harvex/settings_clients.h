@@ -37,16 +37,12 @@ public:
     virtual void on_setting_changed(SettingsEnumerator*, const SettingHandle&) {}
 };
 
+// The registered names of the enumerator's events.
 namespace SettingsEnumeratorHelpers {
-
-class event_base : public Tev::Event {
-public:
-    event_base(uint4 id, SettingsEnumerator* enumerator, SettingsEnumeratorClient* client);
-    SettingsEnumeratorClient* client;
-    virtual void notify(SettingsEnumerator* enumerator) = 0;
-    virtual bool terminal() const { return false; }
-};
-
+constexpr uint4 event_started = Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_started");
+constexpr uint4 event_failure = Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_failure");
+constexpr uint4 event_setting_changed =
+    Tev::Event::register_type("Veyra::Harvex::SettingsEnumerator::event_setting_changed");
 } // namespace SettingsEnumeratorHelpers
 
 class SettingsEnumerator : public Transaction<ClientBase, SettingsEnumeratorClient>, public SettingHandler {
@@ -59,7 +55,7 @@ public:
     void start(SettingsEnumeratorClient* client, ClientBase* other_client);
 
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
     void on_setting(const SettingHandle& setting, uint4 message_type) override;
 
 protected:
@@ -89,16 +85,7 @@ public:
 
 class SettingSetter : public Transaction<ClientBase, SettingSetterClient> {
 public:
-    class event_complete : public Tev::Event {
-    public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::SettingSetter::event_complete");
-        event_complete(SettingSetter* setter, SettingSetterClient* client, uint4 outcome)
-            : Event(event_id, setter), client(client), outcome(outcome)
-        {
-        }
-        SettingSetterClient* client;
-        uint4 outcome;
-    };
+    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingSetter::event_complete");
 
     ~SettingSetter() override;
     // Only in standby.
@@ -109,7 +96,7 @@ public:
     void start(SettingSetterClient* client, ClientBase* other_client);
 
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
 protected:
     void on_clientbase_ready() override;
@@ -138,16 +125,7 @@ public:
 
 class SettingsSetter : public Transaction<ClientBase, SettingsSetterClient> {
 public:
-    class event_complete : public Tev::Event {
-    public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::SettingsSetter::event_complete");
-        event_complete(SettingsSetter* setter, SettingsSetterClient* client, uint4 outcome)
-            : Event(event_id, setter), client(client), outcome(outcome)
-        {
-        }
-        SettingsSetterClient* client;
-        uint4 outcome;
-    };
+    static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingsSetter::event_complete");
 
     ~SettingsSetter() override;
     // Only in standby; appends. The list is kept across finish, so a setter
@@ -159,7 +137,7 @@ public:
     void start(SettingsSetterClient* client, ClientBase* other_client);
 
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
     static void format_outcome(std::ostream& out, uint4 outcome);
 

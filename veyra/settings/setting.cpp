@@ -83,6 +83,18 @@ set_acknowledgement_type read_set_acknowledgement(Messaging::Message& message, c
     return result;
 }
 
+bool read_single_set_acknowledgement(Messaging::Message& message, Setting& setting, uint4& code)
+{
+    uint4 transaction = 0;
+    uint4 count = 0;
+    uint4 identifier = 0;
+    if (!message.read_uint4(transaction) || !message.read_uint4(count) || !message.read_uint4(identifier) ||
+        !message.read_uint4(code))
+        return false;
+    setting.set_set_outcome(outcome_of_server_code(code));
+    return true;
+}
+
 void write_settings_list(Messaging::Message& message, const std::vector<SettingHandle>& settings)
 {
     message.add_uint4(uint4(settings.size()));

@@ -112,6 +112,11 @@ enum set_acknowledgement_type : uint4 {
 };
 set_acknowledgement_type read_set_acknowledgement(Tev::Messaging::Message& message,
                                                   const std::vector<SettingHandle>& settings);
+// The acknowledgement of a set command of one setting, whose transaction,
+// count and identifier are not compared: false when it ends before its
+// result (no success; the set outcome stays); otherwise the set outcome is
+// stored and `code` holds the server's code.
+bool read_single_set_acknowledgement(Tev::Messaging::Message& message, Setting& setting, uint4& code);
 // Appends the settings list of a set command: the count, then one value
 // block a setting in order; an empty handle throws the SharedPtrException
 // of Setting.

@@ -295,6 +295,17 @@ TEST_P(DeviceSettings, ListSetterOutcomes)
             set_outcomes.push_back(setting->get_set_outcome());
         EXPECT_EQ(set_outcomes, row.set_outcomes);
     }
+    // Servers older than the enumeration's gate take the same set command.
+    start_at("1.2.0.9");
+    ListSetterClient old_client;
+    SettingsSetter old_setter;
+    old_setter.set_device_name(u"logger");
+    old_setter.add_setting(SettingHandle(new SettingUInt4(3, 5)));
+    old_setter.start(&old_client, &owner);
+    ASSERT_TRUE(await_events(old_client.events, 1));
+    EXPECT_EQ(old_client.events, std::vector<std::string>{"complete 1"});
+    EXPECT_EQ(held(3), "ok 00000005");
+
     EXPECT_EQ(text_of(&SettingsSetter::format_outcome, 1), "success");
     EXPECT_EQ(text_of(&SettingsSetter::format_outcome, 2), "some setting errors");
     EXPECT_EQ(text_of(&SettingsSetter::format_outcome, 8), "network locked");

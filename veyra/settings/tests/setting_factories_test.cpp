@@ -9,6 +9,7 @@
 #include "veyra/settings/device_record_settings.h"
 #include "veyra/settings/device_string_settings.h"
 #include "veyra/settings/harvex_settings.h"
+#include "veyra/settings/tests/support/setting_forms.h"
 
 #include "testsupport/env_guard.h"
 #include "testsupport/process.h"
@@ -25,6 +26,7 @@ using namespace Veyra;
 using namespace Veyra::Device;
 using namespace Veyra::Device::CollectArea;
 using Tev::Messaging::Message;
+using namespace Veyra::Testing;
 using Veyra::Harvex::HarvexSettingFactory;
 
 namespace {
@@ -168,26 +170,6 @@ const std::map<std::type_index, const char*>& sample_texts()
 
 const char* const factory_key = "0123456789ABCDEF0123456789ABCDEF";
 
-std::string text_of(const Setting& setting)
-{
-    return setting.format_text().c_str();
-}
-
-std::string json_text(const Setting& setting)
-{
-    std::ostringstream out;
-    setting.write_json()->format(out);
-    return out.str();
-}
-
-std::string bytes_of(const Setting& setting)
-{
-    Message message;
-    setting.write(message);
-    return std::string(reinterpret_cast<const char*>(message.get_storage()) + Message::header_size,
-                       message.length() - Message::header_size);
-}
-
 struct Made {
     const char* factory;
     uint4 id;
@@ -263,7 +245,7 @@ TEST(SettingFactories, Defaults)
         SettingHandle setting = c.factory->make_setting(c.id);
         EXPECT_EQ(text_of(*setting), c.text);
         if (!c.bytes.empty()) {
-            EXPECT_EQ(bytes_of(*setting), std::string(c.bytes.begin(), c.bytes.end()));
+            EXPECT_EQ(written_string(*setting), std::string(c.bytes.begin(), c.bytes.end()));
         }
     }
 }
@@ -299,7 +281,7 @@ TEST(SettingFactories, EverySettingRoundTripsItsThreeForms)
         SCOPED_TRACE(std::string(m.factory) + " " + std::to_string(m.id));
         SettingFactory& factory = std::string(m.factory) == "device" ? static_cast<SettingFactory&>(device) : harvex;
         std::string const text = text_of(*m.setting);
-        std::string const bytes = bytes_of(*m.setting);
+        std::string const bytes = written_string(*m.setting);
 
         SettingHandle from_bytes = factory.make_setting(m.id);
         Message in;
@@ -310,11 +292,11 @@ TEST(SettingFactories, EverySettingRoundTripsItsThreeForms)
 
         SettingHandle from_text = factory.make_setting(m.id);
         ASSERT_TRUE(from_text->parse(text.c_str())) << text;
-        EXPECT_EQ(bytes_of(*from_text), bytes);
+        EXPECT_EQ(written_string(*from_text), bytes);
 
         SettingHandle from_json = factory.make_setting(m.id);
         ASSERT_TRUE(from_json->read_json(m.setting->write_json())) << json_text(*m.setting);
-        EXPECT_EQ(bytes_of(*from_json), bytes);
+        EXPECT_EQ(written_string(*from_json), bytes);
     }
 }
 
@@ -347,6 +329,6 @@ for line in sys.stdin:
         SettingFactory& factory = std::string(m.factory) == "device" ? static_cast<SettingFactory&>(device) : harvex;
         SettingHandle back = factory.make_setting(m.id);
         ASSERT_TRUE(back->read_json(wrapper[0]));
-        EXPECT_EQ(bytes_of(*back), bytes_of(*m.setting));
+        EXPECT_EQ(written_string(*back), written_string(*m.setting));
     }
 }

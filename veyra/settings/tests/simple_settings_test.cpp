@@ -1,4 +1,5 @@
 #include "veyra/settings/device_string_settings.h"
+#include "veyra/settings/tests/support/setting_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,9 @@
 
 using namespace Veyra;
 using Tev::Messaging::Message;
+using namespace Veyra::Testing;
 
 namespace {
-
-std::vector<uint1> body_of(Message& message)
-{
-    const unsigned char* bytes = message.get_storage() + Message::header_size;
-    return {bytes, bytes + (message.length() - Message::header_size)};
-}
-
-Message message_of(const std::vector<uint1>& bytes)
-{
-    Message message;
-    message.add_bytes(bytes.data(), uint4(bytes.size()));
-    return message;
-}
-
-std::vector<uint1> written(const Setting& setting)
-{
-    Message message;
-    setting.write(message);
-    return body_of(message);
-}
 
 // The table of the serial flow-control kind.
 class FlowControl : public SettingEnumeration {
@@ -61,22 +43,6 @@ public:
         add_value(2, "append");
     }
 };
-
-Tev::Json::ValueHandle json_of(const char* text)
-{
-    // Parsing needs a document root: wrap the value in an array.
-    Tev::Json::Array array;
-    std::istringstream in(std::string("[") + text + "]");
-    array.parse(in);
-    return array[0];
-}
-
-std::string json_text(const Tev::Json::ValueHandle& value)
-{
-    std::ostringstream out;
-    value->format(out);
-    return out.str();
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "veyra/settings/device_list_settings.h"
 #include "veyra/settings/device_record_settings.h"
 #include "veyra/settings/harvex_settings.h"
+#include "veyra/settings/tests/support/setting_forms.h"
 
 #include "foundation/exceptions.h"
 #include "testsupport/env_guard.h"
@@ -20,50 +21,11 @@
 using namespace Veyra;
 using namespace Veyra::Device;
 using Tev::Messaging::Message;
+using namespace Veyra::Testing;
 using Veyra::Harvex::LogControl;
 using Veyra::Harvex::SettingIpManagerKey;
 
 namespace {
-
-std::vector<uint1> body_of(Message& message)
-{
-    const unsigned char* bytes = message.get_storage() + Message::header_size;
-    return {bytes, bytes + (message.length() - Message::header_size)};
-}
-
-Message message_of(const std::vector<uint1>& bytes)
-{
-    Message message;
-    message.add_bytes(bytes.data(), uint4(bytes.size()));
-    return message;
-}
-
-std::vector<uint1> written(const Setting& setting)
-{
-    Message message;
-    setting.write(message);
-    return body_of(message);
-}
-
-std::string text_of(const Setting& setting)
-{
-    return setting.format_text().c_str();
-}
-
-std::string json_text(const Setting& setting)
-{
-    std::ostringstream out;
-    setting.write_json()->format(out);
-    return out.str();
-}
-
-Tev::Json::ValueHandle json_of(const std::string& text)
-{
-    Tev::Json::Array array;
-    std::istringstream in("[" + text + "]");
-    array.parse(in);
-    return array[0];
-}
 
 // 2021-09-09 01:46:40.250 on the 1990 scale.
 const Tev::ZirDate sample_date(1'000'000'000'250'000'000LL);
