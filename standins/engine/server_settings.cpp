@@ -242,20 +242,7 @@ void ServerSettings::set_device(ServerCore& core, Link& link, ServerCore::Sessio
         return;
     }
     std::string const device = name_key(session.object_name);
-    Message ack(session.number, MessageType::set_device_settings_ack);
-    ack.add_uint4(transaction);
-    ack.add_uint4(uint4(blocks.size()));
-    std::vector<Block> changed;
-    for (const Block& block : blocks) {
-        uint4 const code = apply(devices[device], block.first, block.second, true);
-        ack.add_uint4(block.first);
-        ack.add_uint4(core.outcome(code));
-        if (code == code_set)
-            changed.push_back(block);
-    }
-    core.send(link, ack);
-    if (!changed.empty())
-        notify(core, device, changed);
+    set_values(core, link, session.number, MessageType::set_device_settings_ack, transaction, blocks, device);
 }
 
 void ServerSettings::override_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
@@ -368,12 +355,19 @@ void ServerSettings::set_server(ServerCore& core, Link& link, ServerCore::Sessio
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
-    Message ack(session.number, MessageType::set_server_settings_ack);
+    set_values(core, link, session.number, MessageType::set_server_settings_ack, transaction, blocks, std::string());
+}
+
+void ServerSettings::set_values(ServerCore& core, Link& link, uint4 session, uint4 ack_type, uint4 transaction,
+                                const std::vector<Block>& blocks, const std::string& device)
+{
+    Values& values = device.empty() ? server : devices[device];
+    Message ack(session, ack_type);
     ack.add_uint4(transaction);
     ack.add_uint4(uint4(blocks.size()));
     std::vector<Block> changed;
     for (const Block& block : blocks) {
-        uint4 const code = apply(server, block.first, block.second, false);
+        uint4 const code = apply(values, block.first, block.second, !device.empty());
         ack.add_uint4(block.first);
         ack.add_uint4(core.outcome(code));
         if (code == code_set)
@@ -381,7 +375,7 @@ void ServerSettings::set_server(ServerCore& core, Link& link, ServerCore::Sessio
     }
     core.send(link, ack);
     if (!changed.empty())
-        notify(core, std::string(), changed);
+        notify(core, device, changed);
 }
 
 } // namespace Standin

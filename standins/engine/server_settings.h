@@ -111,6 +111,10 @@ private:
     void advise_server(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void set_server(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
 
+    // Sets the blocks on the device (empty: the server), answers with the
+    // codes and tells the watchers of what changed.
+    void set_values(ServerCore& core, Link& link, uint4 session, uint4 ack_type, uint4 transaction,
+                    const std::vector<Block>& blocks, const std::string& device);
     // The code a set would get; applies it when it is 0.
     uint4 apply(Values& values, uint4 id, const std::string& bytes, bool device);
     // Tells the watchers of the device (empty: of the server's settings)

@@ -36,6 +36,74 @@ void write_text(std::ostream& out, const StrAsc& text)
     out.write(text.c_str(), text.length());
 }
 
+// A uint4 count, then that many elements, each read by `read_one` and
+// appended; false as soon as one runs past the message (the ones before
+// stay). Nothing is reserved from the count.
+template <typename Element, typename F>
+bool read_counted(Messaging::Message& message, std::vector<Element>& into, F read_one)
+{
+    uint4 count = 0;
+    if (!message.read_uint4(count))
+        return false;
+    for (uint4 i = 0; i < count; ++i) {
+        Element element;
+        if (!read_one(element))
+            return false;
+        into.push_back(element);
+    }
+    return true;
+}
+
+template <typename Container, typename F>
+void write_counted(Messaging::Message& message, const Container& elements, F write_one)
+{
+    message.add_uint4(uint4(elements.size()));
+    for (const auto& element : elements)
+        write_one(element);
+}
+
+// The head the two generations of file rules share: pattern, folder, force.
+template <typename Rule>
+bool read_rule_head(Messaging::Message& message, Rule& rule)
+{
+    return message.read_str(rule.source_pattern) && message.read_str(rule.dest_dir) && message.read_bool(rule.force);
+}
+
+template <typename Rule>
+void write_rule_head(Messaging::Message& message, const Rule& rule)
+{
+    message.add_str(rule.source_pattern);
+    message.add_str(rule.dest_dir);
+    write_flag(message, rule.force);
+}
+
+// "{{pattern} {dir}"
+template <typename Rule>
+void format_rule_head(std::ostream& out, const Rule& rule)
+{
+    out << "{{";
+    write_text(out, rule.source_pattern);
+    out << "} {";
+    write_text(out, rule.dest_dir);
+    out << '}';
+}
+
+template <typename Rule>
+void rule_head_json(Json::Object& object, const Rule& rule)
+{
+    object.set_property("source_pattern", new_json_text(rule.source_pattern));
+    object.set_property("dest_dir", new_json_text(rule.dest_dir));
+    object.set_property("force", new_json_flag(rule.force));
+}
+
+template <typename Rule>
+void read_rule_head_json(const Json::Object& object, Rule& rule)
+{
+    rule.source_pattern = member_text(object, "source_pattern");
+    rule.dest_dir = member_text(object, "dest_dir");
+    rule.force = member_flag(object, "force");
+}
+
 // A JSON array of one object an element, each made by `object_of`.
 template <typename Container, typename F>
 Json::ValueHandle json_objects(const Container& elements, F object_of)
@@ -75,25 +143,17 @@ void DialStringList::format(std::ostream& out) const
 
 bool DialStringList::read(Messaging::Message& message)
 {
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
-    for (uint4 i = 0; i < count; ++i) {
-        Element element;
-        if (!message.read_uint4(element.delay) || !message.read_str(element.contents))
-            return false;
-        elements.push_back(element);
-    }
-    return true;
+    return read_counted(message, elements, [&](Element& element) {
+        return message.read_uint4(element.delay) && message.read_str(element.contents);
+    });
 }
 
 void DialStringList::write(Messaging::Message& message) const
 {
-    message.add_uint4(uint4(elements.size()));
-    for (const Element& element : elements) {
+    write_counted(message, elements, [&](const Element& element) {
         message.add_uint4(element.delay);
         message.add_str(element.contents);
-    }
+    });
 }
 
 Json::ValueHandle DialStringList::write_json() const
@@ -133,11 +193,7 @@ void DialStringList::read_json_value(const Json::ValueHandle& json)
 void FileSynchControlEx::format(std::ostream& out) const
 {
     for (const Element& element : elements) {
-        out << "{{";
-        write_text(out, element.source_pattern);
-        out << "} {";
-        write_text(out, element.dest_dir);
-        out << '}';
+        format_rule_head(out, element);
         if (element.force)
             out << " --force=true";
         if (element.max_files != no_file_limit)
@@ -151,38 +207,25 @@ void FileSynchControlEx::format(std::ostream& out) const
 bool FileSynchControlEx::read(Messaging::Message& message)
 {
     elements.clear();
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
-    for (uint4 i = 0; i < count; ++i) {
-        Element element;
-        if (!message.read_str(element.source_pattern) || !message.read_str(element.dest_dir) ||
-            !message.read_bool(element.force) || !message.read_uint4(element.max_files) ||
-            !message.read_bool(element.record_if_skipped))
-            return false;
-        elements.push_back(element);
-    }
-    return true;
+    return read_counted(message, elements, [&](Element& element) {
+        return read_rule_head(message, element) && message.read_uint4(element.max_files) &&
+               message.read_bool(element.record_if_skipped);
+    });
 }
 
 void FileSynchControlEx::write(Messaging::Message& message) const
 {
-    message.add_uint4(uint4(elements.size()));
-    for (const Element& element : elements) {
-        message.add_str(element.source_pattern);
-        message.add_str(element.dest_dir);
-        write_flag(message, element.force);
+    write_counted(message, elements, [&](const Element& element) {
+        write_rule_head(message, element);
         message.add_uint4(element.max_files);
         write_flag(message, element.record_if_skipped);
-    }
+    });
 }
 
 Json::ValueHandle FileSynchControlEx::write_json() const
 {
     return json_objects(elements, [](Json::Object& object, const Element& element) {
-        object.set_property("source_pattern", new_json_text(element.source_pattern));
-        object.set_property("dest_dir", new_json_text(element.dest_dir));
-        object.set_property("force", new_json_flag(element.force));
+        rule_head_json(object, element);
         object.set_property("max_files", new_json_number(element.max_files));
         object.set_property("record_if_skipped", new_json_flag(element.record_if_skipped));
     });
@@ -219,9 +262,7 @@ void FileSynchControlEx::read_json_value(const Json::ValueHandle& json)
     elements.clear();
     each_json_object(json, [this](const Json::Object& object) {
         Element element;
-        element.source_pattern = member_text(object, "source_pattern");
-        element.dest_dir = member_text(object, "dest_dir");
-        element.force = member_flag(object, "force");
+        read_rule_head_json(object, element);
         element.max_files = member_uint4(object, "max_files");
         element.record_if_skipped = member_flag(object, "record_if_skipped");
         elements.push_back(element);
@@ -233,47 +274,25 @@ void FileSynchControlEx::read_json_value(const Json::ValueHandle& json)
 void SettingFileSynchControl::format(std::ostream& out) const
 {
     for (const Element& element : elements) {
-        out << "{{";
-        write_text(out, element.source_pattern);
-        out << "} {";
-        write_text(out, element.dest_dir);
-        out << "} " << (element.force ? '1' : '0') << "}\n";
+        format_rule_head(out, element);
+        out << ' ' << (element.force ? '1' : '0') << "}\n";
     }
 }
 
 bool SettingFileSynchControl::read(Messaging::Message& message)
 {
     elements.clear();
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
-    for (uint4 i = 0; i < count; ++i) {
-        Element element;
-        if (!message.read_str(element.source_pattern) || !message.read_str(element.dest_dir) ||
-            !message.read_bool(element.force))
-            return false;
-        elements.push_back(element);
-    }
-    return true;
+    return read_counted(message, elements, [&](Element& element) { return read_rule_head(message, element); });
 }
 
 void SettingFileSynchControl::write(Messaging::Message& message) const
 {
-    message.add_uint4(uint4(elements.size()));
-    for (const Element& element : elements) {
-        message.add_str(element.source_pattern);
-        message.add_str(element.dest_dir);
-        write_flag(message, element.force);
-    }
+    write_counted(message, elements, [&](const Element& element) { write_rule_head(message, element); });
 }
 
 Json::ValueHandle SettingFileSynchControl::write_json() const
 {
-    return json_objects(elements, [](Json::Object& object, const Element& element) {
-        object.set_property("source_pattern", new_json_text(element.source_pattern));
-        object.set_property("dest_dir", new_json_text(element.dest_dir));
-        object.set_property("force", new_json_flag(element.force));
-    });
+    return json_objects(elements, [](Json::Object& object, const Element& element) { rule_head_json(object, element); });
 }
 
 void SettingFileSynchControl::parse_arguments(const std::vector<StrAsc>& arguments)
@@ -295,9 +314,7 @@ void SettingFileSynchControl::read_json_value(const Json::ValueHandle& json)
     elements.clear();
     each_json_object(json, [this](const Json::Object& object) {
         Element element;
-        element.source_pattern = member_text(object, "source_pattern");
-        element.dest_dir = member_text(object, "dest_dir");
-        element.force = member_flag(object, "force");
+        read_rule_head_json(object, element);
         elements.push_back(element);
     });
 }
@@ -470,27 +487,21 @@ void PooledTerminalServersSetting::format(std::ostream& out) const
 
 bool PooledTerminalServersSetting::read(Messaging::Message& message)
 {
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
     std::vector<Element> read;
-    for (uint4 i = 0; i < count; ++i) {
-        Element element;
-        if (!message.read_str(element.address) || !message.read_bool(element.use_rfc2217))
-            return false;
-        read.push_back(element);
-    }
+    if (!read_counted(message, read, [&](Element& element) {
+            return message.read_str(element.address) && message.read_bool(element.use_rfc2217);
+        }))
+        return false;
     elements = std::move(read);
     return true;
 }
 
 void PooledTerminalServersSetting::write(Messaging::Message& message) const
 {
-    message.add_uint4(uint4(elements.size()));
-    for (const Element& element : elements) {
+    write_counted(message, elements, [&](const Element& element) {
         message.add_str(element.address);
         write_flag(message, element.use_rfc2217);
-    }
+    });
 }
 
 Json::ValueHandle PooledTerminalServersSetting::write_json() const
@@ -548,25 +559,17 @@ void SettingInlocIds::format(std::ostream& out) const
 
 bool SettingInlocIds::read(Messaging::Message& message)
 {
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
-    for (uint4 i = 0; i < count; ++i) {
-        Element element;
-        if (!message.read_uint2(element.logger_id) || !message.read_wstr(element.field_name))
-            return false;
-        elements.push_back(element);
-    }
-    return true;
+    return read_counted(message, elements, [&](Element& element) {
+        return message.read_uint2(element.logger_id) && message.read_wstr(element.field_name);
+    });
 }
 
 void SettingInlocIds::write(Messaging::Message& message) const
 {
-    message.add_uint4(uint4(elements.size()));
-    for (const Element& element : elements) {
+    write_counted(message, elements, [&](const Element& element) {
         message.add_uint2(element.logger_id);
         message.add_wstr(element.field_name);
-    }
+    });
 }
 
 Json::ValueHandle SettingInlocIds::write_json() const
