@@ -20,7 +20,8 @@
 // map version or the map locked. The version sent must be the map's; a
 // server from interface version "1.3.1.31" also takes 0, meaning "any".
 // An outcome fault replaces the outcome and then changes nothing. A
-// command too short to read is rejected as unsupported.
+// command too short to read is rejected as unsupported. The devices of the
+// map are devices of the server: 114 opens sessions on them.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -64,6 +65,7 @@ public:
     // While locked, adds and deletes by clients are refused.
     void set_locked(bool locked) { is_locked = locked; }
 
+    bool contains(const StrUni& name) const { return find(name) != npos; }
     uint4 get_version() const { return version; }
     // The map in tree order.
     const std::vector<Device>& get_devices() const { return devices; }

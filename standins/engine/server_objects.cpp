@@ -65,6 +65,11 @@ void ServerObjects::attach_device(ServerCore& core, Link& link, ServerCore::Sess
         return;
     }
     const Device* device = find_device(name);
+    Device elsewhere;
+    if (device == nullptr && more_devices && more_devices(name)) {
+        elsewhere.name = name;
+        device = &elsewhere;
+    }
     ServerCore::Session* attached = nullptr;
     if (core.outcome(device != nullptr ? outcome_opened : 0) == outcome_opened && device != nullptr)
         attached = core.attach_session(link, number, session);

@@ -19,6 +19,7 @@
 #include "foundation/strings.h"
 #include "standins/engine/server_core.h"
 
+#include <functional>
 #include <vector>
 
 namespace Standin {
@@ -56,6 +57,9 @@ public:
 
     // Registers the commands above with the core (it must outlive neither).
     void install(ServerCore& core);
+    // Further devices, known elsewhere (the network map), that 114 attaches
+    // as devices without a value.
+    void set_more_devices(std::function<bool(const StrUni& name)> known) { more_devices = std::move(known); }
 
     const Device* find_device(const StrUni& name) const;
     const Broker* find_broker(const StrUni& name) const;
@@ -72,6 +76,7 @@ private:
 
     std::vector<Device> devices;
     std::vector<Broker> brokers;
+    std::function<bool(const StrUni&)> more_devices;
 };
 
 } // namespace Standin

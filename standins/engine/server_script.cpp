@@ -41,6 +41,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     map.install(core);
     queries.install(core);
     settings.install(core);
+    objects.set_more_devices([this](const StrUni& device) { return map.contains(device); });
 }
 
 std::string ServerScript::run(const std::string& line)

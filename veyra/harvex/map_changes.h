@@ -1,12 +1,184 @@
-// Changes to the server's network map.
+// Changes to the server's network map: a device added at a place named
+// relative to an existing device (DeviceAdder), and a device deleted with
+// everything below it (BranchDeleter). Both share a running client's log-on
+// and report once, with an outcome.
+//
+// Messages (numbers big-endian, wstr = uint4 count and UTF-16 units):
+//   106 to server   uint4 transaction, uint4 map version, wstr anchor name,
+//                   uint4 anchor code, uint4 device type, wstr device name
+//   107 from server uint4 transaction, uint4 server outcome
+//   112 to server   uint4 transaction, uint4 map version, wstr device name
+//   113 from server uint4 transaction, uint4 server outcome
+// Servers from interface version "1.3.1.31" take map version 0; older ones
+// check it against their map, so the command waits for the version of the
+// first map notice (104/105). An acknowledgement cut before its outcome is
+// failure 0.
 #pragma once
 
 #include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "veyra/harvex/network_mapper.h"
+#include "veyra/transaction.h"
+
+#include <ostream>
 
 namespace Veyra::Harvex {
 
 // Whether a server device-type code is a datalogger's: a path built to such
 // a device ends in "logger", to any other in "link_end".
 bool is_logger_device_type(uint4 device_type);
+
+class DeviceAdder;
+
+class DeviceAdderClient : public Tev::InstanceValidator {
+public:
+    enum outcome_type {
+        outcome_unknown = 0,
+        outcome_success = 1,
+        outcome_invalid_logon = 2,
+        outcome_session_failed = 3,
+        outcome_unsupported = 4,
+        outcome_security_blocked = 5,
+        outcome_invalid_device_name = 6,
+        outcome_invalid_location = 7,
+        outcome_unsupported_device_type = 8,
+        outcome_network_locked = 9,
+    };
+    virtual void on_complete(DeviceAdder* adder, uint4 outcome) = 0;
+};
+
+// The client's outcome of a base failure for both operations: 1 to 4 become
+// 2 to 5, anything else 0.
+uint4 map_change_failure(uint4 client_base_failure);
+
+class DeviceAdder : public Transaction<ClientBase, DeviceAdderClient>, public NetworkMapperClient {
+public:
+    class event_complete : public Tev::Event {
+    public:
+        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::event_complete");
+        event_complete(DeviceAdder* adder, DeviceAdderClient* client, uint4 outcome)
+            : Event(event_id, adder), client(client), outcome(outcome)
+        {
+        }
+        DeviceAdderClient* const client;
+        const uint4 outcome;
+    };
+
+    // Anchor codes the system's callers use.
+    static constexpr uint4 anchor_none = 0;    // with an empty anchor name: a new root
+    static constexpr uint4 anchor_child = 1;   // the last child of the anchor
+
+    DeviceAdder() = default;
+    ~DeviceAdder() override;
+
+    // Each only in standby, else exc_invalid_state.
+    void set_device_type(uint4 type);
+    void set_device_name(const StrUni& name);
+    void set_anchor_name(const StrUni& name);
+    void set_anchor_code(uint4 code);
+    uint4 get_device_type() const { return device_type; }
+    const StrUni& get_device_name() const { return device_name; }
+    const StrUni& get_anchor_name() const { return anchor_name; }
+    uint4 get_anchor_code() const { return anchor_code; }
+
+    // Throws exc_invalid_state outside standby, std::invalid_argument
+    // "Invalid client pointer specified" unless the client is live.
+    void start(DeviceAdderClient* client, ClientBase* other_client);
+    void finish() override;
+
+    static void format_outcome(std::ostream& out, uint4 outcome);
+    // Hands the section's English texts over (programs call it at start-up;
+    // idempotent).
+    static void supply_texts();
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    // The map notices of its own mapper, on servers that check the version.
+    void on_failure(NetworkMapper* mapper, uint4 failure) override;
+    void on_notify(NetworkMapper* mapper, uint4 version, uint4 second_value, bool first, uint4 count) override;
+
+protected:
+    void on_clientbase_ready() override;
+    void on_clientbase_failure(uint4 code) override;
+
+private:
+    void send_add(uint4 map_version);
+    void post_complete(uint4 outcome);
+
+    uint4 device_type = 0;
+    StrUni device_name;
+    StrUni anchor_name;
+    uint4 anchor_code = anchor_none;
+    Tev::SharedPtr<NetworkMapper> mapper;
+    bool command_sent = false;
+};
+
+class BranchDeleter;
+
+class BranchDeleterClient : public Tev::InstanceValidator {
+public:
+    enum outcome_type {
+        outcome_unknown = 0,
+        outcome_success = 1,
+        outcome_invalid_logon = 2,
+        outcome_session_failed = 3,
+        outcome_unsupported = 4,
+        outcome_security_blocked = 5,
+        outcome_invalid_device_name = 6,   // server outcomes 102 and 103
+        outcome_server_104 = 7,
+        outcome_server_105 = 8,
+    };
+    virtual void on_complete(BranchDeleter* deleter, uint4 outcome) = 0;
+};
+
+namespace BranchDeleterHelpers {
+
+class event_complete : public Tev::Event {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::BranchDeleter::event_complete");
+    event_complete(BranchDeleter* deleter, BranchDeleterClient* client, uint4 outcome);
+    BranchDeleterClient* const client;
+    const uint4 outcome;
+};
+
+} // namespace BranchDeleterHelpers
+
+class BranchDeleter : public Transaction<ClientBase, BranchDeleterClient> {
+public:
+    enum deleter_state_type {
+        deleter_standby = 0,
+        deleter_starting = 1,
+        deleter_awaiting_version = 2,   // 104 sent, waiting for the first notice
+        deleter_sent = 3,               // 112 sent
+    };
+
+    BranchDeleter() = default;
+    ~BranchDeleter() override;
+
+    // Only in standby, else exc_invalid_state.
+    void set_device_name(const StrUni& name);
+    const StrUni& get_device_name() const { return device_name; }
+
+    // Throws exc_invalid_state outside standby, std::invalid_argument
+    // "Invalid client pointer specified" unless the client is live.
+    void start(BranchDeleterClient* client, ClientBase* other_client);
+    void finish() override;
+
+    void on_message(Router* router, Message& message) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+protected:
+    void on_clientbase_ready() override;
+    void on_clientbase_failure(uint4 code) override;
+    void on_clientbase_session_failure() override;
+
+private:
+    void send_delete(uint4 map_version);
+    void post_complete(uint4 outcome);
+
+    StrUni device_name;
+};
 
 } // namespace Veyra::Harvex

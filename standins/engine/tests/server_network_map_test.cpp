@@ -207,3 +207,15 @@ TEST(ServerNetworkMap, CommandsCutShortAreRejected)
         EXPECT_EQ(server.show(), "ok 2 north/1/0");
     }
 }
+
+TEST(ServerNetworkMap, DevicesOfTheMapTakeDeviceSessions)
+{
+    MapServer server;
+    deliver(server.core, server.link, make(1, 106, add_body(0, u"", 0, 9, u"logger")));
+    deliver(server.core, server.link, make(1, 114, wide_hex(u"LOGGER") + u4(2)));
+    EXPECT_EQ(server.core.sessions_of(server.link), (std::vector<uint4>{1, 2}));
+    server.link.sent.clear();
+    server.run({"map delete logger"});
+    deliver(server.core, server.link, make(1, 114, wide_hex(u"logger") + u4(3)));
+    EXPECT_EQ(server.link.lines(), std::vector<std::string>{"3 3 00000001"}) << "no such device any more";
+}

@@ -1,9 +1,108 @@
-// The device adder and the device-type test that names a path's end.
+// The device adder and the branch deleter against the stand-in server, over
+// TCP and in process, on both sides of the map-version gate; the path a
+// program builds to its device; and the device-type test that names the
+// path's end.
 #include "veyra/harvex/map_changes.h"
+
+#include "veyra/tests/support/transaction_test.h"
 
 #include <gtest/gtest.h>
 
-using Veyra::Harvex::is_logger_device_type;
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Veyra::Harvex;
+using Veyra::ClientBase;
+using Veyra::Testing::Heard;
+using Veyra::Testing::RecordingClient;
+using Veyra::Testing::ServerSetup;
+using Veyra::Testing::u4_hex;
+using Veyra::Testing::wide_hex;
+
+namespace {
+
+class AddListener : public DeviceAdderClient, public Heard {
+public:
+    void on_complete(DeviceAdder*, uint4 outcome) override { add("added " + std::to_string(outcome)); }
+};
+
+class DeleteListener : public BranchDeleterClient, public Heard {
+public:
+    void on_complete(BranchDeleter*, uint4 outcome) override { add("deleted " + std::to_string(outcome)); }
+};
+
+// Collects the roots of the map from its first notice.
+class RootsListener : public NetworkMapperClient, public Heard {
+public:
+    void on_failure(NetworkMapper*, uint4 failure) override { this->failure(failure); }
+    void on_notify(NetworkMapper*, uint4, uint4, bool, uint4 count) override
+    {
+        if (count == 0)
+            add("map");
+    }
+    void on_device(NetworkMapper*, uint4, uint4, const StrUni& name, uint4 level, bool last) override
+    {
+        if (level == 0)
+            roots.push_back(name);
+        if (last)
+            add("map");
+    }
+    std::vector<StrUni> roots;
+};
+
+std::string outcome_text(uint4 outcome)
+{
+    std::ostringstream out;
+    DeviceAdder::format_outcome(out, outcome);
+    return out.str();
+}
+
+class MapChanges : public Veyra::Testing::TransactionTest {
+protected:
+    void SetUp() override { start_at("1.3.14.2"); }
+
+    void start_at(const char* version)
+    {
+        ServerSetup setup;
+        setup.interface_version = version;
+        start_owner(setup);
+        // north(1) { radio(2) } south(3): map version 4
+        script({"map add north 1", "map add radio 3 north", "map add south 2"});
+    }
+
+    std::string map() { return front->command("map show"); }
+
+    uint4 add(const char16_t* name, uint4 type, const char16_t* anchor, uint4 code)
+    {
+        AddListener listener;
+        DeviceAdder adder;
+        adder.set_device_name(name);
+        adder.set_device_type(type);
+        adder.set_anchor_name(anchor);
+        adder.set_anchor_code(code);
+        adder.start(&listener, &owner);
+        if (!await_events(listener.events, 1))
+            return 1000;
+        return std::stoul(listener.events.at(0).substr(6));
+    }
+
+    uint4 remove(const StrUni& name)
+    {
+        DeleteListener listener;
+        BranchDeleter deleter;
+        deleter.set_device_name(name);
+        deleter.start(&listener, &owner);
+        if (!await_events(listener.events, 1))
+            return 1000;
+        return std::stoul(listener.events.at(0).substr(8));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Fronts, MapChanges, ::testing::Values("tcp", "in_process"), Veyra::Testing::front_name);
+
+} // namespace
 
 TEST(LoggerDeviceTypes, EveryRunAndItsNeighbours)
 {
@@ -18,4 +117,218 @@ TEST(LoggerDeviceTypes, EveryRunAndItsNeighbours)
     for (uint4 type = 0; type < 100; ++type)
         count += is_logger_device_type(type) ? 1 : 0;
     EXPECT_EQ(count, 8 + 1 + 5 + 5 + 5 + 1 + 5 + 5);
+}
+
+TEST_P(MapChanges, CommandsWaitForTheMapVersionOnlyOnOlderServers)
+{
+    struct Row {
+        const char* version;
+        bool advised;   // the map version read from a notice first
+    } rows[] = {
+        {"1.3.14.2", false},
+        {"1.3.1.31", false},
+        {"1.3.1.30", true},
+        {"1.3", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        start_at(row.version);
+        std::size_t before = log().size();
+        EXPECT_EQ(add(u"mast", 5, u"north", DeviceAdder::anchor_child), 1u);
+        std::string version = u4_hex(row.advised ? 4 : 0);
+        EXPECT_EQ(await_bodies("in", 106, before),
+                  std::vector<std::string>{u4_hex(1) + version + wide_hex(u"north") + u4_hex(1) + u4_hex(5) +
+                                           wide_hex(u"mast")});
+        EXPECT_EQ(bodies("in", 104, before).size(), row.advised ? 1u : 0u);
+        before = log().size();
+        EXPECT_EQ(remove(u"radio"), 1u);
+        version = u4_hex(row.advised ? 5 : 0);
+        EXPECT_EQ(await_bodies("in", 112, before), std::vector<std::string>{u4_hex(1) + version + wide_hex(u"radio")});
+        EXPECT_EQ(bodies("in", 104, before).size(), row.advised ? 1u : 0u);
+        EXPECT_EQ(map(), "ok 6 north/1/0 mast/5/1 south/2/0");
+    }
+}
+
+TEST_P(MapChanges, AdderOutcomes)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> script;
+        uint4 outcome;
+        std::string text;
+    } rows[] = {
+        {"added", {}, 1, "success"},
+        {"a name in use", {"fault 106 outcome 102"}, 6, "an invalid device name was specified"},
+        {"server outcome 103", {"fault 106 outcome 103"}, 0, "An unrecognized failure has occurred"},
+        {"no such place", {"fault 106 outcome 108"}, 7, "the new device could not be added at the specified location"},
+        {"a type unknown", {"fault 106 outcome 109"}, 8, "the specified device type is not supported by the server"},
+        {"locked", {"map lock on"}, 9, "the network map is locked by another client"},
+        {"an unlisted outcome", {"fault 106 outcome 55"}, 0, "An unrecognized failure has occurred"},
+        {"an answer cut before its outcome", {"fault 106 truncate 4"}, 0, "An unrecognized failure has occurred"},
+        {"unsupported", {"fault 106 reject 1"}, 4, "Attempted to use an unsupported transaction"},
+        {"no access", {"fault 106 reject 4"}, 5, "The Harvex account does not have enough access"},
+        {"session lost", {"fault 106 close 2"}, 3, "Communication with the server has been lost"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_at("1.3.14.2");
+        script(row.script);
+        EXPECT_EQ(add(u"mast", 5, u"", DeviceAdder::anchor_none), row.outcome);
+        EXPECT_EQ(outcome_text(row.outcome), row.text);
+        // An answer cut short still follows a change the server made.
+        bool changed = row.outcome == 1 || row.script[0] == "fault 106 truncate 4";
+        EXPECT_EQ(map().find("mast") != std::string::npos, changed) << map();
+    }
+    // The server's own refusals, as the stand-in gives them.
+    start_at("1.3.14.2");
+    EXPECT_EQ(add(u"NORTH", 5, u"", 0), 6u);
+    EXPECT_EQ(add(u"mast", 5, u"nowhere", 1), 7u);
+    EXPECT_EQ(add(u"mast", 0, u"", 0), 8u);
+    EXPECT_EQ(outcome_text(2), "Invalid logon information supplied to the server");
+}
+
+TEST_P(MapChanges, DeleterOutcomes)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> script;
+        const char16_t* name;
+        uint4 outcome;
+    } rows[] = {
+        {"deleted", {}, u"north", 1},
+        {"server outcome 102", {"fault 112 outcome 102"}, u"north", 6},
+        {"server outcome 103", {"fault 112 outcome 103"}, u"north", 6},
+        {"no such device", {}, u"nowhere", 7},
+        {"locked", {"map lock on"}, u"north", 8},
+        {"an unlisted outcome", {"fault 112 outcome 110"}, u"north", 0},
+        {"an answer cut before its outcome", {"fault 112 truncate 7"}, u"north", 0},
+        {"unsupported", {"fault 112 reject 1"}, u"north", 4},
+        {"no access", {"fault 112 reject 4"}, u"north", 5},
+        {"session lost", {"fault 112 close 2"}, u"north", 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_at("1.3.14.2");
+        script(row.script);
+        EXPECT_EQ(remove(row.name), row.outcome);
+        bool changed = row.outcome == 1 || (!row.script.empty() && row.script[0] == "fault 112 truncate 7");
+        EXPECT_EQ(map() == "ok 5 south/2/0", changed) << map();
+    }
+    // On an older server, a notice cut before its version ends the delete.
+    start_at("1.3.1.30");
+    script({"fault 104 truncate 2"});
+    std::size_t before = log().size();
+    EXPECT_EQ(remove(u"north"), 0u);
+    EXPECT_EQ(await_bodies("in", 104, before).size(), 1u);
+    EXPECT_TRUE(bodies("in", 112, before).empty());
+    EXPECT_EQ(map(), "ok 4 north/1/0 radio/3/1 south/2/0");
+}
+
+TEST_P(MapChanges, AdderOnAnOlderServerSendsOneCommandWhateverTheMapDoes)
+{
+    start_at("1.3.1.30");
+    script({"fault 106 delay 300"});
+    AddListener listener;
+    DeviceAdder adder;
+    adder.set_device_name(u"mast");
+    adder.set_device_type(5);
+    std::size_t before = log().size();
+    adder.start(&listener, &owner);
+    ASSERT_EQ(await_bodies("in", 106, before).size(), 1u);
+    // The map changes while the add waits for its answer: its mapper hears it.
+    script({"map add east 4", "map delete east"});
+    ASSERT_TRUE(await_events(listener.events, 1));
+    EXPECT_EQ(listener.events, std::vector<std::string>{"added 1"});
+    EXPECT_EQ(bodies("in", 106, before).size(), 1u);
+    EXPECT_EQ(map(), "ok 7 north/1/0 radio/3/1 south/2/0 mast/5/0");
+    EXPECT_EQ(adder.get_transaction_state(), 0u);
+}
+
+TEST_P(MapChanges, StartsStateAndClientsThatGoAway)
+{
+    AddListener listener;
+    DeviceAdder adder;
+    try {
+        adder.start(nullptr, &owner);
+        FAIL() << "a missing client is refused";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Invalid client pointer specified");
+    }
+    DeleteListener delete_listener;
+    BranchDeleter deleter;
+    EXPECT_THROW(deleter.start(nullptr, &owner), std::invalid_argument);
+    // A start the base refuses leaves the operations ready to start again.
+    RecordingClient idle;
+    EXPECT_THROW(adder.start(&listener, &idle), std::invalid_argument);
+    EXPECT_THROW(deleter.start(&delete_listener, &idle), std::invalid_argument);
+    EXPECT_EQ(adder.get_transaction_state(), 0u);
+    EXPECT_EQ(deleter.get_transaction_state(), 0u);
+
+    script({"fault 106 delay 300", "fault 112 delay 300"});
+    adder.set_device_name(u"mast");
+    adder.set_device_type(5);
+    adder.start(&listener, &owner);
+    EXPECT_THROW(adder.start(&listener, &owner), ClientBase::exc_invalid_state);
+    EXPECT_THROW(adder.set_device_name(u"x"), ClientBase::exc_invalid_state);
+    EXPECT_THROW(adder.set_device_type(1), ClientBase::exc_invalid_state);
+    EXPECT_THROW(adder.set_anchor_name(u"x"), ClientBase::exc_invalid_state);
+    EXPECT_THROW(adder.set_anchor_code(1), ClientBase::exc_invalid_state);
+    deleter.set_device_name(u"south");
+    deleter.start(&delete_listener, &owner);
+    EXPECT_THROW(deleter.set_device_name(u"x"), ClientBase::exc_invalid_state);
+    ASSERT_TRUE(await_events(listener.events, 1));
+    ASSERT_TRUE(await_events(delete_listener.events, 1));
+    EXPECT_EQ(listener.events, std::vector<std::string>{"added 1"});
+    EXPECT_EQ(delete_listener.events, std::vector<std::string>{"deleted 1"});
+
+    // After its outcome, the same adder starts again with new properties.
+    adder.set_device_name(u"logger");
+    adder.set_anchor_name(u"mast");
+    adder.set_anchor_code(DeviceAdder::anchor_child);
+    adder.start(&listener, &owner);
+    ASSERT_TRUE(await_events(listener.events, 2));
+    EXPECT_EQ(listener.events.back(), "added 1");
+    EXPECT_EQ(map(), "ok 7 north/1/0 radio/3/1 mast/5/0 logger/5/1");
+
+    // Clients that go before the answer hear nothing; the operations return
+    // to standby all the same.
+    std::size_t before = log().size();
+    auto gone_adder = std::make_unique<AddListener>();
+    auto gone_deleter = std::make_unique<DeleteListener>();
+    adder.set_device_name(u"later");
+    adder.start(gone_adder.get(), &owner);
+    deleter.set_device_name(u"logger");
+    deleter.start(gone_deleter.get(), &owner);
+    gone_adder.reset();
+    gone_deleter.reset();
+    ASSERT_EQ(await_bodies("out", 107, before).size(), 1u);
+    ASSERT_EQ(await_bodies("out", 113, before).size(), 1u);
+    ASSERT_TRUE(poll_until(
+        [&] { return adder.get_transaction_state() == 0 && deleter.get_transaction_state() == 0; }, 30000));
+    EXPECT_EQ(map(), "ok 9 north/1/0 radio/3/1 mast/5/0 later/5/1");
+}
+
+TEST_P(MapChanges, AThreeHopPathAfterTheRootBranchesAreDeleted)
+{
+    for (const char* version : {"1.3.14.2", "1.3.1.30"}) {
+        SCOPED_TRACE(version);
+        start_at(version);
+        // What a program does before it talks to a device through a path:
+        // learn the roots, delete each branch, then add one device a hop.
+        RootsListener roots;
+        NetworkMapper mapper;
+        mapper.start(&roots, &owner);
+        ASSERT_TRUE(await_events(roots.events, 1));
+        mapper.finish();
+        ASSERT_EQ(roots.roots.size(), 2u);
+        for (const StrUni& root : roots.roots)
+            ASSERT_EQ(remove(root), 1u);
+        EXPECT_EQ(map(), "ok 6");
+        const uint4 logger_type = 6;
+        ASSERT_TRUE(is_logger_device_type(logger_type));
+        ASSERT_EQ(add(u"path_1", 12, u"", DeviceAdder::anchor_none), 1u);
+        ASSERT_EQ(add(u"path_2", 13, u"path_1", DeviceAdder::anchor_child), 1u);
+        ASSERT_EQ(add(u"logger", logger_type, u"path_2", DeviceAdder::anchor_child), 1u);
+        EXPECT_EQ(map(), "ok 9 path_1/12/0 path_2/13/1 logger/6/2");
+    }
 }
