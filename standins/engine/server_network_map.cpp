@@ -187,6 +187,19 @@ void ServerNetworkMap::advise(ServerCore& core, Link& link, ServerCore::Session&
     send_map(core, link, session.number);
 }
 
+bool ServerNetworkMap::answer(ServerCore& core, Link& link, uint4 session, uint4 type, uint4 transaction,
+                              uint4 natural)
+{
+    Message acknowledgement(session, type);
+    uint4 outcome = core.outcome(natural);
+    // The answer goes before the map it changes, as a server acknowledges a
+    // command before it reports its effects.
+    acknowledgement.add_uint4(transaction);
+    acknowledgement.add_uint4(outcome);
+    core.send(link, acknowledgement);
+    return natural == Outcome::done && outcome == Outcome::done;
+}
+
 void ServerNetworkMap::add_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
 {
     uint4 transaction = 0;
@@ -211,14 +224,7 @@ void ServerNetworkMap::add_device(ServerCore& core, Link& link, ServerCore::Sess
         natural = Outcome::bad_place;
     else if (type == 0)
         natural = Outcome::bad_type;
-    uint4 outcome = core.outcome(natural);
-    // The answer goes before the map it changes, as a server acknowledges
-    // a command before it reports its effects.
-    Message answer(session.number, MessageType::add_map_device_ack);
-    answer.add_uint4(transaction);
-    answer.add_uint4(outcome);
-    core.send(link, answer);
-    if (natural == Outcome::done && outcome == Outcome::done)
+    if (answer(core, link, session.number, MessageType::add_map_device_ack, transaction, natural))
         add(core, name, type, anchor_code == 1 ? anchor : StrUni());
 }
 
@@ -238,12 +244,7 @@ void ServerNetworkMap::delete_branch(ServerCore& core, Link& link, ServerCore::S
         natural = Outcome::bad_name;
     else if (find(name) == npos)
         natural = Outcome::no_device;
-    uint4 outcome = core.outcome(natural);
-    Message answer(session.number, MessageType::delete_map_branch_ack);
-    answer.add_uint4(transaction);
-    answer.add_uint4(outcome);
-    core.send(link, answer);
-    if (natural == Outcome::done && outcome == Outcome::done)
+    if (answer(core, link, session.number, MessageType::delete_map_branch_ack, transaction, natural))
         remove_branch(core, name);
 }
 

@@ -83,6 +83,9 @@ private:
     void advise(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void add_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void delete_branch(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    // Sends the acknowledgement of a change with the outcome (a fault's when
+    // one is set); whether the change is to be made.
+    bool answer(ServerCore& core, Link& link, uint4 session, uint4 type, uint4 transaction, uint4 natural);
     // Whether a client's map version may change the map.
     bool version_fits(const ServerCore& core, uint4 client_version) const;
 

@@ -9,8 +9,6 @@ namespace Veyra::Harvex {
 namespace {
 
 namespace Type {
-constexpr uint4 advise_map = 104;
-constexpr uint4 map_notice = 105;
 constexpr uint4 add_device = 106;
 constexpr uint4 add_device_ack = 107;
 constexpr uint4 delete_branch = 112;
@@ -105,13 +103,6 @@ void DeviceAdder::set_anchor_code(uint4 code)
     anchor_code = code;
 }
 
-void DeviceAdder::start(DeviceAdderClient* new_client, ClientBase* other_client)
-{
-    check_start(new_client, "Invalid client pointer specified");
-    command_sent = false;
-    begin_transaction(new_client, [&] { ClientBase::start(other_client); });
-}
-
 void DeviceAdder::finish()
 {
     // The mapper goes with its last holder, which finishes it.
@@ -122,6 +113,7 @@ void DeviceAdder::finish()
 void DeviceAdder::on_clientbase_ready()
 {
     transaction_state = tran_sent;
+    command_sent = false;
     if (server_from(unversioned_changes)) {
         send_add(0);
         return;
@@ -160,11 +152,6 @@ void DeviceAdder::send_add(uint4 map_version)
     send_message(command);
 }
 
-void DeviceAdder::on_clientbase_failure(uint4 code)
-{
-    post_complete(map_change_failure(code));
-}
-
 void DeviceAdder::on_message(Router* router, Message& message)
 {
     if (message.get_message_type() != Type::add_device_ack || transaction_state != tran_sent) {
@@ -173,20 +160,6 @@ void DeviceAdder::on_message(Router* router, Message& message)
     }
     static const uint4 outcomes[][2] = {{0, 1}, {102, 6}, {108, 7}, {109, 8}, {110, 9}};
     post_complete(acknowledged(message, outcomes));
-}
-
-void DeviceAdder::post_complete(uint4 outcome)
-{
-    DeviceAdderClient* to = client;
-    finish();
-    post_quietly(new event_complete(this, to, outcome));
-}
-
-void DeviceAdder::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* complete = dynamic_cast<event_complete*>(event.get_rep());
-    if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<DeviceAdderClient>(complete->client))
-        complete->client->on_complete(this, complete->outcome);
 }
 
 void DeviceAdder::supply_texts()
@@ -212,12 +185,6 @@ void DeviceAdder::format_outcome(std::ostream& out, uint4 outcome)
 
 // ---------------------------------------------------------------- branch deleter
 
-BranchDeleterHelpers::event_complete::event_complete(BranchDeleter* deleter, BranchDeleterClient* client,
-                                                     uint4 outcome)
-    : Event(event_id, deleter), client(client), outcome(outcome)
-{
-}
-
 BranchDeleter::~BranchDeleter()
 {
     BranchDeleter::finish();
@@ -229,31 +196,15 @@ void BranchDeleter::set_device_name(const StrUni& name)
     device_name = name;
 }
 
-void BranchDeleter::start(BranchDeleterClient* new_client, ClientBase* other_client)
-{
-    check_start(new_client, "Invalid client pointer specified");
-    begin_transaction(new_client, [&] { ClientBase::start(other_client); });
-}
-
-void BranchDeleter::finish()
-{
-    Transaction::finish();
-}
-
 void BranchDeleter::on_clientbase_ready()
 {
     if (server_from(unversioned_changes)) {
         send_delete(0);
         return;
     }
-    Message advise(get_session_no(), Type::advise_map);
+    Message advise(get_session_no(), NetworkMapper::advise_type);
     transaction_state = deleter_awaiting_version;
     send_message(advise);
-}
-
-void BranchDeleter::on_clientbase_failure(uint4 code)
-{
-    post_complete(map_change_failure(code));
 }
 
 void BranchDeleter::on_clientbase_session_failure()
@@ -274,13 +225,13 @@ void BranchDeleter::send_delete(uint4 map_version)
 void BranchDeleter::on_message(Router* router, Message& message)
 {
     uint4 type = message.get_message_type();
-    if (type == Type::map_notice && transaction_state == deleter_awaiting_version) {
+    if (type == NetworkMapper::notice_type && transaction_state == deleter_awaiting_version) {
         uint4 version = 0;
         if (message.read_uint4(version))
             send_delete(version);
         else
             post_complete(BranchDeleterClient::outcome_unknown);
-    } else if (type == Type::map_notice && transaction_state == deleter_sent) {
+    } else if (type == NetworkMapper::notice_type && transaction_state == deleter_sent) {
         // Later notices of the advise the version was read from.
     } else if (type == Type::delete_branch_ack &&
                (transaction_state == deleter_awaiting_version || transaction_state == deleter_sent)) {
@@ -289,20 +240,6 @@ void BranchDeleter::on_message(Router* router, Message& message)
     } else {
         Transaction::on_message(router, message);
     }
-}
-
-void BranchDeleter::post_complete(uint4 outcome)
-{
-    BranchDeleterClient* to = client;
-    finish();
-    post_quietly(new BranchDeleterHelpers::event_complete(this, to, outcome));
-}
-
-void BranchDeleter::receive(Tev::SharedPtr<Tev::Event>& event)
-{
-    auto* complete = dynamic_cast<BranchDeleterHelpers::event_complete*>(event.get_rep());
-    if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<BranchDeleterClient>(complete->client))
-        complete->client->on_complete(this, complete->outcome);
 }
 
 } // namespace Veyra::Harvex

@@ -52,19 +52,53 @@ public:
 // 2 to 5, anything else 0.
 uint4 map_change_failure(uint4 client_base_failure);
 
-class DeviceAdder : public Transaction<ClientBase, DeviceAdderClient>, public NetworkMapperClient {
+// What the adder and the deleter share: the start on a running client's
+// log-on, and one outcome, known once, posted in an event that carries the
+// client it was for (the operation has finished by then, so the client may
+// start it again from its callback).
+template <typename Operation, typename Client, uint4 complete_id>
+class MapChange : public Transaction<ClientBase, Client> {
 public:
     class event_complete : public Tev::Event {
     public:
-        static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::event_complete");
-        event_complete(DeviceAdder* adder, DeviceAdderClient* client, uint4 outcome)
-            : Event(event_id, adder), client(client), outcome(outcome)
+        static constexpr uint4 event_id = complete_id;
+        event_complete(Operation* operation, Client* client, uint4 outcome)
+            : Event(event_id, operation), client(client), outcome(outcome)
         {
         }
-        DeviceAdderClient* const client;
+        Client* const client;
         const uint4 outcome;
     };
 
+    // Throws exc_invalid_state outside standby, std::invalid_argument
+    // "Invalid client pointer specified" unless the client is live.
+    void start(Client* new_client, ClientBase* other_client)
+    {
+        this->check_start(new_client, "Invalid client pointer specified");
+        this->begin_transaction(new_client, [&] { ClientBase::start(other_client); });
+    }
+
+    void receive(Tev::SharedPtr<Tev::Event>& event) override
+    {
+        auto* complete = dynamic_cast<event_complete*>(event.get_rep());
+        if (complete != nullptr && Tev::InstanceValidator::is_valid_instance<Client>(complete->client))
+            complete->client->on_complete(static_cast<Operation*>(this), complete->outcome);
+    }
+
+protected:
+    void post_complete(uint4 outcome)
+    {
+        Client* to = this->client;
+        this->finish();
+        post_quietly(new event_complete(static_cast<Operation*>(this), to, outcome));
+    }
+    void on_clientbase_failure(uint4 code) override { post_complete(map_change_failure(code)); }
+};
+
+class DeviceAdder
+    : public MapChange<DeviceAdder, DeviceAdderClient, Tev::Event::register_type("Veyra::Harvex::event_complete")>,
+      public NetworkMapperClient {
+public:
     // Anchor codes the system's callers use.
     static constexpr uint4 anchor_none = 0;    // with an empty anchor name: a new root
     static constexpr uint4 anchor_child = 1;   // the last child of the anchor
@@ -82,9 +116,6 @@ public:
     const StrUni& get_anchor_name() const { return anchor_name; }
     uint4 get_anchor_code() const { return anchor_code; }
 
-    // Throws exc_invalid_state outside standby, std::invalid_argument
-    // "Invalid client pointer specified" unless the client is live.
-    void start(DeviceAdderClient* client, ClientBase* other_client);
     void finish() override;
 
     static void format_outcome(std::ostream& out, uint4 outcome);
@@ -93,7 +124,6 @@ public:
     static void supply_texts();
 
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
     // The map notices of its own mapper, on servers that check the version.
     void on_failure(NetworkMapper* mapper, uint4 failure) override;
@@ -101,11 +131,9 @@ public:
 
 protected:
     void on_clientbase_ready() override;
-    void on_clientbase_failure(uint4 code) override;
 
 private:
     void send_add(uint4 map_version);
-    void post_complete(uint4 outcome);
 
     uint4 device_type = 0;
     StrUni device_name;
@@ -133,19 +161,8 @@ public:
     virtual void on_complete(BranchDeleter* deleter, uint4 outcome) = 0;
 };
 
-namespace BranchDeleterHelpers {
-
-class event_complete : public Tev::Event {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Harvex::BranchDeleter::event_complete");
-    event_complete(BranchDeleter* deleter, BranchDeleterClient* client, uint4 outcome);
-    BranchDeleterClient* const client;
-    const uint4 outcome;
-};
-
-} // namespace BranchDeleterHelpers
-
-class BranchDeleter : public Transaction<ClientBase, BranchDeleterClient> {
+class BranchDeleter : public MapChange<BranchDeleter, BranchDeleterClient,
+                                       Tev::Event::register_type("Veyra::Harvex::BranchDeleter::event_complete")> {
 public:
     enum deleter_state_type {
         deleter_standby = 0,
@@ -161,24 +178,20 @@ public:
     void set_device_name(const StrUni& name);
     const StrUni& get_device_name() const { return device_name; }
 
-    // Throws exc_invalid_state outside standby, std::invalid_argument
-    // "Invalid client pointer specified" unless the client is live.
-    void start(BranchDeleterClient* client, ClientBase* other_client);
-    void finish() override;
-
     void on_message(Router* router, Message& message) override;
-    void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
 protected:
     void on_clientbase_ready() override;
-    void on_clientbase_failure(uint4 code) override;
     void on_clientbase_session_failure() override;
 
 private:
     void send_delete(uint4 map_version);
-    void post_complete(uint4 outcome);
 
     StrUni device_name;
 };
+
+namespace BranchDeleterHelpers {
+using event_complete = BranchDeleter::event_complete;
+} // namespace BranchDeleterHelpers
 
 } // namespace Veyra::Harvex

@@ -6,18 +6,6 @@ namespace Veyra::Harvex {
 
 namespace {
 
-namespace Type {
-constexpr uint4 advise_map = 104;
-constexpr uint4 map_notice = 105;
-} // namespace Type
-
-// The failure a mapper reports for a client-base failure: the base's own
-// codes, 0 for any other.
-uint4 mapper_failure(uint4 code)
-{
-    return code <= ClientBase::failure_plain_logon_refused ? code : uint4(ClientBase::failure_unknown);
-}
-
 // Whether two names differ in more than letter case.
 bool names_differ(const StrUni& a, const StrUni& b)
 {
@@ -48,49 +36,23 @@ bool MapNotice::read(Tev::Messaging::Message& message)
 
 NetworkMapper::~NetworkMapper()
 {
-    NetworkMapper::finish();
+    finish();
 }
 
 void NetworkMapper::start(NetworkMapperClient* new_client, Tev::SharedPtr<Router> router)
 {
-    check_start(new_client);
-    ++run;
-    begin_transaction(new_client, [&] { ClientBase::start(router); });
+    start_run(new_client, "Invalid client pointer", [&] { ClientBase::start(router); });
 }
 
 void NetworkMapper::start(NetworkMapperClient* new_client, ClientBase* other_client)
 {
-    check_start(new_client);
-    ++run;
-    begin_transaction(new_client, [&] { ClientBase::start(other_client); });
-}
-
-void NetworkMapper::finish()
-{
-    Transaction::finish();
+    start_run(new_client, "Invalid client pointer", [&] { ClientBase::start(other_client); });
 }
 
 void NetworkMapper::format_failure(std::ostream& out, uint4 failure)
 {
     if (failure <= failure_plain_logon_refused)
         ClientBase::format_failure(out, failure);
-}
-
-void NetworkMapper::on_clientbase_ready()
-{
-    Message advise(get_session_no(), Type::advise_map);
-    transaction_state = map_advised;
-    send_message(advise);
-}
-
-void NetworkMapper::on_clientbase_failure(uint4 code)
-{
-    post_failure(mapper_failure(code));
-}
-
-void NetworkMapper::on_clientbase_session_failure()
-{
-    post_failure(failure_session_broken);
 }
 
 void NetworkMapper::on_snapshot_restored()
@@ -102,7 +64,7 @@ void NetworkMapper::on_snapshot_restored()
 void NetworkMapper::on_message(Router* router, Message& message)
 {
     bool advising = transaction_state == map_advised || transaction_state == map_notified;
-    if (message.get_message_type() != Type::map_notice || !advising) {
+    if (message.get_message_type() != notice_type || !advising) {
         Transaction::on_message(router, message);
         return;
     }
@@ -170,19 +132,12 @@ void NetworkMapper::receive(Tev::SharedPtr<Tev::Event>& event)
 
 DeviceMapper::~DeviceMapper()
 {
-    DeviceMapper::finish();
+    finish();
 }
 
 void DeviceMapper::start(DeviceMapperClient* new_client, ClientBase* other_client)
 {
-    check_start(new_client, "Invalid client pointer specified");
-    ++run;
-    begin_transaction(new_client, [&] { ClientBase::start(other_client); });
-}
-
-void DeviceMapper::finish()
-{
-    Transaction::finish();
+    start_run(new_client, "Invalid client pointer specified", [&] { ClientBase::start(other_client); });
 }
 
 bool DeviceMapper::find_device(device_handle& device, uint4 identifier) const
@@ -213,23 +168,6 @@ DeviceMapper::device_handle DeviceMapper::make_device(uint4 identifier, uint4 de
     return device_handle(new DeviceMapperHelpers::Device(identifier, device_type));
 }
 
-void DeviceMapper::on_clientbase_ready()
-{
-    Message advise(get_session_no(), Type::advise_map);
-    transaction_state = map_advised;
-    send_message(advise);
-}
-
-void DeviceMapper::on_clientbase_failure(uint4 code)
-{
-    post_failure(mapper_failure(code));
-}
-
-void DeviceMapper::on_clientbase_session_failure()
-{
-    post_failure(failure_session_broken);
-}
-
 void DeviceMapper::on_snapshot_restored()
 {
     if (transaction_state == map_advised)
@@ -238,7 +176,7 @@ void DeviceMapper::on_snapshot_restored()
 
 void DeviceMapper::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != Type::map_notice || transaction_state != map_advised) {
+    if (message.get_message_type() != notice_type || transaction_state != map_advised) {
         Transaction::on_message(router, message);
         return;
     }

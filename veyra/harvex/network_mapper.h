@@ -124,10 +124,51 @@ struct event_snapshot_restored : base_event {
 
 } // namespace NetworkMapperHelpers
 
+// The failure a mapper reports for a client-base failure: the base's own
+// codes, 0 for any other.
+inline uint4 mapper_failure(uint4 code)
+{
+    return code <= ClientBase::failure_plain_logon_refused ? code : uint4(ClientBase::failure_unknown);
+}
+
+// What both mappers share: the advise sent once the log-on is ready,
+// failures of the base posted as the mapper's own, and the run their events
+// belong to.
+template <typename Client>
+class MapFollower : public Transaction<ClientBase, Client> {
+public:
+    static constexpr uint4 advise_type = 104;
+    static constexpr uint4 notice_type = 105;
+    static constexpr uint4 state_advised = 2;
+
+protected:
+    // Posts the mapper's failure event; nothing more is taken meanwhile.
+    virtual void post_failure(uint4 failure) = 0;
+
+    // Checks the client, then starts a new run by `start_base`.
+    template <typename StartBase>
+    void start_run(Client* new_client, const char* invalid_client_text, StartBase start_base)
+    {
+        this->check_start(new_client, invalid_client_text);
+        ++run;
+        this->begin_transaction(new_client, start_base);
+    }
+    void on_clientbase_ready() override
+    {
+        ClientBase::Message advise(this->get_session_no(), advise_type);
+        this->transaction_state = state_advised;
+        this->send_message(advise);
+    }
+    void on_clientbase_failure(uint4 code) override { post_failure(mapper_failure(code)); }
+    void on_clientbase_session_failure() override { post_failure(ClientBase::failure_session_broken); }
+
+    uint4 run = 0;
+};
+
 // Advises the map and hands each notice to its client as it comes: on_notify
 // (first true for the first notice of a run), then on_device for each
 // record in the server's order.
-class NetworkMapper : public Transaction<ClientBase, NetworkMapperClient> {
+class NetworkMapper : public MapFollower<NetworkMapperClient> {
 public:
     // Its transaction states.
     enum mapper_state_type {
@@ -146,7 +187,6 @@ public:
     // the router, or share the other client's log-on.
     void start(NetworkMapperClient* client, Tev::SharedPtr<Router> router);
     void start(NetworkMapperClient* client, ClientBase* other_client);
-    void finish() override;
 
     // The base text of failures 0 to 5; nothing for other codes.
     static void format_failure(std::ostream& out, uint4 failure);
@@ -155,15 +195,8 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
 protected:
-    void on_clientbase_ready() override;
-    void on_clientbase_failure(uint4 code) override;
-    void on_clientbase_session_failure() override;
     void on_snapshot_restored() override;
-
-private:
-    void post_failure(uint4 failure);
-
-    uint4 run = 0;
+    void post_failure(uint4 failure) override;
 };
 
 namespace DeviceMapperHelpers {
@@ -280,7 +313,7 @@ struct event_failure : base_event {
 // under the first device, and the first device has no parent (0). The
 // devices stay after finish, so a mapper started again reports only what
 // changed meanwhile.
-class DeviceMapper : public Transaction<ClientBase, DeviceMapperClient> {
+class DeviceMapper : public MapFollower<DeviceMapperClient> {
 public:
     using device_handle = Tev::SharedPtr<DeviceMapperHelpers::Device>;
 
@@ -299,7 +332,6 @@ public:
     // outside standby, std::invalid_argument "Invalid client pointer
     // specified" unless the client is live.
     void start(DeviceMapperClient* client, ClientBase* other_client);
-    void finish() override;
 
     // False, and the pointer emptied, when there is no such device.
     bool find_device(device_handle& device, uint4 identifier) const;
@@ -317,21 +349,17 @@ protected:
     // devices of its own class.
     virtual device_handle make_device(uint4 identifier, uint4 device_type);
 
-    void on_clientbase_ready() override;
-    void on_clientbase_failure(uint4 code) override;
-    void on_clientbase_session_failure() override;
     void on_snapshot_restored() override;
+    void post_failure(uint4 failure) override;
 
 private:
     void on_notice(const MapNotice& notice);
     void derive_tree();
-    void post_failure(uint4 failure);
     template <typename Event>
     Event* event_for() { return new Event(this, client, run); }
 
     std::map<uint4, device_handle> devices;
     std::vector<device_handle> ordered;
-    uint4 run = 0;
 };
 
 } // namespace Veyra::Harvex
