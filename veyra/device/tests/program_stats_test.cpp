@@ -288,3 +288,16 @@ TEST_P(ProgramStats, VariableGetterStartsEmptyAndSendsItsCommand)
                                                           Veyra::Testing::wide_hex(u"Temp") + u4_hex(2) +
                                                           u4_hex(2) + u4_hex(3) + u4_hex(4));
 }
+
+TEST_P(ProgramStats, AStartRefusedForItsDeviceNameLeavesTheGetterReadyToSetUp)
+{
+    StatsClient client;
+    ProgramStatsGetter getter;
+    EXPECT_THROW(getter.start(&client, &owner), std::invalid_argument);
+    EXPECT_EQ(getter.get_transaction_state(), 0u);
+    EXPECT_EQ(getter.get_client(), nullptr);
+    on_logger(getter);
+    getter.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 1));
+    EXPECT_EQ(client.events, std::vector<std::string>{"complete 1"});
+}
