@@ -8,6 +8,7 @@
 namespace Veyra::Harvex {
 
 extern const char* const section_settings_setter;
+extern const char* const section_device_adder;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).

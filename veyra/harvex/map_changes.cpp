@@ -1,6 +1,6 @@
 #include "veyra/harvex/map_changes.h"
 
-#include "foundation/veyratools_strings.h"
+#include "veyra/harvex/harvex_strings.h"
 
 #include <stdexcept>
 
@@ -17,17 +17,6 @@ constexpr uint4 delete_branch_ack = 113;
 
 // The first interface version that takes map version 0 and checks nothing.
 constexpr const char* unversioned_changes = "1.3.1.31";
-
-const char* const adder_section = "Veyra::Harvex::DeviceAdder";
-
-const Tev::LocalStringLoader::EnglishRow adder_english[] = {
-    {1, "an invalid device name was specified", nullptr},
-    {2, "the new device could not be added at the specified location", nullptr},
-    {3, "the specified device type is not supported by the server", nullptr},
-    {4, "the network map is locked by another client", nullptr},
-    {5, "success", nullptr},
-    {0, nullptr, nullptr},
-};
 
 // The outcome of an acknowledgement: the server's outcome through the
 // table, 0 for one cut before its outcome.
@@ -162,20 +151,13 @@ void DeviceAdder::on_message(Router* router, Message& message)
     post_complete(acknowledged(message, outcomes));
 }
 
-void DeviceAdder::supply_texts()
-{
-    Tev::Veyratools::supply_texts(adder_section, adder_english);
-}
-
 void DeviceAdder::format_outcome(std::ostream& out, uint4 outcome)
 {
     using C = DeviceAdderClient;
     if (outcome >= C::outcome_invalid_device_name && outcome <= C::outcome_network_locked) {
-        supply_texts();
-        out << Tev::Veyratools::section(adder_section).get_string(outcome - 5).c_str();
+        out << section(section_device_adder).get_string(outcome - 5).c_str();
     } else if (outcome == C::outcome_success) {
-        supply_texts();
-        out << Tev::Veyratools::section(adder_section).get_string(5).c_str();
+        out << section(section_device_adder).get_string(5).c_str();
     } else if (outcome >= C::outcome_invalid_logon && outcome <= C::outcome_security_blocked) {
         ClientBase::format_failure(out, outcome - 1);
     } else {

@@ -118,10 +118,8 @@ public:
 
     void finish() override;
 
+    // Its texts are the section "Veyra::Harvex::DeviceAdder" (harvex_strings.h).
     static void format_outcome(std::ostream& out, uint4 outcome);
-    // Hands the section's English texts over (programs call it at start-up;
-    // idempotent).
-    static void supply_texts();
 
     void on_message(Router* router, Message& message) override;
 
