@@ -29,11 +29,10 @@ namespace Veyra::Harvex {
 // a device ends in "logger", to any other in "link_end".
 bool is_logger_device_type(uint4 device_type);
 
-class DeviceAdder;
-
-class DeviceAdderClient : public Tev::InstanceValidator {
-public:
-    enum outcome_type {
+// The outcomes the adder and the deleter have in common: 0 to 5 from the
+// base's failures and a success, 6 the server's "invalid device name".
+struct MapChangeOutcomes {
+    enum common_outcome_type {
         outcome_unknown = 0,
         outcome_success = 1,
         outcome_invalid_logon = 2,
@@ -41,6 +40,14 @@ public:
         outcome_unsupported = 4,
         outcome_security_blocked = 5,
         outcome_invalid_device_name = 6,
+    };
+};
+
+class DeviceAdder;
+
+class DeviceAdderClient : public Tev::InstanceValidator, public MapChangeOutcomes {
+public:
+    enum outcome_type {
         outcome_invalid_location = 7,
         outcome_unsupported_device_type = 8,
         outcome_network_locked = 9,
@@ -143,16 +150,10 @@ private:
 
 class BranchDeleter;
 
-class BranchDeleterClient : public Tev::InstanceValidator {
+class BranchDeleterClient : public Tev::InstanceValidator, public MapChangeOutcomes {
 public:
+    // Outcome 6 stands for the server's outcomes 102 and 103.
     enum outcome_type {
-        outcome_unknown = 0,
-        outcome_success = 1,
-        outcome_invalid_logon = 2,
-        outcome_session_failed = 3,
-        outcome_unsupported = 4,
-        outcome_security_blocked = 5,
-        outcome_invalid_device_name = 6,   // server outcomes 102 and 103
         outcome_server_104 = 7,
         outcome_server_105 = 8,
     };
