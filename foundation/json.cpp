@@ -8,6 +8,7 @@
 #include <locale>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 namespace Tev::Json {
@@ -69,11 +70,22 @@ DepthGuard::DepthGuard(uint4* row, uint4* column)
     ++depth;
 }
 
-// Reads one character and counts it; false at the end of the data.
+// Reads one character and counts it; false at the end of the data. Straight
+// from the stream's buffer, as the stream's own get() would but without its
+// sentry for every character; the stream's state ends as get() leaves it.
 bool read(std::istream& in, char& c, uint4* row, uint4* column)
 {
-    if (!in.get(c))
+    std::streambuf* buffer = in.rdbuf();
+    if (!in.good() || buffer == nullptr) {
+        in.setstate(std::ios::failbit);
         return false;
+    }
+    int next = buffer->sbumpc();
+    if (next == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
+    c = std::char_traits<char>::to_char_type(next);
     if (column)
         ++*column;
     if (c == '\n' && row) {
@@ -82,12 +94,6 @@ bool read(std::istream& in, char& c, uint4* row, uint4* column)
         ++*row;
     }
     return true;
-}
-
-void indent(std::ostream& out, uint4 level)
-{
-    for (uint4 i = 0; i < level; ++i)
-        out.write("  ", 2);
 }
 
 // The value that a character starts, or null when it starts none.
@@ -104,14 +110,6 @@ ValueBase* value_for(char c)
     case '{': return new Object;
     default: return nullptr;
     }
-}
-
-void format_child(std::ostream& out, const ValueHandle& child, bool pretty, uint4 level)
-{
-    if (child)
-        child->format(out, pretty, level);
-    else
-        out.write("null", 4);
 }
 
 // Reads the rest of a fixed word (after its first letter) and the character
@@ -131,108 +129,172 @@ char read_word(std::istream& in, const char* rest, const char* error, uint4* row
 
 // ---- Writing ---------------------------------------------------------------------------
 
-void format_string(std::ostream& out, const StrUni& text)
+namespace {
+
+// The escaped form of UTF-16 units (or of bytes below 0x80, which are the
+// same units): printable ASCII as it is, quote and backslash escaped, the
+// five short escapes, and every other unit as \u and four hex digits.
+template <typename Units>
+void append_escaped(std::string& text, const Units& units)
 {
     static const char hex[] = "0123456789abcdef";
-    for (char16_t unit : text) {
+    for (auto code : units) {
+        auto unit = static_cast<uint4>(static_cast<std::make_unsigned_t<decltype(code)>>(code));
         switch (unit) {
-        case 0x08: out.write("\\b", 2); break;
-        case 0x09: out.write("\\t", 2); break;
-        case 0x0A: out.write("\\n", 2); break;
-        case 0x0C: out.write("\\f", 2); break;
-        case 0x0D: out.write("\\r", 2); break;
-        case 0x22: out.write("\\\"", 2); break;
-        case 0x5C: out.write("\\\\", 2); break;
+        case 0x08: text += "\\b"; break;
+        case 0x09: text += "\\t"; break;
+        case 0x0A: text += "\\n"; break;
+        case 0x0C: text += "\\f"; break;
+        case 0x0D: text += "\\r"; break;
+        case 0x22: text += "\\\""; break;
+        case 0x5C: text += "\\\\"; break;
         default:
             if (unit >= 0x20 && unit <= 0x7E) {
-                out.put(char(unit));
+                text += char(unit);
             } else {
                 char escape[6] = {'\\', 'u', hex[(unit >> 12) & 15], hex[(unit >> 8) & 15], hex[(unit >> 4) & 15],
                                   hex[unit & 15]};
-                out.write(escape, 6);
+                text.append(escape, 6);
             }
             break;
         }
     }
 }
 
-namespace {
-
-void format_quoted(std::ostream& out, const StrAsc& utf8_text)
+// UTF-8 text between quotes. Text of ASCII alone is its own UTF-16 form; any
+// other text is decoded as a whole, as the wide string's conversion does it
+// (not valid UTF-8, it is read in the ANSI code page).
+void append_quoted(std::string& text, const StrAsc& utf8_text)
 {
-    out.put('"');
-    format_string(out, StrUni(utf8_text, true));
-    out.put('"');
-}
-
-} // namespace
-
-void Null::format(std::ostream& out, bool, uint4) const { out.write("null", 4); }
-
-void Boolean::format(std::ostream& out, bool, uint4) const
-{
-    if (value)
-        out.write("true", 4);
+    text += '"';
+    bool ascii = true;
+    for (char c : utf8_text)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii)
+        append_escaped(text, utf8_text);
     else
-        out.write("false", 5);
+        append_escaped(text, StrUni(utf8_text, true));
+    text += '"';
 }
 
-void Number::format(std::ostream& out, bool, uint4) const
+void append_indent(std::string& text, uint4 level)
 {
-    // Through a classic stream, so that a caller's stream locale cannot put a
-    // decimal comma or grouping into the document.
-    OStrAscStream text;
-    text.imbue(std::locale::classic());
-    float_to_stream(text, value, 15, true);
-    out.write(text.str().c_str(), text.str().length());
+    for (uint4 i = 0; i < level; ++i)
+        text += "  ";
 }
 
-void String::format(std::ostream& out, bool, uint4) const { format_quoted(out, text); }
+// A document's text collects here and goes to the stream in pieces of about
+// 1 MiB, one write a piece instead of one a character. A text that passes
+// 16 KiB gets the whole piece at once: growing it step by step costs more
+// than the writing (fresh pages at every step).
+class Writer {
+public:
+    explicit Writer(std::ostream& out) : out(out) {}
 
-void Date::format(std::ostream& out, bool, uint4) const { value.format(out, "\"%Y-%m-%dT%H:%M:%S%x\""); }
+    void flush()
+    {
+        if (!text.empty())
+            out.write(text.data(), std::streamsize(text.size()));
+        text.clear();
+    }
 
-namespace {
-
-// Writes the items of a container between its brackets, each on its own line
-// one level deeper when pretty; write_item writes one item.
-template <typename Items, typename WriteItem>
-void format_container(std::ostream& out, char open, char close, const Items& items, bool pretty, uint4 level,
-                      WriteItem write_item)
-{
-    out.put(open);
-    for (auto it = items.begin(); it != items.end(); ++it) {
-        if (pretty) {
-            out.put('\n');
-            indent(out, level + 1);
+    // An empty child is written as null.
+    void value(const ValueBase* value, bool pretty, uint4 level)
+    {
+        if (text.size() >= small && text.capacity() < piece + small)
+            text.reserve(piece + small);
+        if (text.size() >= piece)
+            flush();
+        if (value == nullptr) {
+            text += "null";
+            return;
         }
-        write_item(*it);
-        if (it + 1 != items.end())
-            out.put(',');
+        const std::type_info& type = typeid(*value);
+        if (type == typeid(Object)) {
+            const auto& object = static_cast<const Object&>(*value);
+            container('{', '}', object.begin(), object.end(), pretty, level, [&](const Object::Member& member) {
+                // Names are escaped like string values, so that any name gives valid JSON.
+                append_quoted(text, member.first);
+                text += ": ";
+                this->value(member.second.get(), pretty, level + 1);
+            });
+        } else if (type == typeid(Array)) {
+            const auto& array = static_cast<const Array&>(*value);
+            container('[', ']', array.begin(), array.end(), pretty, level,
+                      [&](const ValueHandle& element) { this->value(element.get(), pretty, level + 1); });
+        } else if (type == typeid(String)) {
+            append_quoted(text, static_cast<const String&>(*value).get_value());
+        } else if (type == typeid(Number)) {
+            // The classic text, so that a caller's stream locale cannot put
+            // a decimal comma or grouping into the document.
+            append_classic_float(text, static_cast<const Number&>(*value).get_value(), 15, true);
+        } else if (type == typeid(Boolean)) {
+            text += static_cast<const Boolean&>(*value).get_value() ? "true" : "false";
+        } else if (type == typeid(Null)) {
+            text += "null";
+        } else if (type == typeid(Date)) {
+            StrAsc date;
+            static_cast<const Date&>(*value).get_value().format(date, "\"%Y-%m-%dT%H:%M:%S%x\"");
+            text.append(date.c_str(), date.length());
+        } else {
+            // A value class of a caller's own writes itself.
+            flush();
+            value->format(out, pretty, level);
+        }
     }
-    if (pretty) {
-        out.put('\n');
-        indent(out, level);
+
+private:
+    // The items between their brackets, each on its own line one level
+    // deeper when pretty.
+    template <typename Iterator, typename WriteItem>
+    void container(char open, char close, Iterator begin, Iterator end, bool pretty, uint4 level, WriteItem write_item)
+    {
+        text += open;
+        for (auto it = begin; it != end; ++it) {
+            if (pretty) {
+                text += '\n';
+                append_indent(text, level + 1);
+            }
+            write_item(*it);
+            if (it + 1 != end)
+                text += ',';
+        }
+        if (pretty) {
+            text += '\n';
+            append_indent(text, level);
+        }
+        text += close;
     }
-    out.put(close);
+
+    static constexpr std::size_t piece = 1024 * 1024;
+    static constexpr std::size_t small = 16 * 1024;
+    std::ostream& out;
+    std::string text;
+};
+
+void write(std::ostream& out, const ValueBase& value, bool pretty, uint4 level)
+{
+    Writer writer(out);
+    writer.value(&value, pretty, level);
+    writer.flush();
 }
 
 } // namespace
 
-void Object::format(std::ostream& out, bool pretty, uint4 level) const
+void format_string(std::ostream& out, const StrUni& text)
 {
-    format_container(out, '{', '}', members, pretty, level, [&](const Member& member) {
-        // Names are escaped like string values, so that any name gives valid JSON.
-        format_quoted(out, member.first);
-        out.write(": ", 2);
-        format_child(out, member.second, pretty, level + 1);
-    });
+    std::string escaped;
+    append_escaped(escaped, text);
+    out.write(escaped.data(), std::streamsize(escaped.size()));
 }
 
-void Array::format(std::ostream& out, bool pretty, uint4 level) const
-{
-    format_container(out, '[', ']', elements, pretty, level,
-                     [&](const ValueHandle& element) { format_child(out, element, pretty, level + 1); });
-}
+void Null::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
+void Boolean::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
+void Number::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
+void String::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
+void Date::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
+void Object::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
+void Array::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
 
 // ---- Reading ----------------------------------------------------------------------------
 
@@ -283,7 +345,7 @@ char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
                 fail(StrAsc("invalid value type for: ") + name, row, column);
             ValueHandle value(created);
             char last = created->parse(in, c, row, column);
-            members.emplace_back(name, value);
+            members.emplace_back(name, std::move(value));
             if (last == ',')
                 state = ObjectState::before_name;
             else if (last == '}')
@@ -338,7 +400,7 @@ char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
                 fail("invalid character between array values", row, column);
             ValueHandle value(created);
             char last = created->parse(in, c, row, column);
-            elements.push_back(value);
+            elements.push_back(std::move(value));
             if (last == ']' && created->get_type() != type_array)
                 return last;
             state = last == ',' ? ArrayState::before_value : ArrayState::after_value;

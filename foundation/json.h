@@ -13,11 +13,11 @@
 #include "foundation/strings.h"
 #include "foundation/zir_date.h"
 
-#include <deque>
 #include <exception>
 #include <istream>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 namespace Tev::Json {
 
@@ -71,7 +71,10 @@ public:
 class Object : public ValueBase {
 public:
     using Member = std::pair<StrAsc, ValueHandle>;
-    using Members = std::deque<Member>;
+    // In insertion order. A vector: an empty one allocates nothing, where a
+    // double-ended queue takes some 600 bytes; iterators and references to
+    // members do not outlive an insertion (no caller keeps one).
+    using Members = std::vector<Member>;
     using iterator = Members::iterator;
     using const_iterator = Members::const_iterator;
 
@@ -121,7 +124,7 @@ private:
 
 class Array : public ValueBase {
 public:
-    using Elements = std::deque<ValueHandle>;
+    using Elements = std::vector<ValueHandle>;   // as Object::Members
     using iterator = Elements::iterator;
     using const_iterator = Elements::const_iterator;
 

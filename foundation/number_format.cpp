@@ -134,6 +134,14 @@ std::string fixed_decimals_text(double value, unsigned precision, unsigned decim
 
 // Short texts of the general form are made in a buffer on the stack.
 constexpr unsigned max_short_precision = 40;
+constexpr std::size_t short_text_size = max_short_precision + 32;
+
+// The classic general form of a finite value at a precision of at most
+// max_short_precision; returns the end of the text.
+char* short_general_text(char* buffer, double value, unsigned precision)
+{
+    return std::to_chars(buffer, buffer + short_text_size, value, std::chars_format::general, int(precision)).ptr;
+}
 
 template <typename Char, typename Scratch>
 std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double value, unsigned precision,
@@ -144,9 +152,8 @@ std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double valu
     // stands, without strings on the heap.
     if (!fixed_decimals && !use_printf && std::isfinite(value) && precision <= max_short_precision &&
         out.getloc() == std::locale::classic()) {
-        char classic[max_short_precision + 32];
-        char* end = std::to_chars(classic, classic + sizeof classic, value, std::chars_format::general,
-                                  int(precision)).ptr;
+        char classic[short_text_size];
+        char* end = short_general_text(classic, value, precision);
         if (out.width() != 0) {
             *end = 0;
             return out << std::basic_string<Char>(classic, end).c_str();
@@ -154,7 +161,7 @@ std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double valu
         if constexpr (std::is_same_v<Char, char>) {
             out.write(classic, end - classic);
         } else {
-            Char wide[sizeof classic];
+            Char wide[short_text_size];
             std::copy(classic, end, wide);
             out.write(wide, end - classic);
         }
@@ -440,6 +447,19 @@ std::wostream& float_to_stream(std::wostream& out, double value, unsigned precis
 {
     return write_float(out, value, precision, quote_specials, decimals, fixed_decimals, logger_limits,
                        use_printf, scratch);
+}
+
+void append_classic_float(std::string& text, double value, unsigned precision, bool quote_specials,
+                          bool logger_limits)
+{
+    if (!std::isfinite(value)) {
+        text += special_text(value, quote_specials, logger_limits);
+    } else if (precision <= max_short_precision) {
+        char classic[short_text_size];
+        text.append(classic, short_general_text(classic, value, precision));
+    } else {
+        text += classic_text(value, Form::general, precision);
+    }
 }
 
 const char* float_to_string(StrAsc& dest, double value, unsigned precision, bool quote_specials,

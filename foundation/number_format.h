@@ -15,6 +15,7 @@
 
 #include <locale>
 #include <ostream>
+#include <string>
 
 namespace Tev {
 
@@ -44,6 +45,12 @@ std::wostream& float_to_stream(std::wostream& out, double value, unsigned precis
                                bool quote_specials = false, unsigned decimals = 0,
                                bool fixed_decimals = false, bool logger_limits = false,
                                bool use_printf = false, OStrUniStream* scratch = nullptr);
+
+// What float_to_stream writes into a stream of the classic locale in the
+// general form (fixed_decimals and use_printf clear), appended to text: the
+// form of JSON numbers and data records, for writers that collect their text.
+void append_classic_float(std::string& text, double value, unsigned precision = 15, bool quote_specials = false,
+                          bool logger_limits = false);
 
 // float_to_stream in the printf form into a fresh classic stream; the text
 // replaces dest's. Returns dest's text.

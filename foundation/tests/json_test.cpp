@@ -18,6 +18,37 @@ namespace {
 
 using namespace Tev::Json;
 
+// A document larger than the writer's pieces reaches the stream whole and in
+// order, numbers, texts needing escapes and a date among the strings.
+TEST(JsonWrite, LargeDocumentArrivesWholeAndInOrder)
+{
+    Object root;
+    auto* list = new Array;
+    root.set_property("list", ValueHandle(list));
+    std::string expected = "{\"list\": [";
+    for (int i = 0; i < 100000; ++i) {
+        if (i)
+            expected += ',';
+        if (i % 3 == 0) {
+            list->push_back(ValueHandle(new Number(i + 0.5)));
+            expected += std::to_string(i) + ".5";
+        } else {
+            std::string text = "item \"" + std::to_string(i) + "\"\t";
+            list->push_back(ValueHandle(new String(text.c_str())));
+            expected += "\"item \\\"" + std::to_string(i) + "\\\"\\t\"";
+        }
+    }
+    list->push_back(ValueHandle(new Date(Tev::ZirDate(2021, 3, 4, 5, 6, 7, 250000000))));
+    expected += ",\"2021-03-04T05:06:07.25\"]}";
+    ASSERT_GT(expected.size(), 1u << 20);
+    Tev::OStrAscStream out;
+    root.format(out, false, 0);
+    EXPECT_EQ(std::string(out.str().c_str(), out.str().length()), expected);
+    std::ostringstream standard;
+    root.format(standard, false, 0);
+    EXPECT_EQ(standard.str(), expected);
+}
+
 std::string write(const ValueBase& value, bool pretty = false)
 {
     Tev::OStrAscStream out;
