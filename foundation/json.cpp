@@ -6,8 +6,10 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -167,15 +169,32 @@ void append_escaped(std::string& text, const Units& units)
 void append_quoted(std::string& text, const StrAsc& utf8_text)
 {
     text += '"';
+    const char* p = utf8_text.c_str();
+    const char* end = p + utf8_text.length();
     bool ascii = true;
-    for (char c : utf8_text)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii)
-        append_escaped(text, utf8_text);
-    else
+    for (const char* q = p; q != end; ++q)
+        ascii = ascii && static_cast<unsigned char>(*q) < 0x80;
+    if (!ascii) {
         append_escaped(text, StrUni(utf8_text, true));
+    } else {
+        // Runs that need no escape are copied whole.
+        while (p != end) {
+            const char* q = p;
+            while (q != end && *q >= 0x20 && *q <= 0x7E && *q != '"' && *q != '\\')
+                ++q;
+            text.append(p, q);
+            if (q == end)
+                break;
+            append_escaped(text, std::string_view(q, 1));
+            p = q + 1;
+        }
+    }
     text += '"';
 }
+
+// The same class; the addresses of the type descriptions settle it at once
+// in all but rare builds.
+bool same(const std::type_info& a, const std::type_info& b) { return &a == &b || a == b; }
 
 void append_indent(std::string& text, uint4 level)
 {
@@ -209,38 +228,68 @@ public:
             text += "null";
             return;
         }
+        // The type code picks the class; the exact class is then confirmed,
+        // since a class of a caller's own may report any code.
         const std::type_info& type = typeid(*value);
-        if (type == typeid(Object)) {
-            const auto& object = static_cast<const Object&>(*value);
-            container('{', '}', object.begin(), object.end(), pretty, level, [&](const Object::Member& member) {
-                // Names are escaped like string values, so that any name gives valid JSON.
-                append_quoted(text, member.first);
-                text += ": ";
-                this->value(member.second.get(), pretty, level + 1);
-            });
-        } else if (type == typeid(Array)) {
-            const auto& array = static_cast<const Array&>(*value);
-            container('[', ']', array.begin(), array.end(), pretty, level,
-                      [&](const ValueHandle& element) { this->value(element.get(), pretty, level + 1); });
-        } else if (type == typeid(String)) {
-            append_quoted(text, static_cast<const String&>(*value).get_value());
-        } else if (type == typeid(Number)) {
-            // The classic text, so that a caller's stream locale cannot put
-            // a decimal comma or grouping into the document.
-            append_classic_float(text, static_cast<const Number&>(*value).get_value(), 15, true);
-        } else if (type == typeid(Boolean)) {
-            text += static_cast<const Boolean&>(*value).get_value() ? "true" : "false";
-        } else if (type == typeid(Null)) {
-            text += "null";
-        } else if (type == typeid(Date)) {
-            StrAsc date;
-            static_cast<const Date&>(*value).get_value().format(date, "\"%Y-%m-%dT%H:%M:%S%x\"");
-            text.append(date.c_str(), date.length());
-        } else {
-            // A value class of a caller's own writes itself.
-            flush();
-            value->format(out, pretty, level);
+        switch (value->get_type()) {
+        case type_object:
+            if (same(type, typeid(Object))) {
+                const auto& object = static_cast<const Object&>(*value);
+                container('{', '}', object.begin(), object.end(), pretty, level, [&](const Object::Member& member) {
+                    // Names are escaped like string values, so that any name gives valid JSON.
+                    append_quoted(text, member.first);
+                    text += ": ";
+                    this->value(member.second.get(), pretty, level + 1);
+                });
+                return;
+            }
+            break;
+        case type_array:
+            if (same(type, typeid(Array))) {
+                const auto& array = static_cast<const Array&>(*value);
+                container('[', ']', array.begin(), array.end(), pretty, level,
+                          [&](const ValueHandle& element) { this->value(element.get(), pretty, level + 1); });
+                return;
+            }
+            break;
+        case type_string:
+            if (same(type, typeid(String))) {
+                append_quoted(text, static_cast<const String&>(*value).get_value());
+                return;
+            }
+            if (same(type, typeid(Date))) {
+                StrAsc date;
+                static_cast<const Date&>(*value).get_value().format(date, "\"%Y-%m-%dT%H:%M:%S%x\"");
+                text.append(date.c_str(), date.length());
+                return;
+            }
+            break;
+        case type_number:
+            if (same(type, typeid(Number))) {
+                // The classic text, so that a caller's stream locale cannot
+                // put a decimal comma or grouping into the document.
+                append_classic_float(text, static_cast<const Number&>(*value).get_value(), 15, true);
+                return;
+            }
+            break;
+        case type_boolean:
+            if (same(type, typeid(Boolean))) {
+                text += static_cast<const Boolean&>(*value).get_value() ? "true" : "false";
+                return;
+            }
+            break;
+        case type_null:
+            if (same(type, typeid(Null))) {
+                text += "null";
+                return;
+            }
+            break;
+        default:
+            break;
         }
+        // A value class of a caller's own writes itself.
+        flush();
+        value->format(out, pretty, level);
     }
 
 private:
@@ -296,12 +345,70 @@ void Date::format(std::ostream& out, bool pretty, uint4 level) const { write(out
 void Object::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
 void Array::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
 
+namespace {
+
+// A container's values collect in a list kept by the thread for each level
+// of nesting, and move into the container once it is read (or fails): one
+// allocation of the right size instead of one at every doubling.
+template <typename Item>
+class Collector {
+public:
+    explicit Collector(std::vector<Item>& target) : items(list_for(depth)), target(target) { items.clear(); }
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
+
+    // Moves what was collected into the container.
+    void commit()
+    {
+        target.reserve(target.size() + items.size());
+        for (auto& item : items)
+            target.push_back(std::move(item));
+        items.clear();
+        // A list grown for a huge container is not kept.
+        if (items.capacity() > 4096)
+            std::vector<Item>().swap(items);
+    }
+
+    std::vector<Item>& items;
+
+private:
+    static std::vector<Item>& list_for(uint4 level)
+    {
+        thread_local std::vector<std::unique_ptr<std::vector<Item>>> lists;
+        while (lists.size() <= level)
+            lists.push_back(std::make_unique<std::vector<Item>>());
+        return *lists[level];
+    }
+
+    std::vector<Item>& target;
+};
+
+char read_object_members(std::istream& in, char first, uint4* row, uint4* column, Object::Members& collected);
+char read_array_elements(std::istream& in, char first, uint4* row, uint4* column, Array::Elements& collected);
+
+} // namespace
+
 // ---- Reading ----------------------------------------------------------------------------
 
 char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
     DepthGuard guard(row, column);
     members.clear();
+    Collector<Member> collected(members);
+    try {
+        char last = read_object_members(in, first, row, column, collected.items);
+        collected.commit();
+        return last;
+    } catch (...) {
+        collected.commit();
+        throw;
+    }
+}
+
+namespace {
+
+char read_object_members(std::istream& in, char first, uint4* row, uint4* column, Object::Members& collected)
+{
     ObjectState state = first == '{' ? ObjectState::before_name : ObjectState::before_object;
     char c = 0;
     StrAsc name;
@@ -345,7 +452,7 @@ char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
                 fail(StrAsc("invalid value type for: ") + name, row, column);
             ValueHandle value(created);
             char last = created->parse(in, c, row, column);
-            members.emplace_back(name, std::move(value));
+            collected.emplace_back(name, std::move(value));
             if (last == ',')
                 state = ObjectState::before_name;
             else if (last == '}')
@@ -370,10 +477,27 @@ char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
     return c;
 }
 
+} // namespace
+
 char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
     DepthGuard guard(row, column);
     elements.clear();
+    Collector<ValueHandle> collected(elements);
+    try {
+        char last = read_array_elements(in, first, row, column, collected.items);
+        collected.commit();
+        return last;
+    } catch (...) {
+        collected.commit();
+        throw;
+    }
+}
+
+namespace {
+
+char read_array_elements(std::istream& in, char first, uint4* row, uint4* column, Array::Elements& collected)
+{
     ArrayState state = ArrayState::before_array;
     if (first == '[')
         state = ArrayState::before_value;
@@ -400,7 +524,7 @@ char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
                 fail("invalid character between array values", row, column);
             ValueHandle value(created);
             char last = created->parse(in, c, row, column);
-            elements.push_back(std::move(value));
+            collected.push_back(std::move(value));
             if (last == ']' && created->get_type() != type_array)
                 return last;
             state = last == ',' ? ArrayState::before_value : ArrayState::after_value;
@@ -417,6 +541,8 @@ char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
         }
     }
 }
+
+} // namespace
 
 char String::parse(std::istream& in, char first, uint4* row, uint4* column)
 {

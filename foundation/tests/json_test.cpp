@@ -359,6 +359,23 @@ TEST(JsonRead, PositionCounters)
     EXPECT_EQ(doc.get_property_number("a"), 1);
 }
 
+// A failure deep inside keeps the members read before the value that failed
+// (a value joins its container once it is read whole), and the next
+// document starts afresh at every level.
+TEST(JsonRead, FailureInsideNestedContainersThenAnotherDocument)
+{
+    Object doc;
+    EXPECT_THROW(read(doc, R"({"a": 1, "list": [2, {"x": 3, "y": [4, 5, x]}], "z": 6})"), parse_exception);
+    ASSERT_EQ(doc.size(), 1u);
+    EXPECT_EQ(doc.get_property_number("a"), 1);
+
+    read(doc, R"({"b": [7, {"c": [8]}]})");
+    ASSERT_EQ(doc.size(), 1u);
+    auto& again = dynamic_cast<Array&>(*doc["b"]);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(dynamic_cast<Array&>(*dynamic_cast<Object&>(*again[1])["c"]).size(), 1u);
+}
+
 TEST(JsonRead, ParsingClearsFirst)
 {
     Object doc;
