@@ -73,7 +73,7 @@ EventParser::EventParser() = default;
 
 EventParser::~EventParser() = default;
 
-void EventParser::fail(const char* message) const { throw ParsingError(message, line, column); }
+void EventParser::fail(const char* message) const { throw ParsingError(message, tokenizer.line, tokenizer.column); }
 
 void EventParser::append_decoded(StrUni& dest)
 {
@@ -108,55 +108,31 @@ StrUni EventParser::resolve_prefix(const StrUni& wanted) const
     return StrUni();
 }
 
-// The next character: the bytes kept for a second pass come first, then the
-// stream. During the first pass over a start tag each character is kept for
-// the second pass and not counted yet.
+// The next character, or end_of_input (after which nothing is read).
 int EventParser::next_char()
 {
-    int c;
-    if (replaying) {
-        c = static_cast<unsigned char>(replay_bytes[replay_at++]);
-        if (replay_at == replay_bytes.size()) {
-            replaying = false;
-            replay_bytes.clear();
-            replay_at = 0;
-        }
-    } else {
-        std::streambuf* sb = source->rdbuf();
-        int got = sb ? sb->sbumpc() : std::char_traits<char>::eof();
-        if (got == std::char_traits<char>::eof()) {
-            source->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-            at_end = true;
-            return end_of_input;
-        }
-        c = got;
-    }
-    if (scanning) {
-        scan_bytes.push_back(char(c));
-        return c;
-    }
-    if (c == '\n') {
-        ++line;
-        column = 0;
-    } else {
-        ++column;
-    }
+    int c = tokenizer.next();
+    if (c == end_of_input)
+        at_end = true;
     return c;
 }
 
-// Ends the first pass: the tag's bytes are read again. Malformed input can
-// make the second pass leave a tag before the first pass did, so a tag may
-// start among bytes still to be read again; they then follow the new tag's.
-void EventParser::read_tag_again()
+// The bytes up to the stop byte join out; returns the stop byte, or
+// end_of_input.
+int EventParser::run_to(std::string& out, char stop)
 {
-    scanning = false;
-    if (replaying) {
-        scan_bytes.append(replay_bytes, replay_at, std::string::npos);
-        replay_at = 0;
-    }
-    replay_bytes.swap(scan_bytes);
-    scan_bytes.clear();
-    replaying = true;
+    int c = tokenizer.run(out, stop);
+    if (c == end_of_input)
+        at_end = true;
+    return c;
+}
+
+int EventParser::run_to(std::string& out, const Detail::Tokenizer::StopSet& stops)
+{
+    int c = tokenizer.run(out, stops);
+    if (c == end_of_input)
+        at_end = true;
+    return c;
 }
 
 int EventParser::parse_next(std::istream& in)
@@ -166,14 +142,14 @@ int EventParser::parse_next(std::istream& in)
     attribute_name.clear();
     attribute_ns.clear();
     value.clear();
-    source = &in;
+    tokenizer.attach(in);
     if (!started) {
         started = true;
         push_context();
         top().state = prolog;
     }
     // Only reaching the end changes the stream's state while we read.
-    if (!replaying && (in.rdstate() & (std::ios_base::failbit | std::ios_base::badbit)))
+    if (!tokenizer.replaying() && (in.rdstate() & (std::ios_base::failbit | std::ios_base::badbit)))
         at_end = true;
     for (;;) {
         if (finished || at_end)
@@ -221,7 +197,7 @@ int EventParser::step(int c)
     case prolog:
         if (c == '<')
             context.state = tag_open;
-        else if (c == 0xEF && line == 0 && column == 1)
+        else if (c == 0xEF && tokenizer.line == 0 && tokenizer.column == 1)
             context.state = bom2; // a byte-order mark at the very start
         else if (!space(c))
             fail("invalid state tag");
@@ -246,10 +222,9 @@ int EventParser::step(int c)
             fail("incomplete tag");
         } else if (!space(c)) {
             // Uncount the name's first character: the second pass reads it.
-            if (column > 0)
-                --column;
-            scan_bytes.assign(1, char(c));
-            scanning = true;
+            if (tokenizer.column > 0)
+                --tokenizer.column;
+            tokenizer.record(char(c));
             context.state = scan_name;
         }
         break;
@@ -260,13 +235,19 @@ int EventParser::step(int c)
         if (c == end_of_input)
             fail("incomplete tag");
         if (c == '>' || (context.state == scan_attributes && c == '/')) {
-            read_tag_again();
+            tokenizer.replay();
             buffer.clear();
             prefix.clear();
             context.state = element_name_state;
         } else if (context.state == scan_name) {
-            if (space(c))
+            if (space(c)) {
                 context.state = scan_attributes;
+            } else {
+                static const auto name_ends = Detail::Tokenizer::stop_set(">", true);
+                c = run_to(skipped, name_ends);
+                skipped.clear();
+                return step(c);
+            }
         } else if (c == 'x') {
             letters = 1;
             context.state = scan_x;
@@ -329,10 +310,13 @@ int EventParser::step(int c)
         }
         break;
     case scan_other_attribute:
+        if (c != '=' && c != end_of_input) {
+            c = run_to(skipped, '=');
+            skipped.clear();
+        }
         if (c == end_of_input)
             fail("incomplete tag");
-        if (c == '=')
-            context.state = scan_attribute_value;
+        context.state = scan_attribute_value;
         break;
     case scan_attribute_value:
         if (c == end_of_input)
@@ -345,11 +329,12 @@ int EventParser::step(int c)
         }
         break;
     case scan_quoted_value:
-        while (c != quote) {
-            if (c == end_of_input)
-                fail("incomplete tag");
-            c = next_char();
+        if (c != quote && c != end_of_input) {
+            c = run_to(skipped, quote);
+            skipped.clear();
         }
+        if (c == end_of_input)
+            fail("incomplete tag");
         context.state = scan_attributes;
         break;
 
@@ -367,7 +352,9 @@ int EventParser::step(int c)
         } else if (c == end_of_input) {
             fail("incomplete tag");
         } else {
+            static const auto name_ends = Detail::Tokenizer::stop_set(":>/", true);
             buffer.push_back(char(c));
+            return step(run_to(buffer, name_ends));
         }
         break;
     case in_tag:
@@ -403,7 +390,9 @@ int EventParser::step(int c)
         } else if (c == end_of_input) {
             fail("incomplete tag");
         } else if (!space(c)) {
+            static const auto name_ends = Detail::Tokenizer::stop_set(":=", true);
             buffer.push_back(char(c));
+            return step(run_to(buffer, name_ends));
         }
         break;
     case before_value:
@@ -420,9 +409,9 @@ int EventParser::step(int c)
         break;
     case quoted_value:
         // The value's characters in one go.
-        while (c != quote && c != end_of_input) {
+        if (c != quote && c != end_of_input) {
             buffer.push_back(char(c));
-            c = next_char();
+            c = run_to(buffer, quote);
         }
         if (c == quote) {
             int event = 0;
@@ -440,13 +429,13 @@ int EventParser::step(int c)
         }
         fail("incomplete tag");
     case content:
-        // A run of text in one go.
-        while (c != '<' && c != end_of_input) {
-            if (!space(c) || in_text) {
-                buffer.push_back(char(c));
-                in_text = true;
-            }
+        // A run of text in one go, less the white space that starts it.
+        while (!in_text && space(c))
             c = next_char();
+        if (c != '<' && c != end_of_input) {
+            buffer.push_back(char(c));
+            in_text = true;
+            c = run_to(buffer, '<');
         }
         if (c == '<') {
             append_decoded(value);
@@ -472,7 +461,9 @@ int EventParser::step(int c)
         } else if (c == end_of_input) {
             fail("improperly terminated element");
         } else {
+            static const auto name_ends = Detail::Tokenizer::stop_set(">:", true);
             buffer.push_back(char(c));
+            return step(run_to(buffer, name_ends));
         }
         break;
     case expect_gt:

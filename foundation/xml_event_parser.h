@@ -11,6 +11,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 #include "foundation/xml.h"
+#include "foundation/xml_tokenizer.h"
 
 #include <istream>
 #include <map>
@@ -63,8 +64,8 @@ public:
     // space that starts each run of text between two pieces of markup is left
     // out (CDATA sections are kept as they stand).
     const StrUni& get_value() const { return value; }
-    uint4 get_line() const { return line; }
-    uint4 get_column() const { return column; }
+    uint4 get_line() const { return tokenizer.line; }
+    uint4 get_column() const { return tokenizer.column; }
 
     // "true" and "false" (any case), else the value read as get_value_int4
     // and true when not 0.
@@ -81,7 +82,8 @@ public:
 
 private:
     int next_char();
-    void read_tag_again();
+    int run_to(std::string& out, char stop);
+    int run_to(std::string& out, const Detail::Tokenizer::StopSet& stops);
     [[noreturn]] void fail(const char* message) const;
     void append_decoded(StrUni& dest);
     // Handles one character; returns an event code or 0.
@@ -98,21 +100,14 @@ private:
     StrUni attribute_name;
     StrUni attribute_ns;
     StrUni value;
-    uint4 line = 0;
-    uint4 column = 0;
 
-    std::istream* source = nullptr;
+    Detail::Tokenizer tokenizer;
     std::string buffer;
     std::string prefix;
+    std::string skipped;   // bytes a first pass passes over
     // Contexts [0, depth) are open; the vector keeps closed ones for reuse.
     std::vector<EventParserHelpers::ParserContext> contexts;
     std::size_t depth = 0;
-    // The bytes of the start tag in its first pass, and those to read again.
-    std::string scan_bytes;
-    std::string replay_bytes;
-    std::size_t replay_at = 0;
-    bool scanning = false;
-    bool replaying = false;
     bool at_end = false;
     bool started = false;
     bool root_seen = false;

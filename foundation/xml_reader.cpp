@@ -1,5 +1,6 @@
 #include "foundation/xml.h"
 #include "foundation/xml_detail.h"
+#include "foundation/xml_tokenizer.h"
 
 #include "platform/text.h"
 
@@ -152,21 +153,16 @@ public:
         root.attributes.clear();
         root.clear_children();
         stack.push_back({State::prolog, &root});
-        std::streambuf* source = in.good() ? in.rdbuf() : nullptr;
+        if (!in.good()) {
+            in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+            ended();
+        }
+        tokenizer.attach(in);
         while (!stack.empty()) {
-            int next = source ? source->sbumpc() : std::char_traits<char>::eof();
-            if (next == std::char_traits<char>::eof()) {
-                in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-                fail(stack.size() == 1 ? "Element never started" : "Element started but not stopped");
-            }
-            char c = char(next);
-            if (c == '\n') {
-                ++line;
-                column = 0;
-            } else {
-                ++column;
-            }
-            step(c);
+            int next = tokenizer.next();
+            if (next == Detail::Tokenizer::end_of_input)
+                ended();
+            step(char(next));
         }
     }
 
@@ -202,7 +198,24 @@ private:
         Element* element;
     };
 
-    [[noreturn]] void fail(const char* message) { throw ParsingError(message, line, column); }
+    [[noreturn]] void fail(const char* message) { throw ParsingError(message, tokenizer.line, tokenizer.column); }
+
+    // The input ended before the root did.
+    [[noreturn]] void ended()
+    {
+        fail(stack.size() == 1 ? "Element never started" : "Element started but not stopped");
+    }
+
+    // The rest of a run of bytes up to a stop byte joins the buffer, and the
+    // stop byte is handled in the same state.
+    template <typename Stops>
+    void take_run(const Stops& stops)
+    {
+        int c = tokenizer.run(buffer, stops);
+        if (c == Detail::Tokenizer::end_of_input)
+            ended();
+        step(char(c));
+    }
 
     StrUni decoded(const std::string& bytes)
     {
@@ -288,10 +301,12 @@ private:
             }
             break;
         case State::cdata:
-            if (c == ']')
+            if (c == ']') {
                 top.state = State::cdata_bracket;
-            else
+            } else {
                 buffer.push_back(c);
+                take_run(']');
+            }
             break;
         case State::cdata_bracket:
             if (c == ']') {
@@ -336,7 +351,9 @@ private:
                 e.name = Detail::from_utf8(buffer);
                 top.state = State::in_tag;
             } else {
+                static const auto name_ends = Detail::Tokenizer::stop_set(">/", true);
                 buffer.push_back(c);
+                take_run(name_ends);
             }
             break;
         case State::in_tag:
@@ -357,7 +374,9 @@ private:
                 buffer.clear();
                 top.state = c == '=' ? State::before_value : State::after_attr_name;
             } else {
+                static const auto name_ends = Detail::Tokenizer::stop_set("=", true);
                 buffer.push_back(c);
+                take_run(name_ends);
             }
             break;
         case State::after_attr_name:
@@ -382,6 +401,7 @@ private:
                 top.state = State::in_tag;
             } else {
                 buffer.push_back(c);
+                take_run(top.state == State::dq_value ? '"' : '\'');
             }
             break;
         case State::content:
@@ -394,6 +414,7 @@ private:
                 top.state = State::tag_open;
             } else {
                 buffer.push_back(c);
+                take_run('<');
             }
             break;
         case State::end_tag_name:
@@ -405,7 +426,9 @@ private:
                 else
                     top.state = State::expect_gt;
             } else {
+                static const auto name_ends = Detail::Tokenizer::stop_set(">", true);
                 buffer.push_back(c);
+                take_run(name_ends);
             }
             break;
         case State::expect_gt:
@@ -442,11 +465,10 @@ private:
 
     Element& root;
     std::istream& in;
+    Detail::Tokenizer tokenizer;
     std::vector<Context> stack;
     std::string buffer;
     StrUni attr_name;
-    uint4 line = 0;
-    uint4 column = 0;
     bool root_started = false;
     // The last markup was a CDATA section: the text that follows it is
     // appended to the element's text instead of replacing it.

@@ -9,10 +9,33 @@ namespace Tev::Xml {
 
 namespace Detail {
 
+namespace {
+
+// Widened ASCII units narrowed again, a run at a time.
+void append_ascii_run(std::string& out, const char16_t* units, uint4 count)
+{
+    std::size_t at = out.size();
+    out.resize(at + count);
+    char* p = out.data() + at;
+    for (uint4 i = 0; i < count; ++i)
+        p[i] = char(units[i]);
+}
+
+} // namespace
+
 void append_utf8(std::string& out, const char16_t* units, uint4 count)
 {
     for (uint4 i = 0; i < count; ++i) {
         uint4 v = units[i];
+        if (v < 0x80) {
+            // The ASCII run that starts here in one piece.
+            uint4 j = i + 1;
+            while (j < count && units[j] < 0x80)
+                ++j;
+            append_ascii_run(out, units + i, j - i);
+            i = j - 1;
+            continue;
+        }
         if (v >= 0xD800 && v <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
             v = 0x10000 + ((v - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
             ++i;
@@ -79,6 +102,16 @@ void encode_into(std::string& out, const StrUni& text)
     for (uint4 i = 0; i < n; ++i) {
         uint4 c = u[i];
         if (c >= 0x20 && c <= 0x7E) {
+            // Characters that stand as they are, a run at a time.
+            uint4 j = i;
+            while (j < n && u[j] >= 0x20 && u[j] <= 0x7E && u[j] != '"' && u[j] != '&' && u[j] != '\'' &&
+                   u[j] != '<' && u[j] != '>')
+                ++j;
+            if (j > i) {
+                Detail::append_ascii_run(out, u + i, j - i);
+                i = j - 1;
+                continue;
+            }
             switch (c) {
             case '"': out.append("&quot;"); break;
             case '&': out.append("&amp;"); break;
@@ -148,7 +181,9 @@ public:
             int child_level = top.level + 1;
             if (format)
                 text.append(eol);
-            if (typeid(e) != typeid(Element)) {
+            // (The addresses of the type descriptions settle it at once in
+            // all but rare builds; the names compare otherwise.)
+            if (&typeid(e) != &typeid(Element) && typeid(e) != typeid(Element)) {
                 flush();
                 e.output(out, format, child_level, eol[0] == '\r', false);
                 continue;

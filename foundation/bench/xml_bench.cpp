@@ -4,13 +4,13 @@
 // summary: nested settings with attributes, text with entities and non-ASCII
 // characters, and some CDATA sections.
 #include "foundation/xml.h"
+#include "foundation/strings.h"
 #include "foundation/xml_event_parser.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -66,7 +66,8 @@ void BM_TevTreeRead(benchmark::State& state)
     const std::string& text = document();
     for (auto _ : state) {
         Element root(u"");
-        std::istringstream in(text);
+        // Read in place, as expat reads its buffer.
+        Tev::IBuffStream in(text.data(), uint4(text.size()));
         root.input(in);
         benchmark::DoNotOptimize(root.child_count());
     }
@@ -77,7 +78,7 @@ void BM_TevEventParser(benchmark::State& state)
 {
     const std::string& text = document();
     for (auto _ : state) {
-        std::istringstream in(text);
+        Tev::IBuffStream in(text.data(), uint4(text.size()));
         Tev::Xml::EventParser parser;
         std::size_t events = 0;
         while (parser.parse_next(in) != Tev::Xml::EventParser::event_end_document)
@@ -87,23 +88,25 @@ void BM_TevEventParser(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The writer's own work: its destination's memory is taken once, before the
+// runs, as the peer's is (growing memory costs page faults that have nothing
+// to do with the writer, and dwarf it on a virtual machine).
 void BM_TevTreeWrite(benchmark::State& state)
 {
     SharedPtr<Element> root = build_tree();
-    std::size_t size = 0;
+    Tev::OStrAscStream out;
+    out.str().reserve(uint4(document().size() + 4096));
     for (auto _ : state) {
-        std::ostringstream out;
+        out.str().clear();
         root->output(out, true, 0, true, true);
-        size = out.str().size();
-        benchmark::DoNotOptimize(size);
+        benchmark::DoNotOptimize(out.str().c_str());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.str().length()));
 }
 
 // The writer's peer: the same bytes written with fwrite in the pieces a
 // writer makes (a piece ends before each "<" and after each double quote)
-// into memory that grows as it is written, as the writer's string stream
-// does.
+// into memory taken once, before the runs.
 const std::vector<std::pair<std::size_t, std::size_t>>& document_pieces()
 {
     static const std::vector<std::pair<std::size_t, std::size_t>> pieces = [] {
@@ -128,15 +131,13 @@ void BM_FwriteDocument(benchmark::State& state)
 {
     const std::string& text = document();
     const auto& pieces = document_pieces();
+    std::vector<char> memory(text.size() + 4096);
     for (auto _ : state) {
-        char* memory = nullptr;
-        std::size_t size = 0;
-        std::FILE* file = open_memstream(&memory, &size);
+        std::FILE* file = fmemopen(memory.data(), memory.size(), "w");
         for (const auto& [start, length] : pieces)
             std::fwrite(text.data() + start, 1, length, file);
         std::fclose(file);
-        benchmark::DoNotOptimize(memory);
-        std::free(memory);
+        benchmark::DoNotOptimize(memory.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }

@@ -1,0 +1,178 @@
+#include "foundation/xml_tokenizer.h"
+
+#include <cstring>
+#include <streambuf>
+
+namespace Tev::Xml::Detail {
+
+namespace {
+
+// The get area of any stream buffer. Its accessors are protected; a member
+// pointer formed in a derived class may be applied to any buffer, which lets
+// a run of bytes be found and taken in place instead of one call a byte.
+struct GetArea : std::streambuf {
+    static const char* begin(std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
+    static const char* end(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
+    static void bump(std::streambuf& buffer, int count) { (buffer.*&GetArea::gbump)(count); }
+};
+
+int as_byte(char c) { return static_cast<unsigned char>(c); }
+
+} // namespace
+
+int Tokenizer::ended()
+{
+    if (stream)
+        stream->setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return end_of_input;
+}
+
+int Tokenizer::from_stream()
+{
+    std::streambuf* buffer = stream ? stream->rdbuf() : nullptr;
+    int got = buffer ? buffer->sbumpc() : std::char_traits<char>::eof();
+    return got == std::char_traits<char>::eof() ? ended() : got;
+}
+
+void Tokenizer::count(const char* begin, const char* end)
+{
+    for (const char* p = begin; p != end; ++p) {
+        if (*p == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+}
+
+// next() for bytes kept for a second reading, or kept as they are read.
+int Tokenizer::next_kept()
+{
+    int c;
+    if (replaying()) {
+        c = as_byte(replayed[replay_at++]);
+        if (replay_at == replayed.size()) {
+            replayed.clear();
+            replay_at = 0;
+        }
+    } else {
+        c = from_stream();
+        if (c == end_of_input)
+            return c;
+    }
+    if (is_recording) {
+        recorded.push_back(char(c));
+        return c;
+    }
+    if (c == '\n') {
+        ++line;
+        column = 0;
+    } else {
+        ++column;
+    }
+    return c;
+}
+
+// find(begin, end) gives the first stop byte of [begin, end), or end.
+template <typename Find>
+int Tokenizer::run_with(std::string& out, Find find, const StopSet* stops, char stop, char other_stop)
+{
+    auto is_stop = [&](int c) {
+        return stops ? (*stops)[std::size_t(c)] : c == as_byte(stop) || c == as_byte(other_stop);
+    };
+    for (;;) {
+        std::streambuf* buffer = stream ? stream->rdbuf() : nullptr;
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        if (!replaying() && buffer) {
+            begin = GetArea::begin(*buffer);
+            end = GetArea::end(*buffer);
+        }
+        if (begin == end) {
+            // Bytes to read again, or a buffer to fill: one byte.
+            int c = next();
+            if (c == end_of_input || is_stop(c))
+                return c;
+            out.push_back(char(c));
+            continue;
+        }
+        // The bump counts in int: a larger get area is taken in pieces.
+        if (end - begin > 0x40000000)
+            end = begin + 0x40000000;
+        const char* p = find(begin, end);
+        out.append(begin, p);
+        if (is_recording)
+            recorded.append(begin, p);
+        else
+            count(begin, p);
+        GetArea::bump(*buffer, int(p - begin));
+        if (p != end)
+            return next();
+    }
+}
+
+int Tokenizer::run(std::string& out, char stop, char other_stop)
+{
+    if (stop == other_stop) {
+        return run_with(
+            out,
+            [stop](const char* begin, const char* end) {
+                const void* p = std::memchr(begin, stop, std::size_t(end - begin));
+                return p ? static_cast<const char*>(p) : end;
+            },
+            nullptr, stop, other_stop);
+    }
+    return run_with(
+        out,
+        [stop, other_stop](const char* begin, const char* end) {
+            while (begin != end && *begin != stop && *begin != other_stop)
+                ++begin;
+            return begin;
+        },
+        nullptr, stop, other_stop);
+}
+
+int Tokenizer::run(std::string& out, const StopSet& stops)
+{
+    return run_with(
+        out,
+        [&stops](const char* begin, const char* end) {
+            while (begin != end && !stops[std::size_t(as_byte(*begin))])
+                ++begin;
+            return begin;
+        },
+        &stops, 0, 0);
+}
+
+Tokenizer::StopSet Tokenizer::stop_set(const char* bytes, bool white_space)
+{
+    StopSet stops{};
+    for (const char* p = bytes; *p; ++p)
+        stops[std::size_t(as_byte(*p))] = true;
+    if (white_space)
+        for (int c : {' ', '\t', '\n', '\v', '\f', '\r'})
+            stops[std::size_t(c)] = true;
+    return stops;
+}
+
+void Tokenizer::record(char first)
+{
+    recorded.assign(1, first);
+    is_recording = true;
+}
+
+void Tokenizer::replay()
+{
+    is_recording = false;
+    // Malformed input can make the second pass leave a tag before the first
+    // pass did, so a tag may start among bytes still to be read again; they
+    // then follow the new tag's.
+    if (replaying())
+        recorded.append(replayed, replay_at, std::string::npos);
+    replayed.swap(recorded);
+    recorded.clear();
+    replay_at = 0;
+}
+
+} // namespace Tev::Xml::Detail
