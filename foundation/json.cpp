@@ -383,6 +383,22 @@ private:
     std::vector<Item>& target;
 };
 
+// Reads a container's values with read(items) into the thread's list for
+// this level and moves them into the container, also when reading fails.
+template <typename Item, typename Read>
+char collect_into(std::vector<Item>& target, Read read)
+{
+    Collector<Item> collected(target);
+    try {
+        char last = read(collected.items);
+        collected.commit();
+        return last;
+    } catch (...) {
+        collected.commit();
+        throw;
+    }
+}
+
 char read_object_members(std::istream& in, char first, uint4* row, uint4* column, Object::Members& collected);
 char read_array_elements(std::istream& in, char first, uint4* row, uint4* column, Array::Elements& collected);
 
@@ -394,15 +410,7 @@ char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
     DepthGuard guard(row, column);
     members.clear();
-    Collector<Member> collected(members);
-    try {
-        char last = read_object_members(in, first, row, column, collected.items);
-        collected.commit();
-        return last;
-    } catch (...) {
-        collected.commit();
-        throw;
-    }
+    return collect_into(members, [&](Members& items) { return read_object_members(in, first, row, column, items); });
 }
 
 namespace {
@@ -483,15 +491,7 @@ char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
     DepthGuard guard(row, column);
     elements.clear();
-    Collector<ValueHandle> collected(elements);
-    try {
-        char last = read_array_elements(in, first, row, column, collected.items);
-        collected.commit();
-        return last;
-    } catch (...) {
-        collected.commit();
-        throw;
-    }
+    return collect_into(elements, [&](Elements& items) { return read_array_elements(in, first, row, column, items); });
 }
 
 namespace {

@@ -34,18 +34,6 @@ int Tokenizer::from_stream()
     return got == std::char_traits<char>::eof() ? ended() : got;
 }
 
-void Tokenizer::count(const char* begin, const char* end)
-{
-    for (const char* p = begin; p != end; ++p) {
-        if (*p == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
-    }
-}
-
 // next() for bytes kept for a second reading, or kept as they are read.
 int Tokenizer::next_kept()
 {
@@ -65,12 +53,7 @@ int Tokenizer::next_kept()
         recorded.push_back(char(c));
         return c;
     }
-    if (c == '\n') {
-        ++line;
-        column = 0;
-    } else {
-        ++column;
-    }
+    count(c);
     return c;
 }
 

@@ -35,12 +35,7 @@ public:
         int c = buffer->sbumpc();
         if (c == std::char_traits<char>::eof())
             return ended();
-        if (c == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
+        count(c);
         return c;
     }
 
@@ -76,7 +71,20 @@ private:
     int next_kept();
     int ended();
     int from_stream();
-    void count(const char* begin, const char* end);
+    void count(int c)
+    {
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    void count(const char* begin, const char* end)
+    {
+        for (const char* p = begin; p != end; ++p)
+            count(*p);
+    }
 
     std::istream* stream = nullptr;
     bool is_recording = false;
