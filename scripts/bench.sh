@@ -32,6 +32,10 @@ if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 
+# A module's new program shows once the build files are made again from the
+# changed CMake files.
+ninja -C "$dir" build.ninja >/dev/null 2>&1 || { echo "the Release tree cannot be configured: cmake -S . -B build-release shows why" >&2; exit 1; }
+
 # Executable targets: "path: CXX_EXECUTABLE_LINKER__name_Release".
 programs=()
 while read -r path; do
