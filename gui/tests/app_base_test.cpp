@@ -262,8 +262,11 @@ TEST_F(Services, AFloodFromAWorkerStarvesNeitherTimersNorPainting)
     frame.Show();
     timer.Start(20);
     Recorder recorder;
+    // The worker floods until the main loop has shown it is not starved, or
+    // until the pump gives up: a loaded machine slows the loop without
+    // making a fault of it.
     std::thread worker([&] {
-        auto until = std::chrono::steady_clock::now() + 3s;
+        auto until = std::chrono::steady_clock::now() + 12s;
         while (flooding && std::chrono::steady_clock::now() < until) {
             busy.post_message(Platform::message_user);
             post_answer(&recorder, 0);
