@@ -42,6 +42,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     queries.install(core);
     settings.install(core);
     objects.set_more_devices([this](const StrUni& device) { return map.contains(device); });
+    clock.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -66,6 +67,8 @@ std::string ServerScript::run(const std::string& line)
             return set_program(words);
         if (verb == "area")
             return add_area(words);
+        if (verb == "clock")
+            return set_clock(words);
         if (verb == "drop-area")
             return drop_area(words);
         if (verb == "table")
@@ -182,6 +185,25 @@ std::string ServerScript::add_area(const Words& words)
     area.value1 = number(words[3], "value 1");
     area.value2 = number(words[4], "value 2");
     programs.add_area(core, name(words[1]), area);
+    return "ok";
+}
+
+std::string ServerScript::set_clock(const Words& words)
+{
+    need(words, 3, 4, "clock DEVICE OFFSET_MS [hold]");
+    if (words.size() == 4 && words[3] != "hold")
+        throw std::invalid_argument("usage: clock DEVICE OFFSET_MS [hold]");
+    std::size_t used = 0;
+    long long offset = 0;
+    try {
+        offset = std::stoll(words[2], &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    // Beyond a century either way the nanoseconds would overflow.
+    if (used != words[2].size() || offset > 3'155'760'000'000LL || offset < -3'155'760'000'000LL)
+        throw std::invalid_argument("the offset must be a number of milliseconds: " + words[2]);
+    clock.set_clock(name(words[1]), offset, words.size() == 4);
     return "ok";
 }
 

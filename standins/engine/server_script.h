@@ -11,6 +11,10 @@
 //   program DEVICE STATE RUNNING POWERUP RESULT [LAST]
 //                                the device's program statistics ("-" for an
 //                                empty text; LAST adds the last text)
+//   clock DEVICE OFFSET_MS [hold]
+//                                the logger's clock runs OFFSET_MS (signed)
+//                                from the server's; hold: its clock commands
+//                                wait until they are cancelled
 //   area DEVICE NAME V1 V2       a collect area added (or changed)
 //   drop-area DEVICE NAME        a collect area deleted
 //   table BROKER NAME RECORDS [COLUMN:TYPE ...]
@@ -51,6 +55,7 @@
 // Names are UTF-8 without spaces.
 #pragma once
 
+#include "standins/engine/server_clock.h"
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_files.h"
 #include "standins/engine/server_network_map.h"
@@ -81,6 +86,7 @@ private:
     std::string file_digest(const Words& words);
     std::string set_program(const Words& words);
     std::string add_area(const Words& words);
+    std::string set_clock(const Words& words);
     std::string drop_area(const Words& words);
     std::string add_table(const Words& words);
     std::string drop_table(const Words& words);
@@ -108,6 +114,7 @@ private:
     ServerNetworkMap map;
     ServerQueries queries{objects, tables};
     ServerSettings settings;
+    ServerClock clock;
 };
 
 } // namespace Standin

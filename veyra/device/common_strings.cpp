@@ -89,6 +89,15 @@ const Tev::LocalStringLoader::EnglishRow logger_query_file_english[] = {
     {0, nullptr, nullptr},
 };
 
+const Tev::LocalStringLoader::EnglishRow clock_english[] = {
+    {1, "station clock checked", nullptr},
+    {2, "station clock set", nullptr},
+    {3, "communication failed", nullptr},
+    {4, "communication disabled", nullptr},
+    {5, "blocked by station security", nullptr},
+    {0, nullptr, nullptr},
+};
+
 const Tev::LocalStringLoader::EnglishRow overrider_english[] = {
     {1, "Another override transaction is already active for the device", nullptr},
     {0, nullptr, nullptr},
@@ -103,6 +112,7 @@ const char* const section_program_stats = "Veyra::Device::ProgramStatsGetter";
 const char* const section_logger_query = "Veyra::Device::LoggerQuery";
 const char* const section_logger_query_file = "Veyra::Device::LoggerQueryFile";
 const char* const section_settings_overrider = "Veyra::Device::SettingsOverrider";
+const char* const section_clock_setter = "Veyra::Device::ClockSetter";
 
 void supply_texts()
 {
@@ -113,6 +123,7 @@ void supply_texts()
     Tev::Veyratools::supply_texts(section_logger_query, logger_query_english);
     Tev::Veyratools::supply_texts(section_logger_query_file, logger_query_file_english);
     Tev::Veyratools::supply_texts(section_settings_overrider, overrider_english);
+    Tev::Veyratools::supply_texts(section_clock_setter, clock_english);
 }
 
 const Tev::LocalStringLoader& section(const char* name)

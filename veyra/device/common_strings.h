@@ -20,6 +20,7 @@ extern const char* const section_program_stats;
 extern const char* const section_logger_query;
 extern const char* const section_logger_query_file;
 extern const char* const section_settings_overrider;
+extern const char* const section_clock_setter;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).
