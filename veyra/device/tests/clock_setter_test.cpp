@@ -78,7 +78,7 @@ TEST_P(Clock, ChecksThenSetsTheLoggersClock)
     Client set;
     before = run(setter, set, true);
     EXPECT_EQ(set.events, std::vector<std::string>{"complete 2"});
-    EXPECT_EQ(bodies("in", 206, before).size(), 1u);
+    EXPECT_EQ(await_bodies("in", 206, before).size(), 1u);
     EXPECT_EQ(set.difference, -90000 * ms) << "the difference before the set";
     EXPECT_GE(set.logger_time, end);
     EXPECT_EQ(outcome_text(2), "station clock set");
@@ -158,7 +158,7 @@ TEST_P(Clock, CancelOnBothSidesOfTheVersionGate)
         if (row.cancels) {
             ASSERT_TRUE(await_events(client.events, 1));
             EXPECT_EQ(client.events, std::vector<std::string>{"complete 11"});
-            EXPECT_EQ(bodies("in", row.cancel_type, before), std::vector<std::string>{u4_hex(1)})
+            EXPECT_EQ(await_bodies("in", row.cancel_type, before), std::vector<std::string>{u4_hex(1)})
                 << "the cancel names the command's transaction";
         } else {
             pump_for(100);
