@@ -38,6 +38,9 @@ Commands on standard input, one a line (the input's end stops it):
           one-byte       the answer written one byte at a time
           chunks         the answer written in random pieces
           hangup         the link hung up instead of an answer
+          cut            the answer's last bytes (default 1) left out, or
+                         all but its first keep=N body bytes
+        skip=N lets the first N matching requests pass untouched
     faults clear
     outcome <type> <action|*> <byte|none> [count=N]
         forces the outcome of answers to a request type (control,
@@ -145,6 +148,16 @@ def fault_chunks(answer, fault, rng):
     answer.piece_sizes = lambda: rng.randint(1, 16)
 
 
+def fault_cut(answer, fault, rng):
+    # The answer's body loses its last bytes (default 1), or keeps only its
+    # first keep=N: a record or field that passes the end of the message.
+    if "keep" in fault.params:
+        answer.messages = [m[:3 + int(fault.params["keep"])] for m in answer.messages]
+        return
+    count = int(fault.params.get("bytes", 1))
+    answer.messages = [m[:max(3, len(m) - count)] for m in answer.messages]
+
+
 def fault_hangup(answer, fault, rng):
     answer.messages = []
     answer.hangup = True
@@ -163,6 +176,7 @@ FAULTS = {
     "one-byte": fault_one_byte,
     "chunks": fault_chunks,
     "hangup": fault_hangup,
+    "cut": fault_cut,
 }
 
 
@@ -177,6 +191,7 @@ class Fault:
         self.type = device_model.request_type(params.pop("type")) if "type" in params else None
         self.tran = int(params.pop("tran"), 0) if "tran" in params else None
         self.action = int(params.pop("action"), 0) if "action" in params else None
+        self.skip = int(params.pop("skip", "0"))
         self.params = params
 
     def matches(self, request):
@@ -391,6 +406,9 @@ class Standin:
         answer = Answer(self.device.handle(request))
         for fault in list(self.faults):
             if not fault.matches(request):
+                continue
+            if fault.skip > 0:
+                fault.skip -= 1
                 continue
             fault.apply(answer, fault, self.rng)
             say("fault", stamp(), fault.name)

@@ -18,7 +18,13 @@ void PrintTo(DeviceLink link, std::ostream* out) { *out << link_name(link); }
 
 std::string device_standin_script() { return std::string(TEV_TUNEVO_DEVICE_DIR) + "/tunevo_device.py"; }
 
-std::string device_model_path(const std::string& name) { return std::string(TEV_TUNEVO_DEVICE_DIR) + "/models/" + name; }
+std::string device_model_path(const std::string& name)
+{
+    // A test may write a model of its own and name it by its whole path.
+    if (!name.empty() && name[0] == '/')
+        return name;
+    return std::string(TEV_TUNEVO_DEVICE_DIR) + "/models/" + name;
+}
 
 std::string hex_message(Tunevo::Message& message) { return hex_of(message.get_storage(), message.length()); }
 

@@ -1,0 +1,355 @@
+#include "tunevo/settings/manager/settings_manager.h"
+
+#include "foundation/exceptions.h"
+#include "tunevo/settings/settings_manager_strings.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Tev::Tunevo {
+
+void SettingsManagerClient::on_failure(SettingsManager*, int4) {}
+void SettingsManagerClient::on_started(SettingsManager*) {}
+void SettingsManagerClient::on_reverted(SettingsManager*) {}
+void SettingsManagerClient::on_commit_failure(SettingsManager*, int4) {}
+void SettingsManagerClient::on_complete(SettingsManager*, bool) {}
+void SettingsManagerClient::on_wifi_scan_complete(SettingsManager*) {}
+
+SettingsManager::SettingsManager(const SharedPtr<LibraryManager>& library, bool factory_mode)
+    : library(library), factory_mode(factory_mode)
+{
+}
+
+SettingsManager::~SettingsManager() { life.end(); }
+
+void SettingsManager::add_client(SettingsManagerClient* client)
+{
+    if (!InstanceValidator::is_valid_instance<SettingsManagerClient>(client))
+        throw MsgExcept("Invalid client pointer");
+    clients.push_back(client);
+    if (state != state_idle && state != state_loading)
+        client->on_started(this);
+}
+
+void SettingsManager::remove_client(SettingsManagerClient* client)
+{
+    auto it = std::find(clients.begin(), clients.end(), client);
+    if (it != clients.end())
+        clients.erase(it);
+}
+
+void SettingsManager::start(const SharedPtr<SessionBase>& new_session, uint2 code)
+{
+    if (state != state_idle)
+        throw MsgExcept("SettingsManager already started");
+    session = new_session;
+    security_code = code;
+    state = state_loading;
+    changed = false;
+    seen_ids.clear();
+    reload_after_revert = false;
+    send_get_settings(false, 0);
+}
+
+bool SettingsManager::has_changes()
+{
+    if (state == state_cancelling || state == state_second_cancel || state == state_commit_after_cancel)
+        return false;
+    if (changed)
+        return true;
+    return std::any_of(settings.begin(), settings.end(),
+                       [](const SharedPtr<Setting>& setting) { return setting->get_has_changed(); });
+}
+
+SettingsManager::iterator SettingsManager::find_setting(uint2 identifier)
+{
+    return std::find_if(settings.begin(), settings.end(), [identifier](const SharedPtr<Setting>& setting) {
+        return setting->get_desc_ptr()->get_identifier() == identifier;
+    });
+}
+
+SettingsManager::iterator SettingsManager::find_setting_by_name(const StrAsc& name)
+{
+    return std::find_if(settings.begin(), settings.end(), [&name](const SharedPtr<Setting>& setting) {
+        return setting->get_desc_ptr()->get_name() == name;
+    });
+}
+
+SettingsManager::iterator SettingsManager::find_setting_by_common_name(const StrAsc& name)
+{
+    return std::find_if(settings.begin(), settings.end(), [&name](const SharedPtr<Setting>& setting) {
+        return setting->get_desc_ptr()->get_common_name() == name;
+    });
+}
+
+SharedPtr<Setting> SettingsManager::get_setting(uint2 identifier)
+{
+    auto it = find_setting(identifier);
+    if (it == settings.end())
+        throw std::invalid_argument("Invalid setting identifier");
+    return *it;
+}
+
+SharedPtr<Setting> SettingsManager::get_setting_copy(const StrAsc& name)
+{
+    auto it = find_setting_by_name(name);
+    if (it == settings.end())
+        throw std::invalid_argument("Invalid setting name");
+    return (*it)->clone();
+}
+
+StrAsc SettingsManager::get_model_no(bool present) const
+{
+    if (description.is_null())
+        throw MsgExcept("Invalid device description");
+    if (present && description->get_present_model_no().length() != 0)
+        return description->get_present_model_no();
+    return description->get_model_no();
+}
+
+bool SettingsManager::get_supports_defaults() const
+{
+    return !session.is_null() && session->supports_defaults() && get_desc_supports_defaults();
+}
+
+bool SettingsManager::get_desc_supports_defaults() const
+{
+    return !description.is_null() && description->get_supports_defaults();
+}
+
+bool SettingsManager::has_tab_names() const
+{
+    return std::any_of(settings.begin(), settings.end(), [](const SharedPtr<Setting>& setting) {
+        return setting->get_desc_ptr()->get_tab_name().length() != 0;
+    });
+}
+
+StrAsc SettingsManager::describe_failure(int4 failure)
+{
+    using namespace SettingsManagerStrings;
+    uint4 text = unrecognised_error;
+    switch (failure) {
+    case failure_unknown_device_type: text = device_type_not_recognised; break;
+    case failure_unknown_major_version: text = major_version_not_found; break;
+    case failure_communication: text = load_comm_failed; break;
+    case failure_invalid_security_code: text = load_invalid_security_code; break;
+    case failure_device_locked: text = load_device_locked; break;
+    case failure_description_unreadable: text = description_unreadable; break;
+    default: break;
+    }
+    return section().get_string(text);
+}
+
+void SettingsManager::on_complete(SharedPtr<Message>&, SharedPtr<Message>& response)
+{
+    if (response.is_null())
+        return;
+    Message& message = *response;
+    message.set_read_index(Message::header_size);
+    switch (message.get_message_type()) {
+    case Message::response_to(Message::type_get_settings):
+        on_get_settings(message);
+        break;
+    case Message::response_to(Message::type_get_setting_fragment):
+        on_get_fragment(message);
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsManager::on_failure(SharedPtr<Message>&, int4)
+{
+    if (state == state_loading || state == state_reverting || state == state_cancelling)
+        load_failed(failure_communication);
+}
+
+void SettingsManager::send_get_settings(bool continued, uint2 last_identifier)
+{
+    SharedPtr<Message> request(new Message(Message::type_get_settings, 0));
+    request->add_uint2(security_code);
+    if (continued)
+        request->add_uint2(uint2(last_identifier | record_continues));
+    session->add_transaction(this, request, request_retries, request_timeout);
+}
+
+void SettingsManager::send_get_fragment()
+{
+    auto& [desc, buffer] = fragment_list.front();
+    SharedPtr<Message> request(new Message(Message::type_get_setting_fragment, 0));
+    request->add_uint2(security_code);
+    request->add_uint2(desc->get_identifier());
+    request->add_uint4(buffer->length() - Message::header_size);
+    session->add_transaction(this, request, request_retries, request_timeout);
+}
+
+void SettingsManager::on_get_settings(Message& response)
+{
+    if (state != state_loading && state != state_reverting)
+        return;
+    bool more = false;
+    bool any_record = false;
+    uint2 last_identifier = 0;
+    try {
+        uint1 outcome = response.read_byte();
+        if (outcome == 2)
+            return load_failed(failure_invalid_security_code);
+        if (outcome != 1)
+            return load_failed(failure_communication);
+        device_type = response.read_uint2();
+        major_version = response.read_byte();
+        minor_version = response.read_byte();
+        more = response.read_bool();
+        if (int4 failure = find_catalog())
+            return load_failed(failure);
+        while (response.whats_left() >= 2) {
+            last_identifier = response.read_uint2_at(response.get_read_index());
+            any_record = true;
+            read_record(response);
+        }
+    } catch (const std::exception&) {
+        return load_failed(failure_communication);
+    }
+    if (more)
+        send_get_settings(true, any_record ? last_identifier : 0);
+    else if (!fragment_list.empty())
+        send_get_fragment();
+    else
+        finish_load();
+}
+
+int4 SettingsManager::find_catalog()
+{
+    if (!catalog.is_null())
+        return 0;
+    auto found = library->find_device_type(device_type);
+    if (found == library->end())
+        return failure_unknown_device_type;
+    if (description.get_rep() != found->get_rep())
+        description = *found;
+    try {
+        description->load();
+    } catch (const std::exception&) {
+        return failure_description_unreadable;
+    }
+    auto it = description->find_catalog(major_version);
+    if (it == description->catalogs_end())
+        return failure_unknown_major_version;
+    catalog = *it;
+    return 0;
+}
+
+void SettingsManager::read_record(Message& response)
+{
+    uint2 identifier = response.read_uint2();
+    uint2 flags = response.read_uint2();
+    SharedPtr<Message> buffer(new Message);
+    response.read_bytes_to(*buffer, flags & record_length_mask);
+
+    auto desc_it = catalog->find_setting(identifier);
+    if (desc_it == catalog->end() || seen_ids.count(identifier) != 0)
+        return;
+    const SharedPtr<SettingDesc>& desc = *desc_it;
+    if (!factory_mode && desc->get_factory_only())
+        return;
+    SharedPtr<Setting> setting(new Setting(desc));
+    if (!setting->get_read_only() && (flags & record_read_only) != 0)
+        setting->set_read_only(true);
+    if (setting->get_read_only() && factory_mode && desc->get_factory_write())
+        setting->set_read_only(false);
+    setting->set_version(major_version, minor_version);
+
+    // A setting read before a failed load is replaced where it stands, so
+    // starting again does not list it twice.
+    auto held = find_setting(identifier);
+    if (held != settings.end())
+        *held = setting;
+    else
+        settings.push_back(setting);
+    seen_ids.insert(identifier);
+    if ((flags & record_continues) != 0)
+        fragment_list.emplace_back(desc, buffer);
+    else
+        setting->read_message(buffer);
+}
+
+void SettingsManager::on_get_fragment(Message& response)
+{
+    if ((state != state_loading && state != state_reverting) || fragment_list.empty())
+        return;
+    try {
+        if (response.read_byte() != 1)
+            return load_failed(failure_invalid_security_code);
+        uint2 flags = response.read_uint2();
+        auto& [desc, buffer] = fragment_list.front();
+        response.read_bytes_to(*buffer, flags & fragment_length_mask);
+        if ((flags & fragment_more) != 0)
+            return send_get_fragment();
+        auto held = find_setting(desc->get_identifier());
+        if (held != settings.end())
+            (*held)->read_message(buffer);
+        fragment_list.pop_front();
+    } catch (const std::exception&) {
+        return load_failed(failure_communication);
+    }
+    if (!fragment_list.empty())
+        send_get_fragment();
+    else
+        finish_load();
+}
+
+void SettingsManager::finish_load()
+{
+    state = state_ready;
+    if (!reload_after_revert)
+        std::stable_sort(settings.begin(), settings.end(), [](const SharedPtr<Setting>& a, const SharedPtr<Setting>& b) {
+            return a->get_desc_ptr()->get_sort_order() < b->get_desc_ptr()->get_sort_order();
+        });
+    for (auto& setting : settings)
+        setting->clear_has_changed();
+    if (reload_after_revert)
+        changed = true;
+    bool reverted = reload_after_revert;
+    reload_after_revert = false;
+
+    // The exchange goes on (the editor commits later), so the clients stay.
+    std::list<SettingsManagerClient*> told(clients);
+    auto alive = life.watch();
+    for (auto* client : told) {
+        if (!InstanceValidator::is_valid_instance<SettingsManagerClient>(client))
+            continue;
+        if (reverted)
+            client->on_reverted(this);
+        else
+            client->on_started(this);
+        if (!alive)
+            return;
+    }
+}
+
+template <typename Call>
+void SettingsManager::end_exchange(Call call)
+{
+    std::list<SettingsManagerClient*> told;
+    told.swap(clients);
+    session.clear();
+    state = state_idle;
+    auto alive = life.watch();
+    for (auto* client : told) {
+        if (!InstanceValidator::is_valid_instance<SettingsManagerClient>(client))
+            continue;
+        call(client);
+        if (!alive)
+            return;
+    }
+}
+
+void SettingsManager::load_failed(int4 failure)
+{
+    commit_queue.clear();
+    fragment_list.clear();
+    reload_after_revert = false;
+    end_exchange([this, failure](SettingsManagerClient* client) { client->on_failure(this, failure); });
+}
+
+} // namespace Tev::Tunevo
