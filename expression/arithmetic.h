@@ -84,6 +84,21 @@ inline double divided_by_zero(bool dividend_is_zero)
     return dividend_is_zero ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
 }
 
+// The scalar rules the handler's compiled form calls directly, once the
+// types are known; the rules below call them too.
+
+// Doubles: a zero divisor gives +infinity (NaN for a zero dividend) whatever
+// the signs.
+inline double divide_doubles(double l, double r) { return r == 0.0 ? divided_by_zero(l == 0.0) : l / r; }
+// Two integers divide without truncating.
+inline double divide_ints(int8 l, int8 r) { return r == 0 ? divided_by_zero(l == 0) : double(l) / double(r); }
+// NOT of a double: the complement of its integer part; NaN and the
+// infinities stay as they are.
+inline double not_double(double value)
+{
+    return std::isfinite(value) ? double(~truncate_to_int8(value)) : value;
+}
+
 template <typename V>
 bool either(const V& l, const V& r, uint4 type)
 {
@@ -147,13 +162,13 @@ template <typename V>
 bool divide(const V& l, const V& r, Number& out)
 {
     if (either(l, r, value_double) || both(l, r, value_string)) {
-        double divisor = r.as_double();
-        out = make_double(divisor == 0.0 ? divided_by_zero(l.as_double() == 0.0) : l.as_double() / divisor);
+        out = make_double(divide_doubles(l.as_double(), r.as_double()));
     } else if (either(l, r, value_date)) {
         int8 divisor = r.as_int() == 0 ? 0 : r.as_date();
         out = divisor == 0 ? make_double(divided_by_zero(l.as_int() == 0)) : make_int(wrap_div(l.as_date(), divisor));
     } else if (either(l, r, value_int)) {
-        // Division of integers never truncates.
+        // Division of integers never truncates. A string beside an integer
+        // is divided by its double, not by its integer part.
         out = r.as_int() == 0 ? make_double(divided_by_zero(l.as_int() == 0))
                               : make_double(l.as_double() / r.as_double());
     } else {
@@ -182,10 +197,45 @@ bool modulo(const V& l, const V& r, Number& out)
     return true;
 }
 
+// std::pow(base, 2.0), as the product where that is surely what std::pow
+// gives. The C library's pow is within 0.54 units in the last place (ULP)
+// of the exact power; when the exact square lies within a quarter ULP of the
+// rounded product, every other double is more than 0.75 ULP away, so pow
+// answers the product too. The product's rounding error comes exactly from
+// Dekker's split; only magnitudes where neither it overflows nor the error
+// underflows take that way (a fused multiply-add gives the error directly
+// where the processor has one), and near-ties, which pow may round either
+// way, still go to pow.
+inline double square_by_pow(double base)
+{
+    const double magnitude = std::fabs(base);
+    if (magnitude > 0x1p-400 && magnitude < 0x1p400) {
+        const double product = base * base;
+#ifdef __FP_FAST_FMA
+        const double error = std::fma(base, base, -product);
+#else
+        // Without a fused multiply-add the compiler cannot contract the split.
+        const double scaled = base * 134217729.0;   // 2^27 + 1
+        const double high = scaled - (scaled - base);
+        const double low = base - high;
+        const double error = ((high * high - product) + 2.0 * high * low) + low * low;
+#endif
+        if (std::fabs(error) <= product * 0x1p-55)
+            return product;
+    }
+    return std::pow(base, 2.0);
+}
+
+// std::pow, with squares as above.
+inline double power_of_doubles(double base, double exponent)
+{
+    return exponent == 2.0 ? square_by_pow(base) : std::pow(base, exponent);
+}
+
 template <typename V>
 Number power(const V& l, const V& r)
 {
-    return make_double(std::pow(l.as_double(), r.as_double()));
+    return make_double(power_of_doubles(l.as_double(), r.as_double()));
 }
 
 template <typename V>
@@ -203,20 +253,23 @@ bool negate(const V& v, Number& out)
 
 enum class Logic { and_op, or_op, xor_op, eqv_op, imp_op };
 
+inline int8 combine_ints(Logic logic, int8 a, int8 b)
+{
+    switch (logic) {
+    case Logic::and_op: return a & b;
+    case Logic::or_op: return a | b;
+    case Logic::xor_op: return a ^ b;
+    case Logic::eqv_op: return ~(a ^ b);
+    case Logic::imp_op: break;
+    }
+    return ~a | b;
+}
+
 // Bit by bit on the integer values. The caller refuses strings for XOR.
 template <typename V>
 Number combine(Logic logic, const V& l, const V& r)
 {
-    const int8 a = l.as_int();
-    const int8 b = r.as_int();
-    switch (logic) {
-    case Logic::and_op: return make_int(a & b);
-    case Logic::or_op: return make_int(a | b);
-    case Logic::xor_op: return make_int(a ^ b);
-    case Logic::eqv_op: return make_int(~(a ^ b));
-    case Logic::imp_op: break;
-    }
-    return make_int(~a | b);
+    return make_int(combine_ints(logic, l.as_int(), r.as_int()));
 }
 
 template <typename V>
@@ -228,11 +281,9 @@ bool logical_not(const V& v, Number& out)
     case value_date:
         out = make_int(~v.as_int());
         return true;
-    case value_double: {
-        double value = v.as_double();
-        out = make_double(std::isfinite(value) ? double(~truncate_to_int8(value)) : value);
+    case value_double:
+        out = make_double(not_double(v.as_double()));
         return true;
-    }
     default:
         return false;
     }
@@ -257,25 +308,31 @@ inline bool holds(Relation relation, int8 order)
 
 inline Number truth(bool value) { return make_int(value ? -1 : 0); }
 
-// The caller has compared strings already. Doubles agree at 7 decimal
-// places; a NaN against a number satisfies no relation, two NaNs are equal.
+// Doubles agree at 7 decimal places; a NaN against a number satisfies no
+// relation, two NaNs are equal.
+inline bool holds_for_doubles(Relation relation, double a, double b)
+{
+    bool unordered = false;
+    const int8 order = compare_at_places(a, b, 7, unordered);
+    return !unordered && holds(relation, order);
+}
+
+inline bool holds_for_ints(Relation relation, int8 a, int8 b) { return holds(relation, a < b ? -1 : a > b ? 1 : 0); }
+
+// Equality of doubles gives an integer truth, order a double one.
+inline bool gives_double(Relation relation) { return relation != Relation::equal && relation != Relation::not_equal; }
+
+// The caller has compared strings already.
 template <typename V>
 bool compare(Relation relation, const V& l, const V& r, Number& out)
 {
     if (either(l, r, value_double)) {
-        bool unordered = false;
-        int8 order = compare_at_places(l.as_double(), r.as_double(), 7, unordered);
-        bool result = !unordered && holds(relation, order);
-        if (relation == Relation::equal || relation == Relation::not_equal)
-            out = truth(result);
-        else
-            out = make_double(result ? -1.0 : 0.0);
+        const bool result = holds_for_doubles(relation, l.as_double(), r.as_double());
+        out = gives_double(relation) ? make_double(result ? -1.0 : 0.0) : truth(result);
     } else if (either(l, r, value_date)) {
-        int8 a = l.as_date(), b = r.as_date();
-        out = truth(holds(relation, a < b ? -1 : a > b ? 1 : 0));
+        out = truth(holds_for_ints(relation, l.as_date(), r.as_date()));
     } else if (either(l, r, value_int)) {
-        int8 a = l.as_int(), b = r.as_int();
-        out = truth(holds(relation, a < b ? -1 : a > b ? 1 : 0));
+        out = truth(holds_for_ints(relation, l.as_int(), r.as_int()));
     } else {
         return false;
     }

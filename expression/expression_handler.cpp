@@ -13,6 +13,16 @@ namespace Tev::Expression {
 
 namespace {
 
+void fill_result(Operand& result, const Arithmetic::Number& value, int8 stamp)
+{
+    const ZirDate at(stamp);
+    switch (value.type) {
+    case value_double: result.set_val_double(value.d, at); break;
+    case value_int: result.set_val_int(value.i, at); break;
+    default: result.set_val_date(value.i, at); break;
+    }
+}
+
 // Marks a pass as running for its length, so that a token cannot start a
 // second pass or compile the handler again from inside the first.
 class PassGuard {
@@ -61,6 +71,7 @@ void ExpressionHandler::compile(const StrUni& text)
         // of variables: until the next compile, evaluating is refused.
         tokens.clear();
         program.clear();
+        make_fast_forms();
         throw;
     }
     make_program();
@@ -70,34 +81,34 @@ ExpressionHandler::Step ExpressionHandler::step_for(const CountedPtr<Token>& own
 {
     Token* token = owner.get();
     if (token == nullptr)
-        return Step{&owner, nullptr, nullptr, false, false, Code::other};
+        return Step{&owner, nullptr, nullptr, false, false, StepCode::other};
     const bool is_operator = token->is_operator();
-    Step step{&owner, token, token->as_operand(), is_operator, is_operator && token->runs_once(), Code::other};
+    Step step{&owner, token, token->as_operand(), is_operator, is_operator && token->runs_once(), StepCode::other};
     if (step.operand != nullptr) {
-        step.code = Code::operand;
+        step.code = StepCode::operand;
         return step;
     }
     // Only the classes themselves: a class derived from one may evaluate
     // otherwise.
     static const struct {
         const std::type_info& type;
-        Code code;
+        StepCode code;
     } known[] = {
-        {typeid(Addition), Code::add},        {typeid(Subtraction), Code::subtract},
-        {typeid(Multiplication), Code::multiply}, {typeid(Division), Code::divide},
-        {typeid(Modulo), Code::modulo},       {typeid(Exponentiation), Code::power},
-        {typeid(Negation), Code::negate},     {typeid(AndOperator), Code::logic_and},
-        {typeid(OrOperator), Code::logic_or}, {typeid(XOrOperator), Code::logic_xor},
-        {typeid(Equivalence), Code::logic_eqv}, {typeid(Implication), Code::logic_imp},
-        {typeid(NotOperator), Code::logic_not}, {typeid(IsEqual), Code::equal},
-        {typeid(NotEqual), Code::not_equal},  {typeid(Less), Code::less},
-        {typeid(LessEqual), Code::less_equal}, {typeid(Greater), Code::greater},
-        {typeid(GreaterEqual), Code::greater_equal},
+        {typeid(Addition), StepCode::add},        {typeid(Subtraction), StepCode::subtract},
+        {typeid(Multiplication), StepCode::multiply}, {typeid(Division), StepCode::divide},
+        {typeid(Modulo), StepCode::modulo},       {typeid(Exponentiation), StepCode::power},
+        {typeid(Negation), StepCode::negate},     {typeid(AndOperator), StepCode::logic_and},
+        {typeid(OrOperator), StepCode::logic_or}, {typeid(XOrOperator), StepCode::logic_xor},
+        {typeid(Equivalence), StepCode::logic_eqv}, {typeid(Implication), StepCode::logic_imp},
+        {typeid(NotOperator), StepCode::logic_not}, {typeid(IsEqual), StepCode::equal},
+        {typeid(NotEqual), StepCode::not_equal},  {typeid(Less), StepCode::less},
+        {typeid(LessEqual), StepCode::less_equal}, {typeid(Greater), StepCode::greater},
+        {typeid(GreaterEqual), StepCode::greater_equal},
     };
     if (token->is_function()) {
         step.rule = static_cast<const Function&>(*token).get_double_rule();
         if (step.rule != nullptr) {
-            step.code = Code::double_rule;
+            step.code = StepCode::double_rule;
             return step;
         }
     }
@@ -117,11 +128,25 @@ void ExpressionHandler::make_program()
     program.reserve(tokens.size());
     for (const auto& token : tokens)
         program.push_back(step_for(token));
+    make_fast_forms();
+}
+
+void ExpressionHandler::make_fast_forms()
+{
     // A single operand is the result itself, which only the general way gives.
     fast = !program.empty() && program.back().is_operator;
     for (const Step& step : program)
-        fast = fast && step.code != Code::other;
+        fast = fast && step.code != StepCode::other;
     fast_values.resize(fast ? program.size() : 0);
+    compiled.clear();
+    compiled_first = fast && fastest_way == Way::compiled;
+    if (!fast)
+        return;
+    std::vector<NumberProgram::Step> steps;
+    steps.reserve(program.size());
+    for (const Step& step : program)
+        steps.push_back(NumberProgram::Step{step.code, step.operand, step.rule});
+    compiled.assign(steps);
 }
 
 const CountedPtr<Token>* ExpressionHandler::evaluate_fast()
@@ -164,7 +189,7 @@ const CountedPtr<Token>* ExpressionHandler::evaluate_fast()
     for (const Step& step : program) {
         bool done = true;
         switch (step.code) {
-        case Code::operand: {
+        case StepCode::operand: {
             const Operand& operand = *step.operand;
             if (!operand.is_value_set())
                 return nullptr;
@@ -174,36 +199,36 @@ const CountedPtr<Token>* ExpressionHandler::evaluate_fast()
             *top++ = FastValue{{value.type, value.double_value, value.int_value}, operand.get_time_stamp().get_count()};
             break;
         }
-        case Code::add: done = binary(add<Number>); break;
-        case Code::subtract: done = binary(subtract<Number>); break;
-        case Code::multiply: done = binary(multiply<Number>); break;
-        case Code::divide: done = binary(divide<Number>); break;
-        case Code::modulo: done = binary(modulo<Number>); break;
-        case Code::power:
+        case StepCode::add: done = binary(add<Number>); break;
+        case StepCode::subtract: done = binary(subtract<Number>); break;
+        case StepCode::multiply: done = binary(multiply<Number>); break;
+        case StepCode::divide: done = binary(divide<Number>); break;
+        case StepCode::modulo: done = binary(modulo<Number>); break;
+        case StepCode::power:
             done = binary([](const Number& l, const Number& r, Number& out) {
                 out = power(l, r);
                 return true;
             });
             break;
-        case Code::negate: done = unary(negate<Number>); break;
-        case Code::logic_not: done = unary(logical_not<Number>); break;
-        case Code::logic_and: done = binary(logic(Logic::and_op)); break;
-        case Code::logic_or: done = binary(logic(Logic::or_op)); break;
-        case Code::logic_xor: done = binary(logic(Logic::xor_op)); break;
-        case Code::logic_eqv: done = binary(logic(Logic::eqv_op)); break;
-        case Code::logic_imp: done = binary(logic(Logic::imp_op)); break;
-        case Code::equal: done = binary(relation(Relation::equal)); break;
-        case Code::not_equal: done = binary(relation(Relation::not_equal)); break;
-        case Code::less: done = binary(relation(Relation::less)); break;
-        case Code::less_equal: done = binary(relation(Relation::less_equal)); break;
-        case Code::greater: done = binary(relation(Relation::greater)); break;
-        case Code::greater_equal: done = binary(relation(Relation::greater_equal)); break;
-        case Code::double_rule:
+        case StepCode::negate: done = unary(negate<Number>); break;
+        case StepCode::logic_not: done = unary(logical_not<Number>); break;
+        case StepCode::logic_and: done = binary(logic(Logic::and_op)); break;
+        case StepCode::logic_or: done = binary(logic(Logic::or_op)); break;
+        case StepCode::logic_xor: done = binary(logic(Logic::xor_op)); break;
+        case StepCode::logic_eqv: done = binary(logic(Logic::eqv_op)); break;
+        case StepCode::logic_imp: done = binary(logic(Logic::imp_op)); break;
+        case StepCode::equal: done = binary(relation(Relation::equal)); break;
+        case StepCode::not_equal: done = binary(relation(Relation::not_equal)); break;
+        case StepCode::less: done = binary(relation(Relation::less)); break;
+        case StepCode::less_equal: done = binary(relation(Relation::less_equal)); break;
+        case StepCode::greater: done = binary(relation(Relation::greater)); break;
+        case StepCode::greater_equal: done = binary(relation(Relation::greater_equal)); break;
+        case StepCode::double_rule:
             if (top == base)
                 return nullptr;
             top[-1].number = Number{value_double, step.rule(top[-1].number.as_double()), 0};
             break;
-        case Code::other: return nullptr;
+        case StepCode::other: return nullptr;
         }
         if (!done)
             return nullptr;
@@ -211,14 +236,7 @@ const CountedPtr<Token>* ExpressionHandler::evaluate_fast()
     if (top - base != 1)
         return nullptr;
     const CountedPtr<Token>& owner = stack.spare_result();
-    Operand& result = *static_cast<Operand*>(owner.get());
-    const Number& value = base->number;
-    const ZirDate stamp(base->stamp);
-    switch (value.type) {
-    case value_double: result.set_val_double(value.d, stamp); break;
-    case value_int: result.set_val_int(value.i, stamp); break;
-    default: result.set_val_date(value.i, stamp); break;
-    }
+    fill_result(*static_cast<Operand*>(owner.get()), base->number, base->stamp);
     return &owner;
 }
 
@@ -316,15 +334,58 @@ void ExpressionHandler::to_postfix(std::vector<Entry>& entries)
     }
 }
 
+// The compiled form evaluates no token and throws nothing, so its pass
+// needs no guard beyond the test that no other pass is running.
 CountedPtr<Operand> ExpressionHandler::evaluate()
+{
+    Arithmetic::Number number;
+    int8 stamp;
+    if (compiled_first && !evaluating && compiled.run(number, stamp)) {
+        last_way = Way::compiled;
+        const CountedPtr<Token>& owner = stack.spare_result();
+        fill_result(*static_cast<Operand*>(owner.get()), number, stamp);
+        return CountedPtr<Operand>::static_from(owner);
+    }
+    return evaluate_slower();
+}
+
+bool ExpressionHandler::evaluate(OperandValue& value, ZirDate& stamp)
+{
+    Arithmetic::Number number;
+    int8 count;
+    if (compiled_first && !evaluating && compiled.run(number, count)) {
+        last_way = Way::compiled;
+        value.type = number.type;
+        value.double_value = number.d;
+        value.int_value = number.i;
+        stamp = ZirDate(count);
+        return true;
+    }
+    return evaluate_slower(value, stamp);
+}
+
+bool ExpressionHandler::evaluate_slower(OperandValue& value, ZirDate& stamp)
+{
+    CountedPtr<Operand> answer = evaluate_slower();
+    if (answer.is_null())
+        return false;
+    value = answer->get_value();
+    stamp = answer->get_time_stamp();
+    return true;
+}
+
+CountedPtr<Operand> ExpressionHandler::evaluate_slower()
 {
     if (program.empty())
         throw ExcInvalidState();
     PassGuard guard(evaluating);
-    if (fast) {
-        if (const CountedPtr<Token>* answer = evaluate_fast())
+    if (fast && fastest_way != Way::general) {
+        if (const CountedPtr<Token>* answer = evaluate_fast()) {
+            last_way = Way::numbers;
             return CountedPtr<Operand>::static_from(*answer);
+        }
     }
+    last_way = Way::general;
     stack.clear();
     try {
         // Statements edit the list only in place (replace_tokens), so the
@@ -382,6 +443,7 @@ void ExpressionHandler::replace_tokens(
     const std::function<CountedPtr<Token>(const CountedPtr<Token>&)>& replacement_for)
 {
     std::size_t i = 0;
+    bool changed = false;
     for (auto& token : tokens) {
         const std::size_t at = i++;
         if (token.get() == running)
@@ -393,7 +455,11 @@ void ExpressionHandler::replace_tokens(
         stack.detach(&token);
         token = replacement;
         program[at] = step_for(token);
+        changed = true;
     }
+    // The compiled form reads operands it was given; they may be gone.
+    if (changed)
+        make_fast_forms();
 }
 
 void ExpressionHandler::erase_variable(const StrUni& name) { variables.erase(name); }

@@ -10,6 +10,7 @@
 
 #include "expression/arithmetic.h"
 #include "expression/constant.h"
+#include "expression/number_program.h"
 #include "expression/operand.h"
 #include "expression/operand_stack.h"
 #include "expression/scanner.h"
@@ -72,6 +73,27 @@ public:
     // when nothing is compiled or the pass does not leave exactly one
     // operand, and passes on what the tokens throw.
     CountedPtr<Operand> evaluate();
+    // The same pass, giving the result's value and stamp instead of an
+    // operand (a string result's text too); false when a statement that runs
+    // once ended the pass. A pass the compiled form takes builds no operand.
+    bool evaluate(OperandValue& value, ZirDate& stamp);
+
+    // The ways a pass can take, fastest first. Each gives the same result
+    // for every list and value; a pass takes the fastest that can evaluate
+    // the list with the values bound, and the next when one cannot.
+    enum class Way : uint1 {
+        compiled,   // the compiled form over numbers (NumberProgram)
+        numbers,    // the list on a stack of plain numbers
+        general,    // every token's own evaluate on the operand stack
+    };
+    // Where passes start (compiled unless set); for comparing the ways.
+    void set_fastest_way(Way way)
+    {
+        fastest_way = way;
+        compiled_first = fast && way == Way::compiled;
+    }
+    // The way the last pass took.
+    Way get_last_way() const { return last_way; }
 
     const TokenList& get_tokens() const { return tokens; }
     const VariableMap& get_variables() const { return variables; }
@@ -99,16 +121,6 @@ private:
         int4 length;
     };
 
-    // The tokens the fast evaluation knows: operands and the operators of
-    // the language's own classes.
-    enum class Code : uint1 {
-        operand, add, subtract, multiply, divide, modulo, power, negate,
-        logic_and, logic_or, logic_xor, logic_eqv, logic_imp, logic_not,
-        equal, not_equal, less, less_equal, greater, greater_equal,
-        double_rule,   // Step::rule of the number on top
-        other,
-    };
-
     // One step of the compiled list, with what a pass asks of its token
     // taken once instead of at every evaluation.
     struct Step {
@@ -117,7 +129,9 @@ private:
         Operand* operand;
         bool is_operator;
         bool runs_once;
-        Code code;
+        // What the fast evaluation knows of it: operands, the operators of
+        // the language's own classes and the one-number functions.
+        StepCode code;
         Function::DoubleRule rule = nullptr;
     };
 
@@ -131,16 +145,27 @@ private:
     void to_postfix(std::vector<Entry>& entries);
     static Step step_for(const CountedPtr<Token>& owner);
     void make_program();
+    // The numbers' way and the compiled form, after the program changed.
+    void make_fast_forms();
     // Evaluates a program of numbers and the language's own operators
     // without operand objects: the result (one of the stack's), or null when
     // the pass needs the general way (a string, an unset variable, a fault),
     // which then runs it from the start.
     const CountedPtr<Token>* evaluate_fast();
+    // The numbers' way, then the general one, for a pass the compiled form
+    // did not take.
+    CountedPtr<Operand> evaluate_slower();
+    // Apart from the compiled pass, which then keeps few registers.
+    [[gnu::noinline]] bool evaluate_slower(OperandValue& value, ZirDate& stamp);
 
     TokenList tokens;
     std::vector<Step> program;   // one step per entry of tokens, in order
     bool fast = false;           // every step is known to evaluate_fast
     std::vector<FastValue> fast_values;
+    NumberProgram compiled;
+    Way fastest_way = Way::compiled;
+    bool compiled_first = false;   // fast, and fastest_way is compiled
+    Way last_way = Way::general;
     TokenFactory* factory;
     std::unique_ptr<TokenFactory> own_factory;
     VariableMap variables;

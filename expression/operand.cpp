@@ -66,6 +66,7 @@ void Operand::reset()
     value.type = value_double;
     value.double_value = -1.0;
     stamp = ZirDate();
+    ++revision;
 }
 
 CountedPtr<Token> Operand::clone() const
@@ -138,6 +139,7 @@ void Operand::set_value(const OperandValue& new_value, const ZirDate& new_stamp)
     value = new_value;
     stamp = new_stamp;
     value_set = true;
+    ++revision;
 }
 
 void Operand::set_val_str(StrAsc text, const ZirDate& new_stamp)
@@ -146,30 +148,7 @@ void Operand::set_val_str(StrAsc text, const ZirDate& new_stamp)
     value.string_value = std::move(text);
     stamp = new_stamp;
     value_set = true;
-}
-
-void Operand::set_val_int(int8 number, const ZirDate& new_stamp)
-{
-    value.type = value_int;
-    value.int_value = number;
-    stamp = new_stamp;
-    value_set = true;
-}
-
-void Operand::set_val_double(double number, const ZirDate& new_stamp)
-{
-    value.type = value_double;
-    value.double_value = number;
-    stamp = new_stamp;
-    value_set = true;
-}
-
-void Operand::set_val_date(int8 nanoseconds, const ZirDate& new_stamp)
-{
-    value.type = value_date;
-    value.int_value = nanoseconds;
-    stamp = new_stamp;
-    value_set = true;
+    ++revision;
 }
 
 } // namespace Tev::Expression

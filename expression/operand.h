@@ -38,7 +38,17 @@ public:
     // A double with its time stamp (zero when unknown).
     explicit Operand(double value = -1.0, const ZirDate& stamp = ZirDate());
     Operand(const Operand& other) = default;
-    Operand& operator=(const Operand& other) = default;
+    Operand& operator=(const Operand& other)
+    {
+        const uint4 changes = revision;
+        value = other.value;
+        stamp = other.stamp;
+        value_set = other.value_set;
+        stack_result = other.stack_result;
+        on_stack = other.on_stack;
+        revision = changes + 1;
+        return *this;
+    }
 
     // ---- Token ----
     // Operands are pushed, never evaluated.
@@ -96,9 +106,16 @@ public:
     // members keep what they held), and marks a variable as set.
     void set_value(const OperandValue& new_value, const ZirDate& new_stamp);
     void set_val_str(StrAsc text, const ZirDate& new_stamp);
-    void set_val_int(int8 number, const ZirDate& new_stamp);
-    void set_val_double(double number, const ZirDate& new_stamp);
-    void set_val_date(int8 nanoseconds, const ZirDate& new_stamp);
+    // Inline: callers bind variables before every evaluation.
+    void set_val_int(int8 number, const ZirDate& new_stamp) { set_number(value_int, 0.0, number, new_stamp); }
+    void set_val_double(double number, const ZirDate& new_stamp)
+    {
+        set_number(value_double, number, 0, new_stamp);
+    }
+    void set_val_date(int8 nanoseconds, const ZirDate& new_stamp)
+    {
+        set_number(value_date, 0.0, nanoseconds, new_stamp);
+    }
     void set_val_date(const ZirDate& date, const ZirDate& new_stamp) { set_val_date(date.get_count(), new_stamp); }
 
     virtual bool is_constant() const { return false; }
@@ -106,10 +123,29 @@ public:
     bool is_value_set() const { return value_set; }
 
 protected:
-    void clear_value_set() { value_set = false; }
+    void clear_value_set()
+    {
+        value_set = false;
+        ++revision;
+    }
 
 private:
     friend class OperandStack;
+    // Reads the values of the operands of its program directly.
+    friend class NumberProgram;
+
+    // The member the type does not name keeps what it held.
+    void set_number(uint4 type, double number, int8 integer, const ZirDate& new_stamp)
+    {
+        value.type = type;
+        if (type == value_double)
+            value.double_value = number;
+        else
+            value.int_value = integer;
+        stamp = new_stamp;
+        value_set = true;
+        ++revision;
+    }
 
     void check_value_set() const
     {
@@ -127,6 +163,9 @@ private:
     // is off the stack and nothing but the stack holds it.
     bool stack_result = false;
     bool on_stack = false;
+    // Counts the changes of value, stamp or set state, so that a compiled
+    // form that took a constant's value once sees when it changed.
+    uint4 revision = 0;
 };
 
 // A double truncated toward zero, or the most negative 64-bit integer when

@@ -44,13 +44,13 @@ public:
     }
 
     // "<what>: <ours> <unit>, <peer_label> <peer> <unit>, ratio <r>", the
-    // rates in millions, four significant digits; nothing when either of the
-    // two runs was filtered out.
+    // rates in millions, four significant digits (medians when the runs were
+    // repeated); nothing when either of the two runs was filtered out.
     void print_beside(std::ostream& out, const std::string& what, const std::string& ours,
                       const std::string& peer_label, const std::string& peer, const char* unit) const
     {
-        auto o = rates.find(ours);
-        auto p = rates.find(peer);
+        auto o = find_rate(ours);
+        auto p = find_rate(peer);
         if (o == rates.end() || p == rates.end())
             return;
         auto old = out.precision(4);
@@ -91,6 +91,13 @@ public:
     std::map<std::string, double> rates;
 
 private:
+    // The median of the repeats when the runs were repeated.
+    std::map<std::string, double>::const_iterator find_rate(const std::string& name) const
+    {
+        auto median = rates.find(name + "_median");
+        return median != rates.end() ? median : rates.find(name);
+    }
+
     std::string counter;
 };
 

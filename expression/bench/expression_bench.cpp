@@ -20,21 +20,36 @@ using Tev::Expression::ExpressionHandler;
 // The x values bound in turn.
 double fahrenheit(int64_t i) { return double(i % 200) - 40.0; }
 
-// x is bound as a double (argument 0) or as an integer (argument 1).
+// The result read as a double, from the value the handler gives
+// (argument 0) or from the operand it gives (argument 1).
+double result_of(ExpressionHandler& handler, bool as_operand, Tev::Expression::OperandValue& value,
+                 ZirDate& stamp)
+{
+    if (as_operand)
+        return handler.evaluate()->get_val_double();
+    handler.evaluate(value, stamp);
+    return value.double_value;
+}
+
+// x is bound as a double (argument 0) or as an integer (argument 1);
+// argument 2 as for result_of.
 void BM_TevEvaluate(benchmark::State& state)
 {
     ExpressionHandler handler;
     handler.compile(StrUni(u"(x-32)*5/9"));
     auto x = handler.find_variable(StrUni(u"x"));
     const bool integer = state.range(0) != 0;
+    const bool as_operand = state.range(1) != 0;
     const ZirDate stamp(1);
+    Tev::Expression::OperandValue value;
+    ZirDate result_stamp;
     int64_t i = 0;
     for (auto _ : state) {
         if (integer)
             x->set_val_int(int8(fahrenheit(i++)), stamp);
         else
             x->set_val_double(fahrenheit(i++), stamp);
-        benchmark::DoNotOptimize(handler.evaluate()->get_val_double());
+        benchmark::DoNotOptimize(result_of(handler, as_operand, value, result_stamp));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -85,19 +100,22 @@ void BM_MuparserCompile(benchmark::State& state)
 }
 
 // A mid-size formula with a function call and a named constant, a and b
-// bound afresh before every evaluation.
+// bound afresh before every evaluation; the argument as for result_of.
 void BM_TevMidSize(benchmark::State& state)
 {
     ExpressionHandler handler;
     handler.compile(StrUni(u"(a^2/sin(2*pi/b))-a/2"));
     auto a = handler.find_variable(StrUni(u"a"));
     auto b = handler.find_variable(StrUni(u"b"));
+    const bool as_operand = state.range(0) != 0;
     const ZirDate stamp(1);
+    Tev::Expression::OperandValue value;
+    ZirDate result_stamp;
     int64_t i = 0;
     for (auto _ : state) {
         a->set_val_double(fahrenheit(i), stamp);
         b->set_val_double(double(i++ % 50) + 3.0, stamp);
-        benchmark::DoNotOptimize(handler.evaluate()->get_val_double());
+        benchmark::DoNotOptimize(result_of(handler, as_operand, value, result_stamp));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -119,8 +137,8 @@ void BM_MuparserMidSize(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_TevEvaluate)->Arg(0)->Arg(1);
-BENCHMARK(BM_TevMidSize);
+BENCHMARK(BM_TevEvaluate)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+BENCHMARK(BM_TevMidSize)->Arg(0)->Arg(1);
 BENCHMARK(BM_MuparserMidSize);
 BENCHMARK(BM_MuparserEvaluate);
 BENCHMARK(BM_TevCompile);
@@ -137,10 +155,13 @@ int main(int argc, char** argv)
         reporter.print_beside(std::cout, what, ours, "muparser", peer, "M/s");
     };
     std::cout << "\n";
-    line("evaluations of (x-32)*5/9 (double x)", "BM_TevEvaluate/0", "BM_MuparserEvaluate");
-    line("evaluations of (x-32)*5/9 (integer x)", "BM_TevEvaluate/1", "BM_MuparserEvaluate");
+    line("evaluations of (x-32)*5/9 (double x)", "BM_TevEvaluate/0/0", "BM_MuparserEvaluate");
+    line("evaluations of (x-32)*5/9 (integer x)", "BM_TevEvaluate/1/0", "BM_MuparserEvaluate");
+    line("evaluations of (x-32)*5/9 (double x, result operand)", "BM_TevEvaluate/0/1", "BM_MuparserEvaluate");
+    line("evaluations of (x-32)*5/9 (integer x, result operand)", "BM_TevEvaluate/1/1", "BM_MuparserEvaluate");
     line("compiles of a validation rule", "BM_TevCompile", "BM_MuparserCompile");
-    line("evaluations of (a^2/sin(2*pi/b))-a/2", "BM_TevMidSize", "BM_MuparserMidSize");
+    line("evaluations of (a^2/sin(2*pi/b))-a/2", "BM_TevMidSize/0", "BM_MuparserMidSize");
+    line("evaluations of (a^2/sin(2*pi/b))-a/2 (result operand)", "BM_TevMidSize/1", "BM_MuparserMidSize");
     std::cout << "goals: 20 M evaluations a second of (x-32)*5/9; the mid-size formula at least as fast as "
                  "muparser\n";
     benchmark::Shutdown();

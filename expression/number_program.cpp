@@ -1,0 +1,405 @@
+#include "expression/number_program.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace Tev::Expression {
+
+namespace {
+
+constexpr uint2 no_place = 0xFFFF;
+
+bool is_number_type(uint4 type) { return type == value_double || type == value_int || type == value_date; }
+
+} // namespace
+
+void NumberProgram::clear()
+{
+    steps.clear();
+    operand_of_step.clear();
+    operands.clear();
+    current = Typed();
+    previous = Typed();
+}
+
+void NumberProgram::assign(const std::vector<Step>& list)
+{
+    clear();
+    // Only a list that leaves one value from at least one operator: a lone
+    // operand is the result itself, which only the general way gives.
+    std::size_t depth = 0;
+    bool has_operator = false;
+    for (const Step& step : list) {
+        switch (step.code) {
+        case StepCode::operand: ++depth; break;
+        case StepCode::negate:
+        case StepCode::logic_not:
+        case StepCode::double_rule:
+            if (depth < 1)
+                return;
+            has_operator = true;
+            break;
+        case StepCode::other: return;
+        default:
+            if (depth < 2)
+                return;
+            --depth;
+            has_operator = true;
+            break;
+        }
+    }
+    if (depth != 1 || !has_operator)
+        return;
+    steps = list;
+    operand_of_step.assign(steps.size(), 0);
+    std::unordered_map<const Operand*, uint4> index;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].code != StepCode::operand)
+            continue;
+        auto [at, added] = index.try_emplace(steps[i].operand, uint4(operands.size()));
+        if (added)
+            operands.push_back(steps[i].operand);
+        operand_of_step[i] = at->second;
+    }
+}
+
+// Direct threading: each instruction jumps to the next one's code.
+void NumberProgram::execute(const Instruction* in, Cell* c)
+{
+    using namespace Arithmetic;
+    static const void* const code_of[] = {
+        &&add_d, &&sub_d, &&mul_d, &&div_d, &&mod_d, &&pow_d, &&neg_d, &&not_d, &&rule_d,
+        &&truth_d, &&order_d, &&quotient_d, &&square_d,
+        &&add_i, &&sub_i, &&mul_i, &&div_i, &&neg_i, &&not_i, &&compare_i,
+        &&and_i, &&or_i, &&xor_i, &&eqv_i, &&imp_i, &&to_double, &&to_int, &&end,
+    };
+#define TEV_OUT c[in->out]
+#define TEV_L c[in->left]
+#define TEV_R c[in->right]
+#define TEV_NEXT goto *code_of[uint1((++in)->op)]
+    goto *code_of[uint1(in->op)];
+add_d: TEV_OUT.d = TEV_L.d + TEV_R.d; TEV_NEXT;
+sub_d: TEV_OUT.d = TEV_L.d - TEV_R.d; TEV_NEXT;
+mul_d: TEV_OUT.d = TEV_L.d * TEV_R.d; TEV_NEXT;
+div_d: TEV_OUT.d = divide_doubles(TEV_L.d, TEV_R.d); TEV_NEXT;
+quotient_d: TEV_OUT.d = TEV_L.d / TEV_R.d; TEV_NEXT;
+mod_d: TEV_OUT.d = std::fmod(TEV_L.d, TEV_R.d); TEV_NEXT;
+pow_d: TEV_OUT.d = power_of_doubles(TEV_L.d, TEV_R.d); TEV_NEXT;
+square_d: TEV_OUT.d = square_by_pow(TEV_L.d); TEV_NEXT;
+neg_d: TEV_OUT.d = -TEV_L.d; TEV_NEXT;
+not_d: TEV_OUT.d = not_double(TEV_L.d); TEV_NEXT;
+rule_d: TEV_OUT.d = in->rule(TEV_L.d); TEV_NEXT;
+truth_d: TEV_OUT.i = holds_for_doubles(in->relation, TEV_L.d, TEV_R.d) ? -1 : 0; TEV_NEXT;
+order_d: TEV_OUT.d = holds_for_doubles(in->relation, TEV_L.d, TEV_R.d) ? -1.0 : 0.0; TEV_NEXT;
+add_i: TEV_OUT.i = wrap_add(TEV_L.i, TEV_R.i); TEV_NEXT;
+sub_i: TEV_OUT.i = wrap_sub(TEV_L.i, TEV_R.i); TEV_NEXT;
+mul_i: TEV_OUT.i = wrap_mul(TEV_L.i, TEV_R.i); TEV_NEXT;
+div_i: TEV_OUT.d = divide_ints(TEV_L.i, TEV_R.i); TEV_NEXT;
+neg_i: TEV_OUT.i = wrap_neg(TEV_L.i); TEV_NEXT;
+not_i: TEV_OUT.i = ~TEV_L.i; TEV_NEXT;
+compare_i: TEV_OUT.i = holds_for_ints(in->relation, TEV_L.i, TEV_R.i) ? -1 : 0; TEV_NEXT;
+and_i: TEV_OUT.i = combine_ints(Logic::and_op, TEV_L.i, TEV_R.i); TEV_NEXT;
+or_i: TEV_OUT.i = combine_ints(Logic::or_op, TEV_L.i, TEV_R.i); TEV_NEXT;
+xor_i: TEV_OUT.i = combine_ints(Logic::xor_op, TEV_L.i, TEV_R.i); TEV_NEXT;
+eqv_i: TEV_OUT.i = combine_ints(Logic::eqv_op, TEV_L.i, TEV_R.i); TEV_NEXT;
+imp_i: TEV_OUT.i = combine_ints(Logic::imp_op, TEV_L.i, TEV_R.i); TEV_NEXT;
+to_double: TEV_OUT.d = double(TEV_L.i); TEV_NEXT;
+to_int: TEV_OUT.i = double_to_int(TEV_L.d); TEV_NEXT;
+end:
+    return;
+#undef TEV_OUT
+#undef TEV_L
+#undef TEV_R
+#undef TEV_NEXT
+}
+
+bool NumberProgram::run_with(Typed& typed, Arithmetic::Number& result, int8& stamp)
+{
+    for (const Fixed& fixed : typed.fixed) {
+        if (fixed.operand->revision != fixed.revision)
+            return false;
+    }
+    Cell* const c = typed.cells.data();
+    int8 latest = typed.fixed_latest;
+    for (const Load& load : typed.doubles) {
+        const Operand& operand = *load.operand;
+        if (!operand.value_set || operand.value.type != value_double)
+            return false;
+        c[load.place].d = operand.value.double_value;
+        latest = std::max(latest, operand.stamp.get_count());
+    }
+    for (const Load& load : typed.loads) {
+        const Operand& operand = *load.operand;
+        if (!operand.value_set || operand.value.type != load.type)
+            return false;
+        if (load.type == value_double) {
+            const double value = operand.value.double_value;
+            c[load.place].d = value;
+            c[load.converted].i = double_to_int(value);
+        } else {
+            const int8 value = operand.value.int_value;
+            c[load.place].i = value;
+            c[load.converted].d = double(value);
+        }
+        latest = std::max(latest, operand.stamp.get_count());
+    }
+    execute(typed.code.data(), c);
+    const Cell& answer = c[typed.result];
+    if (typed.result_type == value_double)
+        result = Arithmetic::make_double(answer.d);
+    else
+        result = Arithmetic::Number{typed.result_type, 0.0, answer.i};
+    stamp = latest;
+    return true;
+}
+
+bool NumberProgram::run_other(Arithmetic::Number& result, int8& stamp)
+{
+    if (operands.empty() || matches(current))
+        return false;
+    // Other types than at the last pass, or a constant changed: the program
+    // for them is the previous one or one made now.
+    std::swap(current, previous);
+    if (!matches(current) && !make_typed(current))
+        return false;
+    return current.compiled && run_with(current, result, stamp);
+}
+
+bool NumberProgram::matches(const Typed& typed) const
+{
+    if (typed.types.size() != operands.size())
+        return false;
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        if (!operands[i]->value_set || operands[i]->value.type != typed.types[i])
+            return false;
+    }
+    for (const Fixed& fixed : typed.fixed) {
+        if (fixed.operand->revision != fixed.revision)
+            return false;
+    }
+    return true;
+}
+
+bool NumberProgram::make_typed(Typed& typed) const
+{
+    using Arithmetic::Relation;
+    typed = Typed();
+    for (const Operand* operand : operands) {
+        if (!operand->value_set) {
+            typed.types.clear();
+            return false;
+        }
+        typed.types.push_back(uint1(operand->value.type));
+    }
+    for (uint1 type : typed.types) {
+        if (!is_number_type(type))
+            return true;   // kept as a set of types that is not compiled
+    }
+
+    // One place per operand first. Constants take their values now and are
+    // "known", as is every place computed from known places alone.
+    const std::size_t count = operands.size();
+    std::vector<Cell>& cells = typed.cells;
+    std::vector<bool> known(count, false);
+    // Per operand, its place converted to the other kind, once.
+    std::vector<uint2> converted(count, no_place);
+    bool too_large = count >= no_place;
+    cells.resize(count);
+    typed.fixed_latest = std::numeric_limits<int8>::min();
+    for (std::size_t i = 0; i < count && !too_large; ++i) {
+        const Operand& operand = *operands[i];
+        if (operand.is_constant()) {
+            typed.fixed.push_back(Fixed{&operand, operand.revision});
+            if (operand.value.type == value_double)
+                cells[i].d = operand.value.double_value;
+            else
+                cells[i].i = operand.value.int_value;
+            known[i] = true;
+            typed.fixed_latest = std::max(typed.fixed_latest, operand.stamp.get_count());
+        }
+    }
+
+    auto new_place = [&]() {
+        if (cells.size() >= no_place) {
+            too_large = true;
+            return uint2(0);
+        }
+        cells.push_back(Cell{});
+        known.push_back(false);
+        return uint2(cells.size() - 1);
+    };
+    // An instruction on known places is carried out now, by the same code a
+    // pass runs.
+    auto emit = [&](Op op, uint2 left, uint2 right, bool binary, Relation relation = Relation::equal,
+                    Function::DoubleRule rule = nullptr) {
+        const Instruction in{op, relation, new_place(), left, right, rule};
+        if (too_large)
+            return uint2(0);
+        if (known[left] && (!binary || known[right])) {
+            const Instruction once[] = {in, Instruction{Op::end}};
+            execute(once, cells.data());
+            known[in.out] = true;
+        } else {
+            typed.code.push_back(in);
+        }
+        return in.out;
+    };
+    // A value on the stack of the making: its place and type.
+    struct Value {
+        uint2 place;
+        uint4 type;
+    };
+    // An operand is converted once, a variable while it is loaded.
+    auto convert = [&](const Value& value, Op op) {
+        if (value.place >= count)
+            return emit(op, value.place, 0, false);
+        uint2& place = converted[value.place];
+        if (place == no_place)
+            place = known[value.place] ? emit(op, value.place, 0, false) : new_place();
+        return place;
+    };
+    auto as_double = [&](const Value& value) {
+        return value.type == value_double ? value.place : convert(value, Op::to_double);
+    };
+    // Integers and dates are read alike; a double as its integer.
+    auto as_int = [&](const Value& value) {
+        return value.type != value_double ? value.place : convert(value, Op::to_int);
+    };
+
+    std::vector<Value> stack;
+    for (std::size_t i = 0; i < steps.size() && !too_large; ++i) {
+        const Step& step = steps[i];
+        if (step.code == StepCode::operand) {
+            const uint4 operand = operand_of_step[i];
+            stack.push_back(Value{uint2(operand), typed.types[operand]});
+            continue;
+        }
+        if (step.code == StepCode::negate || step.code == StepCode::logic_not ||
+            step.code == StepCode::double_rule) {
+            const Value v = stack.back();
+            stack.pop_back();
+            Value out{0, value_double};
+            if (step.code == StepCode::double_rule) {
+                out.place = emit(Op::rule_d, as_double(v), 0, false, Relation::equal, step.rule);
+            } else if (step.code == StepCode::negate) {
+                out.type = v.type;
+                out.place = emit(v.type == value_double ? Op::neg_d : Op::neg_i, v.place, 0, false);
+            } else if (v.type == value_double) {
+                out.place = emit(Op::not_d, v.place, 0, false);
+            } else {
+                out.type = value_int;
+                out.place = emit(Op::not_i, v.place, 0, false);
+            }
+            stack.push_back(out);
+            continue;
+        }
+        const Value r = stack.back();
+        stack.pop_back();
+        const Value l = stack.back();
+        stack.pop_back();
+        const bool any_double = l.type == value_double || r.type == value_double;
+        const bool any_date = l.type == value_date || r.type == value_date;
+        Value out{0, value_double};
+        auto doubles = [&](Op op, Relation relation = Relation::equal) {
+            const uint2 left = as_double(l);
+            const uint2 right = as_double(r);
+            // A constant divisor other than zero, or exponent 2, spares the
+            // pass the rule's test of it.
+            if (op == Op::div_d && known[right] && cells[right].d != 0.0)
+                op = Op::quotient_d;
+            else if (op == Op::pow_d && known[right] && cells[right].d == 2.0)
+                op = Op::square_d;
+            out.place = emit(op, left, right, true, relation);
+        };
+        auto ints = [&](Op op, uint4 type, Relation relation = Relation::equal) {
+            const uint2 left = as_int(l);
+            out.place = emit(op, left, as_int(r), true, relation);
+            out.type = type;
+        };
+        // Without a double, the integer arithmetic gives a date when either
+        // operand is one.
+        auto wrapping = [&](Op on_doubles, Op on_ints) {
+            if (any_double)
+                doubles(on_doubles);
+            else
+                ints(on_ints, any_date ? value_date : value_int);
+        };
+        auto comparison = [&](Relation relation) {
+            if (!any_double) {
+                ints(Op::compare_i, value_int, relation);
+            } else if (Arithmetic::gives_double(relation)) {
+                doubles(Op::order_d, relation);
+            } else {
+                doubles(Op::truth_d, relation);
+                out.type = value_int;
+            }
+        };
+        switch (step.code) {
+        case StepCode::add: wrapping(Op::add_d, Op::add_i); break;
+        case StepCode::subtract: wrapping(Op::sub_d, Op::sub_i); break;
+        case StepCode::multiply: wrapping(Op::mul_d, Op::mul_i); break;
+        case StepCode::divide:
+            if (any_double)
+                doubles(Op::div_d);
+            else if (any_date)
+                return true;   // a date quotient or a double, by the divisor
+            else
+                ints(Op::div_i, value_double);
+            break;
+        case StepCode::modulo:
+            // A double remainder; an integer one is NaN for a zero divisor,
+            // and a date divisor has no remainder at all.
+            if (r.type == value_double || (r.type == value_int && l.type == value_double))
+                doubles(Op::mod_d);
+            else
+                return true;
+            break;
+        case StepCode::power: doubles(Op::pow_d); break;
+        case StepCode::logic_and: ints(Op::and_i, value_int); break;
+        case StepCode::logic_or: ints(Op::or_i, value_int); break;
+        case StepCode::logic_xor: ints(Op::xor_i, value_int); break;
+        case StepCode::logic_eqv: ints(Op::eqv_i, value_int); break;
+        case StepCode::logic_imp: ints(Op::imp_i, value_int); break;
+        case StepCode::equal: comparison(Relation::equal); break;
+        case StepCode::not_equal: comparison(Relation::not_equal); break;
+        case StepCode::less: comparison(Relation::less); break;
+        case StepCode::less_equal: comparison(Relation::less_equal); break;
+        case StepCode::greater: comparison(Relation::greater); break;
+        case StepCode::greater_equal: comparison(Relation::greater_equal); break;
+        default: return true;
+        }
+        stack.push_back(out);
+    }
+    if (too_large)
+        return true;
+    // A variable of another kind than double always writes its conversion,
+    // to a spare place where nothing reads it.
+    uint2 spare = no_place;
+    for (std::size_t i = 0; i < count && !too_large; ++i) {
+        if (known[i])
+            continue;
+        Load load{operands[i], typed.types[i], uint2(i), converted[i]};
+        if (load.type == value_double && load.converted == no_place) {
+            typed.doubles.push_back(load);
+            continue;
+        }
+        if (load.converted == no_place) {
+            if (spare == no_place)
+                spare = new_place();
+            load.converted = spare;
+        }
+        typed.loads.push_back(load);
+    }
+    if (too_large)
+        return true;
+    typed.code.push_back(Instruction{Op::end});
+    typed.result = stack.back().place;
+    typed.result_type = stack.back().type;
+    typed.compiled = true;
+    return true;
+}
+
+} // namespace Tev::Expression
