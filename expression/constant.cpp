@@ -55,18 +55,29 @@ void read_literal(Operand& target, const Text& text, bool interpret)
 
 } // namespace
 
+// Changes are counted once the constant is made.
 Constant::Constant(double number, const StrUni& name, int4 category) : Operand(number), name(name), category(category)
 {
+    count_changes();
 }
 
 Constant::Constant(int8 number, const StrUni& name, int4 category) : name(name), category(category)
 {
     set_val_int(number, ZirDate());
+    count_changes();
 }
 
-Constant::Constant(const StrUni& text, bool interpret) : category(0) { read_literal(*this, text, interpret); }
+Constant::Constant(const StrUni& text, bool interpret) : category(0)
+{
+    read_literal(*this, text, interpret);
+    count_changes();
+}
 
-Constant::Constant(const StrAsc& text, bool interpret) : category(0) { read_literal(*this, text, interpret); }
+Constant::Constant(const StrAsc& text, bool interpret) : category(0)
+{
+    read_literal(*this, text, interpret);
+    count_changes();
+}
 
 void Constant::format(std::ostream& out) const
 {

@@ -13,14 +13,19 @@ namespace Tev::Expression {
 
 namespace {
 
-void fill_result(Operand& result, const Arithmetic::Number& value, int8 stamp)
+// A number into a result of the stack, whose other members are empty.
+void fill_result(Operand& result, uint4 type, double d, int8 i, const ZirDate& stamp)
 {
-    const ZirDate at(stamp);
-    switch (value.type) {
-    case value_double: result.set_val_double(value.d, at); break;
-    case value_int: result.set_val_int(value.i, at); break;
-    default: result.set_val_date(value.i, at); break;
+    switch (type) {
+    case value_double: result.set_val_double(d, stamp); break;
+    case value_int: result.set_val_int(i, stamp); break;
+    default: result.set_val_date(i, stamp); break;
     }
+}
+
+void fill_result(Operand& result, const OperandValue& value, const ZirDate& stamp)
+{
+    fill_result(result, value.type, value.double_value, value.int_value, stamp);
 }
 
 // Marks a pass as running for its length, so that a token cannot start a
@@ -236,7 +241,8 @@ const CountedPtr<Token>* ExpressionHandler::evaluate_fast()
     if (top - base != 1)
         return nullptr;
     const CountedPtr<Token>& owner = stack.spare_result();
-    fill_result(*static_cast<Operand*>(owner.get()), base->number, base->stamp);
+    const Number& number = base->number;
+    fill_result(*static_cast<Operand*>(owner.get()), number.type, number.d, number.i, ZirDate(base->stamp));
     return &owner;
 }
 
@@ -338,12 +344,10 @@ void ExpressionHandler::to_postfix(std::vector<Entry>& entries)
 // needs no guard beyond the test that no other pass is running.
 CountedPtr<Operand> ExpressionHandler::evaluate()
 {
-    Arithmetic::Number number;
-    int8 stamp;
-    if (compiled_first && !evaluating && compiled.run(number, stamp)) {
+    if (compiled_first && !evaluating && compiled.run(compiled_value, compiled_stamp)) {
         last_way = Way::compiled;
         const CountedPtr<Token>& owner = stack.spare_result();
-        fill_result(*static_cast<Operand*>(owner.get()), number, stamp);
+        fill_result(*static_cast<Operand*>(owner.get()), compiled_value, compiled_stamp);
         return CountedPtr<Operand>::static_from(owner);
     }
     return evaluate_slower();
@@ -351,14 +355,8 @@ CountedPtr<Operand> ExpressionHandler::evaluate()
 
 bool ExpressionHandler::evaluate(OperandValue& value, ZirDate& stamp)
 {
-    Arithmetic::Number number;
-    int8 count;
-    if (compiled_first && !evaluating && compiled.run(number, count)) {
+    if (compiled_first && !evaluating && compiled.run(value, stamp)) {
         last_way = Way::compiled;
-        value.type = number.type;
-        value.double_value = number.d;
-        value.int_value = number.i;
-        stamp = ZirDate(count);
         return true;
     }
     return evaluate_slower(value, stamp);

@@ -67,7 +67,7 @@ void NumberProgram::assign(const std::vector<Step>& list)
 }
 
 // Direct threading: each instruction jumps to the next one's code.
-void NumberProgram::execute(const Instruction* in, Cell* c)
+void NumberProgram::execute(const Instruction* in)
 {
     using namespace Arithmetic;
     static const void* const code_of[] = {
@@ -76,94 +76,101 @@ void NumberProgram::execute(const Instruction* in, Cell* c)
         &&add_i, &&sub_i, &&mul_i, &&div_i, &&neg_i, &&not_i, &&compare_i,
         &&and_i, &&or_i, &&xor_i, &&eqv_i, &&imp_i, &&to_double, &&to_int, &&end,
     };
-#define TEV_OUT c[in->out]
-#define TEV_L c[in->left]
-#define TEV_R c[in->right]
+#define TEV_OUT (*in->out)
+#define TEV_LD (*static_cast<const double*>(in->left))
+#define TEV_RD (*static_cast<const double*>(in->right))
+#define TEV_LI (*static_cast<const int8*>(in->left))
+#define TEV_RI (*static_cast<const int8*>(in->right))
 #define TEV_NEXT goto *code_of[uint1((++in)->op)]
     goto *code_of[uint1(in->op)];
-add_d: TEV_OUT.d = TEV_L.d + TEV_R.d; TEV_NEXT;
-sub_d: TEV_OUT.d = TEV_L.d - TEV_R.d; TEV_NEXT;
-mul_d: TEV_OUT.d = TEV_L.d * TEV_R.d; TEV_NEXT;
-div_d: TEV_OUT.d = divide_doubles(TEV_L.d, TEV_R.d); TEV_NEXT;
-quotient_d: TEV_OUT.d = TEV_L.d / TEV_R.d; TEV_NEXT;
-mod_d: TEV_OUT.d = std::fmod(TEV_L.d, TEV_R.d); TEV_NEXT;
-pow_d: TEV_OUT.d = power_of_doubles(TEV_L.d, TEV_R.d); TEV_NEXT;
-square_d: TEV_OUT.d = square_by_pow(TEV_L.d); TEV_NEXT;
-neg_d: TEV_OUT.d = -TEV_L.d; TEV_NEXT;
-not_d: TEV_OUT.d = not_double(TEV_L.d); TEV_NEXT;
-rule_d: TEV_OUT.d = in->rule(TEV_L.d); TEV_NEXT;
-truth_d: TEV_OUT.i = holds_for_doubles(in->relation, TEV_L.d, TEV_R.d) ? -1 : 0; TEV_NEXT;
-order_d: TEV_OUT.d = holds_for_doubles(in->relation, TEV_L.d, TEV_R.d) ? -1.0 : 0.0; TEV_NEXT;
-add_i: TEV_OUT.i = wrap_add(TEV_L.i, TEV_R.i); TEV_NEXT;
-sub_i: TEV_OUT.i = wrap_sub(TEV_L.i, TEV_R.i); TEV_NEXT;
-mul_i: TEV_OUT.i = wrap_mul(TEV_L.i, TEV_R.i); TEV_NEXT;
-div_i: TEV_OUT.d = divide_ints(TEV_L.i, TEV_R.i); TEV_NEXT;
-neg_i: TEV_OUT.i = wrap_neg(TEV_L.i); TEV_NEXT;
-not_i: TEV_OUT.i = ~TEV_L.i; TEV_NEXT;
-compare_i: TEV_OUT.i = holds_for_ints(in->relation, TEV_L.i, TEV_R.i) ? -1 : 0; TEV_NEXT;
-and_i: TEV_OUT.i = combine_ints(Logic::and_op, TEV_L.i, TEV_R.i); TEV_NEXT;
-or_i: TEV_OUT.i = combine_ints(Logic::or_op, TEV_L.i, TEV_R.i); TEV_NEXT;
-xor_i: TEV_OUT.i = combine_ints(Logic::xor_op, TEV_L.i, TEV_R.i); TEV_NEXT;
-eqv_i: TEV_OUT.i = combine_ints(Logic::eqv_op, TEV_L.i, TEV_R.i); TEV_NEXT;
-imp_i: TEV_OUT.i = combine_ints(Logic::imp_op, TEV_L.i, TEV_R.i); TEV_NEXT;
-to_double: TEV_OUT.d = double(TEV_L.i); TEV_NEXT;
-to_int: TEV_OUT.i = double_to_int(TEV_L.d); TEV_NEXT;
+add_d: TEV_OUT.d = TEV_LD + TEV_RD; TEV_NEXT;
+sub_d: TEV_OUT.d = TEV_LD - TEV_RD; TEV_NEXT;
+mul_d: TEV_OUT.d = TEV_LD * TEV_RD; TEV_NEXT;
+div_d: TEV_OUT.d = divide_doubles(TEV_LD, TEV_RD); TEV_NEXT;
+quotient_d: TEV_OUT.d = TEV_LD / TEV_RD; TEV_NEXT;
+mod_d: TEV_OUT.d = std::fmod(TEV_LD, TEV_RD); TEV_NEXT;
+pow_d: TEV_OUT.d = power_of_doubles(TEV_LD, TEV_RD); TEV_NEXT;
+square_d: TEV_OUT.d = square_by_pow(TEV_LD); TEV_NEXT;
+neg_d: TEV_OUT.d = -TEV_LD; TEV_NEXT;
+not_d: TEV_OUT.d = not_double(TEV_LD); TEV_NEXT;
+rule_d: TEV_OUT.d = in->rule(TEV_LD); TEV_NEXT;
+truth_d: TEV_OUT.i = holds_for_doubles(in->relation, TEV_LD, TEV_RD) ? -1 : 0; TEV_NEXT;
+order_d: TEV_OUT.d = holds_for_doubles(in->relation, TEV_LD, TEV_RD) ? -1.0 : 0.0; TEV_NEXT;
+add_i: TEV_OUT.i = wrap_add(TEV_LI, TEV_RI); TEV_NEXT;
+sub_i: TEV_OUT.i = wrap_sub(TEV_LI, TEV_RI); TEV_NEXT;
+mul_i: TEV_OUT.i = wrap_mul(TEV_LI, TEV_RI); TEV_NEXT;
+div_i: TEV_OUT.d = divide_ints(TEV_LI, TEV_RI); TEV_NEXT;
+neg_i: TEV_OUT.i = wrap_neg(TEV_LI); TEV_NEXT;
+not_i: TEV_OUT.i = ~TEV_LI; TEV_NEXT;
+compare_i: TEV_OUT.i = holds_for_ints(in->relation, TEV_LI, TEV_RI) ? -1 : 0; TEV_NEXT;
+and_i: TEV_OUT.i = combine_ints(Logic::and_op, TEV_LI, TEV_RI); TEV_NEXT;
+or_i: TEV_OUT.i = combine_ints(Logic::or_op, TEV_LI, TEV_RI); TEV_NEXT;
+xor_i: TEV_OUT.i = combine_ints(Logic::xor_op, TEV_LI, TEV_RI); TEV_NEXT;
+eqv_i: TEV_OUT.i = combine_ints(Logic::eqv_op, TEV_LI, TEV_RI); TEV_NEXT;
+imp_i: TEV_OUT.i = combine_ints(Logic::imp_op, TEV_LI, TEV_RI); TEV_NEXT;
+to_double: TEV_OUT.d = double(TEV_LI); TEV_NEXT;
+to_int: TEV_OUT.i = double_to_int(TEV_LD); TEV_NEXT;
 end:
     return;
 #undef TEV_OUT
-#undef TEV_L
-#undef TEV_R
+#undef TEV_LD
+#undef TEV_RD
+#undef TEV_LI
+#undef TEV_RI
 #undef TEV_NEXT
 }
 
-bool NumberProgram::run_with(Typed& typed, Arithmetic::Number& result, int8& stamp)
+bool NumberProgram::run_with(Typed& typed, OperandValue& result, ZirDate& stamp)
 {
-    for (const Fixed& fixed : typed.fixed) {
-        if (fixed.operand->revision != fixed.revision)
-            return false;
-    }
-    Cell* const c = typed.cells.data();
+    if (Operand::constant_changes.load(std::memory_order_relaxed) != typed.constant_changes)
+        return false;
     int8 latest = typed.fixed_latest;
     for (const Load& load : typed.doubles) {
         const Operand& operand = *load.operand;
         if (!operand.value_set || operand.value.type != value_double)
             return false;
-        c[load.place].d = operand.value.double_value;
         latest = std::max(latest, operand.stamp.get_count());
     }
     for (const Load& load : typed.loads) {
         const Operand& operand = *load.operand;
         if (!operand.value_set || operand.value.type != load.type)
             return false;
-        if (load.type == value_double) {
-            const double value = operand.value.double_value;
-            c[load.place].d = value;
-            c[load.converted].i = double_to_int(value);
-        } else {
-            const int8 value = operand.value.int_value;
-            c[load.place].i = value;
-            c[load.converted].d = double(value);
-        }
+        if (load.type == value_double)
+            load.converted->i = double_to_int(operand.value.double_value);
+        else
+            load.converted->d = double(operand.value.int_value);
         latest = std::max(latest, operand.stamp.get_count());
     }
-    execute(typed.code.data(), c);
-    const Cell& answer = c[typed.result];
-    if (typed.result_type == value_double)
-        result = Arithmetic::make_double(answer.d);
-    else
-        result = Arithmetic::Number{typed.result_type, 0.0, answer.i};
-    stamp = latest;
+    execute(typed.code.data());
+    const Cell& answer = *typed.result;
+    result.type = typed.result_type;
+    if (typed.result_type == value_double) {
+        result.double_value = answer.d;
+        result.int_value = 0;
+    } else {
+        result.double_value = 0.0;
+        result.int_value = answer.i;
+    }
+    stamp = ZirDate(latest);
     return true;
 }
 
-bool NumberProgram::run_other(Arithmetic::Number& result, int8& stamp)
+bool NumberProgram::run_other(OperandValue& result, ZirDate& stamp)
 {
-    if (operands.empty() || matches(current))
+    if (operands.empty())
         return false;
-    // Other types than at the last pass, or a constant changed: the program
-    // for them is the previous one or one made now.
+    // Some constant of the process changed, other types than at the last
+    // pass, or one of ours changed: the program is this one, the previous
+    // one or one made now.
+    const uint4 changes = Operand::constant_changes.load(std::memory_order_relaxed);
+    if (matches(current)) {
+        current.constant_changes = changes;
+        return current.compiled && run_with(current, result, stamp);
+    }
     std::swap(current, previous);
-    if (!matches(current) && !make_typed(current))
+    if (matches(current))
+        current.constant_changes = changes;
+    else if (!make_typed(current))
         return false;
     return current.compiled && run_with(current, result, stamp);
 }
@@ -187,6 +194,9 @@ bool NumberProgram::make_typed(Typed& typed) const
 {
     using Arithmetic::Relation;
     typed = Typed();
+    // Read before the constants, so that a change while they are read is
+    // seen at the next pass.
+    typed.constant_changes = Operand::constant_changes.load(std::memory_order_relaxed);
     for (const Operand* operand : operands) {
         if (!operand->value_set) {
             typed.types.clear();
@@ -211,7 +221,7 @@ bool NumberProgram::make_typed(Typed& typed) const
     typed.fixed_latest = std::numeric_limits<int8>::min();
     for (std::size_t i = 0; i < count && !too_large; ++i) {
         const Operand& operand = *operands[i];
-        if (operand.is_constant()) {
+        if (operand.counts_changes) {
             typed.fixed.push_back(Fixed{&operand, operand.revision});
             if (operand.value.type == value_double)
                 cells[i].d = operand.value.double_value;
@@ -231,19 +241,31 @@ bool NumberProgram::make_typed(Typed& typed) const
         known.push_back(false);
         return uint2(cells.size() - 1);
     };
+    // The instructions on places, linked to addresses once the array has
+    // its size.
+    struct Made {
+        Op op;
+        Relation relation;
+        uint2 out, left, right;
+        Function::DoubleRule rule;
+    };
+    std::vector<Made> made;
     // An instruction on known places is carried out now, by the same code a
     // pass runs.
     auto emit = [&](Op op, uint2 left, uint2 right, bool binary, Relation relation = Relation::equal,
                     Function::DoubleRule rule = nullptr) {
-        const Instruction in{op, relation, new_place(), left, right, rule};
+        const Made in{op, relation, new_place(), left, right, rule};
         if (too_large)
             return uint2(0);
         if (known[left] && (!binary || known[right])) {
-            const Instruction once[] = {in, Instruction{Op::end}};
-            execute(once, cells.data());
+            const Instruction once[] = {
+                Instruction{op, relation, &cells[in.out], &cells[left], &cells[binary ? right : left], rule},
+                Instruction{Op::end},
+            };
+            execute(once);
             known[in.out] = true;
         } else {
-            typed.code.push_back(in);
+            made.push_back(in);
         }
         return in.out;
     };
@@ -379,24 +401,36 @@ bool NumberProgram::make_typed(Typed& typed) const
     // to a spare place where nothing reads it.
     uint2 spare = no_place;
     for (std::size_t i = 0; i < count && !too_large; ++i) {
-        if (known[i])
-            continue;
-        Load load{operands[i], typed.types[i], uint2(i), converted[i]};
-        if (load.type == value_double && load.converted == no_place) {
-            typed.doubles.push_back(load);
-            continue;
-        }
-        if (load.converted == no_place) {
+        if (!known[i] && typed.types[i] != value_double && converted[i] == no_place) {
             if (spare == no_place)
                 spare = new_place();
-            load.converted = spare;
+            converted[i] = spare;
         }
-        typed.loads.push_back(load);
     }
     if (too_large)
         return true;
+    // The array has its size: places become addresses, a variable's own
+    // place the value in its token.
+    auto address = [&](uint2 place) -> const void* {
+        if (place >= count || known[place])
+            return &cells[place];
+        const OperandValue& value = operands[place]->value;
+        if (typed.types[place] == value_double)
+            return &value.double_value;
+        return &value.int_value;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (known[i])
+            continue;
+        if (typed.types[i] == value_double && converted[i] == no_place)
+            typed.doubles.push_back(Load{operands[i], typed.types[i], nullptr});
+        else
+            typed.loads.push_back(Load{operands[i], typed.types[i], &cells[converted[i]]});
+    }
+    for (const Made& in : made)
+        typed.code.push_back(Instruction{in.op, in.relation, &cells[in.out], address(in.left), address(in.right), in.rule});
     typed.code.push_back(Instruction{Op::end});
-    typed.result = stack.back().place;
+    typed.result = &cells[stack.back().place];
     typed.result_type = stack.back().type;
     typed.compiled = true;
     return true;

@@ -23,6 +23,7 @@
 #include "expression/operand.h"
 #include "expression/token.h"
 #include "foundation/int_types.h"
+#include "foundation/zir_date.h"
 
 #include <vector>
 
@@ -53,9 +54,11 @@ public:
     void clear();
 
     // Evaluates with the values the operands hold now: true with the result
-    // and the latest stamp of the operands, or false when these values need
-    // another way (an unset operand, a string, types not compiled).
-    bool run(Arithmetic::Number& result, int8& stamp)
+    // (type, and the double or the integer with the other member 0; the
+    // string is left alone) and the latest stamp of the operands, or false
+    // when these values need another way (an unset operand, a string, types
+    // not compiled).
+    bool run(OperandValue& result, ZirDate& stamp)
     {
         return (current.compiled && run_with(current, result, stamp)) || run_other(result, stamp);
     }
@@ -78,20 +81,25 @@ private:
         int8 i;
     };
 
+    // An instruction as a pass runs it: where it writes in the array, and
+    // what it reads, in the array or straight from a variable's value (a
+    // double or an integer, as the instruction's kind says).
     struct Instruction {
         Op op;
         Arithmetic::Relation relation = Arithmetic::Relation::equal;   // comparisons
-        uint2 out = 0, left = 0, right = 0;   // places in the array
+        Cell* out = nullptr;
+        const void* left = nullptr;
+        const void* right = nullptr;
         Function::DoubleRule rule = nullptr;
     };
 
-    // A variable read into the array at every pass: its value at `place`,
-    // and converted, where the program needs that, at `converted` (a double
-    // for an integer or date, an integer for a double).
+    // A variable checked at every pass, and converted into the array where
+    // the program needs that (a double for an integer or date, an integer
+    // for a double).
     struct Load {
         const Operand* operand;
         uint4 type;
-        uint2 place, converted;
+        Cell* converted;
     };
 
     // A constant taken when the program was made, at that revision.
@@ -101,25 +109,33 @@ private:
     };
 
     // The program for one set of operand types.
+    // Moved and swapped only: the instructions point into its array.
     struct Typed {
+        Typed() = default;
+        Typed(Typed&&) = default;
+        Typed& operator=(Typed&&) = default;
+        Typed(const Typed&) = delete;
+        Typed& operator=(const Typed&) = delete;
+
         std::vector<uint1> types;   // per operand
         bool compiled = false;
         std::vector<Fixed> fixed;
-        std::vector<Load> doubles;  // double variables used as they are
-        std::vector<Load> loads;    // the other variables
+        uint4 constant_changes = 0;   // Operand::constant_changes when last checked
+        std::vector<Load> doubles;  // double variables read as they are
+        std::vector<Load> loads;    // the variables converted too
         std::vector<Instruction> code;   // ends with Op::end
         std::vector<Cell> cells;    // the array, constants in place
         int8 fixed_latest = 0;      // the latest stamp of the constants
-        uint2 result = 0;
+        const Cell* result = nullptr;
         uint4 result_type = value_double;
     };
 
     // Runs instructions from `in` to the end.
-    static void execute(const Instruction* in, Cell* cells);
+    static void execute(const Instruction* in);
     // False, having computed nothing, when the operands hold other types or
     // a constant changed.
-    static bool run_with(Typed& typed, Arithmetic::Number& result, int8& stamp);
-    bool run_other(Arithmetic::Number& result, int8& stamp);
+    static bool run_with(Typed& typed, OperandValue& result, ZirDate& stamp);
+    bool run_other(OperandValue& result, ZirDate& stamp);
     bool matches(const Typed& typed) const;
     // Makes `typed` for the types the operands hold now; false when an
     // operand is unset.

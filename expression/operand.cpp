@@ -66,7 +66,7 @@ void Operand::reset()
     value.type = value_double;
     value.double_value = -1.0;
     stamp = ZirDate();
-    ++revision;
+    changed();
 }
 
 CountedPtr<Token> Operand::clone() const
@@ -139,7 +139,7 @@ void Operand::set_value(const OperandValue& new_value, const ZirDate& new_stamp)
     value = new_value;
     stamp = new_stamp;
     value_set = true;
-    ++revision;
+    changed();
 }
 
 void Operand::set_val_str(StrAsc text, const ZirDate& new_stamp)
@@ -148,7 +148,7 @@ void Operand::set_val_str(StrAsc text, const ZirDate& new_stamp)
     value.string_value = std::move(text);
     stamp = new_stamp;
     value_set = true;
-    ++revision;
+    changed();
 }
 
 } // namespace Tev::Expression

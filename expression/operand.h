@@ -11,6 +11,7 @@
 #include "foundation/strings.h"
 #include "foundation/zir_date.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -40,13 +41,12 @@ public:
     Operand(const Operand& other) = default;
     Operand& operator=(const Operand& other)
     {
-        const uint4 changes = revision;
+        // What the object is (a constant, a result of the stack, its
+        // count of changes) stays; the value changes.
         value = other.value;
         stamp = other.stamp;
         value_set = other.value_set;
-        stack_result = other.stack_result;
-        on_stack = other.on_stack;
-        revision = changes + 1;
+        changed();
         return *this;
     }
 
@@ -126,8 +126,11 @@ protected:
     void clear_value_set()
     {
         value_set = false;
-        ++revision;
+        changed();
     }
+    // For the constants of the language: their changes are counted in
+    // constant_changes too.
+    void count_changes() { counts_changes = true; }
 
 private:
     friend class OperandStack;
@@ -144,7 +147,7 @@ private:
             value.int_value = integer;
         stamp = new_stamp;
         value_set = true;
-        ++revision;
+        changed();
     }
 
     void check_value_set() const
@@ -163,9 +166,22 @@ private:
     // is off the stack and nothing but the stack holds it.
     bool stack_result = false;
     bool on_stack = false;
-    // Counts the changes of value, stamp or set state, so that a compiled
-    // form that took a constant's value once sees when it changed.
+    // For a constant, the changes of its value, stamp or set state, so that
+    // a compiled form that took its value once sees when it changed.
     uint4 revision = 0;
+    bool counts_changes = false;
+
+    // Changes of every constant of the process: a compiled form looks at
+    // this one number at each pass, and at its constants only when it moved.
+    static inline std::atomic<uint4> constant_changes{0};
+
+    void changed()
+    {
+        if (counts_changes) {
+            ++revision;
+            constant_changes.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
 };
 
 // A double truncated toward zero, or the most negative 64-bit integer when

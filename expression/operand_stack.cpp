@@ -85,6 +85,7 @@ const CountedPtr<Token>& OperandStack::spare_result()
     }
     Operand* fresh = new Constant(0.0, StrUni(), 0);
     fresh->stack_result = true;
+    fresh->counts_changes = false;   // no compiled form reads a result
     results.emplace_back(fresh);
     return results.back();
 }

@@ -219,6 +219,21 @@ TEST(NumberProgram, AChangedConstantIsReadAgain)
     }
     EXPECT_TRUE(ways.expect_agree("after a reset", x));
     EXPECT_EQ(outcome_of(ways.compiled), "double 6.5 @0");
+
+    // A constant of another handler changing leaves this program as it is.
+    ExpressionHandler other;
+    other.compile(wide("2 * y"));
+    other.get_tokens().front()->reset();
+    EXPECT_TRUE(ways.expect_agree("after another handler's constant changed", x));
+    EXPECT_EQ(outcome_of(ways.compiled), "double 6.5 @0");
+
+    // A named constant is one token for every handler of a factory.
+    ThreeWays named("PI * x");
+    EXPECT_TRUE(named.expect_agree("with PI", x));
+    auto pi = named.factory.get_names().at(wide("PI"));
+    static_cast<Tev::Expression::Operand&>(*pi).set_val_int(3, ZirDate(5));
+    EXPECT_TRUE(named.expect_agree("with PI set to 3", x));
+    EXPECT_EQ(outcome_of(named.compiled), "double 4.5 @5");
 }
 
 TEST(NumberProgram, StatementsThatRewriteTheListAreFollowed)
