@@ -74,32 +74,37 @@ void NumberProgram::execute(const Instruction* in)
         &&add_d, &&sub_d, &&mul_d, &&div_d, &&mod_d, &&pow_d, &&neg_d, &&not_d, &&rule_d,
         &&truth_d, &&order_d, &&quotient_d, &&square_d,
         &&add_i, &&sub_i, &&mul_i, &&div_i, &&neg_i, &&not_i, &&compare_i,
-        &&and_i, &&or_i, &&xor_i, &&eqv_i, &&imp_i, &&to_double, &&to_int, &&end,
+        &&and_i, &&or_i, &&xor_i, &&eqv_i, &&imp_i, &&to_double, &&to_int,
+        &&add_dl, &&add_dr, &&sub_dl, &&sub_dr, &&mul_dl, &&mul_dr, &&div_dl, &&div_dr,
+        &&quotient_dl, &&square_dl, &&rule_dl, &&neg_dl, &&end,
     };
+    // The double the instruction before wrote, kept in a register.
+    double last = 0.0;
 #define TEV_OUT (*in->out)
+#define TEV_D(value) TEV_OUT.d = last = (value)
 #define TEV_LD (*static_cast<const double*>(in->left))
 #define TEV_RD (*static_cast<const double*>(in->right))
 #define TEV_LI (*static_cast<const int8*>(in->left))
 #define TEV_RI (*static_cast<const int8*>(in->right))
 #define TEV_NEXT goto *code_of[uint1((++in)->op)]
     goto *code_of[uint1(in->op)];
-add_d: TEV_OUT.d = TEV_LD + TEV_RD; TEV_NEXT;
-sub_d: TEV_OUT.d = TEV_LD - TEV_RD; TEV_NEXT;
-mul_d: TEV_OUT.d = TEV_LD * TEV_RD; TEV_NEXT;
-div_d: TEV_OUT.d = divide_doubles(TEV_LD, TEV_RD); TEV_NEXT;
-quotient_d: TEV_OUT.d = TEV_LD / TEV_RD; TEV_NEXT;
-mod_d: TEV_OUT.d = std::fmod(TEV_LD, TEV_RD); TEV_NEXT;
-pow_d: TEV_OUT.d = power_of_doubles(TEV_LD, TEV_RD); TEV_NEXT;
-square_d: TEV_OUT.d = square_by_pow(TEV_LD); TEV_NEXT;
-neg_d: TEV_OUT.d = -TEV_LD; TEV_NEXT;
-not_d: TEV_OUT.d = not_double(TEV_LD); TEV_NEXT;
-rule_d: TEV_OUT.d = in->rule(TEV_LD); TEV_NEXT;
+add_d: TEV_D(TEV_LD + TEV_RD); TEV_NEXT;
+sub_d: TEV_D(TEV_LD - TEV_RD); TEV_NEXT;
+mul_d: TEV_D(TEV_LD * TEV_RD); TEV_NEXT;
+div_d: TEV_D(divide_doubles(TEV_LD, TEV_RD)); TEV_NEXT;
+quotient_d: TEV_D(TEV_LD / TEV_RD); TEV_NEXT;
+mod_d: TEV_D(std::fmod(TEV_LD, TEV_RD)); TEV_NEXT;
+pow_d: TEV_D(power_of_doubles(TEV_LD, TEV_RD)); TEV_NEXT;
+square_d: TEV_D(square_by_pow(TEV_LD)); TEV_NEXT;
+neg_d: TEV_D(-TEV_LD); TEV_NEXT;
+not_d: TEV_D(not_double(TEV_LD)); TEV_NEXT;
+rule_d: TEV_D(in->rule(TEV_LD)); TEV_NEXT;
 truth_d: TEV_OUT.i = holds_for_doubles(in->relation, TEV_LD, TEV_RD) ? -1 : 0; TEV_NEXT;
-order_d: TEV_OUT.d = holds_for_doubles(in->relation, TEV_LD, TEV_RD) ? -1.0 : 0.0; TEV_NEXT;
+order_d: TEV_D(holds_for_doubles(in->relation, TEV_LD, TEV_RD) ? -1.0 : 0.0); TEV_NEXT;
 add_i: TEV_OUT.i = wrap_add(TEV_LI, TEV_RI); TEV_NEXT;
 sub_i: TEV_OUT.i = wrap_sub(TEV_LI, TEV_RI); TEV_NEXT;
 mul_i: TEV_OUT.i = wrap_mul(TEV_LI, TEV_RI); TEV_NEXT;
-div_i: TEV_OUT.d = divide_ints(TEV_LI, TEV_RI); TEV_NEXT;
+div_i: TEV_D(divide_ints(TEV_LI, TEV_RI)); TEV_NEXT;
 neg_i: TEV_OUT.i = wrap_neg(TEV_LI); TEV_NEXT;
 not_i: TEV_OUT.i = ~TEV_LI; TEV_NEXT;
 compare_i: TEV_OUT.i = holds_for_ints(in->relation, TEV_LI, TEV_RI) ? -1 : 0; TEV_NEXT;
@@ -108,10 +113,23 @@ or_i: TEV_OUT.i = combine_ints(Logic::or_op, TEV_LI, TEV_RI); TEV_NEXT;
 xor_i: TEV_OUT.i = combine_ints(Logic::xor_op, TEV_LI, TEV_RI); TEV_NEXT;
 eqv_i: TEV_OUT.i = combine_ints(Logic::eqv_op, TEV_LI, TEV_RI); TEV_NEXT;
 imp_i: TEV_OUT.i = combine_ints(Logic::imp_op, TEV_LI, TEV_RI); TEV_NEXT;
-to_double: TEV_OUT.d = double(TEV_LI); TEV_NEXT;
+to_double: TEV_D(double(TEV_LI)); TEV_NEXT;
 to_int: TEV_OUT.i = double_to_int(TEV_LD); TEV_NEXT;
+add_dl: TEV_D(last + TEV_RD); TEV_NEXT;
+add_dr: TEV_D(TEV_LD + last); TEV_NEXT;
+sub_dl: TEV_D(last - TEV_RD); TEV_NEXT;
+sub_dr: TEV_D(TEV_LD - last); TEV_NEXT;
+mul_dl: TEV_D(last * TEV_RD); TEV_NEXT;
+mul_dr: TEV_D(TEV_LD * last); TEV_NEXT;
+div_dl: TEV_D(divide_doubles(last, TEV_RD)); TEV_NEXT;
+div_dr: TEV_D(divide_doubles(TEV_LD, last)); TEV_NEXT;
+quotient_dl: TEV_D(last / TEV_RD); TEV_NEXT;
+square_dl: TEV_D(square_by_pow(last)); TEV_NEXT;
+rule_dl: TEV_D(in->rule(last)); TEV_NEXT;
+neg_dl: TEV_D(-last); TEV_NEXT;
 end:
     return;
+#undef TEV_D
 #undef TEV_OUT
 #undef TEV_LD
 #undef TEV_RD
@@ -427,8 +445,44 @@ bool NumberProgram::make_typed(Typed& typed) const
         else
             typed.loads.push_back(Load{operands[i], typed.types[i], &cells[converted[i]]});
     }
-    for (const Made& in : made)
-        typed.code.push_back(Instruction{in.op, in.relation, &cells[in.out], address(in.left), address(in.right), in.rule});
+    // An operand the instruction before just wrote is read from where that
+    // keeps it, sparing the pass a round trip through the array.
+    struct Chained {
+        Op op, left_chained, right_chained;
+    };
+    static const Chained chained[] = {
+        {Op::add_d, Op::add_dl, Op::add_dr},       {Op::sub_d, Op::sub_dl, Op::sub_dr},
+        {Op::mul_d, Op::mul_dl, Op::mul_dr},       {Op::div_d, Op::div_dl, Op::div_dr},
+        {Op::quotient_d, Op::quotient_dl, Op::end}, {Op::square_d, Op::square_dl, Op::end},
+        {Op::rule_d, Op::rule_dl, Op::end},         {Op::neg_d, Op::neg_dl, Op::end},
+    };
+    // The instructions whose code keeps the double it writes.
+    auto writes_double = [](Op op) {
+        switch (op) {
+        case Op::add_d: case Op::sub_d: case Op::mul_d: case Op::div_d: case Op::quotient_d:
+        case Op::mod_d: case Op::pow_d: case Op::square_d: case Op::neg_d: case Op::not_d:
+        case Op::rule_d: case Op::order_d: case Op::div_i: case Op::to_double:
+            return true;
+        default:
+            return false;
+        }
+    };
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        const Made& in = made[k];
+        Op op = in.op;
+        if (k > 0 && writes_double(made[k - 1].op)) {
+            const uint2 before = made[k - 1].out;
+            for (const Chained& c : chained) {
+                if (c.op != op)
+                    continue;
+                if (in.left == before)
+                    op = c.left_chained;
+                else if (in.right == before && c.right_chained != Op::end)
+                    op = c.right_chained;
+            }
+        }
+        typed.code.push_back(Instruction{op, in.relation, &cells[in.out], address(in.left), address(in.right), in.rule});
+    }
     typed.code.push_back(Instruction{Op::end});
     typed.result = &cells[stack.back().place];
     typed.result_type = stack.back().type;

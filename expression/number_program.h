@@ -73,6 +73,10 @@ private:
         add_i, sub_i, mul_i, div_i, neg_i, not_i, compare_i,
         and_i, or_i, xor_i, eqv_i, imp_i,
         to_double, to_int,
+        // The same, reading the left (l) or right (r) operand straight from
+        // the instruction before, which wrote it.
+        add_dl, add_dr, sub_dl, sub_dr, mul_dl, mul_dr, div_dl, div_dr,
+        quotient_dl, square_dl, rule_dl, neg_dl,
         end,
     };
 
