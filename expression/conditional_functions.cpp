@@ -7,15 +7,9 @@
 
 namespace Tev::Expression {
 
-namespace {
-
-constexpr int4 conditional = 9;
-
-} // namespace
-
-const FunctionInfo IIF::info{.name = "IIF", .category = conditional, .argument_count = 3,
+const FunctionInfo IIF::info{.name = "IIF", .category = Category::conditional, .argument_count = 3,
                              .argument_names = {u"predicate", u"trueValue", u"falseValue"}, .javascript = "IIF"};
-const FunctionInfo Switch::info{.name = "SelectSwitch", .category = conditional, .argument_count = 3,
+const FunctionInfo Switch::info{.name = "SelectSwitch", .category = Category::conditional, .argument_count = 3,
                                 .unlimited = true, .javascript = "SwitchFunction"};
 
 void IIF::evaluate(OperandStack& stack, ExpressionHandler&)

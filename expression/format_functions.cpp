@@ -16,8 +16,6 @@ namespace Tev::Expression {
 
 namespace {
 
-constexpr int4 string_functions = 10;
-
 void format_float(OperandStack& stack, const char* word, const std::locale& locale)
 {
     Arguments args(stack, 2, FailKind::message, "FormatFloat() requires two parameters", word);
@@ -44,13 +42,14 @@ void format_float(OperandStack& stack, const char* word, const std::locale& loca
 
 } // namespace
 
-const FunctionInfo FormatFloat::info{.name = "FormatFloat", .category = string_functions, .argument_count = 2,
+const FunctionInfo FormatFloat::info{.name = "FormatFloat", .category = Category::string_functions, .argument_count = 2,
                                      .argument_names = {u"value", u"format"}, .javascript = "FormatFloat"};
-const FunctionInfo FormatFloatL::info{.name = "FormatFloatL", .category = string_functions, .argument_count = 2,
+const FunctionInfo FormatFloatL::info{.name = "FormatFloatL", .category = Category::string_functions,
+                                      .argument_count = 2,
                                       .argument_names = {u"value", u"format"}, .javascript = "FormatFloat"};
-const FunctionInfo Hex::info{.name = "Hex", .category = string_functions, .argument_count = 1,
+const FunctionInfo Hex::info{.name = "Hex", .category = Category::string_functions, .argument_count = 1,
                              .argument_names = {u"number"}, .javascript = "Hex"};
-const FunctionInfo HexToDec::info{.name = "HexToDec", .category = string_functions, .argument_count = 1,
+const FunctionInfo HexToDec::info{.name = "HexToDec", .category = Category::string_functions, .argument_count = 1,
                                   .argument_names = {u"string"}, .javascript = "HexToDec"};
 
 void FormatFloat::evaluate(OperandStack& stack, ExpressionHandler&)

@@ -18,6 +18,7 @@
 #include "foundation/strings.h"
 
 #include <cstddef>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
@@ -25,6 +26,21 @@
 namespace Tev::Expression {
 
 class Arguments;
+
+// The categories a listing groups the built-in functions by (the factory's
+// codes; constants and operators have codes of their own).
+namespace Category {
+constexpr int4 record_selection = 6;
+constexpr int4 mathematical = 8;
+constexpr int4 conditional = 9;
+constexpr int4 string_functions = 10;
+constexpr int4 conversions = 11;
+constexpr int4 time_functions = 12;
+constexpr int4 statistics = 13;
+} // namespace Category
+
+// The result of a function that has no number to give.
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
 // The two kinds of exception the functions throw with a text.
 enum class FailKind : uint1 { message, invalid_argument };

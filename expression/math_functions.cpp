@@ -13,8 +13,6 @@ namespace Tev::Expression {
 
 namespace {
 
-constexpr int4 mathematical = 8;
-
 // One argument read as a double, one double out. `word` names the function
 // in the stack-size and syntax-error texts.
 template <typename F>
@@ -69,56 +67,57 @@ double tanh_rule(double v) { return std::tanh(v); }
 
 } // namespace
 
-const FunctionInfo AbsoluteValue::info{.name = "ABS", .category = mathematical, .argument_count = 1,
+const FunctionInfo AbsoluteValue::info{.name = "ABS", .category = Category::mathematical, .argument_count = 1,
                                        .argument_names = {u"number"}, .javascript = "AbsoluteValue"};
-const FunctionInfo Sign::info{.name = "SGN", .category = mathematical, .argument_count = 1,
+const FunctionInfo Sign::info{.name = "SGN", .category = Category::mathematical, .argument_count = 1,
                               .argument_names = {u"number"}, .javascript = "Sign"};
-const FunctionInfo Int::info{.name = "INT", .category = mathematical, .argument_count = 1,
+const FunctionInfo Int::info{.name = "INT", .category = Category::mathematical, .argument_count = 1,
                              .argument_names = {u"number"}, .javascript = "Int"};
-const FunctionInfo Fix::info{.name = "FIX", .category = mathematical, .argument_count = 1,
+const FunctionInfo Fix::info{.name = "FIX", .category = Category::mathematical, .argument_count = 1,
                              .argument_names = {u"number"}, .javascript = "Fix"};
-const FunctionInfo FractionalPart::info{.name = "FRAC", .category = mathematical, .argument_count = 1,
+const FunctionInfo FractionalPart::info{.name = "FRAC", .category = Category::mathematical, .argument_count = 1,
                                         .argument_names = {u"number"}, .javascript = "FractionalPart"};
-const FunctionInfo Ceiling::info{.name = "CEILING", .category = mathematical, .argument_count = 1,
+const FunctionInfo Ceiling::info{.name = "CEILING", .category = Category::mathematical, .argument_count = 1,
                                  .argument_names = {u"number"}, .javascript = "Ceiling"};
-const FunctionInfo Floor::info{.name = "FLOOR", .category = mathematical, .argument_count = 1,
+const FunctionInfo Floor::info{.name = "FLOOR", .category = Category::mathematical, .argument_count = 1,
                                .argument_names = {u"number"}, .javascript = "Floor"};
-const FunctionInfo Round::info{.name = "ROUND", .category = mathematical, .argument_count = 2,
+const FunctionInfo Round::info{.name = "ROUND", .category = Category::mathematical, .argument_count = 2,
                                .argument_names = {u"number", u"decimalPlaces"}, .javascript = "Round"};
-const FunctionInfo IsFinite::info{.name = "IsFinite", .category = mathematical, .argument_count = 1,
+const FunctionInfo IsFinite::info{.name = "IsFinite", .category = Category::mathematical, .argument_count = 1,
                                   .argument_names = {u"value"}, .javascript = "IsFinite"};
-const FunctionInfo SquareRoot::info{.name = "SQR", .category = mathematical, .argument_count = 1,
+const FunctionInfo SquareRoot::info{.name = "SQR", .category = Category::mathematical, .argument_count = 1,
                                     .argument_names = {u"number"}, .javascript = "SquareRoot"};
-const FunctionInfo EtoPower::info{.name = "EXP", .category = mathematical, .argument_count = 1,
+const FunctionInfo EtoPower::info{.name = "EXP", .category = Category::mathematical, .argument_count = 1,
                                   .argument_names = {u"exponent"}, .javascript = "EtoPower"};
-const FunctionInfo NaturalLog::info{.name = "LN", .category = mathematical, .argument_count = 1,
+const FunctionInfo NaturalLog::info{.name = "LN", .category = Category::mathematical, .argument_count = 1,
                                     .argument_names = {u"number"}, .javascript = "NaturalLog"};
-const FunctionInfo LogBase10::info{.name = "LOG10", .category = mathematical, .argument_count = 1,
+const FunctionInfo LogBase10::info{.name = "LOG10", .category = Category::mathematical, .argument_count = 1,
                                    .argument_names = {u"number"}, .javascript = "LogBase10"};
-const FunctionInfo Sine::info{.name = "SIN", .category = mathematical, .argument_count = 1,
+const FunctionInfo Sine::info{.name = "SIN", .category = Category::mathematical, .argument_count = 1,
                               .argument_names = {u"angle"}, .javascript = "Sine"};
-const FunctionInfo Cosine::info{.name = "COS", .category = mathematical, .argument_count = 1,
+const FunctionInfo Cosine::info{.name = "COS", .category = Category::mathematical, .argument_count = 1,
                                 .argument_names = {u"angle"}, .javascript = "Cosine"};
-const FunctionInfo Tangent::info{.name = "TAN", .category = mathematical, .argument_count = 1,
+const FunctionInfo Tangent::info{.name = "TAN", .category = Category::mathematical, .argument_count = 1,
                                  .argument_names = {u"angle"}, .javascript = "Tangent"};
-const FunctionInfo ArcSine::info{.name = "ASIN", .category = mathematical, .argument_count = 1,
+const FunctionInfo ArcSine::info{.name = "ASIN", .category = Category::mathematical, .argument_count = 1,
                                  .argument_names = {u"number"}, .javascript = "ArcSine"};
-const FunctionInfo ArcCosine::info{.name = "ACOS", .category = mathematical, .argument_count = 1,
+const FunctionInfo ArcCosine::info{.name = "ACOS", .category = Category::mathematical, .argument_count = 1,
                                    .argument_names = {u"number"}, .javascript = "ArcCosine"};
-const FunctionInfo ArcTangent::info{.name = "ATN", .category = mathematical, .argument_count = 1,
+const FunctionInfo ArcTangent::info{.name = "ATN", .category = Category::mathematical, .argument_count = 1,
                                     .argument_names = {u"number"}, .javascript = "ArcTangent"};
-const FunctionInfo ArcTangent2::info{.name = "ATN2", .category = mathematical, .argument_count = 2,
+const FunctionInfo ArcTangent2::info{.name = "ATN2", .category = Category::mathematical, .argument_count = 2,
                                      .argument_names = {u"y", u"x"}, .javascript = "ArcTangent2"};
-const FunctionInfo HyperbolicSine::info{.name = "SINH", .category = mathematical, .argument_count = 1,
+const FunctionInfo HyperbolicSine::info{.name = "SINH", .category = Category::mathematical, .argument_count = 1,
                                         .argument_names = {u"angle"}, .javascript = "HyperbolicSine"};
-const FunctionInfo HyperbolicCosine::info{.name = "COSH", .category = mathematical, .argument_count = 1,
+const FunctionInfo HyperbolicCosine::info{.name = "COSH", .category = Category::mathematical, .argument_count = 1,
                                           .argument_names = {u"angle"}, .javascript = "HyperbolicCosine"};
-const FunctionInfo HyperbolicTangent::info{.name = "TANH", .category = mathematical, .argument_count = 1,
+const FunctionInfo HyperbolicTangent::info{.name = "TANH", .category = Category::mathematical, .argument_count = 1,
                                            .argument_names = {u"angle"}, .javascript = "HyperbolicTangent"};
-const FunctionInfo Random::info{.name = "RND", .category = mathematical, .argument_count = 0, .javascript = "Random"};
-const FunctionInfo CsgnFunction::info{.name = "CSGN", .category = mathematical, .argument_count = 1,
+const FunctionInfo Random::info{.name = "RND", .category = Category::mathematical, .argument_count = 0,
+                                .javascript = "Random"};
+const FunctionInfo CsgnFunction::info{.name = "CSGN", .category = Category::mathematical, .argument_count = 1,
                                       .argument_names = {u"number"}, .argument_kind = 2, .javascript = "Negation"};
-const FunctionInfo PwrFunction::info{.name = "PWR", .category = mathematical, .argument_count = 2,
+const FunctionInfo PwrFunction::info{.name = "PWR", .category = Category::mathematical, .argument_count = 2,
                                      .argument_names = {u"base", u"exponent"}, .argument_kind = 2,
                                      .name_rule = FunctionInfo::null_past_listed, .javascript = "Exponentiation"};
 

@@ -10,12 +10,10 @@ namespace Tev::Expression {
 
 namespace {
 
-constexpr int4 record_selection = 6;
-
 FunctionInfo selection(const char* name, int4 count, const char16_t* first, const char16_t* second,
                        const char16_t* third, int4 kind, const char* stack_text)
 {
-    return {.name = name, .category = record_selection, .argument_count = count,
+    return {.name = name, .category = Category::record_selection, .argument_count = count,
             .argument_names = {first, second, third}, .argument_kind = kind, .stack_text = stack_text,
             .fail_kind = FailKind::invalid_argument};
 }

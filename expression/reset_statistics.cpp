@@ -14,11 +14,10 @@ namespace {
 constexpr int8 nsec_per_sec = 1000000000;
 constexpr int8 nsec_per_hour = 3600 * nsec_per_sec;
 constexpr int8 nsec_per_day = 24 * nsec_per_hour;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 FunctionInfo with_reset(const char* name, const char* text)
 {
-    return {.name = name, .category = 13, .argument_count = 3,
+    return {.name = name, .category = Category::statistics, .argument_count = 3,
             .argument_names = {u"number", u"valueTimestamp", u"resetOption", u"resetFlag"},
             .javascript = name, .stack_text = text, .fail_kind = FailKind::invalid_argument};
 }
@@ -122,7 +121,7 @@ void ResettableBase::evaluate(OperandStack& stack, ExpressionHandler&)
         add(number, stamp, option, flag);
         const ZirDate t(stamp);
         if (period.count == 0) {
-            args.push_double(nan, kind == deviation ? t : ZirDate());
+            args.push_double(not_a_number, kind == deviation ? t : ZirDate());
             return;
         }
         const double n = double(period.count);
@@ -141,7 +140,7 @@ void ResettableBase::evaluate(OperandStack& stack, ExpressionHandler&)
         }
         case deviation: {
             const double variance = (period.squares - period.sum * period.sum / n) / n;
-            args.push_double(variance < 0 ? nan : std::sqrt(variance), t);
+            args.push_double(variance < 0 ? not_a_number : std::sqrt(variance), t);
             break;
         }
         }

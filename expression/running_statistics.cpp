@@ -11,32 +11,31 @@ namespace Tev::Expression {
 
 namespace {
 
-constexpr int4 statistics = 13;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double most = std::numeric_limits<double>::max();
 
 FunctionInfo by_count(const char* name, const char* stack_text, FailKind kind = FailKind::message)
 {
-    return {.name = name, .category = statistics, .argument_count = 2, .argument_names = {u"number", u"count"},
+    return {.name = name, .category = Category::statistics, .argument_count = 2,
+            .argument_names = {u"number", u"count"},
             .javascript = name, .stack_text = stack_text, .fail_kind = kind};
 }
 
 FunctionInfo unbounded(const char* name, const char* stack_text)
 {
-    return {.name = name, .category = statistics, .argument_count = 1, .argument_names = {u"number"},
+    return {.name = name, .category = Category::statistics, .argument_count = 1, .argument_names = {u"number"},
             .javascript = name, .stack_text = stack_text};
 }
 
 FunctionInfo by_time(const char* name, const char* stack_text, FailKind kind = FailKind::message)
 {
-    return {.name = name, .category = statistics, .argument_count = 3,
+    return {.name = name, .category = Category::statistics, .argument_count = 3,
             .argument_names = {u"number", u"valueTimestamp", u"interval"}, .javascript = name,
             .stack_text = stack_text, .fail_kind = kind};
 }
 
 FunctionInfo spatial(const char* name, int4 least)
 {
-    return {.name = name, .category = statistics, .argument_count = least, .unlimited = true,
+    return {.name = name, .category = Category::statistics, .argument_count = least, .unlimited = true,
             .argument_names = {u"number"}, .name_rule = FunctionInfo::same_for_any, .javascript = name,
             .fail_kind = FailKind::invalid_argument};
 }
@@ -89,7 +88,7 @@ void AvgRun::evaluate(OperandStack& stack, ExpressionHandler&)
             }
         }
         const ZirDate stamp = number.get_time_stamp();
-        args.push_double(window.empty() ? nan : sum / double(window.size()), stamp);
+        args.push_double(window.empty() ? not_a_number : sum / double(window.size()), stamp);
     });
 }
 
@@ -97,7 +96,7 @@ void AvgRun::reset()
 {
     window.clear();
     position = 0;
-    sum = nan;
+    sum = not_a_number;
 }
 
 void MedianRun::evaluate(OperandStack& stack, ExpressionHandler&)
@@ -219,7 +218,7 @@ void ExtremeRun::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void ExtremeRun::reset()
 {
-    extreme = OperandValue{value_double, nan, 0, StrAsc()};
+    extreme = OperandValue{value_double, not_a_number, 0, StrAsc()};
     stamp = ZirDate();
 }
 
@@ -279,7 +278,7 @@ void SumOverTime::emptied()
 void SumOverTime::result(Arguments& args, const ZirDate& stamp, const ZirDate&)
 {
     if (samples.empty()) {
-        args.push_double(nan, stamp);
+        args.push_double(not_a_number, stamp);
         return;
     }
     if (finite.stale()) {
@@ -292,7 +291,7 @@ void SumOverTime::result(Arguments& args, const ZirDate& stamp, const ZirDate&)
     }
     double sum = finite.total();
     if (positive_infinities != 0 && negative_infinities != 0)
-        sum = nan;
+        sum = not_a_number;
     else if (positive_infinities != 0)
         sum = std::numeric_limits<double>::infinity();
     else if (negative_infinities != 0)
@@ -333,7 +332,7 @@ void ExtremeOverTime::result(Arguments& args, const ZirDate& stamp, const ZirDat
         args.push_double(greatest ? -best.number : best.number, ZirDate(best.stamp));
         return;
     }
-    args.push_double(nan, stamp);
+    args.push_double(not_a_number, stamp);
 }
 
 void MedianRunOverTime::result(Arguments& args, const ZirDate&, const ZirDate& own)
@@ -360,7 +359,7 @@ void SpatialStatistic::evaluate(OperandStack& stack, ExpressionHandler&)
     Arguments args(stack, count, FailKind::invalid_argument, text.c_str(), get_info().name);
     args.run([&] {
         if (kind == average) {
-            double sum = nan;
+            double sum = not_a_number;
             std::size_t finite = 0;
             ZirDate latest;
             for (std::size_t i = count; i-- > 0;) {
@@ -372,7 +371,7 @@ void SpatialStatistic::evaluate(OperandStack& stack, ExpressionHandler&)
                     ++finite;
                 }
             }
-            args.push_double(finite == 0 ? nan : sum / double(finite), latest);
+            args.push_double(finite == 0 ? not_a_number : sum / double(finite), latest);
             return;
         }
         std::size_t best = count;
@@ -387,7 +386,7 @@ void SpatialStatistic::evaluate(OperandStack& stack, ExpressionHandler&)
             }
         }
         if (best == count)
-            args.push_double(nan, ZirDate::now());
+            args.push_double(not_a_number, ZirDate::now());
         else
             args.push_argument(best);
     });

@@ -25,7 +25,6 @@ enum State {
 };
 
 bool is_space(char16_t unit) { return unit < 0x80 && Platform::is_space(int(unit)); }
-bool is_digit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 bool is_hex_digit(char16_t unit) { return unit < 0x80 && Platform::is_xdigit(int(unit)); }
 
 bool is_delimiter(char16_t unit)
@@ -62,7 +61,7 @@ private:
     {
         switch (state) {
         case between:
-            if (is_digit(unit))
+            if (Platform::is_digit(unit))
                 start(unit, i, integer_digits);
             else if (unit == u'.')
                 start(unit, i, fraction_digits);
@@ -96,7 +95,7 @@ private:
             return true;
         case integer_digits:
         case fraction_digits:
-            if (is_digit(unit)) {
+            if (Platform::is_digit(unit)) {
                 word.append(unit);
             } else if (unit == u'.' && state == integer_digits) {
                 word.append(unit);
@@ -111,13 +110,13 @@ private:
             }
             return true;
         case exponent_letter:
-            if (unit != u'+' && unit != u'-' && !is_digit(unit))
+            if (unit != u'+' && unit != u'-' && !Platform::is_digit(unit))
                 throw ExcParseError(i, "Unexpected character in number constant");
             word.append(unit);
             state = exponent_digits;
             return true;
         case exponent_digits:
-            if (is_digit(unit)) {
+            if (Platform::is_digit(unit)) {
                 word.append(unit);
                 return true;
             }

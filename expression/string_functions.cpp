@@ -11,7 +11,6 @@ namespace Tev::Expression {
 
 namespace {
 
-constexpr int4 string_functions = 10;
 constexpr std::size_t npos = std::string_view::npos;
 
 // A byte as the C library's toupper sees it in the C locale: passed as a
@@ -70,31 +69,31 @@ void trim(OperandStack& stack, const char* stack_text, const char* word, bool st
 
 } // namespace
 
-const FunctionInfo Len::info{.name = "Len", .category = string_functions, .argument_count = 1,
+const FunctionInfo Len::info{.name = "Len", .category = Category::string_functions, .argument_count = 1,
                              .argument_names = {u"string"}, .javascript = "Len"};
-const FunctionInfo Left::info{.name = "Left", .category = string_functions, .argument_count = 2,
+const FunctionInfo Left::info{.name = "Left", .category = Category::string_functions, .argument_count = 2,
                               .argument_names = {u"source", u"count"}, .javascript = "Left"};
-const FunctionInfo Right::info{.name = "Right", .category = string_functions, .argument_count = 2,
+const FunctionInfo Right::info{.name = "Right", .category = Category::string_functions, .argument_count = 2,
                                .argument_names = {u"source", u"count"}, .javascript = "Right"};
-const FunctionInfo Mid::info{.name = "Mid", .category = string_functions, .argument_count = 3,
+const FunctionInfo Mid::info{.name = "Mid", .category = Category::string_functions, .argument_count = 3,
                              .argument_names = {u"source", u"start", u"count"}, .javascript = "Mid"};
-const FunctionInfo LTrim::info{.name = "LTrim", .category = string_functions, .argument_count = 1,
+const FunctionInfo LTrim::info{.name = "LTrim", .category = Category::string_functions, .argument_count = 1,
                                .argument_names = {u"source"}, .javascript = "LTrim"};
-const FunctionInfo RTrim::info{.name = "RTrim", .category = string_functions, .argument_count = 1,
+const FunctionInfo RTrim::info{.name = "RTrim", .category = Category::string_functions, .argument_count = 1,
                                .argument_names = {u"source"}, .javascript = "RTrim"};
-const FunctionInfo Trim::info{.name = "Trim", .category = string_functions, .argument_count = 1,
+const FunctionInfo Trim::info{.name = "Trim", .category = Category::string_functions, .argument_count = 1,
                               .argument_names = {u"source"}, .javascript = "Trim"};
-const FunctionInfo Space::info{.name = "Space", .category = string_functions, .argument_count = 1,
+const FunctionInfo Space::info{.name = "Space", .category = Category::string_functions, .argument_count = 1,
                                .argument_names = {u"count"}, .javascript = "Space"};
-const FunctionInfo StrReverse::info{.name = "StrReverse", .category = string_functions, .argument_count = 1,
+const FunctionInfo StrReverse::info{.name = "StrReverse", .category = Category::string_functions, .argument_count = 1,
                                     .argument_names = {u"source"}, .javascript = "StrReverse"};
-const FunctionInfo StrComp::info{.name = "StrComp", .category = string_functions, .argument_count = 2,
+const FunctionInfo StrComp::info{.name = "StrComp", .category = Category::string_functions, .argument_count = 2,
                                  .argument_names = {u"string1", u"string2"}, .javascript = "StrComp"};
-const FunctionInfo InStr::info{.name = "InStr", .category = string_functions, .argument_count = 3,
+const FunctionInfo InStr::info{.name = "InStr", .category = Category::string_functions, .argument_count = 3,
                                .argument_names = {u"start", u"source", u"pattern"}, .javascript = "InStr"};
-const FunctionInfo InStrRev::info{.name = "InStrRev", .category = string_functions, .argument_count = 3,
+const FunctionInfo InStrRev::info{.name = "InStrRev", .category = Category::string_functions, .argument_count = 3,
                                   .argument_names = {u"start", u"source", u"pattern"}, .javascript = "InStrRev"};
-const FunctionInfo Replace::info{.name = "Replace", .category = string_functions, .argument_count = 5,
+const FunctionInfo Replace::info{.name = "Replace", .category = Category::string_functions, .argument_count = 5,
                                  .argument_names = {u"source", u"pattern", u"replacement", u"start", u"count"}, .javascript = "Replace"};
 
 void Len::evaluate(OperandStack& stack, ExpressionHandler&)

@@ -11,9 +11,6 @@ namespace Tev::Expression {
 
 namespace {
 
-constexpr int4 conversions = 11;
-constexpr int4 time_functions = 12;
-
 // One argument, checked, converted by `convert` and pushed by `push`.
 template <typename Convert>
 void conversion(OperandStack& stack, const char* stack_text, const char* word, Convert convert)
@@ -41,25 +38,27 @@ void move_zone(OperandStack& stack, const char* stack_text, const char* word, bo
 
 } // namespace
 
-const FunctionInfo SystemTime::info{.name = "SystemTime", .category = time_functions, .argument_count = 0, .javascript = "SystemTime"};
-const FunctionInfo SystemTimeGmt::info{.name = "SystemTimeGmt", .category = time_functions, .argument_count = 0, .javascript = "SystemTimeGmt"};
-const FunctionInfo Timestamp::info{.name = "Timestamp", .category = time_functions, .argument_count = 1,
+const FunctionInfo SystemTime::info{.name = "SystemTime", .category = Category::time_functions, .argument_count = 0,
+                                    .javascript = "SystemTime"};
+const FunctionInfo SystemTimeGmt::info{.name = "SystemTimeGmt", .category = Category::time_functions,
+                                       .argument_count = 0, .javascript = "SystemTimeGmt"};
+const FunctionInfo Timestamp::info{.name = "Timestamp", .category = Category::time_functions, .argument_count = 1,
                                    .argument_names = {u"value"}, .javascript = "Timestamp"};
-const FunctionInfo SetTimestamp::info{.name = "SetTimestamp", .category = time_functions, .argument_count = 2,
+const FunctionInfo SetTimestamp::info{.name = "SetTimestamp", .category = Category::time_functions, .argument_count = 2,
                                       .argument_names = {u"value", u"value_timestamp"}, .javascript = "SetTimestamp"};
-const FunctionInfo LocalToGmt::info{.name = "LocalToGmt", .category = time_functions, .argument_count = 1,
+const FunctionInfo LocalToGmt::info{.name = "LocalToGmt", .category = Category::time_functions, .argument_count = 1,
                                     .argument_names = {u"valueTimestamp"},
                                     .name_rule = FunctionInfo::same_for_any, .javascript = "LocalToGmt"};
-const FunctionInfo GmtToLocal::info{.name = "GmtToLocal", .category = time_functions, .argument_count = 1,
+const FunctionInfo GmtToLocal::info{.name = "GmtToLocal", .category = Category::time_functions, .argument_count = 1,
                                     .argument_names = {u"valueTimestamp"},
                                     .name_rule = FunctionInfo::same_for_any, .javascript = "GmtToLocal"};
-const FunctionInfo FormatTime::info{.name = "FormatTime", .category = time_functions, .argument_count = 2,
+const FunctionInfo FormatTime::info{.name = "FormatTime", .category = Category::time_functions, .argument_count = 2,
                                     .argument_names = {u"time", u"format"}, .javascript = "FormatTime"};
-const FunctionInfo ToDate::info{.name = "ToDate", .category = conversions, .argument_count = 1,
+const FunctionInfo ToDate::info{.name = "ToDate", .category = Category::conversions, .argument_count = 1,
                                 .argument_names = {u"value"}, .index_error = "unsupported argument index", .javascript = "ToDate"};
-const FunctionInfo ToFloat::info{.name = "ToFloat", .category = conversions, .argument_count = 1,
+const FunctionInfo ToFloat::info{.name = "ToFloat", .category = Category::conversions, .argument_count = 1,
                                  .argument_names = {u"value"}, .javascript = "ToFloat"};
-const FunctionInfo ToInt::info{.name = "ToInt", .category = conversions, .argument_count = 1,
+const FunctionInfo ToInt::info{.name = "ToInt", .category = Category::conversions, .argument_count = 1,
                                .argument_names = {u"value"}, .javascript = "ToInt"};
 
 void SystemTime::evaluate(OperandStack& stack, ExpressionHandler&)

@@ -15,6 +15,7 @@
 #include "expression/string_functions.h"
 #include "expression/time_functions.h"
 #include "expression/value_synch.h"
+#include "platform/text.h"
 
 #include <cmath>
 #include <limits>
@@ -23,8 +24,6 @@
 namespace Tev::Expression {
 
 namespace {
-
-bool is_digit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
 bool is_one_unit(const StrUni& word, char16_t unit) { return word.length() == 1 && word[0] == unit; }
 
@@ -131,14 +130,14 @@ bool TokenFactory::is_number(const StrUni& word)
 {
     if (word.empty())
         throw std::out_of_range("Invalid charAt subscript");
-    if (!is_digit(word[0]) && word[0] != u'.')
+    if (!Platform::is_digit(word[0]) && word[0] != u'.')
         return false;
     bool point = word[0] == u'.';
     bool exponent = false;
     bool sign = false;
     for (uint4 i = 1; i < word.length(); ++i) {
         char16_t unit = word[i];
-        if (is_digit(unit))
+        if (Platform::is_digit(unit))
             continue;
         if (unit == u'.' && !point && !exponent) {
             point = true;

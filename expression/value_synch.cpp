@@ -8,16 +8,11 @@
 
 namespace Tev::Expression {
 
-namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-} // namespace
-
-const FunctionInfo Last::info{.name = "Last", .category = 13, .argument_count = 1, .argument_names = {u"value"},
+const FunctionInfo Last::info{.name = "Last", .category = Category::statistics, .argument_count = 1,
+                              .argument_names = {u"value"},
                               .javascript = "Last", .stack_text = "Last requires one parameter"};
 const FunctionInfo ValueAtTime::info{
-    .name = "ValueAtTime", .category = 13, .argument_count = 4,
+    .name = "ValueAtTime", .category = Category::statistics, .argument_count = 4,
     .argument_names = {u"value", u"valueTimestamp", u"interval", u"defaultValue"}, .javascript = "ValueAtTime",
     .stack_text = "ValueAtTime(value, stamp_nsec, time_range_nsec, default_value) requires four parameters"};
 const FunctionInfo ValueSynch::info{.name = "ValueSynch", .category = 5, .argument_count = 2,
@@ -47,7 +42,7 @@ void Last::evaluate(OperandStack& stack, ExpressionHandler&)
 
 void Last::reset()
 {
-    previous = OperandValue{value_double, nan, 0, StrAsc()};
+    previous = OperandValue{value_double, not_a_number, 0, StrAsc()};
     previous_stamp = ZirDate();
     seen = false;
 }
@@ -79,7 +74,7 @@ void ValueAtTime::evaluate(OperandStack& stack, ExpressionHandler&)
         if (filling) {
             args.push_value(fallback.get_value(), own);
         } else if (history.empty()) {
-            args.push_double(nan, own);
+            args.push_double(not_a_number, own);
         } else {
             // Copied before the push, which may reuse the value's operand.
             const auto oldest = *history.begin();

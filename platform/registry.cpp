@@ -68,7 +68,7 @@ struct Cached {
 };
 
 std::mutex store_mutex;
-std::string folder_override;
+std::string registry_folder_override;
 Cached cache[2];
 
 // Components joined by single backslashes; empty components are dropped.
@@ -230,8 +230,8 @@ std::string format_store(const Store& store)
 
 std::string folder_locked()
 {
-    if (!folder_override.empty())
-        return folder_override;
+    if (!registry_folder_override.empty())
+        return registry_folder_override;
     const char* variable = std::getenv("TEV_REGISTRY_DIR");
     if (variable && *variable)
         return variable;
@@ -365,7 +365,7 @@ namespace Testing {
 void set_registry_folder(const std::string& folder)
 {
     std::lock_guard<std::mutex> guard(store_mutex);
-    folder_override = folder;
+    registry_folder_override = folder;
     cache[0] = Cached();
     cache[1] = Cached();
 }

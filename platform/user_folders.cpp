@@ -14,8 +14,8 @@ namespace Tev::Platform {
 
 namespace {
 
-std::mutex folder_lock;
-std::optional<std::string> folder_override;
+std::mutex runtime_folder_lock;
+std::optional<std::string> runtime_folder_override;
 
 // The variable's value when it is an absolute path.
 std::optional<std::string> absolute_variable(const char* name)
@@ -74,9 +74,9 @@ std::string user_data_folder()
 std::string user_runtime_folder()
 {
     {
-        std::lock_guard<std::mutex> guard(folder_lock);
-        if (folder_override)
-            return *folder_override;
+        std::lock_guard<std::mutex> guard(runtime_folder_lock);
+        if (runtime_folder_override)
+            return *runtime_folder_override;
     }
     auto runtime = absolute_variable("XDG_RUNTIME_DIR");
     if (runtime && is_private_folder(*runtime))
@@ -99,8 +99,8 @@ namespace Testing {
 
 void set_runtime_folder(std::optional<std::string> folder)
 {
-    std::lock_guard<std::mutex> guard(folder_lock);
-    folder_override = std::move(folder);
+    std::lock_guard<std::mutex> guard(runtime_folder_lock);
+    runtime_folder_override = std::move(folder);
 }
 
 } // namespace Testing

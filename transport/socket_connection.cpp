@@ -15,8 +15,6 @@ namespace Tev::Win32 {
 
 namespace {
 
-constexpr uint4 notice_events = Platform::socket_event_read | Platform::socket_event_write |
-                                Platform::socket_event_connect | Platform::socket_event_close;
 // The most one send offers; the socket takes what fits its buffer.
 constexpr uint4 max_send = 1u << 30;
 
@@ -65,7 +63,7 @@ SocketConnection::SocketConnection(SocketHandle accepted)
       drain_timer(0),
       reading_held(false)
 {
-    if (Platform::async_select(socket, window_handle, socket_message(), notice_events) != 0) {
+    if (Platform::async_select(socket, window_handle, socket_message(), socket_notice_events) != 0) {
         OsException failure("Socket select error");
         Platform::close_socket(socket);
         socket = invalid_socket;
@@ -140,7 +138,7 @@ void SocketConnection::connect_next()
                 continue;
             throw OsException("socket creation failure");
         }
-        if (Platform::async_select(handle, window_handle, socket_message(), notice_events) != 0) {
+        if (Platform::async_select(handle, window_handle, socket_message(), socket_notice_events) != 0) {
             OsException failure("select error");
             Platform::close_socket(handle);
             throw failure;

@@ -69,9 +69,6 @@ const ErrorText error_texts[] = {
     {11004, "valid name, no data record of requested type"},
 };
 
-constexpr uint4 notice_events = Platform::socket_event_read | Platform::socket_event_write |
-                                Platform::socket_event_connect | Platform::socket_event_close;
-
 } // namespace
 
 const char* WinsockException::describe(uint4 code)
@@ -147,7 +144,7 @@ void WinSockBase::on_socket_error(uint4) { close(); }
 
 int WinSockBase::select_notices(SocketHandle handle)
 {
-    return Platform::async_select(handle, window_handle, socket_message(), notice_events);
+    return Platform::async_select(handle, window_handle, socket_message(), socket_notice_events);
 }
 
 int NoticeRead::receive(SocketHandle socket)

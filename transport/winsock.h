@@ -30,6 +30,11 @@ constexpr SocketHandle invalid_socket = Platform::invalid_socket;
 
 using address_list = std::list<SocketAddress>;
 
+// The notices a connected socket asks for: data, room to write, the end of a
+// connect and the close.
+constexpr uint4 socket_notice_events = Platform::socket_event_read | Platform::socket_event_write |
+                                       Platform::socket_event_connect | Platform::socket_event_close;
+
 // A socket failure: the message, then ","<code>"," and the table's text for
 // the code (nothing after the second separator for a code not in the table).
 class WinsockException : public MsgExcept {
