@@ -3,6 +3,7 @@
 #include "datafiles/tests/support/generated_files.h"
 #include "foundation/exceptions.h"
 #include "foundation/packet.h"
+#include "foundation/tests/support/text_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@ namespace {
 
 using namespace Tev::Pelgram::Bmp5TableDefHelpers;
 using Tev::Testing::GeneratedFiles;
-
-std::string utf8(const StrUni& text) { return text.to_utf8().to_string(); }
+using Tev::Testing::utf8;
 
 TableDefs read(const std::string& path)
 {

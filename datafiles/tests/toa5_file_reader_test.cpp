@@ -4,6 +4,7 @@
 #include "datafiles/tests/support/value_text.h"
 #include "datafiles/toa1_file_reader.h"
 #include "datafiles/value_types.h"
+#include "foundation/tests/support/text_forms.h"
 #include "foundation/tests/support/trace_capture.h"
 #include "foundation/zir_date.h"
 
@@ -28,8 +29,7 @@ using Tev::Testing::columns_recipe;
 using Tev::Testing::fixed_recipe;
 using Tev::Testing::record_json;
 using Tev::Testing::records_json;
-
-std::string utf8(const StrUni& text) { return text.to_utf8().to_string(); }
+using Tev::Testing::utf8;
 
 // ---- header ------------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@ using Tev::Expression::Constant;
 using Tev::Expression::Operand;
 using Tev::Expression::Variable;
 using Tev::Expression::Testing::describe;
+using Tev::Expression::Testing::javascript_of;
 using Tev::Expression::Testing::wide;
 
 namespace {
@@ -37,13 +38,6 @@ std::string written(const Tev::Expression::Token& token)
 {
     Tev::OStrAscStream out;
     token.format(out);
-    return out.str().to_string();
-}
-
-std::string javascript(const Tev::Expression::Token& token)
-{
-    Tev::OStrAscStream out;
-    token.format_javascript(out);
     return out.str().to_string();
 }
 
@@ -141,7 +135,7 @@ TEST(ConstantText, JavascriptForm)
         {Constant(wide("$\"a\"b\u00e9\""), true), "new TevConstant(\"a\\\"b\\u00e9\")"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(javascript(c.constant), c.want);
+        EXPECT_EQ(javascript_of(c.constant), c.want);
     EXPECT_EQ(Constant(1.0, StrUni(), 0).get_javascript_file().to_string(), "TevConstant.js");
 }
 
@@ -203,7 +197,7 @@ TEST(Variables, TextAndJavascriptForms)
     v.set_val_str("x", ZirDate());
     EXPECT_EQ(written(v), "(\"a b\"=\"x\")");
     v.set_javascript_index(3);
-    EXPECT_EQ(javascript(v), "variables[3]");
+    EXPECT_EQ(javascript_of(v), "variables[3]");
     EXPECT_EQ(v.get_javascript_file().to_string(), "TevVariable.js");
     EXPECT_EQ(v.get_category(), 0);
     EXPECT_FALSE(v.is_constant());

@@ -61,7 +61,7 @@ double double_from_bits(const std::string& hex)
 }
 
 // The outcome in the peer's words.
-std::string describe(const CountedPtr<Operand>& result)
+std::string in_peer_words(const CountedPtr<Operand>& result)
 {
     if (result.is_null())
         return "empty";
@@ -158,7 +158,7 @@ std::vector<std::string> run_case(TokenFactory& factory, const std::string& text
     for (const auto* bindings : {&first, &second}) {
         bind(handler, *bindings);
         try {
-            outcomes.push_back(describe(handler.evaluate()));
+            outcomes.push_back(in_peer_words(handler.evaluate()));
         } catch (...) {
             outcomes.push_back(describe_exception());
         }

@@ -365,7 +365,10 @@ std::string run(Token& token, OperandStack& stack)
     }
 }
 
-CountedPtr<Token> number(double value) { return CountedPtr<Token>(new Tev::Expression::Constant(value, StrUni(), 0)); }
+CountedPtr<Token> double_token(double value)
+{
+    return CountedPtr<Token>(new Tev::Expression::Constant(value, StrUni(), 0));
+}
 
 } // namespace
 
@@ -377,7 +380,7 @@ TEST(FunctionRules, AShortStackFailsAndStaysAsItWas)
         auto token = factory.make_token({}, wide(row.name), 0);
         OperandStack stack;
         for (std::size_t i = 1; i < row.needed; ++i)
-            stack.push(number(double(i)));
+            stack.push(double_token(double(i)));
         EXPECT_EQ(run(*token, stack), row.outcome);
         EXPECT_EQ(stack.size(), row.needed - 1);
         // Compiled with too few arguments, the same text comes out.
@@ -405,7 +408,7 @@ TEST(FunctionRules, SwitchCountChecks)
         token.on_comma();
     OperandStack stack;
     for (int i = 0; i < 4; ++i)
-        stack.push(number(i));
+        stack.push(double_token(i));
     EXPECT_EQ(run(token, stack), "invalid_argument: Switch() requires at least 5 arguments");
     EXPECT_EQ(stack.size(), 4u);
 }
@@ -447,9 +450,9 @@ TEST(FunctionRules, AnEntryThatIsNoOperandFailsWithTheSyntaxTextAndIsRemoved)
         SCOPED_TRACE(c.name);
         auto token = factory.make_token({}, wide(c.name), 0);
         OperandStack stack;
-        stack.push(number(99));   // not an argument: stays
+        stack.push(double_token(99));   // not an argument: stays
         for (std::size_t i = 1; i < c.arguments; ++i)
-            stack.push(number(1));
+            stack.push(double_token(1));
         stack.push(CountedPtr<Token>(new Tev::Expression::LeftParen));
         EXPECT_EQ(run(*token, stack), c.outcome);
         ASSERT_EQ(stack.size(), 1u);
@@ -474,7 +477,7 @@ TEST(FunctionRules, AFailureAfterTheCheckLeavesTheArgumentsRemoved)
         SCOPED_TRACE(c.name);
         auto token = factory.make_token({}, wide(c.name), 0);
         OperandStack stack;
-        stack.push(number(99));
+        stack.push(double_token(99));
         for (std::size_t i = 0; i < c.arguments; ++i)
             stack.push(CountedPtr<Token>(new Tev::Expression::Constant(Tev::StrAsc("$\"text\""), true)));
         const std::string got = run(*token, stack);

@@ -20,20 +20,10 @@ using Tev::Expression::ExpressionHandler;
 using Tev::Expression::Token;
 using Tev::Expression::TokenFactory;
 using Tev::Expression::Testing::describe_current_exception;
+using Tev::Expression::Testing::javascript_of;
 using Tev::Expression::Testing::wide;
 
 namespace {
-
-std::string javascript(const Token& token)
-{
-    std::ostringstream out;
-    try {
-        token.format_javascript(out);
-    } catch (...) {
-        return describe_current_exception();
-    }
-    return out.str();
-}
 
 const Token& token_named(const TokenFactory& factory, const char* name)
 {
@@ -181,14 +171,15 @@ TEST(JavascriptTest, EveryNameHasItsFormOrFailsNamingItsText)
         const std::string file = form.file ? form.file : std::string("Tev") + form.script + ".js";
         const std::string script = form.file ? form.script : std::string("new Tev") + form.script + "()";
         EXPECT_EQ(token.get_javascript_file().to_string(), file);
-        EXPECT_EQ(javascript(token), script);
+        EXPECT_EQ(javascript_of(token), script);
     }
     for (const auto& [name, text] : without_form) {
         SCOPED_TRACE(name);
         seen.insert(name);
         const Token& token = token_named(factory, name);
         EXPECT_TRUE(token.get_javascript_file().empty());
-        EXPECT_EQ(javascript(token), std::string("invalid_argument: unable to format \"") + text + "\" as Javascript");
+        EXPECT_EQ(javascript_of(token),
+                  std::string("invalid_argument: unable to format \"") + text + "\" as Javascript");
     }
     // Nothing registered escapes the tables; named constants render as
     // constants (their values are the constant tests' concern).
@@ -199,7 +190,7 @@ TEST(JavascriptTest, EveryNameHasItsFormOrFailsNamingItsText)
         SCOPED_TRACE(utf8);
         ASSERT_TRUE(token->as_operand() != nullptr) << "no JavaScript form tabled";
         EXPECT_EQ(token->get_javascript_file().to_string(), "TevConstant.js");
-        EXPECT_EQ(javascript(*token).rfind("new TevConstant(", 0), 0U);
+        EXPECT_EQ(javascript_of(*token).rfind("new TevConstant(", 0), 0U);
     }
 }
 
@@ -228,8 +219,8 @@ TEST(JavascriptTest, CountedArgumentsAreWrittenAsCompiled)
         ExpressionHandler handler;
         handler.compile(wide(c.text));
         const Token& last = *handler.get_tokens().back();
-        EXPECT_EQ(javascript(last), c.compiled);
-        EXPECT_EQ(javascript(*last.clone()), c.clone);
+        EXPECT_EQ(javascript_of(last), c.compiled);
+        EXPECT_EQ(javascript_of(*last.clone()), c.clone);
     }
 }
 

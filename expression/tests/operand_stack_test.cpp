@@ -17,7 +17,7 @@ using Tev::Expression::Token;
 
 namespace {
 
-CountedPtr<Token> number(int8 value) { return CountedPtr<Token>(new Constant(value, StrUni(), 0)); }
+CountedPtr<Token> integer_token(int8 value) { return CountedPtr<Token>(new Constant(value, StrUni(), 0)); }
 
 } // namespace
 
@@ -28,7 +28,7 @@ TEST(OperandStack, PushPeekPop)
     EXPECT_THROW(stack.pop(), std::out_of_range);
     EXPECT_THROW(stack.peek(), std::out_of_range);
 
-    auto one = number(1), two = number(2);
+    auto one = integer_token(1), two = integer_token(2);
     stack.push(one);
     stack.push(two);
     EXPECT_EQ(stack.size(), 2u);
@@ -41,7 +41,7 @@ TEST(OperandStack, PushPeekPop)
 
     // Many entries: the stack grows as needed.
     for (int i = 0; i < 100; ++i)
-        stack.push(number(i));
+        stack.push(integer_token(i));
     EXPECT_EQ(stack.peek_operand()->get_val_int(), 99);
     EXPECT_EQ(stack.peek_operand(100)->get_val_int(), 1);
     stack.clear();
@@ -51,8 +51,8 @@ TEST(OperandStack, PushPeekPop)
 TEST(OperandStack, ResultsReplaceTheirOperands)
 {
     OperandStack stack;
-    stack.push(number(5));
-    stack.push(number(6));
+    stack.push(integer_token(5));
+    stack.push(integer_token(6));
     EXPECT_THROW(stack.push_int(3, 0, ZirDate()), std::out_of_range);
     stack.push_int(2, 11, ZirDate(4));
     ASSERT_EQ(stack.size(), 1u);

@@ -1,5 +1,6 @@
 #include "expression/operand.h"
 
+#include "expression/tests/support/expression_testing.h"
 #include "foundation/exceptions.h"
 #include "testsupport/locale_guard.h"
 
@@ -13,12 +14,12 @@
 using Tev::ZirDate;
 using Tev::Expression::Operand;
 using Tev::Expression::OperandValue;
+using Tev::Expression::Testing::most_negative;
 
 namespace {
 
 constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr int8 most_negative = std::numeric_limits<int8>::min();
 constexpr int8 nsec_per_sec = 1000000000;
 
 // One value of each kind, set through the setters.

@@ -19,12 +19,12 @@ using Tev::Expression::OperandValue;
 using Tev::Expression::Token;
 using Tev::Expression::TokenFactory;
 using Tev::Expression::Testing::describe_current_exception;
+using Tev::Expression::Testing::most_negative;
 using Tev::Expression::Testing::outcome;
 using Tev::Expression::Testing::wide;
 
 namespace {
 
-constexpr int8 most_negative = std::numeric_limits<int8>::min();
 constexpr int8 most_positive = std::numeric_limits<int8>::max();
 
 // Binds whichever of these names the expression uses:

@@ -11,7 +11,7 @@
 #include <string>
 
 using Tev::StrAsc;
-using Tev::Tavscript::Constant;
+using ProgramConstant = Tev::Tavscript::Constant;
 using Tev::Tavscript::Constants;
 using Tev::Tavscript::find_constants;
 using Tev::Tavscript::replace_constants;
@@ -27,10 +27,10 @@ Constants found_in(const std::string& text)
 }
 
 // "name=value@offset+length" per declaration, joined by "; ".
-std::string describe(const Constants& constants)
+std::string declarations_text(const Constants& constants)
 {
     std::string out;
-    for (const Constant& c : constants) {
+    for (const ProgramConstant& c : constants) {
         EXPECT_FALSE(c.mark);
         out += (out.empty() ? "" : "; ") + c.name.to_string() + "=" + c.value.to_string() + "@" +
                std::to_string(c.offset) + "+" + std::to_string(c.length);
@@ -78,7 +78,7 @@ TEST(ProgramConstants, WhatIsFound)
         {"\n\n\r\n", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(describe(found_in(c.text)), c.found) << c.text;
+        EXPECT_EQ(declarations_text(found_in(c.text)), c.found) << c.text;
 }
 
 TEST(ProgramConstants, RewritingKeepsEveryOtherByte)
@@ -86,7 +86,7 @@ TEST(ProgramConstants, RewritingKeepsEveryOtherByte)
     const std::string text = "\xef\xbb\xbf' header \xe9\r\n  const\tRate = 10 'per second\r\n"
                              "\tConst Name=\"a b\" ' tail\r\nx = Rate\t\r\nConst Last = 3";
     Constants constants = found_in(text);
-    ASSERT_EQ(describe(constants), "Rate=10@17+15; Name=\"a b\"@47+16");
+    ASSERT_EQ(declarations_text(constants), "Rate=10@17+15; Name=\"a b\"@47+16");
     // Unchanged values: only the declarations' spacing and keyword change.
     EXPECT_EQ(rewritten(text, constants), "\xef\xbb\xbf' header \xe9\r\n  Const Rate = 10 'per second\r\n"
                                           "\tConst Name = \"a b\" ' tail\r\nx = Rate\t\r\nConst Last = 3");
@@ -143,7 +143,7 @@ TEST(ProgramConstants, AnyTextIsScannedAndRewrittenSafely)
         }
         const Constants constants = found_in(text);
         int8 end = 0;
-        for (const Constant& c : constants) {
+        for (const ProgramConstant& c : constants) {
             ASSERT_GE(c.offset, end) << text;
             ASSERT_LE(c.offset + c.length, int8(text.size())) << text;
             const char keyword = text[std::size_t(c.offset)];
@@ -151,7 +151,7 @@ TEST(ProgramConstants, AnyTextIsScannedAndRewrittenSafely)
             end = c.offset + c.length;
         }
         Constants writable;
-        for (const Constant& c : constants) {
+        for (const ProgramConstant& c : constants) {
             if (Tev::Tavscript::is_writable(c.name, c.value))
                 writable.push_back(c);
         }
@@ -159,7 +159,7 @@ TEST(ProgramConstants, AnyTextIsScannedAndRewrittenSafely)
         // Rebuilt by hand: the text with each declaration normalised.
         std::string want;
         std::size_t at = 0;
-        for (const Constant& c : writable) {
+        for (const ProgramConstant& c : writable) {
             want += text.substr(at, std::size_t(c.offset) - at);
             want += "Const " + std::string(c.name.c_str(), c.name.length()) + " = " +
                     std::string(c.value.c_str(), c.value.length());

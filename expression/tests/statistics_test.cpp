@@ -23,11 +23,10 @@ using Tev::Expression::Testing::describe_stamped;
 using Tev::Expression::Testing::describe_current_exception;
 using Tev::Expression::Testing::expect_outcomes;
 using Tev::Expression::Testing::OutcomeCase;
+using Tev::Expression::Testing::one_second;
 using Tev::Expression::Testing::wide;
 
 namespace {
-
-constexpr int8 sec = 1000000000;
 
 // One value of a series: "3.5" a double, "i3" an integer, "sabc" a string,
 // "d7" a date of 7 ns, "nan", "inf", "-inf"; bound to x with `stamp`, and
@@ -90,7 +89,7 @@ std::vector<Input> values(std::initializer_list<const char*> texts)
     std::vector<Input> inputs;
     int8 stamp = 0;
     for (const char* text : texts)
-        inputs.push_back({text, stamp += sec});
+        inputs.push_back({text, stamp += one_second});
     return inputs;
 }
 
@@ -144,7 +143,7 @@ TEST(RunningStatistics, AvgRunCountThatChangesBetweenEvaluations)
     std::string got;
     for (const auto& [count, value] : steps) {
         n->set_val_int(count, ZirDate());
-        got += series(handler, {{value, sec}}, false) + "; ";
+        got += series(handler, {{value, one_second}}, false) + "; ";
     }
     EXPECT_EQ(got, "double 1; double 1.5; double 2; double 5; double 11; double 17.666666666666668; double 23.25; ");
 }
@@ -193,7 +192,7 @@ TEST(RunningStatistics, WindowsByTime)
     auto at = [](std::initializer_list<std::pair<const char*, int8>> samples) {
         std::vector<Input> inputs;
         for (const auto& [value, seconds] : samples)
-            inputs.push_back({value, seconds * sec});
+            inputs.push_back({value, seconds * one_second});
         return inputs;
     };
     expect_series(
@@ -233,7 +232,7 @@ TEST(RunningStatistics, WindowsByTime)
 TEST(RunningStatistics, AcrossTheArgumentsOfOneCall)
 {
     Tev::Testing::PinnedClock clock("UTC0");
-    clock.at_unix(631152000LL * sec + 42000000);   // 1990-01-01 00:00:00.042 UTC
+    clock.at_unix(631152000LL * one_second + 42000000);   // 1990-01-01 00:00:00.042 UTC
     ExpressionHandler handler;
     handler.compile(wide("MaxSpa(a, b, c)"));
     auto a = handler.find_variable(wide("a")), b = handler.find_variable(wide("b")),
@@ -396,11 +395,12 @@ TEST(ResetStatistics, ResultStamps)
     const int8 noon = at(2024, 3, 4, 12);
     expect_series(
         {
-            {"MaxRunOverTimeWithReset(x, t, RESET_DAILY)", {{"3", noon}, {"3", noon + sec}, {"5", noon - sec}},
+            {"MaxRunOverTimeWithReset(x, t, RESET_DAILY)",
+             {{"3", noon}, {"3", noon + one_second}, {"5", noon - one_second}},
              "double 3 @1078401599000000001; double 3 @1078401599000000001; double 5 @1078401598000000001"},
-            {"MinRunOverTimeWithReset(x, t, RESET_DAILY)", {{"3", noon}, {"2", noon + sec}},
+            {"MinRunOverTimeWithReset(x, t, RESET_DAILY)", {{"3", noon}, {"2", noon + one_second}},
              "double 3 @1078401599000000001; double 2 @1078401600000000001"},
-            {"MaxRunOverTimeWithReset(x, t, RESET_DAILY)", {{"-inf", noon}, {"-inf", noon + sec}},
+            {"MaxRunOverTimeWithReset(x, t, RESET_DAILY)", {{"-inf", noon}, {"-inf", noon + one_second}},
              "double -1.7976931348623157e+308 @0; double -1.7976931348623157e+308 @0"},
             // Before any sample: NaN at the zero date, the deviation at t.
             {"AvgRunOverTimeWithReset(x, t, RESET_DAILY)", {{"nan", noon}}, "double nan @0"},
@@ -436,9 +436,9 @@ TEST(ResetStatistics, WeeksStartOnSunday)
     handler.compile(wide("TotalOverTimeWithReset(x, t, RESET_WEEKLY)"));
     const int8 first_sunday = at(2023, 12, 31, 0);
     for (int8 hour = 1; hour <= 24 * 28; ++hour) {
-        const int8 stamp = first_sunday + hour * 3600 * sec;
+        const int8 stamp = first_sunday + hour * 3600 * one_second;
         bind(handler, {"1", stamp});
-        const ZirDate key(stamp - sec);
+        const ZirDate key(stamp - one_second);
         const double want = (key.day_of_week() - 1) * 24 + key.hour() + 1;
         ASSERT_EQ(handler.evaluate()->get_val_double(), want) << "hour " << hour;
     }

@@ -20,11 +20,10 @@ using Tev::Expression::Testing::describe_current_exception;
 using Tev::Expression::Testing::describe_stamped;
 using Tev::Expression::Testing::evaluation;
 using Tev::Expression::Testing::postfix;
+using Tev::Expression::Testing::one_second;
 using Tev::Expression::Testing::wide;
 
 namespace {
-
-constexpr int8 sec = 1000000000;
 
 std::string stamped_evaluation(ExpressionHandler& handler)
 {
@@ -62,8 +61,8 @@ TEST(ValueAtTime, TheValueOneIntervalBack)
     auto x = handler.find_variable(wide("x"));
     auto t = handler.find_variable(wide("t"));
     auto feed = [&](double value, int8 seconds) {
-        x->set_val_double(value, ZirDate(seconds * sec + 7));
-        t->set_val_int(seconds * sec, ZirDate());
+        x->set_val_double(value, ZirDate(seconds * one_second + 7));
+        t->set_val_int(seconds * one_second, ZirDate());
         return stamped_evaluation(handler);
     };
     EXPECT_EQ(feed(100, 0), "int -1 @7");
@@ -98,7 +97,7 @@ struct Synchronised {
     }
     void set(const Tev::CountedPtr<Tev::Expression::Variable>& v, double value, double seconds)
     {
-        v->set_val_double(value, ZirDate(int8(seconds * double(sec))));
+        v->set_val_double(value, ZirDate(int8(seconds * double(one_second))));
     }
 };
 
@@ -168,14 +167,14 @@ TEST(ValueSynch, HistoryIsBoundedToItsLimit)
     auto x = Tev::CountedPtr<Tev::Expression::Variable>(new Tev::Expression::Variable(wide("x")));
     Tev::Expression::SynchVariable s(x);
     for (int8 second = 0; second < int8(Tev::Expression::SynchVariable::max_history) + 50; ++second) {
-        x->set_val_int(second, ZirDate(second * sec));
+        x->set_val_int(second, ZirDate(second * one_second));
         s.collect();
     }
     // The oldest seconds went; trimming up to a second removes it and those before.
-    s.trim(60 * sec);
+    s.trim(60 * one_second);
     x->reset();
     s.collect();
-    EXPECT_EQ(*s.newest(), (int8(Tev::Expression::SynchVariable::max_history) + 49) * sec);
+    EXPECT_EQ(*s.newest(), (int8(Tev::Expression::SynchVariable::max_history) + 49) * one_second);
 }
 
 // ---- Record selection --------------------------------------------------------------------

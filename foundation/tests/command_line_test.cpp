@@ -12,7 +12,7 @@ using Tev::CommandLine;
 
 enum class Fails { no, message, unknown_option };
 
-struct Case {
+struct CommandLineCase {
     const char* what;
     const char16_t* text;
     std::vector<std::string> arguments;
@@ -44,7 +44,7 @@ const std::vector<std::string> declared = {"force", "max-files", "record-if-skip
 
 TEST(CommandLineParse, Cases)
 {
-    const std::vector<Case> cases = {
+    const std::vector<CommandLineCase> cases = {
         {"braced paths and both value forms", u"{C:\\data\\*.dat} {D:\\backup} --force=true --max-files:10",
          {"C:\\data\\*.dat", "D:\\backup"}, {{"force", "true"}, {"max-files", "10"}}},
         {"quoted argument with a space", u"\"a b\" c", {"a b", "c"}, {}},
@@ -87,7 +87,7 @@ TEST(CommandLineParse, Cases)
         {"unclosed quote inside braces is data", u"{\"a}", {"\"a"}, {}},
         {"failure keeps earlier arguments", u"a b} c", {"a"}, {}, Fails::message, "Unmatched braces in input"},
     };
-    for (const Case& c : cases) {
+    for (const CommandLineCase& c : cases) {
         SCOPED_TRACE(c.what);
         CommandLine line = make_parser();
         switch (c.fails) {

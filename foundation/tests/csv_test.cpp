@@ -29,7 +29,7 @@ std::vector<bool> quoted_of(const CsvRec& rec)
     return result;
 }
 
-struct Case {
+struct RecordCase {
     const char* what;
     std::string line;
     bool unescape;
@@ -42,7 +42,7 @@ struct Case {
 
 TEST(CsvRecRead, Cases)
 {
-    const std::vector<Case> cases = {
+    const std::vector<RecordCase> cases = {
         {"quoted comma", "a,\"b,c\",d\n", false, -1, 3, {"a", "b,c", "d"}, {false, true, false}},
         {"CR LF line end", "a,\"b,c\",d\r\n", false, -1, 3, {"a", "b,c", "d"}, {false, true, false}},
         {"doubled quotes store nothing", "\"x\"\"y\"\n", false, -1, 1, {"xy"}, {true}},
@@ -71,7 +71,7 @@ TEST(CsvRecRead, Cases)
         {"unescape: bad unicode", "\"\\u00g9\"\n", true, -1, 0, {}, {}, "invalid unicode sequence in string"},
         {"unescape: field beyond the maximum is not decoded", "a,\"\\q\"\n", true, 1, 2, {"a"}, {false}},
     };
-    for (const Case& c : cases) {
+    for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.what);
         CsvRec rec(c.unescape);
         std::istringstream in(c.line);

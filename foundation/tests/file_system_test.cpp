@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/shared_ptr.h"
 #include "testsupport/process.h"
+#include "foundation/tests/support/text_forms.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,12 @@
 namespace fs = std::filesystem;
 using namespace Tev;
 using Tev::Win32::FileSystemObject;
+using Tev::Testing::path_text;
 using Tev::Testing::TempDir;
 using Tev::Testing::read_file;
 
 namespace {
 
-StrAsc text(const fs::path& path) { return StrAsc(path.string().c_str()); }
 
 std::vector<std::string> names_of(const std::list<FileSystemObject>& list)
 {
@@ -52,11 +53,11 @@ TEST(FileSystemObject, FilesFoldersAndRoots)
     dir.write("data/.hidden", "");
     fs::permissions(dir / "data/x.dat", fs::perms::owner_read);
 
-    FileSystemObject file(text(dir / "data" / "x.dat"));
+    FileSystemObject file(path_text(dir / "data" / "x.dat"));
     EXPECT_TRUE(file.get_exists());
     EXPECT_EQ(file.get_name(), "x.dat");
-    EXPECT_EQ(file.get_path(), text(dir / "data") + "/");
-    EXPECT_EQ(file.get_full_path(), text(dir / "data" / "x.dat"));
+    EXPECT_EQ(file.get_path(), path_text(dir / "data") + "/");
+    EXPECT_EQ(file.get_full_path(), path_text(dir / "data" / "x.dat"));
     EXPECT_EQ(file.get_size(), 5u);
     EXPECT_FALSE(file.is_directory());
     EXPECT_EQ(file.get_attributes(), uint4(FileSystemObject::attrib_readonly));
@@ -65,11 +66,11 @@ TEST(FileSystemObject, FilesFoldersAndRoots)
 
     // A trailing separator of either kind describes the folder itself.
     for (const char* separator : {"/", "\\"}) {
-        FileSystemObject folder(text(dir / "data") + separator);
+        FileSystemObject folder(path_text(dir / "data") + separator);
         EXPECT_TRUE(folder.get_exists()) << separator;
         EXPECT_TRUE(folder.is_directory()) << separator;
         EXPECT_EQ(folder.get_name(), "data") << separator;
-        EXPECT_EQ(folder.get_path(), text(dir.path()) + "/") << separator;
+        EXPECT_EQ(folder.get_path(), path_text(dir.path()) + "/") << separator;
         EXPECT_EQ(folder.get_size(), 0u) << separator;
     }
 
@@ -83,17 +84,17 @@ TEST(FileSystemObject, FilesFoldersAndRoots)
         EXPECT_EQ(r.get_full_path(), "/") << root;
     }
 
-    FileSystemObject hidden(text(dir / "data" / ".hidden"));
+    FileSystemObject hidden(path_text(dir / "data" / ".hidden"));
     EXPECT_EQ(hidden.get_attributes(), uint4(FileSystemObject::attrib_hidden));
 
-    FileSystemObject missing(text(dir / "data" / "none.dat"));
+    FileSystemObject missing(path_text(dir / "data" / "none.dat"));
     EXPECT_FALSE(missing.get_exists());
     // An empty path only clears exists.
     file.refresh("");
     EXPECT_FALSE(file.get_exists());
     EXPECT_EQ(file.get_name(), "x.dat");
     // A pattern finds the first match; the name stays the pattern.
-    FileSystemObject pattern(text(dir / "data" / "*.DAT"));
+    FileSystemObject pattern(path_text(dir / "data" / "*.DAT"));
     EXPECT_TRUE(pattern.get_exists());
     EXPECT_EQ(pattern.get_name(), "*.DAT");
     EXPECT_EQ(pattern.get_size(), 5u);
@@ -103,7 +104,7 @@ TEST(FileSystemObject, RelativePathsAreTakenFromTheCurrentFolder)
 {
     FileSystemObject here("no-such-entry.tev");
     EXPECT_FALSE(here.get_exists());
-    EXPECT_EQ(here.get_path(), text(fs::current_path()) + "/");
+    EXPECT_EQ(here.get_path(), path_text(fs::current_path()) + "/");
     EXPECT_EQ(here.get_name(), "no-such-entry.tev");
 }
 
@@ -116,13 +117,13 @@ TEST(FileSystemObject, Children)
     fs::create_directory(dir / "tree" / "sub");
     dir.write("tree/sub/deep.str", "");
 
-    FileSystemObject tree(text(dir / "tree"));
+    FileSystemObject tree(path_text(dir / "tree"));
     std::list<FileSystemObject> children;
     tree.get_children(children, "*.str");
     EXPECT_EQ(names_of(children), (std::vector<std::string>{"A.str", "b.str"}));
     // Listed entries hold the parent's path and name without a trailing separator.
-    EXPECT_EQ(children.front().get_path(), text(dir / "tree"));
-    EXPECT_EQ(children.front().get_full_path(), text(dir / "tree" / "A.str"));
+    EXPECT_EQ(children.front().get_path(), path_text(dir / "tree"));
+    EXPECT_EQ(children.front().get_full_path(), path_text(dir / "tree" / "A.str"));
 
     tree.get_children(children, "*.*");
     EXPECT_EQ(names_of(children), (std::vector<std::string>{".", "..", "A.str", "b.str", "c.txt", "sub"}));
@@ -131,13 +132,13 @@ TEST(FileSystemObject, Children)
     std::list<FileSystemObject> grandchildren;
     sub.get_children(grandchildren, "*.str");
     ASSERT_EQ(names_of(grandchildren), std::vector<std::string>{"deep.str"});
-    EXPECT_EQ(grandchildren.front().get_full_path(), text(dir / "tree" / "sub" / "deep.str"));
+    EXPECT_EQ(grandchildren.front().get_full_path(), path_text(dir / "tree" / "sub" / "deep.str"));
 
     // A file, a missing entry and an unmatched pattern give nothing.
     children.push_back(FileSystemObject());
-    FileSystemObject(text(dir / "tree" / "c.txt")).get_children(children, "*.*");
+    FileSystemObject(path_text(dir / "tree" / "c.txt")).get_children(children, "*.*");
     EXPECT_TRUE(children.empty());
-    FileSystemObject(text(dir / "gone")).get_children(children, "*.*");
+    FileSystemObject(path_text(dir / "gone")).get_children(children, "*.*");
     EXPECT_TRUE(children.empty());
     tree.get_children(children, "*.none");
     EXPECT_TRUE(children.empty());
@@ -206,24 +207,24 @@ TEST(PathHelpers, JoinPath)
 TEST(FolderTrees, CreateDirPath)
 {
     TempDir dir;
-    StrAsc deep = text(dir.path()) + "\\one\\two\\three";
+    StrAsc deep = path_text(dir.path()) + "\\one\\two\\three";
     create_dir_path(deep);
     EXPECT_TRUE(fs::is_directory(dir / "one" / "two" / "three"));
     create_dir_path(deep);   // already there: nothing to do
-    create_dir_path(text(dir / "one") + "/two/four/");
+    create_dir_path(path_text(dir / "one") + "/two/four/");
     EXPECT_TRUE(fs::is_directory(dir / "one" / "two" / "four"));
-    create_dir_for_file(text(dir / "five" / "file.txt"));
+    create_dir_for_file(path_text(dir / "five" / "file.txt"));
     EXPECT_TRUE(fs::is_directory(dir / "five"));
     EXPECT_FALSE(fs::exists(dir / "five" / "file.txt"));
     create_dir_path("");
 
     dir.write("one/blocker", "x");
-    StrAsc blocked = text(dir / "one" / "blocker") + "\\inner";
+    StrAsc blocked = path_text(dir / "one" / "blocker") + "\\inner";
     try {
         create_dir_path(blocked);
         FAIL() << "a file lies in the way";
     } catch (const MsgExcept& e) {
-        EXPECT_EQ(std::string(e.what()), text(dir / "one" / "blocker").to_string() + " is not a directory");
+        EXPECT_EQ(std::string(e.what()), path_text(dir / "one" / "blocker").to_string() + " is not a directory");
     }
 }
 
@@ -239,7 +240,7 @@ TEST(FolderTrees, CreateDirPathFailure)
     }
     // The name is too long for the file system.
     TempDir dir;
-    StrAsc too_long = text(dir.path()) + "/" + StrAsc(std::string(300, 'n').c_str());
+    StrAsc too_long = path_text(dir.path()) + "/" + StrAsc(std::string(300, 'n').c_str());
     try {
         create_dir_path(too_long);
         FAIL() << "the name is too long";
@@ -258,16 +259,16 @@ TEST(FolderTrees, RemoveDirTree)
     dir.write("outside/keep.txt", "keep");
     fs::create_directory_symlink(dir / "outside", dir / "tree" / "sub" / "link");
 
-    EXPECT_TRUE(remove_dir_tree(text(dir / "tree"), false));
+    EXPECT_TRUE(remove_dir_tree(path_text(dir / "tree"), false));
     EXPECT_TRUE(fs::is_directory(dir / "tree"));
     EXPECT_TRUE(fs::is_empty(dir / "tree"));
     // The link went; what it pointed to did not.
     EXPECT_EQ(read_file(dir / "outside" / "keep.txt"), "keep");
 
     dir.write("tree/x/y/z.txt", "z");
-    EXPECT_TRUE(remove_dir_tree(text(dir / "tree") + "\\", true));
+    EXPECT_TRUE(remove_dir_tree(path_text(dir / "tree") + "\\", true));
     EXPECT_FALSE(fs::exists(dir / "tree"));
-    EXPECT_FALSE(remove_dir_tree(text(dir / "tree"), true));
+    EXPECT_FALSE(remove_dir_tree(path_text(dir / "tree"), true));
 }
 
 // Keeps one file from being deleted for a scope: by a read-only folder, or,
@@ -308,7 +309,7 @@ TEST(FolderTrees, RemoveDirTreeGoesOnAfterAFailure)
     UndeletableFile stuck(dir, dir / "tree" / "locked" / "stuck.txt");
     if (!stuck.active())
         GTEST_SKIP() << "no way to make a file undeletable here";
-    EXPECT_FALSE(remove_dir_tree(text(dir / "tree"), true));
+    EXPECT_FALSE(remove_dir_tree(path_text(dir / "tree"), true));
     EXPECT_FALSE(fs::exists(dir / "tree" / "a.txt"));
     EXPECT_FALSE(fs::exists(dir / "tree" / "z.txt"));
     EXPECT_TRUE(fs::exists(dir / "tree" / "locked" / "stuck.txt"));
@@ -318,7 +319,7 @@ TEST(FolderTrees, RemoveDirTreeGoesOnAfterAFailure)
 TEST(Files, OpenByUtf8AndUtf16Names)
 {
     TempDir dir;
-    StrAsc utf8_name = text(dir.path()) + "\\caf\xC3\xA9 \xF0\x9F\x98\x80.txt";
+    StrAsc utf8_name = path_text(dir.path()) + "\\caf\xC3\xA9 \xF0\x9F\x98\x80.txt";
     std::FILE* f = open_file(utf8_name, "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("abc", f);
@@ -351,7 +352,7 @@ TEST(Files, SearchFileBackward)
     content.replace(3000 - 1024 - 2, 4, "SPAN");   // crosses the first block boundary from the end
     content += "aaab";
     auto path = dir.write("search.bin", content);
-    std::FILE* f = open_file(text(path), "rb");
+    std::FILE* f = open_file(path_text(path), "rb");
     ASSERT_NE(f, nullptr);
     const int8 length = int8(content.size());
     struct Row {
@@ -385,7 +386,7 @@ TEST(Files, TempFileNames)
     TempDir dir;
     const char* before = std::getenv("TMP");
     std::string tmp_before = before ? before : "<unset>";
-    StrAsc folder = text(dir / "made" / "here");
+    StrAsc folder = path_text(dir / "made" / "here");
     StrAsc first, second;
     make_temp_file_name(folder, first);
     make_temp_file_name(folder, second);
@@ -418,9 +419,9 @@ TEST(Files, Exists)
 {
     TempDir dir;
     dir.write("x.dat", "");
-    EXPECT_TRUE(file_exists(text(dir / "x.dat")));
-    EXPECT_TRUE(file_exists(text(dir.path())));
-    EXPECT_FALSE(file_exists(text(dir / "missing.dat")));
+    EXPECT_TRUE(file_exists(path_text(dir / "x.dat")));
+    EXPECT_TRUE(file_exists(path_text(dir.path())));
+    EXPECT_FALSE(file_exists(path_text(dir / "missing.dat")));
     EXPECT_FALSE(file_exists(""));
 }
 
@@ -429,7 +430,7 @@ TEST(Files, LengthsAndPositionsBeyond2GiB)
     TempDir dir;
     fs::path path = dir.write("big.dat", "");
     fs::resize_file(path, 3ll << 30); // sparse: takes no room
-    std::FILE* file = open_file(text(path), "rb");
+    std::FILE* file = open_file(path_text(path), "rb");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(long_file_length(file), 3ll << 30);
     EXPECT_EQ(get_file_length(file), 2147483647);
@@ -444,7 +445,7 @@ TEST(Files, LengthsAndPositionsBeyond2GiB)
 TEST(Files, WriteChecked)
 {
     TempDir dir;
-    std::FILE* file = open_file(text(dir / "out.dat"), "wb");
+    std::FILE* file = open_file(path_text(dir / "out.dat"), "wb");
     ASSERT_NE(file, nullptr);
     write_checked("abcdef", 2, 3, file);
     write_checked(nullptr, 0, 5, file); // nothing to write: no call, no failure
@@ -474,7 +475,7 @@ TEST(FileMapping, ViewsOfAFile)
     for (int i = 0; i < 70000; ++i)
         content += char('A' + i % 23);
     auto path = dir.write("image.bin", content);
-    SharedPtr<Win32::ReadFileMapping> mapping(new Win32::ReadFileMapping(text(path)));
+    SharedPtr<Win32::ReadFileMapping> mapping(new Win32::ReadFileMapping(path_text(path)));
     EXPECT_EQ(mapping->get_file_size(), uint8(content.size()));
     const void* head = mapping->open_view(0, 16);
     const void* middle = mapping->open_view(65537, 100);

@@ -14,7 +14,7 @@ using Tev::Testing::EventLoop;
 
 namespace {
 
-struct Client : OneShotClient {
+struct TimerClient : OneShotClient {
     std::vector<uint4> fired;
     std::vector<uint4> threads;
     std::function<void(uint4)> on_fire;
@@ -66,7 +66,7 @@ struct VirtualFixture : ::testing::Test {
 
 TEST_F(VirtualFixture, TimersFireInIdOrderOnceDue)
 {
-    Client a, b, c;
+    TimerClient a, b, c;
     uint4 late = shot.arm(&c, 500);
     uint4 first = shot.arm(&a, 200);
     uint4 second = shot.arm(&b, 200);
@@ -92,7 +92,7 @@ TEST_F(VirtualFixture, TimersFireInIdOrderOnceDue)
 TEST_F(VirtualFixture, TwoTimersDueInOnePassFireInIdOrder)
 {
     std::vector<uint4> order;
-    Client a, b;
+    TimerClient a, b;
     a.on_fire = b.on_fire = [&](uint4 id) { order.push_back(id); };
     uint4 id_b = shot.arm(&b, 50);
     uint4 id_a = shot.arm(&a, 50);
@@ -103,7 +103,7 @@ TEST_F(VirtualFixture, TwoTimersDueInOnePassFireInIdOrder)
 
 TEST_F(VirtualFixture, IntervalZeroFiresOnTheNextPassNotInsideArm)
 {
-    Client a;
+    TimerClient a;
     shot.arm(&a, 0);
     EXPECT_TRUE(a.fired.empty());
     ASSERT_TRUE(until([&] { return !a.fired.empty(); }));
@@ -111,7 +111,7 @@ TEST_F(VirtualFixture, IntervalZeroFiresOnTheNextPassNotInsideArm)
 
 TEST_F(VirtualFixture, CallbacksRunOnTheDeliveringThread)
 {
-    Client a;
+    TimerClient a;
     shot.arm(&a, 10);
     clock->advance(10);
     ASSERT_TRUE(until([&] { return !a.fired.empty(); }));
@@ -121,7 +121,7 @@ TEST_F(VirtualFixture, CallbacksRunOnTheDeliveringThread)
 
 TEST_F(VirtualFixture, IdsGrowAndWrapPastZeroAndIdsInUse)
 {
-    Client a;
+    TimerClient a;
     uint4 x = shot.arm(&a, 1000);
     uint4 y = shot.arm(&a, 1000);
     EXPECT_EQ(y, x + 1);
@@ -137,7 +137,7 @@ TEST_F(VirtualFixture, IdsGrowAndWrapPastZeroAndIdsInUse)
 
 TEST_F(VirtualFixture, DisarmBeforeExpiryAndOfFiredOrZeroIds)
 {
-    Client a;
+    TimerClient a;
     uint4 id = shot.arm(&a, 100);
     shot.disarm(id);
     EXPECT_EQ(id, 0u);
@@ -154,12 +154,12 @@ TEST_F(VirtualFixture, DisarmBeforeExpiryAndOfFiredOrZeroIds)
 
 TEST_F(VirtualFixture, DisarmFromACallbackStopsATimerOfTheSamePass)
 {
-    Client a, b;
+    TimerClient a, b;
     uint4 id_b = 0;
     a.on_fire = [&](uint4) { shot.disarm(id_b); };
     shot.arm(&a, 20);
     id_b = shot.arm(&b, 20);
-    Client c;
+    TimerClient c;
     uint4 id_c = shot.arm(&c, 20);
     clock->advance(20);
     ASSERT_TRUE(until([&] { return !c.fired.empty(); }));
@@ -170,7 +170,7 @@ TEST_F(VirtualFixture, DisarmFromACallbackStopsATimerOfTheSamePass)
 
 TEST_F(VirtualFixture, ArmingFromACallbackMakesARepeatingTimer)
 {
-    Client a;
+    TimerClient a;
     a.on_fire = [&](uint4) {
         if (a.fired.size() < 3)
             shot.arm(&a, 100);
@@ -185,7 +185,7 @@ TEST_F(VirtualFixture, ArmingFromACallbackMakesARepeatingTimer)
 
 TEST_F(VirtualFixture, ResetPostponesToAFullIntervalFromTheReset)
 {
-    Client a;
+    TimerClient a;
     uint4 id = shot.arm(&a, 100);
     settle();
     clock->advance(80);
@@ -200,9 +200,9 @@ TEST_F(VirtualFixture, ResetPostponesToAFullIntervalFromTheReset)
 
 TEST_F(VirtualFixture, DestroyedClientIsNeverCalledAndLosesItsTimers)
 {
-    Client stays;
+    TimerClient stays;
     {
-        Client gone;
+        TimerClient gone;
         shot.arm(&gone, 10);
         shot.arm(&gone, 20);
         EXPECT_EQ(shot.armed_count(), 2u);
@@ -212,7 +212,7 @@ TEST_F(VirtualFixture, DestroyedClientIsNeverCalledAndLosesItsTimers)
     clock->advance(30);
     ASSERT_TRUE(until([&] { return !stays.fired.empty(); }));
 
-    Client both;
+    TimerClient both;
     shot.arm(&both, 5);
     shot.arm(&both, 5);
     shot.remove_client(&both);
@@ -237,7 +237,7 @@ TEST_F(VirtualFixture, WithoutTimersTheThreadWakesOncePerMinute)
 
 TEST_F(VirtualFixture, LongTimersSleepInStepsOfAtMostAMinute)
 {
-    Client a;
+    TimerClient a;
     shot.arm(&a, 150000);
     settle();
     uint4 passes_before = passes();
@@ -257,7 +257,7 @@ TEST(OneShotClock, ExpiryIsRightAcrossTheTickWrap)
     EventLoop loop;
     auto* clock = new VirtualTimerClock(0xFFFFFFFFu - 30);
     OneShot shot{SharedPtr<TimerClock>(clock)};
-    Client a;
+    TimerClient a;
     shot.arm(&a, 100);
     clock->advance(99);
     loop.pump_for(50);
@@ -270,7 +270,7 @@ TEST(OneShotRealTime, FiresWithinAFewMillisecondsOfTheInterval)
 {
     EventLoop loop;
     OneShot shot;
-    Client a;
+    TimerClient a;
     std::chrono::steady_clock::time_point when;
     a.on_fire = [&](uint4) { when = std::chrono::steady_clock::now(); };
     auto armed = std::chrono::steady_clock::now();
@@ -287,7 +287,7 @@ TEST(OneShotRealTime, DestructionStopsASleepingThreadPromptly)
     auto before = std::chrono::steady_clock::now();
     {
         OneShot shot;
-        Client a;
+        TimerClient a;
         shot.arm(&a, 50000);
         loop.pump_for(150);
     }
@@ -298,7 +298,7 @@ TEST(OneShotRealTime, ATimerCallbackMayDestroyTheService)
 {
     EventLoop loop;
     auto* shot = new OneShot;
-    Client a, b;
+    TimerClient a, b;
     a.on_fire = [&](uint4) {
         delete shot;
         shot = nullptr;
@@ -313,7 +313,7 @@ TEST(OneShotRealTime, WithoutADispatcherFiredEventsVanish)
 {
     EventDispatcher::set_dispatcher(nullptr);
     OneShot shot;
-    Client a;
+    TimerClient a;
     shot.arm(&a, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));   // lets the thread post into nothing
     EXPECT_TRUE(a.fired.empty());

@@ -1,5 +1,6 @@
 #include "foundation/packet.h"
 
+#include "foundation/tests/support/packet_hex.h"
 #include "testsupport/hex.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -15,8 +16,6 @@
 namespace {
 
 using Tev::Testing::hex_of;
-
-std::string hex_of(Packet& packet) { return hex_of(packet.get_storage(), packet.length()); }
 
 std::string hex_of(const StrBin& bytes) { return hex_of(bytes.data(), bytes.length()); }
 

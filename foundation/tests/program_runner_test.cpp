@@ -31,7 +31,7 @@ struct Report {
     uint4 thread;
 };
 
-struct Client : EventReceiver {
+struct RunReceiver : EventReceiver {
     std::vector<Report> reports;
     void receive(SharedPtr<Event>& event) override
     {
@@ -45,7 +45,7 @@ struct Client : EventReceiver {
 
 struct RunnerFixture : ::testing::Test {
     EventLoop loop;
-    Client client;
+    RunReceiver client;
     Testing::TempDir dir;
     uint4 test_thread = Platform::current_thread_id();
 
@@ -182,7 +182,7 @@ TEST_F(RunnerFixture, NoReportWithoutALiveClient)
         runner.start();
         EXPECT_EQ(runner.get_exit_code(), 3u);
     }
-    auto gone = std::make_unique<Client>();
+    auto gone = std::make_unique<RunReceiver>();
     ProgramRunner runner(gone.get(), "sh", "-c \"sleep 0.2\"", 10000, ProgramRunner::show_normal, true);
     runner.start();
     gone.reset();

@@ -2,6 +2,7 @@
 
 #include "foundation/local_strings.h"
 #include "foundation/xml.h"
+#include "foundation/tests/support/text_forms.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,12 @@
 namespace fs = std::filesystem;
 using namespace Tev;
 using Row = LocalStringLoader::EnglishRow;
+using Tev::Testing::path_text;
 using Tev::Testing::TempDir;
 using Tev::Testing::read_file;
 
 namespace {
 
-StrAsc text(const fs::path& path) { return StrAsc(path.string().c_str()); }
 
 // A string file: header attributes and the given groups.
 std::string string_file(const std::string& product, const std::string& version, const std::string& language,
@@ -90,7 +91,7 @@ protected:
     {
         dir.write("languages/" + std::string(project) + "/2.0/" + name, content);
     }
-    StrAsc languages_folder() const { return text(dir / "languages"); }
+    StrAsc languages_folder() const { return path_text(dir / "languages"); }
 
     const Row alpha_table[4] = {{1, "one", nullptr}, {2, "two", nullptr}, {3, "three", nullptr}, {0, nullptr, nullptr}};
     const Row beta_table[2] = {{1, "beta one", nullptr}, {0, nullptr, nullptr}};
@@ -121,7 +122,7 @@ TEST_F(StringFiles, ListLanguages)
     EXPECT_EQ(languages, (std::vector<uint4>{1033, 1031, 2055}));
     StringLoader::list_languages(languages, project, "2.0", languages_folder(), false);
     EXPECT_EQ(languages, (std::vector<uint4>{1033, 1031, 2055, 1036, 1040}));
-    StringLoader::list_languages(languages, project, "2.0", text(dir / "nowhere"), false);
+    StringLoader::list_languages(languages, project, "2.0", path_text(dir / "nowhere"), false);
     EXPECT_EQ(languages, std::vector<uint4>{1033});
 }
 
@@ -220,7 +221,7 @@ TEST_F(StringFiles, WrittenEnglishFilesByteForByte)
     LocalStringLoader first("Demo", "1.0", "Alpha", table);
     LocalStringLoader second("demo", "1.0", "alpha", beta_table);
     LocalStringLoader third("DEMO", "1.0", "Zulu", beta_table);
-    StringLoader::write_string_files(text(dir / "out"));
+    StringLoader::write_string_files(path_text(dir / "out"));
     const std::string expected =
         "<?xml version='1.0'?>\r\n"
         "<stringfile languageid=\"1033\" product=\"Demo\" version=\"1.0\">\r\n"
@@ -257,15 +258,15 @@ TEST_F(StringFiles, WrittenEnglishFilesByteForByte)
     // With a trailing separator the same files come out.
     for (const char* separator : {"/", "\\"}) {
         fs::remove_all(dir / "again");
-        StringLoader::write_string_files(text(dir / "again") + separator);
+        StringLoader::write_string_files(path_text(dir / "again") + separator);
         EXPECT_EQ(read_file(dir / "again" / "Demo" / "1.0" / "Demo_1.0_english.str"), expected) << separator;
     }
 
     // Read back: listed as English only; loading English leaves the texts English.
     std::vector<uint4> languages;
-    StringLoader::list_languages(languages, "Demo", "1.0", text(dir / "out"), true);
+    StringLoader::list_languages(languages, "Demo", "1.0", path_text(dir / "out"), true);
     EXPECT_EQ(languages, std::vector<uint4>{1033});
-    StringLoader::load_language(text(dir / "out"), 1033);
+    StringLoader::load_language(path_text(dir / "out"), 1033);
     EXPECT_EQ(first.get_string(1), "One");
     EXPECT_EQ(first.get_language(), 1033u);
 }
@@ -273,10 +274,10 @@ TEST_F(StringFiles, WrittenEnglishFilesByteForByte)
 TEST_F(StringFiles, WriteFailures)
 {
     dir.write("blocked", "a file where a folder should go");
-    EXPECT_THROW(StringLoader::write_string_files(text(dir / "blocked" / "out")), MsgExcept);
+    EXPECT_THROW(StringLoader::write_string_files(path_text(dir / "blocked" / "out")), MsgExcept);
     // A file that cannot be written is passed over.
     fs::create_directories(dir / "out" / project / "2.0" / "FileTest_2.0_english.str");
-    EXPECT_NO_THROW(StringLoader::write_string_files(text(dir / "out")));
+    EXPECT_NO_THROW(StringLoader::write_string_files(path_text(dir / "out")));
     EXPECT_TRUE(fs::is_directory(dir / "out" / project / "2.0" / "FileTest_2.0_english.str"));
 }
 

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Client : EventReceiver {
+struct GuardReceiver : EventReceiver {
     std::vector<uint4> notices;   // threads they arrived on
     void receive(SharedPtr<Event>& event) override
     {
@@ -112,7 +112,7 @@ TEST_F(Guards, AnEmptyNameIsTheProgramFileNameBeforeItsFirstDot)
 
 TEST_F(Guards, InOneProcessTheSecondGuardNotifiesTheFirst)
 {
-    Client client;
+    GuardReceiver client;
     AppExcluder first(&client, "Twice");
     first.start();
     EXPECT_TRUE(first.is_first_instance());
@@ -135,7 +135,7 @@ TEST_F(Guards, InOneProcessTheSecondGuardNotifiesTheFirst)
 
 TEST_F(Guards, ADeadClientIsNotNotified)
 {
-    auto client = std::make_unique<Client>();
+    auto client = std::make_unique<GuardReceiver>();
     AppExcluder first(client.get(), "Gone");
     first.start();
     client.reset();

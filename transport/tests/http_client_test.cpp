@@ -16,13 +16,13 @@
 #include <vector>
 
 using namespace Tev;
-using Tev::HttpClient::Connection;
+using HttpConnection = Tev::HttpClient::Connection;
 using Tev::HttpClient::Request;
 
 namespace {
 
 // Records a request's notifications and collects its body.
-struct Client : HttpClient::RequestClient {
+struct RequestRecorder : HttpClient::RequestClient {
     std::vector<std::string> calls;
     std::string body;
     int data_calls = 0;
@@ -61,8 +61,8 @@ struct Watcher : HttpClient::ConnectionWatcher {
     std::vector<std::string> heads;
     uint8 received = 0;
     uint8 sent = 0;
-    void on_header(Connection*, const StrAsc& text) override { heads.push_back(text.to_string()); }
-    void on_data(Connection*, const void*, uint4 count, bool is_received) override
+    void on_header(HttpConnection*, const StrAsc& text) override { heads.push_back(text.to_string()); }
+    void on_data(HttpConnection*, const void*, uint4 count, bool is_received) override
     {
         (is_received ? received : sent) += count;
     }
@@ -75,8 +75,8 @@ std::string head_of(Request& request)
     return out.str().to_string();
 }
 
-SharedPtr<Request> make_request(Client& client, const std::string& address, Request::Method method = Request::method_get,
-                                bool body_complete = true)
+SharedPtr<Request> make_request(RequestRecorder& client, const std::string& address,
+                                Request::Method method = Request::method_get, bool body_complete = true)
 {
     return SharedPtr<Request>(new Request(&client, Uri(StrAsc(address.c_str())), method, body_complete));
 }
@@ -100,7 +100,7 @@ protected:
         base = "http://127.0.0.1:" + std::to_string(port);
         clock = new VirtualTimerClock(1000);
         timer = SharedPtr<OneShot>(new OneShot(SharedPtr<TimerClock>(clock)));
-        connection = std::make_unique<Connection>(timer);
+        connection = std::make_unique<HttpConnection>(timer);
     }
     ~HttpClientTest() override
     {
@@ -108,9 +108,9 @@ protected:
         Win32::SocketTcpSock::set_tls_context(nullptr);
     }
 
-    bool run(Client& client) { return pump_until([&] { return client.finished; }); }
+    bool run(RequestRecorder& client) { return pump_until([&] { return client.finished; }); }
 
-    bool head_sent(Client& client)
+    bool head_sent(RequestRecorder& client)
     {
         return pump_until([&] { return std::count(client.calls.begin(), client.calls.end(), "head sent") > 0; });
     }
@@ -157,12 +157,12 @@ protected:
     std::string base;
     VirtualTimerClock* clock = nullptr;
     SharedPtr<OneShot> timer;
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<HttpConnection> connection;
 };
 
 TEST_F(HttpClientTest, GetSendsExactlyItsHeadAndReadsTheResponse)
 {
-    Client client;
+    RequestRecorder client;
     auto request = make_request(client, base + "/echo/a%20b?x=1&y=two+words");
     connection->add_request(request);
     ASSERT_TRUE(run(client));
@@ -180,7 +180,7 @@ TEST_F(HttpClientTest, GetSendsExactlyItsHeadAndReadsTheResponse)
 
 TEST_F(HttpClientTest, PostWithCompleteBodySendsItsLength)
 {
-    Client client;
+    RequestRecorder client;
     auto request = make_request(client, base + "/post", Request::method_post, false);
     request->set_content_type("application/x-www-form-urlencoded");
     request->add_body_bytes("name=value&x=1", 14, true);
@@ -212,7 +212,7 @@ TEST_F(HttpClientTest, BodiesSuppliedLater)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Client client;
+        RequestRecorder client;
         auto request = make_request(client, base + "/post", row.method, false);
         request->set_content_length(row.length);
         connection->add_request(request);
@@ -228,7 +228,7 @@ TEST_F(HttpClientTest, BodiesSuppliedLater)
 
 TEST_F(HttpClientTest, KeepAliveCarriesQueuedRequestsOnOneConnection)
 {
-    Client a, b, c;
+    RequestRecorder a, b, c;
     auto first = make_request(a, base + "/echo");
     auto second = make_request(b, base + "/chunked");
     connection->add_request(first);
@@ -241,7 +241,7 @@ TEST_F(HttpClientTest, KeepAliveCarriesQueuedRequestsOnOneConnection)
     captured(1, &number_b);
     EXPECT_EQ(number_a, number_b) << "one connection for both";
     EXPECT_EQ(b.body, "helloabc");
-    ASSERT_TRUE(pump_until([&] { return connection->get_state() == Connection::state_ready; }));
+    ASSERT_TRUE(pump_until([&] { return connection->get_state() == HttpConnection::state_ready; }));
 
     // Another host (the same server by another name) needs a new connection.
     auto third = make_request(c, "http://localhost:" + std::to_string(port) + "/echo");
@@ -272,7 +272,7 @@ TEST_F(HttpClientTest, ResponseFraming)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
-        Client client;
+        RequestRecorder client;
         auto request = make_request(client, base + row.path);
         connection->add_request(request);
         ASSERT_TRUE(run(client));
@@ -296,7 +296,7 @@ TEST_F(HttpClientTest, ResponseFraming)
 
 TEST_F(HttpClientTest, LargeBodyComesInBlocks)
 {
-    Client client;
+    RequestRecorder client;
     auto request = make_request(client, base + "/big");
     connection->add_request(request);
     ASSERT_TRUE(run(client));
@@ -310,35 +310,35 @@ TEST_F(HttpClientTest, LargeBodyComesInBlocks)
 // dropped, and no value keeps a CR.
 TEST_F(HttpClientTest, HeadersAreReadFromTheirOwnLines)
 {
-    Client client;
+    RequestRecorder client;
     auto request = make_request(client, base + "/headers");
     connection->add_request(request);
     ASSERT_TRUE(run(client));
     EXPECT_EQ(request->get_status_text().to_string(), "Fine Thanks");
     EXPECT_EQ(request->get_content_length(), 4);
     EXPECT_EQ(client.body, "body");
-    EXPECT_FALSE(request->get_close_after()) << "X-Connection is not Connection";
+    EXPECT_FALSE(request->get_close_after()) << "X-HttpConnection is not HttpConnection";
     EXPECT_FALSE(request->is_chunked()) << "header text inside a value";
     EXPECT_EQ(request->get_content_type().to_string(), "text/plain;charset=latin1");
     EXPECT_EQ(request->get_charset().to_string(), "latin1");
     EXPECT_EQ(request->get_content_disposition().to_string(), "attachment; filename=\"a.txt\"");
     EXPECT_EQ(request->get_content_encoding().to_string(), "identity");
     EXPECT_EQ(request->get_date(), ZirDate(1994, 11, 6, 8, 49, 37));
-    ASSERT_TRUE(pump_until([&] { return connection->get_state() == Connection::state_ready; }));
+    ASSERT_TRUE(pump_until([&] { return connection->get_state() == HttpConnection::state_ready; }));
 }
 
 TEST_F(HttpClientTest, MalformedResponsesFailWith503)
 {
     for (const char* name : {"no-reason", "bad-status", "zero-status", "two-digit-status", "bad-length", "bad-chunk"}) {
         SCOPED_TRACE(name);
-        Client client;
+        RequestRecorder client;
         auto request = make_request(client, base + "/raw/" + name);
         connection->add_request(request);
         ASSERT_TRUE(run(client));
         EXPECT_TRUE(client.failed);
         EXPECT_EQ(request->get_status(), 503);
         EXPECT_EQ(request->get_status_text().to_string(), "service unavailable");
-        EXPECT_EQ(connection->get_state(), Connection::state_idle);
+        EXPECT_EQ(connection->get_state(), HttpConnection::state_idle);
     }
 }
 
@@ -346,23 +346,23 @@ TEST_F(HttpClientTest, MalformedResponsesFailWith503)
 // one byte more, or one that never ends, fails the request at once.
 TEST_F(HttpClientTest, HeadAndChunkLineLimits)
 {
-    const std::string head_limit = std::to_string(Connection::max_head_size);
-    const std::string line_limit = std::to_string(Connection::max_chunk_line);
+    const std::string head_limit = std::to_string(HttpConnection::max_head_size);
+    const std::string line_limit = std::to_string(HttpConnection::max_chunk_line);
     struct Row {
         std::string path;
         bool failed;
     } rows[] = {
         {"/head-size/" + head_limit, false},
-        {"/head-size/" + std::to_string(Connection::max_head_size + 1), true},
+        {"/head-size/" + std::to_string(HttpConnection::max_head_size + 1), true},
         {"/endless-head", true},
         {"/chunk-line/" + line_limit, false},
-        {"/chunk-line/" + std::to_string(Connection::max_chunk_line + 1), true},
+        {"/chunk-line/" + std::to_string(HttpConnection::max_chunk_line + 1), true},
         {"/endless-chunk-line", true},
         {"/raw/huge-chunk", true},   // sixteen hex digits
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
-        Client client;
+        RequestRecorder client;
         auto request = make_request(client, base + row.path);
         connection->add_request(request);
         ASSERT_TRUE(run(client));
@@ -376,13 +376,13 @@ TEST_F(HttpClientTest, HeadAndChunkLineLimits)
 
 TEST_F(HttpClientTest, SilentServerTimesOut)
 {
-    Client waiting, queued;
+    RequestRecorder waiting, queued;
     auto request = make_request(waiting, base + "/silent");
     request->set_timeout(5000);   // raised to the 20000 ms floor
     connection->add_request(request);
     connection->add_request(make_request(queued, base + "/echo"));
     EXPECT_NE(captured(0), "");
-    ASSERT_EQ(connection->get_state(), Connection::state_awaiting_head);
+    ASSERT_EQ(connection->get_state(), HttpConnection::state_awaiting_head);
     clock->advance(19000);
     pump_for(100);
     EXPECT_FALSE(waiting.finished) << "the floor is 20000 ms";
@@ -392,7 +392,7 @@ TEST_F(HttpClientTest, SilentServerTimesOut)
     EXPECT_EQ(request->get_status_text().to_string(), "service unavailable");
     EXPECT_TRUE(queued.failed);
     EXPECT_EQ(queued.calls, std::vector<std::string>{"failure"});
-    EXPECT_EQ(connection->get_state(), Connection::state_idle);
+    EXPECT_EQ(connection->get_state(), HttpConnection::state_idle);
 }
 
 // Interim heads (100 Continue, 103 Early Hints, a 101 nobody asked for)
@@ -413,7 +413,7 @@ TEST_F(HttpClientTest, InterimHeadsArePassedOver)
         SCOPED_TRACE(row.path);
         SharedPtr<Watcher> watcher(new Watcher);
         connection->set_watcher(SharedPtr<HttpClient::ConnectionWatcher>(watcher));
-        Client client;
+        RequestRecorder client;
         auto request = make_request(client, base + row.path);
         connection->add_request(request);
         ASSERT_TRUE(run(client));
@@ -422,7 +422,7 @@ TEST_F(HttpClientTest, InterimHeadsArePassedOver)
         EXPECT_EQ(client.body, "ok");
         EXPECT_EQ(client.calls, (std::vector<std::string>{"sending", "head sent", "header", "complete"}));
         EXPECT_EQ(watcher->heads.size(), 2 + row.interim_heads) << "the request's head, the interim and final heads" << ::testing::PrintToString(watcher->heads);
-        ASSERT_TRUE(pump_until([&] { return connection->get_state() == Connection::state_ready; }));
+        ASSERT_TRUE(pump_until([&] { return connection->get_state() == HttpConnection::state_ready; }));
     }
 }
 
@@ -431,9 +431,9 @@ TEST_F(HttpClientTest, AnInterimHeadDoesNotRestartTheTimeOut)
 {
     SharedPtr<Watcher> watcher(new Watcher);
     connection->set_watcher(SharedPtr<HttpClient::ConnectionWatcher>(watcher));
-    Client client;
+    RequestRecorder client;
     auto request = make_request(client, base + "/continue-then-silent");
-    request->set_timeout(Connection::minimum_timeout);
+    request->set_timeout(HttpConnection::minimum_timeout);
     connection->add_request(request);
     EXPECT_NE(captured(0), "");
     clock->advance(15000);
@@ -463,7 +463,7 @@ TEST_F(HttpClientTest, BytesNoRequestAskedForNeverBecomeAResponse)
     std::size_t n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
-        Client first, second;
+        RequestRecorder first, second;
         connection->add_request(make_request(first, base + row.path));
         ASSERT_TRUE(run(first));
         EXPECT_FALSE(first.failed);
@@ -500,13 +500,13 @@ TEST_F(HttpClientTest, ConnectingAndHandshakingTimeOut)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Client waiting, queued;
+        RequestRecorder waiting, queued;
         auto request = make_request(waiting, row.address);
         request->set_timeout(5000);   // raised to the 20000 ms floor
         connection->add_request(request);
         connection->add_request(make_request(queued, row.address));
         pump_for(300);
-        EXPECT_EQ(connection->get_state(), Connection::state_connecting);
+        EXPECT_EQ(connection->get_state(), HttpConnection::state_connecting);
         clock->advance(19000);
         pump_for(100);
         EXPECT_FALSE(waiting.finished);
@@ -514,30 +514,30 @@ TEST_F(HttpClientTest, ConnectingAndHandshakingTimeOut)
         EXPECT_EQ(request->get_status(), 503);
         EXPECT_EQ(request->get_status_text().to_string(), "service unavailable");
         EXPECT_TRUE(queued.failed);
-        EXPECT_EQ(connection->get_state(), Connection::state_idle);
+        EXPECT_EQ(connection->get_state(), HttpConnection::state_idle);
     }
     TlsContext::set_ca_bundle("");
 }
 
 TEST_F(HttpClientTest, IdleConnectionClosesAfterItsIdleTime)
 {
-    Client client;
+    RequestRecorder client;
     connection->add_request(make_request(client, base + "/echo"));
     ASSERT_TRUE(run(client));
-    ASSERT_TRUE(pump_until([&] { return connection->get_state() == Connection::state_ready; }));
+    ASSERT_TRUE(pump_until([&] { return connection->get_state() == HttpConnection::state_ready; }));
     EXPECT_TRUE(connection->is_connected());
     ASSERT_TRUE(pump_until([&] { return timer->armed_count() == 1; })) << "the idle timer";
     uint4 start = clock->now();
-    ASSERT_TRUE(advance_until([&] { return connection->get_state() == Connection::state_idle; }, 5000));
-    EXPECT_GE(clock->now() - start, Connection::default_idle_time);
+    ASSERT_TRUE(advance_until([&] { return connection->get_state() == HttpConnection::state_idle; }, 5000));
+    EXPECT_GE(clock->now() - start, HttpConnection::default_idle_time);
     EXPECT_FALSE(connection->is_connected());
 }
 
 TEST_F(HttpClientTest, DeadClientsAreSkippedSilently)
 {
     // A request whose client went before it started is dropped.
-    Client living, after;
-    auto gone = std::make_unique<Client>();
+    RequestRecorder living, after;
+    auto gone = std::make_unique<RequestRecorder>();
     connection->add_request(make_request(living, base + "/echo"));
     connection->add_request(make_request(*gone, base + "/chunked"));
     connection->add_request(make_request(after, base + "/post", Request::method_post));
@@ -548,8 +548,8 @@ TEST_F(HttpClientTest, DeadClientsAreSkippedSilently)
 
     // A client that goes while its response arrives hears nothing more, and
     // the next request still gets its answer.
-    auto leaving = std::make_unique<Client>();
-    Client next;
+    auto leaving = std::make_unique<RequestRecorder>();
+    RequestRecorder next;
     connection->add_request(make_request(*leaving, base + "/big"));
     connection->add_request(make_request(next, base + "/echo"));
     ASSERT_TRUE(pump_until([&] { return leaving->data_calls > 0; }));
@@ -565,15 +565,15 @@ TEST_F(HttpClientTest, WebSocketUpgradeHandsTheConnectionOver)
     struct Handler : HttpClient::UpgradeHandler {
         std::string data;
         std::vector<uint4> failures;
-        void on_upgrade_data(Connection* connection) override
+        void on_upgrade_data(HttpConnection* connection) override
         {
             StrAsc text;
             connection->get_receive_queue().pop_to_str(text, connection->get_receive_queue().size(), true);
             data.append(text.c_str(), text.length());
         }
-        void on_upgrade_failure(Connection*, uint4 error) override { failures.push_back(error); }
+        void on_upgrade_failure(HttpConnection*, uint4 error) override { failures.push_back(error); }
     } handler;
-    Client client;
+    RequestRecorder client;
     client.on_done = [&](Request*) { connection->set_websocket_handler(&handler); };
     auto request = make_request(client, base + "/upgrade");
     request->set_upgrade("websocket");
@@ -595,7 +595,7 @@ TEST_F(HttpClientTest, WatcherSeesHeadsAndData)
 {
     SharedPtr<Watcher> watcher(new Watcher);
     connection->set_watcher(SharedPtr<HttpClient::ConnectionWatcher>(watcher));
-    Client client;
+    RequestRecorder client;
     connection->add_request(make_request(client, base + "/echo"));
     ASSERT_TRUE(run(client));
     ASSERT_EQ(watcher->heads.size(), 2u);
@@ -615,7 +615,7 @@ TEST_F(HttpClientTest, UnreachableServers)
                                     "print(s.getsockname()[1]); s.close()"});
         closed_port = uint2(std::stoul(probe.wait_for("")));
     }
-    Client client;
+    RequestRecorder client;
     auto request = make_request(client, "http://127.0.0.1:" + std::to_string(closed_port) + "/");
     try {
         connection->add_request(request);
@@ -625,13 +625,13 @@ TEST_F(HttpClientTest, UnreachableServers)
         EXPECT_NE(std::string(e.what()).find("connect failure"), std::string::npos) << e.what();
         EXPECT_TRUE(client.calls.empty());
     }
-    EXPECT_EQ(connection->get_state(), Connection::state_idle);
+    EXPECT_EQ(connection->get_state(), HttpConnection::state_idle);
 
-    Client nowhere;
+    RequestRecorder nowhere;
     EXPECT_THROW(connection->add_request(make_request(nowhere, "http://no-such-host.invalid/")), Tev::MsgExcept);
-    EXPECT_EQ(connection->get_state(), Connection::state_idle);
+    EXPECT_EQ(connection->get_state(), HttpConnection::state_idle);
     // The connection still works.
-    Client after;
+    RequestRecorder after;
     connection->add_request(make_request(after, base + "/echo"));
     ASSERT_TRUE(run(after));
     EXPECT_EQ(after.body, "hello");
@@ -645,7 +645,7 @@ TEST(HttpRequest, NeedsALiveClient)
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "invalid request client specified");
     }
-    auto client = std::make_unique<Client>();
+    auto client = std::make_unique<RequestRecorder>();
     HttpClient::RequestClient* dead = client.get();
     client.reset();
     EXPECT_THROW({ Request request(dead, Uri("http://h/")); }, std::invalid_argument);
@@ -655,9 +655,9 @@ using HttpConnectionTest = Testing::GuiLoop;
 
 TEST_F(HttpConnectionTest, EmptyRequestIsRefused)
 {
-    Connection connection;
+    HttpConnection connection;
     EXPECT_THROW(connection.add_request(SharedPtr<Request>()), SharedPtrException<Request>);
-    EXPECT_EQ(connection.get_state(), Connection::state_idle);
+    EXPECT_EQ(connection.get_state(), HttpConnection::state_idle);
 }
 
 TEST(HttpRequest, HeadLines)
@@ -665,7 +665,7 @@ TEST(HttpRequest, HeadLines)
     struct Writer : HttpClient::HeaderWriter {
         void write_headers(Request&, std::ostream& out) override { out << "Accept: application/json\r\n"; }
     };
-    Client client;
+    RequestRecorder client;
     struct Row {
         const char* what;
         std::function<SharedPtr<Request>()> make;
@@ -741,8 +741,8 @@ TEST_F(HttpsClientTest, TrustedServerAnswers)
     ASSERT_EQ(Testing::test_pki().error, "");
     TlsContext::set_ca_bundle(Testing::test_pki().ca.c_str());
     uint2 port = start_server(Testing::test_pki().localhost);
-    Connection connection;
-    Client client;
+    HttpConnection connection;
+    RequestRecorder client;
     auto request = make_request(client, "https://localhost:" + std::to_string(port) + "/");
     connection.add_request(request);
     ASSERT_TRUE(pump_until([&] { return client.finished; }));
@@ -759,8 +759,8 @@ TEST_F(HttpsClientTest, UntrustedServerFailsTheRequest)
     TlsContext::set_ca_bundle(Testing::test_pki().ca.c_str());
     for (const auto* pair : {&Testing::test_pki().rogue_localhost, &Testing::test_pki().wrong_name}) {
         uint2 port = start_server(*pair);
-        Connection connection;
-        Client client;
+        HttpConnection connection;
+        RequestRecorder client;
         auto request = make_request(client, "https://localhost:" + std::to_string(port) + "/");
         connection.add_request(request);
         ASSERT_TRUE(pump_until([&] { return client.finished; }));

@@ -1,5 +1,6 @@
 #include "transport/messaging_message.h"
 
+#include "foundation/tests/support/packet_hex.h"
 #include "testsupport/hex.h"
 #include "testsupport/process.h"
 
@@ -13,8 +14,6 @@ namespace {
 using Tev::Messaging::Message;
 
 using Tev::Testing::hex_of;
-
-std::string hex_of(Packet& packet) { return hex_of(packet.get_storage(), packet.length()); }
 
 // A message whose body is the given bytes, read from its start.
 Message with_body(const std::string& body)

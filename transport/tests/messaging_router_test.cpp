@@ -15,17 +15,11 @@ using namespace Tev;
 using namespace Tev::Messaging;
 using Tev::Testing::Closed;
 using Tev::Testing::hex_of;
+using Tev::Testing::make_message;
 using Client = Tev::Testing::RecordingNode;
 using TestServer = Tev::Testing::RecordingServer;
 
 namespace {
-
-Message make(uint4 session, uint4 type, const std::string& body = {})
-{
-    Message m(session, type);
-    m.add_bytes(body.data(), uint4(body.size()));
-    return m;
-}
 
 // A connection that keeps what it is asked to send.
 struct FakeConnection : Connection {
@@ -153,12 +147,12 @@ TEST_F(RouterTest, ClosingTheOnlySessionDetachesAndOpeningAttachesAgain)
 
 TEST_F(RouterTest, MessagesForUnknownSessionsAreRejectedExceptClosesAndRejections)
 {
-    arrive(make(9, 7, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8)));
+    arrive(make_message(9, 7, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8)));
     ASSERT_EQ(connection->sent.size(), 1u);
     EXPECT_EQ(connection->sent[0], "00000009" "00000004" "00000003" "00000010"
                                    "00000009" "00000007" "0102030405060708");
-    arrive(make(9, 2));
-    arrive(make(9, 4, std::string("\0\0\0\3", 4)));
+    arrive(make_message(9, 2));
+    arrive(make_message(9, 4, std::string("\0\0\0\3", 4)));
     EXPECT_EQ(connection->sent.size(), 1u) << "no answer to type 2 or 4";
 }
 
@@ -181,7 +175,7 @@ TEST_F(RouterTest, ClosedWithAReasonAndOrphanedSessions)
         Client client;
         router.set_last_session_no(0);
         ASSERT_EQ(router.open_session(&client), 1u);
-        arrive(make(1, c.type, c.body));
+        arrive(make_message(1, c.type, c.body));
         ASSERT_TRUE(pump_until([&] { return !client.closed.empty(); })) << "type " << c.type;
         EXPECT_EQ(client.closed, std::vector<Closed>{c.expected}) << "type " << c.type;
         EXPECT_FALSE(router.has_session(1)) << "type " << c.type;
@@ -193,8 +187,8 @@ TEST_F(RouterTest, OtherMessagesReachTheClientAfterTheHeader)
 {
     Client client;
     uint4 s = router.open_session(&client);
-    arrive(make(s, 4, std::string("\0\0\0\7xyz", 7)));
-    arrive(make(s, 42, "body"));
+    arrive(make_message(s, 4, std::string("\0\0\0\7xyz", 7)));
+    arrive(make_message(s, 42, "body"));
     ASSERT_TRUE(pump_until([&] { return client.messages.size() == 2; }));
     EXPECT_EQ(client.raw[0], "0000000100000004" "00000007" "78797a");
     EXPECT_EQ(client.raw[1], "000000010000002a" "626f6479");
@@ -240,7 +234,7 @@ TEST_F(RouterTest, AClientThatThrowsEndsEverySession)
     thrower.throw_on_message = true;
     uint4 s = router.open_session(&thrower);
     uint4 o = router.open_session(&other);
-    arrive(make(s, 9));
+    arrive(make_message(s, 9));
     ASSERT_TRUE(pump_until([&] { return !other.closed.empty(); }));
     EXPECT_EQ(thrower.closed, (std::vector<Closed>{{s, 4, "unrecognised failure"}}));
     EXPECT_EQ(other.closed, (std::vector<Closed>{{o, 4, "unrecognised failure"}}));
@@ -268,7 +262,7 @@ TEST_F(RouterTest, ACloseOrRejectionWithoutItsReasonEndsTheLink)
         int detaches = connection->detaches;
         uint4 sa = router.open_session(&a);
         uint4 sb = router.open_session(&b);
-        arrive(make(sb, c.type, c.body));
+        arrive(make_message(sb, c.type, c.body));
         EXPECT_EQ(a.closed, (std::vector<Closed>{{sa, 4, "unrecognised failure"}}));
         EXPECT_EQ(b.closed, (std::vector<Closed>{{sb, 4, "unrecognised failure"}}));
         EXPECT_EQ(connection->detaches, detaches + 1);
@@ -289,7 +283,7 @@ TEST_F(RouterTest, TheBacklogResumesAWaitingReaderAtHalfItsLimit)
         SCOPED_TRACE(round == 0 ? "told to wait" : "never told");
         client.messages.clear();
         for (int i = 0; i < 5; ++i)
-            connection->deliver(make(s, 9, std::string(92, 'x')));
+            connection->deliver(make_message(s, 9, std::string(92, 'x')));
         EXPECT_EQ(router.get_backlog(), 5 * each);
         if (round == 0) {
             EXPECT_TRUE(router.backlog_is_full());
@@ -308,7 +302,7 @@ TEST_F(RouterTest, AMessageForADestroyedClientDropsItsRouteQuietly)
     uint4 s = router.open_session(client);
     router.open_session(&stays);
     delete client;
-    arrive(make(s, 9));
+    arrive(make_message(s, 9));
     ASSERT_TRUE(pump_until([&] { return !router.has_session(s); }));
     EXPECT_TRUE(connection->sent.empty());
     EXPECT_TRUE(router.has_session(s + 1));
@@ -382,7 +376,7 @@ TEST_F(StubTest, TheFirstMessageHandsItsSessionToTheServer)
     EXPECT_EQ(server.get_stubs().size(), 1u);
     EXPECT_EQ(stub->get_owner(), &server);
 
-    connection->deliver(make(7, 20, "hi"));
+    connection->deliver(make_message(7, 20, "hi"));
     EXPECT_EQ(server.sessions, (std::vector<std::pair<Stub*, uint4>>{{stub, 7}}));
     EXPECT_TRUE(server.get_stubs().empty()) << "the stub left the server";
     EXPECT_EQ(stub->get_owner(), nullptr);
@@ -391,11 +385,11 @@ TEST_F(StubTest, TheFirstMessageHandsItsSessionToTheServer)
     EXPECT_EQ(server.messages[0], "7 20 6869");
 
     // A second new session is not the server's: it is rejected.
-    connection->deliver(make(8, 20));
+    connection->deliver(make_message(8, 20));
     ASSERT_TRUE(pump_until([&] { return connection->sent.size() == 1; }));
     EXPECT_EQ(connection->sent[0].substr(0, 24), "000000080000000400000003");
 
-    stub->reject_message(*std::make_unique<Message>(make(7, 21, "no")), 2);
+    stub->reject_message(*std::make_unique<Message>(make_message(7, 21, "no")), 2);
     EXPECT_EQ(connection->sent[1], "0000000700000004" "00000002" "0000000a" "0000000700000015" "6e6f");
 
     bool deleted = false;
@@ -415,12 +409,12 @@ TEST_F(StubTest, AQueryIsAnsweredWithTheTwoTexts)
     TestServer server;
     auto* connection = new FakeConnection;
     auto* stub = new Stub(&server, connection);
-    connection->deliver(make(3, 5));
+    connection->deliver(make_message(3, 5));
     ASSERT_EQ(connection->sent.size(), 1u);
     EXPECT_EQ(connection->sent[0], "0000000300000006" "00000000" "00000000");
     Stub::set_first_answer_text("Ab");
     Stub::set_second_answer_text("\xc3\xa9");
-    connection->deliver(make(3, 5, "ignored"));
+    connection->deliver(make_message(3, 5, "ignored"));
     EXPECT_EQ(connection->sent[1], "0000000300000006" "00000002" "00410062" "00000001" "00e9");
     Marker marker;
     (new Event(Marker::event_id, &marker))->post();
@@ -444,7 +438,7 @@ TEST_F(StubTest, AFailedConnectionEndsSessionsAndTheStub)
 
     auto* second = new FakeConnection;
     new Stub(&server, second);
-    second->deliver(make(4, 9));
+    second->deliver(make_message(4, 9));
     second->get_router()->on_connection_failure(0);
     EXPECT_EQ(server.closed, (std::vector<Closed>{{4, 4, "remote disconnect"}})) << "at once, without posting";
 }
@@ -458,8 +452,8 @@ TEST_F(StubTest, ACloseWithoutItsReasonEndsTheStub)
     connection->deleted = &deleted;
     connection->detach_log = &detaches;
     new Stub(&server, connection);
-    connection->deliver(make(4, 9));
-    connection->deliver(make(4, 3));
+    connection->deliver(make_message(4, 9));
+    connection->deliver(make_message(4, 3));
     ASSERT_TRUE(pump_until([&] { return deleted; }));
     EXPECT_EQ(detaches, 1);
     EXPECT_EQ(server.closed, (std::vector<Closed>{{4, 4, "unrecognised failure"}}));
@@ -487,7 +481,7 @@ TEST_F(StubTest, TheServerDeletesTheStubsItStillHolds)
     TestServer server;
     auto* connection = new FakeConnection;
     auto* stub = new Stub(&server, connection);
-    connection->deliver(make(1, 9));
+    connection->deliver(make_message(1, 9));
     server.delete_stub(stub);   // let go after its session: not deleted
     EXPECT_TRUE(server.get_stubs().empty());
     bool gone = false;

@@ -31,7 +31,7 @@ std::string text(const ZirDate& date)
     return out.c_str();
 }
 
-struct Client : SchedulerClient {
+struct ScheduleRecorder : SchedulerClient {
     std::vector<std::pair<uint4, std::string>> expired;   // id, time
     std::vector<std::pair<uint4, std::string>> resets;
     std::function<void(uint4)> during;
@@ -111,7 +111,7 @@ using Times = std::vector<std::string>;
 
 TEST_F(Schedules, FiresOnWallClockBoundaries)
 {
-    Client client;
+    ScheduleRecorder client;
     uint4 id = scheduler->start(&client, at(10, 0, 0), 1000);
     EXPECT_NE(id, 0u);
     run_for(2700);
@@ -121,7 +121,7 @@ TEST_F(Schedules, FiresOnWallClockBoundaries)
 
 TEST_F(Schedules, SkippingTheCurrentPeriodWaitsForTheNextBoundary)
 {
-    Client client;
+    ScheduleRecorder client;
     uint4 id = scheduler->start(&client, at(10, 0, 0), 1000, true);
     run_for(1700);
     EXPECT_EQ(client.times(id), (Times{"10:00:06.000", "10:00:07.000"}));
@@ -129,7 +129,7 @@ TEST_F(Schedules, SkippingTheCurrentPeriodWaitsForTheNextBoundary)
 
 TEST_F(Schedules, ABaseInTheFutureFiresFirstAtTheBase)
 {
-    Client client;
+    ScheduleRecorder client;
     uint4 id = scheduler->start(&client, at(10, 0, 30), 60000);
     run_for(85000);
     EXPECT_EQ(client.times(id), (Times{"10:00:30.000", "10:01:30.000"}));
@@ -138,7 +138,7 @@ TEST_F(Schedules, ABaseInTheFutureFiresFirstAtTheBase)
 
 TEST_F(Schedules, MissedFiringsCollapseIntoOne)
 {
-    Client client;
+    ScheduleRecorder client;
     uint4 id = scheduler->start(&client, at(10, 0, 0), 1000);
     run_for(700);   // 05.410 and 06.000 have fired
     ASSERT_EQ(client.expired.size(), 2u);
@@ -149,7 +149,7 @@ TEST_F(Schedules, MissedFiringsCollapseIntoOne)
 
 TEST_F(Schedules, AClockSetBackFarRealignsEverySchedule)
 {
-    Client a, b;
+    ScheduleRecorder a, b;
     uint4 every_second = scheduler->start(&a, at(10, 0, 0), 1000, true);
     uint4 every_minute = scheduler->start(&b, at(0, 0, 0), 60000, true);
     run_for(1000);   // 06.000
@@ -168,7 +168,7 @@ TEST_F(Schedules, AClockSetBackFarRealignsEverySchedule)
 
 TEST_F(Schedules, AClockSetBackALittleOnlyDelays)
 {
-    Client client;
+    ScheduleRecorder client;
     uint4 id = scheduler->start(&client, at(10, 0, 0), 1000, true);
     run_for(2000);   // 06.000 and 07.000
     set_wall(at(9, 58, 7));   // two minutes back
@@ -182,7 +182,7 @@ TEST_F(Schedules, AClockSetBackALittleOnlyDelays)
 
 TEST_F(Schedules, CallbacksMayCancelAndStartSchedules)
 {
-    Client a, b, c;
+    ScheduleRecorder a, b, c;
     uint4 own = 0, started = 0;
     uint4 first = scheduler->start(&a, at(10, 0, 0), 1000, true);
     uint4 second = scheduler->start(&b, at(10, 0, 0), 1000, true);
@@ -204,7 +204,7 @@ TEST_F(Schedules, CallbacksMayCancelAndStartSchedules)
 
 TEST_F(Schedules, ADeadClientsScheduleGoesAtItsDueTime)
 {
-    auto client = std::make_unique<Client>();
+    auto client = std::make_unique<ScheduleRecorder>();
     uint4 id = scheduler->start(client.get(), at(10, 0, 0), 2000, true);
     client.reset();
     EXPECT_TRUE(scheduler->has_schedule(id)) << "not removed before it is due";
@@ -214,7 +214,7 @@ TEST_F(Schedules, ADeadClientsScheduleGoesAtItsDueTime)
 
 TEST_F(Schedules, AZeroIntervalIsRefused)
 {
-    Client client;
+    ScheduleRecorder client;
     try {
         scheduler->start(&client, at(10, 0, 0), 0);
         FAIL() << "no exception";
@@ -227,7 +227,7 @@ TEST_F(Schedules, AZeroIntervalIsRefused)
 TEST_F(Schedules, TheTimerRunsOnAfterTheLastScheduleGoes)
 {
     EXPECT_EQ(shot->armed_count(), 0u) << "a new scheduler arms nothing";
-    Client client;
+    ScheduleRecorder client;
     uint4 id = scheduler->start(&client, at(10, 0, 0), 1000);
     scheduler->cancel(id);
     EXPECT_EQ(shot->armed_count(), 1u);
@@ -245,7 +245,7 @@ TEST(SchedulerOnTheSystemClock, ItsTimerDrivesThePasses)
     // run the passes.
     EventLoop loop;
     Scheduler scheduler;
-    Client client;
+    ScheduleRecorder client;
     uint4 id = scheduler.start(&client, ZirDate::now(), 20);
     ASSERT_TRUE(loop.pump_until([&] { return client.expired.size() >= 3; }, 10000));
     EXPECT_EQ(client.expired[0].first, id);

@@ -22,6 +22,7 @@ using namespace Tev::Messaging;
 using Tev::Win32::SocketConnection;
 using Tev::Testing::Closed;
 using Tev::Testing::hex_of;
+using Tev::Testing::make_message;
 using Client = Tev::Testing::RecordingNode;
 using TestServer = Tev::Testing::RecordingServer;
 
@@ -62,13 +63,6 @@ struct TestConnection : SocketConnection {
         SocketConnection::send_message(message);
     }
 };
-
-Message make(uint4 session, uint4 type, const std::string& body = {})
-{
-    Message m(session, type);
-    m.add_bytes(body.data(), uint4(body.size()));
-    return m;
-}
 
 // Takes a peer's flood: numbered messages, which must come in order.
 struct FloodNode : Node {
@@ -141,7 +135,7 @@ struct SocketConnectionTest : Testing::GuiLoop {
     std::string round_trip(uint4 session, uint4 type, const std::string& body)
     {
         std::size_t seen = peer->line_count();
-        Message m = make(session, type, body);
+        Message m = make_message(session, type, body);
         router->send_message(m);
         return await_peer("msg " + std::to_string(session) + " " + std::to_string(type) + " ", seen);
     }
@@ -174,7 +168,7 @@ TEST_F(SocketConnectionTest, ConnectByNameAndFrameWithABigEndianLength)
     // A message of type 5 with a 3-byte body on session 2 goes out as
     // 00 00 00 0B, 00 00 00 02, 00 00 00 05 and the body: the peer, which
     // reads the length itself, sees exactly that message.
-    Message m = make(2, 5, "\x01\x02\x03");
+    Message m = make_message(2, 5, "\x01\x02\x03");
     router->send_message(m);
     EXPECT_FALSE(await_peer("msg 2 5 010203").empty());
     EXPECT_EQ(round_trip(s, 77, std::string(5000, 'q')), "msg 1 77 " + hex_of(std::string(5000, 'q')));
@@ -367,7 +361,7 @@ TEST_F(SocketConnectionTest, LeftoverBytesAreDroppedAndQueuedMessagesStillGoOut)
 
     // A message sent while unconnected waits and goes out on the next
     // connection, before anything newer.
-    Message early = make(42, 6, "early");
+    Message early = make_message(42, 6, "early");
     router->send_message(early);
     EXPECT_GT(connection->get_pending_send_count(), 0u);
     s = open(a, "connected 2 ");
@@ -570,9 +564,9 @@ TEST_F(SocketConnectionTest, AReconnectAfterAResetMidMessageCarriesOnlyWholeMess
     Client a;
     uint4 s = open(a);
     ASSERT_NO_FATAL_FAILURE(peer_switches("stall"));
-    Message big = make(s, 20, std::string(8u << 20, '\0'));
+    Message big = make_message(s, 20, std::string(8u << 20, '\0'));
     router->send_message(big);
-    Message queued = make(s, 21, "m2");
+    Message queued = make_message(s, 21, "m2");
     router->send_message(queued);
     const uint4 queued_size = 4 + 8 + 2;
     const uint4 all = 4 + big.length() + queued_size;
@@ -617,7 +611,7 @@ TEST_F(SocketConnectionTest, TheHeartBeatGoesOutAfterItsIntervalWithoutTraffic)
     // Sends at less than the interval: every heart beat comes at least one
     // interval after the message before it (a loaded machine only delays).
     for (int i = 0; i < 4; ++i) {
-        Message m = make(s, 30 + i);
+        Message m = make_message(s, 30 + i);
         router->send_message(m);
         pump_for(interval / 2);
     }

@@ -228,8 +228,7 @@ TEST_F(TcpSocket, ASocketThatTakesLessWaitsForTheWriteNotice)
 
     // Reading on the server side makes room; write notices move the rest.
     Platform::async_select(server->get_socket(), server->get_window_handle(), WinSockBase::socket_message(),
-                           Platform::socket_event_read | Platform::socket_event_write |
-                               Platform::socket_event_close | Platform::socket_event_connect);
+                           socket_notice_events);
     ASSERT_TRUE(pump_until([&] { return server->received.size() == data.size(); }, 60000));
     EXPECT_TRUE(server->received == data);
     EXPECT_TRUE(client.get_send_queue().is_empty());

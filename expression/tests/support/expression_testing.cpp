@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <stdexcept>
 
 namespace Tev::Expression::Testing {
@@ -126,6 +127,17 @@ std::string text_of(const Token& token)
     OStrAscStream out;
     token.format(out);
     return out.str().to_string();
+}
+
+std::string javascript_of(const Token& token)
+{
+    std::ostringstream out;
+    try {
+        token.format_javascript(out);
+    } catch (...) {
+        return describe_current_exception();
+    }
+    return out.str();
 }
 
 std::string postfix(const ExpressionHandler& handler)

@@ -9,12 +9,18 @@
 #include "foundation/strings.h"
 
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 
 namespace Tev::Expression::Testing {
 
 StrUni wide(const char* utf8);
+
+// The least integer value, whose negation and division by -1 overflow.
+constexpr int8 most_negative = std::numeric_limits<int8>::min();
+// A second in the nanoseconds of time stamps.
+constexpr int8 one_second = 1000000000;
 
 // "int 3", "double 3.5", "double nan", "string a1", "date 42", "type 9",
 // "empty" for an empty pointer.
@@ -54,6 +60,9 @@ void expect_stamped_outcomes(std::span<const OutcomeCase> cases, const Binder& b
 
 // The token as expression text, as its format writes it.
 std::string text_of(const Token& token);
+
+// The token's JavaScript form, or the exception its formatting threw.
+std::string javascript_of(const Token& token);
 
 // The postfix list as text, tokens separated by blanks.
 std::string postfix(const ExpressionHandler& handler);

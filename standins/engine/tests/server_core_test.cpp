@@ -12,7 +12,16 @@
 #include <string>
 #include <vector>
 
-using namespace Standin;
+using Standin::Link;
+using Standin::Recorder;
+using Standin::Sent;
+using Standin::ServerCore;
+using Standin::ServerOptions;
+using Standin::deliver;
+using Standin::logon_digest;
+using Standin::make;
+namespace MessageType = Standin::MessageType;
+namespace RejectReason = Standin::RejectReason;
 using Tev::Messaging::Message;
 
 namespace {

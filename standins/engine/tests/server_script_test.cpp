@@ -11,14 +11,21 @@
 #include <string>
 #include <vector>
 
-using namespace Standin;
+using Standin::Recorder;
+using Standin::ServerCore;
+using Standin::ServerObjects;
+using Standin::ServerOptions;
+using Standin::ServerScript;
+using Standin::deliver;
+using Standin::make;
+namespace MessageType = Standin::MessageType;
 using Tev::Messaging::Message;
 
 namespace {
 
 // A core with one account (Guest at level 1), the script, and a link whose
 // session 1 is logged on as the given user.
-struct Server {
+struct ScriptedServer {
     ServerCore core;
     std::vector<std::string> log;
     ServerScript script;
@@ -26,7 +33,7 @@ struct Server {
     std::vector<std::function<void()>> held;   // delayed work, with its delays
     std::vector<uint4> delays;
 
-    explicit Server(const char16_t* user = u"Admin")
+    explicit ScriptedServer(const char16_t* user = u"Admin")
         : core(options()), script(core, [this](const std::string& line) { log.push_back(line); })
     {
         core.set_delay([this](uint4 ms, std::function<void()> work) {
@@ -92,7 +99,7 @@ TEST(ServerObjects, DevicesAndBrokers)
          {1}},
     };
     for (Row& row : rows) {
-        Server server;
+        ScriptedServer server;
         server.run({"device logger 77", "device link_end", "broker 5 station_a 4", "broker 9 station_b"});
         server.core.on_link_message(server.link, row.message);
         EXPECT_EQ(server.link.lines(), row.sent) << row.what;
@@ -118,7 +125,7 @@ TEST(ServerFaults, EachActionOnTheAnswer)
         {"fault 152 drop", {"1 152 0000000700000001"}, {1, 3}},
     };
     for (const Row& row : rows) {
-        Server server;
+        ScriptedServer server;
         server.run({"broker 5 station_a", row.fault});
         deliver(server.core, server.link, make(1, 151, open));
         EXPECT_EQ(server.link.lines(), row.sent) << row.fault;
@@ -128,7 +135,7 @@ TEST(ServerFaults, EachActionOnTheAnswer)
 
 TEST(ServerFaults, DelayedAnswersGoLaterAndOnlyToTheirLink)
 {
-    Server server;
+    ScriptedServer server;
     server.run({"fault 5 delay 250"});
     deliver(server.core, server.link, make(1, 5));
     EXPECT_TRUE(server.link.sent.empty());
@@ -154,7 +161,7 @@ TEST(ServerAccess, LevelsOfAccountsAndCommands)
         bool allowed;
     } rows[] = {{u"Guest", 0, true}, {u"Guest", 1, true}, {u"Guest", 2, false}, {u"Admin", 200, true}};
     for (const Row& row : rows) {
-        Server server(row.user);
+        ScriptedServer server(row.user);
         server.run({"device logger", "access 114 " + std::to_string(row.needed)});
         deliver(server.core, server.link, make(1, 114, attach(u"logger", 2)));
         deliver(server.core, server.link, make(1, 127, "00000004"));
@@ -171,7 +178,7 @@ TEST(ServerAccess, LevelsOfAccountsAndCommands)
 
 TEST(ServerScript, LogPushesAndClosings)
 {
-    Server server;
+    ScriptedServer server;
     deliver(server.core, server.link, make(1, 5));
     EXPECT_TRUE(server.log.empty()) << "no log until asked for";
     server.run({"log on"});
@@ -243,7 +250,7 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
         {"get-setting logger 3", "error no such setting"},
         {"end-override logger", "error no override period"},
     };
-    Server server;
+    ScriptedServer server;
     for (const Row& row : rows)
         EXPECT_EQ(server.script.run(row.line), row.reply) << row.line;
 }

@@ -20,8 +20,6 @@ using Tunevo::SessionBase;
 
 namespace {
 
-constexpr uint2 code = 4321;   // the basic model's security code
-
 class Probe : public ControlTran {
 public:
     using ControlTran::ControlTran;
@@ -58,16 +56,16 @@ TEST_F(ControlTranTest, TheDevicesAnswerBecomesOneOutcome)
         const char* forced;   // the outcome the device is told to give; null: its own
         int4 outcome;
     } cases[] = {
-        {"Wi-Fi scan done", Tunevo::control_wifi_scan, code, nullptr, 10},
+        {"Wi-Fi scan done", Tunevo::control_wifi_scan, basic_security_code, nullptr, 10},
         {"commit under a wrong code", Tunevo::control_commit, 1, nullptr, 2},
-        {"commit stored", Tunevo::control_commit, code, nullptr, 1},
-        {"outcome 1", Tunevo::control_cancel, code, "1", 1},
-        {"outcome 7: locked", Tunevo::control_cancel, code, "7", 7},
-        {"outcome 8", Tunevo::control_cancel, code, "8", 8},
-        {"outcome 0 is outside 1..10", Tunevo::control_cancel, code, "0", 0},
-        {"outcome 11", Tunevo::control_cancel, code, "11", 0},
-        {"outcome 255", Tunevo::control_cancel, code, "255", 0},
-        {"an empty body", Tunevo::control_cancel, code, "none", 0},
+        {"commit stored", Tunevo::control_commit, basic_security_code, nullptr, 1},
+        {"outcome 1", Tunevo::control_cancel, basic_security_code, "1", 1},
+        {"outcome 7: locked", Tunevo::control_cancel, basic_security_code, "7", 7},
+        {"outcome 8", Tunevo::control_cancel, basic_security_code, "8", 8},
+        {"outcome 0 is outside 1..10", Tunevo::control_cancel, basic_security_code, "0", 0},
+        {"outcome 11", Tunevo::control_cancel, basic_security_code, "11", 0},
+        {"outcome 255", Tunevo::control_cancel, basic_security_code, "255", 0},
+        {"an empty body", Tunevo::control_cancel, basic_security_code, "none", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +92,7 @@ TEST_F(ControlTranTest, ADeviceThatNeverAnswersGivesMinus2AfterTwoSends10Seconds
     ASSERT_TRUE(command("fault silent count=all"));
     Probe probe(Tunevo::control_wifi_scan);
     uint4 started = clock->now();
-    probe.start(base(), code);
+    probe.start(base(), basic_security_code);
     ASSERT_TRUE(await_requests(1));
     advance(9999);
     EXPECT_EQ(requests().size(), 1u);
@@ -113,7 +111,7 @@ TEST_F(ControlTranTest, ALinkFailureGivesMinus1)
 {
     ASSERT_TRUE(command("fault hangup"));
     Probe probe(Tunevo::control_revert);
-    probe.start(base(), code);
+    probe.start(base(), basic_security_code);
     ASSERT_TRUE(pump_until([&] { return !probe.outcomes.empty(); }));
     EXPECT_EQ(probe.outcomes, std::vector<int4>{-1});
 }
@@ -123,10 +121,10 @@ TEST_F(ControlTranTest, AStartInFlightIsIgnoredAndAStartFromTheOutcomeIsTaken)
     Probe probe(Tunevo::control_wifi_scan);
     probe.then = [&] {
         if (probe.outcomes.size() == 1)
-            probe.start(base(), code);
+            probe.start(base(), basic_security_code);
     };
-    probe.start(base(), code);
-    probe.start(base(), code);
+    probe.start(base(), basic_security_code);
+    probe.start(base(), basic_security_code);
     ASSERT_TRUE(pump_until([&] { return probe.outcomes.size() == 2; }));
     EXPECT_EQ(probe.outcomes, (std::vector<int4>{10, 10}));
     ASSERT_TRUE(await_requests(2));
@@ -140,14 +138,14 @@ TEST_F(ControlTranTest, ANullSessionIsRefused)
 {
     Probe probe(Tunevo::control_commit);
     try {
-        probe.start(SharedPtr<SessionBase>(), code);
+        probe.start(SharedPtr<SessionBase>(), basic_security_code);
         ADD_FAILURE() << "no exception";
     } catch (const SharedPtrException<SessionBase>& e) {
         EXPECT_NE(std::string(e.what()).find("Tev::Tunevo::SessionBase"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(probe.in_flight());
     // It can still be started.
-    probe.start(base(), code);
+    probe.start(base(), basic_security_code);
     ASSERT_TRUE(pump_until([&] { return !probe.outcomes.empty(); }));
     EXPECT_EQ(probe.outcomes, std::vector<int4>{1});
 }
@@ -155,10 +153,10 @@ TEST_F(ControlTranTest, ANullSessionIsRefused)
 TEST_F(ControlTranTest, AProbeDestroyedInFlightHearsNothingAndTheSessionGoesOn)
 {
     auto probe = std::make_unique<Probe>(Tunevo::control_wifi_scan);
-    probe->start(base(), code);
+    probe->start(base(), basic_security_code);
     probe.reset();
     Probe next(Tunevo::control_wifi_scan);
-    next.start(base(), code);
+    next.start(base(), basic_security_code);
     ASSERT_TRUE(pump_until([&] { return !next.outcomes.empty(); }));
     EXPECT_EQ(next.outcomes, std::vector<int4>{10});
 }

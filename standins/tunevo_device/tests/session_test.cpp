@@ -22,16 +22,14 @@ using Tunevo::Session;
 
 namespace {
 
-constexpr uint2 code = 4321;   // the basic model's security code
-
 SharedPtr<Message> get_settings()
 {
     SharedPtr<Message> m(new Message(Message::type_get_settings, 0));
-    m->add_uint2(code);
+    m->add_uint2(basic_security_code);
     return m;
 }
 
-SharedPtr<Message> control(uint1 action, uint2 security_code = code)
+SharedPtr<Message> control(uint1 action, uint2 security_code = basic_security_code)
 {
     return Tunevo::make_control_message(security_code, action);
 }
@@ -90,7 +88,7 @@ TEST_P(SessionOnLink, TheFirstRequestFollowsTheSessionStartAndCarries129)
     ASSERT_TRUE(pump_until([&] { return client.results.size() == 2; }));
     ASSERT_TRUE(await_requests(3));
 
-    // The session start goes out with number 0 and security code 0 before
+    // The session start goes out with number 0 and security basic_security_code 0 before
     // the requests queued while the link came up.
     auto rx = requests();
     ASSERT_EQ(rx.size(), 3u);
@@ -278,7 +276,7 @@ TEST_P(SessionOnLink, TheKeepAliveGoesEvery15SecondsWhileTheDeviceKeepsTheExchan
     EXPECT_EQ(requests().size(), 1u);
     advance(1);
     ASSERT_TRUE(await_requests(2));
-    // A control with security code 0, action 4, under the next number.
+    // A control with security basic_security_code 0, action 4, under the next number.
     EXPECT_EQ(hex_of(requests()[1].bytes), "f21382000004");
     ASSERT_TRUE(pump_until([&] { return session->keep_alive_armed(); }));
     advance(15000);

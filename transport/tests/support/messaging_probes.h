@@ -1,11 +1,11 @@
-// What the socket and messaging tests share: hex text of packets, a node that
-// records its sessions' endings and messages, a server that records the
+// What the socket and messaging tests share: hex text of packets, messages
+// made from session, type and body, a node that records its sessions' endings
+// and messages, a server that records the
 // sessions its stubs hand over, and loopback sockets on free ports.
 #pragma once
 
-#include "foundation/packet.h"
+#include "foundation/tests/support/packet_hex.h"
 #include "platform/socket.h"
-#include "testsupport/hex.h"
 #include "transport/messaging_router.h"
 #include "transport/socket_address.h"
 
@@ -19,8 +19,13 @@
 
 namespace Tev::Testing {
 
-// Hex text of all a packet holds (a message's header included).
-inline std::string hex_of(Packet& packet) { return hex_of(packet.get_storage(), packet.length()); }
+// A message of a session and type with the body's bytes.
+inline Messaging::Message make_message(uint4 session, uint4 type, const std::string& body = {})
+{
+    Messaging::Message m(session, type);
+    m.add_bytes(body.data(), uint4(body.size()));
+    return m;
+}
 
 // "session type bodyhex", as the test peer reports messages.
 inline std::string describe(Messaging::Message& message)

@@ -1,6 +1,7 @@
 #include "tunevo/protocol/message.h"
 
 #include "foundation/checksums.h"
+#include "foundation/tests/support/packet_hex.h"
 #include "testsupport/hex.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@ namespace {
 
 using Tev::Testing::hex_of;
 using Tev::Tunevo::Message;
-
-std::string hex_of(Packet& packet) { return hex_of(packet.get_storage(), packet.length()); }
 
 TEST(TunevoMessage, HeaderFieldsAreReadAndWrittenInPlace)
 {

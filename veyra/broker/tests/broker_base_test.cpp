@@ -2,6 +2,7 @@
 // TCP and in process.
 #include "veyra/broker/broker_base.h"
 
+#include "foundation/tests/support/text_forms.h"
 #include "veyra/tests/support/recording_client.h"
 #include "veyra/tests/support/server_fronts.h"
 
@@ -15,6 +16,7 @@ using Veyra::ClientBase;
 using Veyra::Broker::BrokerBase;
 using Veyra::Testing::ServerSetup;
 using Veyra::Testing::ServerTest;
+using Tev::Testing::utf8;
 
 namespace {
 
@@ -26,11 +28,6 @@ protected:
     void on_brokerbase_failure(uint4 code) override { failure(code); }
     void on_brokerbase_session_failure() override { add("session failure"); }
 };
-
-std::string utf8(const StrUni& text)
-{
-    return text.to_utf8().to_string();
-}
 
 class BrokerClient : public ServerTest {
 protected:

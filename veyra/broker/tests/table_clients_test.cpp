@@ -2,6 +2,7 @@
 // stand-in server, over TCP and in process, on both sides of the version gates.
 #include "veyra/broker/table_clients.h"
 
+#include "foundation/tests/support/text_forms.h"
 #include "veyra/tests/support/transaction_test.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,9 @@ using Veyra::Testing::Heard;
 using Veyra::Testing::ServerSetup;
 using Veyra::Testing::u4_hex;
 using Veyra::Testing::wide_hex;
+using Tev::Testing::utf8;
 
 namespace {
-
-std::string utf8(const StrUni& text)
-{
-    return text.to_utf8().c_str();
-}
 
 class Lister : public TableListerClient, public Heard {
 public:

@@ -28,6 +28,9 @@ void PrintTo(DeviceLink link, std::ostream* out);
 std::string device_standin_script();
 std::string device_model_path(const std::string& name);
 
+// The security code of the "basic" model (models/basic.json).
+constexpr uint2 basic_security_code = 4321;
+
 // A line of the stand-in's traffic log: "rx", "tx", "in", "out", "drop".
 struct DeviceLogEntry {
     std::string kind;
