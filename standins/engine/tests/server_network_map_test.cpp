@@ -12,7 +12,14 @@
 #include <string>
 #include <vector>
 
-using namespace Standin;
+using Standin::Recorder;
+using Standin::Sent;
+using Standin::ServerCore;
+using Standin::ServerOptions;
+using Standin::ServerScript;
+using Standin::deliver;
+using Standin::make;
+namespace MessageType = Standin::MessageType;
 using Tev::Messaging::Message;
 
 namespace {

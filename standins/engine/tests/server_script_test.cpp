@@ -203,7 +203,7 @@ TEST(ServerQueries, CommandsThatCannotBeReadAreRefused)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Server server;
+        ScriptedServer server;
         server.run({"device logger", "logger logger Public 5"});
         deliver(server.core, server.link, make(1, 114, attach(u"logger", 2)));
         server.link.sent.clear();
