@@ -282,7 +282,7 @@ TEST(ServerSettings, SetsAnswerACodeASettingAndTellTheWatchers)
     };
     for (Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Server server;
+        ScriptedServer server;
         server.run({"device logger", "setting logger 3 00000007"});
         server.run(row.script);
         Message open = make(1, 114, attach(u"logger", 2));
@@ -293,7 +293,7 @@ TEST(ServerSettings, SetsAnswerACodeASettingAndTellTheWatchers)
     }
 
     // A watcher hears each change set by another session, and overrides.
-    Server server;
+    ScriptedServer server;
     server.run({"device logger", "setting logger 3 00000007"});
     for (uint4 session : {2u, 3u}) {
         Message open = make(1, 114, attach(u"logger", session));
