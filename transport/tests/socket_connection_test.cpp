@@ -400,7 +400,7 @@ TEST_F(SocketConnectionTest, LargeMessagesKeepEveryByteBothWays)
         std::string body(size, '\0');
         for (uint4 i = 0; i < size; ++i)
             body[i] = char((i * 31 + size + i / 251) & 0xFF);
-        Message message = make(s, 9, body);
+        Message message = make_message(s, 9, body);
         router->send_message(message);
         sent.push_back(body);
     }
