@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,6 +191,16 @@ TEST_P(SettingsManagerLoadLinks, ManySettingsWithContinuationAndFragments)
         last_id = setting->get_desc().get_identifier();
     }
 
+    // The stand-in's log comes through its output pipe and can trail the
+    // answers on the link: wait for the last request of the load to show.
+    const std::string last_fragment = "10e103e900000000";
+    for (int tries = 0; tries < 200; ++tries) {
+        auto logged = bodies_of(Message::type_get_setting_fragment);
+        if (!logged.empty() && logged.back() == last_fragment)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+
     // Several answers, each continued from the last record of the one before;
     // the fragments start where the record's bytes ended (0 for an empty one).
     auto gets = bodies_of(Message::type_get_settings);
@@ -200,7 +212,7 @@ TEST_P(SettingsManagerLoadLinks, ManySettingsWithContinuationAndFragments)
     ASSERT_GE(fragments.size(), 5u);
     EXPECT_EQ(fragments[0], "10e103e800000028");   // 40 bytes came inline
     EXPECT_EQ(fragments[1], "10e103e8000002e4");   // then 700 a fragment
-    EXPECT_EQ(fragments.back(), "10e103e900000000");
+    EXPECT_EQ(fragments.back(), last_fragment);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SettingsManagerLoadLinks, ::testing::Values(DeviceLink::pty, DeviceLink::tcp),
