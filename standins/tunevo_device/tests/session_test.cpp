@@ -271,6 +271,8 @@ TEST_P(SessionOnLink, TheKeepAliveGoesEvery15SecondsWhileTheDeviceKeepsTheExchan
     RecordingClient client;
     auto session = open_exchange(*this, client, 0);
     ASSERT_TRUE(session->keep_alive_armed());
+    // The stand-in's log comes through a pipe and can trail the answer.
+    ASSERT_TRUE(await_requests(1));
     settle();
     advance(14999);
     EXPECT_EQ(requests().size(), 1u);
