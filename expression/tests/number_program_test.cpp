@@ -22,36 +22,36 @@ using Tev::Expression::ExpressionHandler;
 using Tev::Expression::TokenFactory;
 using Tev::Expression::Testing::describe_current_exception;
 using Tev::Expression::Testing::describe_stamped;
+using Tev::Expression::Testing::infinity;
 using Tev::Expression::Testing::wide;
 using Way = Tev::Expression::ExpressionHandler::Way;
 
 namespace {
 
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr int8 int_min = std::numeric_limits<int8>::min();
 constexpr int8 int_max = std::numeric_limits<int8>::max();
 
 // A variable's value for one evaluation.
-struct Value {
+struct VariableValue {
     char kind;   // 'd' double, 'i' integer, 't' date, 's' string, 'u' left unset
     double d = 0;
     int8 i = 0;
     int8 stamp = 0;
 };
 
-Value dbl(double d, int8 stamp = 0) { return {'d', d, 0, stamp}; }
-Value integer(int8 i, int8 stamp = 0) { return {'i', 0, i, stamp}; }
-Value date(int8 i, int8 stamp = 0) { return {'t', 0, i, stamp}; }
+VariableValue dbl(double d, int8 stamp = 0) { return {'d', d, 0, stamp}; }
+VariableValue integer(int8 i, int8 stamp = 0) { return {'i', 0, i, stamp}; }
+VariableValue date(int8 i, int8 stamp = 0) { return {'t', 0, i, stamp}; }
 
-struct Binding {
+struct VariableBinding {
     const char* name;
-    Value value;
+    VariableValue value;
 };
 
-void bind(ExpressionHandler& handler, const std::vector<Binding>& bindings)
+void bind_variables(ExpressionHandler& handler, const std::vector<VariableBinding>& bindings)
 {
-    for (const Binding& b : bindings) {
+    for (const VariableBinding& b : bindings) {
         auto variable = handler.find_variable(wide(b.name));
         if (variable.is_null())
             continue;
@@ -92,12 +92,12 @@ struct ThreeWays {
 
     // Binds all three and evaluates; a failure names the text and the way.
     // True when the compiled form took the pass.
-    bool expect_agree(const std::string& text, const std::vector<Binding>& bindings)
+    bool expect_agree(const std::string& text, const std::vector<VariableBinding>& bindings)
     {
         std::string outcomes[3];
         ExpressionHandler* handlers[] = {&compiled, &numbers, &general};
         for (int way = 0; way < 3; ++way) {
-            bind(*handlers[way], bindings);
+            bind_variables(*handlers[way], bindings);
             outcomes[way] = outcome_of(*handlers[way]);
         }
         EXPECT_EQ(outcomes[0], outcomes[2]) << text << ": the compiled form against the general way";
@@ -110,14 +110,14 @@ struct ThreeWays {
 
 TEST(NumberProgram, AgreesWithTheOtherWaysOnEveryOperatorAndType)
 {
-    const std::vector<Binding> doubles{{"a", dbl(7.5, 3)}, {"b", dbl(-2.25, 9)}, {"c", dbl(0.0)}};
-    const std::vector<Binding> ints{{"a", integer(7, 3)}, {"b", integer(-2, 9)}, {"c", integer(0)}};
-    const std::vector<Binding> dates{{"a", date(7000000000, 3)}, {"b", date(-2, 9)}, {"c", date(0)}};
-    const std::vector<Binding> mixed{{"a", integer(7, -5)}, {"b", dbl(-2.25, -9)}, {"c", date(3, 1)}};
-    const std::vector<Binding> specials{{"a", dbl(not_a_number, 1)}, {"b", dbl(-infinity, 2)}, {"c", dbl(-0.0, 3)}};
-    const std::vector<Binding> extremes{{"a", integer(int_min)}, {"b", integer(-1)}, {"c", integer(int_max)}};
-    const std::vector<Binding> near{{"a", dbl(3.00000001)}, {"b", dbl(3.0)}, {"c", dbl(1e300)}};
-    const std::vector<Binding> sets[] = {doubles, ints, dates, mixed, specials, extremes, near};
+    const std::vector<VariableBinding> doubles{{"a", dbl(7.5, 3)}, {"b", dbl(-2.25, 9)}, {"c", dbl(0.0)}};
+    const std::vector<VariableBinding> ints{{"a", integer(7, 3)}, {"b", integer(-2, 9)}, {"c", integer(0)}};
+    const std::vector<VariableBinding> dates{{"a", date(7000000000, 3)}, {"b", date(-2, 9)}, {"c", date(0)}};
+    const std::vector<VariableBinding> mixed{{"a", integer(7, -5)}, {"b", dbl(-2.25, -9)}, {"c", date(3, 1)}};
+    const std::vector<VariableBinding> specials{{"a", dbl(not_a_number, 1)}, {"b", dbl(-infinity, 2)}, {"c", dbl(-0.0, 3)}};
+    const std::vector<VariableBinding> extremes{{"a", integer(int_min)}, {"b", integer(-1)}, {"c", integer(int_max)}};
+    const std::vector<VariableBinding> near{{"a", dbl(3.00000001)}, {"b", dbl(3.0)}, {"c", dbl(1e300)}};
+    const std::vector<VariableBinding> sets[] = {doubles, ints, dates, mixed, specials, extremes, near};
     struct Case {
         const char* text;
         bool with_ints;   // taken by the compiled form with integers too
@@ -170,7 +170,7 @@ TEST(NumberProgram, StringsUnsetVariablesAndFaultsTakeTheOtherWays)
 {
     struct Case {
         const char* text;
-        std::vector<Binding> bindings;
+        std::vector<VariableBinding> bindings;
     } cases[] = {
         {"a + 1", {{"a", {'s'}}}},
         {"a * 2", {{"a", {'u'}}}},
@@ -191,7 +191,7 @@ TEST(NumberProgram, StringsUnsetVariablesAndFaultsTakeTheOtherWays)
 TEST(NumberProgram, TypesTakingTurnsKeepEachTheirProgram)
 {
     ThreeWays ways("(x - 32) * 5 / 9 + y");
-    const std::vector<Binding> turns[] = {
+    const std::vector<VariableBinding> turns[] = {
         {{"x", dbl(212, 4)}, {"y", integer(1, 2)}},
         {{"x", integer(212, 1)}, {"y", integer(1, 2)}},
         {{"x", dbl(-40, 4)}, {"y", integer(1, 7)}},
@@ -210,7 +210,7 @@ TEST(NumberProgram, TypesTakingTurnsKeepEachTheirProgram)
 TEST(NumberProgram, AChangedConstantIsReadAgain)
 {
     ThreeWays ways("x * 3 + 2 * 4");
-    const std::vector<Binding> x{{"x", dbl(1.5)}};
+    const std::vector<VariableBinding> x{{"x", dbl(1.5)}};
     EXPECT_TRUE(ways.expect_agree("as compiled", x));
     for (ExpressionHandler* handler : {&ways.compiled, &ways.numbers, &ways.general}) {
         auto three = handler->get_tokens().begin();
@@ -239,7 +239,7 @@ TEST(NumberProgram, AChangedConstantIsReadAgain)
 TEST(NumberProgram, StatementsThatRewriteTheListAreFollowed)
 {
     ThreeWays ways("Alias(a, b); a * 2 + b");
-    const std::vector<Binding> b{{"b", dbl(4, 6)}};
+    const std::vector<VariableBinding> b{{"b", dbl(4, 6)}};
     EXPECT_FALSE(ways.expect_agree("the statement's pass", b));
     EXPECT_TRUE(ways.expect_agree("after the statement", b));
     EXPECT_EQ(outcome_of(ways.compiled), "double 12 @6");
@@ -310,7 +310,7 @@ TEST(NumberProgram, RandomFormulasAgreeWithTheOtherWays)
     const double odd_doubles[] = {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, not_a_number, infinity, -infinity, 1e308, -4.9e-324,
                                   3.00000001, 134217727.0, 9.3e18, -9.3e18, 0.1};
     const int8 odd_ints[] = {0, 1, -1, 2, 3, int_min, int_max, 1000000007, -65536};
-    auto value = [&]() -> Value {
+    auto value = [&]() -> VariableValue {
         const int8 stamp = int8(pick(5)) - 2;
         switch (pick(6)) {
         case 0: return dbl(odd_doubles[pick(std::size(odd_doubles))], stamp);
@@ -326,7 +326,7 @@ TEST(NumberProgram, RandomFormulasAgreeWithTheOtherWays)
         const std::string text = formula(1 + int(pick(4)));
         ThreeWays ways(text);
         for (int pass = 0; pass < 3; ++pass) {
-            const std::vector<Binding> bindings{{"a", value()}, {"b", value()}, {"c", value()}};
+            const std::vector<VariableBinding> bindings{{"a", value()}, {"b", value()}, {"c", value()}};
             compiled_passes += ways.expect_agree(text, bindings) ? 1 : 0;
             if (::testing::Test::HasFailure())
                 return;

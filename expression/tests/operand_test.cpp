@@ -15,11 +15,11 @@ using Tev::ZirDate;
 using Tev::Expression::Operand;
 using Tev::Expression::OperandValue;
 using Tev::Expression::Testing::most_negative;
+using Tev::Expression::Testing::infinity;
 
 namespace {
 
 constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr int8 nsec_per_sec = 1000000000;
 
 // One value of each kind, set through the setters.

@@ -26,11 +26,6 @@ bool flag_word(const StrAsc& word, const char* reason)
     return flag;
 }
 
-void write_flag(Messaging::Message& message, bool flag)
-{
-    message.add_byte(flag ? 0xFF : 0x00);
-}
-
 void write_text(std::ostream& out, const StrAsc& text)
 {
     out.write(text.c_str(), text.length());

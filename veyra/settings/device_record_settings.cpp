@@ -17,11 +17,6 @@ bool read_date(Messaging::Message& message, int8& nanoseconds)
     return message.read_int8(nanoseconds);
 }
 
-void write_flag(Messaging::Message& message, bool flag)
-{
-    message.add_byte(flag ? 0xFF : 0x00);
-}
-
 bool flag_argument(const std::vector<StrAsc>& arguments, const char* missing, const char* wrong)
 {
     bool flag = false;

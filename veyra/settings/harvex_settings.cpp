@@ -24,7 +24,7 @@ bool LogControl::read(Messaging::Message& message)
 
 void LogControl::write(Messaging::Message& message) const
 {
-    message.add_byte(to_disc ? 0xFF : 0x00);
+    write_flag(message, to_disc);
     message.add_uint4(bale_count);
     message.add_uint4(bale_size);
 }

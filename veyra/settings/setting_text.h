@@ -10,6 +10,7 @@
 #include "foundation/json.h"
 #include "foundation/strings.h"
 #include "foundation/zir_date.h"
+#include "transport/messaging_message.h"
 
 #include <exception>
 #include <initializer_list>
@@ -60,6 +61,11 @@ bool split_arguments(const char* text, std::vector<Tev::StrAsc>& arguments, Tev:
 
 // The argument at that position, or Refused with the reason.
 const Tev::StrAsc& argument(const std::vector<Tev::StrAsc>& arguments, std::size_t index, const char* reason);
+
+// ---- message bodies ----
+
+// A flag as the server writes one: a byte, 0xFF for true, 0 for false.
+inline void write_flag(Tev::Messaging::Message& message, bool flag) { message.add_byte(flag ? 0xFF : 0x00); }
 
 // ---- JSON ----
 

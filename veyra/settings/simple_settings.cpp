@@ -28,7 +28,7 @@ bool SettingBool::parse(const char* text)
     return parse_flag(text, value);
 }
 
-void SettingBool::write(Messaging::Message& message) const { message.add_byte(value ? 0xFF : 0x00); }
+void SettingBool::write(Messaging::Message& message) const { write_flag(message, value); }
 
 SharedPtr<Json::ValueBase> SettingBool::write_json() const { return Json::ValueHandle(new Json::Boolean(value)); }
 

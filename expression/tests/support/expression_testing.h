@@ -19,6 +19,7 @@ StrUni wide(const char* utf8);
 
 // The least integer value, whose negation and division by -1 overflow.
 constexpr int8 most_negative = std::numeric_limits<int8>::min();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 // A second in the nanoseconds of time stamps.
 constexpr int8 one_second = 1000000000;
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using Veyra::Testing::outcome_text;
+
 using namespace Veyra::Device;
 using Veyra::Testing::Heard;
 using Veyra::Testing::u4_hex;
@@ -50,13 +52,6 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Fronts, Clock, ::testing::Values("tcp", "in_process"), Veyra::Testing::front_name);
 
-std::string outcome_text(uint4 outcome)
-{
-    std::ostringstream out;
-    ClockSetter::format_outcome(out, outcome);
-    return out.str();
-}
-
 } // namespace
 
 TEST_P(Clock, ChecksThenSetsTheLoggersClock)
@@ -73,7 +68,7 @@ TEST_P(Clock, ChecksThenSetsTheLoggersClock)
     EXPECT_GE(checked.logger_time, start - 90000 * ms);
     EXPECT_LE(checked.logger_time, end - 90000 * ms);
     EXPECT_EQ(setter.get_transaction_state(), 0u) << "finished before the client hears";
-    EXPECT_EQ(outcome_text(1), "station clock checked");
+    EXPECT_EQ(outcome_text<ClockSetter>(1), "station clock checked");
 
     Client set;
     before = run(setter, set, true);
@@ -81,7 +76,7 @@ TEST_P(Clock, ChecksThenSetsTheLoggersClock)
     EXPECT_EQ(await_bodies("in", 206, before).size(), 1u);
     EXPECT_EQ(set.difference, -90000 * ms) << "the difference before the set";
     EXPECT_GE(set.logger_time, end);
-    EXPECT_EQ(outcome_text(2), "station clock set");
+    EXPECT_EQ(outcome_text<ClockSetter>(2), "station clock set");
 
     Client again;
     run(setter, again, false);
@@ -120,7 +115,7 @@ TEST_P(Clock, ServerOutcomesAndAnswersCutShort)
         run(setter, client, row.should_set);
         pump_for(50);
         EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
-        EXPECT_EQ(outcome_text(row.outcome), row.text);
+        EXPECT_EQ(outcome_text<ClockSetter>(row.outcome), row.text);
         if (row.outcome != 1 && row.outcome != 2) {
             EXPECT_EQ(client.logger_time, 0);
             EXPECT_EQ(client.difference, 0);
@@ -195,7 +190,7 @@ TEST_P(Clock, CancelBeforeTheDeviceIsReady)
     pump_for(100);
     EXPECT_EQ(client.events, std::vector<std::string>{"complete 11"});
     EXPECT_TRUE(bodies("in", 255, before).empty()) << "no command once cancelled";
-    EXPECT_EQ(outcome_text(11), "aborted because of user action");
+    EXPECT_EQ(outcome_text<ClockSetter>(11), "aborted because of user action");
 }
 
 TEST_P(Clock, StartChecks)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using Veyra::Testing::outcome_text;
+
 using namespace Veyra::Device;
 using Tev::Testing::TempDir;
 using Veyra::ClientBase;
@@ -47,14 +49,6 @@ std::string u4(uint4 value)
 }
 
 using Veyra::Testing::str_hex;
-
-template <typename Transaction>
-std::string outcome_text(uint4 outcome)
-{
-    std::ostringstream out;
-    Transaction::format_outcome(out, outcome);
-    return out.str();
-}
 
 class Lister : public FileListerClient, public Heard {
 public:

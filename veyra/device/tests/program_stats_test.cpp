@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using Veyra::Testing::outcome_text;
+
 using namespace Veyra::Device;
 using Veyra::ClientBase;
 using Veyra::Testing::Heard;
@@ -62,13 +64,6 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Fronts, ProgramStats, ::testing::Values("tcp", "in_process"), Veyra::Testing::front_name);
-
-std::string outcome_text(uint4 outcome)
-{
-    std::ostringstream out;
-    ProgramStatsGetter::format_outcome(out, outcome);
-    return out.str();
-}
 
 } // namespace
 
@@ -144,7 +139,7 @@ TEST_P(ProgramStats, OutcomesAndShortAnswers)
         getter.start(&client, &owner);
         ASSERT_TRUE(await_events(client.events, 1));
         EXPECT_EQ(client.events, std::vector<std::string>{"complete " + std::to_string(row.outcome)});
-        EXPECT_EQ(outcome_text(row.outcome), row.text);
+        EXPECT_EQ(outcome_text<ProgramStatsGetter>(row.outcome), row.text);
         EXPECT_EQ(std::string(client.stats.last_text.c_str()), row.last_text);
         EXPECT_EQ(std::string(client.stats.running_program.c_str()), row.running);
         if (row.outcome != 1) {

@@ -16,6 +16,7 @@
 using namespace Veyra::Harvex;
 using Veyra::ClientBase;
 using Veyra::Testing::Heard;
+using Veyra::Testing::outcome_text;
 using Veyra::Testing::RecordingClient;
 using Veyra::Testing::ServerSetup;
 using Veyra::Testing::u4_hex;
@@ -51,13 +52,6 @@ public:
     }
     std::vector<StrUni> roots;
 };
-
-std::string outcome_text(uint4 outcome)
-{
-    std::ostringstream out;
-    DeviceAdder::format_outcome(out, outcome);
-    return out.str();
-}
 
 class MapChanges : public Veyra::Testing::TransactionTest {
 protected:
@@ -174,7 +168,7 @@ TEST_P(MapChanges, AdderOutcomes)
         start_at("1.3.14.2");
         script(row.script);
         EXPECT_EQ(add(u"mast", 5, u"", DeviceAdder::anchor_none), row.outcome);
-        EXPECT_EQ(outcome_text(row.outcome), row.text);
+        EXPECT_EQ(outcome_text<DeviceAdder>(row.outcome), row.text);
         // An answer cut short still follows a change the server made.
         bool changed = row.outcome == 1 || row.script[0] == "fault 106 truncate 4";
         EXPECT_EQ(map().find("mast") != std::string::npos, changed) << map();
@@ -184,7 +178,7 @@ TEST_P(MapChanges, AdderOutcomes)
     EXPECT_EQ(add(u"NORTH", 5, u"", 0), 6u);
     EXPECT_EQ(add(u"mast", 5, u"nowhere", 1), 7u);
     EXPECT_EQ(add(u"mast", 0, u"", 0), 8u);
-    EXPECT_EQ(outcome_text(2), "Invalid logon information supplied to the server");
+    EXPECT_EQ(outcome_text<DeviceAdder>(2), "Invalid logon information supplied to the server");
 }
 
 TEST_P(MapChanges, DeleterOutcomes)

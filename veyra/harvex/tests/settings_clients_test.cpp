@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using Veyra::Testing::outcome_text;
+
 using namespace Veyra::Harvex;
 using Veyra::ClientBase;
 using Veyra::Setting;
@@ -54,13 +56,6 @@ SettingHandle log_control(uint4 id, uint4 count)
     SettingHandle handle(control);
     control->bale_count = count;
     return handle;
-}
-
-std::string outcome_text(uint4 outcome)
-{
-    std::ostringstream out;
-    SettingsSetter::format_outcome(out, outcome);
-    return out.str();
 }
 
 class ServerSettings : public Veyra::Testing::TransactionTest {
@@ -230,7 +225,7 @@ TEST_P(ServerSettings, MultiSetterAgainstTheServerKeepsItsListAcrossFinish)
     setter.start(&client, &owner);
     ASSERT_TRUE(await_events(client.events, 3));
     EXPECT_EQ(client.events.at(2), "complete 2");
-    EXPECT_EQ(outcome_text(2), "errors with some settings");
+    EXPECT_EQ(outcome_text<SettingsSetter>(2), "errors with some settings");
 }
 
 TEST_P(ServerSettings, OutcomeTexts)
@@ -250,7 +245,7 @@ TEST_P(ServerSettings, OutcomeTexts)
         {8, "An unrecognized failure has occurred"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(outcome_text(row.outcome), row.text) << row.outcome;
+        EXPECT_EQ(outcome_text<SettingsSetter>(row.outcome), row.text) << row.outcome;
 }
 
 TEST_P(ServerSettings, StartsRefuseWhatTheyCannotUse)

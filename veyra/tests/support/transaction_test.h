@@ -7,6 +7,7 @@
 #include "veyra/tests/support/recording_client.h"
 #include "veyra/tests/support/server_fronts.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace Veyra::Testing {
 std::string u4_hex(uint4 value);
 // Hex of a str field: uint4 length, then the bytes.
 std::string str_hex(const std::string& text);
+
+// The text a transaction class gives for one of its outcomes.
+template <typename Transaction>
+std::string outcome_text(uint4 outcome)
+{
+    std::ostringstream out;
+    Transaction::format_outcome(out, outcome);
+    return out.str();
+}
 
 class TransactionTest : public ServerTest {
 protected:
