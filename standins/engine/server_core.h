@@ -167,6 +167,16 @@ public:
     // answers need it (without it they go at once).
     using Delay = std::function<void(uint4 ms, std::function<void()> work)>;
     void set_delay(Delay delay) { run_later = std::move(delay); }
+    // Runs work on the core's thread after so many milliseconds; callable
+    // from any thread once the delay is set (a serial port's reader hands
+    // its bytes over this way). False when there is no delay to run it.
+    bool later(uint4 ms, std::function<void()> work) const
+    {
+        if (!run_later)
+            return false;
+        run_later(ms, std::move(work));
+        return true;
+    }
 
     // The sessions open on a link (tests and diagnostics).
     std::vector<uint4> sessions_of(Link& link) const;

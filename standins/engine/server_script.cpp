@@ -43,6 +43,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     settings.install(core);
     objects.set_more_devices([this](const StrUni& device) { return map.contains(device); });
     clock.install(core);
+    terminal.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -103,6 +104,8 @@ std::string ServerScript::run(const std::string& line)
             return log(words);
         if (verb == "map")
             return network_map(words);
+        if (verb == "terminal")
+            return set_terminal(words);
         return "error unknown command " + verb;
     } catch (const std::invalid_argument& e) {
         return std::string("error ") + e.what();
@@ -383,6 +386,20 @@ std::string ServerScript::network_map(const Words& words)
     if (what == "show" && words.size() == 2)
         return "ok " + map.describe();
     throw std::invalid_argument(std::string("usage: ") + usage);
+}
+
+std::string ServerScript::set_terminal(const Words& words)
+{
+    const char* usage = "terminal DEVICE echo|serial PATH|none";
+    need(words, 3, 4, usage);
+    const std::string& kind = words[2];
+    if (words.size() == 3 && (kind == "echo" || kind == "none"))
+        terminal.set_terminal(name(words[1]), kind == "echo", std::string());
+    else if (words.size() == 4 && kind == "serial")
+        terminal.set_terminal(name(words[1]), false, words[3]);
+    else
+        throw std::invalid_argument(std::string("usage: ") + usage);
+    return "ok";
 }
 
 } // namespace Standin

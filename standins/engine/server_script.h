@@ -51,6 +51,9 @@
 //   map move NAME [PARENT]       a branch moved under PARENT, or to the roots
 //   map lock on|off              clients' adds and deletes refused, or not
 //   map show                     "ok VERSION NAME/TYPE/LEVEL ..." in tree order
+//   terminal DEVICE echo|serial PATH|none
+//                                the device's terminal: an echo, the serial
+//                                port at PATH, or none
 //
 // Names are UTF-8 without spaces.
 #pragma once
@@ -64,6 +67,7 @@
 #include "standins/engine/server_queries.h"
 #include "standins/engine/server_settings.h"
 #include "standins/engine/server_tables.h"
+#include "standins/engine/server_terminal.h"
 
 #include <string>
 #include <vector>
@@ -104,6 +108,7 @@ private:
     std::string close(const Words& words);
     std::string log(const Words& words);
     std::string network_map(const Words& words);
+    std::string set_terminal(const Words& words);
 
     ServerCore& core;
     ServerCore::LogSink log_sink;
@@ -115,6 +120,8 @@ private:
     ServerQueries queries{objects, tables};
     ServerSettings settings;
     ServerClock clock;
+    // Last, so its serial ports close first.
+    ServerTerminal terminal;
 };
 
 } // namespace Standin
