@@ -87,7 +87,7 @@ TEST_P(Terminal, RelaysBytesThroughAnEcho)
         << "each block as it came, in order";
     EXPECT_EQ(await_bodies("in", 270, before, 3).at(0), u4_hex(1) + str_hex("first"))
         << "the opening command's transaction, then the bytes";
-    EXPECT_EQ(bodies("out", 271, before).at(0), u4_hex(1) + "ff" + str_hex("first"));
+    EXPECT_EQ(await_bodies("out", 271, before, 3).at(0), u4_hex(1) + "ff" + str_hex("first"));
 
     emulator.finish();
     EXPECT_EQ(emulator.get_transaction_state(), 0u);

@@ -193,11 +193,12 @@ TEST_P(TerminalRoad, TheSettingsManagerLoadsADeviceThroughTheServer)
     EXPECT_TRUE(driver->failures.empty());
 
     // Every request went out as 270 and every answer came back as 271 on
-    // the one terminal the session opened.
-    EXPECT_EQ(bodies("in", 268, before).size(), 1u);
+    // the one terminal the session opened (over TCP the server's log can
+    // trail the answers: wait for it).
+    EXPECT_GE(await_bodies("in", 270, before, 2).size(), 2u);
+    EXPECT_GE(await_bodies("out", 271, before, 2).size(), 2u);
+    ASSERT_EQ(bodies("in", 268, before).size(), 1u);
     EXPECT_EQ(bodies("in", 268, before).at(0).substr(8), Veyra::Testing::u4_hex(115200));
-    EXPECT_GE(bodies("in", 270, before).size(), 2u);
-    EXPECT_GE(bodies("out", 271, before).size(), 2u);
 }
 
 TEST_P(TerminalRoad, ADeviceThatHangsUpEndsTheLoad)
