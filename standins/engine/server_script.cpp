@@ -44,6 +44,12 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     objects.set_more_devices([this](const StrUni& device) { return map.contains(device); });
     clock.install(core);
     terminal.install(core);
+    collect.install(core);
+    collect.set_on_created([this](const StrUni& device, const std::string& area) {
+        ServerPrograms::Area listed;
+        listed.name = area;
+        programs.add_area(this->core, device, listed);
+    });
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -72,6 +78,8 @@ std::string ServerScript::run(const std::string& line)
             return set_clock(words);
         if (verb == "drop-area")
             return drop_area(words);
+        if (verb == "area-state")
+            return area_state(words);
         if (verb == "table")
             return add_table(words);
         if (verb == "drop-table")
@@ -214,6 +222,13 @@ std::string ServerScript::drop_area(const Words& words)
 {
     need(words, 3, 3, "drop-area DEVICE NAME");
     return programs.delete_area(core, name(words[1]), words[2]) ? "ok" : "error no such area";
+}
+
+std::string ServerScript::area_state(const Words& words)
+{
+    need(words, 3, 3, "area-state DEVICE NAME");
+    const ServerCollect::Area* area = collect.find_area(name(words[1]), words[2]);
+    return area != nullptr ? "ok " + ServerCollect::describe(*area) : "error no such area";
 }
 
 std::string ServerScript::add_table(const Words& words)

@@ -17,6 +17,8 @@
 //                                wait until they are cancelled
 //   area DEVICE NAME V1 V2       a collect area added (or changed)
 //   drop-area DEVICE NAME        a collect area deleted
+//   area-state DEVICE NAME       "ok enabled|disabled ID:NAME ..." of an area
+//                                a client created
 //   table BROKER NAME RECORDS [COLUMN:TYPE ...]
 //                                a table of the broker with that many records
 //   drop-table BROKER NAME       a table deleted
@@ -59,6 +61,7 @@
 #pragma once
 
 #include "standins/engine/server_clock.h"
+#include "standins/engine/server_collect.h"
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_files.h"
 #include "standins/engine/server_network_map.h"
@@ -92,6 +95,7 @@ private:
     std::string add_area(const Words& words);
     std::string set_clock(const Words& words);
     std::string drop_area(const Words& words);
+    std::string area_state(const Words& words);
     std::string add_table(const Words& words);
     std::string drop_table(const Words& words);
     std::string set_advise_trailer(const Words& words);
@@ -120,6 +124,7 @@ private:
     ServerQueries queries{objects, tables};
     ServerSettings settings;
     ServerClock clock;
+    ServerCollect collect;
     // Last, so its serial ports close first.
     ServerTerminal terminal;
 };
