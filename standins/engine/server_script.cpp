@@ -50,6 +50,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
         listed.name = area;
         programs.add_area(this->core, device, listed);
     });
+    pelgram.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -114,6 +115,8 @@ std::string ServerScript::run(const std::string& line)
             return network_map(words);
         if (verb == "terminal")
             return set_terminal(words);
+        if (verb == "pelgram")
+            return pelgram.script(core, words);
         return "error unknown command " + verb;
     } catch (const std::invalid_argument& e) {
         return std::string("error ") + e.what();

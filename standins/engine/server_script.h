@@ -56,6 +56,10 @@
 //   terminal DEVICE echo|serial PATH|none
 //                                the device's terminal: an echo, the serial
 //                                port at PATH, or none
+//   pelgram ...                  the Pelgram routers, their nodes, links, node
+//                                settings and PelCtrl replies, and the
+//                                neighbour search (server_pelgram.cpp lists
+//                                the forms)
 //
 // Names are UTF-8 without spaces.
 #pragma once
@@ -66,6 +70,7 @@
 #include "standins/engine/server_files.h"
 #include "standins/engine/server_network_map.h"
 #include "standins/engine/server_objects.h"
+#include "standins/engine/server_pelgram.h"
 #include "standins/engine/server_programs.h"
 #include "standins/engine/server_queries.h"
 #include "standins/engine/server_settings.h"
@@ -125,6 +130,7 @@ private:
     ServerSettings settings;
     ServerClock clock;
     ServerCollect collect;
+    ServerPelgram pelgram;
     // Last, so its serial ports close first.
     ServerTerminal terminal;
 };

@@ -1,0 +1,537 @@
+#include "standins/engine/server_pelgram.h"
+
+#include "foundation/hex_text.h"
+#include "standins/engine/name_keys.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Standin {
+
+namespace {
+
+constexpr uint4 pelgram_unknown_node = 3;
+
+uint4 pelgram_word_number(const std::string& word, const char* what)
+{
+    uint4 value = 0;
+    if (!parse_number(word, value))
+        throw std::invalid_argument(std::string(what) + " must be a number: " + word);
+    return value;
+}
+
+uint2 pelgram_word_address(const std::string& word, const char* what)
+{
+    uint4 value = pelgram_word_number(word, what);
+    if (value > 0xFFFF)
+        throw std::invalid_argument(std::string(what) + " must be below 65536: " + word);
+    return uint2(value);
+}
+
+void add_link_record(Message& message, const ServerPelgram::RouterLink& link)
+{
+    for (const ServerPelgram::LinkEnd* end : {&link.one, &link.two}) {
+        message.add_uint2(end->address);
+        message.add_uint4(end->device);
+        message.add_byte(end->router ? 255 : 0);
+    }
+    message.add_uint4(link.value);
+}
+
+bool joins(const ServerPelgram::RouterLink& link, uint2 one, uint2 two)
+{
+    return (link.one.address == one && link.two.address == two) ||
+           (link.one.address == two && link.two.address == one);
+}
+
+} // namespace
+
+void ServerPelgram::add_router(uint2 address)
+{
+    routers[address];
+}
+
+bool ServerPelgram::set_node(uint2 router, const Node& node)
+{
+    auto found = routers.find(router);
+    if (found == routers.end())
+        return false;
+    found->second.nodes[node.address].node = node;
+    return true;
+}
+
+bool ServerPelgram::drop_node(uint2 router, uint2 address)
+{
+    auto found = routers.find(router);
+    return found != routers.end() && found->second.nodes.erase(address) > 0;
+}
+
+ServerPelgram::NodeState* ServerPelgram::find_node(uint2 router, uint2 address)
+{
+    auto found = routers.find(router);
+    if (found == routers.end())
+        return nullptr;
+    auto node = found->second.nodes.find(address);
+    return node == found->second.nodes.end() ? nullptr : &node->second;
+}
+
+bool ServerPelgram::push_link_notice(ServerCore& core, uint2 router, uint2 kind, const RouterLink& link)
+{
+    if (routers.find(router) == routers.end())
+        return false;
+    core.forget_closed(bound);
+    for (const Bound& entry : bound) {
+        if (entry.router != router || !entry.watching)
+            continue;
+        Message notice(entry.session, MessageType::router_link_notice);
+        notice.add_uint4(entry.transaction);
+        notice.add_uint2(kind);
+        add_link_record(notice, link);
+        core.send(*entry.link, notice);
+    }
+    return true;
+}
+
+bool ServerPelgram::set_link(ServerCore& core, uint2 router, const RouterLink& link)
+{
+    auto found = routers.find(router);
+    if (found == routers.end())
+        return false;
+    for (RouterLink& known : found->second.links)
+        if (joins(known, link.one.address, link.two.address)) {
+            known = link;
+            return push_link_notice(core, router, notice_changed, link);
+        }
+    found->second.links.push_back(link);
+    return push_link_notice(core, router, notice_added, link);
+}
+
+bool ServerPelgram::drop_link(ServerCore& core, uint2 router, uint2 one, uint2 two)
+{
+    auto found = routers.find(router);
+    if (found == routers.end())
+        return false;
+    std::vector<RouterLink>& links = found->second.links;
+    for (auto it = links.begin(); it != links.end(); ++it)
+        if (joins(*it, one, two)) {
+            RouterLink gone = *it;
+            links.erase(it);
+            return push_link_notice(core, router, notice_deleted, gone);
+        }
+    return false;
+}
+
+bool ServerPelgram::set_node_setting(uint2 router, uint2 node, const std::string& name, const std::string& value)
+{
+    NodeState* state = find_node(router, node);
+    if (state == nullptr)
+        return false;
+    for (auto& setting : state->settings)
+        if (setting.first == name) {
+            setting.second = value;
+            return true;
+        }
+    state->settings.emplace_back(name, value);
+    return true;
+}
+
+bool ServerPelgram::get_node_setting(uint2 router, uint2 node, const std::string& name, std::string& value) const
+{
+    auto found = routers.find(router);
+    if (found == routers.end())
+        return false;
+    auto state = found->second.nodes.find(node);
+    if (state == found->second.nodes.end())
+        return false;
+    for (const auto& setting : state->second.settings)
+        if (setting.first == name) {
+            value = setting.second;
+            return true;
+        }
+    return false;
+}
+
+bool ServerPelgram::set_resource_failure(uint2 router, uint2 node, uint4 reason)
+{
+    NodeState* state = find_node(router, node);
+    if (state == nullptr)
+        return false;
+    state->resource_failure = reason;
+    return true;
+}
+
+bool ServerPelgram::set_pelctrl_reply(uint2 router, uint2 node, const PelctrlReply& reply)
+{
+    NodeState* state = find_node(router, node);
+    if (state == nullptr)
+        return false;
+    state->has_reply = true;
+    state->reply = reply;
+    return true;
+}
+
+void ServerPelgram::set_neighbour_outcome(const StrUni& device, uint4 outcome)
+{
+    if (outcome == 0)
+        neighbour_outcomes.erase(name_key(device));
+    else
+        neighbour_outcomes[name_key(device)] = outcome;
+}
+
+void ServerPelgram::install(ServerCore& core)
+{
+    using namespace std::placeholders;
+    for (uint4 type : {MessageType::bind_router, MessageType::bind_router_by_name})
+        core.add_command(type, std::bind(&ServerPelgram::bind, this, _1, _2, _3, _4));
+    core.add_command(MessageType::list_router_nodes, std::bind(&ServerPelgram::list_nodes, this, _1, _2, _3, _4));
+    core.add_command(MessageType::enumerate_router_links,
+                     std::bind(&ServerPelgram::enumerate_links, this, _1, _2, _3, _4));
+    core.add_command(MessageType::get_node_settings, std::bind(&ServerPelgram::get_settings, this, _1, _2, _3, _4));
+    core.add_command(MessageType::set_node_settings, std::bind(&ServerPelgram::set_settings, this, _1, _2, _3, _4));
+    core.add_command(MessageType::hold_node_resources,
+                     std::bind(&ServerPelgram::hold_resources, this, _1, _2, _3, _4));
+    core.add_command(MessageType::send_pelctrl, std::bind(&ServerPelgram::pelctrl, this, _1, _2, _3, _4));
+    core.add_command(MessageType::find_neighbours, std::bind(&ServerPelgram::neighbours, this, _1, _2, _3, _4));
+}
+
+void ServerPelgram::bind(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    bool by_name = message.get_message_type() == MessageType::bind_router_by_name;
+    uint4 transaction = 0;
+    uint2 address = 0;
+    StrUni name;
+    uint4 number = 0;
+    bool read = message.read_uint4(transaction) && (by_name ? message.read_wstr(name) : message.read_uint2(address)) &&
+                message.read_uint4(number);
+    if (!read) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    bool known = false;
+    if (by_name) {
+        for (const auto& router : routers)
+            if (utf8_text(name) == std::to_string(router.first)) {
+                known = true;
+                address = router.first;
+            }
+    } else {
+        known = routers.count(address) > 0;
+    }
+    uint4 outcome = core.outcome(known ? 1 : 2);
+    if (outcome == 1 && known) {
+        if (core.attach_session(link, number, session) == nullptr) {
+            outcome = 2;
+        } else {
+            core.forget_closed(bound);
+            bound.push_back({&link, number, address, false, 0});
+        }
+    }
+    Message answer(session.number, by_name ? MessageType::bind_router_by_name_ack : MessageType::bind_router_ack);
+    answer.add_uint4(transaction);
+    answer.add_uint4(outcome);
+    core.send(link, answer);
+}
+
+ServerPelgram::Bound* ServerPelgram::bound_of(ServerCore& core, Link& link, ServerCore::Session& session,
+                                              Message& message)
+{
+    core.forget_closed(bound);
+    for (Bound& entry : bound)
+        if (entry.link == &link && entry.session == session.number && routers.count(entry.router) > 0)
+            return &entry;
+    core.reject(link, message, RejectReason::unsupported);
+    return nullptr;
+}
+
+void ServerPelgram::list_nodes(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    Bound* entry = bound_of(core, link, session, message);
+    uint4 transaction = 0;
+    if (entry == nullptr)
+        return;
+    if (!message.read_uint4(transaction)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    const RouterState& router = routers[entry->router];
+    Message answer(session.number, MessageType::router_nodes);
+    answer.add_uint4(transaction);
+    answer.add_uint4(uint4(router.nodes.size()));
+    for (const auto& [address, state] : router.nodes) {
+        answer.add_uint2(address);
+        answer.add_uint2(state.node.via);
+        answer.add_uint4(state.node.value);
+        answer.add_wstr(state.node.name);
+    }
+    core.send(link, answer);
+}
+
+void ServerPelgram::enumerate_links(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    Bound* entry = bound_of(core, link, session, message);
+    uint4 transaction = 0;
+    if (entry == nullptr)
+        return;
+    if (!message.read_uint4(transaction)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    entry->watching = true;
+    entry->transaction = transaction;
+    const RouterState& router = routers[entry->router];
+    Message answer(session.number, MessageType::router_links);
+    answer.add_uint4(transaction);
+    answer.add_uint4(uint4(router.links.size()));
+    for (const RouterLink& known : router.links)
+        add_link_record(answer, known);
+    core.send(link, answer);
+}
+
+void ServerPelgram::get_settings(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    Bound* entry = bound_of(core, link, session, message);
+    if (entry == nullptr)
+        return;
+    uint4 transaction = 0;
+    uint2 address = 0;
+    uint4 option = 0;
+    if (!message.read_uint4(transaction) || !message.read_uint2(address) || !message.read_uint4(option)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    std::vector<std::string> names;
+    for (StrAsc name; message.whats_left() > 0;) {
+        if (!message.read_str(name)) {
+            core.reject(link, message, RejectReason::unsupported);
+            return;
+        }
+        names.emplace_back(name.c_str(), name.length());
+    }
+    NodeState* node = find_node(entry->router, address);
+    uint4 outcome = core.outcome(node != nullptr ? 1 : pelgram_unknown_node);
+    Message answer(session.number, MessageType::node_settings);
+    answer.add_uint4(transaction);
+    answer.add_uint4(outcome);
+    std::vector<std::pair<std::string, std::string>> chosen;
+    if (outcome == 1 && node != nullptr)
+        for (const auto& setting : node->settings)
+            if (names.empty() || std::find(names.begin(), names.end(), setting.first) != names.end())
+                chosen.push_back(setting);
+    answer.add_uint4(uint4(chosen.size()));
+    for (const auto& setting : chosen) {
+        answer.add_str(StrAsc(setting.first.data(), uint4(setting.first.size())));
+        answer.add_str(StrAsc(setting.second.data(), uint4(setting.second.size())));
+    }
+    core.send(link, answer);
+}
+
+void ServerPelgram::set_settings(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    Bound* entry = bound_of(core, link, session, message);
+    if (entry == nullptr)
+        return;
+    uint4 transaction = 0;
+    uint2 address = 0;
+    uint4 option = 0;
+    if (!message.read_uint4(transaction) || !message.read_uint2(address) || !message.read_uint4(option)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (StrAsc name, value; message.whats_left() > 0;) {
+        if (!message.read_str(name) || !message.read_str(value)) {
+            core.reject(link, message, RejectReason::unsupported);
+            return;
+        }
+        pairs.emplace_back(std::string(name.c_str(), name.length()), std::string(value.c_str(), value.length()));
+    }
+    NodeState* node = find_node(entry->router, address);
+    uint4 outcome = core.outcome(node != nullptr ? 1 : pelgram_unknown_node);
+    if (outcome == 1 && node != nullptr)
+        for (const auto& pair : pairs)
+            set_node_setting(entry->router, address, pair.first, pair.second);
+    Message answer(session.number, MessageType::set_node_settings_ack);
+    answer.add_uint4(transaction);
+    answer.add_uint4(outcome);
+    answer.add_uint4(0);
+    core.send(link, answer);
+}
+
+void ServerPelgram::hold_resources(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    Bound* entry = bound_of(core, link, session, message);
+    if (entry == nullptr)
+        return;
+    uint4 transaction = 0;
+    uint2 address = 0;
+    uint4 option = 0;
+    if (!message.read_uint4(transaction) || !message.read_uint2(address) || !message.read_uint4(option)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    NodeState* node = find_node(entry->router, address);
+    uint4 reason = node == nullptr ? pelgram_unknown_node : node->resource_failure;
+    Message answer(session.number, reason == 0 ? MessageType::node_resources_held : MessageType::node_resources_failed);
+    answer.add_uint4(transaction);
+    if (reason != 0)
+        answer.add_uint4(reason);
+    core.send(link, answer);
+}
+
+void ServerPelgram::pelctrl(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    Bound* entry = bound_of(core, link, session, message);
+    if (entry == nullptr)
+        return;
+    uint4 transaction = 0;
+    uint1 type = 0;
+    uint1 send_class = 0;
+    uint1 flag = 0;
+    uint2 address = 0;
+    uint4 first = 0;
+    uint4 second = 0;
+    uint4 length = 0;
+    if (!message.read_uint4(transaction) || !message.read_byte(type) || !message.read_byte(send_class) ||
+        !message.read_byte(flag) || !message.read_uint2(address) || !message.read_uint4(first) ||
+        !message.read_uint4(second) || !message.read_uint4(length) || message.whats_left() != length) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    std::string payload(length, '\0');
+    message.read_bytes(payload.data(), length);
+    NodeState* node = find_node(entry->router, address);
+    uint4 outcome = core.outcome(node != nullptr ? 1 : pelgram_unknown_node);
+    Message answer(session.number, MessageType::pelctrl_reply);
+    answer.add_uint4(transaction);
+    answer.add_uint4(outcome);
+    if (outcome == 1) {
+        PelctrlReply reply{type, 0, payload};
+        if (node != nullptr && node->has_reply)
+            reply = node->reply;
+        answer.add_byte(reply.type);
+        answer.add_byte(++routers[entry->router].last_transaction);
+        answer.add_uint4(uint4(reply.payload.size()));
+        answer.add_bytes(reply.payload.data(), uint4(reply.payload.size()));
+        answer.add_uint4(reply.detail);
+    }
+    core.send(link, answer);
+}
+
+void ServerPelgram::neighbours(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    if (session.object_name.length() == 0 || !message.read_uint4(transaction)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    auto found = neighbour_outcomes.find(name_key(session.object_name));
+    uint4 outcome = core.outcome(found == neighbour_outcomes.end() ? 1 : found->second);
+    Message answer(session.number,
+                   outcome == 1 && found == neighbour_outcomes.end() ? MessageType::neighbour_search_started
+                                                                      : MessageType::neighbour_search_failed);
+    answer.add_uint4(transaction);
+    if (answer.get_message_type() == MessageType::neighbour_search_failed)
+        answer.add_uint4(outcome);
+    core.send(link, answer);
+}
+
+std::string ServerPelgram::script(ServerCore& core, const std::vector<std::string>& words)
+{
+    const char* usage =
+        "pelgram router ADDR | node ROUTER ADDR VIA VALUE [NAME] | drop-node ROUTER ADDR | "
+        "link ROUTER A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | drop-link ROUTER A B | "
+        "notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | setting ROUTER NODE NAME VALUE | "
+        "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
+        "neighbours DEVICE OUTCOME";
+    auto need_words = [&](std::size_t least, std::size_t most) {
+        if (words.size() < least || words.size() > most)
+            throw std::invalid_argument(std::string("usage: ") + usage);
+    };
+    need_words(2, 11);
+    const std::string& verb = words[1];
+    auto router_of = [&] { return pelgram_word_address(words[2], "the router"); };
+    auto link_from = [&](std::size_t at) {
+        RouterLink link;
+        link.one = {pelgram_word_address(words[at], "an address"), pelgram_word_number(words[at + 1], "a device"),
+                    pelgram_word_number(words[at + 2], "a router flag") != 0};
+        link.two = {pelgram_word_address(words[at + 3], "an address"), pelgram_word_number(words[at + 4], "a device"),
+                    pelgram_word_number(words[at + 5], "a router flag") != 0};
+        link.value = pelgram_word_number(words[at + 6], "the value");
+        return link;
+    };
+    const std::string unknown = "error no such router or node";
+    if (verb == "router") {
+        need_words(3, 3);
+        add_router(router_of());
+        return "ok";
+    }
+    if (verb == "node") {
+        need_words(6, 7);
+        Node node;
+        node.address = pelgram_word_address(words[3], "the address");
+        node.via = pelgram_word_address(words[4], "the via address");
+        node.value = pelgram_word_number(words[5], "the value");
+        if (words.size() == 7)
+            node.name = StrUni(words[6].c_str(), true);
+        return set_node(router_of(), node) ? "ok" : unknown;
+    }
+    if (verb == "drop-node") {
+        need_words(4, 4);
+        return drop_node(router_of(), pelgram_word_address(words[3], "the address")) ? "ok" : unknown;
+    }
+    if (verb == "link") {
+        need_words(10, 10);
+        return set_link(core, router_of(), link_from(3)) ? "ok" : unknown;
+    }
+    if (verb == "notice") {
+        need_words(11, 11);
+        uint4 kind = pelgram_word_address(words[3], "the kind");
+        return push_link_notice(core, router_of(), uint2(kind), link_from(4)) ? "ok" : unknown;
+    }
+    if (verb == "drop-link") {
+        need_words(5, 5);
+        return drop_link(core, router_of(), pelgram_word_address(words[3], "an address"),
+                         pelgram_word_address(words[4], "an address"))
+                   ? "ok"
+                   : "error no such link";
+    }
+    if (verb == "setting") {
+        need_words(6, 6);
+        return set_node_setting(router_of(), pelgram_word_address(words[3], "the node"), words[4], words[5]) ? "ok"
+                                                                                                            : unknown;
+    }
+    if (verb == "get-setting") {
+        need_words(5, 5);
+        std::string value;
+        if (!get_node_setting(router_of(), pelgram_word_address(words[3], "the node"), words[4], value))
+            return "error no such setting";
+        return "ok " + value;
+    }
+    if (verb == "resources") {
+        need_words(5, 5);
+        return set_resource_failure(router_of(), pelgram_word_address(words[3], "the node"),
+                                    pelgram_word_number(words[4], "the reason"))
+                   ? "ok"
+                   : unknown;
+    }
+    if (verb == "reply") {
+        need_words(6, 7);
+        PelctrlReply reply;
+        uint4 type = pelgram_word_number(words[4], "the type");
+        if (type > 255)
+            throw std::invalid_argument("the type must be below 256");
+        reply.type = uint1(type);
+        reply.detail = pelgram_word_number(words[5], "the detail");
+        if (words.size() == 7)
+            reply.payload = Tev::bytes_from_hex_text(words[6]);
+        return set_pelctrl_reply(router_of(), pelgram_word_address(words[3], "the node"), reply) ? "ok" : unknown;
+    }
+    if (verb == "neighbours") {
+        need_words(4, 4);
+        set_neighbour_outcome(StrUni(words[2].c_str(), true), pelgram_word_number(words[3], "the outcome"));
+        return "ok";
+    }
+    throw std::invalid_argument(std::string("usage: ") + usage);
+}
+
+} // namespace Standin

@@ -1,0 +1,167 @@
+// The stand-in server's Pelgram routers, each named by its address in
+// decimal, with the nodes it knows, its links, the nodes' textual settings
+// and a PelCtrl responder; and the neighbour search on a device session.
+//
+// On a logged-on session (numbers big-endian, wstr and str as usual):
+//   182 {tran, uint2 router address, uint4 session}
+//   197 {tran, wstr router name, uint4 session}
+//       183 / 198 {tran, outcome}: 1 the session bound to the router (its
+//       commands below are taken there), 2 no such router
+// On a router session:
+//   501 {tran}        502 {tran, count, per node {uint2 address, uint2 via,
+//                     uint4 value, wstr name}}
+//   507 {tran}        508 {tran, count, links}; then 509 {tran, uint2 kind,
+//                     link} for every link added (1), deleted (2) or changed
+//                     (3), until the session closes. A link is {uint2 a, uint4
+//                     device a, bool router a, uint2 b, uint4 device b, bool
+//                     router b, uint4 value}.
+//   503 {tran, uint2 node, uint4 option, str name ...}
+//                     504 {tran, outcome, count, pairs {str name, str
+//                     value}}: the named settings (all without names); an
+//                     unknown node: outcome 3 and no pairs
+//   505 {tran, uint2 node, uint4 option, pairs {str name, str value}}
+//                     506 {tran, outcome, uint4 detail 0}: the values kept;
+//                     an unknown node: outcome 3
+//   516 {tran, uint2 node, uint4 option}
+//                     517 {tran} held; 519 {tran, reason} when the node's
+//                     resources are scripted to fail, reason 3 for an
+//                     unknown node
+//   522 {tran, byte type, byte class, byte flag, uint2 node, uint4, uint4,
+//        uint4 length, payload}
+//                     523 {tran, 1, byte type, byte transaction, uint4
+//                     length, payload, uint4 detail}: the node's scripted
+//                     reply, else the request's type and payload echoed
+//                     with detail 0; an unknown node: {tran, 3}
+// On a device session:
+//   1012 {tran}       1013 {tran} the search runs; or, when scripted for the
+//                     device, 1015 {tran, outcome}
+// Outcome faults replace the outcomes above. A command too short to read is
+// rejected as unsupported.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/strings.h"
+#include "standins/engine/server_core.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Standin {
+
+namespace MessageType {
+constexpr uint4 bind_router = 182;
+constexpr uint4 bind_router_ack = 183;
+constexpr uint4 bind_router_by_name = 197;
+constexpr uint4 bind_router_by_name_ack = 198;
+constexpr uint4 list_router_nodes = 501;
+constexpr uint4 router_nodes = 502;
+constexpr uint4 get_node_settings = 503;
+constexpr uint4 node_settings = 504;
+constexpr uint4 set_node_settings = 505;
+constexpr uint4 set_node_settings_ack = 506;
+constexpr uint4 enumerate_router_links = 507;
+constexpr uint4 router_links = 508;
+constexpr uint4 router_link_notice = 509;
+constexpr uint4 hold_node_resources = 516;
+constexpr uint4 node_resources_held = 517;
+constexpr uint4 node_resources_failed = 519;
+constexpr uint4 send_pelctrl = 522;
+constexpr uint4 pelctrl_reply = 523;
+constexpr uint4 find_neighbours = 1012;
+constexpr uint4 neighbour_search_started = 1013;
+constexpr uint4 neighbour_search_failed = 1015;
+} // namespace MessageType
+
+class ServerPelgram {
+public:
+    struct Node {
+        uint2 address = 0;
+        uint2 via = 0;
+        uint4 value = 0;
+        StrUni name;
+    };
+    struct LinkEnd {
+        uint2 address = 0;
+        uint4 device = 0;
+        bool router = false;
+    };
+    struct RouterLink {
+        LinkEnd one;
+        LinkEnd two;
+        uint4 value = 0;
+    };
+    struct PelctrlReply {
+        uint1 type = 0;
+        uint4 detail = 0;
+        std::string payload;
+    };
+
+    enum link_notice_kind { notice_added = 1, notice_deleted = 2, notice_changed = 3 };
+
+    // The changes below answer false for an unknown router (or node).
+    void add_router(uint2 address);
+    bool set_node(uint2 router, const Node& node);
+    bool drop_node(uint2 router, uint2 address);
+    // Added, or changed when a link joins the same two addresses (either
+    // order); the watching sessions hear of it.
+    bool set_link(ServerCore& core, uint2 router, const RouterLink& link);
+    bool drop_link(ServerCore& core, uint2 router, uint2 one, uint2 two);
+    // Sends a notice of any kind (unknown ones included) to the watchers.
+    bool push_link_notice(ServerCore& core, uint2 router, uint2 kind, const RouterLink& link);
+    bool set_node_setting(uint2 router, uint2 node, const std::string& name, const std::string& value);
+    // The value of a node setting; false when it has none.
+    bool get_node_setting(uint2 router, uint2 node, const std::string& name, std::string& value) const;
+    // 0: the resources are held; else 519 with that reason.
+    bool set_resource_failure(uint2 router, uint2 node, uint4 reason);
+    bool set_pelctrl_reply(uint2 router, uint2 node, const PelctrlReply& reply);
+    // 0: the search starts (1013); else 1015 with that outcome.
+    void set_neighbour_outcome(const StrUni& device, uint4 outcome);
+
+    // The script's "pelgram ..." lines (server_script.h); the reply.
+    std::string script(ServerCore& core, const std::vector<std::string>& words);
+
+    void install(ServerCore& core);
+
+private:
+    struct NodeState {
+        Node node;
+        std::vector<std::pair<std::string, std::string>> settings;
+        uint4 resource_failure = 0;
+        bool has_reply = false;
+        PelctrlReply reply;
+    };
+    struct RouterState {
+        std::map<uint2, NodeState> nodes;   // in the order of their addresses
+        std::vector<RouterLink> links;
+        uint1 last_transaction = 0;
+    };
+    // A router session, and whether it enumerates links (with the 507's number).
+    struct Bound {
+        Link* link = nullptr;
+        uint4 session = 0;
+        uint2 router = 0;
+        bool watching = false;
+        uint4 transaction = 0;
+    };
+
+    void bind(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    // The router the session is bound to, or null (the message is then
+    // rejected as unsupported).
+    Bound* bound_of(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void list_nodes(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void enumerate_links(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void get_settings(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void set_settings(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void hold_resources(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void pelctrl(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void neighbours(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    NodeState* find_node(uint2 router, uint2 address);
+
+    std::map<uint2, RouterState> routers;
+    std::vector<Bound> bound;
+    std::map<std::string, uint4> neighbour_outcomes;
+};
+
+} // namespace Standin
