@@ -214,6 +214,38 @@ TEST(ServerQueries, CommandsThatCannotBeReadAreRefused)
     }
 }
 
+TEST(ServerPelgram, RouterCommandsOffARouterSessionOrCutShortAreRefused)
+{
+    struct PelgramRow {
+        const char* what;
+        uint4 session;   // 2: bound to router 4094
+        uint4 type;
+        std::string body;
+    } rows[] = {
+        {"nodes on the client session", 1, 501, "00000001"},
+        {"links on an unbound session", 3, 507, "00000001"},
+        {"settings cut in the node", 2, 503, "00000001" "00"},
+        {"a setting name cut short", 2, 503, "00000001" "0007" "00000000" "00000005" "4d6f"},
+        {"a PelCtrl payload shorter than its length", 2, 522, "00000001" "0f02ff" "0007" "000003e8" "00000003"
+                                                              "00000004" "0102"},
+        {"a neighbour search off a device session", 1, 1012, "00000001"},
+    };
+    for (const PelgramRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedServer server;
+        server.run({"pelgram router 4094", "pelgram node 4094 7 7 0"});
+        deliver(server.core, server.link, make(1, 127, "00000003"));
+        deliver(server.core, server.link, make(1, 182, "00000001" "0ffe" "00000002"));
+        ASSERT_EQ(server.link.sent.size(), 1u);
+        EXPECT_EQ(server.link.sent.at(0).body, "00000001" "00000001");
+        server.link.sent.clear();
+        deliver(server.core, server.link, make(row.session, row.type, row.body));
+        ASSERT_EQ(server.link.sent.size(), 1u);
+        EXPECT_EQ(server.link.sent.at(0).type, 4u);
+        EXPECT_EQ(server.link.sent.at(0).body.substr(0, 8), "00000001") << "unsupported";
+    }
+}
+
 TEST(ServerScript, BadLinesAreRefusedWithAReason)
 {
     struct Row {
@@ -249,6 +281,17 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
         {"server-setting 70 00", "error not a setting of that identifier and size"},
         {"get-setting logger 3", "error no such setting"},
         {"end-override logger", "error no override period"},
+        {"pelgram router 70000", "error the router must be below 65536: 70000"},
+        {"pelgram node 9 1 1 0", "error no such router or node"},
+        {"pelgram link 9 1 0 0 2", "error usage: pelgram router ADDR | node ROUTER ADDR VIA VALUE [NAME] | "
+                                   "drop-node ROUTER ADDR | link ROUTER A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | "
+                                   "drop-link ROUTER A B | notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | "
+                                   "setting ROUTER NODE NAME VALUE | get-setting ROUTER NODE NAME | "
+                                   "resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
+                                   "neighbours DEVICE OUTCOME"},
+        {"pelgram drop-link 9 1 2", "error no such link"},
+        {"pelgram reply 9 1 300 0", "error the type must be below 256"},
+        {"pelgram neighbours logger x", "error the outcome must be a number: x"},
     };
     ScriptedServer server;
     for (const Row& row : rows)
