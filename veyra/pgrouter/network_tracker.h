@@ -1,0 +1,208 @@
+// Veyra::PgRouter::NetworkTracker: follows the Pelgram network one router of
+// the server sees and reports it as nodes and links kept up to date. It runs,
+// on its own log-on, a device mapper (to tie nodes to the devices of the
+// server's network map), a links enumerator, a nodes lister started afresh
+// whenever the node list must be read again (every 3000 ms, and after link
+// deletions and map changes), and one settings enumerator per map device
+// that is a node, watching that device's setting 55.
+//
+// Start-up builds the first picture silently; once the links enumerator has
+// reported its first list, the client hears every node (in address order),
+// every link, then on_started; then each change as it happens. The tracked
+// router's own node is never deleted. A link the router does not report is
+// derived from the node list (a node reached through another).
+#pragma once
+
+#include "foundation/events.h"
+#include "foundation/one_shot.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/timer_clock.h"
+#include "veyra/device/settings_clients.h"
+#include "veyra/harvex/network_mapper.h"
+#include "veyra/pgrouter/pgrouter_base.h"
+#include "veyra/pgrouter/router_listers.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace Veyra::PgRouter {
+
+class NetworkTracker;
+
+// A node as the client hears of it.
+struct TrackedNode {
+    uint2 address = 0;
+    bool router_flag = false;      // a router, not a leaf node
+    bool is_server_router = false; // the tracked router itself
+    Tev::SharedPtr<Harvex::DeviceMapperHelpers::Device> device;   // empty when none is known
+};
+
+// A link between two nodes; derived when inferred from the node list.
+struct TrackedLink {
+    uint2 end1 = 0;
+    uint2 end2 = 0;
+    uint4 value = 0;   // response time, ms
+    bool derived = false;
+};
+
+class NetworkTrackerClient : public Tev::InstanceValidator {
+public:
+    enum failure_type {
+        failure_unknown = 0,
+        failure_links_session = 1,
+        failure_logon = 2,
+        failure_security = 3,
+        failure_no_router = 4,
+        failure_session = 5,
+        failure_unsupported = 6,
+    };
+    virtual void on_started(NetworkTracker* tracker) { (void)tracker; }
+    virtual void on_failure(NetworkTracker* tracker, uint4 failure) = 0;
+    virtual void on_node_added(NetworkTracker* tracker, const TrackedNode& node) { (void)tracker, (void)node; }
+    virtual void on_node_deleted(NetworkTracker* tracker, const TrackedNode& node) { (void)tracker, (void)node; }
+    virtual void on_node_changed(NetworkTracker* tracker, const TrackedNode& node) { (void)tracker, (void)node; }
+    virtual void on_link_added(NetworkTracker* tracker, const TrackedNode& end1, const TrackedNode& end2, uint4 value,
+                               bool derived)
+    {
+        (void)tracker, (void)end1, (void)end2, (void)value, (void)derived;
+    }
+    virtual void on_link_deleted(NetworkTracker* tracker, const TrackedNode& end1, const TrackedNode& end2)
+    {
+        (void)tracker, (void)end1, (void)end2;
+    }
+    virtual void on_link_changed(NetworkTracker* tracker, const TrackedNode& end1, const TrackedNode& end2,
+                                 uint4 value, bool derived)
+    {
+        (void)tracker, (void)end1, (void)end2, (void)value, (void)derived;
+    }
+};
+
+// The registered names, single colons included, as peers know them.
+namespace NetworkTrackerHelpers {
+constexpr uint4 event_started = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_started");
+constexpr uint4 event_failure = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_failure");
+constexpr uint4 event_node_added = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker::event_node_added");
+constexpr uint4 event_node_deleted = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_node_deleted");
+constexpr uint4 event_node_changed = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_node_changed");
+constexpr uint4 event_link_added = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_added");
+constexpr uint4 event_link_changed = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_changed");
+constexpr uint4 event_link_deleted = Tev::Event::register_type("Veyra::PgRouter::NetworkTracker:event_link_deleted");
+
+// Every event of the tracker: the client and the run it was posted for, and
+// the one callback it makes.
+class event_base : public ClientEvent<NetworkTrackerClient> {
+public:
+    event_base(uint4 id, Tev::EventReceiver* tracker, NetworkTrackerClient* client, uint4 run, bool failure,
+               Callback callback)
+        : ClientEvent(id, tracker, client, failure, std::move(callback)), run(run)
+    {
+    }
+    const uint4 run;
+};
+} // namespace NetworkTrackerHelpers
+
+class NetworkTracker : public RouterTransaction<NetworkTrackerClient>,
+                       public LinksEnumeratorClient,
+                       public NodesListerClient,
+                       public Harvex::DeviceMapperClient,
+                       public Device::SettingsEnumeratorClient,
+                       public OneShotClient {
+public:
+    enum tracker_state_type {
+        tracker_standby = 0,
+        tracker_starting = 1,
+        tracker_building = 2,   // the first picture: nothing is reported
+        tracker_tracking = 3,
+    };
+    static constexpr uint4 relist_interval = 3000;
+    static constexpr uint4 watched_setting = 55;
+
+    NetworkTracker();
+    ~NetworkTracker() override;
+
+    // Only in standby: the clock of the timer service the tracker makes
+    // (the system's tick count when none is given).
+    void set_timer_clock(const Tev::SharedPtr<Tev::TimerClock>& clock);
+
+    // Throws exc_invalid_state outside standby, std::invalid_argument
+    // "Invalid client pointer" unless the client is live, and what the base
+    // start throws.
+    void start(NetworkTrackerClient* client, ClientBase* other_client);
+    // Forgets the network, ends every part and returns to standby.
+    void finish() override;
+
+    const std::map<uint2, TrackedNode>& get_nodes() const { return nodes; }
+    const std::vector<TrackedLink>& get_links() const { return links; }
+    // The devices watched, by identifier (tests and diagnostics).
+    std::vector<uint4> get_watched_devices() const;
+
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    // Links enumerator.
+    void on_started(LinksEnumerator* enumerator) override;
+    void on_failure(LinksEnumerator* enumerator, uint4 failure) override;
+    void on_link_added(LinksEnumerator* enumerator, uint2 end1, uint4 end1_device, bool end1_router, uint2 end2,
+                       uint4 end2_device, bool end2_router, uint4 value) override;
+    void on_link_deleted(LinksEnumerator* enumerator, uint2 end1, uint4 end1_device, uint2 end2,
+                         uint4 end2_device) override;
+    void on_link_changed(LinksEnumerator* enumerator, uint2 end1, uint4 end1_device, bool end1_router, uint2 end2,
+                         uint4 end2_device, bool end2_router, uint4 value) override;
+    // Nodes lister.
+    void on_complete(NodesLister* lister, uint4 outcome, const NodeRecords& records) override;
+    // Device mapper.
+    void on_change_complete(Harvex::DeviceMapper* mapper) override;
+    void on_device_added(Harvex::DeviceMapper* mapper, const Harvex::DeviceMapper::device_handle& device) override;
+    void on_device_deleted(Harvex::DeviceMapper* mapper, const Harvex::DeviceMapper::device_handle& device) override;
+    void on_device_renamed(Harvex::DeviceMapper* mapper, const Harvex::DeviceMapper::device_handle& device,
+                           const StrUni& old_name) override;
+    void on_device_parent_change(Harvex::DeviceMapper* mapper, const Harvex::DeviceMapper::device_handle& device,
+                                 uint4 old_parent_id) override;
+    void on_failure(Harvex::DeviceMapper* mapper, uint4 failure) override;
+    // Device watchers.
+    void on_failure(Device::SettingsEnumerator* watcher, uint4 failure) override;
+    void on_setting_changed(Device::SettingsEnumerator* watcher, const SettingHandle& setting) override;
+    // Timer.
+    void on_one_shot_fired(uint4 id) override;
+
+protected:
+    void on_pgrouterbase_ready() override;
+    void on_pgrouterbase_failure(uint4 code) override;
+    bool on_router_message(Router*, Message&) override { return false; }
+
+private:
+    using Callback = std::function<void(NetworkTrackerClient*)>;
+    void post(uint4 event_id, Callback callback, bool failure = false);
+    void post_failure(uint4 failure);
+    void post_link(uint4 event_id, const TrackedLink& link);
+
+    void relist();
+    void add_node(uint2 address, bool router_flag, uint4 device_id, const StrUni& name);
+    void update_node(uint2 address, bool router_flag, uint4 device_id);
+    void delete_node(uint2 address);
+    void watch(const Harvex::DeviceMapper::device_handle& device);
+    void release_watcher(uint4 device_id);
+    void on_node_list(const NodeRecords& records);
+    void note_link(uint2 end1, uint4 end1_device, bool end1_router, uint2 end2, uint4 end2_device, bool end2_router,
+                   uint4 value);
+    void remove_link(uint2 end1, uint2 end2);
+    // The link joining the two addresses in either order, or links.end().
+    std::vector<TrackedLink>::iterator find_link(uint2 end1, uint2 end2);
+    bool is_link_end(uint2 address) const;
+    // The first node (by address) whose device is this one, or null.
+    TrackedNode* node_of(const Harvex::DeviceMapper::device_handle& device);
+
+    std::map<uint2, TrackedNode> nodes;
+    std::vector<TrackedLink> links;
+    Tev::SharedPtr<LinksEnumerator> links_enumerator;
+    Tev::SharedPtr<NodesLister> nodes_lister;
+    Tev::SharedPtr<Harvex::DeviceMapper> device_mapper;
+    std::map<uint4, Tev::SharedPtr<Device::SettingsEnumerator>> watchers;
+    Tev::SharedPtr<Tev::TimerClock> timer_clock;
+    Tev::SharedPtr<OneShot> timer;
+    uint4 timer_id = 0;
+    // Tells this run's events from those of an earlier one.
+    uint4 run = 0;
+};
+
+} // namespace Veyra::PgRouter
