@@ -51,6 +51,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
         programs.add_area(this->core, device, listed);
     });
     pelgram.install(core);
+    advise.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -87,6 +88,10 @@ std::string ServerScript::run(const std::string& line)
             return drop_table(words);
         if (verb == "advise-trailer")
             return set_advise_trailer(words);
+        if (verb == "table-records")
+            return log_table_records(words);
+        if (verb == "advise-form")
+            return set_advise_form(words);
         if (verb == "logger")
             return add_logger_table(words);
         if (verb == "records")
@@ -261,6 +266,24 @@ std::string ServerScript::set_advise_trailer(const Words& words)
 {
     need(words, 1, 2, "advise-trailer [HEX]");
     tables.set_trailer(words.size() == 2 ? Tev::bytes_from_hex_text(words[1]) : std::string());
+    return "ok";
+}
+
+std::string ServerScript::log_table_records(const Words& words)
+{
+    need(words, 4, 5, "table-records BROKER NAME COUNT [FILE_MARK]");
+    uint4 file_mark = words.size() == 5 ? number(words[4], "the file mark") : 0;
+    return advise.log_records(core, name(words[1]), words[2], number(words[3], "the count"), file_mark)
+               ? "ok"
+               : "error no such table";
+}
+
+std::string ServerScript::set_advise_form(const Words& words)
+{
+    need(words, 2, 2, "advise-form 406|439");
+    if (words[1] != "406" && words[1] != "439")
+        throw std::invalid_argument("usage: advise-form 406|439");
+    advise.set_column_form(words[1] == "439");
     return "ok";
 }
 

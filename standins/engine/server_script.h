@@ -23,6 +23,12 @@
 //                                a table of the broker with that many records
 //   drop-table BROKER NAME       a table deleted
 //   advise-trailer [HEX]         the trailer formatted data advice names
+//   table-records BROKER NAME COUNT [FILE_MARK]
+//                                a broker table logs COUNT more records (under
+//                                FILE_MARK, else its newest record's); binary
+//                                advice waiting on it gets them
+//   advise-form 406|439          how binary advice acknowledgements describe
+//                                the columns
 //   logger DEVICE TABLE CAPACITY [INTERVAL_MS]
 //                                a logger table keeping its newest CAPACITY
 //                                records, logged INTERVAL_MS apart (1000)
@@ -64,6 +70,7 @@
 // Names are UTF-8 without spaces.
 #pragma once
 
+#include "standins/engine/server_advise.h"
 #include "standins/engine/server_clock.h"
 #include "standins/engine/server_collect.h"
 #include "standins/engine/server_core.h"
@@ -104,6 +111,8 @@ private:
     std::string add_table(const Words& words);
     std::string drop_table(const Words& words);
     std::string set_advise_trailer(const Words& words);
+    std::string log_table_records(const Words& words);
+    std::string set_advise_form(const Words& words);
     std::string add_logger_table(const Words& words);
     std::string log_records(const Words& words);
     std::string hold_queries(const Words& words);
@@ -131,6 +140,7 @@ private:
     ServerClock clock;
     ServerCollect collect;
     ServerPelgram pelgram;
+    ServerAdvise advise{tables};
     // Last, so its serial ports close first.
     ServerTerminal terminal;
 };

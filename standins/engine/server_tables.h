@@ -17,6 +17,7 @@
 #pragma once
 
 #include "foundation/int_types.h"
+#include "standins/engine/name_keys.h"
 #include "standins/engine/server_core.h"
 
 #include <map>
@@ -48,6 +49,8 @@ public:
         uint4 number = 0;
         int8 stamp = 0;
         std::string line;
+        // The file mark the record was logged under (binary advice, indexes).
+        uint4 file_mark = 1;
     };
     struct Table {
         std::string name;
@@ -64,6 +67,9 @@ public:
     static std::vector<Row> made_up_rows(uint4 count);
     // The TOA5 header of formatted data.
     static std::string toa5_header(const std::string& station, const std::string& table);
+
+    // The broker's table of that name (letter case ignored), or null.
+    Table* find_table(const StrUni& broker, const std::string& name) { return find(name_key(broker), name); }
 
     // The trailer that formatted data advice names (none by default).
     void set_trailer(const std::string& bytes) { trailer = bytes; }
