@@ -122,7 +122,17 @@ protected:
         this->finish();
         post_quietly(new ClientEvent<Client>(event_id, this, to, true, std::move(callback)));
     }
-    // Delivers what post_report and post_outcome posted. A report queued
+    // Posts an outcome that finishes the transaction only when it is
+    // delivered, so the reports posted before it (progress) still reach the
+    // client first, in order.
+    void post_final(uint4 event_id, Callback callback)
+    {
+        post_report(event_id, [this, callback](Client* to) {
+            this->finish();
+            callback(to);
+        });
+    }
+    // Delivers what post_report, post_outcome and post_final posted. A report queued
     // before the transaction finished is dropped; a client gone meanwhile
     // hears nothing, and a report for it finishes the transaction.
     void deliver(Tev::SharedPtr<Tev::Event>& event)

@@ -37,6 +37,73 @@ void ServerCollect::install(ServerCore& core)
     using namespace std::placeholders;
     core.add_command(MessageType::create_inlocs_area, std::bind(&ServerCollect::create, this, _1, _2, _3, _4));
     core.add_command(MessageType::set_area_settings, std::bind(&ServerCollect::set_settings, this, _1, _2, _3, _4));
+    core.add_command(MessageType::poll_area, std::bind(&ServerCollect::poll, this, _1, _2, _3, _4));
+    core.add_command(MessageType::cancel_poll, std::bind(&ServerCollect::cancel, this, _1, _2, _3, _4));
+}
+
+void ServerCollect::set_poll_plan(const StrUni& device, uint4 steps, bool hold)
+{
+    poll_plans[name_key(device)] = {steps, hold};
+}
+
+void ServerCollect::poll(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    StrUni area;
+    uint4 option = 0;
+    uint1 flag = 0;
+    if (session.object_name.length() == 0 || !message.read_uint4(transaction) || !message.read_wstr(area) ||
+        !message.read_uint4(option) || !message.read_byte(flag)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    bool const known = find(name_key(session.object_name), utf8_text(area)) != nullptr ||
+                       (more_areas && more_areas(session.object_name, utf8_text(area)));
+    uint4 const outcome = core.outcome(known ? 1 : 3);
+    Message answer(session.number, MessageType::poll_area_ack);
+    answer.add_uint4(transaction);
+    if (outcome != 1 || !known) {
+        answer.add_uint4(outcome);
+        core.send(link, answer);
+        return;
+    }
+    PollPlan const plan = poll_plans[name_key(session.object_name)];
+    for (uint4 step = 1; step <= plan.steps; ++step) {
+        Message progress(session.number, MessageType::poll_progress);
+        progress.add_uint4(transaction);
+        progress.add_uint4(step);
+        progress.add_uint4(plan.steps);
+        core.send(link, progress);
+    }
+    if (plan.hold) {
+        core.forget_closed(held_polls);
+        held_polls.push_back({&link, session.number, transaction});
+        return;
+    }
+    answer.add_uint4(1);
+    answer.add_uint4(plan.steps);
+    answer.add_uint4(0);
+    core.send(link, answer);
+}
+
+void ServerCollect::cancel(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    if (!message.read_uint4(transaction)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    // A cancel of a poll that is not waiting (done, or never held) changes nothing.
+    for (auto held = held_polls.begin(); held != held_polls.end(); ++held) {
+        if (held->link == &link && held->session == session.number && held->transaction == transaction) {
+            held_polls.erase(held);
+            Message answer(session.number, MessageType::poll_area_ack);
+            answer.add_uint4(transaction);
+            answer.add_uint4(8);
+            core.send(link, answer);
+            return;
+        }
+    }
 }
 
 ServerCollect::Area* ServerCollect::find(const std::string& device, const std::string& name)

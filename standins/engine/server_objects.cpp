@@ -53,7 +53,6 @@ void ServerObjects::install(ServerCore& core)
     core.add_command(MessageType::open_broker, std::bind(&ServerObjects::open_broker, this, _1, _2, _3, _4));
     core.add_command(MessageType::open_broker_by_id,
                      std::bind(&ServerObjects::open_broker_by_id, this, _1, _2, _3, _4));
-    core.add_command(MessageType::list_brokers, std::bind(&ServerObjects::list_brokers, this, _1, _2, _3, _4));
 }
 
 void ServerObjects::attach_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
@@ -138,24 +137,9 @@ void ServerObjects::open_broker_by_id(ServerCore& core, Link& link, ServerCore::
     core.send(link, answer);
 }
 
-void ServerObjects::list_brokers(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+void ServerObjects::remove_broker(uint4 id)
 {
-    uint4 transaction = 0;
-    if (!message.read_uint4(transaction)) {
-        core.reject(link, message, RejectReason::unsupported);
-        return;
-    }
-    Message answer(session.number, MessageType::broker_list);
-    answer.add_uint4(transaction);
-    answer.add_uint4(core.outcome(1));
-    answer.add_uint4(uint4(brokers.size()));
-    for (const Broker& broker : brokers) {
-        answer.add_uint4(1);
-        answer.add_uint4(broker.id);
-        answer.add_uint4(broker.type);
-        answer.add_wstr(broker.name);
-    }
-    core.send(link, answer);
+    std::erase_if(brokers, [id](const Broker& broker) { return broker.id == id; });
 }
 
 } // namespace Standin

@@ -9,8 +9,7 @@
 //       open a broker: 152 {transaction, outcome} and 150 {transaction,
 //       outcome, wstr broker name}; outcome 1 opened (the session attached),
 //       2 no such broker.
-//   146 {uint4 transaction} lists the brokers: 147 {transaction, outcome 1,
-//       count, then per broker {uint4 change 1, uint4 id, uint4 type, wstr name}}.
+// The list of brokers (146, 147) is server_brokers.h's.
 // Names compare without letter case. A command too short to read is
 // rejected as unsupported (type 4, reason 1).
 #pragma once
@@ -64,13 +63,14 @@ public:
     const Device* find_device(const StrUni& name) const;
     const Broker* find_broker(const StrUni& name) const;
     const Broker* find_broker(uint4 id) const;
+    const std::vector<Broker>& get_brokers() const { return brokers; }
+    void remove_broker(uint4 id);
 
 private:
 
     void attach_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void open_broker(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void open_broker_by_id(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
-    void list_brokers(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     // Attaches the broker session when the outcome says opened; the outcome.
     uint4 open(ServerCore& core, Link& link, ServerCore::Session& session, const Broker* broker, uint4 number);
 

@@ -106,6 +106,15 @@ void ServerPrograms::add_area(ServerCore& core, const StrUni& device, const Area
         send_areas(core, watcher, {area});
 }
 
+bool ServerPrograms::has_area(const StrUni& device, const std::string& name) const
+{
+    auto found = areas.find(name_key(device));
+    if (found == areas.end())
+        return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [&](const Area& area) { return lower_ascii(area.name) == lower_ascii(name); });
+}
+
 bool ServerPrograms::delete_area(ServerCore& core, const StrUni& device, const std::string& name)
 {
     std::vector<Area>& list = areas[name_key(device)];

@@ -54,6 +54,7 @@ public:
     void add_area(ServerCore& core, const StrUni& device, const Area& area);
     // False when the device has no such area.
     bool delete_area(ServerCore& core, const StrUni& device, const std::string& name);
+    bool has_area(const StrUni& device, const std::string& name) const;
 
     void install(ServerCore& core);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/hex_text.h"
 #include "foundation/message_digest.h"
+#include "standins/engine/name_keys.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -45,6 +46,12 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     clock.install(core);
     terminal.install(core);
     collect.install(core);
+    collect.set_more_areas(
+        [this](const StrUni& device, const std::string& area) { return programs.has_area(device, area); });
+    device_tables.install(core);
+    brokers.install(core);
+    tables.set_on_change([this](ServerCore& at, const std::string& broker, const ServerTables::Table& table,
+                                uint4 change) { device_tables.table_changed(at, broker, table, change); });
     collect.set_on_created([this](const StrUni& device, const std::string& area) {
         ServerPrograms::Area listed;
         listed.name = area;
@@ -68,6 +75,8 @@ std::string ServerScript::run(const std::string& line)
             return add_device(words);
         if (verb == "broker")
             return add_broker(words);
+        if (verb == "broker-rename" || verb == "drop-broker")
+            return change_broker(words);
         if (verb == "file")
             return add_file(words);
         if (verb == "digest")
@@ -82,6 +91,10 @@ std::string ServerScript::run(const std::string& line)
             return drop_area(words);
         if (verb == "area-state")
             return area_state(words);
+        if (verb == "poll-plan")
+            return poll_plan(words);
+        if (verb == "table-enable" || verb == "table-areas" || verb == "table-rows" || verb == "refreshes")
+            return logger_tables(words);
         if (verb == "table")
             return add_table(words);
         if (verb == "drop-table")
@@ -149,8 +162,21 @@ std::string ServerScript::add_broker(const Words& words)
     broker.name = name(words[2]);
     if (words.size() == 4)
         broker.type = number(words[3], "the broker type");
-    objects.add_broker(broker);
+    brokers.add(core, broker);
     return "ok";
+}
+
+std::string ServerScript::change_broker(const Words& words)
+{
+    bool known = false;
+    if (words[0] == "broker-rename") {
+        need(words, 3, 3, "broker-rename NAME NEW");
+        known = brokers.rename(core, name(words[1]), name(words[2]));
+    } else {
+        need(words, 2, 2, "drop-broker NAME");
+        known = brokers.remove(core, name(words[1]));
+    }
+    return known ? "ok" : "error no such broker";
 }
 
 std::string ServerScript::add_file(const Words& words)
@@ -237,6 +263,38 @@ std::string ServerScript::area_state(const Words& words)
     need(words, 3, 3, "area-state DEVICE NAME");
     const ServerCollect::Area* area = collect.find_area(name(words[1]), words[2]);
     return area != nullptr ? "ok " + ServerCollect::describe(*area) : "error no such area";
+}
+
+std::string ServerScript::poll_plan(const Words& words)
+{
+    need(words, 3, 4, "poll-plan DEVICE STEPS [hold]");
+    if (words.size() == 4 && words[3] != "hold")
+        throw std::invalid_argument("usage: poll-plan DEVICE STEPS [hold]");
+    collect.set_poll_plan(name(words[1]), number(words[2], "the steps"), words.size() == 4);
+    return "ok";
+}
+
+std::string ServerScript::logger_tables(const Words& words)
+{
+    const std::string& verb = words[0];
+    if (verb == "refreshes") {
+        need(words, 2, 2, "refreshes DEVICE");
+        return "ok " + std::to_string(device_tables.refresh_count(name(words[1])));
+    }
+    need(words, 3, verb == "table-areas" ? 1000 : verb == "table-enable" ? 4 : 3,
+         "table-enable BROKER NAME 0|1, table-areas BROKER NAME [AREA ...], table-rows BROKER NAME");
+    bool known = false;
+    if (verb == "table-rows") {
+        const ServerTables::Table* table = tables.find_table(name_key(name(words[1])), words[2]);
+        return table != nullptr ? "ok " + std::to_string(table->rows.size()) : "error no such table";
+    }
+    if (verb == "table-enable") {
+        need(words, 4, 4, "table-enable BROKER NAME 0|1");
+        known = device_tables.set_enabled(core, name(words[1]), words[2], number(words[3], "the flag") != 0);
+    } else {
+        known = device_tables.set_areas(core, name(words[1]), words[2], Words(words.begin() + 3, words.end()));
+    }
+    return known ? "ok" : "error no such table";
 }
 
 std::string ServerScript::add_table(const Words& words)

@@ -5,7 +5,10 @@
 //
 //   device NAME [VALUE]          a known device; with VALUE, 392 {VALUE} is
 //                                pushed when a session attaches to it
-//   broker ID NAME [TYPE]        a known data broker
+//   broker ID NAME [TYPE]        a known data broker; the sessions that list
+//                                the brokers hear of a new one
+//   broker-rename NAME NEW       a broker renamed (its sessions hear of it)
+//   drop-broker NAME             a broker deleted (its sessions hear of it)
 //   file DEVICE NAME [HEX]       a file in the device's store (empty without HEX)
 //   digest DEVICE NAME           "ok SIZE SHA256HEX" of a stored file
 //   program DEVICE STATE RUNNING POWERUP RESULT [LAST]
@@ -19,6 +22,14 @@
 //   drop-area DEVICE NAME        a collect area deleted
 //   area-state DEVICE NAME       "ok enabled|disabled ID:NAME ..." of an area
 //                                a client created
+//   poll-plan DEVICE STEPS [hold]
+//                                the device's area polls tell STEPS steps of
+//                                progress; hold: then wait to be cancelled
+//   table-enable BROKER NAME 0|1 the logger's table enabled for collection or not
+//   table-areas BROKER NAME [AREA ...]
+//                                the collect areas of the logger's table
+//   table-rows BROKER NAME       "ok N": the records the table holds
+//   refreshes DEVICE             "ok N": how often its definitions were refreshed
 //   table BROKER NAME RECORDS [COLUMN:TYPE ...]
 //                                a table of the broker with that many records
 //   drop-table BROKER NAME       a table deleted
@@ -73,7 +84,9 @@
 #include "standins/engine/server_advise.h"
 #include "standins/engine/server_clock.h"
 #include "standins/engine/server_collect.h"
+#include "standins/engine/server_brokers.h"
 #include "standins/engine/server_core.h"
+#include "standins/engine/server_device_tables.h"
 #include "standins/engine/server_files.h"
 #include "standins/engine/server_network_map.h"
 #include "standins/engine/server_objects.h"
@@ -101,6 +114,7 @@ private:
     using Words = std::vector<std::string>;
     std::string add_device(const Words& words);
     std::string add_broker(const Words& words);
+    std::string change_broker(const Words& words);
     std::string add_file(const Words& words);
     std::string file_digest(const Words& words);
     std::string set_program(const Words& words);
@@ -108,6 +122,8 @@ private:
     std::string set_clock(const Words& words);
     std::string drop_area(const Words& words);
     std::string area_state(const Words& words);
+    std::string poll_plan(const Words& words);
+    std::string logger_tables(const Words& words);
     std::string add_table(const Words& words);
     std::string drop_table(const Words& words);
     std::string set_advise_trailer(const Words& words);
@@ -141,6 +157,8 @@ private:
     ServerCollect collect;
     ServerPelgram pelgram;
     ServerAdvise advise{tables};
+    ServerDeviceTables device_tables{tables};
+    ServerBrokers brokers{objects};
     // Last, so its serial ports close first.
     ServerTerminal terminal;
 };

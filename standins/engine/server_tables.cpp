@@ -75,6 +75,8 @@ void ServerTables::add_table(ServerCore& core, const StrUni& broker, const Table
     }
     tables[name_key(broker)].push_back(table);
     tell_watchers(core, name_key(broker), table.name, 1);
+    if (on_change)
+        on_change(core, name_key(broker), table, 1);
 }
 
 bool ServerTables::drop_table(ServerCore& core, const StrUni& broker, const std::string& name)
@@ -82,10 +84,12 @@ bool ServerTables::drop_table(ServerCore& core, const StrUni& broker, const std:
     Table* known = find(name_key(broker), name);
     if (known == nullptr)
         return false;
-    std::string dropped = known->name;
+    Table dropped = *known;
     std::vector<Table>& list = tables[name_key(broker)];
     list.erase(list.begin() + (known - list.data()));
-    tell_watchers(core, name_key(broker), dropped, 2);
+    tell_watchers(core, name_key(broker), dropped.name, 2);
+    if (on_change)
+        on_change(core, name_key(broker), dropped, 2);
     return true;
 }
 

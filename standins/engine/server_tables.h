@@ -20,6 +20,7 @@
 #include "standins/engine/name_keys.h"
 #include "standins/engine/server_core.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ public:
         std::string name;
         std::vector<Column> columns;
         std::vector<Row> rows;
+        // As the logger's table: enabled for collection, and its collect areas.
+        bool enabled = true;
+        std::vector<std::string> areas;
     };
 
     // Adds (or replaces) a table and tells the sessions that list the broker.
@@ -70,6 +74,12 @@ public:
 
     // The broker's table of that name (letter case ignored), or null.
     Table* find_table(const StrUni& broker, const std::string& name) { return find(name_key(broker), name); }
+    // The broker's tables (an empty list kept when it has none).
+    std::vector<Table>& tables_of(const std::string& broker_key) { return tables[broker_key]; }
+    Table* find_table(const std::string& broker_key, const std::string& name) { return find(broker_key, name); }
+    // Told of every table added (change 1) or deleted (2).
+    using ChangeHook = std::function<void(ServerCore&, const std::string& broker_key, const Table&, uint4 change)>;
+    void set_on_change(ChangeHook hook) { on_change = std::move(hook); }
 
     // The trailer that formatted data advice names (none by default).
     void set_trailer(const std::string& bytes) { trailer = bytes; }
@@ -103,6 +113,7 @@ private:
     std::vector<Watcher> watchers;
     std::map<std::pair<Link*, uint4>, Advice> advices;
     std::string trailer;
+    ChangeHook on_change;
 };
 
 } // namespace Standin

@@ -103,6 +103,22 @@ const Tev::LocalStringLoader::EnglishRow overrider_english[] = {
     {0, nullptr, nullptr},
 };
 
+const Tev::LocalStringLoader::EnglishRow table_resetter_english[] = {
+    {1, "The table was reset", nullptr},
+    {2, "communication failed", nullptr},
+    {3, "communication is disabled", nullptr},
+    {4, "the specified table does not exist", nullptr},
+    {5, "invalid datalogger security code", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Tev::LocalStringLoader::EnglishRow table_defs_refresher_english[] = {
+    {1, "invalid table name", nullptr},
+    {2, "already retrieving table definitions", nullptr},
+    {3, "the network is locked", nullptr},
+    {0, nullptr, nullptr},
+};
+
 } // namespace
 
 const char* const section_common = "Veyra::Device::CommonStrings";
@@ -113,6 +129,9 @@ const char* const section_logger_query = "Veyra::Device::LoggerQuery";
 const char* const section_logger_query_file = "Veyra::Device::LoggerQueryFile";
 const char* const section_settings_overrider = "Veyra::Device::SettingsOverrider";
 const char* const section_clock_setter = "Veyra::Device::ClockSetter";
+const char* const section_table_resetter = "Veyra::Device::TableResetter";
+// Spelt as the section list has it.
+const char* const section_table_defs_refresher = "Veyra::Devcice::TableDefsRefresher";
 
 void supply_texts()
 {
@@ -124,6 +143,8 @@ void supply_texts()
     Tev::Veyratools::supply_texts(section_logger_query_file, logger_query_file_english);
     Tev::Veyratools::supply_texts(section_settings_overrider, overrider_english);
     Tev::Veyratools::supply_texts(section_clock_setter, clock_english);
+    Tev::Veyratools::supply_texts(section_table_resetter, table_resetter_english);
+    Tev::Veyratools::supply_texts(section_table_defs_refresher, table_defs_refresher_english);
 }
 
 const Tev::LocalStringLoader& section(const char* name)

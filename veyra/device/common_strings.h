@@ -21,6 +21,8 @@ extern const char* const section_logger_query;
 extern const char* const section_logger_query_file;
 extern const char* const section_settings_overrider;
 extern const char* const section_clock_setter;
+extern const char* const section_table_resetter;
+extern const char* const section_table_defs_refresher;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).
