@@ -59,6 +59,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     });
     pelgram.install(core);
     advise.install(core);
+    links.install(core);
 }
 
 std::string ServerScript::run(const std::string& line)
@@ -135,6 +136,8 @@ std::string ServerScript::run(const std::string& line)
             return set_terminal(words);
         if (verb == "pelgram")
             return pelgram.script(core, words);
+        if (verb == "identify" || verb == "release" || verb == "path" || verb == "link-message")
+            return device_link(words);
         return "error unknown command " + verb;
     } catch (const std::invalid_argument& e) {
         return std::string("error ") + e.what();
@@ -498,6 +501,51 @@ std::string ServerScript::set_terminal(const Words& words)
         terminal.set_terminal(name(words[1]), false, words[3]);
     else
         throw std::invalid_argument(std::string("usage: ") + usage);
+    return "ok";
+}
+
+std::string ServerScript::device_link(const Words& words)
+{
+    const std::string& verb = words[0];
+    if (verb == "identify") {
+        need(words, 4, 5, "identify DEVICE PROTOCOL ADDRESS [MODEL]");
+        ServerLinks::Identity identity;
+        identity.protocol = number(words[2], "the protocol");
+        uint4 address = number(words[3], "the address");
+        if (address > 0xFFFF)
+            throw std::invalid_argument("the address must fit 16 bits: " + words[3]);
+        identity.address = uint2(address);
+        if (words.size() == 5)
+            identity.model = number(words[4], "the model");
+        links.set_identity(name(words[1]), identity);
+        return "ok";
+    }
+    if (verb == "release") {
+        need(words, 3, 3, "release DEVICE REASON");
+        return "ok " + std::to_string(links.release(core, name(words[1]), number(words[2], "the reason")));
+    }
+    if (verb == "path") {
+        const char* usage = "path DEVICE up|down [ended]";
+        need(words, 3, 4, usage);
+        if ((words[2] != "up" && words[2] != "down") || (words.size() == 4 && words[3] != "ended"))
+            throw std::invalid_argument(std::string("usage: ") + usage);
+        return "ok " + std::to_string(links.path_state(core, name(words[1]), words[2] == "up", words.size() == 4));
+    }
+    need(words, 5, 6, "link-message DEVICE SEVERITY TIME_NS TEXT [HEX]");
+    ServerLinks::LinkMessage message;
+    message.severity = number(words[2], "the severity");
+    std::size_t used = 0;
+    try {
+        message.time = std::stoll(words[3], &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != words[3].size())
+        throw std::invalid_argument("the time must be a number of nanoseconds: " + words[3]);
+    message.text = words[4];
+    if (words.size() == 6)
+        message.detail = Tev::bytes_from_hex_text(words[5]);
+    links.add_link_message(name(words[1]), message);
     return "ok";
 }
 

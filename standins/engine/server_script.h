@@ -70,6 +70,14 @@
 //   map move NAME [PARENT]       a branch moved under PARENT, or to the roots
 //   map lock on|off              clients' adds and deletes refused, or not
 //   map show                     "ok VERSION NAME/TYPE/LEVEL ..." in tree order
+//   identify DEVICE PROTOCOL ADDRESS [MODEL]
+//                                what probing the device's link finds
+//   release DEVICE REASON        the device's held resources released (359;
+//                                "ok N": how many holders)
+//   path DEVICE up|down [ended]  the state of the paths held to the device
+//                                (274; "ok N"); ended lets them go
+//   link-message DEVICE SEVERITY TIME_NS TEXT [HEX]
+//                                a message of the device's link log
 //   terminal DEVICE echo|serial PATH|none
 //                                the device's terminal: an echo, the serial
 //                                port at PATH, or none
@@ -88,6 +96,7 @@
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_device_tables.h"
 #include "standins/engine/server_files.h"
+#include "standins/engine/server_links.h"
 #include "standins/engine/server_network_map.h"
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_pelgram.h"
@@ -143,6 +152,7 @@ private:
     std::string log(const Words& words);
     std::string network_map(const Words& words);
     std::string set_terminal(const Words& words);
+    std::string device_link(const Words& words);
 
     ServerCore& core;
     ServerCore::LogSink log_sink;
@@ -159,6 +169,7 @@ private:
     ServerAdvise advise{tables};
     ServerDeviceTables device_tables{tables};
     ServerBrokers brokers{objects};
+    ServerLinks links;
     // Last, so its serial ports close first.
     ServerTerminal terminal;
 };

@@ -98,6 +98,15 @@ const Tev::LocalStringLoader::EnglishRow clock_english[] = {
     {0, nullptr, nullptr},
 };
 
+const Tev::LocalStringLoader::EnglishRow comm_resource_english[] = {
+    {1, "the device has been shut down", nullptr},
+    {2, "communication has been disabled", nullptr},
+    {3, "this transaction is not supported for the device", nullptr},
+    {4, "the device cannot be reached", nullptr},
+    {5, "maximum time on-line has been exceeded", nullptr},
+    {0, nullptr, nullptr},
+};
+
 const Tev::LocalStringLoader::EnglishRow overrider_english[] = {
     {1, "Another override transaction is already active for the device", nullptr},
     {0, nullptr, nullptr},
@@ -132,6 +141,7 @@ const char* const section_clock_setter = "Veyra::Device::ClockSetter";
 const char* const section_table_resetter = "Veyra::Device::TableResetter";
 // Spelt as the section list has it.
 const char* const section_table_defs_refresher = "Veyra::Devcice::TableDefsRefresher";
+const char* const section_comm_resource_manager = "Veyra::Device::CommResourceManager";
 
 void supply_texts()
 {
@@ -145,6 +155,7 @@ void supply_texts()
     Tev::Veyratools::supply_texts(section_clock_setter, clock_english);
     Tev::Veyratools::supply_texts(section_table_resetter, table_resetter_english);
     Tev::Veyratools::supply_texts(section_table_defs_refresher, table_defs_refresher_english);
+    Tev::Veyratools::supply_texts(section_comm_resource_manager, comm_resource_english);
 }
 
 const Tev::LocalStringLoader& section(const char* name)

@@ -23,6 +23,7 @@ extern const char* const section_settings_overrider;
 extern const char* const section_clock_setter;
 extern const char* const section_table_resetter;
 extern const char* const section_table_defs_refresher;
+extern const char* const section_comm_resource_manager;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).

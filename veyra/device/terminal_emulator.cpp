@@ -16,8 +16,8 @@ constexpr uint4 link_still_good = 1;
 
 } // namespace
 
-using C = TerminalEmulatorClient;
-namespace H = TerminalEmulatorHelpers;
+using TermClient = TerminalEmulatorClient;
+namespace TermEvents = TerminalEmulatorHelpers;
 
 TerminalEmulator::~TerminalEmulator()
 {
@@ -70,14 +70,14 @@ void TerminalEmulator::on_devicebase_ready()
 
 void TerminalEmulator::on_devicebase_failure(uint4 code)
 {
-    static const uint4 failures[] = {C::failure_unknown, C::failure_logon, C::failure_session,
-                                     C::failure_not_defined};
+    static const uint4 failures[] = {TermClient::failure_unknown, TermClient::failure_logon, TermClient::failure_session,
+                                     TermClient::failure_not_defined};
     post_failure(by_code(failures, code));
 }
 
 void TerminalEmulator::post_failure(uint4 failure)
 {
-    post_outcome(H::event_failure_id, [this, failure](C* to) { to->on_failure(this, failure); });
+    post_final(TermEvents::event_failure_id, [this, failure](TermClient* to) { to->on_failure(this, failure); });
 }
 
 void TerminalEmulator::on_message(Router* router, Message& message)
@@ -93,29 +93,29 @@ void TerminalEmulator::on_message(Router* router, Message& message)
     if (type == TerminalType::open_answer) {
         uint4 outcome = 0;
         if (!message.read_uint4(transaction) || !message.read_uint4(outcome))
-            post_failure(C::failure_unknown);
+            post_failure(TermClient::failure_unknown);
         else if (outcome == 1) {
             transaction_state = tran_sent;
-            post_report(H::event_start_id, [this](C* to) { to->on_started(this); });
+            post_report(TermEvents::event_start_id, [this](TermClient* to) { to->on_started(this); });
         } else
-            post_failure(outcome == 2 ? C::failure_refused : C::failure_disabled);
+            post_failure(outcome == 2 ? TermClient::failure_refused : TermClient::failure_disabled);
         return;
     }
     if (type == TerminalType::from_logger) {
         bool flag = false;
         Tev::SharedPtr<StrBin> bytes(new StrBin);
         if (!message.read_uint4(transaction) || !message.read_bool(flag) || !message.read_bstr(*bytes)) {
-            post_failure(C::failure_unknown);
+            post_failure(TermClient::failure_unknown);
             return;
         }
-        post_report(H::event_received_id, [this, flag, bytes](C* to) { to->on_received(this, flag, *bytes); });
+        post_report(TermEvents::event_received_id, [this, flag, bytes](TermClient* to) { to->on_received(this, flag, *bytes); });
         return;
     }
     uint4 code = 0;
     if (!message.read_uint4(transaction) || !message.read_uint4(code))
-        post_failure(C::failure_unknown);
+        post_failure(TermClient::failure_unknown);
     else if (code != link_still_good)
-        post_failure(C::failure_link_lost);
+        post_failure(TermClient::failure_link_lost);
 }
 
 void TerminalEmulator::receive(Tev::SharedPtr<Tev::Event>& event)

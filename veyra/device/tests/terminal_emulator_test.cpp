@@ -179,6 +179,17 @@ TEST_P(Terminal, NoticesAndBlocksFromTheServer)
     }
 }
 
+TEST_P(Terminal, BlocksBeforeALostLinkStillArrive)
+{
+    TerminalClient client;
+    TerminalEmulator emulator;
+    open(emulator, client);
+    push(emulator, 271, u4_hex(1) + "ff" + str_hex("last words"));
+    push(emulator, 284, u4_hex(1) + u4_hex(3));
+    ASSERT_TRUE(await_events(client.events, 3));
+    EXPECT_EQ(client.events, (std::vector<std::string>{"started", "data last words", "failure 7"}));
+}
+
 TEST_P(Terminal, AClientGoneBeforeItsBlocksFinishesTheEmulator)
 {
     auto client = std::make_unique<TerminalClient>();
