@@ -157,41 +157,37 @@ void ServerLinks::list_link_messages(ServerCore& core, Link& link, ServerCore::S
     core.send(link, answer);
 }
 
-std::size_t ServerLinks::release(ServerCore& core, const StrUni& device, uint4 reason)
+std::size_t ServerLinks::tell_holders(ServerCore& core, std::vector<Holder>& holders, const StrUni& device,
+                                      bool let_go, const std::function<void(Message&)>& body, uint4 type)
 {
-    core.forget_closed(resource_holders);
+    core.forget_closed(holders);
     std::string key = name_key(device);
     std::size_t told = 0;
-    std::erase_if(resource_holders, [&](const Holder& holder) {
+    std::erase_if(holders, [&](const Holder& holder) {
         if (holder.device != key)
             return false;
-        Message released(holder.session, MessageType::resources_released);
-        released.add_uint4(holder.transaction);
-        released.add_uint4(reason);
-        core.send(*holder.link, released);
+        Message notice(holder.session, type);
+        notice.add_uint4(holder.transaction);
+        body(notice);
+        core.send(*holder.link, notice);
         ++told;
-        return true;
+        return let_go;
     });
     return told;
 }
 
+std::size_t ServerLinks::release(ServerCore& core, const StrUni& device, uint4 reason)
+{
+    return tell_holders(core, resource_holders, device, true,
+                        [&](Message& notice) { notice.add_uint4(reason); }, MessageType::resources_released);
+}
+
 std::size_t ServerLinks::path_state(ServerCore& core, const StrUni& device, bool connected, bool ended)
 {
-    core.forget_closed(path_holders);
-    std::string key = name_key(device);
-    std::size_t told = 0;
-    std::erase_if(path_holders, [&](const Holder& holder) {
-        if (holder.device != key)
-            return false;
-        Message state(holder.session, MessageType::connection_state);
-        state.add_uint4(holder.transaction);
-        state.add_byte(ended ? 255 : 0);
-        state.add_byte(connected ? 255 : 0);
-        core.send(*holder.link, state);
-        ++told;
-        return ended;
-    });
-    return told;
+    return tell_holders(core, path_holders, device, ended, [&](Message& notice) {
+        notice.add_byte(ended ? 255 : 0);
+        notice.add_byte(connected ? 255 : 0);
+    }, MessageType::connection_state);
 }
 
 } // namespace Standin

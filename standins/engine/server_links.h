@@ -24,6 +24,7 @@
 #include "foundation/strings.h"
 #include "standins/engine/server_core.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ private:
     void start_connection(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void close_link(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void list_link_messages(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    // Sends each holder of the device's resources or paths a notice (its
+    // transaction, then the body); let_go: they hold nothing afterwards.
+    std::size_t tell_holders(ServerCore& core, std::vector<Holder>& holders, const StrUni& device, bool let_go,
+                             const std::function<void(Message&)>& body, uint4 type);
     // The transaction of a command on a device session; false (rejected)
     // when there is none.
     static bool read_transaction(ServerCore& core, Link& link, ServerCore::Session& session, Message& message,
