@@ -25,6 +25,12 @@ inline std::string utf8_text(const StrUni& text)
     return std::string(bytes.c_str(), bytes.length());
 }
 
+// A UTF-8 name as messages carry it.
+inline StrUni wide_text(const std::string& text)
+{
+    return StrUni(text.c_str(), true);
+}
+
 inline std::string name_key(const StrUni& name)
 {
     return lower_ascii(utf8_text(name));

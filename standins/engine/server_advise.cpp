@@ -58,11 +58,6 @@ void add_value(Message& message, const ColumnKind& kind, uint8 n)
     message.add_bytes(bytes, kind.size);
 }
 
-StrUni wide_name(const std::string& text)
-{
-    return StrUni(text.c_str(), true);
-}
-
 } // namespace
 
 void ServerAdvise::install(ServerCore& core)
@@ -92,7 +87,7 @@ bool ServerAdvise::log_records(ServerCore& core, const StrUni& broker, const std
 
 void ServerAdvise::send_notice(ServerCore& core, Advice& advice)
 {
-    const ServerTables::Table* table = tables.find_table(wide_name(advice.broker), advice.table);
+    const ServerTables::Table* table = tables.find_table(wide_text(advice.broker), advice.table);
     if (advice.awaiting_ack || table == nullptr || advice.next >= table->rows.size())
         return;
     uint4 count = uint4(std::min<std::size_t>(advice.per_notice, table->rows.size() - advice.next));
@@ -199,7 +194,7 @@ void ServerAdvise::advise(ServerCore& core, Link& link, ServerCore::Session& ses
     }
     answer.add_uint4(uint4(advice.columns.size()));
     for (std::size_t column : advice.columns) {
-        answer.add_wstr(wide_name(table->columns[column].name));
+        answer.add_wstr(wide_text(table->columns[column].name));
         answer.add_uint4(table->columns[column].type);
         answer.add_uint4(0);
         answer.add_wstr(u"");

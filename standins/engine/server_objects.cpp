@@ -30,6 +30,17 @@ const ServerObjects::Device* ServerObjects::find_device(const StrUni& name) cons
     return nullptr;
 }
 
+void ServerObjects::add_station_broker(const StrUni& device)
+{
+    if (find_broker(device) != nullptr)
+        return;
+    Broker broker;
+    broker.name = device;
+    for (broker.id = 1000; find_broker(broker.id) != nullptr; ++broker.id)
+        ;
+    add_broker(broker);
+}
+
 const ServerObjects::Broker* ServerObjects::find_broker(const StrUni& name) const
 {
     for (const Broker& broker : brokers)

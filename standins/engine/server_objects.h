@@ -53,6 +53,9 @@ public:
     // A known name is replaced.
     void add_device(const Device& device);
     void add_broker(const Broker& broker);
+    // The station's data broker, named like its device: added with the first
+    // free identifier from 1000 when missing.
+    void add_station_broker(const StrUni& device);
 
     // Registers the commands above with the core (it must outlive neither).
     void install(ServerCore& core);

@@ -48,13 +48,7 @@ void ServerQueries::add_table(const StrUni& device, const std::string& name, uin
         *known = table;
     else
         loggers[name_key(device)].push_back(table);
-    if (objects.find_broker(device) == nullptr) {
-        ServerObjects::Broker broker;
-        broker.name = device;
-        for (broker.id = 1000; objects.find_broker(broker.id) != nullptr; ++broker.id)
-            ;
-        objects.add_broker(broker);
-    }
+    objects.add_station_broker(device);
 }
 
 bool ServerQueries::log_records(const StrUni& device, const std::string& name, uint4 count)

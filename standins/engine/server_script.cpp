@@ -56,10 +56,25 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
         ServerPrograms::Area listed;
         listed.name = area;
         programs.add_area(this->core, device, listed);
+        add_area_table(device, area);
     });
     pelgram.install(core);
     advise.install(core);
     links.install(core);
+}
+
+void ServerScript::add_area_table(const StrUni& device, const std::string& area)
+{
+    const ServerCollect::Area* made = collect.find_area(device, area);
+    if (made == nullptr)
+        return;
+    objects.add_station_broker(device);
+    ServerTables::Table table;
+    table.name = made->name;
+    for (const auto& [id, name] : made->inlocs)
+        table.columns.push_back({name, 9});
+    table.rows = ServerTables::made_up_rows(1);
+    tables.add_table(core, device, table);
 }
 
 std::string ServerScript::run(const std::string& line)

@@ -151,6 +151,10 @@ private:
     std::string close(const Words& words);
     std::string log(const Words& words);
     std::string network_map(const Words& words);
+    // A collect area just made gets a broker table of the station's broker
+    // with one IEEE4 column for each input location it was made with and one
+    // record, so that it can be advised on.
+    void add_area_table(const StrUni& device, const std::string& area);
     std::string set_terminal(const Words& words);
     std::string device_link(const Words& words);
 

@@ -6,15 +6,6 @@
 
 namespace Standin {
 
-namespace {
-
-StrUni wide(const std::string& text)
-{
-    return StrUni(text.c_str(), true);
-}
-
-} // namespace
-
 void ServerTables::install(ServerCore& core)
 {
     using namespace std::placeholders;
@@ -61,7 +52,7 @@ void ServerTables::tell_watchers(ServerCore& core, const std::string& broker, co
         changed.add_uint4(watcher.transaction);
         changed.add_uint4(1);
         changed.add_uint4(1);
-        changed.add_wstr(wide(name));
+        changed.add_wstr(wide_text(name));
         changed.add_uint4(change);
         core.send(*watcher.link, changed);
     }
@@ -109,7 +100,7 @@ void ServerTables::list(ServerCore& core, Link& link, ServerCore::Session& sessi
     answer.add_uint4(outcome == 1 ? uint4(list.size()) : 0);
     if (outcome == 1) {
         for (const Table& table : list) {
-            answer.add_wstr(wide(table.name));
+            answer.add_wstr(wide_text(table.name));
             answer.add_uint4(1);
         }
         watchers.push_back(watcher);
@@ -137,7 +128,7 @@ void ServerTables::definition(ServerCore& core, Link& link, ServerCore::Session&
         answer.add_uint4(0);
         answer.add_uint4(uint4(table->columns.size()));
         for (const Column& column : table->columns) {
-            answer.add_wstr(wide(column.name));
+            answer.add_wstr(wide_text(column.name));
             if (!old_layout)
                 answer.add_wstr(u"");
             answer.add_uint4(column.type);

@@ -11,6 +11,7 @@
 #include "platform/message_queue.h"
 #include "platform/thread.h"
 #include "testsupport/bench_rates.h"
+#include "testsupport/counted_allocations.h"
 #include "testsupport/raw_tcp.h"
 #include "transport/messaging_router.h"
 #include "transport/socket_connection.h"
@@ -27,22 +28,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-// Every heap allocation of the process, to show what a message costs
-// between the socket and the router. Not inlined, so the compiler does not
-// pair the malloc and free it sees with the operators' uses.
-std::atomic<uint64_t> allocations{0};
-
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include "veyra/harvex/table_data_manager.h"
 
+#include "veyra/settings/device_list_settings.h"
+#include "veyra/settings/simple_settings.h"
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace Veyra::Harvex {
@@ -23,6 +27,16 @@ bool live_client(DataManagerAdviseClient* client)
     return Tev::InstanceValidator::is_valid_instance<DataManagerAdviseClient>(client);
 }
 
+bool same_name(const StrUni& a, const StrUni& b)
+{
+    return a.length() == b.length() && a.compare(b, false) == 0;
+}
+
+const char16_t* const inlocs_table = u"__inlocs__";
+const char16_t* const inlocs_area = u"Inlocs";
+// The maintainer's state once its area is made.
+constexpr uint4 maintainer_started = 2;
+
 } // namespace
 
 bool DataManager::StartInfo::same_start(const StartInfo& other) const
@@ -35,7 +49,10 @@ bool DataManager::StartInfo::same_start(const StartInfo& other) const
 
 // ---------------------------------------------------------------- data manager
 
-DataManager::DataManager(Tev::SharedPtr<Tev::TimerClock> clock) : timer(new OneShot(clock)) {}
+DataManager::DataManager(Tev::SharedPtr<OneShot> timer)
+    : timer(timer.is_null() ? Tev::SharedPtr<OneShot>(new OneShot) : timer)
+{
+}
 
 DataManager::~DataManager()
 {
@@ -97,7 +114,7 @@ void DataManager::add_data_request(const StrUni& broker, const StrUni& table, co
         throw std::invalid_argument("Invalid DataManagerAdviseClient @ DataManager::add_data_request()");
     Tev::SharedPtr<BrokerDataManager>& manager = brokers[broker];
     if (manager.is_null()) {
-        manager.bind(new BrokerDataManager(*timer, broker));
+        manager.bind(new BrokerDataManager(timer, broker));
         if (logon.get_state() == ClientBase::state_ready)
             manager->set_router(&logon);
     }
@@ -112,6 +129,13 @@ void DataManager::remove_data_request(const StrUni& broker, const StrUni& table,
     auto found = brokers.find(broker);
     if (found != brokers.end())
         found->second->remove_data_request(table, info, client, column);
+}
+
+void DataManager::get_inlocs_table_name(const StrUni& broker, StrUni& table) const
+{
+    if (BrokerDataManager* manager = find_broker(broker))
+        if (TableDataManager* inlocs = manager->find_table(inlocs_table))
+            table = inlocs->get_table_name();
 }
 
 BrokerDataManager* DataManager::find_broker(const StrUni& broker) const
@@ -133,7 +157,7 @@ void DataManager::stop()
 
 // ---------------------------------------------------------------- broker manager
 
-BrokerDataManager::BrokerDataManager(OneShot& timer, const StrUni& broker_name)
+BrokerDataManager::BrokerDataManager(const Tev::SharedPtr<OneShot>& timer, const StrUni& broker_name)
     : timer(timer), broker_name(broker_name)
 {
 }
@@ -178,14 +202,44 @@ TableDataManager* BrokerDataManager::find_table(const StrUni& table) const
 
 // ---------------------------------------------------------------- table manager
 
-TableDataManager::TableDataManager(OneShot& timer, const StrUni& broker_name, const StrUni& table_name)
+TableDataManager::TableDataManager(const Tev::SharedPtr<OneShot>& timer, const StrUni& broker_name,
+                                   const StrUni& table_name)
     : timer(timer), broker_name(broker_name), table_name(table_name)
 {
+    if (!same_name(table_name, inlocs_table))
+        return;
+    inlocs = true;
+    this->table_name = inlocs_area;
+    enumerator.bind(new SettingsEnumerator);
+    enumerator->set_device_name(broker_name);
+    maintainer.bind(new CollectAreaMaintainer(timer));
+    maintainer->set_device_name(broker_name);
+    maintainer->set_area(inlocs_area, true);
+}
+
+TableDataManager::~TableDataManager()
+{
+    timer->disarm(enumerator_retry);
+    timer->disarm(maintainer_retry);
+}
+
+Tev::SharedPtr<TableDataAdvisor> TableDataManager::new_advisor(const DataManager::StartInfo& info, bool for_inlocs)
+{
+    Tev::SharedPtr<TableDataAdvisor> advisor(
+        new TableDataAdvisor(this, *timer, broker_name, table_name, info, for_inlocs));
+    advisor->set_auto_restart(auto_restart);
+    advisor->set_auto_acknowledge(auto_acknowledge);
+    advisors.push_back(advisor);
+    return advisor;
 }
 
 void TableDataManager::add_data_request(const DataManager::StartInfo& info, DataManagerAdviseClient* client,
-                                        const StrUni&)
+                                        const StrUni& column)
 {
+    if (inlocs) {
+        add_inlocs_request(info, client, column);
+        return;
+    }
     // Advisors are matched by the start conditions they were made for: a
     // start at an offset from the newest record rewrites the data advice's
     // own start place once resolved.
@@ -195,18 +249,19 @@ void TableDataManager::add_data_request(const DataManager::StartInfo& info, Data
             return;
         }
     }
-    Tev::SharedPtr<TableDataAdvisor> advisor(new TableDataAdvisor(this, timer, broker_name, table_name, info, false));
-    advisor->set_auto_restart(auto_restart);
-    advisor->set_auto_acknowledge(auto_acknowledge);
+    Tev::SharedPtr<TableDataAdvisor> advisor = new_advisor(info, false);
     advisor->add_client(client);
-    advisors.push_back(advisor);
     if (logon != nullptr)
         advisor->set_router(logon);
 }
 
 void TableDataManager::remove_data_request(const DataManager::StartInfo&, DataManagerAdviseClient* client,
-                                           const StrUni&)
+                                           const StrUni& column)
 {
+    if (inlocs) {
+        remove_inlocs_request(client, column);
+        return;
+    }
     for (auto advisor = advisors.begin(); advisor != advisors.end(); ++advisor) {
         if ((*advisor)->remove_client(client)) {
             // Its destructor finishes the data advice.
@@ -216,9 +271,76 @@ void TableDataManager::remove_data_request(const DataManager::StartInfo&, DataMa
     }
 }
 
+void TableDataManager::add_inlocs_request(const DataManager::StartInfo& info, DataManagerAdviseClient* client,
+                                          const StrUni& column)
+{
+    if (state != state_area_ready) {
+        if (column.length() != 0)
+            pending_named.push_back({column, client});
+        else
+            pending_all.push_back(client);
+        return;
+    }
+    // The check counts nothing: the add that follows counts the request once.
+    for (const auto& [id, name] : inloc_names) {
+        if (column.length() != 0) {
+            if (!same_name(name, column))
+                continue;
+            if (maintainer->get_value_count() < value_limit || maintainer->has_value(id, column))
+                maintainer->add_value(id, column);
+            break;
+        }
+        if (maintainer->get_value_count() >= value_limit && !maintainer->has_value(id, name))
+            break;
+        maintainer->add_value(id, name);
+    }
+    if (advisors.empty()) {
+        Tev::SharedPtr<TableDataAdvisor> advisor = new_advisor(info, true);
+        advisor->add_client(client);
+        if (logon != nullptr)
+            advisor->set_router(logon);
+    } else {
+        advisors.front()->add_client(client);
+    }
+}
+
+void TableDataManager::remove_inlocs_request(DataManagerAdviseClient* client, const StrUni& column)
+{
+    if (state != state_area_ready) {
+        if (column.length() != 0)
+            std::erase_if(pending_named, [&](const NamedRequest& request) {
+                return request.client == client && same_name(request.column, column);
+            });
+        else
+            std::erase(pending_all, client);
+        return;
+    }
+    if (advisors.empty())
+        return;
+    // A list written while the area's own session is not ready fails to
+    // start; the value is gone all the same, and removing never throws.
+    try {
+        for (const auto& [id, name] : inloc_names) {
+            if (column.length() == 0) {
+                maintainer->remove_value(id, name);
+            } else if (same_name(name, column)) {
+                maintainer->remove_value(id, column);
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    if (advisors.front()->remove_client(client))
+        advisors.erase(advisors.begin());
+}
+
 void TableDataManager::set_router(ClientBase* new_logon)
 {
     logon = new_logon;
+    if (inlocs) {
+        start_enumerator();
+        return;
+    }
     for (const auto& advisor : advisors)
         advisor->set_router(logon);
 }
@@ -227,6 +349,148 @@ void TableDataManager::stop()
 {
     for (const auto& advisor : advisors)
         advisor->stop();
+    timer->disarm(enumerator_retry);
+    timer->disarm(maintainer_retry);
+    if (inlocs) {
+        enumerator->finish();
+        maintainer->finish();
+    }
+}
+
+void TableDataManager::start_enumerator()
+{
+    timer->disarm(enumerator_retry);
+    try {
+        enumerator->finish();
+        state = state_reading_settings;
+        if (logon != nullptr)
+            enumerator->start(this, logon);
+    } catch (const std::exception&) {
+        if (auto_restart)
+            enumerator_retry = timer->arm(this, TableDataAdvisor::retry_interval);
+    }
+}
+
+void TableDataManager::start_maintainer()
+{
+    timer->disarm(maintainer_retry);
+    // The enumerator started again while the area runs on: the requests it
+    // held back join the area at once.
+    if (maintainer->get_transaction_state() == maintainer_started) {
+        on_started(maintainer.get());
+        return;
+    }
+    if (maintainer->get_transaction_state() != 0) {
+        state = state_making_area;
+        return;
+    }
+    try {
+        state = state_making_area;
+        maintainer->start(this, logon);
+    } catch (const std::exception&) {
+        if (auto_restart)
+            maintainer_retry = timer->arm(this, TableDataAdvisor::retry_interval);
+    }
+}
+
+void TableDataManager::on_setting_changed(SettingsEnumerator*, const Veyra::SettingHandle& setting)
+{
+    if (setting.is_null())
+        return;
+    // A setting of another type than these identifiers have is passed over:
+    // what a device sends must not end the program.
+    if (setting->get_identifier() == setting_value_limit) {
+        if (auto* limit = dynamic_cast<const Veyra::SettingUInt4*>(setting.get()))
+            value_limit = limit->get_value();
+    } else if (setting->get_identifier() == setting_inloc_ids) {
+        auto* ids = dynamic_cast<const Veyra::Device::SettingInlocIds*>(setting.get());
+        if (ids == nullptr)
+            return;
+        inloc_names.clear();
+        for (const auto& element : ids->elements)
+            inloc_names[element.logger_id] = element.field_name;
+        if (ids->elements.empty())
+            for (uint2 i = 1; i <= unnamed_inlocs; ++i)
+                inloc_names[i] = StrUni(("InputLocation_" + std::to_string(i)).c_str(), true);
+    }
+}
+
+void TableDataManager::on_started(SettingsEnumerator*)
+{
+    if (!inlocs)
+        return;
+    pending_walk();
+    start_maintainer();
+}
+
+void TableDataManager::pending_walk()
+{
+    for (const auto& [id, name] : inloc_names) {
+        if (pending_all.empty() && pending_named.empty())
+            break;
+        if (maintainer->get_value_count() >= value_limit)
+            break;
+        for (std::size_t i = 0; i < pending_all.size(); ++i)
+            maintainer->add_value(id, name);
+        for (const NamedRequest& request : pending_named)
+            if (same_name(request.column, name))
+                maintainer->add_value(id, name);
+    }
+    waiting.insert(waiting.end(), pending_all.begin(), pending_all.end());
+    for (const NamedRequest& request : pending_named)
+        waiting.push_back(request.client);
+    pending_all.clear();
+    pending_named.clear();
+}
+
+void TableDataManager::on_started(CollectAreaMaintainer*)
+{
+    state = state_area_ready;
+    pending_walk();
+    table_name = maintainer->get_area_creator()->get_area_name();
+    Tev::SharedPtr<TableDataAdvisor> advisor;
+    for (const auto& known : advisors)
+        if (same_name(known->get_table_name(), table_name)) {
+            advisor = known;
+            break;
+        }
+    if (advisor.is_null())
+        advisor = new_advisor(DataManager::StartInfo(), true);
+    for (DataManagerAdviseClient* client : waiting)
+        advisor->add_client(client);
+    waiting.clear();
+    if (logon != nullptr)
+        advisor->set_router(logon);
+}
+
+void TableDataManager::on_failure(SettingsEnumerator*, uint4)
+{
+    if (auto_restart) {
+        timer->disarm(enumerator_retry);
+        enumerator_retry = timer->arm(this, TableDataAdvisor::retry_interval);
+    }
+}
+
+void TableDataManager::on_failure(CollectAreaMaintainer*, uint4)
+{
+    maintainer->finish();
+    if (auto_restart) {
+        timer->disarm(maintainer_retry);
+        maintainer_retry = timer->arm(this, TableDataAdvisor::retry_interval);
+    }
+}
+
+void TableDataManager::on_one_shot_fired(uint4 id)
+{
+    if (id == 0)
+        return;
+    if (id == enumerator_retry) {
+        enumerator_retry = 0;
+        start_enumerator();
+    } else if (id == maintainer_retry) {
+        maintainer_retry = 0;
+        start_maintainer();
+    }
 }
 
 // ---------------------------------------------------------------- notices

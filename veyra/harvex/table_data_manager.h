@@ -13,6 +13,11 @@
 // a client is never called back from inside its own call to the manager, and
 // only while it is live. A failed advice is started again every 10000 ms.
 //
+// Besides real tables a broker offers the pseudo-table "__inlocs__": the
+// input locations of the datalogger of that name, read from its settings (38
+// names them, 35 limits how many the manager asks for), kept in a collect
+// area "Inlocs" on the device and advised on like a table.
+//
 // A router carries the log-on of one client; the advisors of a data manager
 // share the log-on of the manager's own client, each on sessions of its own,
 // so any number of tables can be advised over one router.
@@ -20,10 +25,11 @@
 
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
-#include "foundation/timer_clock.h"
 #include "foundation/zir_date.h"
 #include "veyra/broker/data_advisor.h"
 #include "veyra/client_base.h"
+#include "veyra/device/collect_areas.h"
+#include "veyra/device/settings_clients.h"
 
 #include <exception>
 #include <map>
@@ -86,8 +92,9 @@ public:
         bool same_start(const StartInfo& other) const;
     };
 
-    // The timer of every retry runs on this clock (the system's by default).
-    explicit DataManager(Tev::SharedPtr<Tev::TimerClock> clock = Tev::SharedPtr<Tev::TimerClock>());
+    // Every retry is an interval on this timer service, made here when none
+    // is given (tests give one on a virtual clock).
+    explicit DataManager(Tev::SharedPtr<OneShot> timer = Tev::SharedPtr<OneShot>());
     ~DataManager() override;
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
@@ -111,6 +118,10 @@ public:
     void remove_data_request(const StrUni& broker, const StrUni& table, const StartInfo& info,
                              DataManagerAdviseClient* client, const StrUni& column = StrUni());
     void stop();
+    // The broker table that carries the broker's "__inlocs__": "Inlocs" until
+    // the area is made, then the area's; the output is left alone when the
+    // broker has no such request.
+    void get_inlocs_table_name(const StrUni& broker, StrUni& table) const;
 
     bool is_started() const { return started; }
     // The broker manager of that name, or null (tests and diagnostics).
@@ -149,7 +160,7 @@ private:
 
 class BrokerDataManager {
 public:
-    BrokerDataManager(OneShot& timer, const StrUni& broker_name);
+    BrokerDataManager(const Tev::SharedPtr<OneShot>& timer, const StrUni& broker_name);
 
     void add_data_request(const StrUni& table, const DataManager::StartInfo& info, DataManagerAdviseClient* client,
                           const StrUni& column);
@@ -163,15 +174,33 @@ public:
     TableDataManager* find_table(const StrUni& table) const;
 
 private:
-    OneShot& timer;
+    Tev::SharedPtr<OneShot> timer;
     StrUni broker_name;
     ClientBase* logon = nullptr;
     std::map<StrUni, Tev::SharedPtr<TableDataManager>, NameLess> tables;
 };
 
-class TableDataManager {
+class TableDataManager : public Veyra::Device::CollectArea::CollectAreaMaintainerClient,
+                         public Veyra::Device::SettingsEnumeratorClient,
+                         public OneShotClient {
 public:
-    TableDataManager(OneShot& timer, const StrUni& broker_name, const StrUni& table_name);
+    using CollectAreaMaintainer = Veyra::Device::CollectArea::CollectAreaMaintainer;
+    using SettingsEnumerator = Veyra::Device::SettingsEnumerator;
+
+    enum state_type {
+        state_idle = 0,
+        state_reading_settings = 1,
+        state_making_area = 2,
+        state_area_ready = 3,
+    };
+    // The device settings the inlocs table reads.
+    static constexpr uint4 setting_value_limit = 35;
+    static constexpr uint4 setting_inloc_ids = 38;
+    // Names of the input locations of a device whose list names none.
+    static constexpr uint2 unnamed_inlocs = 28;
+
+    TableDataManager(const Tev::SharedPtr<OneShot>& timer, const StrUni& broker_name, const StrUni& table_name);
+    ~TableDataManager() override;
 
     void add_data_request(const DataManager::StartInfo& info, DataManagerAdviseClient* client, const StrUni& column);
     void remove_data_request(const DataManager::StartInfo& info, DataManagerAdviseClient* client,
@@ -181,15 +210,54 @@ public:
 
     const StrUni& get_table_name() const { return table_name; }
     const std::vector<Tev::SharedPtr<TableDataAdvisor>>& get_advisors() const { return advisors; }
+    bool is_inlocs() const { return inlocs; }
+    uint4 get_state() const { return state; }
+    uint4 get_value_limit() const { return value_limit; }
+    const std::map<uint2, StrUni>& get_inloc_names() const { return inloc_names; }
+    // The inlocs table's area (null for other tables).
+    CollectAreaMaintainer* get_maintainer() const { return maintainer.get(); }
+
+    void on_started(SettingsEnumerator* enumerator) override;
+    void on_failure(SettingsEnumerator* enumerator, uint4 failure) override;
+    void on_setting_changed(SettingsEnumerator* enumerator, const Veyra::SettingHandle& setting) override;
+    void on_started(CollectAreaMaintainer* maintainer) override;
+    void on_failure(CollectAreaMaintainer* maintainer, uint4 failure) override;
+    void on_one_shot_fired(uint4 id) override;
 
 private:
-    OneShot& timer;
+    struct NamedRequest {
+        StrUni column;
+        DataManagerAdviseClient* client = nullptr;
+    };
+
+    void start_enumerator();
+    void start_maintainer();
+    // Adds the input locations the requests made before the area was ready
+    // ask for, and moves their clients on to wait for the area's advice.
+    void pending_walk();
+    Tev::SharedPtr<TableDataAdvisor> new_advisor(const DataManager::StartInfo& info, bool for_inlocs);
+    void add_inlocs_request(const DataManager::StartInfo& info, DataManagerAdviseClient* client, const StrUni& column);
+    void remove_inlocs_request(DataManagerAdviseClient* client, const StrUni& column);
+
+    Tev::SharedPtr<OneShot> timer;
     StrUni broker_name;
     StrUni table_name;
     ClientBase* logon = nullptr;
     std::vector<Tev::SharedPtr<TableDataAdvisor>> advisors;
     bool auto_restart = true;
     bool auto_acknowledge = true;
+
+    bool inlocs = false;
+    uint4 state = state_idle;
+    Tev::SharedPtr<SettingsEnumerator> enumerator;
+    Tev::SharedPtr<CollectAreaMaintainer> maintainer;
+    std::map<uint2, StrUni> inloc_names;
+    uint4 value_limit = 62;
+    std::vector<DataManagerAdviseClient*> pending_all;
+    std::vector<NamedRequest> pending_named;
+    std::vector<DataManagerAdviseClient*> waiting;
+    uint4 enumerator_retry = 0;
+    uint4 maintainer_retry = 0;
 };
 
 namespace DataManagerHelpers {
@@ -254,6 +322,7 @@ public:
     void stop();
 
     const DataManager::StartInfo& get_start_info() const { return start_info; }
+    const StrUni& get_table_name() const { return table_name; }
     Veyra::Broker::DataAdvisor& get_data_advisor() { return *data_advisor; }
     bool is_ready() const { return ready; }
     std::size_t client_count() const { return clients.size(); }

@@ -11,6 +11,7 @@
 #include "foundation/win32_dispatch.h"
 #include "platform/message_queue.h"
 #include "testsupport/bench_rates.h"
+#include "testsupport/counted_allocations.h"
 #include "testsupport/peer_process.h"
 #include "transport/socket_connection.h"
 #include "veyra/broker/data_advisor.h"
@@ -25,19 +26,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-std::atomic<uint64_t> allocations{0};
-
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "veyra/harvex/table_data_manager.h"
 
 #include "foundation/tests/support/text_forms.h"
+#include "foundation/tests/support/virtual_timers.h"
 #include "veyra/tests/support/transaction_test.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,7 @@ protected:
     void SetUp() override
     {
         start_at("1.3.14.2");
-        clock = new Tev::VirtualTimerClock(1000);
-        manager = std::make_unique<DataManager>(Tev::SharedPtr<Tev::TimerClock>(clock));
+        manager = std::make_unique<DataManager>(timers.service);
     }
     void TearDown() override { manager.reset(); }
 
@@ -73,18 +73,11 @@ protected:
         manager->start(manager_router);
     }
 
-    // Moves test time on once the timer thread sleeps on the clock, then
-    // gives what fired time to arrive.
-    void advance(uint4 ms)
-    {
-        ASSERT_TRUE(poll_until([&] { return clock->sleepers() > 0; }, 30000));
-        clock->advance(ms);
-        pump_for(50);
-    }
+    // The start commands the server has logged after `before` lines, once
+    // there are at least n (its log can trail the answers over TCP).
+    std::size_t starts(std::size_t before, std::size_t n = 1) { return await_bodies("in", 405, before, n).size(); }
 
-    std::size_t starts(std::size_t before) { return bodies("in", 405, before).size(); }
-
-    Tev::VirtualTimerClock* clock = nullptr;
+    Tev::Testing::VirtualTimers timers;
     std::unique_ptr<DataManager> manager;
     Tev::SharedPtr<Tev::Messaging::Router> manager_router;
     DataManager::StartInfo newest;
@@ -173,7 +166,7 @@ TEST_P(TableDataManagerTest, ViewsShareOneAdvicePerStart)
     EXPECT_EQ(third.events, (std::vector<std::string>{"ready", "records 6"})) << "the newest record, at once";
     EXPECT_EQ(third.ready_record, 6u);
     EXPECT_EQ(fourth.events.at(0), "ready");
-    EXPECT_EQ(starts(before), 2u);
+    EXPECT_EQ(starts(before, 2), 2u);
     TableDataManager* table = manager->find_broker(u"Station")->find_table(u"PUBLIC");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->get_advisors().size(), 2u);
@@ -183,7 +176,7 @@ TEST_P(TableDataManagerTest, ViewsShareOneAdvicePerStart)
     manager->remove_data_request(u"station", u"Public", from_first, &fourth);
     EXPECT_EQ(table->get_advisors().size(), 1u);
     manager->add_data_request(u"station", u"Public", from_first, &fourth);
-    ASSERT_TRUE(poll_until([&] { return starts(before) == 3; }, 30000));
+    EXPECT_EQ(starts(before, 3), 3u);
     EXPECT_EQ(table->get_advisors().size(), 2u);
 }
 
@@ -218,16 +211,18 @@ TEST_P(TableDataManagerTest, FailedAdviceIsStartedAgainEveryTenSeconds)
     EXPECT_EQ(starts(before), 1u);
     TableDataAdvisor* advisor = view.last_advisor;
     EXPECT_NE(advisor->get_retry_id(), 0u);
-    advance(9999);
+    // Short of the last 10 ms, when the timer thread polls instead of sleeping.
+    timers.advance(9990);
+    pump_for(100);
     EXPECT_EQ(starts(before), 1u) << "not before the interval";
-    advance(1);
+    timers.advance(10);
     ASSERT_TRUE(await_events(view.events, 2));
     EXPECT_EQ(view.events.at(1), "failure 4");
-    EXPECT_EQ(starts(before), 2u);
+    EXPECT_EQ(starts(before, 2), 2u);
 
     // The table appears: the next retry starts the advice.
     script({"table station Hourly 3 Max:9"});
-    advance(10000);
+    timers.advance(10000);
     ASSERT_TRUE(await_events(view.events, 4));
     EXPECT_EQ(view.events.at(2), "ready");
     EXPECT_EQ(view.events.at(3), "records 2");
@@ -259,4 +254,79 @@ TEST_P(TableDataManagerTest, StoppingFinishesEveryAdvice)
     script({"table-records station Public 3"});
     pump_for(200);
     EXPECT_EQ(view.events.size(), 2u) << "nothing after the stop";
+}
+
+TEST_P(TableDataManagerTest, InputLocationsThroughACollectArea)
+{
+    using Veyra::Testing::u4_hex;
+    using Veyra::Testing::wide_hex;
+    script({"device station",
+            "setting station 38 " + u4_hex(2) + "0001" + wide_hex(u"Batt") + "0007" + wide_hex(u"Temp")});
+    View all_values;
+    StrUni table(u"unchanged");
+    manager->get_inlocs_table_name(u"station", table);
+    EXPECT_EQ(Tev::Testing::utf8(table), "unchanged") << "no inlocs request yet";
+    std::size_t before = log().size();
+    manager->add_data_request(u"station", u"__INLOCS__", newest, &all_values);
+    manager->get_inlocs_table_name(u"station", table);
+    EXPECT_EQ(Tev::Testing::utf8(table), "Inlocs");
+    start_manager();
+    ASSERT_TRUE(await_events(all_values.events, 2));
+    EXPECT_EQ(all_values.events, (std::vector<std::string>{"ready", "records 0"}));
+    EXPECT_EQ(all_values.names, "station/__inlocs__");
+    // The area was made with both input locations, then advised on.
+    std::string made = await_bodies("in", 326, before).at(0);
+    EXPECT_NE(made.find("0001" + wide_hex(u"Batt") + "0007" + wide_hex(u"Temp")), std::string::npos) << made;
+    TableDataManager* inlocs = manager->find_broker(u"Station")->find_table(u"__inlocs__");
+    ASSERT_NE(inlocs, nullptr);
+    EXPECT_EQ(inlocs->get_state(), uint4(TableDataManager::state_area_ready));
+    EXPECT_EQ(Tev::Testing::utf8(inlocs->get_table_name()), "Inlocs");
+    auto* area = inlocs->get_maintainer();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->get_reference_count(7), 1u);
+
+    // A request for one input location the area holds counts it once.
+    View temp_only;
+    manager->add_data_request(u"station", u"__inlocs__", newest, &temp_only, u"temp");
+    EXPECT_EQ(area->get_reference_count(7), 2u);
+    EXPECT_EQ(area->get_value_count(), 2u);
+    ASSERT_TRUE(await_events(temp_only.events, 2));
+    EXPECT_EQ(temp_only.events, (std::vector<std::string>{"ready", "records 0"})) << "the area's newest record";
+    EXPECT_EQ(inlocs->get_advisors().size(), 1u);
+    manager->remove_data_request(u"station", u"__inlocs__", newest, &temp_only, u"Temp");
+    EXPECT_EQ(area->get_reference_count(7), 1u);
+    manager->remove_data_request(u"station", u"__inlocs__", newest, &all_values);
+    EXPECT_EQ(area->get_value_count(), 0u);
+    EXPECT_TRUE(inlocs->get_advisors().empty());
+}
+
+TEST_P(TableDataManagerTest, UnnamedInputLocationsUpToTheLimit)
+{
+    using Veyra::Testing::u4_hex;
+    script({"device station", "setting station 38 " + u4_hex(0), "setting station 35 " + u4_hex(3)});
+    View view;
+    View named;
+    manager->add_data_request(u"station", u"__inlocs__", newest, &view);
+    // Asked for before the area is ready: held back until it is.
+    manager->add_data_request(u"station", u"__inlocs__", newest, &named, u"InputLocation_2");
+    manager->remove_data_request(u"station", u"__inlocs__", newest, &named, u"InputLocation_2");
+    start_manager();
+    ASSERT_TRUE(await_events(view.events, 2));
+    TableDataManager* inlocs = manager->find_broker(u"station")->find_table(u"__inlocs__");
+    ASSERT_NE(inlocs, nullptr);
+    EXPECT_EQ(inlocs->get_value_limit(), 3u);
+    const auto& names = inlocs->get_inloc_names();
+    ASSERT_EQ(names.size(), 28u);
+    EXPECT_EQ(Tev::Testing::utf8(names.at(1)), "InputLocation_1");
+    EXPECT_EQ(Tev::Testing::utf8(names.at(28)), "InputLocation_28");
+    auto* area = inlocs->get_maintainer();
+    ASSERT_EQ(area->get_value_count(), 3u);
+    EXPECT_EQ(Tev::Testing::utf8(area->get_values()[2].name), "InputLocation_3");
+    EXPECT_EQ(area->get_reference_count(2), 1u) << "the request taken back before the area was made counts nothing";
+
+    // Beyond the limit a new input location is not added; one held is counted.
+    manager->add_data_request(u"station", u"__inlocs__", newest, &named, u"InputLocation_9");
+    EXPECT_EQ(area->get_value_count(), 3u);
+    manager->add_data_request(u"station", u"__inlocs__", newest, &named, u"InputLocation_2");
+    EXPECT_EQ(area->get_reference_count(2), 2u);
 }
