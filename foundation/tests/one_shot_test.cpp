@@ -1,6 +1,7 @@
 #include "foundation/one_shot.h"
 
 #include "foundation/tests/support/gui_loop.h"
+#include "foundation/tests/support/virtual_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -39,27 +40,15 @@ namespace {
 // pass, so once settled the dispatcher's post count is the number of passes.
 struct VirtualFixture : ::testing::Test {
     EventLoop loop;
-    VirtualTimerClock* clock = new VirtualTimerClock(1000);
-    OneShot shot{SharedPtr<TimerClock>(clock)};
+    Tev::Testing::VirtualTimers timers;
+    VirtualTimerClock* clock = timers.clock;
+    OneShot& shot = *timers.service;
 
     uint4 passes() const { return loop.dispatcher()->posts.load(); }
     // Delivers until the condition holds (real time-out).
     bool until(const std::function<bool()>& done, uint4 ms = 5000) { return loop.pump_until(done, ms); }
-    // Delivers until every fired event is handled and the worker sleeps
-    // again after the last pass, so that nothing more happens until the
-    // clock moves. A sleeper that no pass has woken has posted all it will;
-    // with no message queued after that, every post has been delivered.
-    void settle()
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            bool asleep = clock->sleepers() > 0;
-            if (loop.pump_queued() == 0 && asleep)
-                return;
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the timer thread did not settle";
-            Platform::wait_message(2);
-        }
-    }
+    // Until every fired event is handled and the worker sleeps again.
+    void settle() { timers.settle(5000); }
 };
 
 } // namespace
