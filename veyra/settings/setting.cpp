@@ -95,6 +95,19 @@ bool read_single_set_acknowledgement(Messaging::Message& message, Setting& setti
     return true;
 }
 
+void add_or_replace_setting(std::vector<SettingHandle>& settings, const SettingHandle& setting)
+{
+    if (setting == nullptr)
+        throw SharedPtrException<Setting>();
+    for (SettingHandle& held : settings) {
+        if (held->get_identifier() == setting->get_identifier()) {
+            held = setting;
+            return;
+        }
+    }
+    settings.push_back(setting);
+}
+
 void write_settings_list(Messaging::Message& message, const std::vector<SettingHandle>& settings)
 {
     message.add_uint4(uint4(settings.size()));

@@ -117,6 +117,10 @@ set_acknowledgement_type read_set_acknowledgement(Tev::Messaging::Message& messa
 // result (no success; the set outcome stays); otherwise the set outcome is
 // stored and `code` holds the server's code.
 bool read_single_set_acknowledgement(Tev::Messaging::Message& message, Setting& setting, uint4& code);
+// Adds a setting to the settings of a set command: one of an identifier
+// already listed takes that entry's place, another is appended; an empty
+// handle throws the SharedPtrException of Setting.
+void add_or_replace_setting(std::vector<SettingHandle>& settings, const SettingHandle& setting);
 // Appends the settings list of a set command: the count, then one value
 // block a setting in order; an empty handle throws the SharedPtrException
 // of Setting.
