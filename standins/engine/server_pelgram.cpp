@@ -243,6 +243,20 @@ ServerPelgram::Bound* ServerPelgram::bound_of(ServerCore& core, Link& link, Serv
     return nullptr;
 }
 
+ServerPelgram::Bound* ServerPelgram::node_command(ServerCore& core, Link& link, ServerCore::Session& session,
+                                                  Message& message, uint4& transaction, uint2& address)
+{
+    Bound* entry = bound_of(core, link, session, message);
+    uint4 option = 0;
+    if (entry == nullptr)
+        return nullptr;
+    if (!message.read_uint4(transaction) || !message.read_uint2(address) || !message.read_uint4(option)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return nullptr;
+    }
+    return entry;
+}
+
 void ServerPelgram::list_nodes(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
 {
     Bound* entry = bound_of(core, link, session, message);
@@ -289,16 +303,11 @@ void ServerPelgram::enumerate_links(ServerCore& core, Link& link, ServerCore::Se
 
 void ServerPelgram::get_settings(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
 {
-    Bound* entry = bound_of(core, link, session, message);
-    if (entry == nullptr)
-        return;
     uint4 transaction = 0;
     uint2 address = 0;
-    uint4 option = 0;
-    if (!message.read_uint4(transaction) || !message.read_uint2(address) || !message.read_uint4(option)) {
-        core.reject(link, message, RejectReason::unsupported);
+    Bound* entry = node_command(core, link, session, message, transaction, address);
+    if (entry == nullptr)
         return;
-    }
     std::vector<std::string> names;
     for (StrAsc name; message.whats_left() > 0;) {
         if (!message.read_str(name)) {
@@ -327,16 +336,11 @@ void ServerPelgram::get_settings(ServerCore& core, Link& link, ServerCore::Sessi
 
 void ServerPelgram::set_settings(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
 {
-    Bound* entry = bound_of(core, link, session, message);
-    if (entry == nullptr)
-        return;
     uint4 transaction = 0;
     uint2 address = 0;
-    uint4 option = 0;
-    if (!message.read_uint4(transaction) || !message.read_uint2(address) || !message.read_uint4(option)) {
-        core.reject(link, message, RejectReason::unsupported);
+    Bound* entry = node_command(core, link, session, message, transaction, address);
+    if (entry == nullptr)
         return;
-    }
     std::vector<std::pair<std::string, std::string>> pairs;
     for (StrAsc name, value; message.whats_left() > 0;) {
         if (!message.read_str(name) || !message.read_str(value)) {
@@ -359,16 +363,11 @@ void ServerPelgram::set_settings(ServerCore& core, Link& link, ServerCore::Sessi
 
 void ServerPelgram::hold_resources(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
 {
-    Bound* entry = bound_of(core, link, session, message);
-    if (entry == nullptr)
-        return;
     uint4 transaction = 0;
     uint2 address = 0;
-    uint4 option = 0;
-    if (!message.read_uint4(transaction) || !message.read_uint2(address) || !message.read_uint4(option)) {
-        core.reject(link, message, RejectReason::unsupported);
+    Bound* entry = node_command(core, link, session, message, transaction, address);
+    if (entry == nullptr)
         return;
-    }
     NodeState* node = find_node(entry->router, address);
     uint4 reason = node == nullptr ? pelgram_unknown_node : node->resource_failure;
     Message answer(session.number, reason == 0 ? MessageType::node_resources_held : MessageType::node_resources_failed);

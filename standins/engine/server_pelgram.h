@@ -150,6 +150,10 @@ private:
     // The router the session is bound to, or null (the message is then
     // rejected as unsupported).
     Bound* bound_of(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    // The router of a node command {tran, uint2 node, uint4 option} and its
+    // fields; null (the message rejected) off a router session or cut short.
+    Bound* node_command(ServerCore& core, Link& link, ServerCore::Session& session, Message& message,
+                        uint4& transaction, uint2& address);
     void list_nodes(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void enumerate_links(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void get_settings(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);

@@ -44,8 +44,7 @@ void CommResourceManager::on_pgrouterbase_ready()
         finish();
         return;
     }
-    Message hold(get_router_session_no(), PelctrlType::hold_resources);
-    hold.add_uint4(next_transaction_no());
+    Message hold = router_command(PelctrlType::hold_resources);
     hold.add_uint2(pelgram_address);
     hold.add_uint4(resource_option);
     transaction_state = tran_sent;
@@ -113,8 +112,7 @@ void SettingsGetter::start(SettingsGetterClient* new_client, ClientBase* other_c
 
 void SettingsGetter::on_pgrouterbase_ready()
 {
-    Message command(get_router_session_no(), PelctrlType::get_settings);
-    command.add_uint4(next_transaction_no());
+    Message command = router_command(PelctrlType::get_settings);
     command.add_uint2(pelgram_address);
     command.add_uint4(getter_option);
     for (const StrAsc& name : names)
@@ -205,8 +203,7 @@ void SettingsSetter::start(SettingsSetterClient* new_client, Tev::SharedPtr<Rout
 
 void SettingsSetter::on_pgrouterbase_ready()
 {
-    Message command(get_router_session_no(), PelctrlType::set_settings);
-    command.add_uint4(next_transaction_no());
+    Message command = router_command(PelctrlType::set_settings);
     command.add_uint2(pelgram_address);
     command.add_uint4(setter_option);
     for (const NodeSetting& setting : settings) {
@@ -272,8 +269,7 @@ void PelctrlMessageSender::on_pgrouterbase_ready()
 {
     transaction_state = tran_sent;
     Tev::Pelgram::PelCtrlMessage& pelctrl = *command;
-    Message out(get_router_session_no(), PelctrlType::send_pelctrl);
-    out.add_uint4(next_transaction_no());
+    Message out = router_command(PelctrlType::send_pelctrl);
     out.add_byte(pelctrl.get_message_type());
     out.add_byte(uint1(pelctrl.get_send_class() & 0xFF));
     out.add_byte(sender_flag ? 255 : 0);

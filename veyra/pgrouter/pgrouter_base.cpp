@@ -48,36 +48,30 @@ void PgRouterBase::set_router_name(const StrUni& name)
     router_name = name;
 }
 
-void PgRouterBase::check_start()
+template <typename StartBase>
+void PgRouterBase::start_bound(StartBase start_base)
 {
     if (get_state() != state_standby)
         throw exc_invalid_state();
     if (router_name.length() == 0)
         throw std::invalid_argument("Pelgram Router name not specified");
+    router_state = router_logging_on;
+    try {
+        start_base();
+    } catch (...) {
+        router_state = router_standby;
+        throw;
+    }
 }
 
 void PgRouterBase::start(Tev::SharedPtr<Router> router)
 {
-    check_start();
-    router_state = router_logging_on;
-    try {
-        ClientBase::start(router);
-    } catch (...) {
-        router_state = router_standby;
-        throw;
-    }
+    start_bound([&] { ClientBase::start(router); });
 }
 
 void PgRouterBase::start(ClientBase* other_client)
 {
-    check_start();
-    router_state = router_logging_on;
-    try {
-        ClientBase::start(other_client);
-    } catch (...) {
-        router_state = router_standby;
-        throw;
-    }
+    start_bound([&] { ClientBase::start(other_client); });
 }
 
 void PgRouterBase::finish()
@@ -89,6 +83,13 @@ void PgRouterBase::finish()
     router_address = 0;
     router_state = router_standby;
     ClientBase::finish();
+}
+
+PgRouterBase::Message PgRouterBase::router_command(uint4 type)
+{
+    Message command(router_session_no, type);
+    command.add_uint4(next_transaction_no());
+    return command;
 }
 
 uint2 PgRouterBase::address_of_name(const StrUni& name)

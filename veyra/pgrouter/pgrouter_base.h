@@ -89,8 +89,13 @@ protected:
     void on_clientbase_failure(uint4 code) override;
     void on_clientbase_session_failure() override;
 
+    // A command on the router session, its next transaction number written.
+    Message router_command(uint4 type);
+
 private:
-    void check_start();
+    // The state and name checks, then the client base's start of that form.
+    template <typename StartBase>
+    void start_bound(StartBase start_base);
     void fail(uint4 code);
 
     StrUni router_name;

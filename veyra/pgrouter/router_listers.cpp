@@ -39,8 +39,7 @@ void LinksEnumerator::start(LinksEnumeratorClient* new_client, ClientBase* other
 
 void LinksEnumerator::on_pgrouterbase_ready()
 {
-    Message command(get_router_session_no(), ListerType::enumerate_links);
-    command.add_uint4(next_transaction_no());
+    Message command = router_command(ListerType::enumerate_links);
     transaction_state = tran_sent;
     send_message(command);
 }
@@ -133,8 +132,7 @@ void NodesLister::start(NodesListerClient* new_client, ClientBase* other_client)
 
 void NodesLister::on_pgrouterbase_ready()
 {
-    Message command(get_router_session_no(), ListerType::list_nodes);
-    command.add_uint4(next_transaction_no());
+    Message command = router_command(ListerType::list_nodes);
     transaction_state = tran_sent;
     send_message(command);
 }
