@@ -231,6 +231,45 @@ TEST_P(TrackerNetwork, RenamesAndSetting55)
     ASSERT_TRUE(poll_until([&] { return node_lists_asked(0) > lists; }, 30000));
 }
 
+TEST_P(TrackerNetwork, MapChangesReachTheNodes)
+{
+    NetworkTracker tracker;
+    TrackerRecorder client;
+    start_tracker(tracker, client);
+    ASSERT_EQ(await_snapshot(client, 5), tracker_snapshot);
+    next_period();
+    ASSERT_TRUE(await_events(client.events, 6));
+    EXPECT_EQ(client.events[5], "link+ 7r:station7 9l:station9 300 derived");
+
+    // A device gone from the map takes its node along; the node list, read
+    // again, brings the node back without it.
+    script({"map delete station9"});
+    ASSERT_TRUE(await_events(client.events, 10));
+    EXPECT_EQ(std::vector<std::string>(client.events.begin() + 6, client.events.begin() + 10),
+              (std::vector<std::string>{"link- 9l:station9 7r:station7", "node- 9l:station9", "node+ 9l",
+                                        "link+ 7r:station7 9l 300 derived"}));
+
+    // A device of that name again: the next node list ties it to the node.
+    script({"map add station9 10 router4094"});
+    next_period();
+    ASSERT_TRUE(await_events(client.events, 11));
+    EXPECT_EQ(client.events[10], "node~ 9l:station9");
+
+    // Moved in the map, a node whose first link was only derived is taken
+    // afresh from the node list.
+    script({"map move station9 station7"});
+    ASSERT_TRUE(await_events(client.events, 15));
+    EXPECT_EQ(std::vector<std::string>(client.events.begin() + 11, client.events.begin() + 15),
+              (std::vector<std::string>{"link- 9l:station9 7r:station7", "node- 9l:station9", "node+ 9l:station9",
+                                        "link+ 7r:station7 9l:station9 300 derived"}));
+
+    // A router's station added to the map reads the node list again.
+    std::size_t lists = node_lists_asked(0);
+    script({"map add router2 41"});
+    ASSERT_TRUE(poll_until([&] { return node_lists_asked(0) > lists; }, 30000));
+    EXPECT_FALSE(await_events(client.events, 16, 300)) << client.events.back();
+}
+
 TEST_P(TrackerNetwork, WatcherFailuresOfItsDeviceDropThatWatcherOnly)
 {
     NetworkTracker tracker;
