@@ -21,6 +21,7 @@
 #pragma once
 
 #include "veyra/device/device_transaction.h"
+#include "veyra/device/setter_transaction.h"
 #include "veyra/settings/setting.h"
 
 #include <ostream>
@@ -116,7 +117,7 @@ public:
     virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingSetter : public DeviceTransaction<SettingSetterClient> {
+class SettingSetter : public SetterTransaction<SettingSetter, DeviceBase, SettingSetterClient> {
 public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingSetter::event_complete");
 
@@ -135,8 +136,6 @@ protected:
     void on_devicebase_failure(uint4 code) override;
 
 private:
-    void post_complete(uint4 outcome);
-
     SettingHandle setting;
 };
 
@@ -157,7 +156,7 @@ public:
     virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingsSetter : public DeviceTransaction<SettingsSetterClient> {
+class SettingsSetter : public SetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
 public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::SettingsSetter::event_complete");
 
@@ -180,8 +179,6 @@ protected:
     void on_devicebase_failure(uint4 code) override;
 
 private:
-    void post_complete(uint4 outcome);
-
     std::vector<SettingHandle> settings;
 };
 

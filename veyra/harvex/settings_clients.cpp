@@ -100,11 +100,7 @@ void SettingSetter::start(SettingSetterClient* new_client, ClientBase* other_cli
 
 void SettingSetter::on_clientbase_ready()
 {
-    Message command(get_session_no(), Type::set_settings);
-    command.add_uint4(next_transaction_no());
-    write_settings_list(command, {setting});
-    transaction_state = tran_sent;
-    send_message(command);
+    send_settings(get_session_no(), Type::set_settings, {setting});
 }
 
 void SettingSetter::on_clientbase_failure(uint4 code)
@@ -115,7 +111,7 @@ void SettingSetter::on_clientbase_failure(uint4 code)
 
 void SettingSetter::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != Type::set_settings_ack || transaction_state != tran_sent) {
+    if (!is_acknowledgement(message, Type::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -123,11 +119,6 @@ void SettingSetter::on_message(Router* router, Message& message)
     // An answer without its result is no success.
     static const uint4 outcomes[] = {1, 6, 7, 8, 9};
     post_complete(read_single_set_acknowledgement(message, *setting, code) ? by_code(outcomes, code) : 0);
-}
-
-void SettingSetter::post_complete(uint4 outcome)
-{
-    post_outcome(event_complete, [this, outcome](SettingSetterClient* to) { to->on_complete(this, outcome); });
 }
 
 // ---------------------------------------------------------------- list setter
@@ -153,11 +144,7 @@ void SettingsSetter::start(SettingsSetterClient* new_client, ClientBase* other_c
 
 void SettingsSetter::on_clientbase_ready()
 {
-    Message command(get_session_no(), Type::set_settings);
-    command.add_uint4(next_transaction_no());
-    write_settings_list(command, settings);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_settings(get_session_no(), Type::set_settings, settings);
 }
 
 void SettingsSetter::on_clientbase_failure(uint4 code)
@@ -168,7 +155,7 @@ void SettingsSetter::on_clientbase_failure(uint4 code)
 
 void SettingsSetter::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != Type::set_settings_ack || transaction_state != tran_sent) {
+    if (!is_acknowledgement(message, Type::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -176,11 +163,6 @@ void SettingsSetter::on_message(Router* router, Message& message)
     static const uint4 outcomes[] = {C::outcome_unknown, C::outcome_success, C::outcome_some_errors,
                                      C::outcome_network_locked};
     post_complete(outcomes[read_set_acknowledgement(message, settings)]);
-}
-
-void SettingsSetter::post_complete(uint4 outcome)
-{
-    post_outcome(event_complete, [this, outcome](SettingsSetterClient* to) { to->on_complete(this, outcome); });
 }
 
 void SettingsSetter::format_outcome(std::ostream& out, uint4 outcome)

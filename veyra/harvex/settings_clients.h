@@ -11,6 +11,7 @@
 // one finishes the client first, so it may be started again from there.
 #pragma once
 
+#include "veyra/device/setter_transaction.h"
 #include "veyra/settings/setting.h"
 #include "veyra/transaction.h"
 
@@ -83,7 +84,7 @@ public:
     virtual void on_complete(SettingSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingSetter : public Transaction<ClientBase, SettingSetterClient> {
+class SettingSetter : public SetterTransaction<SettingSetter, ClientBase, SettingSetterClient> {
 public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingSetter::event_complete");
 
@@ -103,8 +104,6 @@ protected:
     void on_clientbase_failure(uint4 code) override;
 
 private:
-    void post_complete(uint4 outcome);
-
     SettingHandle setting;
 };
 
@@ -123,7 +122,7 @@ public:
     virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingsSetter : public Transaction<ClientBase, SettingsSetterClient> {
+class SettingsSetter : public SetterTransaction<SettingsSetter, ClientBase, SettingsSetterClient> {
 public:
     static constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Harvex::SettingsSetter::event_complete");
 
@@ -146,8 +145,6 @@ protected:
     void on_clientbase_failure(uint4 code) override;
 
 private:
-    void post_complete(uint4 outcome);
-
     std::vector<SettingHandle> settings;
 };
 

@@ -1,0 +1,46 @@
+// What every setter of settings does, whether it sets a device's settings on
+// a device session or the server's own on the client's session: one set
+// command carrying a value block a setting, then one acknowledgement with a
+// result a setting, and the completion posted to the client. `Derived` is
+// the setter (its `event_complete` names the completion and its client's
+// `on_complete` receives it).
+#pragma once
+
+#include "veyra/settings/setting.h"
+#include "veyra/transaction.h"
+
+#include <vector>
+
+namespace Veyra {
+
+template <typename Derived, typename Base, typename Client>
+class SetterTransaction : public Transaction<Base, Client> {
+protected:
+    using Message = Tev::Messaging::Message;
+
+    // Sends the set command of these settings on that session.
+    void send_settings(uint4 session_no, uint4 command_type, const std::vector<SettingHandle>& settings)
+    {
+        Message command(session_no, command_type);
+        command.add_uint4(this->next_transaction_no());
+        write_settings_list(command, settings);
+        this->transaction_state = Transaction<Base, Client>::tran_sent;
+        this->send_message(command);
+    }
+
+    // Whether the message is the acknowledgement the setter waits for.
+    bool is_acknowledgement(Message& message, uint4 acknowledgement_type) const
+    {
+        return message.get_message_type() == acknowledgement_type &&
+               this->transaction_state == Transaction<Base, Client>::tran_sent;
+    }
+
+    void post_complete(uint4 outcome)
+    {
+        auto* setter = static_cast<Derived*>(this);
+        this->post_outcome(Derived::event_complete,
+                           [setter, outcome](Client* to) { to->on_complete(setter, outcome); });
+    }
+};
+
+} // namespace Veyra
