@@ -528,6 +528,11 @@ class Standin:
     def cmd_quit(self, args):
         self.running = False
 
+    def cmd_sync(self, args):
+        # Its "ok" follows every line said before it: a test waits for it to
+        # know it has read the log up to now.
+        pass
+
 
 COMMANDS = {
     "fault": Standin.cmd_fault,
@@ -540,6 +545,7 @@ COMMANDS = {
     "frame": Standin.cmd_frame,
     "hangup": Standin.cmd_hangup,
     "quit": Standin.cmd_quit,
+    "sync": Standin.cmd_sync,
 }
 
 

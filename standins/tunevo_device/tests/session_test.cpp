@@ -160,6 +160,7 @@ TEST_P(SessionOnLink, ANeverAnsweredRequestIsSentMaxRetriesPlusOneTimesThenFails
     // The queue is empty again: the keep-alive is armed.
     EXPECT_TRUE(session->keep_alive_armed());
     pump_for(50);
+    ASSERT_TRUE(sync_log());
     EXPECT_EQ(requests().size(), 4u);
 }
 
@@ -230,6 +231,7 @@ TEST_F(DeviceFixture, ALateAnswerCompletesTheResentRequestAndTheSecondAnswerIsDr
     pump_for(50);
     ASSERT_EQ(client.results.size(), 2u);
     EXPECT_EQ(uint1(client.results[1].response[1]), 0x8F);
+    ASSERT_TRUE(sync_log());
     EXPECT_EQ(requests().size(), 3u);
 }
 
@@ -293,6 +295,7 @@ TEST_P(SessionOnLink, TheKeepAliveGoesEvery15SecondsWhileTheDeviceKeepsTheExchan
     ASSERT_TRUE(pump_until([&] { return session->queued_count() == 0; })) << "the answer was taken";
     EXPECT_FALSE(session->keep_alive_armed());
     advance(60000);
+    ASSERT_TRUE(sync_log());
     EXPECT_EQ(requests().size(), 4u);
     EXPECT_TRUE(client.results.size() == 1) << "the session's own controls tell nobody";
 }
@@ -548,6 +551,7 @@ TEST_P(SessionOnLink, ALinkFailureFailsEveryQueuedRequestInOrder)
     EXPECT_FALSE(session->keep_alive_armed()) << "quiet after a failure";
     settle();
     advance(60000);
+    ASSERT_TRUE(sync_log());
     EXPECT_EQ(requests().size(), 2u) << "nothing more was sent";
 }
 

@@ -83,6 +83,10 @@ public:
     std::size_t log_count(const std::string& kind);
     // Pumps until the log holds at least count entries of the kind.
     bool await_log(const std::string& kind, std::size_t count, uint4 timeout_ms = 20000);
+    // Waits until every log line the stand-in wrote before now has been
+    // read: its output comes through a pipe and can trail what the link
+    // carried.
+    bool sync_log() { return command("sync"); }
     // Requests (rx) seen so far.
     std::vector<DeviceLogEntry> requests() { return log("rx"); }
     bool await_requests(std::size_t count) { return await_log("rx", count); }
