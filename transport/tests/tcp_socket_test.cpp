@@ -25,6 +25,7 @@ struct Probe : SocketTcpSock {
 
     std::vector<uint4> errors;
     std::vector<uint4> sent_blocks;
+    std::size_t write_notices = 0;
     std::vector<SocketAddress> connects;
     std::string received;
     std::string received_at_error;
@@ -37,6 +38,12 @@ struct Probe : SocketTcpSock {
         SocketTcpSock::on_socket_error(error);
     }
     void on_connected(const SocketAddress& peer) override { connects.push_back(peer); }
+    void on_socket_event(uint4 error, uint4 event) override
+    {
+        if (event == Platform::socket_event_write)
+            ++write_notices;
+        SocketTcpSock::on_socket_event(error, event);
+    }
     void on_read() override
     {
         StrAsc text;
@@ -223,8 +230,13 @@ TEST_F(TcpSocket, ASocketThatTakesLessWaitsForTheWriteNotice)
     ASSERT_FALSE(client.is_writable());
     ASSERT_FALSE(client.get_send_queue().is_empty());
     uint4 queued = client.get_send_queue().size();
+    std::size_t notices = client.write_notices;
     pump_for(100);
-    EXPECT_EQ(client.get_send_queue().size(), queued) << "nothing more goes out before the write notice";
+    // The kernel may grow its buffers and say so with a write notice; without
+    // one nothing more may go out.
+    if (client.write_notices == notices) {
+        EXPECT_EQ(client.get_send_queue().size(), queued) << "nothing more goes out before the write notice";
+    }
 
     // Reading on the server side makes room; write notices move the rest.
     Platform::async_select(server->get_socket(), server->get_window_handle(), WinSockBase::socket_message(),
