@@ -151,12 +151,7 @@ void ServerNetworkMap::changed(ServerCore& core)
 {
     ++version;
     // An adviser whose session has gone (or whose link is another now) is dropped.
-    advisers.erase(std::remove_if(advisers.begin(), advisers.end(),
-                                  [&](const Adviser& adviser) {
-                                      std::vector<Link*> open = core.links_with_session(adviser.session);
-                                      return std::find(open.begin(), open.end(), adviser.link) == open.end();
-                                  }),
-                   advisers.end());
+    core.forget_closed(advisers);
     for (const Adviser& adviser : advisers)
         send_map(core, *adviser.link, adviser.session);
 }

@@ -168,17 +168,9 @@ bool ServerSettings::server_setting(uint4 id, std::string& bytes) const
     return true;
 }
 
-bool ServerSettings::is_open(ServerCore& core, Link* link, uint4 session) const
-{
-    std::vector<Link*> open = core.links_with_session(session);
-    return std::find(open.begin(), open.end(), link) != open.end();
-}
-
 std::vector<ServerSettings::Watcher> ServerSettings::live_watchers(ServerCore& core, const std::string& device)
 {
-    watchers.erase(std::remove_if(watchers.begin(), watchers.end(),
-                                  [&](const Watcher& w) { return !is_open(core, w.link, w.session); }),
-                   watchers.end());
+    core.forget_closed(watchers);
     std::vector<Watcher> found;
     for (const Watcher& watcher : watchers)
         if (watcher.device == device)
@@ -258,7 +250,7 @@ void ServerSettings::override_device(ServerCore& core, Link& link, ServerCore::S
     ack.add_uint4(transaction);
     auto held = overrides.find(device);
     // A period whose session has gone has ended.
-    if (held != overrides.end() && !is_open(core, held->second.link, held->second.session)) {
+    if (held != overrides.end() && !core.session_open(held->second.link, held->second.session)) {
         end_override(core, session.object_name);
         held = overrides.end();
     }

@@ -121,7 +121,6 @@ private:
     // about the changed blocks.
     void notify(ServerCore& core, const std::string& device, const std::vector<Block>& changed);
     std::vector<Watcher> live_watchers(ServerCore& core, const std::string& device);
-    bool is_open(ServerCore& core, Link* link, uint4 session) const;
 
     std::map<std::string, Values> devices;
     Values server;
