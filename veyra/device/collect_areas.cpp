@@ -77,9 +77,7 @@ void SettingsSetter::start(SettingsSetterClient* new_client, ClientBase* other_c
 void SettingsSetter::on_devicebase_ready()
 {
     Message command = area_settings_command(get_device_session_no(), next_transaction_no(), area_name);
-    write_settings_list(command, settings);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_settings(command, settings);
 }
 
 void SettingsSetter::on_devicebase_failure(uint4 code)
@@ -90,7 +88,7 @@ void SettingsSetter::on_devicebase_failure(uint4 code)
 
 void SettingsSetter::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != AreaType::set_settings_ack || transaction_state != tran_sent) {
+    if (!is_acknowledgement(message, AreaType::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -125,11 +123,6 @@ void SettingsSetter::on_message(Router* router, Message& message)
     post_complete(outcome);
 }
 
-void SettingsSetter::post_complete(uint4 outcome)
-{
-    post_outcome(event_complete, [this, outcome](SettingsSetterClient* to) { to->on_complete(this, outcome); });
-}
-
 // ---------------------------------------------------------------- setting setter
 
 SettingSetter::~SettingSetter()
@@ -162,9 +155,7 @@ void SettingSetter::start(SettingSetterClient* new_client, ClientBase* other_cli
 void SettingSetter::on_devicebase_ready()
 {
     Message command = area_settings_command(get_device_session_no(), next_transaction_no(), area_name);
-    write_settings_list(command, {setting});
-    transaction_state = tran_sent;
-    send_message(command);
+    send_settings(command, {setting});
 }
 
 void SettingSetter::on_devicebase_failure(uint4 code)
@@ -175,7 +166,7 @@ void SettingSetter::on_devicebase_failure(uint4 code)
 
 void SettingSetter::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != AreaType::set_settings_ack || transaction_state != tran_sent) {
+    if (!is_acknowledgement(message, AreaType::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -206,12 +197,6 @@ void SettingSetter::on_message(Router* router, Message& message)
     static const uint4 outcomes[] = {C::outcome_unknown, C::outcome_success, C::outcome_setting_unsupported,
                                      C::outcome_invalid_value, C::outcome_read_only};
     post_complete(by_code(outcomes, code));
-}
-
-void SettingSetter::post_complete(uint4 outcome)
-{
-    post_outcome(SettingSetterHelpers::event_complete,
-                 [this, outcome](SettingSetterClient* to) { to->on_complete(this, outcome); });
 }
 
 // ---------------------------------------------------------------- inlocs area creator

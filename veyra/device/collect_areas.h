@@ -22,6 +22,7 @@
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "veyra/device/device_transaction.h"
+#include "veyra/device/setter_transaction.h"
 #include "veyra/settings/setting.h"
 
 #include <map>
@@ -55,7 +56,7 @@ public:
     virtual void on_complete(SettingsSetter* setter, uint4 outcome) = 0;
 };
 
-class SettingsSetter : public DeviceTransaction<SettingsSetterClient> {
+class SettingsSetter : public SetterTransaction<SettingsSetter, DeviceBase, SettingsSetterClient> {
 public:
     // The same registered name as the device settings setter's event: each
     // event goes to its own receiver only.
@@ -82,8 +83,6 @@ protected:
     void on_devicebase_failure(uint4 code) override;
 
 private:
-    void post_complete(uint4 outcome);
-
     StrUni area_name;
     std::vector<SettingHandle> settings;
 };
@@ -111,8 +110,9 @@ namespace SettingSetterHelpers {
 constexpr uint4 event_complete = Tev::Event::register_type("Veyra::Device::CollectArea::SettingSetter::event_complete");
 } // namespace SettingSetterHelpers
 
-class SettingSetter : public DeviceTransaction<SettingSetterClient> {
+class SettingSetter : public SetterTransaction<SettingSetter, DeviceBase, SettingSetterClient> {
 public:
+    static constexpr uint4 event_complete = SettingSetterHelpers::event_complete;
     ~SettingSetter() override;
     // Only in standby.
     void set_collect_area_name(const StrUni& name);
@@ -131,8 +131,6 @@ protected:
     void on_devicebase_failure(uint4 code) override;
 
 private:
-    void post_complete(uint4 outcome);
-
     StrUni area_name;
     SettingHandle setting;
 };

@@ -23,6 +23,11 @@ protected:
     {
         Message command(session_no, command_type);
         command.add_uint4(this->next_transaction_no());
+        send_settings(command, settings);
+    }
+    // The same after a head of the command's own (what precedes the list).
+    void send_settings(Message& command, const std::vector<SettingHandle>& settings)
+    {
         write_settings_list(command, settings);
         this->transaction_state = Transaction<Base, Client>::tran_sent;
         this->send_message(command);
