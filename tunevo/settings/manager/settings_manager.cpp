@@ -1,10 +1,13 @@
 #include "tunevo/settings/manager/settings_manager.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/local_strings.h"
+#include "tunevo/protocol/control_tran.h"
 #include "tunevo/settings/settings_manager_strings.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace Tev::Tunevo {
 
@@ -140,7 +143,7 @@ StrAsc SettingsManager::describe_failure(int4 failure)
     return section().get_string(text);
 }
 
-void SettingsManager::on_complete(SharedPtr<Message>&, SharedPtr<Message>& response)
+void SettingsManager::on_complete(SharedPtr<Message>& request, SharedPtr<Message>& response)
 {
     if (response.is_null())
         return;
@@ -153,15 +156,283 @@ void SettingsManager::on_complete(SharedPtr<Message>&, SharedPtr<Message>& respo
     case Message::response_to(Message::type_get_setting_fragment):
         on_get_fragment(message);
         break;
+    case Message::response_to(Message::type_set_settings):
+        on_set_settings(message);
+        break;
+    case Message::response_to(Message::type_set_setting_fragment):
+        on_set_fragment(message);
+        break;
+    case Message::response_to(Message::type_control):
+        on_control(control_action_of(request), message);
+        break;
     default:
         break;
     }
 }
 
-void SettingsManager::on_failure(SharedPtr<Message>&, int4)
+void SettingsManager::on_failure(SharedPtr<Message>& request, int4)
 {
-    if (state == state_loading || state == state_reverting || state == state_cancelling)
+    // A scan that goes unanswered is not reported, whatever came after it.
+    if (control_action_of(request) == control_wifi_scan)
+        return;
+    switch (state) {
+    case state_loading:
+    case state_reverting:
+    case state_cancelling:
+    // A cancel that stops being answered half-way ends as one that never
+    // was, rather than leaving the manager waiting for ever.
+    case state_second_cancel:
+    case state_commit_after_cancel:
         load_failed(failure_communication);
+        break;
+    case state_committing:
+        commit_failed(outcome_communication);
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsManager::start_commit()
+{
+    if (state != state_ready)
+        throw MsgExcept("Commit started from an invalid state");
+    messages.clear();
+    commit_queue.clear();
+    for (auto& setting : settings) {
+        if (!setting->get_has_changed())
+            continue;
+        SharedPtr<Message> buffer(new Message);
+        setting->write_message(buffer);
+        buffer->set_read_index(Message::header_size);
+        commit_queue.emplace_back(setting->get_desc_ptr(), buffer);
+    }
+    state = state_committing;
+    send_next_commit();
+}
+
+void SettingsManager::start_revert()
+{
+    if (state != state_ready)
+        throw MsgExcept("Revert started in an invalid state");
+    seen_ids.clear();
+    reload_after_revert = false;
+    state = state_reverting;
+    send_control(control_revert);
+}
+
+void SettingsManager::start_cancel(bool alternate)
+{
+    if (state != state_ready)
+        throw MsgExcept("Cancel started in an invalid state");
+    state = state_cancelling;
+    send_control(alternate ? control_alternate_cancel : control_cancel);
+}
+
+void SettingsManager::start_wifi_scan()
+{
+    if (state != state_ready)
+        throw MsgExcept("Wifi scan started in an invalid state");
+    send_control(control_wifi_scan);
+}
+
+void SettingsManager::start_refresh()
+{
+    if (state != state_ready)
+        throw MsgExcept("Refresh started in an invalid state");
+    changed = false;
+    settings.clear();
+    seen_ids.clear();
+    reload_after_revert = false;
+    state = state_loading;
+    send_get_settings(false, 0);
+}
+
+void SettingsManager::set_setting(const Setting& setting)
+{
+    auto held = find_setting(setting.get_desc().get_identifier());
+    if (held == settings.end())
+        throw std::invalid_argument("Invalid setting name");
+    (*held)->copy(setting);
+    changed = true;
+}
+
+StrAsc SettingsManager::describe_outcome(int4 outcome)
+{
+    using namespace SettingsManagerStrings;
+    uint4 text = unrecognised_error;
+    switch (outcome) {
+    case outcome_invalid_security_code: text = commit_invalid_security_code; break;
+    case outcome_communication: text = commit_comm_failed; break;
+    case outcome_device_locked: text = commit_device_locked; break;
+    case outcome_setting_not_recognised: text = setting_not_recognised; break;
+    case outcome_setting_out_of_range: text = setting_out_of_range; break;
+    case outcome_setting_read_only: text = setting_read_only; break;
+    case outcome_out_of_memory: text = device_out_of_memory; break;
+    case outcome_internal_error: text = device_internal_error; break;
+    default: break;
+    }
+    return section().get_string(text);
+}
+
+void SettingsManager::send_control(uint1 action, uint4 timeout)
+{
+    session->add_transaction(this, make_control_message(security_code, action), request_retries, timeout);
+}
+
+void SettingsManager::send_next_commit()
+{
+    if (commit_queue.empty())
+        return send_control(control_commit, commit_control_timeout);
+
+    auto& [first_desc, first_buffer] = commit_queue.front();
+    uint4 sent = first_buffer->get_read_index() - Message::header_size;
+    uint4 left = first_buffer->whats_left();
+    SharedPtr<Message> request;
+    if (sent > 0 || left > commit_piece_size) {
+        // One piece of a long value: the first in a set-settings message,
+        // the rest in fragments that say where they start.
+        uint4 length = std::min(left, commit_piece_size);
+        bool more = left > commit_piece_size;
+        request.bind(new Message(sent > 0 ? Message::type_set_setting_fragment : Message::type_set_settings, 0));
+        request->add_uint2(security_code);
+        request->add_uint2(first_desc->get_identifier());
+        if (sent > 0)
+            request->add_uint4(sent);
+        request->add_uint2(uint2(length | (more ? piece_continues : 0)));
+        first_buffer->read_bytes_to(*request, length);
+        if (!more)
+            commit_queue.pop_front();
+    } else {
+        request.bind(new Message(Message::type_set_settings, 0));
+        request->add_uint2(security_code);
+        uint4 total = 0;
+        while (!commit_queue.empty()) {
+            auto& [desc, buffer] = commit_queue.front();
+            uint4 length = buffer->whats_left();
+            if (length + total > commit_pack_limit)
+                break;
+            request->add_uint2(desc->get_identifier());
+            request->add_uint2(uint2(length));
+            buffer->read_bytes_to(*request, length);
+            total += length + commit_record_overhead;
+            commit_queue.pop_front();
+        }
+    }
+    session->add_transaction(this, request, request_retries, request_timeout);
+}
+
+void SettingsManager::on_set_settings(Message& response)
+{
+    if (state != state_committing)
+        return;
+    try {
+        uint1 outcome = response.read_byte();
+        if (outcome == control_invalid_security_code)
+            return commit_failed(outcome_invalid_security_code);
+        if (outcome == set_settings_locked)
+            return commit_failed(outcome_device_locked);
+        if (outcome != 1)
+            return commit_failed(outcome_unrecognised);
+        while (response.whats_left() >= 3) {
+            uint2 identifier = response.read_uint2();
+            uint1 status = response.read_byte();
+            if (status == status_out_of_memory)
+                return commit_failed(outcome_out_of_memory);
+            uint4 text = 0;
+            switch (status) {
+            case status_not_recognised: text = SettingsManagerStrings::setting_not_recognised; break;
+            case status_out_of_range: text = SettingsManagerStrings::setting_out_of_range; break;
+            case status_read_only: text = SettingsManagerStrings::setting_read_only; break;
+            default: continue;
+            }
+            auto held = find_setting(identifier);
+            if (held == settings.end())
+                continue;
+            std::string number = std::to_string(identifier);
+            messages.push_back(SettingsManagerStrings::section().format(
+                text, {number.c_str(), (*held)->get_desc().get_name().c_str()}));
+        }
+    } catch (const std::exception&) {
+        // An answer without even its outcome.
+        return commit_failed(outcome_unrecognised);
+    }
+    send_next_commit();
+}
+
+void SettingsManager::on_set_fragment(Message& response)
+{
+    if (state != state_committing)
+        return;
+    if (response.whats_left() == 0 || response.read_byte() != 1)
+        return commit_failed(outcome_unrecognised);
+    send_next_commit();
+}
+
+void SettingsManager::on_control(uint1 action, Message& response)
+{
+    // An answer without a body is no outcome the tables know.
+    int4 outcome = response.whats_left() > 0 ? response.read_byte() : 0;
+
+    // The scan's answer stays the scan's even when a commit or cancel was
+    // started while it was under way.
+    if (action == control_wifi_scan) {
+        if (outcome == control_wifi_scan_done && state != state_idle)
+            tell_clients([this](SettingsManagerClient* client) { client->on_wifi_scan_complete(this); });
+        return;
+    }
+    switch (state) {
+    case state_committing:
+        switch (outcome) {
+        case 1:
+        case 3: return commit_complete(false);
+        case control_invalid_security_code: return commit_failed(outcome_invalid_security_code);
+        case control_locked: return commit_failed(outcome_device_locked);
+        case control_system_error: return commit_failed(outcome_internal_error);
+        default: return commit_failed(outcome_unrecognised);
+        }
+    case state_reverting:
+        if (reload_after_revert)
+            return;   // the defaults are being read already
+        switch (outcome) {
+        case control_open:
+            settings.clear();
+            reload_after_revert = true;
+            return send_get_settings(false, 0);
+        case control_invalid_security_code: return load_failed(failure_invalid_security_code);
+        case control_locked: return load_failed(failure_device_locked);
+        default: return load_failed(0);
+        }
+    case state_cancelling:
+        switch (outcome) {
+        case 1:
+        case 3:
+        case 4: return commit_complete(true);
+        case control_invalid_security_code: return commit_failed(outcome_invalid_security_code);
+        case control_open_cancel_pending:
+            state = state_second_cancel;
+            return send_control(control_cancel);
+        default: return commit_failed(outcome_unrecognised);
+        }
+    case state_second_cancel:
+        switch (outcome) {
+        case 1: return commit_complete(true);
+        case 3:
+        case 4:
+            state = state_commit_after_cancel;
+            return send_control(control_commit);
+        default: return commit_failed(outcome_unrecognised);
+        }
+    case state_commit_after_cancel:
+        switch (outcome) {
+        case 1:
+        case 3:
+        case 4: return commit_complete(true);
+        default: return commit_failed(outcome_unrecognised);
+        }
+    default:
+        return;
+    }
 }
 
 void SettingsManager::send_get_settings(bool continued, uint2 last_identifier)
@@ -313,15 +584,29 @@ void SettingsManager::finish_load()
     reload_after_revert = false;
 
     // The exchange goes on (the editor commits later), so the clients stay.
-    std::list<SettingsManagerClient*> told(clients);
-    auto alive = life.watch();
-    for (auto* client : told) {
-        if (!InstanceValidator::is_valid_instance<SettingsManagerClient>(client))
-            continue;
+    tell_clients([this, reverted](SettingsManagerClient* client) {
         if (reverted)
             client->on_reverted(this);
         else
             client->on_started(this);
+    });
+}
+
+template <typename Call>
+void SettingsManager::tell_clients(Call call)
+{
+    std::list<SettingsManagerClient*> told(clients);
+    call_each(told, call);
+}
+
+template <typename Call>
+void SettingsManager::call_each(const std::list<SettingsManagerClient*>& told, Call call)
+{
+    auto alive = life.watch();
+    for (auto* client : told) {
+        if (!InstanceValidator::is_valid_instance<SettingsManagerClient>(client))
+            continue;
+        call(client);
         if (!alive)
             return;
     }
@@ -334,14 +619,7 @@ void SettingsManager::end_exchange(Call call)
     told.swap(clients);
     session.clear();
     state = state_idle;
-    auto alive = life.watch();
-    for (auto* client : told) {
-        if (!InstanceValidator::is_valid_instance<SettingsManagerClient>(client))
-            continue;
-        call(client);
-        if (!alive)
-            return;
-    }
+    call_each(told, call);
 }
 
 void SettingsManager::load_failed(int4 failure)
@@ -350,6 +628,34 @@ void SettingsManager::load_failed(int4 failure)
     fragment_list.clear();
     reload_after_revert = false;
     end_exchange([this, failure](SettingsManagerClient* client) { client->on_failure(this, failure); });
+}
+
+void SettingsManager::commit_complete(bool cancelled)
+{
+    if (!session.is_null())
+        messages.insert(messages.end(), session->messages.begin(), session->messages.end());
+    settings.clear();
+    fragment_list.clear();
+    commit_queue.clear();
+    changed = false;
+    end_exchange([this, cancelled](SettingsManagerClient* client) { client->on_complete(this, cancelled); });
+}
+
+void SettingsManager::commit_failed(int4 outcome)
+{
+    settings.clear();
+    fragment_list.clear();
+    commit_queue.clear();
+    end_exchange([this, outcome](SettingsManagerClient* client) { client->on_commit_failure(this, outcome); });
+}
+
+uint1 SettingsManager::control_action_of(const SharedPtr<Message>& request)
+{
+    // Body: security code, then the action.
+    if (request.is_null() || request->get_message_type() != Message::type_control ||
+        request->length() < Message::header_size + 3)
+        return 0;
+    return request->read_byte_at(Message::header_size + 2);
 }
 
 } // namespace Tev::Tunevo

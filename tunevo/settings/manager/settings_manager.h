@@ -4,6 +4,25 @@
 // the description and catalogue that match what the device reports and builds
 // one Setting per record; then it serves its clients: the settings editor, the
 // panels and the summary.
+//
+// Once ready, the clients change settings and then end the exchange with
+// start_commit (the device stores them and resets) or start_cancel, or keep
+// it open with start_revert (the device restores its defaults and everything
+// is read again), start_refresh (everything read again) or start_wifi_scan.
+// Each step is one transaction on the session: 3 retries of 3000 ms, except
+// the commit control at the end of a commit (3 of 5000 ms).
+//
+// Commit packing: changed settings go in list order. A value of up to 980
+// bytes goes whole, several to one set-settings message while the running
+// total (value length + 8 per setting) stays within 988; a longer value is
+// cut into pieces of 980, the first in a set-settings message with bit 15 of
+// its length word set, the rest in set-setting-fragment messages with the
+// offset of the piece.
+//
+// Results never arrive inside the call that caused them: every client
+// callback comes from a session event, except the immediate on_started of
+// add_client. A client may call the manager, or destroy itself, from a
+// callback.
 #pragma once
 
 #include "foundation/events.h"
@@ -43,7 +62,7 @@ public:
     virtual void on_commit_failure(SettingsManager* manager, int4 outcome);
     // The commit (false) or the cancel (true) succeeded; the exchange is over.
     virtual void on_complete(SettingsManager* manager, bool cancelled);
-    // The device finished a Wi-Fi scan.
+    // The device finished a Wi-Fi scan; the manager stays ready.
     virtual void on_wifi_scan_complete(SettingsManager* manager);
 };
 
@@ -67,6 +86,27 @@ public:
         failure_device_locked = 5,
         failure_description_unreadable = 6,
     };
+    // What on_commit_failure reports (describe_outcome gives the text).
+    enum CommitOutcome : int4 {
+        outcome_unrecognised = 0,          // an answer the manager does not know
+        outcome_invalid_security_code = 1,
+        outcome_communication = 2,         // a transaction failed while committing
+        outcome_device_locked = 3,
+        outcome_setting_not_recognised = 4,
+        outcome_setting_out_of_range = 5,
+        outcome_setting_read_only = 6,
+        outcome_out_of_memory = 7,         // set-settings status 5
+        outcome_internal_error = 8,        // control outcome 8 to the commit
+    };
+    // The set-settings outcome of a device held by another settings client.
+    static constexpr uint1 set_settings_locked = 3;
+    // Statuses of a set-settings answer's records.
+    enum SetStatus : uint1 {
+        status_not_recognised = 2,
+        status_out_of_range = 3,
+        status_read_only = 4,
+        status_out_of_memory = 5,
+    };
     // Get-settings record flags.
     static constexpr uint2 record_length_mask = 0x3FFF;
     static constexpr uint2 record_read_only = 0x4000;
@@ -75,6 +115,12 @@ public:
     static constexpr uint2 fragment_more = 0x8000;
     static constexpr uint4 request_retries = 3;
     static constexpr uint4 request_timeout = 3000;
+    static constexpr uint4 commit_control_timeout = 5000;
+    // Commit packing (see above); bit 15 of a length word: more pieces follow.
+    static constexpr uint4 commit_piece_size = 980;
+    static constexpr uint4 commit_pack_limit = 988;
+    static constexpr uint4 commit_record_overhead = 8;
+    static constexpr uint2 piece_continues = 0x8000;
 
     using settings_type = std::vector<SharedPtr<Setting>>;
     using iterator = settings_type::iterator;
@@ -93,7 +139,36 @@ public:
     // Starts loading over the session. Throws MsgExcept "SettingsManager
     // already started" outside the idle state.
     virtual void start(const SharedPtr<SessionBase>& session, uint2 security_code);
+    // False while cancelling; otherwise whether set_changed was called or
+    // a setting reports a change.
     virtual bool has_changes();
+
+    // The operations of a ready manager; each throws MsgExcept outside the
+    // ready state ("Commit started from an invalid state", "Revert started
+    // in an invalid state", "Cancel started in an invalid state", "Wifi scan
+    // started in an invalid state", "Refresh started in an invalid state").
+    //
+    // Sends every changed setting, then the commit control; the exchange
+    // ends with on_complete(false) or on_commit_failure. Per-setting errors
+    // the device reports go to `messages` and do not stop the commit.
+    virtual void start_commit();
+    // Asks the device for its defaults and reads every setting again, in
+    // the device's order: on_reverted (the manager then has changes), or
+    // on_failure, which ends the exchange.
+    virtual void start_revert();
+    // Drops the exchange's changes (the alternate cancel when asked):
+    // on_complete(true), on_commit_failure, or on_failure(3) when the
+    // device stops answering.
+    virtual void start_cancel(bool alternate = false);
+    // The manager stays ready; on_wifi_scan_complete when the device says
+    // the scan is done.
+    virtual void start_wifi_scan();
+    // Forgets every setting and reads them all again: on_started.
+    virtual void start_refresh();
+    // Copies the setting's value into the held setting of the same
+    // identifier (which must share its description) and notes a change.
+    // Throws std::invalid_argument "Invalid setting name" when none is held.
+    void set_setting(const Setting& setting);
 
     // Lookups walk the list from the front; end() when nothing matches.
     iterator find_setting(uint2 identifier);
@@ -113,6 +188,9 @@ public:
     void set_changed() { changed = true; }
 
     static StrAsc describe_failure(int4 failure);
+    // The text of a commit outcome; outcomes 4 to 6 give their texts with
+    // the placeholders unfilled.
+    static StrAsc describe_outcome(int4 outcome);
 
     iterator begin() { return settings.begin(); }
     iterator end() { return settings.end(); }
@@ -126,6 +204,8 @@ public:
     bool get_factory_mode() const { return factory_mode; }
     std::size_t client_count() const { return clients.size(); }
 
+    // Texts for the clients: the per-setting errors of the last commit and,
+    // after a successful commit or cancel, the session's own messages.
     std::list<StrAsc> messages;
 
     // TransactionClient
@@ -142,10 +222,29 @@ protected:
     // once. Returns a load failure code, or 0.
     int4 find_catalog();
     void finish_load();
+    void send_control(uint1 action, uint4 timeout = request_timeout);
+    // The next set-settings or set-setting-fragment message, or the commit
+    // control once the queue is empty.
+    void send_next_commit();
+    void on_set_settings(Message& response);
+    void on_set_fragment(Message& response);
+    void on_control(uint1 action, Message& response);
+    // Empties the settings list and the queues, then ends the exchange and
+    // tells the clients.
+    void commit_complete(bool cancelled);
+    void commit_failed(int4 outcome);
     // Forgets clients and session, returns to idle, then calls each client
     // of the copy that still lives.
     template <typename Call>
     void end_exchange(Call call);
+    // Calls each live client of a copy of the list, in order, while the
+    // manager lives.
+    template <typename Call>
+    void tell_clients(Call call);
+    template <typename Call>
+    void call_each(const std::list<SettingsManagerClient*>& told, Call call);
+    // The action of a control request; 0 for any other message.
+    static uint1 control_action_of(const SharedPtr<Message>& request);
     void load_failed(int4 failure);
 
     int4 state = state_idle;
