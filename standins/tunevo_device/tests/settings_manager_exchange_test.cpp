@@ -257,11 +257,14 @@ TEST_F(SettingsManagerExchange, CommitPacksSmallSettingsTogetherAndCutsLongOnes)
 
     std::size_t before = requests().size();
     client.events.clear();
+    // What the session has to say comes with the result.
+    session->messages.push_back("said by the session");
     manager->start_commit();
     EXPECT_EQ(manager->get_state(), SettingsManager::state_committing);
     EXPECT_THROW(manager->start_commit(), MsgExcept);
     ASSERT_TRUE(pump_until([&] { return !client.events.empty(); }, 30000));
     EXPECT_EQ(client.events, std::vector<std::string>{"committed"});
+    EXPECT_EQ(client.messages, std::vector<std::string>{"said by the session"});
     ASSERT_TRUE(await_log("rx", before + expected.size()));
     EXPECT_EQ(exchange_requests(before), expected);
 
