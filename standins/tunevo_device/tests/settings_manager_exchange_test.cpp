@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,8 +129,9 @@ protected:
         manager->add_client(&client);
         manager->start(session, exchange_code);
         bool done = pump_until([&] { return !client.events.empty(); }, 30000);
+        // The load's requests are all in the log before the test counts.
         return done && client.events == std::vector<std::string>{"started"} &&
-               manager->get_state() == SettingsManager::state_ready;
+               manager->get_state() == SettingsManager::state_ready && command("show 1");
     }
 
     void change(uint2 id, const std::string& text)
@@ -397,6 +399,10 @@ TEST_F(SettingsManagerExchange, EveryDeviceAnswerReachesItsCallback)
 TEST_F(SettingsManagerExchange, RevertReadsDefaultsInTheDevicesOrderAndRefreshSortsAgain)
 {
     ASSERT_TRUE(load());
+    // None of these settings has a validation rule.
+    std::list<StrAsc> found{"left from before"};
+    EXPECT_TRUE(manager->validate(found));
+    EXPECT_TRUE(found.empty());
     change(small_id, "11");
     std::size_t before = requests().size();
     client.events.clear();

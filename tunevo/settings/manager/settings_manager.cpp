@@ -1,5 +1,6 @@
 #include "tunevo/settings/manager/settings_manager.h"
 
+#include "expression/expression_handler.h"
 #include "foundation/exceptions.h"
 #include "foundation/local_strings.h"
 #include "tunevo/protocol/control_tran.h"
@@ -246,6 +247,55 @@ void SettingsManager::start_refresh()
     reload_after_revert = false;
     state = state_loading;
     send_get_settings(false, 0);
+}
+
+bool SettingsManager::validate(std::list<StrAsc>& found)
+{
+    found.clear();
+    if (validate_factory.is_null())
+        validate_factory.bind(new ValidateFactory(this));
+    for (auto& setting : settings) {
+        for (auto& component : *setting) {
+            try {
+                validate_component(*component, found);
+            } catch (const std::exception&) {
+                // A faulty rule (or a rule about a setting the device does
+                // not have) says nothing about the value: the component's
+                // remaining rules are left for this run.
+            }
+        }
+    }
+    return found.empty();
+}
+
+void SettingsManager::validate_component(SettingComp::CompBase& component, std::list<StrAsc>& found)
+{
+    auto& rules = component.get_rules_cache();
+    if (rules.empty()) {
+        try {
+            for (const auto& rule : component.get_validate_rules()) {
+                SharedPtr<Expression::ExpressionHandler> handler(
+                    new Expression::ExpressionHandler(validate_factory.get_rep()));
+                handler->compile(StrUni(rule.predicate, true));
+                rules.push_back({handler, rule.message});
+            }
+        } catch (...) {
+            // Compiled again at the next run, so that every run reports the
+            // same for the same values instead of the rules before the
+            // faulty one firing from the second run on.
+            rules.clear();
+            throw;
+        }
+    }
+    for (auto& rule : rules) {
+        if (auto value = rule.handler->find_variable(u"value"); !value.is_null())
+            SettingComp::CompBase::to_operand(*value, component);
+        CountedPtr<Expression::Operand> result = rule.handler->evaluate();
+        if (result.is_null())
+            throw SharedPtrException<Expression::Operand>();
+        if (result->get_val_int() != 0)
+            found.push_back(rule.message);
+    }
 }
 
 void SettingsManager::set_setting(const Setting& setting)

@@ -35,6 +35,7 @@
 #include "tunevo/library/setting_catalog.h"
 #include "tunevo/protocol/message.h"
 #include "tunevo/protocol/session.h"
+#include "tunevo/settings/manager/validate_factory.h"
 #include "tunevo/settings/setting.h"
 
 #include <list>
@@ -165,6 +166,16 @@ public:
     virtual void start_wifi_scan();
     // Forgets every setting and reads them all again: on_started.
     virtual void start_refresh();
+    // Checks every component of every setting against its description's
+    // rules: empties `found`, appends the message of each rule whose
+    // predicate holds (setting by setting, component by component, rule by
+    // rule) and returns whether none did. A rule sees its component as the
+    // variable "value" and other settings through CompValue and SettingVal.
+    // Rules are compiled the first time and kept by the component; a rule
+    // that cannot be compiled or evaluated ends the checks of its component
+    // for this run, and no error leaves here.
+    bool validate(std::list<StrAsc>& found);
+
     // Copies the setting's value into the held setting of the same
     // identifier (which must share its description) and notes a change.
     // Throws std::invalid_argument "Invalid setting name" when none is held.
@@ -233,6 +244,8 @@ protected:
     // tells the clients.
     void commit_complete(bool cancelled);
     void commit_failed(int4 outcome);
+    // validate's checks of one component; throws what a rule throws.
+    void validate_component(SettingComp::CompBase& component, std::list<StrAsc>& found);
     // Forgets clients and session, returns to idle, then calls each client
     // of the copy that still lives.
     template <typename Call>
@@ -263,6 +276,8 @@ protected:
     uint2 security_code = 0;
     bool factory_mode;
     std::set<uint2> seen_ids;
+    // Made at the first validation; the compiler's names for the rules.
+    SharedPtr<ValidateFactory> validate_factory;
     // The load under way reads the settings back after a restore of defaults.
     bool reload_after_revert = false;
     LifeToken life;

@@ -1,0 +1,68 @@
+// What validation rules may call besides the expression language: the
+// functions that look at the settings of the manager that validates, and the
+// WEP key rule. ValidateFactory makes them known to the compiler; every other
+// word goes to the language's own factory.
+//
+//   CompValue(setting_id, comp_index)   (also CompVal)       the component's value,
+//                                       counted across all repeat levels
+//   SettingVal(settingId)               (also SettingValue)  the setting's plain text
+//   ValidWepPassword(password)          -1 when the text is a usable WEP key, else 0
+//
+// The tokens hold a plain pointer to the manager, which outlives every rule
+// compiled with its factory: only the manager evaluates them.
+#pragma once
+
+#include "expression/function_base.h"
+#include "expression/token_factory.h"
+#include "foundation/strings.h"
+
+namespace Tev::Tunevo {
+
+class SettingsManager;
+
+class CompValFunction : public Expression::BuiltinFunction {
+public:
+    static const Expression::FunctionInfo info;
+    explicit CompValFunction(SettingsManager* manager) : BuiltinFunction(info), manager(manager) {}
+    void evaluate(Expression::OperandStack& stack, Expression::ExpressionHandler& handler) override;
+    CountedPtr<Expression::Token> clone() const override;
+
+private:
+    SettingsManager* manager;
+};
+
+class SettingValFunction : public Expression::BuiltinFunction {
+public:
+    static const Expression::FunctionInfo info;
+    explicit SettingValFunction(SettingsManager* manager) : BuiltinFunction(info), manager(manager) {}
+    void evaluate(Expression::OperandStack& stack, Expression::ExpressionHandler& handler) override;
+    CountedPtr<Expression::Token> clone() const override;
+
+private:
+    SettingsManager* manager;
+};
+
+class ValidWepFunction : public Expression::BuiltinFunctionOf<ValidWepFunction> {
+public:
+    static const Expression::FunctionInfo info;
+    void evaluate(Expression::OperandStack& stack, Expression::ExpressionHandler& handler) override;
+
+    // Printable ASCII only, and 5 or 13 characters, or 10 or 26 hexadecimal
+    // digits.
+    static bool is_valid_key(const StrAsc& key);
+};
+
+class ValidateFactory : public Expression::TokenFactory {
+public:
+    explicit ValidateFactory(SettingsManager* manager) : TokenFactory(true), manager(manager) {}
+
+    // A new token for the names above (any letter case); the base's answer
+    // for every other word.
+    CountedPtr<Expression::Token> make_token(const CountedPtr<Expression::Token>& previous, const StrUni& word,
+                                             int4 position) override;
+
+private:
+    SettingsManager* manager;
+};
+
+} // namespace Tev::Tunevo
