@@ -134,20 +134,26 @@ protected:
                manager->get_state() == SettingsManager::state_ready && command("show 1");
     }
 
+    // A fresh exchange: the stand-in's faults and forced outcomes cleared,
+    // the settings loaded, then the script's commands. The number of
+    // requests so far; 0 when a step failed.
+    std::size_t begin_case(const std::vector<std::string>& script)
+    {
+        if (!command("faults clear") || !command("outcome clear") || !load())
+            return 0;
+        for (const auto& line : script)
+            if (!command(line))
+                return 0;
+        client.events.clear();
+        return requests().size();
+    }
+
     void change(uint2 id, const std::string& text)
     {
         (*manager->get_setting(id)->begin())->set_formatted(StrAsc(text.c_str()));
     }
 
-    std::string text_of(uint2 id)
-    {
-        std::ostringstream out;
-        manager->get_setting(id)->format(out, false);
-        std::string text = out.str();
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        return text;
-    }
+    std::string text_of(uint2 id) { return Tev::Testing::plain_text_of(*manager->get_setting(id)); }
 
     std::vector<uint2> listed_ids()
     {
@@ -362,12 +368,8 @@ TEST_F(SettingsManagerExchange, EveryDeviceAnswerReachesItsCallback)
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(command("outcome clear"));
-        ASSERT_TRUE(load());
-        for (const auto& line : c.script)
-            ASSERT_TRUE(command(line));
-        client.events.clear();
-        std::size_t before = requests().size();
+        std::size_t before = begin_case(c.script);
+        ASSERT_GT(before, 0u);
         c.operation(*manager);
         ASSERT_TRUE(pump_until([&] { return client.events.size() >= c.events.size(); }, 30000));
         log_barrier();
@@ -523,12 +525,8 @@ TEST_F(SettingsManagerExchange, EachStepGivesUpAfterItsRetries)
     };
     for (const SilentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(command("faults clear"));
-        ASSERT_TRUE(load());
-        for (const auto& line : c.script)
-            ASSERT_TRUE(command(line));
-        client.events.clear();
-        std::size_t before = requests().size();
+        std::size_t before = begin_case(c.script);
+        ASSERT_GT(before, 0u);
         c.operation(*manager);
         uint4 elapsed = advance_until_told(c.elapsed + 4000);
         if (c.event.empty()) {
@@ -568,13 +566,8 @@ TEST_F(SettingsManagerExchange, ACancelThatStopsBeingAnsweredHalfWayEnds)
     };
     for (const HalfWayCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(command("faults clear"));
-        ASSERT_TRUE(command("outcome clear"));
-        ASSERT_TRUE(load());
-        for (const auto& line : c.script)
-            ASSERT_TRUE(command(line));
-        client.events.clear();
-        std::size_t before = requests().size();
+        std::size_t before = begin_case(c.script);
+        ASSERT_GT(before, 0u);
         manager->start_cancel(true);
         // The silent control is out once the answered ones came back.
         ASSERT_TRUE(pump_until([&] { return control_actions(before).size() > c.sent_before_silence; }, 20000));

@@ -126,15 +126,7 @@ protected:
         return pump_until([&] { return !client.events.empty(); }, 30000);
     }
 
-    std::string text_of(uint2 id)
-    {
-        std::ostringstream out;
-        manager->get_setting(id)->format(out, false);
-        std::string text = out.str();
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        return text;
-    }
+    std::string text_of(uint2 id) { return Tev::Testing::plain_text_of(*manager->get_setting(id)); }
 
     std::vector<std::string> bodies_of(uint1 type)
     {

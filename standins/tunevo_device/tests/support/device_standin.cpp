@@ -28,6 +28,16 @@ std::string device_model_path(const std::string& name)
 
 std::string hex_message(Tunevo::Message& message) { return hex_of(message.get_storage(), message.length()); }
 
+std::string plain_text_of(const Tunevo::Setting& setting)
+{
+    std::ostringstream out;
+    setting.format(out, false);
+    std::string text = out.str();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 void RecordingClient::on_complete(SharedPtr<Tunevo::Message>& request, SharedPtr<Tunevo::Message>& response)
 {
     Result result;

@@ -11,6 +11,7 @@
 #include "foundation/timer_clock.h"
 #include "tunevo/protocol/message.h"
 #include "tunevo/protocol/session.h"
+#include "tunevo/settings/setting.h"
 
 #include <functional>
 #include <ostream>
@@ -111,5 +112,8 @@ protected:
 };
 
 std::string hex_message(Tunevo::Message& message);
+
+// A setting's plain text without the line end that closes it.
+std::string plain_text_of(const Tunevo::Setting& setting);
 
 } // namespace Tev::Testing
