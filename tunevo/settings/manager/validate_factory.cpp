@@ -51,11 +51,6 @@ void CompValFunction::evaluate(Expression::OperandStack& stack, Expression::Expr
     });
 }
 
-CountedPtr<Expression::Token> CompValFunction::clone() const
-{
-    return CountedPtr<Expression::Token>(new CompValFunction(manager));
-}
-
 void SettingValFunction::evaluate(Expression::OperandStack& stack, Expression::ExpressionHandler&)
 {
     auto args = arguments(stack);
@@ -66,11 +61,6 @@ void SettingValFunction::evaluate(Expression::OperandStack& stack, Expression::E
         setting->format(text, false);
         args.push_string(StrAsc(text.str().c_str(), uint4(text.str().size())), ZirDate::now());
     });
-}
-
-CountedPtr<Expression::Token> SettingValFunction::clone() const
-{
-    return CountedPtr<Expression::Token>(new SettingValFunction(manager));
 }
 
 bool ValidWepFunction::is_valid_key(const StrAsc& key)

@@ -20,26 +20,32 @@ namespace Tev::Tunevo {
 
 class SettingsManager;
 
-class CompValFunction : public Expression::BuiltinFunction {
+// A function that reads the settings of the manager it holds.
+template <typename Derived>
+class ManagerFunctionOf : public Expression::BuiltinFunction {
 public:
-    static const Expression::FunctionInfo info;
-    explicit CompValFunction(SettingsManager* manager) : BuiltinFunction(info), manager(manager) {}
-    void evaluate(Expression::OperandStack& stack, Expression::ExpressionHandler& handler) override;
-    CountedPtr<Expression::Token> clone() const override;
+    explicit ManagerFunctionOf(SettingsManager* manager) : BuiltinFunction(Derived::info), manager(manager) {}
+    CountedPtr<Expression::Token> clone() const override
+    {
+        return CountedPtr<Expression::Token>(new Derived(manager));
+    }
 
-private:
+protected:
     SettingsManager* manager;
 };
 
-class SettingValFunction : public Expression::BuiltinFunction {
+class CompValFunction : public ManagerFunctionOf<CompValFunction> {
 public:
     static const Expression::FunctionInfo info;
-    explicit SettingValFunction(SettingsManager* manager) : BuiltinFunction(info), manager(manager) {}
+    using ManagerFunctionOf::ManagerFunctionOf;
     void evaluate(Expression::OperandStack& stack, Expression::ExpressionHandler& handler) override;
-    CountedPtr<Expression::Token> clone() const override;
+};
 
-private:
-    SettingsManager* manager;
+class SettingValFunction : public ManagerFunctionOf<SettingValFunction> {
+public:
+    static const Expression::FunctionInfo info;
+    using ManagerFunctionOf::ManagerFunctionOf;
+    void evaluate(Expression::OperandStack& stack, Expression::ExpressionHandler& handler) override;
 };
 
 class ValidWepFunction : public Expression::BuiltinFunctionOf<ValidWepFunction> {
