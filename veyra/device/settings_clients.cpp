@@ -233,15 +233,7 @@ SettingsSetter::~SettingsSetter()
 void SettingsSetter::add_setting(const SettingHandle& setting)
 {
     check_setter();
-    if (setting == nullptr)
-        throw Tev::SharedPtrException<Setting>();
-    for (SettingHandle& held : settings) {
-        if (held->get_identifier() == setting->get_identifier()) {
-            held = setting;
-            return;
-        }
-    }
-    settings.push_back(setting);
+    add_or_replace_setting(settings, setting);
 }
 
 void SettingsSetter::start(SettingsSetterClient* new_client, ClientBase* other_client)
