@@ -61,6 +61,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     pelgram.install(core);
     advise.install(core);
     links.install(core);
+    variables.install(core);
 }
 
 void ServerScript::add_area_table(const StrUni& device, const std::string& area)
@@ -103,6 +104,10 @@ std::string ServerScript::run(const std::string& line)
             return add_area(words);
         if (verb == "clock")
             return set_clock(words);
+        if (verb == "variable")
+            return add_variable(words);
+        if (verb == "get-variable")
+            return get_variable(words);
         if (verb == "drop-area")
             return drop_area(words);
         if (verb == "area-state")
@@ -268,6 +273,42 @@ std::string ServerScript::set_clock(const Words& words)
         throw std::invalid_argument("the offset must be a number of milliseconds: " + words[2]);
     clock.set_clock(name(words[1]), offset, words.size() == 4);
     return "ok";
+}
+
+std::string ServerScript::add_variable(const Words& words)
+{
+    const char* usage = "variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]";
+    need(words, 4, 6, usage);
+    bool read_only = words.size() > 4 && words.back() == "ro";
+    if (words.size() == 6 && !read_only)
+        throw std::invalid_argument(std::string("usage: ") + usage);
+    std::vector<std::string> parts;
+    std::istringstream column(words[3]);
+    for (std::string part; std::getline(column, part, ':');)
+        parts.push_back(part);
+    if (parts.size() < 2 || parts.size() > 3)
+        throw std::invalid_argument(std::string("usage: ") + usage);
+    ServerVariables::Variable variable;
+    variable.name = parts[0];
+    variable.type = number(parts[1], "the data type");
+    if (parts.size() == 3)
+        variable.count = number(parts[2], "the count");
+    variable.read_only = read_only;
+    bool has_bytes = words.size() == (read_only ? 6u : 5u);
+    if (has_bytes && words[4] != "-")
+        variable.bytes = Tev::bytes_from_hex_text(words[4]);
+    if (!variables.add_variable(core, name(words[1]), words[2], variable))
+        return "error a type without a size, or bytes that do not fill the variable";
+    return "ok";
+}
+
+std::string ServerScript::get_variable(const Words& words)
+{
+    need(words, 4, 4, "get-variable DEVICE TABLE COLUMN");
+    const ServerVariables::Variable* variable = variables.find(name(words[1]), words[2], words[3]);
+    if (variable == nullptr)
+        return "error no such variable";
+    return "ok " + Tev::hex_text(variable->bytes.data(), uint4(variable->bytes.size()));
 }
 
 std::string ServerScript::drop_area(const Words& words)

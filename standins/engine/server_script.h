@@ -18,6 +18,12 @@
 //                                the logger's clock runs OFFSET_MS (signed)
 //                                from the server's; hold: its clock commands
 //                                wait until they are cancelled
+//   variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]
+//                                a variable of a logger table: COUNT elements
+//                                (a string's length), HEX its bytes in the
+//                                type's own order (zeros without), ro read-only
+//   get-variable DEVICE TABLE COLUMN
+//                                "ok HEX" of a variable's bytes
 //   area DEVICE NAME V1 V2       a collect area added (or changed)
 //   drop-area DEVICE NAME        a collect area deleted
 //   area-state DEVICE NAME       "ok enabled|disabled ID:NAME ..." of an area
@@ -105,6 +111,7 @@
 #include "standins/engine/server_settings.h"
 #include "standins/engine/server_tables.h"
 #include "standins/engine/server_terminal.h"
+#include "standins/engine/server_variables.h"
 
 #include <string>
 #include <vector>
@@ -129,6 +136,8 @@ private:
     std::string set_program(const Words& words);
     std::string add_area(const Words& words);
     std::string set_clock(const Words& words);
+    std::string add_variable(const Words& words);
+    std::string get_variable(const Words& words);
     std::string drop_area(const Words& words);
     std::string area_state(const Words& words);
     std::string poll_plan(const Words& words);
@@ -174,6 +183,7 @@ private:
     ServerDeviceTables device_tables{tables};
     ServerBrokers brokers{objects};
     ServerLinks links;
+    ServerVariables variables{objects, tables};
     // Last, so its serial ports close first.
     ServerTerminal terminal;
 };

@@ -132,16 +132,27 @@ void ServerTables::definition(ServerCore& core, Link& link, ServerCore::Session&
             if (!old_layout)
                 answer.add_wstr(u"");
             answer.add_uint4(column.type);
-            answer.add_uint4(0);
+            answer.add_uint4(column.modifying_cmd);
             answer.add_wstr(u"");
             answer.add_wstr(u"Smp");
-            answer.add_uint4(0);   // no dimensions
-            if (!old_layout) {
-                answer.add_uint4(1);   // one run: one element, no subscripts
-                answer.add_uint4(1);
-                answer.add_uint4(0);
-                answer.add_uint4(0);
+            // A string's length stands as its one size, like an array's.
+            bool sized = column.count > 1 || column.type == 11;
+            answer.add_uint4(sized ? 1 : 0);
+            if (old_layout) {
+                if (sized) {
+                    answer.add_uint4(column.count);
+                    answer.add_uint4(1);
+                }
+                continue;
             }
+            if (sized)
+                answer.add_uint4(column.count);
+            answer.add_uint4(1);   // one run of every element, from the first
+            answer.add_uint4(sized ? column.count : 1);
+            answer.add_uint4(sized ? 1 : 0);
+            if (sized)
+                answer.add_uint4(1);
+            answer.add_uint4(0);
         }
     }
     core.send(link, answer);

@@ -5,7 +5,8 @@
 //        pushed to the session until it closes
 //   403 / 430 {tran, wstr table}   404 / 431 {tran, outcome (1, or 2 for an
 //        unknown table), the table in the layout of the answer's type:
-//        scalar columns, int8 0, uint4 0, uint4 0, count, columns}
+//        int8 0, uint4 0, uint4 0, count, columns: scalars, one-dimensional
+//        arrays and strings, each held whole}
 //   433 {tran, wstr table, columns, uint4 limit, ..., wstr first name,
 //        wstr second name, ...}   434 {tran, 1, str header, str trailer} (2
 //        for an unknown table), then one 435 {tran, count, per record: uint4
@@ -45,6 +46,10 @@ public:
     struct Column {
         std::string name;
         uint4 type = 0;
+        // 276 for a settable variable, else 0.
+        uint4 modifying_cmd = 0;
+        // Elements of a one-dimensional array (1: a scalar); a string's length.
+        uint4 count = 1;
     };
     struct Row {
         uint4 number = 0;

@@ -107,6 +107,29 @@ const Tev::LocalStringLoader::EnglishRow comm_resource_english[] = {
     {0, nullptr, nullptr},
 };
 
+const Tev::LocalStringLoader::EnglishRow variable_setter_english[] = {
+    {1, "The variable was set", nullptr},
+    {2, "The variable is read-only", nullptr},
+    {3, "Invalid table name specified", nullptr},
+    {4, "Invalid column name specified", nullptr},
+    {5, "Invalid array subscript specified", nullptr},
+    // Two spaces after "column", as the translations have it.
+    {6, "Invalid column  data type or conversion error", nullptr},
+    {7, "Communication with the datalogger failed", nullptr},
+    {8, "Communication with the datalogger is disabled", nullptr},
+    {9, "Blocked by datalogger security", nullptr},
+    {10, "The Harvex server has invalid table definitions", nullptr},
+    {11, "An invalid device name was specified", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Tev::LocalStringLoader::EnglishRow variable_getter_english[] = {
+    {1, "invalid table name", nullptr},
+    {2, "invalid field name", nullptr},
+    {3, "invalid array subscript", nullptr},
+    {0, nullptr, nullptr},
+};
+
 const Tev::LocalStringLoader::EnglishRow overrider_english[] = {
     {1, "Another override transaction is already active for the device", nullptr},
     {0, nullptr, nullptr},
@@ -142,6 +165,8 @@ const char* const section_table_resetter = "Veyra::Device::TableResetter";
 // Spelt as the section list has it.
 const char* const section_table_defs_refresher = "Veyra::Devcice::TableDefsRefresher";
 const char* const section_comm_resource_manager = "Veyra::Device::CommResourceManager";
+const char* const section_variable_setter = "Veyra::Device::VariableSetter";
+const char* const section_variable_getter = "Veyra::Device::VariableGetterStrings";
 
 void supply_texts()
 {
@@ -156,6 +181,8 @@ void supply_texts()
     Tev::Veyratools::supply_texts(section_table_resetter, table_resetter_english);
     Tev::Veyratools::supply_texts(section_table_defs_refresher, table_defs_refresher_english);
     Tev::Veyratools::supply_texts(section_comm_resource_manager, comm_resource_english);
+    Tev::Veyratools::supply_texts(section_variable_setter, variable_setter_english);
+    Tev::Veyratools::supply_texts(section_variable_getter, variable_getter_english);
 }
 
 const Tev::LocalStringLoader& section(const char* name)

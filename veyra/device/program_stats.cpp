@@ -10,7 +10,6 @@ namespace Veyra::Device {
 namespace {
 
 namespace Type {
-constexpr uint4 get_variable = 1010;
 constexpr uint4 get_program_stats = 1030;
 constexpr uint4 program_stats = 1031;
 constexpr uint4 enumerate_areas = 314;
@@ -263,34 +262,6 @@ void CollectAreasEnumerator::receive(Tev::SharedPtr<Tev::Event>& event)
     default:
         break;
     }
-}
-
-// ---------------------------------------------------------------- variables
-
-VariableGetter::VariableGetter() : value_factory(new Veyra::Broker::ValueFactory) {}
-
-VariableGetter::~VariableGetter()
-{
-    VariableGetter::finish();
-}
-
-void VariableGetter::start(VariableGetterClient* new_client, ClientBase* other_client)
-{
-    start_transaction(new_client, other_client, [] {});
-}
-
-void VariableGetter::on_devicebase_ready()
-{
-    Message command(get_device_session_no(), Type::get_variable);
-    command.add_uint4(next_transaction_no());
-    command.add_wstr(table_name);
-    command.add_wstr(column_name);
-    command.add_uint4(uint4(array_subscripts.size()));
-    for (uint4 subscript : array_subscripts)
-        command.add_uint4(subscript);
-    command.add_uint4(value_count);
-    transaction_state = tran_sent;
-    send_message(command);
 }
 
 } // namespace Veyra::Device

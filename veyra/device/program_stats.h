@@ -10,11 +10,8 @@
 //                           first time and whenever areas are added; 316
 //                           {tran, wstr name} an area deleted; 318 before the
 //                           first list: failure
-//   VariableGetter          1010 {tran, wstr table, wstr column, uint4
-//                           subscript count, subscripts, uint4 value count}
 #pragma once
 
-#include "datafiles/value.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/zir_date.h"
 #include "veyra/device/device_transaction.h"
@@ -170,29 +167,6 @@ private:
     void post_failure(uint4 outcome);
 
     bool extended_answers = false;
-};
-
-class VariableGetterClient : public Tev::InstanceValidator {};
-
-// Reads values of one column of a logger table. Only its construction and
-// command are settled here; its answer belongs to the client that reads it.
-class VariableGetter : public DeviceTransaction<VariableGetterClient> {
-public:
-    VariableGetter();
-    ~VariableGetter() override;
-
-    StrUni table_name;
-    StrUni column_name;
-    std::vector<uint4> array_subscripts;
-    uint4 value_count = 1;
-    Tev::SharedPtr<Veyra::Broker::ValueFactory> value_factory;
-
-    void start(VariableGetterClient* client, ClientBase* other_client);
-    void receive(Tev::SharedPtr<Tev::Event>&) override {}
-
-protected:
-    void on_devicebase_ready() override;
-    void on_devicebase_failure(uint4) override { finish(); }
 };
 
 } // namespace Veyra::Device

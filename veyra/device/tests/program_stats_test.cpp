@@ -1,4 +1,4 @@
-// Program statistics, collect areas and the variable getter's command
+// Program statistics and collect areas
 // against the stand-in server, over TCP and in process, on both sides of
 // the version gates.
 #include "veyra/device/program_stats.h"
@@ -259,29 +259,6 @@ TEST_P(ProgramStats, CollectAreaFailures)
             EXPECT_EQ(areas.get_transaction_state(), 0u) << "a failure finishes the enumerator";
         }
     }
-}
-
-TEST_P(ProgramStats, VariableGetterStartsEmptyAndSendsItsCommand)
-{
-    VariableGetter getter;
-    EXPECT_EQ(getter.table_name.length(), 0u);
-    EXPECT_EQ(getter.column_name.length(), 0u);
-    EXPECT_TRUE(getter.array_subscripts.empty());
-    EXPECT_EQ(getter.value_count, 1u);
-    EXPECT_TRUE(bool(getter.value_factory));
-    EXPECT_EQ(getter.get_transaction_state(), 0u);
-
-    struct Client : VariableGetterClient {} client;
-    on_logger(getter);
-    getter.table_name = u"Public";
-    getter.column_name = u"Temp";
-    getter.array_subscripts = {2, 3};
-    getter.value_count = 4;
-    std::size_t before = log().size();
-    getter.start(&client, &owner);
-    EXPECT_EQ(await_bodies("in", 1010, before).at(0), u4_hex(1) + Veyra::Testing::wide_hex(u"Public") +
-                                                          Veyra::Testing::wide_hex(u"Temp") + u4_hex(2) +
-                                                          u4_hex(2) + u4_hex(3) + u4_hex(4));
 }
 
 TEST_P(ProgramStats, AStartRefusedForItsDeviceNameLeavesTheGetterReadyToSetUp)
