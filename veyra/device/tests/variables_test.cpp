@@ -17,6 +17,7 @@
 
 using namespace Veyra::Device;
 using Veyra::Testing::Heard;
+using Veyra::Testing::outcome_text;
 using Veyra::Testing::str_hex;
 using Veyra::Testing::u4_hex;
 using Veyra::Testing::wide_hex;
@@ -52,13 +53,6 @@ std::u16string wide_of(const std::string& text)
 StrUni name_of(const std::string& text)
 {
     return StrUni(text.c_str(), true);
-}
-
-std::string setter_outcome_text(uint4 outcome)
-{
-    std::ostringstream out;
-    VariableSetter::format_outcome(out, outcome);
-    return out.str();
 }
 
 // A setter's run: its outcome and the value part of each 276 it sent.
@@ -185,7 +179,7 @@ TEST_P(VariableTransactions, TextIsWrittenInEachColumnsType)
     EXPECT_EQ(variable_hex("i2l"), "feff") << "the logger keeps its own byte order";
     EXPECT_EQ(variable_hex("b31"), "ffffffff") << "a wide boolean takes the byte in every place";
     EXPECT_EQ(variable_hex("s11"), "68656c6c6f000000");
-    EXPECT_EQ(setter_outcome_text(1), "The variable was set");
+    EXPECT_EQ(outcome_text<VariableSetter>(1), "The variable was set");
 }
 
 TEST_P(VariableTransactions, AWholeNumberMeetsEachColumnType)
@@ -268,7 +262,7 @@ TEST_P(VariableTransactions, ValuesThatDoNotConvertSendNothing)
         EXPECT_EQ(run.outcome, "complete 9");
         EXPECT_TRUE(run.bodies.empty());
     }
-    EXPECT_EQ(setter_outcome_text(9), "Invalid column  data type or conversion error");
+    EXPECT_EQ(outcome_text<VariableSetter>(9), "Invalid column  data type or conversion error");
 }
 
 TEST_P(VariableTransactions, SubscriptsOnBothSidesOfTheVersionGate)
@@ -390,11 +384,11 @@ TEST_P(VariableTransactions, SetterOutcomes)
             EXPECT_EQ(await_bodies("in", 276, before).size(), 1u);
         else
             EXPECT_TRUE(bodies("in", 276, before).empty());
-        EXPECT_EQ(setter_outcome_text(std::stoul(row.outcome.substr(9))), row.text);
+        EXPECT_EQ(outcome_text<VariableSetter>(std::stoul(row.outcome.substr(9))), row.text);
         EXPECT_EQ(setter.get_broker_session_no(), 0u);
     }
-    EXPECT_EQ(setter_outcome_text(3), "Invalid logon information supplied to the server");
-    EXPECT_EQ(setter_outcome_text(99), "An unrecognized failure has occurred");
+    EXPECT_EQ(outcome_text<VariableSetter>(3), "Invalid logon information supplied to the server");
+    EXPECT_EQ(outcome_text<VariableSetter>(99), "An unrecognized failure has occurred");
 }
 
 TEST_P(VariableTransactions, SetterSetUpAndStartChecks)
