@@ -112,6 +112,53 @@ std::size_t ServerQueries::push_status(ServerCore& core, const StrUni& device, u
     return heard;
 }
 
+bool ServerQueries::select(const StrUni& device, const std::string& name, const Selection& selection,
+                           std::vector<Record>& collected, uint4& reason)
+{
+    LoggerTable* table = find(name_key(device), name);
+    if (table == nullptr) {
+        reason = reason_no_table;
+        return false;
+    }
+    const std::deque<Record>& ring = table->ring;
+    Tev::ZirDate now = Tev::ZirDate::now();
+    auto take_if = [&](auto wanted) {
+        for (const Record& record : ring)
+            if (wanted(record))
+                collected.push_back(record);
+    };
+    switch (selection.mode) {
+    case 1:
+        take_if([&](const Record& r) { return r.stamp >= selection.begin && r.stamp <= selection.end; });
+        break;
+    case 2: {
+        std::size_t newest = std::min<std::size_t>(selection.newest, ring.size());
+        collected.assign(ring.end() - std::ptrdiff_t(newest), ring.end());
+        break;
+    }
+    case 3:
+        take_if([&](const Record& r) { return r.number >= table->collected_to; });
+        table->collected_to = table->next_number;
+        break;
+    case 5:
+        collected.assign(ring.begin(), ring.end());
+        break;
+    case 6:
+        take_if([&](const Record& r) { return r.number >= selection.from_number; });
+        break;
+    case 7: {
+        Tev::ZirDate since =
+            now - Tev::ZirDate(selection.interval_ms) * Tev::ZirDate(Tev::ZirDate::nsec_per_msec);
+        take_if([&](const Record& r) { return r.stamp >= since.get_count(); });
+        break;
+    }
+    default:
+        reason = reason_unknown_mode;
+        return false;
+    }
+    return true;
+}
+
 void ServerQueries::query(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
 {
     uint4 transaction = 0;
@@ -143,49 +190,20 @@ void ServerQueries::query(ServerCore& core, Link& link, ServerCore::Session& ses
         ended(outcome);
         return;
     }
-    LoggerTable* table = find(name_key(session.object_name), utf8_text(table_name));
-    if (table == nullptr) {
-        ended(reason_no_table);
-        return;
-    }
-
+    ServerQueries::Selection selection;
+    selection.mode = mode;
+    selection.begin = begin;
+    selection.end = end;
+    selection.newest = parameters[0];
+    selection.from_number = parameters[1];
+    selection.interval_ms = interval_ms;
     std::vector<Record> collected;
-    const std::deque<Record>& ring = table->ring;
-    Tev::ZirDate now = Tev::ZirDate::now();
-    auto take_if = [&](auto wanted) {
-        for (const Record& record : ring)
-            if (wanted(record))
-                collected.push_back(record);
-    };
-    switch (mode) {
-    case 1:
-        take_if([&](const Record& r) { return r.stamp >= begin && r.stamp <= end; });
-        break;
-    case 2: {
-        std::size_t newest = std::min<std::size_t>(parameters[0], ring.size());
-        collected.assign(ring.end() - std::ptrdiff_t(newest), ring.end());
-        break;
-    }
-    case 3:
-        take_if([&](const Record& r) { return r.number >= table->collected_to; });
-        break;
-    case 5:
-        collected.assign(ring.begin(), ring.end());
-        break;
-    case 6:
-        take_if([&](const Record& r) { return r.number >= parameters[1]; });
-        break;
-    case 7: {
-        Tev::ZirDate since = now - Tev::ZirDate(interval_ms) * Tev::ZirDate(Tev::ZirDate::nsec_per_msec);
-        take_if([&](const Record& r) { return r.stamp >= since.get_count(); });
-        break;
-    }
-    default:
-        ended(reason_unknown_mode);
+    uint4 reason = 0;
+    if (!select(session.object_name, utf8_text(table_name), selection, collected, reason)) {
+        ended(reason);
         return;
     }
-    if (mode == 3)
-        table->collected_to = table->next_number;
+    LoggerTable* table = find(name_key(session.object_name), utf8_text(table_name));
 
     Running query;
     query.link = &link;

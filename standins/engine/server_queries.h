@@ -58,13 +58,28 @@ public:
     // The text of a logged record as the server formats it.
     static std::string record_line(uint4 number, int8 stamp);
 
-    void install(ServerCore& core);
-
-private:
     struct Record {
         uint4 number = 0;
         int8 stamp = 0;
     };
+    // What a query asks for: the mode and the parameters it uses.
+    struct Selection {
+        uint4 mode = 5;
+        int8 begin = 0;
+        int8 end = 0;
+        uint4 newest = 0;        // mode 2
+        uint4 from_number = 0;   // mode 6
+        int8 interval_ms = 0;    // mode 7
+    };
+    // The records of the device's table that a query of the selection takes,
+    // oldest first; false with the reason 313 gives (2 an unknown mode, 3 an
+    // unknown table).
+    bool select(const StrUni& device, const std::string& table, const Selection& selection,
+                std::vector<Record>& collected, uint4& reason);
+
+    void install(ServerCore& core);
+
+private:
     struct LoggerTable {
         std::string name;
         uint4 capacity = 1;

@@ -62,6 +62,8 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     advise.install(core);
     links.install(core);
     variables.install(core);
+    program_files.install(core);
+    queries_ex.install(core);
 }
 
 void ServerScript::add_area_table(const StrUni& device, const std::string& area)
@@ -108,6 +110,16 @@ std::string ServerScript::run(const std::string& line)
             return add_variable(words);
         if (verb == "get-variable")
             return get_variable(words);
+        if (verb == "program-file")
+            return set_running_program(words);
+        if (verb == "program-compile")
+            return set_compile(words);
+        if (verb == "station-identity")
+            return set_station_identity(words);
+        if (verb == "query-ex-batch")
+            return set_query_ex_batch(words);
+        if (verb == "query-ex-stop")
+            return stop_queries_ex(words);
         if (verb == "drop-area")
             return drop_area(words);
         if (verb == "area-state")
@@ -309,6 +321,58 @@ std::string ServerScript::get_variable(const Words& words)
     if (variable == nullptr)
         return "error no such variable";
     return "ok " + Tev::hex_text(variable->bytes.data(), uint4(variable->bytes.size()));
+}
+
+std::string ServerScript::set_running_program(const Words& words)
+{
+    need(words, 3, 4, "program-file DEVICE NAME [HEX]");
+    ServerFiles::File program;
+    program.name = words[2];
+    program.run_now = true;
+    if (words.size() == 4)
+        program.bytes = Tev::bytes_from_hex_text(words[3]);
+    program_files.set_running(name(words[1]), program);
+    return "ok";
+}
+
+std::string ServerScript::set_compile(const Words& words)
+{
+    need(words, 3, 4, "program-compile DEVICE CODE [TEXT]");
+    ServerProgramFiles::Compile compile;
+    compile.code = number(words[2], "the code");
+    compile.has_text = words.size() == 4;
+    if (compile.has_text)
+        compile.text = words[3];
+    program_files.set_compile(name(words[1]), compile);
+    return "ok";
+}
+
+std::string ServerScript::set_station_identity(const Words& words)
+{
+    need(words, 6, 6, "station-identity DEVICE FLAG V1 V2 TEXT");
+    ServerProgramFiles::Identity identity;
+    uint4 flag = number(words[2], "the flag");
+    if (flag > 255)
+        throw std::invalid_argument("the flag must be a byte: " + words[2]);
+    identity.flag = uint1(flag);
+    identity.first = number(words[3], "value 1");
+    identity.second = number(words[4], "value 2");
+    identity.text = words[5];
+    program_files.set_identity(name(words[1]), identity);
+    return "ok";
+}
+
+std::string ServerScript::set_query_ex_batch(const Words& words)
+{
+    need(words, 3, 3, "query-ex-batch DEVICE SIZE");
+    queries_ex.set_batch_size(name(words[1]), number(words[2], "the size"));
+    return "ok";
+}
+
+std::string ServerScript::stop_queries_ex(const Words& words)
+{
+    need(words, 3, 3, "query-ex-stop DEVICE REASON");
+    return "ok " + std::to_string(queries_ex.stop(core, name(words[1]), number(words[2], "the reason")));
 }
 
 std::string ServerScript::drop_area(const Words& words)

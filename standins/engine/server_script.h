@@ -24,6 +24,13 @@
 //                                type's own order (zeros without), ro read-only
 //   get-variable DEVICE TABLE COLUMN
 //                                "ok HEX" of a variable's bytes
+//   program-file DEVICE NAME [HEX]
+//                                the program the logger runs (stored as a file)
+//   program-compile DEVICE CODE [TEXT]
+//                                the code a compile of a sent program ends
+//                                with (0 compiled), and the text of code 12
+//   station-identity DEVICE FLAG V1 V2 TEXT
+//                                what identifying the station answers
 //   area DEVICE NAME V1 V2       a collect area added (or changed)
 //   drop-area DEVICE NAME        a collect area deleted
 //   area-state DEVICE NAME       "ok enabled|disabled ID:NAME ..." of an area
@@ -54,6 +61,10 @@
 //                                "all collected" (status 3)
 //   query-status DEVICE STATUS   status STATUS sent to the waiting queries
 //                                (3 and 4 end them; "ok N": how many)
+//   query-ex-batch DEVICE SIZE   records per batch of the device's extended
+//                                queries (2)
+//   query-ex-stop DEVICE REASON  the device's running extended queries end
+//                                with that reason ("ok N": how many)
 //   setting DEVICE ID HEX [ro]   a device setting's value bytes (ro: read-only);
 //                                the device's watchers hear of it
 //   server-setting ID HEX [ro]   a setting of the server itself
@@ -106,8 +117,10 @@
 #include "standins/engine/server_network_map.h"
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_pelgram.h"
+#include "standins/engine/server_program_files.h"
 #include "standins/engine/server_programs.h"
 #include "standins/engine/server_queries.h"
+#include "standins/engine/server_query_ex.h"
 #include "standins/engine/server_settings.h"
 #include "standins/engine/server_tables.h"
 #include "standins/engine/server_terminal.h"
@@ -138,6 +151,11 @@ private:
     std::string set_clock(const Words& words);
     std::string add_variable(const Words& words);
     std::string get_variable(const Words& words);
+    std::string set_running_program(const Words& words);
+    std::string set_compile(const Words& words);
+    std::string set_station_identity(const Words& words);
+    std::string set_query_ex_batch(const Words& words);
+    std::string stop_queries_ex(const Words& words);
     std::string drop_area(const Words& words);
     std::string area_state(const Words& words);
     std::string poll_plan(const Words& words);
@@ -184,6 +202,8 @@ private:
     ServerBrokers brokers{objects};
     ServerLinks links;
     ServerVariables variables{objects, tables};
+    ServerProgramFiles program_files{files};
+    ServerQueryEx queries_ex{queries};
     // Last, so its serial ports close first.
     ServerTerminal terminal;
 };

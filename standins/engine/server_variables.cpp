@@ -9,38 +9,38 @@ namespace Standin {
 
 namespace {
 
-constexpr uint4 outcome_done = 1;
-constexpr uint4 outcome_read_only = 2;
-constexpr uint4 outcome_outside = 2;
-constexpr uint4 outcome_no_table = 3;
-constexpr uint4 outcome_no_column = 4;
-constexpr uint4 outcome_bad_value = 5;
-constexpr uint4 outcome_bad_subscript = 11;
+constexpr uint4 variable_outcome_done = 1;
+constexpr uint4 variable_outcome_read_only = 2;
+constexpr uint4 variable_outcome_outside = 2;
+constexpr uint4 variable_outcome_no_table = 3;
+constexpr uint4 variable_outcome_no_column = 4;
+constexpr uint4 variable_outcome_bad_value = 5;
+constexpr uint4 variable_outcome_bad_subscript = 11;
 
-bool is_string(uint4 type)
+bool variable_is_string(uint4 type)
 {
     return type == Tev::TevAscii;
 }
 
-bool is_boolean(uint4 type)
+bool variable_is_boolean(uint4 type)
 {
     return type == Tev::TevBool || type == Tev::TevBool8 || type == Tev::TevBool2 || type == Tev::TevBool4;
 }
 
-bool least_significant_first(uint4 type)
+bool variable_least_significant_first(uint4 type)
 {
     return (type >= Tev::TevInt2Lsf && type <= Tev::TevIeee8Lsf) || type == Tev::TevZirDateLsf ||
            type == Tev::TevInt8Lsf;
 }
 
 // Bytes for one element of the variable.
-uint4 element_size(const ServerVariables::Variable& variable)
+uint4 variable_element_size(const ServerVariables::Variable& variable)
 {
-    return is_string(variable.type) ? variable.count : Tev::data_type_size(variable.type);
+    return variable_is_string(variable.type) ? variable.count : Tev::data_type_size(variable.type);
 }
 
 // The subscripts of a command; false when the message ends first.
-bool read_subscripts(Message& message, std::vector<uint4>& subscripts)
+bool variable_read_subscripts(Message& message, std::vector<uint4>& subscripts)
 {
     uint4 count = 0;
     if (!message.read_uint4(count))
@@ -70,7 +70,7 @@ bool ServerVariables::add_variable(ServerCore& core, const StrUni& device, const
     uint4 size = Tev::data_type_size(variable.type);
     if (size == 0)
         return false;
-    std::size_t total = std::size_t(element_size(variable)) * (is_string(variable.type) ? 1 : variable.count);
+    std::size_t total = std::size_t(variable_element_size(variable)) * (variable_is_string(variable.type) ? 1 : variable.count);
     if (variable.bytes.empty())
         variable.bytes.assign(total, '\0');
     if (variable.bytes.size() != total)
@@ -126,49 +126,49 @@ void ServerVariables::set(ServerCore& core, Link& link, ServerCore::Session& ses
     uint4 type = 0;
     std::vector<uint4> subscripts;
     if (session.object_name.length() == 0 || !message.read_uint4(transaction) || !message.read_wstr(table) ||
-        !message.read_wstr(column) || !message.read_uint4(type) || !read_subscripts(message, subscripts)) {
+        !message.read_wstr(column) || !message.read_uint4(type) || !variable_read_subscripts(message, subscripts)) {
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
     std::string device = name_key(session.object_name);
     Variable* variable = find_variable(device, utf8_text(table), utf8_text(column));
-    uint4 outcome = outcome_done;
+    uint4 outcome = variable_outcome_done;
     std::string element;
     uint4 index = subscripts.empty() ? 1 : subscripts.front();
     if (find_named(loggers, device, utf8_text(table)) == nullptr) {
-        outcome = outcome_no_table;
+        outcome = variable_outcome_no_table;
     } else if (variable == nullptr) {
-        outcome = outcome_no_column;
+        outcome = variable_outcome_no_column;
     } else if (variable->read_only) {
-        outcome = outcome_read_only;
+        outcome = variable_outcome_read_only;
     } else if (type != variable->type) {
-        outcome = outcome_bad_value;
-    } else if (!is_string(type) && (index == 0 || index > variable->count)) {
-        outcome = outcome_bad_subscript;
-    } else if (is_string(type)) {
+        outcome = variable_outcome_bad_value;
+    } else if (!variable_is_string(type) && (index == 0 || index > variable->count)) {
+        outcome = variable_outcome_bad_subscript;
+    } else if (variable_is_string(type)) {
         StrAsc text;
         if (!message.read_str(text) || text.length() > variable->count)
-            outcome = outcome_bad_value;
+            outcome = variable_outcome_bad_value;
         else
             element.assign(text.c_str(), text.length());
         element.resize(variable->count, '\0');
         index = 1;
-    } else if (is_boolean(type)) {
+    } else if (variable_is_boolean(type)) {
         uint1 flag = 0;
         if (!message.read_byte(flag))
-            outcome = outcome_bad_value;
-        element.assign(element_size(*variable), char(flag));
+            outcome = variable_outcome_bad_value;
+        element.assign(variable_element_size(*variable), char(flag));
     } else {
-        element.resize(element_size(*variable));
+        element.resize(variable_element_size(*variable));
         if (!message.read_bytes(element.data(), uint4(element.size())))
-            outcome = outcome_bad_value;
-        if (least_significant_first(type))
+            outcome = variable_outcome_bad_value;
+        if (variable_least_significant_first(type))
             std::reverse(element.begin(), element.end());
     }
     // A fault's outcome changes the answer, never what is stored.
-    bool storable = outcome == outcome_done;
+    bool storable = outcome == variable_outcome_done;
     outcome = core.outcome(outcome);
-    if (outcome == outcome_done && storable)
+    if (outcome == variable_outcome_done && storable)
         variable->bytes.replace(std::size_t(index - 1) * element.size(), element.size(), element);
     Message answer(session.number, MessageType::set_variable_ack);
     answer.add_uint4(transaction);
@@ -184,33 +184,33 @@ void ServerVariables::get(ServerCore& core, Link& link, ServerCore::Session& ses
     std::vector<uint4> subscripts;
     uint4 count = 0;
     if (session.object_name.length() == 0 || !message.read_uint4(transaction) || !message.read_wstr(table) ||
-        !message.read_wstr(column) || !read_subscripts(message, subscripts) || !message.read_uint4(count)) {
+        !message.read_wstr(column) || !variable_read_subscripts(message, subscripts) || !message.read_uint4(count)) {
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
     std::string device = name_key(session.object_name);
     const Variable* variable = find_variable(device, utf8_text(table), utf8_text(column));
-    uint4 outcome = outcome_done;
+    uint4 outcome = variable_outcome_done;
     uint8 first = 0;
     uint8 length = 0;
     if (find_named(loggers, device, utf8_text(table)) == nullptr) {
-        outcome = outcome_no_table;
+        outcome = variable_outcome_no_table;
     } else if (variable == nullptr) {
-        outcome = outcome_no_column;
+        outcome = variable_outcome_no_column;
     } else {
         // Values of the type's size: a string's characters one by one.
         uint8 size = Tev::data_type_size(variable->type);
         first = (subscripts.empty() || subscripts.front() == 0 ? 0 : subscripts.front() - 1) * size;
         length = uint8(count) * size;
         if (first + length > variable->bytes.size())
-            outcome = outcome_outside;
+            outcome = variable_outcome_outside;
     }
-    bool readable = outcome == outcome_done;
+    bool readable = outcome == variable_outcome_done;
     outcome = core.outcome(outcome);
     Message answer(session.number, MessageType::variable_values);
     answer.add_uint4(transaction);
     answer.add_uint4(outcome);
-    if (outcome == outcome_done && readable) {
+    if (outcome == variable_outcome_done && readable) {
         answer.add_uint4(variable->type);
         answer.add_uint4(count);
         answer.add_bytes(variable->bytes.data() + first, uint4(length));

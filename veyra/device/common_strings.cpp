@@ -130,6 +130,31 @@ const Tev::LocalStringLoader::EnglishRow variable_getter_english[] = {
     {0, nullptr, nullptr},
 };
 
+// Entries by the sender's outcome; the others' texts come from the device base.
+const Tev::LocalStringLoader::EnglishRow program_sender_english[] = {
+    {1, "succeeded", nullptr},
+    {2, "another transaction is already in progress for this station", nullptr},
+    {3, "the program name specified is invalid", nullptr},
+    {4, "the server does not have enough resources to buffer the program file", nullptr},
+    {5, "communication with the datalogger failed", nullptr},
+    {7, "the datalogger failed to compile the program", nullptr},
+    {8, "the security code specified does not give rights to send the file", nullptr},
+    {12, "the specified file cannot be opened", nullptr},
+    {14, "there is not enough space on the logger to store or buffer the file", nullptr},
+    {15, "the network is locked by another client", nullptr},
+    {16, "the send attempt was aborted", nullptr},
+    {17, "failed to get the datalogger table definitions", nullptr},
+    {18, "the datalogger file is inaccessible", nullptr},
+    {19, "the datalogger root directory is full", nullptr},
+    {20, "the file is incompatible with the datalogger", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Tev::LocalStringLoader::EnglishRow logger_query_ex_english[] = {
+    {1, "timed out waiting for client record acknowledgements", nullptr},
+    {0, nullptr, nullptr},
+};
+
 const Tev::LocalStringLoader::EnglishRow overrider_english[] = {
     {1, "Another override transaction is already active for the device", nullptr},
     {0, nullptr, nullptr},
@@ -167,6 +192,8 @@ const char* const section_table_defs_refresher = "Veyra::Devcice::TableDefsRefre
 const char* const section_comm_resource_manager = "Veyra::Device::CommResourceManager";
 const char* const section_variable_setter = "Veyra::Device::VariableSetter";
 const char* const section_variable_getter = "Veyra::Device::VariableGetterStrings";
+const char* const section_program_file_sender = "Veyra::Device::ProgramFileSender";
+const char* const section_logger_query_ex = "Veyra::Device::LoggerQueryEx";
 
 void supply_texts()
 {
@@ -183,6 +210,8 @@ void supply_texts()
     Tev::Veyratools::supply_texts(section_comm_resource_manager, comm_resource_english);
     Tev::Veyratools::supply_texts(section_variable_setter, variable_setter_english);
     Tev::Veyratools::supply_texts(section_variable_getter, variable_getter_english);
+    Tev::Veyratools::supply_texts(section_program_file_sender, program_sender_english);
+    Tev::Veyratools::supply_texts(section_logger_query_ex, logger_query_ex_english);
 }
 
 const Tev::LocalStringLoader& section(const char* name)

@@ -26,6 +26,8 @@ extern const char* const section_table_defs_refresher;
 extern const char* const section_comm_resource_manager;
 extern const char* const section_variable_setter;
 extern const char* const section_variable_getter;
+extern const char* const section_program_file_sender;
+extern const char* const section_logger_query_ex;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).

@@ -14,7 +14,7 @@ namespace Veyra::Device {
 
 namespace {
 
-namespace Type {
+namespace VariableType {
 constexpr uint4 open_broker = 151;
 constexpr uint4 open_broker_ack = 152;
 constexpr uint4 get_table_def_old = 403;
@@ -25,7 +25,7 @@ constexpr uint4 set_variable = 276;
 constexpr uint4 set_variable_ack = 277;
 constexpr uint4 get_variable = 1010;
 constexpr uint4 variable_values = 1011;
-} // namespace Type
+} // namespace VariableType
 
 const char* const table_def_version = "1.3.1";
 
@@ -450,7 +450,7 @@ void VariableSetter::finish()
 void VariableSetter::on_devicebase_ready()
 {
     broker_session_no = open_session();
-    Message command(get_session_no(), Type::open_broker);
+    Message command(get_session_no(), VariableType::open_broker);
     command.add_uint4(next_transaction_no());
     command.add_wstr(get_device_name());
     command.add_uint4(broker_session_no);
@@ -468,14 +468,14 @@ void VariableSetter::on_message(Router* router, Message& message)
 {
     if (transaction_state == tran_sent) {
         switch (message.get_message_type()) {
-        case Type::open_broker_ack:
+        case VariableType::open_broker_ack:
             on_broker_opened(message);
             return;
-        case Type::table_def:
-        case Type::table_def_old:
+        case VariableType::table_def:
+        case VariableType::table_def_old:
             on_table_definitions(message);
             return;
-        case Type::set_variable_ack:
+        case VariableType::set_variable_ack:
             on_set_answer(message);
             return;
         default:
@@ -499,7 +499,7 @@ void VariableSetter::on_broker_opened(Message& message)
         post_complete(VariableSetterClient::outcome_session_failed);
         return;
     }
-    Message command(broker_session_no, server_from(table_def_version) ? Type::get_table_def : Type::get_table_def_old);
+    Message command(broker_session_no, server_from(table_def_version) ? VariableType::get_table_def : VariableType::get_table_def_old);
     command.add_uint4(next_transaction_no());
     command.add_wstr(table_name);
     send_message(command);
@@ -524,17 +524,17 @@ void VariableSetter::on_table_definitions(Message& message)
         post_complete(VariableSetterClient::outcome_invalid_column_name);
         return;
     }
-    if (column->modifying_cmd != Type::set_variable) {
+    if (column->modifying_cmd != VariableType::set_variable) {
         post_complete(VariableSetterClient::outcome_read_only);
         return;
     }
-    Message command(get_device_session_no(), Type::set_variable);
+    Message command(get_device_session_no(), VariableType::set_variable);
     command.add_uint4(next_transaction_no());
     command.add_wstr(table_name);
     command.add_wstr(column_name);
     command.add_uint4(column->data_type);
     if (column->dimensions.empty() && subscripts.empty()) {
-        if (message.get_message_type() == Type::table_def_old) {
+        if (message.get_message_type() == VariableType::table_def_old) {
             command.add_uint4(1);
             command.add_uint4(1);
         } else {
@@ -671,7 +671,7 @@ void VariableGetter::start(VariableGetterClient* new_client, ClientBase* other_c
 
 void VariableGetter::on_devicebase_ready()
 {
-    Message command(get_device_session_no(), Type::get_variable);
+    Message command(get_device_session_no(), VariableType::get_variable);
     command.add_uint4(next_transaction_no());
     command.add_wstr(table_name);
     command.add_wstr(column_name);
@@ -691,7 +691,7 @@ void VariableGetter::on_devicebase_failure(uint4 code)
 
 void VariableGetter::on_message(Router* router, Message& message)
 {
-    if (transaction_state == tran_sent && message.get_message_type() == Type::variable_values)
+    if (transaction_state == tran_sent && message.get_message_type() == VariableType::variable_values)
         on_values(message);
     else
         Transaction::on_message(router, message);
