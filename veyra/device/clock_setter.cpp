@@ -118,44 +118,19 @@ void ClockSetter::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void ClockSetter::format_outcome(std::ostream& out, uint4 outcome)
 {
-    using C = ClockSetterClient;
-    switch (outcome) {
-    case C::outcome_checked:
-        out << section(section_clock_setter).get_string(1).c_str();
-        return;
-    case C::outcome_set:
-        out << section(section_clock_setter).get_string(2).c_str();
-        return;
-    case C::outcome_comm_failed:
-        out << section(section_clock_setter).get_string(3).c_str();
-        return;
-    case C::outcome_comm_disabled:
-        out << section(section_clock_setter).get_string(4).c_str();
-        return;
-    case C::outcome_logger_security_blocked:
-        out << section(section_clock_setter).get_string(5).c_str();
-        return;
-    case C::outcome_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case C::outcome_invalid_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case C::outcome_server_security_blocked:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case C::outcome_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case C::outcome_unsupported:
-        DeviceBase::format_failure(out, object_failure_unsupported);
-        return;
-    case C::outcome_cancelled:
-        CommonStrings::format(out, CommonStrings::aborted_by_user);
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    const char* const own = section_clock_setter;
+    format_outcome_text(out, outcome,
+                        {{1, own, 1},
+                         {2, own, 2},
+                         {3, nullptr, object_failure_session},
+                         {4, nullptr, object_failure_logon},
+                         {5, nullptr, object_failure_security},
+                         {6, own, 3},
+                         {7, own, 4},
+                         {8, own, 5},
+                         {9, nullptr, object_failure_not_found},
+                         {10, nullptr, object_failure_unsupported},
+                         {11, section_common, CommonStrings::aborted_by_user}});
 }
 
 } // namespace Veyra::Device

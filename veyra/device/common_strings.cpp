@@ -1,6 +1,7 @@
 #include "veyra/device/common_strings.h"
 
 #include "foundation/veyratools_strings.h"
+#include "veyra/device/device_base.h"
 
 namespace Veyra::Device {
 
@@ -218,6 +219,20 @@ const Tev::LocalStringLoader& section(const char* name)
 {
     supply_texts();
     return Tev::Veyratools::section(name);
+}
+
+void format_outcome_text(std::ostream& out, uint4 outcome, std::initializer_list<OutcomeText> texts)
+{
+    for (const OutcomeText& text : texts) {
+        if (text.outcome != outcome)
+            continue;
+        if (text.section == nullptr)
+            DeviceBase::format_failure(out, text.entry);
+        else
+            out << section(text.section).get_string(text.entry).c_str();
+        return;
+    }
+    DeviceBase::format_failure(out, ClientBase::object_failure_unknown);
 }
 
 const StrAsc& CommonStrings::get(uint4 id)

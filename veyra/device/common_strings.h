@@ -9,6 +9,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 
+#include <initializer_list>
 #include <ostream>
 
 namespace Veyra::Device {
@@ -34,6 +35,19 @@ extern const char* const section_logger_query_ex;
 void supply_texts();
 // One of this module's sections, its texts supplied.
 const Tev::LocalStringLoader& section(const char* name);
+
+// Where the text of one outcome of a transaction comes from: an entry of one
+// of this module's sections, or (section null) the device base's text of an
+// object failure code.
+struct OutcomeText {
+    uint4 outcome;
+    const char* section;
+    uint4 entry;
+};
+
+// Writes the text the table gives the outcome; the unknown-failure text for
+// an outcome it does not list.
+void format_outcome_text(std::ostream& out, uint4 outcome, std::initializer_list<OutcomeText> texts);
 
 class CommonStrings {
 public:

@@ -309,66 +309,28 @@ void LoggerQueryEx::deliver_records(LoggerQueryExClient* to)
 
 void LoggerQueryEx::format_start_outcome(std::ostream& out, uint4 outcome)
 {
-    switch (outcome) {
-    case QueryExClient::outcome_started:
-        CommonStrings::format(out, CommonStrings::success);
-        return;
-    case QueryExClient::outcome_invalid_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case QueryExClient::outcome_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case QueryExClient::outcome_security_blocked:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case QueryExClient::outcome_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case QueryExClient::outcome_invalid_table_name:
-        out << section(section_logger_query).get_string(4).c_str();
-        return;
-    case QueryExClient::outcome_comm_disabled:
-        CommonStrings::format(out, CommonStrings::comm_disabled);
-        return;
-    case QueryExClient::outcome_unsupported:
-        DeviceBase::format_failure(out, object_failure_unsupported);
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    format_outcome_text(out, outcome,
+                        {{1, section_common, CommonStrings::success},
+                         {2, nullptr, object_failure_logon},
+                         {3, nullptr, object_failure_not_found},
+                         {4, nullptr, object_failure_security},
+                         {5, nullptr, object_failure_session},
+                         {6, section_logger_query, 4},
+                         {7, section_common, CommonStrings::comm_disabled},
+                         {11, nullptr, object_failure_unsupported}});
 }
 
 void LoggerQueryEx::format_stop_reason(std::ostream& out, uint4 reason)
 {
-    switch (reason) {
-    case QueryExClient::reason_complete:
-        CommonStrings::format(out, CommonStrings::success);
-        return;
-    case QueryExClient::reason_aborted:
-        CommonStrings::format(out, CommonStrings::aborted_by_user);
-        return;
-    case QueryExClient::reason_invalid_table_definitions:
-        CommonStrings::format(out, CommonStrings::invalid_table_definitions);
-        return;
-    case QueryExClient::reason_comm_failed:
-        CommonStrings::format(out, CommonStrings::comm_failed);
-        return;
-    case QueryExClient::reason_comm_disabled:
-        CommonStrings::format(out, CommonStrings::comm_disabled);
-        return;
-    case QueryExClient::reason_logger_security_blocked:
-        CommonStrings::format(out, CommonStrings::logger_security_blocked);
-        return;
-    case QueryExClient::reason_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case QueryExClient::reason_ack_timed_out:
-        out << section(section_logger_query_ex).get_string(1).c_str();
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    format_outcome_text(out, reason,
+                        {{1, section_common, CommonStrings::success},
+                         {2, section_common, CommonStrings::aborted_by_user},
+                         {3, section_common, CommonStrings::invalid_table_definitions},
+                         {4, section_common, CommonStrings::comm_failed},
+                         {5, section_common, CommonStrings::comm_disabled},
+                         {6, section_common, CommonStrings::logger_security_blocked},
+                         {7, nullptr, object_failure_session},
+                         {8, section_logger_query_ex, 1}});
 }
 
 } // namespace Veyra::Device

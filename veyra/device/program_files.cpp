@@ -261,34 +261,33 @@ void ProgramFileSender::receive(Tev::SharedPtr<Tev::Event>& event)
 void ProgramFileSender::format_outcome(std::ostream& out, uint4 outcome, const StrAsc& extended_failure)
 {
     using C = ProgramFileSenderClient;
-    switch (outcome) {
-    case C::outcome_server_code_6:
+    if (outcome == C::outcome_server_code_6)
         return;   // the server gives no reason
-    case C::outcome_invalid_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
+    if (outcome == C::outcome_incompatible && extended_failure.length() != 0) {
+        out << extended_failure.c_str();
         return;
-    case C::outcome_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case C::outcome_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case C::outcome_security_blocked:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case C::outcome_incompatible:
-        if (extended_failure.length() != 0) {
-            out << extended_failure.c_str();
-            return;
-        }
-        break;
-    default:
-        break;
     }
-    if (outcome >= C::outcome_success && outcome <= C::outcome_incompatible)
-        out << section(section_program_file_sender).get_string(outcome).c_str();
-    else
-        DeviceBase::format_failure(out, object_failure_unknown);
+    const char* const own = section_program_file_sender;
+    format_outcome_text(out, outcome,
+                        {{1, own, 1},
+                         {2, own, 2},
+                         {3, own, 3},
+                         {4, own, 4},
+                         {5, own, 5},
+                         {7, own, 7},
+                         {8, own, 8},
+                         {9, nullptr, object_failure_logon},
+                         {10, nullptr, object_failure_session},
+                         {11, nullptr, object_failure_not_found},
+                         {12, own, 12},
+                         {13, nullptr, object_failure_security},
+                         {14, own, 14},
+                         {15, own, 15},
+                         {16, own, 16},
+                         {17, own, 17},
+                         {18, own, 18},
+                         {19, own, 19},
+                         {20, own, 20}});
 }
 
 // ---------------------------------------------------------------- receiver
@@ -426,41 +425,17 @@ void ProgramFileReceiver::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void ProgramFileReceiver::format_outcome(std::ostream& out, uint4 outcome)
 {
-    using C = ProgramFileReceiverClient;
-    switch (outcome) {
-    case C::outcome_success:
-        CommonStrings::format(out, CommonStrings::success);
-        return;
-    case C::outcome_comm_failed:
-        CommonStrings::format(out, CommonStrings::comm_failed);
-        return;
-    case C::outcome_comm_disabled:
-        CommonStrings::format(out, CommonStrings::comm_disabled);
-        return;
-    case C::outcome_logger_security_blocked:
-        CommonStrings::format(out, CommonStrings::logger_security_blocked);
-        return;
-    case C::outcome_file_io_failed:
-        CommonStrings::format(out, CommonStrings::file_io_failed);
-        return;
-    case C::outcome_invalid_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case C::outcome_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case C::outcome_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case C::outcome_security_blocked:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case C::outcome_unsupported:
-        DeviceBase::format_failure(out, object_failure_unsupported);
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    format_outcome_text(out, outcome,
+                        {{0, section_common, CommonStrings::success},
+                         {3, section_common, CommonStrings::comm_failed},
+                         {4, section_common, CommonStrings::comm_disabled},
+                         {5, section_common, CommonStrings::logger_security_blocked},
+                         {6, nullptr, object_failure_logon},
+                         {7, nullptr, object_failure_session},
+                         {8, nullptr, object_failure_not_found},
+                         {9, section_common, CommonStrings::file_io_failed},
+                         {10, nullptr, object_failure_security},
+                         {11, nullptr, object_failure_unsupported}});
 }
 
 // ---------------------------------------------------------------- identifier

@@ -91,38 +91,16 @@ void ProgramStatsGetter::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void ProgramStatsGetter::format_outcome(std::ostream& out, uint4 outcome)
 {
-    using C = ProgramStatsGetterClient;
-    switch (outcome) {
-    case C::outcome_success:
-        CommonStrings::format(out, CommonStrings::success);
-        return;
-    case C::outcome_comm_failed:
-        CommonStrings::format(out, CommonStrings::comm_failed);
-        return;
-    case C::outcome_comm_disabled:
-        CommonStrings::format(out, CommonStrings::comm_disabled);
-        return;
-    case C::outcome_logger_security_blocked:
-        CommonStrings::format(out, CommonStrings::logger_security_blocked);
-        return;
-    case C::outcome_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case C::outcome_invalid_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case C::outcome_security_blocked:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case C::outcome_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case C::outcome_unsupported:
-        DeviceBase::format_failure(out, object_failure_unsupported);
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    format_outcome_text(out, outcome,
+                        {{1, section_common, CommonStrings::success},
+                         {2, nullptr, object_failure_session},
+                         {3, nullptr, object_failure_logon},
+                         {4, nullptr, object_failure_security},
+                         {5, section_common, CommonStrings::comm_failed},
+                         {6, section_common, CommonStrings::comm_disabled},
+                         {7, section_common, CommonStrings::logger_security_blocked},
+                         {8, nullptr, object_failure_not_found},
+                         {9, nullptr, object_failure_unsupported}});
 }
 
 void ProgramStatsGetter::format_program_state(const program_stats_type& stats, std::ostream& out)

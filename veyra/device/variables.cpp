@@ -595,29 +595,22 @@ void VariableSetter::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void VariableSetter::format_outcome(std::ostream& out, uint4 outcome)
 {
-    using C = VariableSetterClient;
-    switch (outcome) {
-    case C::outcome_set:
-        out << section(section_variable_setter).get_string(1).c_str();
-        return;
-    case C::outcome_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case C::outcome_invalid_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case C::outcome_security_blocked:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case C::outcome_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    default:
-        if (outcome >= C::outcome_read_only && outcome <= C::outcome_invalid_table_definitions)
-            out << section(section_variable_setter).get_string(outcome - 3).c_str();
-        else
-            DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    const char* const own = section_variable_setter;
+    format_outcome_text(out, outcome,
+                        {{1, own, 1},
+                         {2, nullptr, object_failure_session},
+                         {3, nullptr, object_failure_logon},
+                         {4, nullptr, object_failure_security},
+                         {5, own, 2},
+                         {6, own, 3},
+                         {7, own, 4},
+                         {8, own, 5},
+                         {9, own, 6},
+                         {10, own, 7},
+                         {11, own, 8},
+                         {12, own, 9},
+                         {13, own, 10},
+                         {14, nullptr, object_failure_not_found}});
 }
 
 // ---------------------------------------------------------------- getter
@@ -764,26 +757,12 @@ void VariableGetter::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void VariableGetter::format_outcome(std::ostream& out, uint4 outcome)
 {
-    using C = VariableGetterClient;
-    switch (outcome) {
-    case C::outcome_success:
-        CommonStrings::format(out, CommonStrings::success);
-        return;
-    case C::outcome_session_failed:
-        DeviceBase::format_failure(out, object_failure_session);
-        return;
-    case C::outcome_invalid_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case C::outcome_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case C::outcome_unsupported:
-        DeviceBase::format_failure(out, object_failure_unsupported);
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
-    }
+    format_outcome_text(out, outcome,
+                        {{1, section_common, CommonStrings::success},
+                         {2, nullptr, object_failure_session},
+                         {3, nullptr, object_failure_logon},
+                         {12, nullptr, object_failure_not_found},
+                         {13, nullptr, object_failure_unsupported}});
 }
 
 } // namespace Veyra::Device

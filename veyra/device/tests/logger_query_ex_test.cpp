@@ -102,12 +102,22 @@ protected:
         return {"device logger", "logger logger Public 100", "records logger Public 5", "query-ex-batch logger 2"};
     }
 
-    void run(LoggerQueryEx& query, QueryExFileWriter& writer)
+    // Starts a query of the logger's table (Public unless one is set); the
+    // log lines before it.
+    std::size_t start_query(LoggerQueryEx& query, QueryExFileWriter* writer)
     {
         query.set_device_name(u"logger");
         if (query.get_table_name().length() == 0)
             query.set_table_name(u"Public");
-        query.start(&writer, &owner);
+        std::size_t before = log().size();
+        query.start(writer, &owner);
+        return before;
+    }
+
+    // Runs a query to its end.
+    void run(LoggerQueryEx& query, QueryExFileWriter& writer)
+    {
+        start_query(query, &writer);
         EXPECT_TRUE(poll_until([&] { return query_ended(writer.events); }, 30000)) << "the query ends";
         EXPECT_EQ(query.get_transaction_state(), 0u);
     }
@@ -238,10 +248,7 @@ TEST_P(QueryEx, SettersCheckTheirValues)
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "invalid client pointer");
     }
-    query.set_device_name(u"logger");
-    query.set_table_name(u"Public");
-    std::size_t before = log().size();
-    query.start(&writer, &owner);
+    std::size_t before = start_query(query, &writer);
     EXPECT_EQ(query.get_transaction_state(), 2u) << "the command is sent before start returns";
     EXPECT_EQ(await_bodies("in", 1071, before).size(), 1u);
     EXPECT_THROW(query.set_max_records(2), Veyra::ClientBase::exc_invalid_state);
@@ -325,10 +332,7 @@ TEST_P(QueryEx, StopReasons)
         script(row.script);
         QueryExFileWriter writer;
         LoggerQueryEx query;
-        query.set_device_name(u"logger");
-        query.set_table_name(u"Public");
-        std::size_t before = log().size();
-        query.start(&writer, &owner);
+        std::size_t before = start_query(query, &writer);
         if (row.pushed != 0) {
             ASSERT_FALSE(await_bodies("in", 1074, before).empty());
             ASSERT_EQ(front->command("query-ex-stop logger " + std::to_string(row.pushed)), "ok 1");
@@ -346,10 +350,7 @@ TEST_P(QueryEx, AHugeCountInABatchReservesNothing)
     script({"fault 1074 drop"});
     QueryExFileWriter writer;
     LoggerQueryEx query;
-    query.set_device_name(u"logger");
-    query.set_table_name(u"Public");
-    std::size_t before = log().size();
-    query.start(&writer, &owner);
+    std::size_t before = start_query(query, &writer);
     ASSERT_FALSE(await_bodies("in", 1074, before).empty());
     std::string session;
     for (const std::string& logged : log_lines("in ", before))
@@ -407,10 +408,7 @@ TEST_P(QueryEx, AClientThatFinishesOrGoesStopsTheAcknowledgements)
     QueryExFileWriter finisher;
     finisher.finish_in_callback = true;
     LoggerQueryEx query;
-    query.set_device_name(u"logger");
-    query.set_table_name(u"Public");
-    std::size_t before = log().size();
-    query.start(&finisher, &owner);
+    std::size_t before = start_query(query, &finisher);
     ASSERT_TRUE(await_events(finisher.events, 2));
     pump_for(100);
     EXPECT_EQ(finisher.events, (std::vector<std::string>{"started 1", "records 0 1"}));
@@ -419,10 +417,7 @@ TEST_P(QueryEx, AClientThatFinishesOrGoesStopsTheAcknowledgements)
 
     auto* gone = new QueryExFileWriter;
     LoggerQueryEx orphan;
-    orphan.set_device_name(u"logger");
-    orphan.set_table_name(u"Public");
-    before = log().size();
-    orphan.start(gone, &owner);
+    before = start_query(orphan, gone);
     delete gone;
     await_log("out ", before);
     pump_for(100);
