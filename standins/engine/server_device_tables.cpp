@@ -6,16 +6,11 @@ namespace Standin {
 
 namespace {
 
-StrUni wide_name(const std::string& text)
-{
-    return StrUni(text.c_str(), true);
-}
-
 void add_name_list(Message& message, const std::vector<std::string>& names)
 {
     message.add_uint4(uint4(names.size()));
     for (const std::string& name : names)
-        message.add_wstr(wide_name(name));
+        message.add_wstr(wide_text(name));
 }
 
 } // namespace
@@ -32,7 +27,7 @@ void ServerDeviceTables::send_added(ServerCore& core, const Watcher& watcher, co
 {
     Message added(watcher.session, MessageType::logger_table_added);
     added.add_uint4(watcher.transaction);
-    added.add_wstr(wide_name(table.name));
+    added.add_wstr(wide_text(table.name));
     added.add_byte(table.enabled ? 0xFF : 0);
     add_name_list(added, table.areas);
     core.send(*watcher.link, added);
@@ -48,7 +43,7 @@ void ServerDeviceTables::tell(ServerCore& core, const std::string& device, uint4
             continue;
         Message notice(watcher.session, type);
         notice.add_uint4(watcher.transaction);
-        notice.add_wstr(wide_name(name));
+        notice.add_wstr(wide_text(name));
         fill(notice);
         core.send(*watcher.link, notice);
     }
