@@ -49,10 +49,10 @@ protected:
         (new wxFrame(nullptr, wxID_ANY, "probe"))->Show();
         if (mode == "quit") {
             int code = std::stoi(argument);
-            std::thread([code] {
+            worker = std::thread([code] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 Tev::EventDispatcher::get_dispatcher()->post_quit(code);
-            }).detach();
+            });
         } else if (mode == "fault") {
             // Raised rather than caused: the sanitizers would stop a null
             // write before the signal.
@@ -66,10 +66,15 @@ protected:
 
     void on_exit() override
     {
+        // The worker may still be inside its post when the loop has ended:
+        // the thread queue it posts to must outlive it.
+        if (worker.joinable())
+            worker.join();
         std::printf("on_exit dispatcher=%d\n", Tev::EventDispatcher::get_dispatcher() != nullptr ? 1 : 0);
     }
 
 private:
+    std::thread worker;
     std::string mode;
     std::string argument;
 };
