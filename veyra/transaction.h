@@ -149,6 +149,19 @@ protected:
         }
         result->callback(result->client);
     }
+    // Marks the command sent and sends it.
+    void send_command(Tev::Messaging::Message& command)
+    {
+        transaction_state = tran_sent;
+        this->send_message(command);
+    }
+    // Whether the message is the answer of that type that a sent command
+    // waits for.
+    bool is_answer(Tev::Messaging::Message& message, uint4 answer_type) const
+    {
+        return message.get_message_type() == answer_type && transaction_state == tran_sent;
+    }
+
     // Whether the server's interface version is at least the one given.
     bool server_from(const char* version) const
     {

@@ -114,8 +114,7 @@ void TableDataIndexGetter::on_brokerbase_ready()
     Message request(get_broker_session_no(), AdviseType::get_index);
     request.add_uint4(next_transaction_no());
     request.add_wstr(table_name);
-    transaction_state = tran_sent;
-    send_message(request);
+    send_command(request);
 }
 
 void TableDataIndexGetter::on_brokerbase_failure(uint4 code)
@@ -131,7 +130,7 @@ void TableDataIndexGetter::on_brokerbase_session_failure()
 
 void TableDataIndexGetter::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != AdviseType::index || transaction_state != tran_sent) {
+    if (!is_answer(message, AdviseType::index)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -388,8 +387,7 @@ void DataAdvisor::send_start()
         command.add_byte(start_filler);
     }
     advise_transaction = transaction;
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void DataAdvisor::on_brokerbase_failure(uint4 code)

@@ -52,8 +52,7 @@ void TableLister::on_brokerbase_ready()
     command.add_uint4(next_transaction_no());
     if (server_from("1.3.1.27"))
         command.add_byte(option_flag ? 0xFF : 0x00);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void TableLister::on_brokerbase_failure(uint4 code)
@@ -154,8 +153,7 @@ void TableDefsGetter::on_brokerbase_ready()
     Message command(get_broker_session_no(), server_from("1.3.1") ? Type::get_table_def : Type::get_table_def_old);
     command.add_uint4(next_transaction_no());
     command.add_wstr(table_name);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void TableDefsGetter::on_brokerbase_failure(uint4 code)
@@ -256,8 +254,7 @@ void FormattedDataAdvisor::on_brokerbase_ready()
     command.add_wstr(first_name_option);
     command.add_wstr(second_name_option);
     command.add_uint4(format_flags);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void FormattedDataAdvisor::on_brokerbase_failure(uint4 code)

@@ -40,8 +40,7 @@ void CollectAreaPoller::on_devicebase_ready()
     command.add_wstr(area_name);
     command.add_uint4(poll_option);
     command.add_byte(255);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 bool CollectAreaPoller::cancel()

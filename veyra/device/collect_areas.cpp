@@ -88,7 +88,7 @@ void SettingsSetter::on_devicebase_failure(uint4 code)
 
 void SettingsSetter::on_message(Router* router, Message& message)
 {
-    if (!is_acknowledgement(message, AreaType::set_settings_ack)) {
+    if (!is_answer(message, AreaType::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -166,7 +166,7 @@ void SettingSetter::on_devicebase_failure(uint4 code)
 
 void SettingSetter::on_message(Router* router, Message& message)
 {
-    if (!is_acknowledgement(message, AreaType::set_settings_ack)) {
+    if (!is_answer(message, AreaType::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -248,8 +248,7 @@ void InlocsAreaCreator::on_devicebase_ready()
     }
     if (server_from("1.3.3.6"))
         command.add_byte(name_reply ? 0xFF : 0);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void InlocsAreaCreator::on_devicebase_failure(uint4 code)
@@ -263,7 +262,7 @@ void InlocsAreaCreator::on_devicebase_failure(uint4 code)
 
 void InlocsAreaCreator::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != AreaType::create_inlocs_area_ack || transaction_state != tran_sent) {
+    if (!is_answer(message, AreaType::create_inlocs_area_ack)) {
         Transaction::on_message(router, message);
         return;
     }

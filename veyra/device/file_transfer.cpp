@@ -51,8 +51,7 @@ void FileLister::on_devicebase_ready()
     Message command(get_device_session_no(), Type::list_files);
     command.add_uint4(next_transaction_no());
     command.add_str(pattern);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void FileLister::on_devicebase_failure(uint4 code)
@@ -122,7 +121,7 @@ bool FileLister::read_files(Message& message, FileListerHelpers::files_type& fil
 
 void FileLister::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != Type::file_list || transaction_state != tran_sent) {
+    if (!is_answer(message, Type::file_list)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -210,8 +209,7 @@ void FileReceiver::on_devicebase_ready()
     command.add_uint4(next_transaction_no());
     command.add_str(file_name);
     command.add_uint4(file_fragment_size);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void FileReceiver::on_devicebase_failure(uint4 code)
@@ -546,8 +544,7 @@ void FileController::on_devicebase_ready()
     message.add_uint4(command);
     message.add_str(file_name);
     message.add_str(second_name);
-    transaction_state = tran_sent;
-    send_message(message);
+    send_command(message);
 }
 
 void FileController::on_devicebase_failure(uint4 code)
@@ -558,7 +555,7 @@ void FileController::on_devicebase_failure(uint4 code)
 
 void FileController::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != Type::control_file_ack || transaction_state != tran_sent) {
+    if (!is_answer(message, Type::control_file_ack)) {
         Transaction::on_message(router, message);
         return;
     }

@@ -53,8 +53,7 @@ void LoggerQuery::on_devicebase_ready()
     } else {
         option_flag = false;
     }
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void LoggerQuery::on_devicebase_failure(uint4 code)

@@ -28,8 +28,7 @@ void PelgramNeighbourFinder::on_devicebase_ready()
 {
     Message command(get_device_session_no(), NeighbourType::find);
     command.add_uint4(next_transaction_no());
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void PelgramNeighbourFinder::on_devicebase_failure(uint4 code)

@@ -462,8 +462,7 @@ void Bmp3Identifier::on_devicebase_ready()
     Message command(get_device_session_no(), ProgramType::identify);
     command.add_uint4(next_transaction_no());
     command.add_str(station_name);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void Bmp3Identifier::on_devicebase_failure(uint4 code)

@@ -40,8 +40,7 @@ void ProgramStatsGetter::on_devicebase_ready()
         command.add_byte(option_flag ? 0xFF : 0x00);
     else
         option_flag = false;
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void ProgramStatsGetter::on_devicebase_failure(uint4 code)
@@ -52,7 +51,7 @@ void ProgramStatsGetter::on_devicebase_failure(uint4 code)
 
 void ProgramStatsGetter::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != Type::program_stats || transaction_state != tran_sent) {
+    if (!is_answer(message, Type::program_stats)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -140,8 +139,7 @@ void CollectAreasEnumerator::on_devicebase_ready()
     extended_answers = server_from("1.3.9.1");
     if (extended_answers)
         command.add_byte(255);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void CollectAreasEnumerator::on_devicebase_failure(uint4 code)

@@ -29,15 +29,7 @@ protected:
     void send_settings(Message& command, const std::vector<SettingHandle>& settings)
     {
         write_settings_list(command, settings);
-        this->transaction_state = Transaction<Base, Client>::tran_sent;
-        this->send_message(command);
-    }
-
-    // Whether the message is the acknowledgement the setter waits for.
-    bool is_acknowledgement(Message& message, uint4 acknowledgement_type) const
-    {
-        return message.get_message_type() == acknowledgement_type &&
-               this->transaction_state == Transaction<Base, Client>::tran_sent;
+        this->send_command(command);
     }
 
     void post_complete(uint4 outcome)

@@ -213,7 +213,7 @@ void SettingSetter::on_devicebase_failure(uint4 code)
 
 void SettingSetter::on_message(Router* router, Message& message)
 {
-    if (!is_acknowledgement(message, Type::set_settings_ack)) {
+    if (!is_answer(message, Type::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -257,7 +257,7 @@ void SettingsSetter::on_devicebase_failure(uint4 code)
 
 void SettingsSetter::on_message(Router* router, Message& message)
 {
-    if (!is_acknowledgement(message, Type::set_settings_ack)) {
+    if (!is_answer(message, Type::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -321,8 +321,7 @@ void SettingsOverrider::on_devicebase_ready()
     Message command(get_device_session_no(), Type::override_settings);
     command.add_uint4(override_transaction);
     command.add_uint4(0);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void SettingsOverrider::override_setting(const SettingHandle& setting)

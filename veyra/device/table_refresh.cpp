@@ -38,8 +38,7 @@ void TableDefsRefresher::on_devicebase_ready()
     command.add_uint4(next_transaction_no());
     if (server_from("1.3.4.6"))
         command.add_uint4(action);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void TableDefsRefresher::on_devicebase_failure(uint4 code)
@@ -53,7 +52,7 @@ void TableDefsRefresher::on_devicebase_failure(uint4 code)
 
 void TableDefsRefresher::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != RefreshType::refresh_ack || transaction_state != tran_sent) {
+    if (!is_answer(message, RefreshType::refresh_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -99,8 +98,7 @@ void TableResetter::on_devicebase_ready()
     command.add_uint4(next_transaction_no());
     if (table_name.length() != 0)
         command.add_wstr(table_name);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void TableResetter::on_devicebase_failure(uint4 code)
@@ -119,7 +117,7 @@ void TableResetter::on_devicebase_session_failure()
 
 void TableResetter::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != RefreshType::reset_ack || transaction_state != tran_sent) {
+    if (!is_answer(message, RefreshType::reset_ack)) {
         Transaction::on_message(router, message);
         return;
     }

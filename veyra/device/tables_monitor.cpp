@@ -60,8 +60,7 @@ void TablesEnumerator::on_devicebase_ready()
     Message command(get_device_session_no(), TablesType::enumerate);
     command.add_uint4(next_transaction_no());
     command.add_byte(option_flag ? 0xFF : 0);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void TablesEnumerator::on_devicebase_failure(uint4 code)

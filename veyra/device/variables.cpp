@@ -454,8 +454,7 @@ void VariableSetter::on_devicebase_ready()
     command.add_uint4(next_transaction_no());
     command.add_wstr(get_device_name());
     command.add_uint4(broker_session_no);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void VariableSetter::on_devicebase_failure(uint4 code)
@@ -672,8 +671,7 @@ void VariableGetter::on_devicebase_ready()
     for (uint4 subscript : subscripts)
         command.add_uint4(subscript);
     command.add_uint4(value_count);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void VariableGetter::on_devicebase_failure(uint4 code)

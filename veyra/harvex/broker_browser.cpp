@@ -52,8 +52,7 @@ void BrokerLister::on_clientbase_ready()
 {
     Message command(get_session_no(), BrokerType::list_brokers);
     command.add_uint4(next_transaction_no());
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void BrokerLister::on_clientbase_failure(uint4 code)

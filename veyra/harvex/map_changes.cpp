@@ -143,7 +143,7 @@ void DeviceAdder::send_add(uint4 map_version)
 
 void DeviceAdder::on_message(Router* router, Message& message)
 {
-    if (message.get_message_type() != Type::add_device_ack || transaction_state != tran_sent) {
+    if (!is_answer(message, Type::add_device_ack)) {
         Transaction::on_message(router, message);
         return;
     }

@@ -44,8 +44,7 @@ void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, ClientBase*
 void SettingsEnumerator::on_clientbase_ready()
 {
     Message command(get_session_no(), Type::settings_advise);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void SettingsEnumerator::on_clientbase_failure(uint4 code)
@@ -111,7 +110,7 @@ void SettingSetter::on_clientbase_failure(uint4 code)
 
 void SettingSetter::on_message(Router* router, Message& message)
 {
-    if (!is_acknowledgement(message, Type::set_settings_ack)) {
+    if (!is_answer(message, Type::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }
@@ -155,7 +154,7 @@ void SettingsSetter::on_clientbase_failure(uint4 code)
 
 void SettingsSetter::on_message(Router* router, Message& message)
 {
-    if (!is_acknowledgement(message, Type::set_settings_ack)) {
+    if (!is_answer(message, Type::set_settings_ack)) {
         Transaction::on_message(router, message);
         return;
     }

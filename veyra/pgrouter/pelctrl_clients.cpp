@@ -47,8 +47,7 @@ void CommResourceManager::on_pgrouterbase_ready()
     Message hold = router_command(PelctrlType::hold_resources);
     hold.add_uint2(pelgram_address);
     hold.add_uint4(resource_option);
-    transaction_state = tran_sent;
-    send_message(hold);
+    send_command(hold);
 }
 
 void CommResourceManager::on_pgrouterbase_failure(uint4 code)
@@ -117,8 +116,7 @@ void SettingsGetter::on_pgrouterbase_ready()
     command.add_uint4(getter_option);
     for (const StrAsc& name : names)
         command.add_str(name);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void SettingsGetter::on_pgrouterbase_failure(uint4 code)
@@ -210,8 +208,7 @@ void SettingsSetter::on_pgrouterbase_ready()
         command.add_str(setting.name);
         command.add_str(setting.value);
     }
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void SettingsSetter::on_pgrouterbase_failure(uint4 code)

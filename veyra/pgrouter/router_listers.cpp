@@ -40,8 +40,7 @@ void LinksEnumerator::start(LinksEnumeratorClient* new_client, ClientBase* other
 void LinksEnumerator::on_pgrouterbase_ready()
 {
     Message command = router_command(ListerType::enumerate_links);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void LinksEnumerator::on_pgrouterbase_failure(uint4 code)
@@ -133,8 +132,7 @@ void NodesLister::start(NodesListerClient* new_client, ClientBase* other_client)
 void NodesLister::on_pgrouterbase_ready()
 {
     Message command = router_command(ListerType::list_nodes);
-    transaction_state = tran_sent;
-    send_message(command);
+    send_command(command);
 }
 
 void NodesLister::on_pgrouterbase_failure(uint4 code)
