@@ -21,7 +21,9 @@ A model file (JSON) describes the device:
 
 Device.handle(request) takes one request (header and body, no nullifier)
 and returns the answers (messages without nullifier; none for a request it
-does not know). Its handlers are one table, HANDLERS, by request type; a
+does not know); messages the device sends later on its own (the "ready for
+the next file fragment" after a wait) wait in Device.unasked as (delay in
+ms, message). Its handlers are one table, HANDLERS, by request type; a
 later request type is one more entry. Outcomes can be forced per request
 type and control action (Device.force), so tests reach every answer the
 client must understand.
@@ -38,6 +40,11 @@ NATURAL_CONTROL_OUTCOME = {COMMIT: 1, CANCEL: 1, REVERT: 5, KEEP_OPEN: 5, ALTERN
 # Actions that need the device's security code (the session's own controls
 # carry 0 and are always taken).
 GUARDED_ACTIONS = {COMMIT, REVERT, WIFI_SCAN}
+
+# File-fragment answer outcomes.
+FILE_ACCEPTED = 1
+# The device's own message when it can take the next file fragment.
+FILE_READY = 149
 
 # Set-settings statuses.
 STATUS_OK, STATUS_UNKNOWN, STATUS_MALFORMED, STATUS_READ_ONLY, STATUS_NO_MEMORY = 1, 2, 3, 4, 5
@@ -92,6 +99,16 @@ class Device:
         # Setting id -> the status every set-settings record of it gets.
         self.forced_status = {}
         self.commits = 0
+        # The file being received: name, bytes, the body of the fragment
+        # last taken (a resend of it is taken once), whether it is whole;
+        # finished files by name.
+        self.file = None
+        self.files = {}
+        # Scripted file-fragment answers, one a request (FileAnswer).
+        self.file_answers = []
+        # (delay in ms, message) the device sends unasked; the stand-in
+        # takes them after each request.
+        self.unasked = []
 
     @staticmethod
     def load(path):
@@ -102,6 +119,9 @@ class Device:
 
     def force(self, msg_type, action, outcome, count=None):
         self.forced[(msg_type, action)] = [outcome, count]
+
+    def script_file_answer(self, answer):
+        self.file_answers.append(answer)
 
     def clear_forced(self):
         self.forced.clear()
@@ -179,7 +199,12 @@ class Device:
         if not self._code_ok(code):
             return self._answer(wire.GET_SETTINGS, None, 2)
         start = 0
-        if len(body) >= 4:
+        chosen = self.settings
+        if len(body) >= 6:
+            # A run of identifiers: first, and one past the last.
+            first, end = struct.unpack_from(">HH", body, 2)
+            chosen = [s for s in self.settings if first <= s.id < end]
+        elif len(body) >= 4:
             (after,) = struct.unpack_from(">H", body, 2)
             after &= 0x7FFF
             for i, s in enumerate(self.settings):
@@ -188,8 +213,8 @@ class Device:
                     break
         records = bytearray()
         index = start
-        while index < len(self.settings):
-            s = self.settings[index]
+        while index < len(chosen):
+            s = chosen[index]
             space = self.record_space - len(records) - 4
             value = s.value
             inline = len(value) if s.inline is None else min(len(value), int(s.inline))
@@ -204,7 +229,7 @@ class Device:
                 flags |= 0x8000
             records += struct.pack(">HH", s.id, flags) + value[:inline]
             index += 1
-        more = 1 if index < len(self.settings) else 0
+        more = 1 if index < len(chosen) else 0
         head = struct.pack(">HBBB", self.device_type, self.major, self.minor, more)
         return self._answer(wire.GET_SETTINGS, None, 1, head + bytes(records))
 
@@ -246,6 +271,52 @@ class Device:
         self._store(setting_id, have + piece, bool(flags & 0x8000))
         return self._answer(wire.SET_SETTING_FRAGMENT, None, 1)
 
+    def file_fragment(self, body):
+        code, offset, last = struct.unpack_from(">HIB", body)
+        data = bytes(body[7:])
+        accepted_offset = offset
+        receiving = self.file is not None and not self.file["done"]
+        if receiving and bytes(body) == self.file["last"]:
+            pass  # the last fragment again, its answer lost: taken once
+        elif not receiving:
+            # The first fragment names the file.
+            if not self._code_ok(code) or offset != 0:
+                return self._file_answer(0, offset)
+            end = data.index(0)
+            self.file = {"name": data[:end].decode("latin-1"), "data": bytearray(data[end + 1:]),
+                         "last": bytes(body), "done": False}
+        elif offset == len(self.file["data"]):
+            self.file["data"] += data
+            self.file["last"] = bytes(body)
+        else:
+            # Not where the device is: it says where that is.
+            return self._file_answer(FILE_ACCEPTED, len(self.file["data"]))
+        if last:
+            self.file["done"] = True
+            self.files[self.file["name"]] = bytes(self.file["data"])
+        return self._file_answer(FILE_ACCEPTED, accepted_offset)
+
+    def _file_answer(self, outcome, offset):
+        wait = 0
+        text = None
+        ready = None
+        if self.file_answers:
+            script = self.file_answers[0]
+            script.count -= 1
+            if script.count <= 0:
+                self.file_answers.pop(0)
+            outcome = script.outcome if script.outcome is not None else outcome
+            offset = (offset + script.offset_delta) & 0xFFFFFFFF
+            wait = script.wait
+            text = script.text
+            ready = script.ready
+        body = struct.pack(">BIH", outcome, offset, wait)
+        if text is not None:
+            body += text.encode("latin-1") + b"\0"
+        if ready is not None:
+            self.unasked.append((ready, wire.message(FILE_READY, 0, b"")))
+        return self._answer(wire.FILE_FRAGMENT, None, outcome, body[1:])
+
     def _store(self, setting_id, value, more):
         if setting_id in self.forced_status:
             return self.forced_status[setting_id]
@@ -262,10 +333,29 @@ class Device:
         return STATUS_OK
 
 
+class FileAnswer:
+    """How the device answers the next file fragments (the "file" command):
+    outcome, a change to the offset it echoes, the wait in seconds, a text
+    after the answer, and after how many ms it sends its ready message
+    (None: never)."""
+
+    def __init__(self, params):
+        self.count = int(params.pop("count", "1"))
+        self.outcome = int(params.pop("outcome"), 0) if "outcome" in params else None
+        self.offset_delta = int(params.pop("offset", "0"), 0)
+        self.wait = int(params.pop("wait", "0"), 0)
+        self.text = params.pop("text", None)
+        ready = params.pop("ready", "never")
+        self.ready = None if ready == "never" else int(ready, 0)
+        if params:
+            raise ValueError("unknown file answer parameters " + " ".join(params))
+
+
 HANDLERS = {
     wire.CONTROL: Device.control,
     wire.GET_SETTINGS: Device.get_settings,
     wire.GET_SETTING_FRAGMENT: Device.get_fragment,
     wire.SET_SETTINGS: Device.set_settings,
     wire.SET_SETTING_FRAGMENT: Device.set_fragment,
+    wire.FILE_FRAGMENT: Device.file_fragment,
 }

@@ -47,6 +47,14 @@ Commands on standard input, one a line (the input's end stops it):
         get-settings, get-fragment, set-settings, set-fragment, or a
         number) and, for control, an action; "none": an empty body
     outcome clear
+    file [outcome=N] [offset=D] [wait=S] [ready=MS|never] [count=N] [text=...]
+        how the next N file fragments (1 by default) are answered: another
+        outcome, the echoed offset moved by D, a wait of S seconds, the
+        device's ready message (149) MS after the answer, a text after the
+        answer (the rest of the line)
+    files               prints "file <name> <size> <sha256>" for every file
+                        received whole, then "file-part <name> <size>" for
+                        one still coming
     status <id> <n>     set-settings records of that id get status n
     set <id> <hex>      a setting's value;   show <id>: prints it
     send <hex>          raw bytes to the link
@@ -56,6 +64,7 @@ Commands on standard input, one a line (the input's end stops it):
 """
 
 import argparse
+import hashlib
 import heapq
 import os
 import random
@@ -404,6 +413,7 @@ class Standin:
     def on_request(self, request):
         say("rx", stamp(), request.hex())
         answer = Answer(self.device.handle(request))
+        unasked, self.device.unasked = self.device.unasked, []
         for fault in list(self.faults):
             if not fault.matches(request):
                 continue
@@ -417,6 +427,8 @@ class Standin:
                 if fault.count <= 0:
                     self.faults.remove(fault)
         self.plan(answer)
+        for delay_ms, message in unasked:
+            self.later(answer.delay_ms / 1000.0 + delay_ms / 1000.0, ("write", wire.encode(message), message))
 
     def wire_bytes(self, message, answer):
         signed = wire.sign(message)
@@ -496,6 +508,22 @@ class Standin:
         count = int(params["count"]) if "count" in params else None
         self.device.force(msg_type, action, outcome, count)
 
+    def cmd_file(self, args):
+        params = {}
+        for at, word in enumerate(args):
+            key, value = word.split("=", 1)
+            if key == "text":
+                params[key] = " ".join([value] + args[at + 1:])
+                break
+            params[key] = value
+        self.device.script_file_answer(device_model.FileAnswer(params))
+
+    def cmd_files(self, args):
+        for name, data in self.device.files.items():
+            say("file", name, len(data), hashlib.sha256(data).hexdigest())
+        if self.device.file is not None and not self.device.file["done"]:
+            say("file-part", self.device.file["name"], len(self.device.file["data"]))
+
     def cmd_status(self, args):
         self.device.forced_status[int(args[0], 0)] = int(args[1], 0)
 
@@ -538,6 +566,8 @@ COMMANDS = {
     "fault": Standin.cmd_fault,
     "faults": Standin.cmd_faults,
     "outcome": Standin.cmd_outcome,
+    "file": Standin.cmd_file,
+    "files": Standin.cmd_files,
     "status": Standin.cmd_status,
     "set": Standin.cmd_set,
     "show": Standin.cmd_show,
