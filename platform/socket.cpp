@@ -7,7 +7,9 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <ifaddrs.h>
 #include <memory>
+#include <net/if.h>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -522,7 +524,9 @@ int recv_from_socket(SocketHandle socket, void* bytes, int count, void* address,
     }
     sockaddr_storage peer{};
     socklen_t size = sizeof peer;
-    ssize_t got = ::recvfrom(record->fd, bytes, std::size_t(count), 0, reinterpret_cast<sockaddr*>(&peer), &size);
+    // MSG_TRUNC answers a datagram's whole length, so a cut one is told.
+    int flags = record->type == SocketType::datagram ? MSG_TRUNC : 0;
+    ssize_t got = ::recvfrom(record->fd, bytes, std::size_t(count), flags, reinterpret_cast<sockaddr*>(&peer), &size);
     int error = errno;
     after_receive(*record, false, 0);
     if (got < 0) {
@@ -533,6 +537,10 @@ int recv_from_socket(SocketHandle socket, void* bytes, int count, void* address,
         std::uint32_t n = std::min<std::uint32_t>(*length, size);
         std::memcpy(address, &peer, n);
         *length = size;
+    }
+    if (got > count) {
+        fail(SocketError::message_size);
+        return socket_error;
     }
     return int(got);
 }
@@ -727,6 +735,33 @@ bool ipv6_address_bytes(const void* address, unsigned char* bytes)
         return false;
     std::memcpy(bytes, static_cast<const unsigned char*>(address) + offsetof(sockaddr_in6, sin6_addr), 16);
     return true;
+}
+
+std::uint32_t interface_addresses(std::vector<InterfaceAddress>& addresses)
+{
+    addresses.clear();
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return fail_errno(errno);
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP))
+            continue;
+        std::uint32_t size = 0;
+        if (a->ifa_addr->sa_family == AF_INET)
+            size = sizeof(sockaddr_in);
+        else if (a->ifa_addr->sa_family == AF_INET6)
+            size = sizeof(sockaddr_in6);
+        else
+            continue;
+        InterfaceAddress entry;
+        std::memcpy(entry.address.bytes.data(), a->ifa_addr, size);
+        entry.address.length = size;
+        entry.interface_name = a->ifa_name ? a->ifa_name : "";
+        entry.loopback = (a->ifa_flags & IFF_LOOPBACK) != 0;
+        addresses.push_back(entry);
+    }
+    freeifaddrs(list);
+    return 0;
 }
 
 std::string host_name()

@@ -93,6 +93,9 @@ int send_socket(SocketHandle socket, const void* bytes, int count);
 // (SocketError::would_block when nothing is there).
 int recv_socket(SocketHandle socket, void* bytes, int count);
 int send_to_socket(SocketHandle socket, const void* bytes, int count, const void* address, std::uint32_t length);
+// One datagram and its sender. A datagram longer than count fails with
+// SocketError::message_size, as Windows reports it (the first count bytes
+// are in the buffer, the rest is lost); Linux would cut it silently.
 int recv_from_socket(SocketHandle socket, void* bytes, int count, void* address, std::uint32_t* length);
 
 // The peer's or the socket's own address; length is the room on entry and
@@ -148,6 +151,17 @@ std::uint32_t make_ipv6_address(const unsigned char* bytes, std::uint16_t port, 
 // The 16 address bytes of an IPv6 address (network order); false, and bytes
 // untouched, for other families.
 bool ipv6_address_bytes(const void* address, unsigned char* bytes);
+
+// One address of a network interface of this host.
+struct InterfaceAddress {
+    RawSocketAddress address;   // port 0; an IPv6 link-local one carries its interface as scope
+    std::string interface_name;
+    bool loopback = false;
+};
+
+// The IPv4 and IPv6 addresses of the interfaces that are up, in the
+// system's order. Returns 0 or a Winsock code (also left as the last error).
+std::uint32_t interface_addresses(std::vector<InterfaceAddress>& addresses);
 
 // The host name; empty (last error set) when it cannot be read.
 std::string host_name();

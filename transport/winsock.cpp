@@ -226,6 +226,24 @@ void list_local_addresses(std::vector<StrAsc>& addresses, bool ipv4_only)
     }
 }
 
+void list_interface_addresses(std::vector<StrAsc>& addresses, bool ipv4_only)
+{
+    std::vector<Platform::InterfaceAddress> found;
+    if (uint4 code = Platform::interface_addresses(found))
+        throw OsException(code, "interface list failed");
+    addresses.clear();
+    for (const auto& entry : found) {
+        if (entry.loopback)
+            continue;
+        SocketAddress address = SocketAddress::from_bytes(entry.address.bytes.data(), entry.address.length);
+        if (ipv4_only && address.get_family() != Platform::family_ipv4)
+            continue;
+        StrAsc text = address.format_address();
+        if (text.length() != 0)
+            addresses.push_back(text);
+    }
+}
+
 StrAsc format_ipv4_address(uint4 address)
 {
     std::string text = std::to_string(address >> 24 & 0xFF) + "." + std::to_string(address >> 16 & 0xFF) + "." +

@@ -124,6 +124,12 @@ StrAsc get_host_name();
 // asked. A host name that does not resolve throws as resolve_address does.
 void list_local_addresses(std::vector<StrAsc>& addresses, bool ipv4_only);
 
+// The numeric addresses of this host's network interfaces that are up,
+// loopback ones left out, IPv4 only when asked. IPv6 link-local addresses
+// keep their zone ("fe80::1%eth0"), so each names its own interface. Throws
+// OsException "interface list failed" when the system cannot list them.
+void list_interface_addresses(std::vector<StrAsc>& addresses, bool ipv4_only);
+
 // "a.b.c.d" of an address in host order.
 StrAsc format_ipv4_address(uint4 address);
 

@@ -304,6 +304,32 @@ TEST_F(Sockets, DatagramsAnnounceThemselvesAndTellTheSender)
     EXPECT_EQ(ipv4_address(from.bytes.data()), 0x7F000001u);
 }
 
+TEST_F(Sockets, ADatagramLongerThanTheBufferFailsAsTooLongAndTheNextComesWhole)
+{
+    SocketHandle a = make(family_ipv4, SocketType::datagram);
+    SocketHandle b = make(family_ipv4, SocketType::datagram);
+    RawSocketAddress where = loopback();
+    ASSERT_EQ(bind_socket(b, where.bytes.data(), where.length), 0);
+    where.length = socket_address_capacity;
+    ASSERT_EQ(get_sock_name(b, where.bytes.data(), &where.length), 0);
+    ASSERT_EQ(async_select(b, window, notice_message, socket_event_read), 0);
+    std::string long_one(9, 'L');
+    ASSERT_EQ(send_to_socket(a, long_one.data(), 9, where.bytes.data(), where.length), 9);
+    ASSERT_EQ(send_to_socket(a, "fits", 4, where.bytes.data(), where.length), 4);
+    ASSERT_TRUE(wait_for(b, socket_event_read));
+    char buffer[8];
+    RawSocketAddress from;
+    from.length = socket_address_capacity;
+    EXPECT_EQ(recv_from_socket(b, buffer, sizeof buffer, from.bytes.data(), &from.length), socket_error);
+    EXPECT_EQ(get_last_error(), SocketError::message_size);
+    EXPECT_EQ(ipv4_address(from.bytes.data()), 0x7F000001u) << "the sender is still told";
+    // The receive re-armed the notice for the datagram behind it.
+    ASSERT_TRUE(wait_for(b, socket_event_read, 2));
+    from.length = socket_address_capacity;
+    ASSERT_EQ(recv_from_socket(b, buffer, sizeof buffer, from.bytes.data(), &from.length), 4);
+    EXPECT_EQ(std::string(buffer, 4), "fits");
+}
+
 TEST_F(Sockets, HandlesAreNotReusedAndAClosedHandleIsNoSocket)
 {
     SocketHandle first_socket = create_socket(family_ipv4, SocketType::stream);
@@ -373,3 +399,29 @@ TEST(SocketAddresses, InetAddressReadsDottedText)
 }
 
 } // namespace
+
+TEST(InterfaceAddresses, LoopbackMarkedAndLinkLocalAddressesKeepTheirInterface)
+{
+    std::vector<InterfaceAddress> list;
+    ASSERT_EQ(interface_addresses(list), 0u);
+    bool loopback_seen = false;
+    for (const auto& entry : list) {
+        const void* bytes = entry.address.bytes.data();
+        int family = address_family(bytes);
+        ASSERT_TRUE(family == family_ipv4 || family == family_ipv6) << entry.interface_name;
+        EXPECT_EQ(address_port(bytes), 0);
+        EXPECT_FALSE(entry.interface_name.empty());
+        std::string host;
+        ASSERT_TRUE(format_numeric_host(bytes, entry.address.length, host));
+        if (host == "127.0.0.1") {
+            loopback_seen = true;
+            EXPECT_TRUE(entry.loopback);
+        }
+        unsigned char raw[16];
+        // fe80::/10: the address means something only on its own link.
+        if (ipv6_address_bytes(bytes, raw) && raw[0] == 0xFE && (raw[1] & 0xC0) == 0x80) {
+            EXPECT_EQ(host, host.substr(0, host.find('%')) + "%" + entry.interface_name) << host;
+        }
+    }
+    EXPECT_TRUE(loopback_seen) << "the loopback interface is up on every test machine";
+}
