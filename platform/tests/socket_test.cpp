@@ -90,6 +90,19 @@ struct Sockets : ::testing::Test {
         return s;
     }
 
+    // A datagram socket on 127.0.0.1 and a free port (its address in
+    // where); its read notices come here.
+    SocketHandle datagram_receiver(RawSocketAddress& where)
+    {
+        SocketHandle s = make(family_ipv4, SocketType::datagram);
+        where = loopback();
+        EXPECT_EQ(bind_socket(s, where.bytes.data(), where.length), 0);
+        where.length = socket_address_capacity;
+        EXPECT_EQ(get_sock_name(s, where.bytes.data(), &where.length), 0);
+        EXPECT_EQ(async_select(s, window, notice_message, socket_event_read), 0);
+        return s;
+    }
+
     std::size_t count(SocketHandle s, std::uint32_t event)
     {
         std::size_t n = 0;
@@ -287,12 +300,8 @@ TEST_F(Sockets, ASendThatWouldBlockIsFollowedByAWriteNotice)
 TEST_F(Sockets, DatagramsAnnounceThemselvesAndTellTheSender)
 {
     SocketHandle a = make(family_ipv4, SocketType::datagram);
-    SocketHandle b = make(family_ipv4, SocketType::datagram);
-    RawSocketAddress where = loopback();
-    ASSERT_EQ(bind_socket(b, where.bytes.data(), where.length), 0);
-    where.length = socket_address_capacity;
-    ASSERT_EQ(get_sock_name(b, where.bytes.data(), &where.length), 0);
-    ASSERT_EQ(async_select(b, window, notice_message, socket_event_read), 0);
+    RawSocketAddress where;
+    SocketHandle b = datagram_receiver(where);
     ASSERT_EQ(send_to_socket(a, "ping", 4, where.bytes.data(), where.length), 4);
     ASSERT_TRUE(wait_for(b, socket_event_read));
     char buffer[16];
@@ -307,12 +316,8 @@ TEST_F(Sockets, DatagramsAnnounceThemselvesAndTellTheSender)
 TEST_F(Sockets, ADatagramLongerThanTheBufferFailsAsTooLongAndTheNextComesWhole)
 {
     SocketHandle a = make(family_ipv4, SocketType::datagram);
-    SocketHandle b = make(family_ipv4, SocketType::datagram);
-    RawSocketAddress where = loopback();
-    ASSERT_EQ(bind_socket(b, where.bytes.data(), where.length), 0);
-    where.length = socket_address_capacity;
-    ASSERT_EQ(get_sock_name(b, where.bytes.data(), &where.length), 0);
-    ASSERT_EQ(async_select(b, window, notice_message, socket_event_read), 0);
+    RawSocketAddress where;
+    SocketHandle b = datagram_receiver(where);
     std::string long_one(9, 'L');
     ASSERT_EQ(send_to_socket(a, long_one.data(), 9, where.bytes.data(), where.length), 9);
     ASSERT_EQ(send_to_socket(a, "fits", 4, where.bytes.data(), where.length), 4);
