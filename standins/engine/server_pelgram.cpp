@@ -1,6 +1,7 @@
 #include "standins/engine/server_pelgram.h"
 
 #include "foundation/hex_text.h"
+#include "foundation/message_digest.h"
 #include "standins/engine/name_keys.h"
 
 #include <algorithm>
@@ -168,6 +169,21 @@ bool ServerPelgram::set_pelctrl_reply(uint2 router, uint2 node, const PelctrlRep
     state->has_reply = true;
     state->reply = reply;
     return true;
+}
+
+bool ServerPelgram::set_tunevo_device(uint2 router, uint2 node, const TunevoNodeDevice& device)
+{
+    NodeState* state = find_node(router, node);
+    if (state == nullptr)
+        return false;
+    state->device = std::make_shared<TunevoNodeDevice>(device);
+    return true;
+}
+
+const TunevoNodeDevice* ServerPelgram::get_tunevo_device(uint2 router, uint2 node)
+{
+    NodeState* state = find_node(router, node);
+    return state == nullptr ? nullptr : state->device.get();
 }
 
 void ServerPelgram::set_neighbour_outcome(const StrUni& device, uint4 outcome)
@@ -405,8 +421,11 @@ void ServerPelgram::pelctrl(ServerCore& core, Link& link, ServerCore::Session& s
     answer.add_uint4(outcome);
     if (outcome == 1) {
         PelctrlReply reply{type, 0, payload};
-        if (node != nullptr && node->has_reply)
+        if (node != nullptr && node->has_reply) {
             reply = node->reply;
+        } else if (node != nullptr && node->device != nullptr && node->device->answer(type, payload, reply.payload)) {
+            reply.type = uint1(type | 0x80);
+        }
         answer.add_byte(reply.type);
         answer.add_byte(++routers[entry->router].last_transaction);
         answer.add_uint4(uint4(reply.payload.size()));
@@ -441,7 +460,8 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         "link ROUTER A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | drop-link ROUTER A B | "
         "notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | setting ROUTER NODE NAME VALUE | "
         "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
-        "neighbours DEVICE OUTCOME";
+        "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
+        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID";
     auto need_words = [&](std::size_t least, std::size_t most) {
         if (words.size() < least || words.size() > most)
             throw std::invalid_argument(std::string("usage: ") + usage);
@@ -498,6 +518,38 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         need_words(6, 6);
         return set_node_setting(router_of(), pelgram_word_address(words[3], "the node"), words[4], words[5]) ? "ok"
                                                                                                             : unknown;
+    }
+    if (verb == "setting-hex") {
+        need_words(6, 6);
+        return set_node_setting(router_of(), pelgram_word_address(words[3], "the node"), words[4],
+                                Tev::bytes_from_hex_text(words[5]))
+                   ? "ok"
+                   : unknown;
+    }
+    if (verb == "tunevo") {
+        need_words(5, 5);
+        TunevoNodeDevice device = TunevoNodeDevice::load(words[4]);
+        return set_tunevo_device(router_of(), pelgram_word_address(words[3], "the node"), device) ? "ok" : unknown;
+    }
+    if (verb == "tunevo-value") {
+        need_words(5, 5);
+        const TunevoNodeDevice* device = get_tunevo_device(router_of(), pelgram_word_address(words[3], "the node"));
+        std::string hex;
+        if (device == nullptr || !device->value_hex(pelgram_word_address(words[4], "the identifier"), hex))
+            return "error no such setting";
+        return "ok " + hex;
+    }
+    if (verb == "tunevo-digest") {
+        need_words(5, 5);
+        const TunevoNodeDevice* device = get_tunevo_device(router_of(), pelgram_word_address(words[3], "the node"));
+        std::string hex;
+        if (device == nullptr || !device->value_hex(pelgram_word_address(words[4], "the identifier"), hex))
+            return "error no such setting";
+        std::string bytes = Tev::bytes_from_hex_text(hex);
+        Tev::Sha256Digest digest;
+        digest.reset();
+        digest.update(bytes.data(), uint4(bytes.size()));
+        return "ok " + std::to_string(bytes.size()) + " " + Tev::hex_text(digest.final(), Tev::Sha256Digest::digest_size);
     }
     if (verb == "get-setting") {
         need_words(5, 5);

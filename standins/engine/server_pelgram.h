@@ -30,8 +30,11 @@
 //        uint4 length, payload}
 //                     523 {tran, 1, byte type, byte transaction, uint4
 //                     length, payload, uint4 detail}: the node's scripted
-//                     reply, else the request's type and payload echoed
-//                     with detail 0; an unknown node: {tran, 3}
+//                     reply; else, for a node that is a Tunevo device
+//                     (server_tunevo_node.h) and a type it knows, its answer
+//                     to the payload as a request body; else the request's
+//                     type and payload echoed with detail 0; an unknown
+//                     node: {tran, 3}
 // On a device session:
 //   1012 {tran}       1013 {tran} the search runs; or, when scripted for the
 //                     device, 1015 {tran, outcome}
@@ -42,8 +45,10 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 #include "standins/engine/server_core.h"
+#include "standins/engine/server_tunevo_node.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +121,10 @@ public:
     // 0: the resources are held; else 519 with that reason.
     bool set_resource_failure(uint2 router, uint2 node, uint4 reason);
     bool set_pelctrl_reply(uint2 router, uint2 node, const PelctrlReply& reply);
+    // The node answers Tunevo requests as that device.
+    bool set_tunevo_device(uint2 router, uint2 node, const TunevoNodeDevice& device);
+    // The node's Tunevo device; null for none.
+    const TunevoNodeDevice* get_tunevo_device(uint2 router, uint2 node);
     // 0: the search starts (1013); else 1015 with that outcome.
     void set_neighbour_outcome(const StrUni& device, uint4 outcome);
 
@@ -131,6 +140,7 @@ private:
         uint4 resource_failure = 0;
         bool has_reply = false;
         PelctrlReply reply;
+        std::shared_ptr<TunevoNodeDevice> device;
     };
     struct RouterState {
         std::map<uint2, NodeState> nodes;   // in the order of their addresses

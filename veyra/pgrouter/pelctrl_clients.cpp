@@ -38,6 +38,12 @@ void CommResourceManager::start(CommResourceManagerClient* new_client, ClientBas
     start_transaction(new_client, other_client);
 }
 
+void CommResourceManager::start(CommResourceManagerClient* new_client, Tev::SharedPtr<Router> router)
+{
+    check_start(new_client);
+    begin_transaction(new_client, [&] { PgRouterBase::start(router); });
+}
+
 void CommResourceManager::on_pgrouterbase_ready()
 {
     if (!Tev::InstanceValidator::is_valid_instance<CommResourceManagerClient>(client)) {

@@ -141,6 +141,9 @@ public:
     uint4 get_resource_option() const { return resource_option; }
 
     void start(CommResourceManagerClient* client, ClientBase* other_client);
+    // Logs on over a router of its own; operations on the node then share
+    // its log-on.
+    void start(CommResourceManagerClient* client, Tev::SharedPtr<Router> router);
     void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
 protected:

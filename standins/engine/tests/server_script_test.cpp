@@ -288,7 +288,10 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
                                    "drop-link ROUTER A B | notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | "
                                    "setting ROUTER NODE NAME VALUE | get-setting ROUTER NODE NAME | "
                                    "resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
-                                   "neighbours DEVICE OUTCOME"},
+                                   "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | "
+                                   "tunevo ROUTER NODE MODEL_FILE | tunevo-value ROUTER NODE ID | "
+                                   "tunevo-digest ROUTER NODE ID"},
+        {"pelgram tunevo 4094 7 /nonexistent/model.json", "error cannot open the model /nonexistent/model.json"},
         {"pelgram drop-link 9 1 2", "error no such link"},
         {"pelgram reply 9 1 300 0", "error the type must be below 256"},
         {"pelgram neighbours logger x", "error the outcome must be a number: x"},

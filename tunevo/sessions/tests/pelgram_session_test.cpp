@@ -1,0 +1,484 @@
+// The configuration session through a server's Pelgram router, against the
+// stand-in server over TCP and in process: a settings manager loading and
+// committing over it with the node's settings cached (emulated) and with the
+// node answering Tunevo requests itself (pass-through); the cache's answers
+// request by request; failures of every server client, after which a new
+// request starts afresh and is answered.
+#include "tunevo/sessions/pelgram_session.h"
+
+#include "foundation/hex_text.h"
+#include "foundation/message_digest.h"
+#include "testsupport/temp_dir.h"
+#include "tunevo/settings/manager/settings_manager.h"
+#include "veyra/tests/support/transaction_test.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::SharedPtr;
+using Tev::Tunevo::Message;
+using Tev::Tunevo::SettingsManager;
+using Tev::Tunevo::VeyraPelgramSession;
+
+constexpr uint2 pelgram_router = 4094;
+constexpr uint2 emulated_node = 7;
+constexpr uint2 pass_node = 9;
+constexpr uint2 pass_device_type = 4300;
+
+std::string pelgram_hex_of(const std::string& text)
+{
+    return Tev::hex_text(text.data(), text.size());
+}
+
+// Records what the session tells it, one line a result: "complete HEX" (the
+// response, header included) or "failure CODE".
+class PelgramRecorder : public Tev::Tunevo::TransactionClient {
+public:
+    void on_complete(SharedPtr<Message>&, SharedPtr<Message>& response) override
+    {
+        events.push_back("complete " + Tev::hex_text(response->get_storage(), response->length()));
+        if (then)
+            then();
+    }
+    void on_failure(SharedPtr<Message>&, int4 failure) override
+    {
+        events.push_back("failure " + std::to_string(failure));
+        if (then)
+            then();
+    }
+    std::vector<std::string> events;
+    std::function<void()> then;
+};
+
+class PelgramManagerClient : public Tev::Tunevo::SettingsManagerClient {
+public:
+    void on_failure(SettingsManager*, int4 failure) override { events.push_back("failure " + std::to_string(failure)); }
+    void on_started(SettingsManager*) override { events.push_back("started"); }
+    void on_commit_failure(SettingsManager*, int4 outcome) override
+    {
+        events.push_back("commit failure " + std::to_string(outcome));
+    }
+    void on_complete(SettingsManager*, bool cancelled) override
+    {
+        events.push_back(cancelled ? "cancelled" : "committed");
+    }
+    void on_reverted(SettingsManager*) override { events.push_back("reverted"); }
+    std::vector<std::string> events;
+};
+
+// A request as a settings manager builds it: security code 0, then the body.
+SharedPtr<Message> pelgram_request(uint1 type, const std::string& body_hex = "")
+{
+    SharedPtr<Message> request(new Message(type, 0));
+    request->add_uint2(0);
+    std::string bytes = Tev::bytes_from_hex_text(body_hex);
+    request->add_bytes(bytes.data(), uint4(bytes.size()));
+    return request;
+}
+
+class PelgramSessionRoad : public Veyra::Testing::TransactionTest {
+protected:
+    void SetUp() override
+    {
+        start_at("1.3.14.2");
+        // A node in the description's terms, and a device that speaks Tunevo.
+        dir.write("lib/node.dd",
+                  "<device-description model-no='KV560 Series' device-type='20' config-protocol='pelgram'>"
+                  "<setting-catalog major-version='0'>"
+                  "<setting id='1' name='Model' read-only='true'><string name='Model' length='32'/></setting>"
+                  "<setting id='2' name='PelCtrlCodes' read-only='true' ignore-not-present='true'>"
+                  "<string name='PelCtrlCodes' length='100'/></setting>"
+                  "<setting id='3' name='PelgramAddress' default='1'><uint2 name='PelgramAddress'/></setting>"
+                  "<setting id='4' name='StationName' default='KV560'><string name='StationName' length='64'/></setting>"
+                  "<setting id='5' name='BeaconInterval' default='60'><uint4 name='BeaconInterval'/></setting>"
+                  "<setting id='6' name='Channel'><uint2 name='Channel'/></setting>"
+                  "</setting-catalog></device-description>");
+        dir.write("lib/tx.dd",
+                  "<device-description model-no='TX300' device-type='" + std::to_string(pass_device_type) +
+                      "'><setting-catalog major-version='2'>"
+                      "<setting id='1' name='Interval'><uint2 name='Interval'/></setting>"
+                      "<setting id='2' name='Station'><string name='Station' length='32'/></setting>"
+                      "<setting id='3' name='Notes'><string name='Notes' length='4000'/></setting>"
+                      "</setting-catalog></device-description>");
+        library.bind(new Tev::Tunevo::LibraryManager(StrAsc((dir / "lib").string().c_str())));
+        std::string notes(1500, 'n');
+        dir.write("tx.json", "{\"device-type\": " + std::to_string(pass_device_type) +
+                                 ", \"major\": 2, \"minor\": 1, \"security-code\": 0, \"record-space\": 600,"
+                                 " \"fragment-size\": 500, \"settings\": ["
+                                 "{\"id\": 1, \"value\": \"0e10\"},"
+                                 "{\"id\": 2, \"value\": \"" + pelgram_hex_of("ridge") + "00\"},"
+                                 "{\"id\": 3, \"value\": \"" + pelgram_hex_of(notes) + "00\", \"inline\": 40}]}");
+        script({"pelgram router 4094", "pelgram node 4094 7 7 100 emulated", "pelgram node 4094 9 9 100 talker",
+                "pelgram setting 4094 7 Model KV5xx", "pelgram setting-hex 4094 7 PelCtrlCodes " + pelgram_hex_of("1 2"),
+                "pelgram setting 4094 7 PelgramAddress 7", "pelgram setting 4094 7 StationName ridge",
+                "pelgram setting 4094 7 BeaconInterval 30", "pelgram setting 4094 7 Extra abc",
+                "pelgram setting 4094 9 Model TX300", "pelgram setting-hex 4094 9 PelCtrlCodes " + pelgram_hex_of("1 15 16"),
+                "pelgram tunevo 4094 9 " + (dir / "tx.json").string()});
+    }
+
+    SharedPtr<VeyraPelgramSession> make_session(uint2 node)
+    {
+        SharedPtr<VeyraPelgramSession> made(new VeyraPelgramSession(library, new_router(), u"4094", node));
+        made->get_comm_manager()->set_logon_name(u"Admin");
+        made->get_comm_manager()->set_logon_password(u"Secret");
+        return made;
+    }
+
+    // Adds the request and waits for its answer: the event line.
+    std::string exchange(VeyraPelgramSession& session, PelgramRecorder& client, const SharedPtr<Message>& request)
+    {
+        std::size_t before = client.events.size();
+        session.add_transaction(&client, request, 3, 3000);
+        if (!await_events(client.events, before + 1))
+            return "no answer";
+        return client.events[before];
+    }
+
+    std::string manager_text(SettingsManager& manager, uint2 id)
+    {
+        std::ostringstream out;
+        manager.get_setting(id)->format(out, false);
+        std::string text = out.str();
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+
+    Tev::Testing::TempDir dir;
+    SharedPtr<Tev::Tunevo::LibraryManager> library;
+};
+
+INSTANTIATE_TEST_SUITE_P(Fronts, PelgramSessionRoad, ::testing::Values("tcp", "in_process"),
+                         Veyra::Testing::front_name);
+
+} // namespace
+
+TEST(VeyraPelgramSession, ModelsAreMappedToTheLibrarysNames)
+{
+    struct ModelRow {
+        const char* reported;
+        const char* looked_up;
+    };
+    const ModelRow rows[] = {
+        {"KV5xx", "KV560 Series"}, {"kv560x", "KV560 Series"}, {"KV380", "KV380 Series"},
+        {"uhm4xx", "UHM400 Series"}, {"net pc:7", "ruzarovo3.dll"}, {"KV5xxx", "KV5xxx"},
+        {"KV560", "KV560"},
+    };
+    SharedPtr<VeyraPelgramSession> session(new VeyraPelgramSession({}, {}, u"1", 1));
+    for (const ModelRow& row : rows) {
+        SCOPED_TRACE(row.reported);
+        StrAsc model(row.reported);
+        session->map_model(model);
+        EXPECT_STREQ(model.c_str(), row.looked_up);
+    }
+}
+
+TEST(VeyraPelgramSession, EventsAreRegisteredUnderTheirNames)
+{
+    EXPECT_EQ(VeyraPelgramSession::event_next, Tev::Event::register_type("Tev::Tunevo::VeyraPelgramSession::event_next"));
+    EXPECT_EQ(VeyraPelgramSession::event_command_complete,
+              Tev::Event::register_type("Tev::Tunevo::VeyraPelgramSession::event_command_complete"));
+}
+
+TEST_P(PelgramSessionRoad, ATransactionNumberOfTheCallersIsRefused)
+{
+    SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
+    PelgramRecorder client;
+    try {
+        session->add_transaction(&client, pelgram_request(Message::type_get_settings), 3, 3000, 5);
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Cannot specify the server transaction number");
+    }
+    EXPECT_EQ(session->queued_count(), 0u);
+    EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_idle);
+}
+
+TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsTheCachedSettingsOfANode)
+{
+    SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
+    SharedPtr<SettingsManager> manager(new SettingsManager(library, false));
+    PelgramManagerClient client;
+    manager->add_client(&client);
+    std::size_t before = log().size();
+    manager->start(session, 0);
+    ASSERT_TRUE(await_events(client.events, 1));
+    ASSERT_EQ(client.events, std::vector<std::string>{"started"});
+    EXPECT_FALSE(session->is_pass_through());
+    EXPECT_EQ(manager->get_device_type(), 20);
+    EXPECT_EQ(manager_text(*manager, 1), "KV5xx");
+    EXPECT_EQ(manager_text(*manager, 3), "7");
+    EXPECT_EQ(manager_text(*manager, 4), "ridge");
+    EXPECT_EQ(manager_text(*manager, 5), "30");
+    // The catalogue gained the name it lacked; settings the node did not
+    // report take their initial value unless they may be missing.
+    EXPECT_EQ(manager_text(*manager, 7), "abc");
+    EXPECT_EQ(manager_text(*manager, 6), "0");
+    EXPECT_TRUE(session->supports_defaults());
+    // The node's link is held and its settings read once, all of them.
+    ASSERT_EQ(bodies("in", 516, before).size(), 1u);
+    std::vector<std::string> reads = bodies("in", 503, before);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].substr(8), "0007" + Veyra::Testing::u4_hex(0));
+
+    manager->get_setting(4)->read_formatted_str("north ridge", false);
+    manager->get_setting(5)->read_formatted_str("45", false);
+    manager->start_commit();
+    ASSERT_TRUE(await_events(client.events, 2));
+    EXPECT_EQ(client.events[1], "committed");
+    // Only the changed settings are written, by name, as plain texts.
+    std::vector<std::string> writes = await_bodies("in", 505, before);
+    ASSERT_EQ(writes.size(), 1u);
+    using Veyra::Testing::str_hex;
+    EXPECT_EQ(writes[0].substr(8), "0007" + Veyra::Testing::u4_hex(0) + str_hex("StationName") +
+                                       str_hex("north ridge") + str_hex("BeaconInterval") + str_hex("45"));
+    EXPECT_EQ(front->command("pelgram get-setting 4094 7 StationName"), "ok north ridge");
+    EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_idle);
+
+    // The next exchange reads the node again.
+    SharedPtr<SettingsManager> again(new SettingsManager(library, false));
+    PelgramManagerClient again_client;
+    again->add_client(&again_client);
+    again->start(session, 0);
+    ASSERT_TRUE(await_events(again_client.events, 1));
+    ASSERT_EQ(again_client.events, std::vector<std::string>{"started"});
+    EXPECT_EQ(manager_text(*again, 4), "north ridge");
+    EXPECT_EQ(bodies("in", 503, before).size(), 2u);
+}
+
+TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsANodeThatSpeaksTunevo)
+{
+    SharedPtr<VeyraPelgramSession> session = make_session(pass_node);
+    SharedPtr<SettingsManager> manager(new SettingsManager(library, false));
+    PelgramManagerClient client;
+    manager->add_client(&client);
+    std::size_t before = log().size();
+    manager->start(session, 0);
+    ASSERT_TRUE(await_events(client.events, 1));
+    ASSERT_EQ(client.events, std::vector<std::string>{"started"});
+    EXPECT_TRUE(session->is_pass_through());
+    EXPECT_TRUE(session->supports_defaults());
+    EXPECT_EQ(manager->get_device_type(), pass_device_type);
+    EXPECT_EQ(manager->get_major_version(), 2);
+    EXPECT_EQ(manager_text(*manager, 1), "3600");
+    EXPECT_EQ(manager_text(*manager, 2), "ridge");
+    EXPECT_EQ(manager_text(*manager, 3), std::string(1500, 'n'));
+    // Every request went in a PelCtrl message of its type with send class 2,
+    // the long value by fragments.
+    std::vector<std::string> carried = bodies("in", 522, before);
+    ASSERT_GE(carried.size(), 3u);
+    EXPECT_EQ(carried[0].substr(8, 4), "0f02");
+    bool fragments = false;
+    for (const std::string& body : carried)
+        fragments = fragments || body.substr(8, 4) == "1102";
+    EXPECT_TRUE(fragments);
+
+    manager->get_setting(1)->read_formatted_str("7200", false);
+    manager->get_setting(3)->read_formatted_str(std::string(1200, 'm').c_str(), false);
+    manager->start_commit();
+    ASSERT_TRUE(await_events(client.events, 2));
+    EXPECT_EQ(client.events[1], "committed");
+    EXPECT_EQ(front->command("pelgram tunevo-value 4094 9 1"), "ok 1c20");
+    std::string stored = std::string(1200, 'm') + '\0';
+    Tev::Sha256Digest digest;
+    digest.reset();
+    digest.update(stored.data(), uint4(stored.size()));
+    EXPECT_EQ(front->command("pelgram tunevo-digest 4094 9 3"),
+              "ok 1201 " + Tev::hex_text(digest.final(), Tev::Sha256Digest::digest_size));
+    // Pass-through: the node's settings are not written by name.
+    EXPECT_TRUE(bodies("in", 505, before).empty());
+}
+
+TEST_P(PelgramSessionRoad, TheCacheAnswersEachRequestAsTheNodeWould)
+{
+    SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
+    PelgramRecorder client;
+    // Outcome, device type 20, versions 0, more flag; records {id, length, value}.
+    const std::string model = "0001" "0006" + pelgram_hex_of("KV5xx") + "00";
+    const std::string address = "0003" "0002" "0007";
+    const std::string station = "0004" "0006" + pelgram_hex_of("ridge") + "00";
+    const std::string beacon = "0005" "0004" "0000001e";
+    const std::string channel = "0006" "0002" "0000";
+    const std::string extra = "0007" "0004" + pelgram_hex_of("abc") + "00";
+    const std::string codes = "0002" "0004" + pelgram_hex_of("1 2") + "00";
+    struct AnswerRow {
+        const char* what;
+        uint1 type;
+        std::string body;
+        std::string expected;
+    };
+    const AnswerRow rows[] = {
+        {"every setting", 15, "",
+         "complete f28f00" "01" "0014" "0000" "00" + model + codes + address + station + beacon + channel + extra},
+        {"from 3 to below 5, more beyond", 15, "0003" "0005", "complete f28f00" "01" "0014" "0000" "01" + address + station},
+        {"from 6, nothing beyond", 15, "0006", "complete f28f00" "01" "0014" "0000" "00" + channel + extra},
+        {"a known and an unknown identifier", 16, "0006" "0002" "0009" "0063" "0001" "00",
+         "complete f29000" "01" "0006" "01" "0063" "02"},
+        {"fragments are not kept", 17, "0004" "00000000", "complete f29100" "03"},
+        {"nor taken", 18, "0004" "00000000" "0001" "41", "complete f29200" "03"},
+        {"keep-alive", 19, "04", "complete f29300" "06"},
+        {"the set value is read back", 15, "0006" "0007", "complete f28f00" "01" "0014" "0000" "01" "0006" "0002" "0009"},
+        // Sound behaviour: a request the cache cannot serve is answered as failed.
+        {"a value running past the request", 16, "0006" "0009" "00", "failure 1"},
+        {"a type the node does not know", 20, "", "failure 1"},
+        {"the queue goes on", 19, "04", "complete f29300" "06"},
+    };
+    for (const AnswerRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(exchange(*session, client, pelgram_request(row.type, row.body)), row.expected);
+    }
+    EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_ready);
+    EXPECT_TRUE(session->get_settings()[5].changed);
+
+    // Revert marks what took its default as changed; the commit writes it
+    // and ends the session.
+    EXPECT_EQ(exchange(*session, client, pelgram_request(19, "03")), "complete f29300" "05");
+    std::size_t before = log().size();
+    EXPECT_EQ(exchange(*session, client, pelgram_request(19, "01")), "complete f29300" "01");
+    std::vector<std::string> writes = await_bodies("in", 505, before);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].find(Veyra::Testing::str_hex("StationName") + Veyra::Testing::str_hex("KV560")),
+              std::string::npos);
+    EXPECT_EQ(front->command("pelgram get-setting 4094 7 BeaconInterval"), "ok 60");
+    EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_idle);
+    EXPECT_TRUE(session->get_settings().empty());
+}
+
+TEST_P(PelgramSessionRoad, ControlsThatEndTheSession)
+{
+    struct EndRow {
+        const char* what;
+        std::vector<std::string> requests;   // type:body, the last one ends it
+        std::string expected;
+    };
+    const EndRow rows[] = {
+        {"nothing changed to commit", {"19:01"}, "complete f29300" "03"},
+        {"only an unknown identifier set", {"16:0063" "0001" "00", "19:01"}, "complete f29300" "03"},
+        {"only a read-only setting set", {"16:0001" "0002" "4100", "19:01"}, "complete f29300" "03"},
+        {"cancel", {"19:02"}, "complete f29300" "04"},
+        {"alternate cancel", {"19:05"}, "complete f29300" "04"},
+        {"an unknown action", {"19:09"}, "complete f29300" "07"},
+    };
+    for (const EndRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
+        PelgramRecorder client;
+        std::size_t before = log().size();
+        std::string last;
+        for (const std::string& request : row.requests)
+            last = exchange(*session, client,
+                            pelgram_request(uint1(std::stoi(request.substr(0, 2))), request.substr(3)));
+        EXPECT_EQ(last, row.expected);
+        EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_idle);
+        EXPECT_TRUE(bodies("in", 505, before).empty());
+    }
+}
+
+TEST_P(PelgramSessionRoad, RequestsQueuedBehindAnEndingControlAreAnswered)
+{
+    SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
+    PelgramRecorder client;
+    ASSERT_EQ(exchange(*session, client, pelgram_request(19, "04")), "complete f29300" "06");
+    session->add_transaction(&client, pelgram_request(19, "02"), 3, 3000);
+    session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
+    ASSERT_TRUE(await_events(client.events, 3));
+    EXPECT_EQ(client.events[1], "complete f29300" "04");
+    EXPECT_EQ(client.events[2], "failure 1");
+}
+
+TEST_P(PelgramSessionRoad, TheNodesCodesChooseTheMode)
+{
+    struct CodesRow {
+        std::string codes;
+        bool pass_through;
+    };
+    const CodesRow rows[] = {
+        {"1 15 16", true}, {" 15 ", true}, {"15 16", false}, {"1 15", false}, {"1 150 16", false},
+    };
+    for (const CodesRow& row : rows) {
+        SCOPED_TRACE(row.codes);
+        script({"pelgram setting-hex 4094 7 PelCtrlCodes " + pelgram_hex_of(row.codes)});
+        SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
+        PelgramRecorder client;
+        std::string answer = exchange(*session, client, pelgram_request(19, "04"));
+        EXPECT_EQ(session->is_pass_through(), row.pass_through);
+        // A node that passes requests on echoes this one; the cache answers it.
+        EXPECT_EQ(answer, row.pass_through ? "complete f21300" "000004" : "complete f29300" "06");
+    }
+}
+
+TEST_P(PelgramSessionRoad, FailuresReachEveryQueuedRequestAndANewRequestStartsAfresh)
+{
+    struct FailureRow {
+        const char* what;
+        uint2 node;
+        std::vector<std::string> fault;   // script lines that make it fail
+        std::vector<std::string> mend;    // and those that undo them
+    };
+    const FailureRow rows[] = {
+        {"the link refused", emulated_node, {"pelgram resources 4094 7 4"}, {"pelgram resources 4094 7 0"}},
+        {"the settings unread", emulated_node, {"fault 503 outcome 3"}, {"fault 503 none"}},
+        {"a model the library lacks", emulated_node, {"pelgram setting 4094 7 Model KV9"},
+         {"pelgram setting 4094 7 Model KV5xx"}},
+        {"a value that does not read", emulated_node, {"pelgram setting 4094 7 BeaconInterval many"},
+         {"pelgram setting 4094 7 BeaconInterval 30"}},
+        {"the node's reply refused", pass_node, {"fault 522 outcome 2"}, {"fault 522 none"}},
+        {"the router missing", emulated_node, {"fault 182 outcome 2"}, {"fault 182 none"}},
+    };
+    for (const FailureRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        script(row.fault);
+        SharedPtr<VeyraPelgramSession> session = make_session(row.node);
+        PelgramRecorder client;
+        session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
+        session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
+        ASSERT_TRUE(await_events(client.events, 2));
+        EXPECT_EQ(client.events, (std::vector<std::string>{"failure 1", "failure 1"}));
+        EXPECT_EQ(session->queued_count(), 0u);
+        script(row.mend);
+        std::string answer = exchange(*session, client, pelgram_request(19, "04"));
+        EXPECT_EQ(answer, row.node == pass_node ? "complete f29300" "05" : "complete f29300" "06");
+    }
+}
+
+TEST_P(PelgramSessionRoad, AFailedCommitFailsTheControlAndTheNextCommitWrites)
+{
+    SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
+    PelgramRecorder client;
+    ASSERT_EQ(exchange(*session, client, pelgram_request(16, "0005" "0004" "0000005a")), "complete f29000" "01" "0005" "01");
+    script({"fault 505 outcome 3"});
+    EXPECT_EQ(exchange(*session, client, pelgram_request(19, "01")), "failure 1");
+    script({"fault 505 none"});
+    // Afresh: the node is read again, the change made again and written.
+    ASSERT_EQ(exchange(*session, client, pelgram_request(16, "0005" "0004" "0000005a")), "complete f29000" "01" "0005" "01");
+    EXPECT_EQ(exchange(*session, client, pelgram_request(19, "01")), "complete f29300" "01");
+    EXPECT_EQ(front->command("pelgram get-setting 4094 7 BeaconInterval"), "ok 90");
+}
+
+TEST_P(PelgramSessionRoad, AClientMayDestroyTheSessionInItsCallback)
+{
+    SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
+    PelgramRecorder client;
+    client.then = [&] { session.bind(nullptr); };
+    session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
+    session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
+    ASSERT_TRUE(await_events(client.events, 1));
+    // The second request went with the session, unanswered and harmless.
+    EXPECT_FALSE(await_events(client.events, 2, 300));
+    EXPECT_EQ(client.events, std::vector<std::string>{"complete f29300" "06"});
+
+    script({"pelgram resources 4094 7 4"});
+    session = make_session(emulated_node);
+    PelgramRecorder failing;
+    failing.then = [&] { session.bind(nullptr); };
+    session->add_transaction(&failing, pelgram_request(19, "04"), 3, 3000);
+    session->add_transaction(&failing, pelgram_request(19, "04"), 3, 3000);
+    ASSERT_TRUE(await_events(failing.events, 1));
+    EXPECT_FALSE(await_events(failing.events, 2, 300));
+}
