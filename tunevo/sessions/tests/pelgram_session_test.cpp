@@ -326,6 +326,7 @@ TEST_P(PelgramSessionRoad, TheCacheAnswersEachRequestAsTheNodeWould)
         {"the set value is read back", 15, "0006" "0007", "complete f28f00" "01" "0014" "0000" "01" "0006" "0002" "0009"},
         // Sound behaviour: a request the cache cannot serve is answered as failed.
         {"a value running past the request", 16, "0006" "0009" "00", "failure 1"},
+        {"a value too short for its setting", 16, "0006" "0001" "00", "failure 1"},
         {"a type the node does not know", 20, "", "failure 1"},
         {"the queue goes on", 19, "04", "complete f29300" "06"},
     };
