@@ -222,8 +222,9 @@ TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsTheCachedSettingsOfANode)
     EXPECT_EQ(manager_text(*manager, 6), "0");
     EXPECT_TRUE(session->supports_defaults());
     // The node's link is held and its settings read once, all of them.
-    ASSERT_EQ(bodies("in", 516, before).size(), 1u);
-    std::vector<std::string> reads = bodies("in", 503, before);
+    // Over TCP the server's log can trail the answers: wait for it.
+    ASSERT_EQ(await_bodies("in", 516, before).size(), 1u);
+    std::vector<std::string> reads = await_bodies("in", 503, before);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].substr(8), "0007" + Veyra::Testing::u4_hex(0));
 
@@ -249,7 +250,7 @@ TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsTheCachedSettingsOfANode)
     ASSERT_TRUE(await_events(again_client.events, 1));
     ASSERT_EQ(again_client.events, std::vector<std::string>{"started"});
     EXPECT_EQ(manager_text(*again, 4), "north ridge");
-    EXPECT_EQ(bodies("in", 503, before).size(), 2u);
+    EXPECT_EQ(await_bodies("in", 503, before, 2).size(), 2u);
 }
 
 TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsANodeThatSpeaksTunevo)
@@ -271,7 +272,7 @@ TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsANodeThatSpeaksTunevo)
     EXPECT_EQ(manager_text(*manager, 3), std::string(1500, 'n'));
     // Every request went in a PelCtrl message of its type with send class 2,
     // the long value by fragments.
-    std::vector<std::string> carried = bodies("in", 522, before);
+    std::vector<std::string> carried = await_bodies("in", 522, before, 4);
     ASSERT_GE(carried.size(), 3u);
     EXPECT_EQ(carried[0].substr(8, 4), "0f02");
     bool fragments = false;
