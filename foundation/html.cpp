@@ -215,6 +215,50 @@ void Text::format_end(std::ostream& out)
         write_end(out);
 }
 
+// ---- Empty -----------------------------------------------------------------
+
+Empty::Empty() : Tag(StrAsc(), 1) {}
+
+bool Empty::format_start(std::wostream&) { return true; }
+bool Empty::format_start(std::ostream&) { return true; }
+void Empty::format_end(std::wostream&) {}
+void Empty::format_end(std::ostream&) {}
+
+// ---- StringStreamTag -------------------------------------------------------
+
+StringStreamTag::StringStreamTag(const StrAsc& name) : Tag(name, 0) {}
+
+const StrAsc& StringStreamTag::set_attr(const StrAsc&, const StrAsc&) { throw invalid_tag_operation(); }
+
+SharedPtr<Tag> StringStreamTag::add_tag(SharedPtr<Tag>) { throw invalid_tag_operation(); }
+
+bool StringStreamTag::format_start(std::wostream& out)
+{
+    write_start(out);
+    return true;
+}
+
+bool StringStreamTag::format_start(std::ostream& out)
+{
+    write_start(out);
+    return true;
+}
+
+void StringStreamTag::format_children(std::wostream& out) { put(out, content.str()); }
+void StringStreamTag::format_children(std::ostream& out) { put(out, content.str()); }
+
+void StringStreamTag::format_end(std::wostream& out)
+{
+    if (!name.empty())
+        write_end(out);
+}
+
+void StringStreamTag::format_end(std::ostream& out)
+{
+    if (!name.empty())
+        write_end(out);
+}
+
 // ---- Link ------------------------------------------------------------------
 
 Link::Link(const StrAsc& href, const StrAsc& link_text) : Tag(StrAsc(), 0), href(href)

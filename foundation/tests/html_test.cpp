@@ -151,6 +151,41 @@ TEST(HtmlTag, EmptyNameHidesItsChildren)
     EXPECT_EQ(page.text(), "<div>shown</div>");
 }
 
+TEST(HtmlEmpty, WritesOnlyItsChildren)
+{
+    Page page;
+    SharedPtr<Tag> group(new Empty);
+    group->add_tag(SharedPtr<Tag>(new Text("a<")));
+    group->add_tag("b", 1)->add_tag(SharedPtr<Tag>(new Text("x")));
+    page.root->add_tag(group);
+    EXPECT_EQ(page.text(), "<div>a&lt;<b>x</b></div>");
+    EXPECT_EQ(page.wide_text(), "<div>a&lt;<b>x</b></div>");
+}
+
+TEST(HtmlStringStreamTag, ContentAsWrittenAndNoChildren)
+{
+    struct StreamTagRow {
+        const char* name;
+        const char* written;
+    } rows[] = {
+        {"h2", "<div>\n<h2>\nGr\xc3\xbc\xc3\x9f" "e <i>1</i>\n</h2>\n</div>"},
+        {"", "<div>Gr\xc3\xbc\xc3\x9f" "e <i>1</i></div>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Page page;
+        SharedPtr<StringStreamTag> tag(new StringStreamTag(row.name));
+        tag->stream() << "Gr\xc3\xbc\xc3\x9f" << "e <i>" << 1 << "</i>";
+        page.root->add_tag(tag);
+        EXPECT_EQ(page.text(), row.written);
+        EXPECT_EQ(page.wide_text(), row.written);
+    }
+    StringStreamTag tag("p");
+    EXPECT_THROW(tag.set_attr("class", "a"), Tag::invalid_tag_operation);
+    EXPECT_THROW(tag.add_tag(SharedPtr<Tag>(new Text("x"))), Tag::invalid_tag_operation);
+    EXPECT_THROW(tag.add_tag("b", 1), Tag::invalid_tag_operation);
+}
+
 TEST(HtmlTag, EmptyChildPointerThrows)
 {
     Page page;
