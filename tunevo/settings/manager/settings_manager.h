@@ -210,6 +210,7 @@ public:
     uint2 get_device_type() const { return device_type; }
     uint1 get_major_version() const { return major_version; }
     uint1 get_minor_version() const { return minor_version; }
+    const SharedPtr<LibraryManager>& get_library() const { return library; }
     const SharedPtr<DeviceDesc>& get_description() const { return description; }
     const SharedPtr<SettingCatalog>& get_catalog() const { return catalog; }
     bool get_factory_mode() const { return factory_mode; }
