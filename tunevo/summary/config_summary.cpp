@@ -1,0 +1,270 @@
+#include "tunevo/summary/config_summary.h"
+
+#include "foundation/exceptions.h"
+#include "foundation/file_system.h"
+#include "platform/files.h"
+#include "transport/uri.h"
+#include "tunevo/settings/manager/settings_manager.h"
+#include "tunevo/summary/summary_strings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace Tev::Tunevo {
+
+namespace {
+
+// The readable name of a description: its present model number when it has one.
+StrAsc present_model_of(const DeviceDesc& desc)
+{
+    return desc.get_present_model_no().length() != 0 ? desc.get_present_model_no() : desc.get_model_no();
+}
+
+bool named(const Xml::Element& element, const char16_t* name) { return element.get_name().compare(StrUni(name), false) == 0; }
+
+// The component's plain text, or the fixed text its description gives for
+// summaries (a password's placeholder).
+StrUni component_text(const SettingComp::CompBase& component)
+{
+    auto desc = component.get_desc();
+    if (desc->get_has_summary_value())
+        return StrUni(desc->get_summary_value(), true);
+    OStrAscStream out;
+    out.imbue(std::locale::classic());
+    component.format(out, false);
+    return StrUni(out.str(), true);
+}
+
+// Fills the setting from the "component" children of its element: each
+// child's "repeat-count" is its level (0 without one), and its position is
+// the next of the run while the level stays, else 0.
+void read_summary_components(Setting& setting, Xml::Element& element)
+{
+    uint4 position = 0;
+    uint4 previous_level = 0;
+    for (const SharedPtr<Xml::Element>& child : element) {
+        uint4 level = child->has_attr(u"repeat-count") ? child->get_attr_uint4(u"repeat-count") : 0;
+        if (level != previous_level)
+            position = 0;
+        StrAsc text = child->get_cdata().to_utf8();
+        IBuffStream in(text.c_str(), text.length());
+        in.imbue(std::locale::classic());
+        setting.read_level_component_formatted(in, position, false, level);
+        position += 1;
+        previous_level = level;
+    }
+}
+
+} // namespace
+
+ConfigSummary::ConfigSummary(const SharedPtr<LibraryManager>& library_, uint2 device_type_, uint1 major_version_)
+    : major_version(major_version_), timestamp(ZirDate::now()), library(library_)
+{
+    auto found = library->find_device_type(device_type_);
+    if (found == library->end())
+        throw std::invalid_argument("Invalid device type");
+    device_desc = *found;
+    auto found_catalog = device_desc->find_catalog(major_version);
+    if (found_catalog == device_desc->catalogs_end())
+        throw std::invalid_argument("Unsupported major version");
+    catalog = *found_catalog;
+    device_type = device_desc->get_device_type();
+    model_no = device_desc->get_model_no();
+    present_model_no = present_model_of(*device_desc);
+}
+
+ConfigSummary::ConfigSummary(SettingsManager& manager, bool after_commit_only)
+    : device_type(manager.get_device_type()),
+      model_no(manager.get_model_no(false)),
+      present_model_no(manager.get_model_no(true)),
+      major_version(manager.get_major_version()),
+      minor_version(manager.get_minor_version()),
+      timestamp(ZirDate::now()),
+      library(manager.get_library()),
+      catalog(manager.get_catalog()),
+      read_errors(manager.messages.begin(), manager.messages.end())
+{
+    auto serial = manager.find_setting_by_name("serial-no");
+    if (serial != manager.end()) {
+        OStrAscStream out;
+        (*serial)->format(out, true);
+        serial_no = out.str();
+    }
+    for (const SharedPtr<Setting>& setting : manager.get_settings())
+        if (!after_commit_only || setting->get_desc().get_include_after_commit())
+            settings.push_back(setting);
+}
+
+ConfigSummary::ConfigSummary(Xml::Element& element, const SharedPtr<LibraryManager>& library_)
+    : timestamp(0), library(library_)
+{
+    read(element);
+}
+
+ConfigSummary::ConfigSummary(const StrAsc& file_name, const SharedPtr<LibraryManager>& library_)
+    : timestamp(0), library(library_)
+{
+    std::string bytes;
+    {
+        FilePtr file(open_file(file_name, StrAsc("rb")));
+        if (!file)
+            throw Win32::OsException("Failed to open summary file name");
+        char block[16384];
+        std::size_t count;
+        while ((count = std::fread(block, 1, sizeof block, file.get())) > 0)
+            bytes.append(block, count);
+    }
+    std::istringstream in(bytes);
+    Xml::Element root{StrUni()};
+    root.input(in);
+    read(root);
+}
+
+ConfigSummary::~ConfigSummary() = default;
+
+void ConfigSummary::read(Xml::Element& element)
+{
+    if (!named(element, u"device-config"))
+        throw std::invalid_argument("Invalid tag type");
+    StrAsc read_model_no;
+    if (element.has_attr(u"model-no"))
+        element.get_attr_str(read_model_no, u"model-no");
+    StrAsc read_serial_no = serial_no;
+    if (element.has_attr(u"serial-no"))
+        element.get_attr_str(read_serial_no, u"serial-no");
+    auto read_major = uint1(element.get_attr_uint2(u"major-version"));
+    auto read_minor = uint1(element.get_attr_uint2(u"minor-version"));
+    ZirDate read_timestamp = element.get_attr_date(u"timestamp");
+
+    auto found = element.has_attr(u"device-type") ? library->find_device_type(element.get_attr_uint2(u"device-type"))
+                                                  : library->find_model(read_model_no);
+    if (found == library->end())
+        throw std::invalid_argument("The model number is not defined");
+    SharedPtr<DeviceDesc> read_desc = *found;
+    auto found_catalog = read_desc->find_catalog(read_major);
+    if (found_catalog == read_desc->catalogs_end())
+        throw std::invalid_argument("Unsupported major version");
+    SharedPtr<SettingCatalog> read_catalog = *found_catalog;
+
+    settings_type read_settings;
+    read_errors_type errors;
+    for (const SharedPtr<Xml::Element>& child : element) {
+        if (!named(*child, u"setting"))
+            continue;
+        auto desc = read_catalog->find_setting(child->get_attr_uint2(u"id"));
+        if (desc == read_catalog->end() || (*desc)->get_ignore_summary())
+            continue;
+        SharedPtr<Setting> setting(new Setting(*desc));
+        try {
+            read_summary_components(*setting, *child);
+            read_settings.push_back(setting);
+        } catch (const std::out_of_range& e) {
+            errors.push_back(ConfigSummaryStrings::section().format(ConfigSummaryStrings::value_out_of_range, {e.what()}));
+        } catch (const std::exception& e) {
+            errors.push_back(ConfigSummaryStrings::section().format(ConfigSummaryStrings::setting_unreadable, {e.what()}));
+        }
+    }
+
+    model_no = read_model_no;
+    serial_no = read_serial_no;
+    major_version = read_major;
+    minor_version = read_minor;
+    timestamp = read_timestamp;
+    device_desc = read_desc;
+    device_type = read_desc->get_device_type();
+    present_model_no = present_model_of(*read_desc);
+    catalog = read_catalog;
+    settings.insert(settings.end(), read_settings.begin(), read_settings.end());
+    read_errors.swap(errors);
+}
+
+void ConfigSummary::write(Xml::Element& element) const
+{
+    element.set_name(u"device-config");
+    element.set_attr_uint2(device_type, u"device-type");
+    element.set_attr_uint2(major_version, u"major-version");
+    element.set_attr_uint2(minor_version, u"minor-version");
+    element.set_attr_str(model_no, u"model-no");
+    element.set_attr_str(serial_no, u"serial-no");
+    element.set_attr_date(timestamp, u"timestamp");
+    for (const SharedPtr<Setting>& setting : settings) {
+        SharedPtr<Xml::Element> setting_element(new Xml::Element(u"setting"));
+        setting_element->set_attr_uint2(setting->get_desc().get_identifier(), u"id");
+        setting_element->set_attr_str(setting->size() == 1 ? setting->get_component(0)->get_name()
+                                                           : setting->get_desc().get_name(),
+                                      u"name");
+        for (const SharedPtr<SettingComp::CompBase>& component : *setting) {
+            SharedPtr<Xml::Element> component_element(new Xml::Element(u"component", component_text(*component)));
+            component_element->set_attr_str(component->get_name(), u"name");
+            component_element->set_attr_uint4(component->get_repeat_level(), u"repeat-count");
+            setting_element->add_child(component_element);
+        }
+        element.add_child(setting_element);
+    }
+}
+
+StrAsc ConfigSummary::stylesheet_url(const StrAsc& library_dir)
+{
+    std::string folder = library_dir.to_string();
+    if (folder.empty() || folder.front() != '/')
+        folder = std::filesystem::absolute(folder.empty() ? std::string(".") : folder).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    // Each segment percent-encoded, so spaces, quotes and "#" in a folder
+    // name neither break the reference nor the processing instruction.
+    OStrAscStream url;
+    url << "file://";
+    std::size_t start = 1;
+    while (folder.size() > 1 && start <= folder.size()) {
+        std::size_t end = folder.find('/', start);
+        if (end == std::string::npos)
+            end = folder.size();
+        url << '/';
+        Uri::encode(url, StrAsc(folder.substr(start, end - start).c_str()));
+        start = end + 1;
+    }
+    url << "/summary.xsl";
+    return url.str();
+}
+
+void ConfigSummary::save_file(const StrAsc& file_name) const
+{
+    Xml::Element root{StrUni()};
+    write(root);
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << "<?xml version=\"1.0\"?>\n"
+        << "<?xml-stylesheet type=\"text/xsl\" href=\"" << stylesheet_url(library->get_folder()) << "\"?>\n";
+    root.output(out, true, 0, false, false);
+    out << "\n\n";
+    if (!Platform::replace_file(file_name.view(), out.str()))
+        throw Win32::OsException("Could not overwrite the file");
+}
+
+void ConfigSummary::append_messages(const SettingsManager& manager)
+{
+    read_errors.insert(read_errors.end(), manager.messages.begin(), manager.messages.end());
+}
+
+SharedPtr<Setting> ConfigSummary::add_setting(uint2 identifier)
+{
+    auto held = std::find_if(settings.begin(), settings.end(), [identifier](const SharedPtr<Setting>& setting) {
+        return setting->get_desc().get_identifier() == identifier;
+    });
+    if (held != settings.end())
+        return *held;
+    auto desc = catalog->find_setting(identifier);
+    if (desc == catalog->end())
+        throw std::invalid_argument("ConfigSummary::add_setting: unsupported ID");
+    SharedPtr<Setting> setting(new Setting(*desc));
+    setting->set_version(major_version, minor_version);
+    settings.push_back(setting);
+    return setting;
+}
+
+} // namespace Tev::Tunevo
