@@ -49,11 +49,7 @@ SocketUdpServer::SocketUdpServer(const SocketAddress& local_address, int read_bu
     socket = handle;
 }
 
-SocketUdpServer::~SocketUdpServer()
-{
-    life.end();
-    close();
-}
+SocketUdpServer::~SocketUdpServer() { close(); }
 
 void SocketUdpServer::send_datagram(Packet& message, const SocketAddress& destination)
 {

@@ -6,11 +6,11 @@
 // Each datagram received reaches on_datagram once, as a Packet of its bytes
 // (no header) with the sender's address. A datagram longer than the read
 // buffer is dropped whole, never handed on cut; a receive that fails is
-// passed over, and so is an exception from on_datagram.
+// passed over, and so is an exception from on_datagram. on_datagram and
+// on_socket_error may delete the server: nothing here touches it after them.
 #pragma once
 
 #include "foundation/int_types.h"
-#include "foundation/life_token.h"
 #include "foundation/packet.h"
 #include "transport/socket_address.h"
 #include "transport/winsock.h"
@@ -45,11 +45,6 @@ public:
 
     const SocketAddress& get_local_address() const { return local_address; }
     int get_read_buffer_size() const { return read_buffer_size; }
-
-protected:
-    // on_datagram and on_socket_error may delete the server (their users
-    // drop it from there); work after them asks this first.
-    LifeToken life;
 
 private:
     void receive_datagram();
