@@ -129,6 +129,26 @@ public:
         return found;
     }
 
+    // Sends a command line to a peer that answers each with "ok <line>" or
+    // "error <line> ..." (the stand-ins), pumping until it answers; true for
+    // "ok".
+    bool peer_command(const std::string& line, uint4 timeout_ms = 20000)
+    {
+        std::size_t skip = peer->line_count();
+        peer->send(line);
+        std::string ok = "ok " + line;
+        std::string error = "error " + line;
+        std::string answer;
+        pump_until([&] {
+            answer = peer->find(ok, skip);
+            if (answer.empty())
+                answer = peer->find(error, skip);
+            return !answer.empty();
+        }, timeout_ms);
+        EXPECT_EQ(answer, ok) << "command: " << line;
+        return answer == ok;
+    }
+
     EventLoop loop;
     uint4 thread;
     std::unique_ptr<PeerProcess> peer;

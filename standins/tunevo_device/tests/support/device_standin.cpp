@@ -102,23 +102,6 @@ SharedPtr<Tunevo::Session> DeviceFixture::make_session(int4 session_start_retrie
         new Tunevo::Session(make_driver(), timer, session_start_retries, session_start_timeout));
 }
 
-bool DeviceFixture::command(const std::string& line)
-{
-    std::size_t skip = peer->line_count();
-    peer->send(line);
-    std::string ok = "ok " + line;
-    std::string error = "error " + line;
-    std::string answer;
-    pump_until([&] {
-        answer = peer->find(ok, skip);
-        if (answer.empty())
-            answer = peer->find(error, skip);
-        return !answer.empty();
-    }, 20000);
-    EXPECT_EQ(answer, ok) << "command: " << line;
-    return answer == ok;
-}
-
 std::vector<DeviceLogEntry> DeviceFixture::log(const std::string& kind)
 {
     std::vector<DeviceLogEntry> entries;

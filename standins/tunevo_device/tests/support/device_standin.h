@@ -77,7 +77,7 @@ public:
     SharedPtr<Tunevo::Session> make_session(int4 session_start_retries = -1, int4 session_start_timeout = -1);
 
     // Sends a command and waits for the stand-in's answer; true for "ok".
-    bool command(const std::string& line);
+    bool command(const std::string& line) { return peer_command(line); }
     // Every log entry of that kind so far.
     std::vector<DeviceLogEntry> log(const std::string& kind);
     // How many log lines of that kind there are so far.
