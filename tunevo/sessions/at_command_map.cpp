@@ -98,6 +98,12 @@ StrAsc Translator::write_text() const
     return text;
 }
 
+bool Translator::writes_one_line() const
+{
+    StrAsc text = write_text();
+    return text.find("\r") == text.length() && text.find("\n") == text.length();
+}
+
 CommandMap read_command_map(DeviceDesc& description)
 {
     std::string bytes;

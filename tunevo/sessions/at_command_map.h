@@ -52,6 +52,8 @@ public:
     // feed, which would end the command line early, so line ends at the end
     // of the value are left out.
     StrAsc write_text() const;
+    // Whether the write text is one command line (no line end inside).
+    bool writes_one_line() const;
 
     const SharedPtr<SettingDesc>& desc() const { return setting_desc; }
     uint2 identifier() const { return setting_desc->get_identifier(); }

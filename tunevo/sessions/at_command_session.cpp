@@ -287,8 +287,17 @@ void AtCommandSession::serve_set_settings(Message& request)
                 translator->setting().is_null())
                 continue;
             try {
+                Setting& setting = *translator->setting();
+                SharedPtr<Setting> before = setting.clone();
                 record.value->set_read_index(Message::header_size);
-                translator->setting()->read_message(record.value);
+                setting.read_message(record.value);
+                if (!translator->writes_one_line()) {
+                    // A line end inside would end the command early and
+                    // send the rest to the device as a command of its own.
+                    setting.copy(*before);
+                    status = status_malformed;
+                    continue;
+                }
                 add_changed(translator);
                 status = status_accepted;
             } catch (const std::exception&) {

@@ -279,6 +279,7 @@ TEST_F(AtSession, SetSettingsTakesEachRecordAndAGetReportsItWithoutReadingAgain)
         {"accepted", {{2, at_byte(7)}}, at_byte(1) + at_uint2(2) + at_byte(1)},
         {"one byte for the number", {{3, at_byte(7)}}, at_byte(1) + at_uint2(3) + at_byte(3)},
         {"not in the map", {{12, at_byte(1)}}, at_byte(1) + at_uint2(12) + at_byte(2)},
+        {"a line end inside a text", {{1, at_nul_text("web\rAT&F")}}, at_byte(1) + at_uint2(1) + at_byte(3)},
         {"several", {{1, at_nul_text("web")}, {3, at_uint2(1800)}},
          at_byte(1) + at_uint2(1) + at_byte(1) + at_uint2(3) + at_byte(1)},
     };
