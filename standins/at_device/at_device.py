@@ -69,7 +69,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tunevo_device"))
 
-from tunevo_device import PtyLink  # noqa: E402
+from tunevo_device import PtyLink, Standin  # noqa: E402
 
 T0 = time.monotonic()
 CRLF = b"\r\n"
@@ -263,22 +263,8 @@ class Device:
                     self.read_link()
             self.run_due()
 
-    def read_commands(self):
-        chunk = os.read(sys.stdin.fileno(), 65536)
-        if not chunk:
-            self.running = False
-            return
-        self.stdin_buffer += chunk
-        while b"\n" in self.stdin_buffer:
-            line, self.stdin_buffer = self.stdin_buffer.split(b"\n", 1)
-            text = line.decode("utf-8", "replace").strip()
-            if not text:
-                continue
-            try:
-                self.command(text)
-                say("ok", text)
-            except Exception as e:  # a bad command line must not end the stand-in
-                say("error", text, "--", e)
+    # The same command loop as the Tunevo device stand-in's.
+    read_commands = Standin.read_commands
 
     def command(self, text):
         verb, _, rest = text.partition(" ")

@@ -156,20 +156,23 @@ void Session::on_driver_failure()
     failed.swap(transactions);
     timer->disarm(keep_alive_timer);
     timer->disarm(transaction_timer);
-    if (terminal != nullptr) {
-        TerminalBase* told = terminal;
-        terminal = nullptr;
-        if (InstanceValidator::is_valid_instance<TerminalBase>(told)) {
-            auto alive = life.watch();
-            told->on_session_failure();
-            if (!alive)
-                return;
-        }
-    }
+    if (!end_terminal())
+        return;
     for (const auto& transaction : failed)
         post_failed(transaction, TransactionClient::failure_link);
     suspended = false;
     pending_terminal_bytes.clear();
+}
+
+bool Session::end_terminal()
+{
+    TerminalBase* told = terminal;
+    terminal = nullptr;
+    if (told == nullptr || !InstanceValidator::is_valid_instance<TerminalBase>(told))
+        return true;
+    auto alive = life.watch();
+    told->on_session_failure();
+    return bool(alive);
 }
 
 void Session::on_one_shot_fired(uint4 id)

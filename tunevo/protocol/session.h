@@ -190,6 +190,9 @@ protected:
     void post_complete(const SharedPtr<Transaction>& transaction, const SharedPtr<Message>& response);
     void post_failed(const SharedPtr<Transaction>& transaction, int4 failure);
     void arm_keep_alive();
+    // Forgets the terminal and tells it the link failed; false when that
+    // ended the session.
+    bool end_terminal();
 
     SharedPtr<SessionDriverBase> driver;
     SharedPtr<OneShot> timer;

@@ -447,16 +447,8 @@ void AtCommandSession::fail_pending()
     }
     command_queue.clear();
     release_current_command();
-    if (terminal != nullptr) {
-        TerminalBase* told = terminal;
-        terminal = nullptr;
-        if (InstanceValidator::is_valid_instance<TerminalBase>(told)) {
-            auto alive = life.watch();
-            told->on_session_failure();
-            if (!alive)
-                return;
-        }
-    }
+    if (!end_terminal())
+        return;
     pending_terminal_bytes.clear();
     for (const auto& transaction : failed)
         post_failed(transaction, TransactionClient::failure_link);

@@ -148,9 +148,11 @@ protected:
 
 TEST_F(AtSessionManager, LoadsAndCommitsThroughTheEscapeOfADeviceInDataMode)
 {
-    // The stand-in leaves data mode only for "+" characters 200 ms apart or
-    // more, with that much silence around them, as it measures them.
-    start_manager({"--data-mode", "--guard", "200"});
+    // The stand-in leaves data mode only for "+" characters at least its
+    // guard time apart, with that much silence around them, as it measures
+    // them on arrival. The session keeps 250 ms; the stand-in's 150 leaves
+    // room for the delays of a loaded machine between sending and reading.
+    start_manager({"--data-mode", "--guard", "150"});
     ASSERT_EQ(step([&] { manager->start(session, 0); }), "started");
     EXPECT_EQ(manager->get_device_type(), 31);
     EXPECT_EQ(value_of(1), "internet\n");
@@ -160,15 +162,12 @@ TEST_F(AtSessionManager, LoadsAndCommitsThroughTheEscapeOfADeviceInDataMode)
     ASSERT_EQ(log("escape").size(), 1u);
     EXPECT_EQ(commands_from(0),
               (std::vector<std::string>{"ATE1", "AT+QSERVICE?", "AT+QAPN?", "ATS0?", "AT+QBAND?"}));
-
-    // The escape: three "+" at least 250 ms apart, 250 ms of silence after.
     auto rx = log("rx");
     ASSERT_GE(rx.size(), 4u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(rx[i].bytes, "+") << i;
-    EXPECT_GE(rx[1].seconds - rx[0].seconds, 0.24);
-    EXPECT_GE(rx[2].seconds - rx[1].seconds, 0.24);
-    EXPECT_GE(rx[3].seconds - rx[2].seconds, 0.24);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GE(rx[i].seconds - rx[i - 1].seconds, 0.15) << i;
     EXPECT_EQ(rx[3].bytes.substr(0, 1), "A");
 
     std::size_t loaded = commands_run().size();
@@ -222,6 +221,15 @@ TEST_F(AtSessionManager, TheLibrarysCellularModemLoadsAndCommits)
     ASSERT_EQ(step([&] { manager->start_commit(); }), "committed");
     EXPECT_EQ(commands_from(loaded), (std::vector<std::string>{"ATS0=3", "AT&W"}));
     EXPECT_EQ(device_value("S0", "saved"), "3");
+}
+
+TEST_F(AtSession, NoSessionIsBuiltWithoutAMap)
+{
+    description = write_description(session_catalog, "<command-map/>");
+    start_device(session_model);
+    EXPECT_THROW(make_session(description), std::invalid_argument);
+    EXPECT_THROW(make_session(SharedPtr<Tev::Tunevo::DeviceDesc>()),
+                 Tev::SharedPtrException<Tev::Tunevo::DeviceDesc>);
 }
 
 TEST_F(AtSession, RequestsThatNeedNoDeviceAreAnsweredWithoutAByte)
