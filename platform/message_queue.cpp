@@ -1,9 +1,11 @@
 #include "platform/message_queue.h"
 
 #include "platform/last_error.h"
+#include "platform/socket_waits.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -39,6 +41,11 @@ struct Queued {
     std::shared_ptr<WindowRecord> window;   // null for thread messages
 };
 
+// Messages a thread with sockets takes before it looks at its sockets again
+// although its queue never ran empty, so that their notices are not held
+// back behind a steady stream of posts.
+constexpr unsigned messages_between_socket_looks = 32;
+
 struct ThreadQueue {
     std::uint32_t thread_id = 0;
     std::mutex lock;
@@ -46,21 +53,97 @@ struct ThreadQueue {
     std::deque<Queued> items;
     std::shared_ptr<QueueWaker> waker;
     bool wake_outstanding = false;
+    // The thread's sockets, made when the first is selected to one of its
+    // windows; the thread waits in it unless it has a waker.
+    std::shared_ptr<SocketWaits::WaitSet> sockets;
+    bool waiting_in_sockets = false;   // a post has to wake the set
+    unsigned taken_since_socket_look = 0;
 
     // Appends and, when a waker is installed and none is outstanding, returns
     // it so that the caller wakes it after leaving the lock.
     std::shared_ptr<QueueWaker> push(Queued item)
     {
         std::shared_ptr<QueueWaker> waking;
+        std::shared_ptr<SocketWaits::WaitSet> waiting;
         {
             std::lock_guard<std::mutex> guard(lock);
             items.push_back(std::move(item));
             waking = claim_wake();
+            if (waiting_in_sockets) {
+                waiting_in_sockets = false;
+                waiting = sockets;
+            }
         }
         // After the lock: a waiter woken under it would only block again on
         // the lock (callers hold the queue alive).
         arrived.notify_all();
+        if (waiting)
+            SocketWaits::wake(*waiting);
         return waking;
+    }
+
+    // Under the lock: whether the thread waits in its socket set (rather
+    // than on the condition).
+    bool waits_in_sockets() const { return sockets && !waker; }
+
+    // With the lock held by guard: turns what the thread's sockets report
+    // into queued notices, waiting for them until the deadline when the
+    // queue is empty (not at all without one). The lock is let go meanwhile.
+    void look_at_sockets(std::unique_lock<std::mutex>& guard,
+                         std::optional<std::chrono::steady_clock::time_point> deadline)
+    {
+        taken_since_socket_look = 0;
+        std::uint32_t timeout = 0;
+        if (deadline && items.empty()) {
+            if (*deadline == std::chrono::steady_clock::time_point::max()) {
+                timeout = infinite_wait;
+            } else {
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+                timeout = std::uint32_t(std::clamp<std::int64_t>(left.count(), 0, infinite_wait - 1));
+            }
+        }
+        auto set = sockets;
+        waiting_in_sockets = timeout != 0;
+        guard.unlock();
+        SocketWaits::take_reports(*set, timeout);
+        guard.lock();
+        waiting_in_sockets = false;
+    }
+
+    // With the lock held by guard: waits until a message is queued or the
+    // deadline passes (max: no limit); false on time-out. Sockets of the
+    // thread are looked at on the way.
+    bool wait_for_items(std::unique_lock<std::mutex>& guard, std::chrono::steady_clock::time_point deadline)
+    {
+        for (;;) {
+            if (waits_in_sockets() && taken_since_socket_look >= messages_between_socket_looks)
+                look_at_sockets(guard, std::nullopt);
+            drop_dead_front();
+            if (!items.empty())
+                return true;
+            if (waits_in_sockets()) {
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    look_at_sockets(guard, std::nullopt);
+                    drop_dead_front();
+                    return !items.empty();
+                }
+                look_at_sockets(guard, deadline);
+            } else if (deadline == std::chrono::steady_clock::time_point::max()) {
+                arrived.wait(guard);
+            } else if (arrived.wait_until(guard, deadline) == std::cv_status::timeout) {
+                drop_dead_front();
+                return !items.empty();
+            }
+        }
+    }
+
+    // Under the lock: takes the front message (the queue holds one).
+    Message take()
+    {
+        ++taken_since_socket_look;
+        Message message = items.front().message;
+        items.pop_front();
+        return message;
     }
 
     // Under the lock: the waker to call now, if any.
@@ -318,26 +401,19 @@ bool get_message(Message& message)
 {
     ThreadQueue& queue = my_queue();
     std::unique_lock<std::mutex> guard(queue.lock);
-    for (;;) {
-        queue.drop_dead_front();
-        if (!queue.items.empty())
-            break;
-        queue.arrived.wait(guard);
-    }
-    message = queue.items.front().message;
-    queue.items.pop_front();
+    queue.wait_for_items(guard, std::chrono::steady_clock::time_point::max());
+    message = queue.take();
     return message.message != message_quit;
 }
 
 bool peek_message(Message& message)
 {
     ThreadQueue& queue = my_queue();
-    std::lock_guard<std::mutex> guard(queue.lock);
-    queue.drop_dead_front();
-    if (queue.items.empty())
+    std::unique_lock<std::mutex> guard(queue.lock);
+    // A deadline already passed: looks at the sockets without waiting.
+    if (!queue.wait_for_items(guard, std::chrono::steady_clock::time_point::min()))
         return false;
-    message = queue.items.front().message;
-    queue.items.pop_front();
+    message = queue.take();
     return true;
 }
 
@@ -345,15 +421,10 @@ bool wait_message(std::uint32_t timeout_ms)
 {
     ThreadQueue& queue = my_queue();
     std::unique_lock<std::mutex> guard(queue.lock);
-    auto ready = [&] {
-        queue.drop_dead_front();
-        return !queue.items.empty();
-    };
-    if (timeout_ms == infinite_wait) {
-        queue.arrived.wait(guard, ready);
-        return true;
-    }
-    return queue.arrived.wait_for(guard, std::chrono::milliseconds(timeout_ms), ready);
+    auto deadline = timeout_ms == infinite_wait
+                        ? std::chrono::steady_clock::time_point::max()
+                        : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    return queue.wait_for_items(guard, deadline);
 }
 
 LResult dispatch_message(const Message& message)
@@ -382,16 +453,11 @@ bool pump_messages_until(const std::function<bool()>& done, std::uint32_t timeou
         Message message;
         {
             std::unique_lock<std::mutex> guard(queue.lock);
-            auto ready = [&] {
-                queue.drop_dead_front();
-                return !queue.items.empty();
-            };
-            if (!queue.arrived.wait_until(guard, deadline, ready))
+            if (!queue.wait_for_items(guard, deadline))
                 return done();
             if (queue.items.front().message.message == message_quit)
                 return done();
-            message = queue.items.front().message;
-            queue.items.pop_front();
+            message = queue.take();
         }
         dispatch_message(message);
     }
@@ -402,13 +468,19 @@ void set_queue_waker(std::shared_ptr<QueueWaker> waker)
 {
     ThreadQueue& queue = my_queue();
     std::shared_ptr<QueueWaker> now;
+    bool changed = false;
     {
         std::lock_guard<std::mutex> guard(queue.lock);
+        changed = (queue.waker == nullptr) != (waker == nullptr);
         queue.waker = std::move(waker);
         queue.wake_outstanding = false;
         if (!queue.items.empty())
             now = queue.claim_wake();
     }
+    // The toolkit's loop does not wait in the thread's socket set: the
+    // reactor takes its sockets over while the waker is there.
+    if (changed)
+        SocketWaits::rehome_thread_sockets(queue.thread_id);
     wake(now);
 }
 
@@ -454,5 +526,29 @@ std::optional<int> dispatch_pending_messages(std::chrono::milliseconds budget)
         dispatch_message(message);
     }
 }
+
+namespace SocketWaits {
+
+std::shared_ptr<WaitSet> thread_wait_set(std::uint32_t thread_id)
+{
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto it = r.queues.find(thread_id);
+        if (it != r.queues.end())
+            queue = it->second;
+    }
+    if (!queue)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(queue->lock);
+    if (queue->waker)
+        return nullptr;
+    if (!queue->sockets)
+        queue->sockets = make_wait_set();
+    return queue->sockets;
+}
+
+} // namespace SocketWaits
 
 } // namespace Tev::Platform

@@ -2,10 +2,13 @@
 
 #include "platform/last_error.h"
 #include "platform/socket_errors.h"
+#include "platform/socket_waits.h"
+#include "platform/thread.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ifaddrs.h>
 #include <memory>
@@ -15,6 +18,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -28,7 +32,35 @@ const int family_ipv6 = AF_INET6;
 
 static_assert(sizeof(sockaddr_storage) <= socket_address_capacity);
 
+namespace SocketWaits {
+
+// An epoll set of one thread's sockets and the eventfd that ends a wait in
+// it (reported with the value 0, which no socket handle has).
+class WaitSet {
+public:
+    int poll_fd = -1;
+    int wake_fd = -1;
+
+    WaitSet() = default;
+    WaitSet(const WaitSet&) = delete;
+    WaitSet& operator=(const WaitSet&) = delete;
+    ~WaitSet()
+    {
+        if (poll_fd >= 0)
+            ::close(poll_fd);
+        if (wake_fd >= 0)
+            ::close(wake_fd);
+    }
+};
+
+} // namespace SocketWaits
+
+using SocketWaits::WaitSet;
+
 namespace {
+
+// The report of a wait set's wake-up.
+constexpr std::uint64_t wake_report = 0;
 
 struct SocketRecord {
     int fd = -1;
@@ -44,6 +76,10 @@ struct SocketRecord {
     bool listening = false;
     bool ended = false;        // the stream ended or broke: no read or close notices any more
     std::uint32_t armed = 0;   // the events epoll watches for now (0 after a report)
+    // The thread that owns the window, and the wait set the socket is in:
+    // that thread's, or null for the reactor's.
+    std::uint32_t thread = 0;
+    std::shared_ptr<WaitSet> set;
 
     ~SocketRecord()
     {
@@ -86,6 +122,8 @@ std::uint32_t fail(std::uint32_t code)
 
 std::uint32_t fail_errno(int error) { return fail(SocketError::from_errno(error)); }
 
+int set_fd(const Sockets& s, const SocketRecord& r) { return r.set ? r.set->poll_fd : s.epoll_fd; }
+
 bool wants_read(const SocketRecord& r)
 {
     if (r.ended || r.connecting || !(r.connected || r.listening))
@@ -115,7 +153,26 @@ void update_interest(Sockets& s, SocketRecord& r)
     epoll_event ev{};
     ev.events = mask | EPOLLONESHOT;
     ev.data.u64 = r.handle;
-    epoll_ctl(s.epoll_fd, EPOLL_CTL_MOD, r.fd, &ev);
+    epoll_ctl(set_fd(s, r), EPOLL_CTL_MOD, r.fd, &ev);
+}
+
+// Under the lock: moves the socket to the wait set (null: the reactor's),
+// waiting for nothing there; update_interest arms it again. A set that
+// refuses it leaves it with the reactor.
+void place(Sockets& s, SocketRecord& r, std::shared_ptr<WaitSet> target)
+{
+    if (r.set == target)
+        return;
+    epoll_ctl(set_fd(s, r), EPOLL_CTL_DEL, r.fd, nullptr);
+    epoll_event ev{};
+    ev.events = EPOLLONESHOT;
+    ev.data.u64 = r.handle;
+    r.armed = 0;
+    r.set = std::move(target);
+    if (epoll_ctl(set_fd(s, r), EPOLL_CTL_ADD, r.fd, &ev) != 0 && r.set) {
+        r.set = nullptr;
+        epoll_ctl(s.epoll_fd, EPOLL_CTL_ADD, r.fd, &ev);
+    }
 }
 
 void add_notice(Notices& notices, const SocketRecord& r, std::uint32_t event, std::uint32_t error)
@@ -177,6 +234,30 @@ void handle_report(SocketRecord& r, std::uint32_t report, Notices& notices)
     }
 }
 
+// Under the lock: the notices of the reports that a wait on the set (null:
+// the reactor's) took. True when the set's wake-up was among them.
+bool handle_reports(Sockets& s, const epoll_event* reports, int count, const WaitSet* set, Notices& notices)
+{
+    bool woken = false;
+    for (int i = 0; i < count; ++i) {
+        // A copy: the field of the packed report is misaligned.
+        const std::uint64_t handle = reports[i].data.u64;
+        if (handle == wake_report) {
+            woken = true;
+            continue;
+        }
+        auto it = s.table.find(handle);
+        // A socket that moved since the wait took its report is armed anew
+        // in its new set.
+        if (it == s.table.end() || it->second->set.get() != set)
+            continue;
+        it->second->armed = 0;   // one-shot: the report disarmed it
+        handle_report(*it->second, reports[i].events, notices);
+        update_interest(s, *it->second);
+    }
+    return woken;
+}
+
 void reactor()
 {
     Sockets& s = sockets();
@@ -188,23 +269,15 @@ void reactor()
         Notices notices;
         {
             std::lock_guard<std::mutex> guard(s.lock);
-            for (int i = 0; i < count; ++i) {
-                // A copy: the field of the packed report is misaligned.
-                const std::uint64_t handle = reports[i].data.u64;
-                auto it = s.table.find(handle);
-                if (it == s.table.end())
-                    continue;
-                it->second->armed = 0;   // one-shot: the report disarmed it
-                handle_report(*it->second, reports[i].events, notices);
-                update_interest(s, *it->second);
-            }
+            handle_reports(s, reports, count, nullptr, notices);
         }
         post_notices(notices);
     }
 }
 
-// Under the lock: enters a socket in the table and epoll (waiting for
-// nothing yet). False with the last error set when epoll refuses it.
+// Under the lock: enters a socket in the table and its wait set (the
+// reactor's unless the record names one), waiting for nothing yet. False
+// with the last error set when epoll refuses it.
 bool enter(Sockets& s, const std::shared_ptr<SocketRecord>& record)
 {
     if (s.epoll_fd < 0) {
@@ -227,7 +300,9 @@ bool enter(Sockets& s, const std::shared_ptr<SocketRecord>& record)
     epoll_event ev{};
     ev.events = EPOLLONESHOT;
     ev.data.u64 = record->handle;
-    if (epoll_ctl(s.epoll_fd, EPOLL_CTL_ADD, record->fd, &ev) != 0) {
+    if (record->set && epoll_ctl(record->set->poll_fd, EPOLL_CTL_ADD, record->fd, &ev) != 0)
+        record->set = nullptr;
+    if (!record->set && epoll_ctl(s.epoll_fd, EPOLL_CTL_ADD, record->fd, &ev) != 0) {
         fail_errno(errno);
         return false;
     }
@@ -282,6 +357,76 @@ void after_receive(SocketRecord& r, bool ended, std::uint32_t error)
 
 } // namespace
 
+namespace SocketWaits {
+
+std::shared_ptr<WaitSet> make_wait_set()
+{
+    auto set = std::make_shared<WaitSet>();
+    set->poll_fd = epoll_create1(EPOLL_CLOEXEC);
+    set->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = wake_report;
+    if (set->poll_fd < 0 || set->wake_fd < 0 || epoll_ctl(set->poll_fd, EPOLL_CTL_ADD, set->wake_fd, &ev) != 0) {
+        set_last_error(std::uint32_t(errno));
+        return nullptr;
+    }
+    return set;
+}
+
+void wake(WaitSet& set)
+{
+    const std::uint64_t one = 1;
+    // It fails only when the count is full, and then the set is awake anyway.
+    [[maybe_unused]] ssize_t written = ::write(set.wake_fd, &one, sizeof one);
+}
+
+void take_reports(WaitSet& set, std::uint32_t timeout_ms)
+{
+    epoll_event reports[64];
+    int timeout = timeout_ms == infinite_wait ? -1 : int(std::min<std::uint32_t>(timeout_ms, INT_MAX));
+    int count = epoll_wait(set.poll_fd, reports, 64, timeout);
+    if (count <= 0)
+        return;   // time-out or EINTR
+    Sockets& s = sockets();
+    Notices notices;
+    bool woken = false;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        woken = handle_reports(s, reports, count, &set, notices);
+    }
+    if (woken) {
+        std::uint64_t count_read = 0;
+        [[maybe_unused]] ssize_t got = ::read(set.wake_fd, &count_read, sizeof count_read);
+    }
+    post_notices(notices);
+}
+
+void rehome_thread_sockets(std::uint32_t thread_id)
+{
+    if (thread_id == 0)
+        return;
+    Sockets& s = sockets();
+    std::lock_guard<std::mutex> guard(s.lock);
+    std::shared_ptr<WaitSet> target;
+    bool looked = false;
+    for (auto& entry : s.table) {
+        SocketRecord& r = *entry.second;
+        if (r.window == 0 || r.thread != thread_id)
+            continue;
+        if (!looked) {
+            target = thread_wait_set(thread_id);
+            looked = true;
+        }
+        if (r.set != target) {
+            place(s, r, target);
+            update_interest(s, r);
+        }
+    }
+}
+
+} // namespace SocketWaits
+
 SocketHandle create_socket(int family, SocketType type)
 {
     int fd = ::socket(family, (type == SocketType::stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -313,7 +458,7 @@ int close_socket(SocketHandle socket)
         }
         record = it->second;
         s.table.erase(it);
-        epoll_ctl(s.epoll_fd, EPOLL_CTL_DEL, record->fd, nullptr);
+        epoll_ctl(set_fd(s, *record), EPOLL_CTL_DEL, record->fd, nullptr);
     }
     // The descriptor closes with the last reference, which a call running on
     // another thread may still hold.
@@ -335,6 +480,13 @@ int async_select(SocketHandle socket, WindowHandle window, std::uint32_t message
     r.window = events ? window : 0;
     r.message = message;
     r.events = events;
+    // Notices are handled on the window's thread: its sockets wait where it
+    // waits. (Under the lock, so that a change of the thread's waker that
+    // moves its sockets cannot miss this one.)
+    if (r.window != 0) {
+        r.thread = window_thread_id(r.window);
+        place(s, r, SocketWaits::thread_wait_set(r.thread));
+    }
     r.read_wait = wants_read(r);
     r.write_wait = r.connected && (events & socket_event_write) != 0;
     update_interest(s, r);
@@ -422,6 +574,8 @@ SocketHandle accept_socket(SocketHandle socket, void* address, std::uint32_t* le
     auto record = std::make_shared<SocketRecord>();
     record->fd = fd;
     record->connected = true;
+    record->thread = listener->thread;
+    record->set = listener->set;
     if (!enter(s, record))
         return invalid_socket;
     record->window = listener->window;

@@ -350,6 +350,16 @@ void SocketConnection::receive(uint4 error)
         if (got < 1)
             return;   // nothing yet, or the end (the close notice follows)
         cut_messages();
+        // A receive that filled its block likely left the rest of a frame
+        // whose length is in hand (a 64 KiB message is a few bytes more than
+        // a block): one more block at most, and no further than the frame,
+        // saves waiting for the next notice.
+        if (!alive || uint4(got) < NoticeRead::budget || socket == invalid_socket || waiting_for_length ||
+            must_hold_reading())
+            return;
+        uint4 missing = std::min(expected_length - receive_queue.size(), NoticeRead::budget);
+        if (NoticeRead::receive_into(socket, receive_queue, missing) > 0)
+            cut_messages();
     } catch (const std::exception& e) {
         if (!alive)
             return;

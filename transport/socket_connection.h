@@ -22,7 +22,9 @@
 // closes the socket, whose stream can no longer be cut into messages.
 //
 // A peer cannot make the connection hold more than it can bear: a read
-// notice reads once (at most NoticeRead::budget bytes), and reading stops
+// notice reads once (at most NoticeRead::budget bytes; when that filled the
+// block in the middle of a frame, once more, at most a block and no further
+// than the frame), and reading stops
 // while the router's backlog of undelivered messages is full or while the
 // send queue is above its limit (1 MiB unless set otherwise: a peer that does
 // not read would otherwise have every rejection of its messages pile up

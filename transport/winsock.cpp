@@ -154,10 +154,10 @@ int NoticeRead::receive(SocketHandle socket)
     return Platform::recv_socket(socket, buffer.get(), int(budget));
 }
 
-int NoticeRead::receive_into(SocketHandle socket, ByteQueue& queue)
+int NoticeRead::receive_into(SocketHandle socket, ByteQueue& queue, uint4 count)
 {
-    unsigned char* space = queue.room(budget);
-    int got = Platform::recv_socket(socket, space, int(budget));
+    unsigned char* space = queue.room(count);
+    int got = Platform::recv_socket(socket, space, int(count));
     if (got > 0) {
         TEV_TRACE_BYTES(socket, "received", space, std::size_t(got));
         queue.commit(uint4(got));

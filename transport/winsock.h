@@ -100,8 +100,8 @@ public:
     // the code as the last error.
     int receive(SocketHandle socket);
     // The same receive straight into the queue's free space (grown when it
-    // has less than the budget), the bytes received then held there.
-    static int receive_into(SocketHandle socket, ByteQueue& queue);
+    // has less than count), the bytes received then held there.
+    static int receive_into(SocketHandle socket, ByteQueue& queue, uint4 count = budget);
     // The bytes of the last receive; valid until the next.
     const unsigned char* bytes() const { return buffer.get(); }
 

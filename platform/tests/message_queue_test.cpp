@@ -1,6 +1,7 @@
 #include "platform/message_queue.h"
 
 #include "platform/last_error.h"
+#include "platform/tests/support/fake_gui_loop.h"
 #include "platform/thread.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace Tev::Platform;
+using Tev::Platform::Testing::FakeGuiLoop;
 
 namespace {
 
@@ -218,49 +220,6 @@ TEST(ThreadMessages, PumpStopsAtTimeOutAndLeavesAQuitQueued)
     EXPECT_EQ(m.wparam, 5u);
     EXPECT_FALSE(wait_message(10));
 }
-
-namespace {
-
-// Stands in for a GUI toolkit's loop: wake() queues a call of
-// dispatch_pending_messages() for the loop thread, as CallAfter would.
-struct FakeGuiLoop : QueueWaker {
-    std::mutex lock;
-    std::condition_variable called;
-    int pending_calls = 0;
-    std::atomic<int> wakes{0};
-
-    void wake() override
-    {
-        ++wakes;
-        std::lock_guard<std::mutex> guard(lock);
-        ++pending_calls;
-        called.notify_all();
-    }
-
-    // Runs queued calls until done() or the time-out; returns done(). A
-    // quit code seen ends the loop.
-    bool run_until(const std::function<bool()>& done, int timeout_ms, std::optional<int>* quit = nullptr)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (!done()) {
-            {
-                std::unique_lock<std::mutex> guard(lock);
-                if (!called.wait_until(guard, deadline, [&] { return pending_calls > 0; }))
-                    break;
-                --pending_calls;
-            }
-            auto code = dispatch_pending_messages();
-            if (code) {
-                if (quit)
-                    *quit = code;
-                break;
-            }
-        }
-        return done();
-    }
-};
-
-} // namespace
 
 TEST_F(Windows, AWakerDrivesTheQueueAndNestedLoopsKeepItFlowing)
 {

@@ -2,14 +2,20 @@
 
 #include "platform/last_error.h"
 #include "platform/socket_errors.h"
+#include "platform/tests/support/fake_gui_loop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Tev::Platform;
+using Tev::Platform::Testing::FakeGuiLoop;
 
 namespace {
 
@@ -22,9 +28,15 @@ struct Notice {
 std::vector<Notice> notices;
 std::uint32_t notice_message = 0;
 std::function<void(const Notice&)> on_notice;
+// While more are left, each message_user the window handles posts the next.
+int posts_left = 0;
 
 LResult notice_proc(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam)
 {
+    if (message == message_user && posts_left > 0) {
+        --posts_left;
+        post_message(window, message_user, 0, 0);
+    }
     if (message != notice_message)
         return def_window_proc(window, message, wparam, lparam);
     Notice n{SocketHandle(wparam), select_event(lparam), select_error(lparam)};
@@ -37,9 +49,15 @@ LResult notice_proc(WindowHandle window, std::uint32_t message, WParam wparam, L
 constexpr std::uint32_t all_events =
     socket_event_read | socket_event_write | socket_event_connect | socket_event_close | socket_event_accept;
 
-struct Sockets : ::testing::Test {
+// Who waits for the window's messages: the thread itself (in get_message
+// and the like, where it also waits on its sockets), or a toolkit's loop
+// woken through the thread's waker (the reactor thread watches the sockets).
+enum class WhoWaits { the_thread, a_toolkit_loop };
+
+struct Sockets : ::testing::TestWithParam<WhoWaits> {
     WindowHandle window = 0;
     std::vector<SocketHandle> opened;
+    std::shared_ptr<FakeGuiLoop> loop;
 
     Sockets()
     {
@@ -49,16 +67,34 @@ struct Sockets : ::testing::Test {
         window = create_window("SocketTest", "");
         notices.clear();
         on_notice = nullptr;
+        posts_left = 0;
+        if (GetParam() == WhoWaits::a_toolkit_loop)
+            switch_who_waits();
     }
     ~Sockets() override
     {
         for (SocketHandle s : opened)
             close_socket(s);
         destroy_window(window);
+        if (loop)
+            switch_who_waits();
         Message m;
         while (peek_message(m)) {
         }
         on_notice = nullptr;
+        posts_left = 0;
+    }
+
+    // Installs a toolkit's loop, or removes the one there.
+    void switch_who_waits()
+    {
+        loop = loop ? nullptr : std::make_shared<FakeGuiLoop>();
+        set_queue_waker(loop);
+    }
+
+    bool pump_until(const std::function<bool()>& done, int timeout_ms)
+    {
+        return loop ? loop->run_until(done, timeout_ms) : pump_messages_until(done, std::uint32_t(timeout_ms));
     }
 
     SocketHandle make(int family = family_ipv4, SocketType type = SocketType::stream)
@@ -122,11 +158,11 @@ struct Sockets : ::testing::Test {
 
     bool wait_for(SocketHandle s, std::uint32_t event, std::size_t n = 1)
     {
-        return pump_messages_until([&] { return count(s, event) >= n; }, 10000);
+        return pump_until([&] { return count(s, event) >= n; }, 10000);
     }
 
     // Lets queued notices arrive, to show that no more of some kind come.
-    void settle() { pump_messages_until([] { return false; }, 200); }
+    void settle() { pump_until([] { return false; }, 200); }
 
     // A connected pair: client (connect and write notices seen) and the
     // accepted server side.
@@ -162,7 +198,7 @@ struct Sockets : ::testing::Test {
     }
 };
 
-TEST_F(Sockets, ARefusedConnectGivesOneConnectNoticeWithItsError)
+TEST_P(Sockets, ARefusedConnectGivesOneConnectNoticeWithItsError)
 {
     // A bound socket that does not listen refuses connections.
     SocketHandle bound = make();
@@ -186,7 +222,7 @@ TEST_F(Sockets, ARefusedConnectGivesOneConnectNoticeWithItsError)
     EXPECT_EQ(count(s, socket_event_read) + count(s, socket_event_close), 0u);
 }
 
-TEST_F(Sockets, AConnectToABroadcastAddressFailsAtOnce)
+TEST_P(Sockets, AConnectToABroadcastAddressFailsAtOnce)
 {
     SocketHandle s = make();
     ASSERT_EQ(async_select(s, window, notice_message, all_events), 0);
@@ -196,7 +232,7 @@ TEST_F(Sockets, AConnectToABroadcastAddressFailsAtOnce)
     EXPECT_EQ(get_last_error(), SocketError::network_unreachable);
 }
 
-TEST_F(Sockets, ConnectThenWriteThenReadNoticesReArmedByReceiving)
+TEST_P(Sockets, ConnectThenWriteThenReadNoticesReArmedByReceiving)
 {
     SocketHandle client = 0, server = 0;
     ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
@@ -222,7 +258,7 @@ TEST_F(Sockets, ConnectThenWriteThenReadNoticesReArmedByReceiving)
     EXPECT_EQ(count(server, socket_event_close), 0u);
 }
 
-TEST_F(Sockets, TheCloseNoticeComesOnceAfterTheDataBeforeIt)
+TEST_P(Sockets, TheCloseNoticeComesOnceAfterTheDataBeforeIt)
 {
     SocketHandle client = 0, server = 0;
     ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
@@ -252,7 +288,7 @@ TEST_F(Sockets, TheCloseNoticeComesOnceAfterTheDataBeforeIt)
     EXPECT_EQ(count(client, socket_event_close), 1u);
 }
 
-TEST_F(Sockets, AResetConnectionClosesWithItsError)
+TEST_P(Sockets, AResetConnectionClosesWithItsError)
 {
     SocketHandle client = 0, server = 0;
     ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
@@ -268,7 +304,7 @@ TEST_F(Sockets, AResetConnectionClosesWithItsError)
     EXPECT_EQ(first(client, socket_event_close)->error, SocketError::connection_reset);
 }
 
-TEST_F(Sockets, ASendThatWouldBlockIsFollowedByAWriteNotice)
+TEST_P(Sockets, ASendThatWouldBlockIsFollowedByAWriteNotice)
 {
     SocketHandle client = 0, server = 0;
     ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
@@ -297,7 +333,7 @@ TEST_F(Sockets, ASendThatWouldBlockIsFollowedByAWriteNotice)
     EXPECT_GT(received, 0u);
 }
 
-TEST_F(Sockets, DatagramsAnnounceThemselvesAndTellTheSender)
+TEST_P(Sockets, DatagramsAnnounceThemselvesAndTellTheSender)
 {
     SocketHandle a = make(family_ipv4, SocketType::datagram);
     RawSocketAddress where;
@@ -313,7 +349,7 @@ TEST_F(Sockets, DatagramsAnnounceThemselvesAndTellTheSender)
     EXPECT_EQ(ipv4_address(from.bytes.data()), 0x7F000001u);
 }
 
-TEST_F(Sockets, ADatagramLongerThanTheBufferFailsAsTooLongAndTheNextComesWhole)
+TEST_P(Sockets, ADatagramLongerThanTheBufferFailsAsTooLongAndTheNextComesWhole)
 {
     SocketHandle a = make(family_ipv4, SocketType::datagram);
     RawSocketAddress where;
@@ -335,7 +371,7 @@ TEST_F(Sockets, ADatagramLongerThanTheBufferFailsAsTooLongAndTheNextComesWhole)
     EXPECT_EQ(std::string(buffer, 4), "fits");
 }
 
-TEST_F(Sockets, HandlesAreNotReusedAndAClosedHandleIsNoSocket)
+TEST_P(Sockets, HandlesAreNotReusedAndAClosedHandleIsNoSocket)
 {
     SocketHandle first_socket = create_socket(family_ipv4, SocketType::stream);
     ASSERT_NE(first_socket, invalid_socket);
@@ -349,6 +385,78 @@ TEST_F(Sockets, HandlesAreNotReusedAndAClosedHandleIsNoSocket)
     EXPECT_EQ(get_last_error(), SocketError::not_socket);
     EXPECT_EQ(close_socket(first_socket), socket_error);
 }
+
+TEST_P(Sockets, NoticesFollowTheThreadWhenItsToolkitLoopComesOrGoes)
+{
+    SocketHandle client = 0, server = 0;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
+    std::string got;
+    on_notice = [&](const Notice& n) {
+        if (n.socket == client && n.event == socket_event_read)
+            got += drain(client);
+    };
+    std::string sent;
+    for (int round = 1; round <= 3; ++round) {
+        switch_who_waits();
+        std::string word = "round " + std::to_string(round) + ";";
+        sent += word;
+        ASSERT_EQ(send_socket(server, word.data(), int(word.size())), int(word.size()));
+        ASSERT_TRUE(pump_until([&] { return got == sent; }, 10000))
+            << "round " << round << (loop ? " (a toolkit loop waits)" : " (the thread waits)") << ", got " << got;
+    }
+}
+
+TEST_P(Sockets, APostFromAnotherThreadEndsAWaitBesideTheSockets)
+{
+    SocketHandle client = 0, server = 0;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
+    settle();
+    std::thread poster([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        post_message(window, message_user, 0, 0);
+    });
+    auto started = std::chrono::steady_clock::now();
+    bool arrived = wait_message(20000);
+    auto waited = std::chrono::steady_clock::now() - started;
+    poster.join();
+    EXPECT_TRUE(arrived);
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "the post ended the wait, not its time-out";
+}
+
+TEST_P(Sockets, ASteadyStreamOfPostsDoesNotHoldBackSocketNotices)
+{
+    SocketHandle client = 0, server = 0;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
+    // The queue does not run empty while posts are left.
+    const int posts = 1000000;
+    posts_left = posts;
+    post_message(window, message_user, 0, 0);
+    ASSERT_EQ(send_socket(server, "x", 1), 1);
+    ASSERT_TRUE(wait_for(client, socket_event_read));
+    EXPECT_GT(posts_left, 0) << "the notice came while the posts went on";
+    posts_left = 0;
+}
+
+TEST_P(Sockets, PeekingFindsSocketNoticesWithoutWaiting)
+{
+    SocketHandle client = 0, server = 0;
+    ASSERT_NO_FATAL_FAILURE(connect_pair(client, server));
+    ASSERT_EQ(send_socket(server, "x", 1), 1);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count(client, socket_event_read) == 0 && std::chrono::steady_clock::now() < deadline) {
+        Message m;
+        if (peek_message(m))
+            dispatch_message(m);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(count(client, socket_event_read), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoWaits, Sockets, ::testing::Values(WhoWaits::the_thread, WhoWaits::a_toolkit_loop),
+                         [](const ::testing::TestParamInfo<WhoWaits>& info) {
+                             return info.param == WhoWaits::the_thread ? "TheThreadWaits" : "AToolkitLoopWaits";
+                         });
 
 TEST(SocketAddresses, ResolveFormatAndPorts)
 {

@@ -35,18 +35,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A connection whose addresses can be given, which notes when it sends,
-// and the router's largest backlog right after a socket notice.
+// the router's largest backlog right after a socket notice, and the most
+// bytes one notice read (those added to the bytes not yet cut into messages
+// and to the messages not yet delivered).
 struct TestConnection : SocketConnection {
     using SocketConnection::SocketConnection;
     Win32::address_list* fixed = nullptr;
     std::vector<std::pair<Clock::time_point, uint4>> sends;   // time and type
     uint8 peak_backlog_after_notice = 0;
+    uint8 largest_growth_in_a_notice = 0;
 
     LResult on_message(uint4 message, WParam wparam, LParam lparam) override
     {
+        auto held = [this] {
+            return get_pending_receive_count() + (Router::is_live(get_router()) ? get_router()->get_backlog() : 0);
+        };
+        uint8 held_before = held();
         LResult result = SocketConnection::on_message(message, wparam, lparam);
-        if (message == socket_message() && Router::is_live(get_router()))
+        if (message == socket_message() && Router::is_live(get_router())) {
             peak_backlog_after_notice = std::max(peak_backlog_after_notice, get_router()->get_backlog());
+            uint8 held_after = held();
+            if (held_after > held_before)
+                largest_growth_in_a_notice = std::max(largest_growth_in_a_notice, held_after - held_before);
+        }
         return result;
     }
 
@@ -412,6 +423,9 @@ TEST_F(SocketConnectionTest, LargeMessagesKeepEveryByteBothWays)
     }
     EXPECT_EQ(connection->get_pending_send_count(), 0u);
     EXPECT_EQ(connection->get_pending_receive_count(), 0u);
+    // A notice takes a block, and at most one more of a frame's rest.
+    EXPECT_GT(connection->largest_growth_in_a_notice, 0u);
+    EXPECT_LE(connection->largest_growth_in_a_notice, 2 * budget);
 }
 
 // A peer that sends faster than its messages are handled: each notice

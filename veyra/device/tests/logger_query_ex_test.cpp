@@ -250,10 +250,12 @@ TEST_P(QueryEx, SettersCheckTheirValues)
     }
     std::size_t before = start_query(query, &writer);
     EXPECT_EQ(query.get_transaction_state(), 2u) << "the command is sent before start returns";
-    EXPECT_EQ(await_bodies("in", 1071, before).size(), 1u);
+    // Before any message is handled: the server's answers may end the
+    // query while the test waits for its log.
     EXPECT_THROW(query.set_max_records(2), Veyra::ClientBase::exc_invalid_state);
     EXPECT_THROW(query.start(&writer, &owner), Veyra::ClientBase::exc_invalid_state);
     EXPECT_FALSE(query.cancel());
+    EXPECT_EQ(await_bodies("in", 1071, before).size(), 1u);
     ASSERT_TRUE(poll_until([&] { return query_ended(writer.events); }, 30000));
 }
 
