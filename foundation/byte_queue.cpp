@@ -189,10 +189,18 @@ uint4 ByteQueue::front_run() const { return write_index >= read_index ? write_in
 
 void ByteQueue::rewind()
 {
-    // A rotation moves the front to index 0 and keeps the order, since the
-    // bytes run from read_index to the end and on from the start.
+    // Whole-block copies: a rotation of the ring in place swaps a byte at a
+    // time, which costs more than a received block is worth.
     uint4 h = held();
-    std::rotate(storage, storage + read_index, storage + ring);
+    if (read_index <= write_index) {
+        std::memmove(storage, storage + read_index, h);
+    } else {
+        // The bytes run from read_index to the end and on from the start.
+        auto* fresh = new unsigned char[ring];
+        take(fresh, h);
+        delete[] storage;
+        storage = fresh;
+    }
     read_index = 0;
     write_index = h;
 }

@@ -74,7 +74,9 @@ private:
 
     uint4 held() const;
     void grow(uint4 count);
-    // The held bytes as one piece starting at index 0, no copy made.
+    // The held bytes as one piece starting at index 0: moved within the ring
+    // when they are one piece already, else copied into a fresh ring of the
+    // same size. Throws std::bad_alloc (queue unchanged).
     void rewind();
     // How many held bytes lie in one piece from the front.
     uint4 front_run() const;
