@@ -225,6 +225,15 @@ std::shared_ptr<WindowRecord> find_window(WindowHandle window)
     return it == r.windows.end() ? nullptr : it->second;
 }
 
+// The thread's queue; null when it has none.
+std::shared_ptr<ThreadQueue> find_queue(std::uint32_t thread_id)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.queues.find(thread_id);
+    return it == r.queues.end() ? nullptr : it->second;
+}
+
 void wake(const std::shared_ptr<QueueWaker>& waker)
 {
     if (waker)
@@ -373,14 +382,7 @@ bool post_message(WindowHandle window, std::uint32_t message, WParam wparam, LPa
 
 bool post_thread_message(std::uint32_t thread_id, std::uint32_t message, WParam wparam, LParam lparam)
 {
-    std::shared_ptr<ThreadQueue> queue;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> guard(r.lock);
-        auto it = r.queues.find(thread_id);
-        if (it != r.queues.end())
-            queue = it->second;
-    }
+    std::shared_ptr<ThreadQueue> queue = find_queue(thread_id);
     if (!queue) {
         set_last_error(ESRCH);
         return false;
@@ -531,14 +533,7 @@ namespace SocketWaits {
 
 std::shared_ptr<WaitSet> thread_wait_set(std::uint32_t thread_id)
 {
-    std::shared_ptr<ThreadQueue> queue;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> guard(r.lock);
-        auto it = r.queues.find(thread_id);
-        if (it != r.queues.end())
-            queue = it->second;
-    }
+    std::shared_ptr<ThreadQueue> queue = find_queue(thread_id);
     if (!queue)
         return nullptr;
     std::lock_guard<std::mutex> guard(queue->lock);

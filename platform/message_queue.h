@@ -8,7 +8,9 @@
 // destroyed window fails for good.
 //
 // A thread without a GUI pumps with get_message/dispatch_message (or
-// run_message_loop, pump_messages_until). A GUI thread installs a
+// run_message_loop, pump_messages_until); while it waits there it also waits
+// on the sockets selected to its windows (platform/socket.h), and looks at
+// them at least every few dozen messages when its queue never runs empty. A GUI thread installs a
 // QueueWaker: each time its queue goes from idle to holding messages, the
 // waker is called (on the posting thread) and arranges for
 // dispatch_pending_messages() to run on the GUI thread (with wxWidgets: from

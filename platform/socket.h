@@ -2,8 +2,12 @@
 // system's sockets work with asynchronous select: a socket is tied to a
 // window and a message id, and events are posted to that window with the
 // socket handle as wparam and (event | error << 16) as lparam, so all socket
-// work runs on the window's thread. One reactor thread (epoll) watches the
-// sockets and only posts notices; it never sends or receives.
+// work runs on the window's thread. A thread that waits for its messages
+// itself (get_message and the like) waits on the sockets of its windows in
+// the same wait and queues their notices as it wakes, so data wakes the
+// thread that handles it; the sockets of a thread whose toolkit waits (it
+// has a QueueWaker) are watched by one reactor thread (epoll), which only
+// posts their notices. Neither ever sends or receives.
 //
 // Notice rules, which the socket classes rely on:
 //   connect  posted once when a connect started by connect_socket ends, with
