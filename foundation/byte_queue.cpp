@@ -176,6 +176,8 @@ uint4 ByteQueue::copy(void* dest, uint4 max_count, uint4 skip)
     uint4 n = h - skip;
     if (n > max_count)
         n = max_count;
+    if (n == 0)
+        return 0;   // dest may be null then
     auto* out = static_cast<unsigned char*>(dest);
     uint4 index = uint4((uint8(read_index) + skip) % ring);
     uint4 first = std::min(n, ring - index);
@@ -193,7 +195,8 @@ void ByteQueue::rewind()
     // time, which costs more than a received block is worth.
     uint4 h = held();
     if (read_index <= write_index) {
-        std::memmove(storage, storage + read_index, h);
+        if (h > 0)
+            std::memmove(storage, storage + read_index, h);
     } else {
         // The bytes run from read_index to the end and on from the start.
         auto* fresh = new unsigned char[ring];
