@@ -163,30 +163,86 @@ void append_escaped(std::string& text, const Units& units)
     }
 }
 
-// UTF-8 text between quotes. Text of ASCII alone is its own UTF-16 form; any
-// other text is decoded as a whole, as the wide string's conversion does it
-// (not valid UTF-8, it is read in the ANSI code page).
+// The UTF-8 sequence at p (before end) with a lead byte of 0x80 or more, as
+// one code point; 0 when it is not one that the wide string's decoding
+// reads the same way (that decoding then decides for the whole text).
+uint4 decode_sequence(const char*& p, const char* end)
+{
+    auto lead = static_cast<unsigned char>(*p);
+    uint4 k;
+    uint4 value;
+    if (lead >= 0xC0 && lead < 0xE0) {
+        k = 1;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        k = 2;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF8) {
+        k = 3;
+        value = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p <= std::ptrdiff_t(k))
+        return 0;
+    for (uint4 j = 1; j <= k; ++j) {
+        auto c = static_cast<unsigned char>(p[j]);
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        value = value * 64 + (c & 0x3F);
+    }
+    if (value > 0x10FFFF || value < 0x80)
+        return 0;
+    p += k + 1;
+    return value;
+}
+
+// UTF-8 text between quotes, escaped by its UTF-16 units. Runs that need no
+// escape are copied whole and other characters decoded in place; text that
+// is not valid UTF-8 is decoded as a whole as the wide string's conversion
+// does it (in the ANSI code page).
 void append_quoted(std::string& text, const StrAsc& utf8_text)
 {
+    static const char hex[] = "0123456789abcdef";
+    std::size_t start = text.size();
     text += '"';
     const char* p = utf8_text.c_str();
     const char* end = p + utf8_text.length();
-    bool ascii = true;
-    for (const char* q = p; q != end; ++q)
-        ascii = ascii && static_cast<unsigned char>(*q) < 0x80;
-    if (!ascii) {
-        append_escaped(text, StrUni(utf8_text, true));
-    } else {
-        // Runs that need no escape are copied whole.
-        while (p != end) {
-            const char* q = p;
-            while (q != end && *q >= 0x20 && *q <= 0x7E && *q != '"' && *q != '\\')
-                ++q;
-            text.append(p, q);
-            if (q == end)
-                break;
+    while (p != end) {
+        const char* q = p;
+        while (q != end && *q >= 0x20 && *q <= 0x7E && *q != '"' && *q != '\\')
+            ++q;
+        text.append(p, q);
+        if (q == end)
+            break;
+        if (static_cast<unsigned char>(*q) < 0x80) {
             append_escaped(text, std::string_view(q, 1));
             p = q + 1;
+            continue;
+        }
+        p = q;
+        uint4 code = decode_sequence(p, end);
+        if (code == 0) {
+            text.resize(start);
+            text += '"';
+            append_escaped(text, StrUni(utf8_text, true));
+            break;
+        }
+        char16_t units[2];
+        int count = 1;
+        if (code <= 0xFFFF) {
+            units[0] = char16_t(code);
+        } else {
+            code -= 0x10000;
+            units[0] = char16_t(0xD800 | (code >> 10));
+            units[1] = char16_t(0xDC00 | (code & 0x3FF));
+            count = 2;
+        }
+        for (int i = 0; i < count; ++i) {
+            uint4 unit = units[i];
+            char escape[6] = {'\\', 'u', hex[(unit >> 12) & 15], hex[(unit >> 8) & 15], hex[(unit >> 4) & 15],
+                              hex[unit & 15]};
+            text.append(escape, 6);
         }
     }
     text += '"';

@@ -136,10 +136,163 @@ std::string fixed_decimals_text(double value, unsigned precision, unsigned decim
 constexpr unsigned max_short_precision = 40;
 constexpr std::size_t short_text_size = max_short_precision + 32;
 
+// The "%g" layout of the significant digits [digits, digits + count) (no
+// trailing zeros, at least one digit) of a value whose first digit stands
+// for 10^exponent: scientific below 1e-4 and from 10^precision on, else
+// fixed. Returns the end of the text.
+char* lay_out_general(char* out, bool negative, const char* digits, int count, int exponent, int precision)
+{
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= precision) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        unsigned magnitude = unsigned(exponent < 0 ? -exponent : exponent);
+        if (magnitude >= 100)
+            *out++ = char('0' + magnitude / 100);
+        *out++ = char('0' + magnitude / 10 % 10);
+        *out++ = char('0' + magnitude % 10);
+    } else if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *out++ = digits[i];
+    } else {
+        int whole = exponent + 1;
+        for (int i = 0; i < whole; ++i)
+            *out++ = i < count ? digits[i] : '0';
+        if (count > whole) {
+            *out++ = '.';
+            for (int i = whole; i < count; ++i)
+                *out++ = digits[i];
+        }
+    }
+    return out;
+}
+
+// Writes the count decimal digits of n (leading zeros included) to out.
+void write_digits(char* out, uint8 n, int count)
+{
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    // In two halves of 32 bits, so that the divisions are short ones.
+    while (count > 0) {
+        int piece = count > 8 ? 8 : count;
+        uint4 part = uint4(n % 100000000u);
+        n /= 100000000u;
+        char* end = out + count;
+        for (int i = 0; i + 1 < piece; i += 2) {
+            std::memcpy(end - i - 2, pairs + 2 * (part % 100), 2);
+            part /= 100;
+        }
+        if (piece % 2)
+            end[-piece] = char('0' + part % 10);
+        count -= piece;
+    }
+}
+
+// The general form of a value from its significant digits worked out
+// exactly in 128-bit integers: x = m * 2^e with m a 53-bit integer, so
+// x * 10^k is m * 10^k shifted, exact while m * 10^k fits (k from 0 to 22),
+// which covers magnitudes from about 10^(precision - 23) to
+// 10^(precision - 1). Rounds half to even, as the exact conversion does.
+// Returns null outside that range, for the exact conversion to decide.
+char* general_by_scaling(char* out, double value, int precision)
+{
+    using uint16 = unsigned __int128;
+    static constexpr uint8 powers[] = {1ull,
+                                       10ull,
+                                       100ull,
+                                       1000ull,
+                                       10000ull,
+                                       100000ull,
+                                       1000000ull,
+                                       10000000ull,
+                                       100000000ull,
+                                       1000000000ull,
+                                       10000000000ull,
+                                       100000000000ull,
+                                       1000000000000ull,
+                                       10000000000000ull,
+                                       100000000000000ull,
+                                       1000000000000000ull,
+                                       10000000000000000ull,
+                                       100000000000000000ull,
+                                       1000000000000000000ull,
+                                       10000000000000000000ull};
+    constexpr int max_power = 22;
+    uint8 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bool negative = (bits >> 63) != 0;
+    int biased = int((bits >> 52) & 0x7FF);
+    uint8 mantissa = bits & 0x000FFFFFFFFFFFFFull;
+    if (biased == 0) {
+        if (mantissa != 0)
+            return nullptr;   // subnormal
+        char zero = '0';
+        return lay_out_general(out, negative, &zero, 1, 0, precision);
+    }
+    mantissa |= 1ull << 52;
+    int shift = 1075 - biased;   // x = mantissa / 2^shift
+    if (shift <= 0)
+        return nullptr;
+    // The decimal exponent from the binary one, corrected below when one off.
+    // floor(e * log10(2)) in integers (exact for |e| below 1650).
+    int exponent = ((biased - 1023) * 78913) >> 18;
+    uint8 low = powers[precision - 1];
+    uint8 high = powers[precision];
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int k = precision - 1 - exponent;
+        if (k < 0 || k > max_power || shift > 127)
+            return nullptr;
+        uint16 product = k <= 19 ? uint16(mantissa) * powers[k] : uint16(mantissa) * powers[19] * powers[k - 19];
+        uint16 whole = product >> shift;
+        if (whole < low) {
+            --exponent;
+            continue;
+        }
+        if (whole >= high) {
+            ++exponent;
+            continue;
+        }
+        uint16 rest = product - (whole << shift);
+        uint16 half = uint16(1) << (shift - 1);
+        uint8 number = uint8(whole);
+        if (rest > half || (rest == half && (number & 1)))
+            ++number;
+        if (number == high) {
+            number = low;
+            ++exponent;
+        }
+        char digits[24];
+        write_digits(digits, number, precision);
+        int count = precision;
+        while (count > 1 && digits[count - 1] == '0')
+            --count;
+        return lay_out_general(out, negative, digits, count, exponent, precision);
+    }
+    return nullptr;
+}
+
 // The classic general form of a finite value at a precision of at most
 // max_short_precision; returns the end of the text.
 char* short_general_text(char* buffer, double value, unsigned precision)
 {
+    if (precision == 0)
+        precision = 1;   // as "%g" has it
+    if (precision <= 17) {
+        if (char* end = general_by_scaling(buffer, value, int(precision)))
+            return end;
+    }
     return std::to_chars(buffer, buffer + short_text_size, value, std::chars_format::general, int(precision)).ptr;
 }
 

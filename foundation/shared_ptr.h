@@ -1,25 +1,23 @@
 // Reference-counted ownership.
 //
 // SharedPtr<T> holds the object and a control block on the heap with the
-// count and a lock that guards it, so copies may be made and dropped on any
-// thread. Every constructed SharedPtr owns a count and a lock, even an empty
-// one (a moved-from pointer alone owns none, and counts 0). The last holder
-// deletes the object while holding the count lock; the lock order is thus:
-// shared-pointer lock first, then whatever the object's destructor takes.
-// CountedPtr<T> is the same without the lock, for objects that stay on one
-// thread: both are one class template with the lock as a policy.
+// count, which is atomic, so copies may be made and dropped on any thread.
+// Every constructed SharedPtr owns a count, even an empty one (a moved-from
+// pointer alone owns none, and counts 0). The last holder deletes the
+// object; no lock is held while it does, so its destructor may take any.
+// CountedPtr<T> is the same with a plain count, for objects that stay on one
+// thread: both are one class template with the count as a policy.
 // Dereferencing an empty pointer throws SharedPtrException<T>. A raw pointer
 // becomes owned only by saying so (the constructor is explicit).
 #pragma once
 
-#include "foundation/critical_section.h"
 #include "foundation/int_types.h"
 #include "platform/type_name.h"
 
 #include <cstddef>
 #include <cstring>
+#include <atomic>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -61,29 +59,43 @@ private:
 
 namespace SharedPtrHelpers {
 
-// The lock policies: SharedPtr's count lock, and none for CountedPtr.
-using ThreadLock = Win32::Win32CriticalSection;
-struct NoLock {
-    void lock() {}
-    void unlock() {}
+// The count policies, each the whole control block: SharedPtr's count is
+// atomic, CountedPtr's plain. A new block counts one holder. drop() tells
+// the holder that lets go whether it was the last.
+class AtomicCount {
+public:
+    void add() noexcept { count.fetch_add(1, std::memory_order_relaxed); }
+    // Release and acquire, so that whatever the other holders did to the
+    // object happens before the last one deletes it.
+    bool drop() noexcept { return count.fetch_sub(1, std::memory_order_acq_rel) <= 1; }
+    int4 value() const noexcept { return count.load(std::memory_order_acquire); }
+    // Only for the one holder of the block.
+    void reset() noexcept { count.store(1, std::memory_order_relaxed); }
+
+private:
+    std::atomic<int4> count{1};
 };
 
-// The count and its lock, in one allocation.
-template <typename Lock>
-struct ControlBlock {
+class PlainCount {
+public:
+    void add() noexcept { ++count; }
+    bool drop() noexcept { return --count <= 0; }
+    int4 value() const noexcept { return count; }
+    void reset() noexcept { count = 1; }
+
+private:
     int4 count = 1;
-    [[no_unique_address]] Lock lock;
 };
 
 } // namespace SharedPtrHelpers
 
-template <typename T, typename Lock>
+template <typename T, typename Count>
 class CountingPtr {
 public:
     using element_type = T;
-    using Block = SharedPtrHelpers::ControlBlock<Lock>;
+    using Block = Count;
 
-    // Empty, with a count of 1 and a lock of its own.
+    // Empty, with a count of 1 of its own.
     CountingPtr() : object(nullptr), block(new Block) {}
     CountingPtr(std::nullptr_t) : CountingPtr() {}
     // Takes ownership of object; when the control block cannot be allocated
@@ -109,11 +121,11 @@ public:
     // checks the object's dynamic type and throws std::bad_cast when it is not
     // of the target class (the source keeps its reference).
     template <typename U>
-    CountingPtr(const CountingPtr<U, Lock>& other) : object(cast_from(other.get())), block(other.join())
+    CountingPtr(const CountingPtr<U, Count>& other) : object(cast_from(other.get())), block(other.join())
     {
     }
     template <typename U>
-    CountingPtr(CountingPtr<U, Lock>&& other) : object(cast_from(other.get())), block(other.block)
+    CountingPtr(CountingPtr<U, Count>&& other) : object(cast_from(other.get())), block(other.block)
     {
         other.object = nullptr;
         other.block = nullptr;
@@ -148,8 +160,8 @@ public:
     }
 
     // Holds p instead of the current object: the last holder deletes the old
-    // object and keeps its count and lock; a shared one detaches with a count
-    // and lock of its own. On std::bad_alloc nothing changes and p is deleted.
+    // object and keeps its count; a shared one detaches with a count of its
+    // own. On std::bad_alloc nothing changes and p is deleted.
     void bind(T* p)
     {
         if (p == object && block != nullptr)
@@ -158,26 +170,23 @@ public:
             *this = CountingPtr(p);
             return;
         }
-        Block* old_block = block;
-        old_block->lock.lock();
-        if (block->count != 0 && block->count != 1) {
+        if (block->value() > 1) {
             Block* own_block = nullptr;
             try {
                 own_block = new Block;
             } catch (...) {
-                old_block->lock.unlock();
                 delete p;
                 throw;
             }
-            --block->count;
-            old_block->lock.unlock();
+            // The other holders may have let go meanwhile: then this was the
+            // last one after all.
+            release();
             block = own_block;
             object = p;
             return;
         }
         delete object;
-        block->count = 1;
-        old_block->lock.unlock();
+        block->reset();
         object = p;
     }
 
@@ -207,20 +216,15 @@ public:
 
     // Number of holders of the object (tests and diagnostics); 0 for a
     // moved-from pointer.
-    int4 use_count() const
-    {
-        if (block == nullptr)
-            return 0;
-        std::lock_guard<Lock> guard(block->lock);
-        return block->count;
-    }
-    const void* lock_identity() const noexcept { return block; }
+    int4 use_count() const noexcept { return block == nullptr ? 0 : block->value(); }
+    // Which count the pointer shares: pointers that share one have the same.
+    const void* count_identity() const noexcept { return block; }
 
     // Shares other's object as a T without the run-time check of the
     // converting constructor, for callers that know the object's class
     // (a hot path that cannot afford a dynamic_cast).
     template <typename U>
-    static CountingPtr static_from(const CountingPtr<U, Lock>& other)
+    static CountingPtr static_from(const CountingPtr<U, Count>& other)
     {
         CountingPtr shared(nullptr, nullptr);
         shared.object = static_cast<T*>(other.object);
@@ -229,7 +233,7 @@ public:
     }
 
     template <typename U>
-    bool operator==(const CountingPtr<U, Lock>& other) const noexcept { return object == other.get(); }
+    bool operator==(const CountingPtr<U, Count>& other) const noexcept { return object == other.get(); }
     bool operator==(const T* other) const noexcept { return object == other; }
 
 private:
@@ -252,27 +256,19 @@ private:
         return target;
     }
 
-    // A further holder of this block, counted under its lock.
-    Block* join() const
+    // A further holder of this block.
+    Block* join() const noexcept
     {
-        if (block != nullptr) {
-            std::lock_guard<Lock> guard(block->lock);
-            ++block->count;
-        }
+        if (block != nullptr)
+            block->add();
         return block;
     }
 
     void release()
     {
-        if (block == nullptr)
+        if (block == nullptr || !block->drop())
             return;
-        block->lock.lock();
-        if (block->count != 0 && --block->count != 0) {
-            block->lock.unlock();
-            return;
-        }
         delete object;
-        block->lock.unlock();
         delete block;
         object = nullptr;
         block = nullptr;
@@ -282,11 +278,11 @@ private:
     Block* block;
 };
 
-// Shared between threads: the count has a lock.
+// Shared between threads: the count is atomic.
 template <typename T>
-using SharedPtr = CountingPtr<T, SharedPtrHelpers::ThreadLock>;
-// Kept on one thread: no lock.
+using SharedPtr = CountingPtr<T, SharedPtrHelpers::AtomicCount>;
+// Kept on one thread: a plain count.
 template <typename T>
-using CountedPtr = CountingPtr<T, SharedPtrHelpers::NoLock>;
+using CountedPtr = CountingPtr<T, SharedPtrHelpers::PlainCount>;
 
 } // namespace Tev

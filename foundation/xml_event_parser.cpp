@@ -430,8 +430,16 @@ int EventParser::step(int c)
         fail("incomplete tag");
     case content:
         // A run of text in one go, less the white space that starts it.
-        while (!in_text && space(c))
-            c = next_char();
+        if (!in_text && space(c)) {
+            static const auto non_space = [] {
+                auto stops = Detail::Tokenizer::stop_set("", true);
+                for (bool& stop : stops)
+                    stop = !stop;
+                return stops;
+            }();
+            c = run_to(skipped, non_space);
+            skipped.clear();
+        }
         if (c != '<' && c != end_of_input) {
             buffer.push_back(char(c));
             in_text = true;

@@ -57,7 +57,9 @@ int Tokenizer::next_kept()
     return c;
 }
 
-// find(begin, end) gives the first stop byte of [begin, end), or end.
+// find(begin, end) gives the first stop byte of [begin, end), or end. The
+// bytes are taken in place from those kept for a second reading, then from
+// the stream's buffer.
 template <typename Find>
 int Tokenizer::run_with(std::string& out, Find find, const StopSet* stops, char stop, char other_stop)
 {
@@ -68,12 +70,16 @@ int Tokenizer::run_with(std::string& out, Find find, const StopSet* stops, char 
         std::streambuf* buffer = stream ? stream->rdbuf() : nullptr;
         const char* begin = nullptr;
         const char* end = nullptr;
-        if (!replaying() && buffer) {
+        bool kept = replaying();
+        if (kept) {
+            begin = replayed.data() + replay_at;
+            end = replayed.data() + replayed.size();
+        } else if (buffer) {
             begin = GetArea::begin(*buffer);
             end = GetArea::end(*buffer);
         }
         if (begin == end) {
-            // Bytes to read again, or a buffer to fill: one byte.
+            // A buffer to fill: one byte.
             int c = next();
             if (c == end_of_input || is_stop(c))
                 return c;
@@ -89,7 +95,15 @@ int Tokenizer::run_with(std::string& out, Find find, const StopSet* stops, char 
             recorded.append(begin, p);
         else
             count(begin, p);
-        GetArea::bump(*buffer, int(p - begin));
+        if (kept) {
+            replay_at += std::size_t(p - begin);
+            if (replay_at == replayed.size()) {
+                replayed.clear();
+                replay_at = 0;
+            }
+        } else {
+            GetArea::bump(*buffer, int(p - begin));
+        }
         if (p != end)
             return next();
     }

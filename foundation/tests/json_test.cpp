@@ -150,6 +150,10 @@ TEST(JsonWrite, StringsArePureAscii)
         {"\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},
         {"\xED\xA0\xBD\xED\xB8\x80", R"("\ud83d\ude00")"},   // the pair as two 3-byte forms
         {"\xE9t\xE9", R"("\u00e9t\u00e9")"},                 // not UTF-8: the ANSI code page
+        // Valid sequences before a bad one: the whole text is read in the code page.
+        {"a\xC3\xA9 \xE9", R"("a\u00c3\u00a9 \u00e9")"},
+        {"\xE2\x82", R"("\u00e2\u201a")"},                     // cut short at the end
+        {"\xC1\x81", R"("A")"},                                // an over-long form, read as the wide string reads it
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);

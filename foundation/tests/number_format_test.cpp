@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -244,6 +246,59 @@ for line in sys.stdin:
         if (want[0] == '-' && want.find_first_not_of("0.", 1) == std::string::npos)
             want.erase(0, 1);
         EXPECT_EQ(fixed.str().to_string(), want) << context;
+    }
+}
+
+// The general form is made from exact integer arithmetic where it can be
+// and by the library's exact conversion elsewhere: both must give what the
+// exact conversion gives, at every precision, on the values where the two
+// ways meet or could part (ties at the digit after the last, carries into a
+// new leading digit, the edges of the range the integer way covers).
+TEST(FloatToStream, GeneralFormAgreesWithTheExactConversion)
+{
+    std::vector<double> values = {0.0, -0.0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                  0.5, 1.5, 2.5, 9.5, 0.05, 0.15, 0.25, 99999999999999.95, 999999999999999.5,
+                                  9.9999999999999995, 0.99999999999999994, 1e-7, 1e-9, 1e15, 1e16, 1e22, 1e23};
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 20000; ++i) {
+        // Any bit pattern.
+        uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+        // Decimal values of up to 16 digits, exact ties among them, and
+        // their neighbours.
+        double decimal = double(random() % 10000000000000000ull) * std::pow(10.0, int(random() % 44) - 30);
+        double tie = (double(random() % 1000000000000000ull) + 0.5) * std::pow(10.0, int(random() % 30) - 15);
+        for (double d : {decimal, tie}) {
+            values.push_back(d);
+            values.push_back(std::nextafter(d, 0.0));
+            values.push_back(-std::nextafter(d, inf));
+        }
+        // Just below and above powers of ten.
+        double power = std::pow(10.0, int(random() % 60) - 30);
+        values.push_back(std::nextafter(power, 0.0));
+        values.push_back(std::nextafter(power, inf));
+    }
+    std::size_t failures = 0;
+    for (std::size_t i = 0; i < values.size() && failures < 10; ++i) {
+        double v = values[i];
+        unsigned precisions[] = {unsigned(1 + i % 17), 15};
+        for (unsigned p : precisions) {
+            char expected[64];
+            char* end = std::to_chars(expected, expected + sizeof expected, v, std::chars_format::general, int(p)).ptr;
+            std::string want(expected, end);
+            std::string appended;
+            Tev::append_classic_float(appended, v, p);
+            Tev::OStrAscStream streamed;
+            Tev::float_to_stream(streamed, v, p);
+            if (appended != want || streamed.str().to_string() != want) {
+                ++failures;
+                ADD_FAILURE() << "value " << bits_hex(v) << " precision " << p << ": " << appended << " / "
+                              << streamed.str().to_string() << ", want " << want;
+            }
+        }
     }
 }
 

@@ -35,7 +35,7 @@ public:
     using Tracked::Tracked;
 };
 
-// Both pointer kinds share their rules; the lock steps are SharedPtr's alone.
+// Both pointer kinds share their rules.
 template <typename P>
 class PointerRules : public ::testing::Test {
 protected:
@@ -91,42 +91,32 @@ TYPED_TEST(PointerRules, BindOnSharedPointerDetaches)
     EXPECT_EQ(a.use_count(), 1);
     EXPECT_EQ(b->id, 1);
     EXPECT_EQ(b.use_count(), 1);
-    if constexpr (std::is_same_v<P, Shared<Tracked>>) {
-        EXPECT_NE(a.lock_identity(), b.lock_identity()) << "a gets a lock of its own";
-    }
+    EXPECT_NE(a.count_identity(), b.count_identity()) << "a gets a count of its own";
 }
 
 TYPED_TEST(PointerRules, BindOnLastHolderDeletesAndKeepsCount)
 {
     using P = typename TypeParam::template Ptr<Tracked>;
     P a(new Tracked(1));
-    [[maybe_unused]] const void* lock = nullptr;
-    if constexpr (std::is_same_v<P, Shared<Tracked>>)
-        lock = a.lock_identity();
+    const void* block = a.count_identity();
     a.bind(a.get());
     EXPECT_EQ(destroyed, 0) << "binding the pointer already held does nothing";
     a.bind(new Tracked(2));
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(a->id, 2);
     EXPECT_EQ(a.use_count(), 1);
-    if constexpr (std::is_same_v<P, Shared<Tracked>>) {
-        EXPECT_EQ(a.lock_identity(), lock) << "the last holder keeps its lock";
-    }
+    EXPECT_EQ(a.count_identity(), block) << "the last holder keeps its count block";
 }
 
 TYPED_TEST(PointerRules, Clear)
 {
     using P = typename TypeParam::template Ptr<Tracked>;
     P empty;
-    [[maybe_unused]] const void* lock = nullptr;
-    if constexpr (std::is_same_v<P, Shared<Tracked>>)
-        lock = empty.lock_identity();
+    const void* block = empty.count_identity();
     empty.clear();
     EXPECT_TRUE(empty.is_null());
     EXPECT_EQ(empty.use_count(), 1);
-    if constexpr (std::is_same_v<P, Shared<Tracked>>) {
-        EXPECT_EQ(empty.lock_identity(), lock);
-    }
+    EXPECT_EQ(empty.count_identity(), block);
 
     P a(new Tracked(1));
     P b(a);
@@ -147,9 +137,7 @@ TYPED_TEST(PointerRules, EmptyPointersKeepTheirOwnCounts)
     a = b;
     EXPECT_EQ(a.use_count(), 1);
     EXPECT_EQ(b.use_count(), 1);
-    if constexpr (std::is_same_v<P, Shared<Tracked>>) {
-        EXPECT_NE(a.lock_identity(), b.lock_identity());
-    }
+    EXPECT_NE(a.count_identity(), b.count_identity());
     P c(a);
     EXPECT_EQ(a.use_count(), 2) << "a copy of an empty pointer shares its count";
 }
@@ -189,10 +177,10 @@ TYPED_TEST(PointerRules, MovesHandOverTheReference)
     using Down = typename TypeParam::template Ptr<Derived>;
     P a(new Tracked(1));
     P b(a);
-    const void* block = a.lock_identity();
+    const void* block = a.count_identity();
     P moved(std::move(a));
     EXPECT_EQ(moved.use_count(), 2) << "no further holder";
-    EXPECT_EQ(moved.lock_identity(), block);
+    EXPECT_EQ(moved.count_identity(), block);
     EXPECT_TRUE(a.is_null());
     EXPECT_EQ(a.use_count(), 0) << "a moved-from pointer owns no count";
     P assigned;
@@ -223,14 +211,14 @@ TYPED_TEST(PointerRules, MovesHandOverTheReference)
     EXPECT_TRUE(derived.is_null());
 }
 
-TYPED_TEST(PointerRules, CountAndLockAreOneAllocation)
+TYPED_TEST(PointerRules, TheCountIsOneAllocation)
 {
     using P = typename TypeParam::template Ptr<Tracked>;
     auto* object = new Tracked(1);
     {
         Tev::Testing::FailAllocation second(1);
         P p(object);
-        EXPECT_FALSE(second.happened()) << "one allocation for count and lock";
+        EXPECT_FALSE(second.happened()) << "one allocation for the count";
     }
     EXPECT_EQ(destroyed, 1);
     object = new Tracked(2);
@@ -393,6 +381,36 @@ TEST(SharedPtrThreads, CopiesMadeAndDroppedOnManyThreads)
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(destroyed, 1);
+}
+
+TEST(SharedPtrThreads, HoldersThatRebindWhileOthersLetGoDeleteEachObjectOnce)
+{
+    // A holder that rebinds a shared object detaches from it; when the other
+    // holders let go at the same moment, one of them (or the rebinding one)
+    // must still delete it, and only one.
+    constexpr int thread_count = 8;
+    constexpr int rounds = 200;
+    destroyed = 0;
+    std::atomic<int> created{0};
+    for (int round = 0; round < rounds; ++round) {
+        Tev::SharedPtr<Tracked> shared(new Tracked(round));
+        ++created;
+        std::latch start(thread_count);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < thread_count; ++t) {
+            threads.emplace_back([copy = shared, &start, &created, t]() mutable {
+                start.arrive_and_wait();
+                if (t % 2 == 0) {
+                    copy.bind(new Tracked(-1));
+                    ++created;
+                }
+            });
+        }
+        shared.clear();
+        for (auto& th : threads)
+            th.join();
+    }
+    EXPECT_EQ(destroyed, created.load());
 }
 
 } // namespace
