@@ -3,8 +3,10 @@
 #include "foundation/xml_detail.h"
 #include "platform/text.h"
 
+#include <cstring>
 #include <locale>
 #include <stdexcept>
+#include <string_view>
 
 namespace Tev::Xml {
 
@@ -190,64 +192,21 @@ int EventParser::end_element()
     return event_end_element;
 }
 
-int EventParser::step(int c)
+// One byte of the first pass over a start tag, which takes only the tag's
+// namespace declarations; true at the tag's end.
+bool EventParser::scan_byte(int c)
 {
     auto& context = top();
     switch (context.state) {
-    case prolog:
-        if (c == '<')
-            context.state = tag_open;
-        else if (c == 0xEF && tokenizer.line == 0 && tokenizer.column == 1)
-            context.state = bom2; // a byte-order mark at the very start
-        else if (!space(c))
-            fail("invalid state tag");
-        break;
-    case bom2:
-    case bom3:
-        if (c != (context.state == bom2 ? 0xBB : 0xBF))
-            fail("invalid state tag");
-        context.state = context.state == bom2 ? bom3 : prolog;
-        break;
-    case tag_open:
-        if (c == '?') {
-            context.state = skip_to_gt;
-        } else if (c == '!') {
-            context.state = markup_open;
-        } else if (c == '/') {
-            if (depth > 1)
-                pop_context();
-            top().state = end_tag_name;
-            buffer.clear();
-        } else if (c == end_of_input) {
-            fail("incomplete tag");
-        } else if (!space(c)) {
-            // Uncount the name's first character: the second pass reads it.
-            if (tokenizer.column > 0)
-                --tokenizer.column;
-            tokenizer.record(char(c));
-            context.state = scan_name;
-        }
-        break;
-
-    // ---- first pass: only namespace declarations are taken ----
     case scan_name:
     case scan_attributes:
         if (c == end_of_input)
             fail("incomplete tag");
-        if (c == '>' || (context.state == scan_attributes && c == '/')) {
-            tokenizer.replay();
-            buffer.clear();
-            prefix.clear();
-            context.state = element_name_state;
-        } else if (context.state == scan_name) {
-            if (space(c)) {
+        if (c == '>' || (context.state == scan_attributes && c == '/'))
+            return true;
+        if (context.state == scan_name) {
+            if (space(c))
                 context.state = scan_attributes;
-            } else {
-                static const auto name_ends = Detail::Tokenizer::stop_set(">", true);
-                c = run_to(skipped, name_ends);
-                skipped.clear();
-                return step(c);
-            }
         } else if (c == 'x') {
             letters = 1;
             context.state = scan_x;
@@ -310,13 +269,10 @@ int EventParser::step(int c)
         }
         break;
     case scan_other_attribute:
-        if (c != '=' && c != end_of_input) {
-            c = run_to(skipped, '=');
-            skipped.clear();
-        }
         if (c == end_of_input)
             fail("incomplete tag");
-        context.state = scan_attribute_value;
+        if (c == '=')
+            context.state = scan_attribute_value;
         break;
     case scan_attribute_value:
         if (c == end_of_input)
@@ -329,13 +285,106 @@ int EventParser::step(int c)
         }
         break;
     case scan_quoted_value:
-        if (c != quote && c != end_of_input) {
-            c = run_to(skipped, quote);
-            skipped.clear();
-        }
         if (c == end_of_input)
             fail("incomplete tag");
-        context.state = scan_attributes;
+        if (c == quote)
+            context.state = scan_attributes;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// The first pass over the bytes that the stream's buffer holds in place,
+// while they last: a loop here instead of one call a byte. True at the
+// tag's end. The bytes looked at are read (kept for the second pass) also
+// when one of them fails.
+bool EventParser::scan_in_place()
+{
+    std::string_view bytes = tokenizer.available();
+    std::size_t used = 0;
+    bool done = false;
+    try {
+        while (!done && used < bytes.size()) {
+            // Inside a value, or an attribute before its "=", nothing but the
+            // byte that ends it counts.
+            int state = top().state;
+            if (state == scan_quoted_value || state == scan_other_attribute) {
+                const void* stop = std::memchr(bytes.data() + used, state == scan_quoted_value ? quote : '=',
+                                               bytes.size() - used);
+                if (stop == nullptr) {
+                    used = bytes.size();
+                    break;
+                }
+                used = std::size_t(static_cast<const char*>(stop) - bytes.data());
+            }
+            done = scan_byte(static_cast<unsigned char>(bytes[used++]));
+        }
+    } catch (...) {
+        tokenizer.take(used);
+        throw;
+    }
+    tokenizer.take(used);
+    return done;
+}
+
+int EventParser::step(int c)
+{
+    auto& context = top();
+    switch (context.state) {
+    case prolog:
+        if (c == '<')
+            context.state = tag_open;
+        else if (c == 0xEF && tokenizer.line == 0 && tokenizer.column == 1)
+            context.state = bom2; // a byte-order mark at the very start
+        else if (!space(c))
+            fail("invalid state tag");
+        break;
+    case bom2:
+    case bom3:
+        if (c != (context.state == bom2 ? 0xBB : 0xBF))
+            fail("invalid state tag");
+        context.state = context.state == bom2 ? bom3 : prolog;
+        break;
+    case tag_open:
+        if (c == '?') {
+            context.state = skip_to_gt;
+        } else if (c == '!') {
+            context.state = markup_open;
+        } else if (c == '/') {
+            if (depth > 1)
+                pop_context();
+            top().state = end_tag_name;
+            buffer.clear();
+        } else if (c == end_of_input) {
+            fail("incomplete tag");
+        } else if (!space(c)) {
+            // Uncount the name's first character: the second pass reads it.
+            if (tokenizer.column > 0)
+                --tokenizer.column;
+            tokenizer.record(char(c));
+            context.state = scan_name;
+        }
+        break;
+
+    // ---- first pass: only namespace declarations are taken ----
+    case scan_name:
+    case scan_attributes:
+    case scan_x:
+    case scan_xmlns:
+    case scan_prefix:
+    case scan_declaration_value:
+    case scan_declaration:
+    case scan_other_attribute:
+    case scan_attribute_value:
+    case scan_quoted_value:
+        if (scan_byte(c) || scan_in_place()) {
+            tokenizer.replay();
+            buffer.clear();
+            prefix.clear();
+            context.state = element_name_state;
+        }
         break;
 
     // ---- second pass: the name and the attributes are reported ----
@@ -377,8 +426,9 @@ int EventParser::step(int c)
             prefix = buffer;
             buffer.clear();
         } else if (c == '=') {
-            StrAsc p(prefix.c_str()), n(buffer.c_str());
-            if (p == StrAsc("xmlns") || n == StrAsc("xmlns")) {
+            // Without regard to case, and only as far as a NUL, as the names
+            // have always been compared.
+            if (Platform::equal_no_case(prefix.c_str(), "xmlns") || Platform::equal_no_case(buffer.c_str(), "xmlns")) {
                 attribute_name.clear();
                 attribute_ns.clear();
             } else {

@@ -88,6 +88,8 @@ private:
     void append_decoded(StrUni& dest);
     // Handles one character; returns an event code or 0.
     int step(int c);
+    bool scan_byte(int c);
+    bool scan_in_place();
     int start_tag_done(int next_state);
     int end_element();
     void push_context();

@@ -153,6 +153,32 @@ Tokenizer::StopSet Tokenizer::stop_set(const char* bytes, bool white_space)
     return stops;
 }
 
+std::string_view Tokenizer::available() const
+{
+    std::streambuf* buffer = stream ? stream->rdbuf() : nullptr;
+    if (replaying() || buffer == nullptr)
+        return {};
+    const char* begin = GetArea::begin(*buffer);
+    const char* end = GetArea::end(*buffer);
+    // The bump counts in int.
+    if (end - begin > 0x40000000)
+        end = begin + 0x40000000;
+    return {begin, std::size_t(end - begin)};
+}
+
+void Tokenizer::take(std::size_t n)
+{
+    if (n == 0)
+        return;
+    std::streambuf& buffer = *stream->rdbuf();
+    const char* begin = GetArea::begin(buffer);
+    if (is_recording)
+        recorded.append(begin, n);
+    else
+        count(begin, begin + n);
+    GetArea::bump(buffer, int(n));
+}
+
 void Tokenizer::record(char first)
 {
     recorded.assign(1, first);

@@ -12,6 +12,7 @@
 #include <istream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace Tev::Xml::Detail {
 
@@ -59,6 +60,11 @@ public:
     // kept bytes again, counted, before the stream's.
     void record(char first);
     void replay();
+    // The bytes that the stream's buffer holds now, to be looked at in place
+    // (none while kept bytes are to be read again); take(n) then reads
+    // the first n of them as next() would.
+    std::string_view available() const;
+    void take(std::size_t n);
     bool replaying() const noexcept { return replay_at < replayed.size(); }
     bool recording() const noexcept { return is_recording; }
 

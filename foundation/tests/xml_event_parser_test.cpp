@@ -115,6 +115,25 @@ private:
     std::string text;
 };
 
+// A stream whose buffer holds one byte at a time.
+class TrickleBuffer : public std::streambuf {
+public:
+    explicit TrickleBuffer(std::string text) : text(std::move(text)) {}
+
+private:
+    int_type underflow() override
+    {
+        if (at >= text.size())
+            return traits_type::eof();
+        setg(&text[at], &text[at], &text[at] + 1);
+        ++at;
+        return traits_type::to_int_type(text[at - 1]);
+    }
+
+    std::string text;
+    std::size_t at = 0;
+};
+
 TEST(XmlEventParser, StartTagsAreReadTwiceOnAnyStream)
 {
     const std::string text = "<p:root p:first='1' xmlns:p='urn:late'>\n<p:in xmlns:p='urn:inner' p:a='2'/>\n</p:root>";
@@ -129,6 +148,10 @@ TEST(XmlEventParser, StartTagsAreReadTwiceOnAnyStream)
     OneWayBuffer buffer(text);
     std::istream one_way(&buffer);
     EXPECT_EQ(events_of(one_way), events_of(text));
+
+    TrickleBuffer trickle(text);
+    std::istream trickled(&trickle);
+    EXPECT_EQ(events_of(trickled), events_of(text));
 }
 
 TEST(XmlEventParser, TextValues)
@@ -216,16 +239,22 @@ TEST(XmlEventParser, MalformedInput)
         {"<a b='&#0;'/>", "invalid XML entity", 0, 11},
     };
     for (const auto& c : cases) {
-        std::istringstream in(c.xml);
-        EventParser p;
-        try {
-            for (int event = 0; event != EventParser::event_end_document;)
-                event = p.parse_next(in);
-            ADD_FAILURE() << "accepted: " << c.xml;
-        } catch (const ParsingError& e) {
-            std::string expected = "XML Parsing Error\",\"" + std::string(c.message) + "\",\"" +
-                                   std::to_string(c.line) + "\",\"" + std::to_string(c.column) + "\"";
-            EXPECT_EQ(e.what(), expected) << c.xml;
+        std::string expected = "XML Parsing Error\",\"" + std::string(c.message) + "\",\"" +
+                               std::to_string(c.line) + "\",\"" + std::to_string(c.column) + "\"";
+        // The whole text in the stream's buffer, and one byte at a time (the
+        // parser takes bytes in place where the buffer holds them).
+        std::istringstream whole(c.xml);
+        TrickleBuffer trickle(c.xml);
+        std::istream trickled(&trickle);
+        for (std::istream* in : {static_cast<std::istream*>(&whole), &trickled}) {
+            EventParser p;
+            try {
+                for (int event = 0; event != EventParser::event_end_document;)
+                    event = p.parse_next(*in);
+                ADD_FAILURE() << "accepted: " << c.xml;
+            } catch (const ParsingError& e) {
+                EXPECT_EQ(e.what(), expected) << c.xml << (in == &whole ? "" : ", one byte at a time");
+            }
         }
     }
 }
