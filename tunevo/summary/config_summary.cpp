@@ -2,9 +2,11 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
+#include "foundation/local_strings.h"
 #include "platform/files.h"
 #include "transport/uri.h"
 #include "tunevo/settings/manager/settings_manager.h"
+#include "tunevo/summary/summary_converter.h"
 #include "tunevo/summary/summary_strings.h"
 
 #include <algorithm>
@@ -58,6 +60,56 @@ void read_summary_components(Setting& setting, Xml::Element& element)
         position += 1;
         previous_level = level;
     }
+}
+
+// A component that holds the text its description writes in place of its
+// value in summaries: a secret that a summary file never carried. Compared
+// as values, since a kind's plain text may frame the placeholder's.
+bool holds_placeholder(const SettingComp::CompBase& component)
+{
+    auto desc = component.get_desc();
+    if (!desc->get_has_summary_value())
+        return false;
+    try {
+        SharedPtr<SettingComp::CompBase> placeholder = desc->make_component(desc, SharedPtr<SettingComp::CompBase>());
+        placeholder->set_formatted(desc->get_summary_value(), false);
+        return placeholder->get_formatted() == component.get_formatted();
+    } catch (const std::exception&) {
+        return false;   // a text the component cannot hold was never read into it
+    }
+}
+
+// The value to hand to the manager for one summary setting: the setting
+// itself; a setting of the manager's description read from its plain text
+// when it comes from another catalogue object (a library loaded again); or,
+// when it holds placeholders, the manager's value with every other component
+// taken from the summary. Empty when the placeholders cannot be matched
+// (another number of levels): the manager then keeps the whole setting.
+SharedPtr<Setting> value_for_manager(const SharedPtr<Setting>& setting, SettingsManager& manager)
+{
+    auto held = manager.find_setting(setting->get_desc().get_identifier());
+    if (held == manager.end())
+        return setting;   // for the manager to refuse ("Invalid setting name")
+    bool placeholders = std::any_of(setting->begin(), setting->end(),
+                                    [](const SharedPtr<SettingComp::CompBase>& component) {
+                                        return holds_placeholder(*component);
+                                    });
+    if (!placeholders) {
+        if ((*held)->get_desc_ptr().get() == setting->get_desc_ptr().get())
+            return setting;
+        SharedPtr<Setting> value(new Setting((*held)->get_desc_ptr()));
+        OStrAscStream text;
+        setting->format(text, false);
+        value->read_formatted_str(text.str(), false);
+        return value;
+    }
+    if ((*held)->size() != setting->size())
+        return SharedPtr<Setting>();
+    SharedPtr<Setting> value = (*held)->clone();
+    for (uint4 i = 0; i < setting->size(); ++i)
+        if (!holds_placeholder(*setting->get_component(i)))
+            value->get_component(i)->set_formatted(setting->get_component(i)->get_formatted(), false);
+    return value;
 }
 
 } // namespace
@@ -205,6 +257,76 @@ void ConfigSummary::write(Xml::Element& element) const
             setting_element->add_child(component_element);
         }
         element.add_child(setting_element);
+    }
+}
+
+void ConfigSummary::format_html(Html::Document& document) const
+{
+    // Model and serial numbers, read errors and setting names come from
+    // devices and files: they are escaped, the page's own markup is not.
+    std::locale user_locale = get_language_locale(-1);
+    SharedPtr<Html::StringStreamTag> heading(new Html::StringStreamTag("h2"));
+    heading->stream().imbue(user_locale);
+    heading->stream() << "Configuration of " << Html::escape(present_model_no, false);
+    if (serial_no.length() != 0)
+        heading->stream() << ", " << Html::escape(serial_no, false);
+    SharedPtr<Html::StringStreamTag> taken(new Html::StringStreamTag("p"));
+    taken->stream().imbue(user_locale);
+    taken->stream() << "Configured on: ";
+    timestamp.format(taken->stream(), "%#c<br>");
+
+    SharedPtr<Html::Tag> errors;
+    if (!read_errors.empty()) {
+        SharedPtr<Html::Tag> list(new Html::List);
+        errors.bind(new Html::Tag("font"));
+        errors->set_attr("color", "red");
+        errors->add_tag(list);
+        for (const StrAsc& text : read_errors)
+            list->add_tag(SharedPtr<Html::Tag>(new Html::Text(text)));
+    }
+
+    SharedPtr<Html::Table> table(new Html::Table);
+    table->set_attr("border", "1");
+    table->add_tag(SharedPtr<Html::Tag>(new Html::Text("<b>Setting Name</b>", StrAsc(), true)));
+    table->add_tag(SharedPtr<Html::Tag>(new Html::Text("<b>Setting Value</b>", StrAsc(), true)));
+    for (const SharedPtr<Setting>& setting : settings) {
+        SharedPtr<Html::Tag> value(new Html::Empty);
+        setting->format_html(*value);
+        table->add(SharedPtr<Html::Tag>(new Html::TableRow));
+        table->add_tag(SharedPtr<Html::Tag>(new Html::Text(setting->get_desc().get_name(), "b")));
+        table->add_tag(value);
+    }
+
+    auto rule = [] { return SharedPtr<Html::Tag>(new Html::Text("<hr><br>", StrAsc(), true)); };
+    document.add_tag(heading);
+    document.add_tag(taken);
+    document.add_tag(rule());
+    if (!errors.is_null()) {
+        document.add_tag(errors);
+        document.add_tag(rule());
+    }
+    document.add_tag(table);
+}
+
+void ConfigSummary::copy_to_manager(SettingsManager& manager, bool stop_on_error) const
+{
+    if (manager.get_device_type() != device_type)
+        throw std::invalid_argument("Invalid model number");
+    std::unique_ptr<ConfigSummary> converted;
+    if (manager.get_major_version() != major_version)
+        converted = convert_summary(*this, manager.get_major_version());
+    const ConfigSummary& applied = converted ? *converted : *this;
+    for (const SharedPtr<Setting>& setting : applied.settings) {
+        if (setting->get_read_only())
+            continue;
+        try {
+            SharedPtr<Setting> value = value_for_manager(setting, manager);
+            if (!value.is_null())
+                manager.set_setting(*value);
+        } catch (const std::exception&) {
+            if (stop_on_error)
+                throw;
+        }
     }
 }
 

@@ -90,6 +90,28 @@ public:
     // The stylesheet's file URL for a library folder.
     static StrAsc stylesheet_url(const StrAsc& library_dir);
 
+    // Adds the HTML form to the document's body: a heading naming the device
+    // and its serial number, the time the summary was taken (in the user's
+    // locale), the read errors in red, and a table of setting names and
+    // values. Texts from the device or the file are escaped. Everything is
+    // built before the first element is added, so an error leaves the
+    // document unchanged.
+    void format_html(Html::Document& document) const;
+
+    // Applies the summary to the manager: each setting that is not read-only
+    // is copied onto the manager's setting of the same identifier (through
+    // its plain text when the two come from different catalogue objects),
+    // which marks the manager changed. A summary of another catalogue major
+    // version is converted to the manager's first (convert_summary); a
+    // conversion error propagates and nothing is applied. A component that
+    // holds its description's summary value (the placeholder written in place
+    // of a secret) is not applied: the manager keeps its value for it. A
+    // setting the manager refuses or lacks is left out, or, with
+    // stop_on_error, ends the applying with its error (what was applied
+    // before stays). Throws std::invalid_argument "Invalid model number" for
+    // a manager of another device type.
+    void copy_to_manager(SettingsManager& manager, bool stop_on_error) const;
+
     // Copies the text of each of the manager's messages to read_errors, in order.
     void append_messages(const SettingsManager& manager);
 
@@ -121,6 +143,8 @@ public:
     void set_timestamp(const ZirDate& value) { timestamp = value; }
 
 private:
+    friend class SummaryConverterBase;
+
     uint2 device_type = 0;
     StrAsc model_no;
     StrAsc present_model_no;
