@@ -226,38 +226,10 @@ void Empty::format_end(std::ostream&) {}
 
 // ---- StringStreamTag -------------------------------------------------------
 
-StringStreamTag::StringStreamTag(const StrAsc& name) : Tag(name, 0) {}
-
-const StrAsc& StringStreamTag::set_attr(const StrAsc&, const StrAsc&) { throw invalid_tag_operation(); }
-
-SharedPtr<Tag> StringStreamTag::add_tag(SharedPtr<Tag>) { throw invalid_tag_operation(); }
-
-bool StringStreamTag::format_start(std::wostream& out)
-{
-    write_start(out);
-    return true;
-}
-
-bool StringStreamTag::format_start(std::ostream& out)
-{
-    write_start(out);
-    return true;
-}
+StringStreamTag::StringStreamTag(const StrAsc& name) : Text(StrAsc(), name, true) {}
 
 void StringStreamTag::format_children(std::wostream& out) { put(out, content.str()); }
 void StringStreamTag::format_children(std::ostream& out) { put(out, content.str()); }
-
-void StringStreamTag::format_end(std::wostream& out)
-{
-    if (!name.empty())
-        write_end(out);
-}
-
-void StringStreamTag::format_end(std::ostream& out)
-{
-    if (!name.empty())
-        write_end(out);
-}
 
 // ---- Link ------------------------------------------------------------------
 

@@ -156,24 +156,16 @@ public:
 
 // A (non-inline) element whose content is whatever is written to its byte
 // stream, as it stands (the writer escapes what needs it); with an empty name
-// the content alone. It can have no attributes or children.
-class StringStreamTag : public Tag {
+// the content alone. Like Text, it can have no attributes or children.
+class StringStreamTag : public Text {
 public:
     explicit StringStreamTag(const StrAsc& name = StrAsc());
 
     std::ostream& stream() { return content; }
     const StrAsc& get_text() const { return content.str(); }
 
-    const StrAsc& set_attr(const StrAsc& name, const StrAsc& value) override;
-    using Tag::add_tag;
-    SharedPtr<Tag> add_tag(SharedPtr<Tag> child) override;
-
-    bool format_start(std::wostream& out) override;
-    bool format_start(std::ostream& out) override;
     void format_children(std::wostream& out) override;
     void format_children(std::ostream& out) override;
-    void format_end(std::wostream& out) override;
-    void format_end(std::ostream& out) override;
 
 private:
     OStrAscStream content;
