@@ -21,9 +21,7 @@ A model file (JSON) describes the device:
 
 Device.handle(request) takes one request (header and body, no nullifier)
 and returns the answers (messages without nullifier; none for a request it
-does not know); messages the device sends later on its own (the "ready for
-the next file fragment" after a wait) wait in Device.unasked as (delay in
-ms, message). Its handlers are one table, HANDLERS, by request type; a
+does not know). Its handlers are one table, HANDLERS, by request type; a
 later request type is one more entry. Outcomes can be forced per request
 type and control action (Device.force), so tests reach every answer the
 client must understand.
@@ -106,9 +104,6 @@ class Device:
         self.files = {}
         # Scripted file-fragment answers, one a request (FileAnswer).
         self.file_answers = []
-        # (delay in ms, message) the device sends unasked; the stand-in
-        # takes them after each request.
-        self.unasked = []
 
     @staticmethod
     def load(path):
@@ -299,7 +294,6 @@ class Device:
     def _file_answer(self, outcome, offset):
         wait = 0
         text = None
-        ready = None
         if self.file_answers:
             script = self.file_answers[0]
             script.count -= 1
@@ -309,12 +303,9 @@ class Device:
             offset = (offset + script.offset_delta) & 0xFFFFFFFF
             wait = script.wait
             text = script.text
-            ready = script.ready
         body = struct.pack(">BIH", outcome, offset, wait)
         if text is not None:
             body += text.encode("latin-1") + b"\0"
-        if ready is not None:
-            self.unasked.append((ready, wire.message(FILE_READY, 0, b"")))
         return self._answer(wire.FILE_FRAGMENT, None, outcome, body[1:])
 
     def _store(self, setting_id, value, more):
@@ -336,8 +327,7 @@ class Device:
 class FileAnswer:
     """How the device answers the next file fragments (the "file" command):
     outcome, a change to the offset it echoes, the wait in seconds, a text
-    after the answer, and after how many ms it sends its ready message
-    (None: never)."""
+    after the answer."""
 
     def __init__(self, params):
         self.count = int(params.pop("count", "1"))
@@ -345,8 +335,6 @@ class FileAnswer:
         self.offset_delta = int(params.pop("offset", "0"), 0)
         self.wait = int(params.pop("wait", "0"), 0)
         self.text = params.pop("text", None)
-        ready = params.pop("ready", "never")
-        self.ready = None if ready == "never" else int(ready, 0)
         if params:
             raise ValueError("unknown file answer parameters " + " ".join(params))
 

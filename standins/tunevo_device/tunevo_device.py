@@ -47,11 +47,12 @@ Commands on standard input, one a line (the input's end stops it):
         get-settings, get-fragment, set-settings, set-fragment, or a
         number) and, for control, an action; "none": an empty body
     outcome clear
-    file [outcome=N] [offset=D] [wait=S] [ready=MS|never] [count=N] [text=...]
+    file [outcome=N] [offset=D] [wait=S] [count=N] [text=...]
         how the next N file fragments (1 by default) are answered: another
-        outcome, the echoed offset moved by D, a wait of S seconds, the
-        device's ready message (149) MS after the answer, a text after the
-        answer (the rest of the line)
+        outcome, the echoed offset moved by D, a wait of S seconds, a text
+        after the answer (the rest of the line)
+    file-ready          the device's own message that it can take the next
+                        file fragment (after a wait)
     files               prints "file <name> <size> <sha256>" for every file
                         received whole, then "file-part <name> <size>" for
                         one still coming
@@ -413,7 +414,6 @@ class Standin:
     def on_request(self, request):
         say("rx", stamp(), request.hex())
         answer = Answer(self.device.handle(request))
-        unasked, self.device.unasked = self.device.unasked, []
         for fault in list(self.faults):
             if not fault.matches(request):
                 continue
@@ -427,8 +427,6 @@ class Standin:
                 if fault.count <= 0:
                     self.faults.remove(fault)
         self.plan(answer)
-        for delay_ms, message in unasked:
-            self.later(answer.delay_ms / 1000.0 + delay_ms / 1000.0, ("write", wire.encode(message), message))
 
     def wire_bytes(self, message, answer):
         signed = wire.sign(message)
@@ -518,6 +516,9 @@ class Standin:
             params[key] = value
         self.device.script_file_answer(device_model.FileAnswer(params))
 
+    def cmd_file_ready(self, args):
+        self.cmd_frame(["%02x%02x00" % (wire.SYNC, device_model.FILE_READY)])
+
     def cmd_files(self, args):
         for name, data in self.device.files.items():
             say("file", name, len(data), hashlib.sha256(data).hexdigest())
@@ -567,6 +568,7 @@ COMMANDS = {
     "faults": Standin.cmd_faults,
     "outcome": Standin.cmd_outcome,
     "file": Standin.cmd_file,
+    "file-ready": Standin.cmd_file_ready,
     "files": Standin.cmd_files,
     "status": Standin.cmd_status,
     "set": Standin.cmd_set,

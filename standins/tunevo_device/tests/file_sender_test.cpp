@@ -214,10 +214,14 @@ TEST_F(FileSenderTest, StartRefusesWhatItCannotSendAndStaysIdle)
 
 TEST_F(FileSenderTest, AWaitEndsWithTheDevicesReadyMessage)
 {
-    ASSERT_TRUE(command("file wait=3 ready=500"));
+    ASSERT_TRUE(command("file wait=3"));
     uint4 start_time = clock->now();
     const std::string content = file_bytes(1500);
-    send("waits.bin", content);
+    sender.content = content;
+    sender.start("waits.bin", session, basic_security_code);
+    ASSERT_TRUE(pump_until([&] { return sender.get_state() == FileSender::state_waiting; }));
+    ASSERT_TRUE(command("file-ready"));
+    ASSERT_TRUE(pump_until([&] { return !sender.results.empty(); }));
     EXPECT_EQ(sender.results[0].outcome, FileSender::outcome_success);
     EXPECT_EQ(clock->now(), start_time) << "no time-out was needed";
     EXPECT_EQ(device_file("waits.bin"), summary(content));
