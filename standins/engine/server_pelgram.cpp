@@ -531,21 +531,14 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         TunevoNodeDevice device = TunevoNodeDevice::load(words[4]);
         return set_tunevo_device(router_of(), pelgram_word_address(words[3], "the node"), device) ? "ok" : unknown;
     }
-    if (verb == "tunevo-value") {
+    if (verb == "tunevo-value" || verb == "tunevo-digest") {
         need_words(5, 5);
         const TunevoNodeDevice* device = get_tunevo_device(router_of(), pelgram_word_address(words[3], "the node"));
-        std::string hex;
-        if (device == nullptr || !device->value_hex(pelgram_word_address(words[4], "the identifier"), hex))
+        std::string bytes;
+        if (device == nullptr || !device->value(pelgram_word_address(words[4], "the identifier"), bytes))
             return "error no such setting";
-        return "ok " + hex;
-    }
-    if (verb == "tunevo-digest") {
-        need_words(5, 5);
-        const TunevoNodeDevice* device = get_tunevo_device(router_of(), pelgram_word_address(words[3], "the node"));
-        std::string hex;
-        if (device == nullptr || !device->value_hex(pelgram_word_address(words[4], "the identifier"), hex))
-            return "error no such setting";
-        std::string bytes = Tev::bytes_from_hex_text(hex);
+        if (verb == "tunevo-value")
+            return "ok " + Tev::hex_text(bytes.data(), bytes.size());
         Tev::Sha256Digest digest;
         digest.reset();
         digest.update(bytes.data(), uint4(bytes.size()));

@@ -135,11 +135,11 @@ bool TunevoNodeDevice::answer(uint1 type, const std::string& body, std::string& 
     return true;
 }
 
-bool TunevoNodeDevice::value_hex(uint2 identifier, std::string& hex) const
+bool TunevoNodeDevice::value(uint2 identifier, std::string& bytes) const
 {
     for (const Setting& setting : settings)
         if (setting.id == identifier) {
-            hex = Tev::hex_text(setting.value.data(), setting.value.size());
+            bytes = setting.value;
             return true;
         }
     return false;

@@ -44,8 +44,8 @@ public:
     // header); false for a type the device does not know.
     bool answer(uint1 type, const std::string& body, std::string& reply);
 
-    // The stored value of a setting, as hex; false when there is none.
-    bool value_hex(uint2 identifier, std::string& hex) const;
+    // The stored value of a setting; false when there is none.
+    bool value(uint2 identifier, std::string& bytes) const;
     uint4 get_commits() const { return commits; }
 
 private:
