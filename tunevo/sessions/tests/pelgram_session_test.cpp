@@ -111,7 +111,7 @@ protected:
         dir.write("tx.json", "{\"device-type\": " + std::to_string(pass_device_type) +
                                  ", \"major\": 2, \"minor\": 1, \"security-code\": 0, \"record-space\": 600,"
                                  " \"fragment-size\": 500, \"settings\": ["
-                                 "{\"id\": 1, \"value\": \"0e10\"},"
+                                 "{\"id\": 1, \"value\": \"0e10\", \"default\": \"0001\"},"
                                  "{\"id\": 2, \"value\": \"" + pelgram_hex_of("ridge") + "00\"},"
                                  "{\"id\": 3, \"value\": \"" + pelgram_hex_of(notes) + "00\", \"inline\": 40}]}");
         script({"pelgram router 4094", "pelgram node 4094 7 7 100 emulated", "pelgram node 4094 9 9 100 talker",
@@ -251,6 +251,48 @@ TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsTheCachedSettingsOfANode)
     ASSERT_EQ(again_client.events, std::vector<std::string>{"started"});
     EXPECT_EQ(manager_text(*again, 4), "north ridge");
     EXPECT_EQ(await_bodies("in", 503, before, 2).size(), 2u);
+}
+
+TEST_P(PelgramSessionRoad, AManagerRevertsBothKindsOfNode)
+{
+    struct RevertRow {
+        uint2 node;
+        uint2 id;                    // a setting with a default
+        std::string reverted;        // its text after the revert
+        std::string written;         // what the commit then wrote, as a script reply
+        std::string script;          // the line that reads it back
+    };
+    using Veyra::Testing::str_hex;
+    const RevertRow rows[] = {
+        {emulated_node, 4, "KV560", "ok KV560", "pelgram get-setting 4094 7 StationName"},
+        {pass_node, 1, "1", "ok 0001", "pelgram tunevo-value 4094 9 1"},
+    };
+    for (const RevertRow& row : rows) {
+        SCOPED_TRACE(row.node);
+        SharedPtr<VeyraPelgramSession> session = make_session(row.node);
+        SharedPtr<SettingsManager> manager(new SettingsManager(library, false));
+        PelgramManagerClient client;
+        manager->add_client(&client);
+        std::size_t before = log().size();
+        manager->start(session, 0);
+        ASSERT_TRUE(await_events(client.events, 1));
+        manager->start_revert();
+        ASSERT_TRUE(await_events(client.events, 2));
+        EXPECT_EQ(client.events[1], "reverted");
+        EXPECT_EQ(manager_text(*manager, row.id), row.reverted);
+        manager->start_commit();
+        ASSERT_TRUE(await_events(client.events, 3));
+        EXPECT_EQ(client.events[2], "committed");
+        EXPECT_EQ(front->command(row.script), row.written);
+        if (row.node == emulated_node) {
+            // The cache's defaults, written in identifier order; the settings
+            // without a default and the read-only ones are left alone.
+            std::vector<std::string> writes = await_bodies("in", 505, before);
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes[0].substr(20), str_hex("PelgramAddress") + str_hex("1") + str_hex("StationName") +
+                                                str_hex("KV560") + str_hex("BeaconInterval") + str_hex("60"));
+        }
+    }
 }
 
 TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsANodeThatSpeaksTunevo)
