@@ -198,6 +198,8 @@ TEST_P(PelgramSessionRoad, ATransactionNumberOfTheCallersIsRefused)
     }
     EXPECT_EQ(session->queued_count(), 0u);
     EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_idle);
+    // Nothing cached yet.
+    EXPECT_FALSE(session->supports_defaults());
 }
 
 TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsTheCachedSettingsOfANode)
