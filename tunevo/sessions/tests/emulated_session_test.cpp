@@ -8,6 +8,7 @@
 #include "foundation/hex_text.h"
 #include "foundation/tests/support/gui_loop.h"
 #include "testsupport/temp_dir.h"
+#include "tunevo/sessions/tests/support/session_test_clients.h"
 #include "tunevo/settings/manager/settings_manager.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ using Tev::Tunevo::ConfigSummary;
 using Tev::Tunevo::EmulatedSession;
 using Tev::Tunevo::Message;
 using Tev::Tunevo::SettingsManager;
+using EmulatedRecorder = Tev::Testing::SessionAnswerRecorder;
+using EmulatedManagerClient = Tev::Testing::SessionManagerRecorder;
+using Tev::Testing::session_request;
 
 constexpr uint2 emulated_device_type = 4400;
 const std::string emulated_long_text = [] {
@@ -32,43 +36,6 @@ const std::string emulated_long_text = [] {
         text += char('a' + i % 26);
     return text;
 }();
-
-// Records what the session tells it: "complete HEX" (the response, header
-// included) or "failure CODE".
-class EmulatedRecorder : public Tev::Tunevo::TransactionClient {
-public:
-    void on_complete(SharedPtr<Message>&, SharedPtr<Message>& response) override
-    {
-        events.push_back("complete " + Tev::hex_text(response->get_storage(), response->length()));
-    }
-    void on_failure(SharedPtr<Message>&, int4 failure) override { events.push_back("failure " + std::to_string(failure)); }
-    std::vector<std::string> events;
-};
-
-class EmulatedManagerClient : public Tev::Tunevo::SettingsManagerClient {
-public:
-    void on_failure(SettingsManager*, int4 failure) override { events.push_back("failure " + std::to_string(failure)); }
-    void on_started(SettingsManager*) override { events.push_back("started"); }
-    void on_commit_failure(SettingsManager*, int4 outcome) override
-    {
-        events.push_back("commit failure " + std::to_string(outcome));
-    }
-    void on_complete(SettingsManager*, bool cancelled) override
-    {
-        events.push_back(cancelled ? "cancelled" : "committed");
-    }
-    void on_reverted(SettingsManager*) override { events.push_back("reverted"); }
-    std::vector<std::string> events;
-};
-
-SharedPtr<Message> emulated_request(uint1 type, const std::string& body_hex = "")
-{
-    SharedPtr<Message> request(new Message(type, 0));
-    request->add_uint2(0);
-    std::string bytes = Tev::bytes_from_hex_text(body_hex);
-    request->add_bytes(bytes.data(), uint4(bytes.size()));
-    return request;
-}
 
 // A get-settings answer as "more=F id:word ..." (word: the length word in hex).
 std::string emulated_records(const std::string& event)
@@ -137,16 +104,6 @@ protected:
         return client.events[before];
     }
 
-    static std::string text_of(SettingsManager& manager, uint2 id)
-    {
-        std::ostringstream out;
-        manager.get_setting(id)->format(out, false);
-        std::string text = out.str();
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
-    }
-
     Tev::Testing::TempDir dir;
     SharedPtr<Tev::Tunevo::LibraryManager> library;
 };
@@ -168,13 +125,13 @@ TEST_F(EmulatedSessionTest, AManagerLoadsAndCommitsFromASummary)
     EXPECT_EQ(manager->get_device_type(), emulated_device_type);
     EXPECT_EQ(manager->get_major_version(), 3);
     EXPECT_EQ(manager->get_minor_version(), 2);
-    EXPECT_EQ(text_of(*manager, 1), "30");
-    EXPECT_EQ(text_of(*manager, 2), "A-1");
-    EXPECT_EQ(text_of(*manager, 3), emulated_long_text);
-    EXPECT_EQ(text_of(*manager, 4), emulated_long_text.substr(0, 1200));
-    EXPECT_EQ(text_of(*manager, 5), "17");
-    EXPECT_EQ(text_of(*manager, 6), "ridge");
-    EXPECT_EQ(text_of(*manager, 9), "4");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 1), "30");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 2), "A-1");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 3), emulated_long_text);
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 4), emulated_long_text.substr(0, 1200));
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 5), "17");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 6), "ridge");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 9), "4");
 
     manager->get_setting(6)->read_formatted_str("north", false);
     manager->get_setting(3)->read_formatted_str(emulated_long_text.substr(0, 1800).c_str(), false);
@@ -210,14 +167,14 @@ TEST_F(EmulatedSessionTest, GetSettingsRanges)
     };
     for (const RangeRow& row : rows) {
         SCOPED_TRACE(row.what);
-        std::string answer = exchange(*session, client, emulated_request(15, row.body));
+        std::string answer = exchange(*session, client, session_request(15, row.body));
         // Outcome 1, the summary's device type and versions.
         ASSERT_EQ(answer.substr(0, 13), "complete f28f");
         EXPECT_EQ(answer.substr(15, 10), "01" "1130" "03" "02");
         EXPECT_EQ(emulated_records(answer), row.expected);
     }
     // The records hold the values' binary forms.
-    EXPECT_EQ(exchange(*session, client, emulated_request(15, "0005" "0005")),
+    EXPECT_EQ(exchange(*session, client, session_request(15, "0005" "0005")),
               "complete f28f08" "01" "1130" "03" "02" "00" "0005" "0004" "00000011");
 }
 
@@ -227,7 +184,7 @@ TEST_F(EmulatedSessionTest, LongValuesArePagedAndFetchedInFragments)
     EmulatedRecorder client;
     // 1 (2 bytes) and 2 (4) fit; 3 (2401) does not: by fragments; so does the
     // read-only 4; 5 and 6 fit again, 9 too.
-    EXPECT_EQ(emulated_records(exchange(*session, client, emulated_request(15))),
+    EXPECT_EQ(emulated_records(exchange(*session, client, session_request(15))),
               "more=0 1:2 2:4004 3:8000 4:c000 5:4 6:6 9:2");
 
     struct FragmentRow {
@@ -247,7 +204,7 @@ TEST_F(EmulatedSessionTest, LongValuesArePagedAndFetchedInFragments)
     };
     for (const FragmentRow& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(exchange(*session, client, emulated_request(17, row.body)), row.expected);
+        EXPECT_EQ(exchange(*session, client, session_request(17, row.body)), row.expected);
     }
 }
 
@@ -259,18 +216,18 @@ TEST_F(EmulatedSessionTest, AFullAnswerSaysMoreFollow)
     SharedPtr<EmulatedSession> session(new EmulatedSession(
         read_summary({{3, big}, {4, big.substr(0, 80)}, {5, "1"}, {6, "y"}, {9, "2"}})));
     EmulatedRecorder client;
-    EXPECT_EQ(emulated_records(exchange(*session, client, emulated_request(15))), "more=1 3:385 4:4051");
+    EXPECT_EQ(emulated_records(exchange(*session, client, session_request(15))), "more=1 3:385 4:4051");
     // The manager asks again after the last identifier it received.
-    EXPECT_EQ(emulated_records(exchange(*session, client, emulated_request(15, "8004"))), "more=0 5:4 6:2 9:2");
+    EXPECT_EQ(emulated_records(exchange(*session, client, session_request(15, "8004"))), "more=0 5:4 6:2 9:2");
 }
 
 TEST_F(EmulatedSessionTest, SetsAreAcceptedAndChangeNothing)
 {
     SharedPtr<EmulatedSession> session(new EmulatedSession(standard_summary()));
     EmulatedRecorder client;
-    EXPECT_EQ(exchange(*session, client, emulated_request(16, "0001" "0002" "0063")), "complete f29001" "01");
-    EXPECT_EQ(exchange(*session, client, emulated_request(18, "0003" "00000000" "0001" "41")), "complete f29202" "01");
-    EXPECT_EQ(exchange(*session, client, emulated_request(15, "0001" "0001")),
+    EXPECT_EQ(exchange(*session, client, session_request(16, "0001" "0002" "0063")), "complete f29001" "01");
+    EXPECT_EQ(exchange(*session, client, session_request(18, "0003" "00000000" "0001" "41")), "complete f29202" "01");
+    EXPECT_EQ(exchange(*session, client, session_request(15, "0001" "0001")),
               "complete f28f03" "01" "1130" "03" "02" "00" "0001" "0002" "001e");
 }
 
@@ -287,7 +244,7 @@ TEST_F(EmulatedSessionTest, ControlsAnswerAsADeviceWould)
     };
     for (const ControlRow& row : rows) {
         SCOPED_TRACE(row.action);
-        std::string answer = exchange(*session, client, emulated_request(19, row.action));
+        std::string answer = exchange(*session, client, session_request(19, row.action));
         EXPECT_EQ(answer.substr(0, 13), "complete f293");
         EXPECT_EQ(answer.substr(15), row.outcome);
     }
@@ -298,7 +255,7 @@ TEST_F(EmulatedSessionTest, TransactionNumbersRunFromOneTo255)
     SharedPtr<EmulatedSession> session(new EmulatedSession(standard_summary()));
     std::vector<uint1> numbers;
     for (int i = 0; i < 257; ++i) {
-        SharedPtr<Message> request = emulated_request(19, "04");
+        SharedPtr<Message> request = session_request(19, "04");
         session->add_transaction(nullptr, request, 3, 3000);
         numbers.push_back(request->get_tran_no());
     }
@@ -306,7 +263,7 @@ TEST_F(EmulatedSessionTest, TransactionNumbersRunFromOneTo255)
     EXPECT_EQ(numbers[254], 255);
     EXPECT_EQ(numbers[255], 1);
     EXPECT_EQ(numbers[256], 2);
-    SharedPtr<Message> own = emulated_request(19, "04");
+    SharedPtr<Message> own = session_request(19, "04");
     session->add_transaction(nullptr, own, 3, 3000, 200);
     EXPECT_EQ(own->get_tran_no(), 200);
     EXPECT_EQ(session->get_last_tran_no(), 2);
@@ -319,11 +276,11 @@ TEST_F(EmulatedSessionTest, EveryRequestIsAnswered)
     EmulatedRecorder client;
     // Mend: what the session cannot serve is reported, and the next request
     // is still answered.
-    EXPECT_EQ(exchange(*session, client, emulated_request(17, "0003")), "failure 1");
-    EXPECT_EQ(exchange(*session, client, emulated_request(20, "")), "failure 1");
+    EXPECT_EQ(exchange(*session, client, session_request(17, "0003")), "failure 1");
+    EXPECT_EQ(exchange(*session, client, session_request(20, "")), "failure 1");
     SharedPtr<Message> bare(new Message(15, 0));
     EXPECT_EQ(exchange(*session, client, bare), "failure 1");
-    EXPECT_EQ(exchange(*session, client, emulated_request(19, "04")), "complete f29304" "06");
+    EXPECT_EQ(exchange(*session, client, session_request(19, "04")), "complete f29304" "06");
 }
 
 TEST_F(EmulatedSessionTest, AClientGoneBeforeItsAnswerHearsNothing)
@@ -332,9 +289,9 @@ TEST_F(EmulatedSessionTest, AClientGoneBeforeItsAnswerHearsNothing)
     EmulatedRecorder kept;
     {
         EmulatedRecorder gone;
-        session->add_transaction(&gone, emulated_request(15), 3, 3000);
+        session->add_transaction(&gone, session_request(15), 3, 3000);
     }
-    EXPECT_EQ(exchange(*session, kept, emulated_request(19, "04")), "complete f29302" "06");
+    EXPECT_EQ(exchange(*session, kept, session_request(19, "04")), "complete f29302" "06");
 }
 
 TEST_F(EmulatedSessionTest, DefaultsOfflineAsTheDescriptionSays)

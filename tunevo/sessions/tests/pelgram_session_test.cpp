@@ -10,6 +10,7 @@
 #include "foundation/message_digest.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/settings/manager/settings_manager.h"
+#include "tunevo/sessions/tests/support/session_test_clients.h"
 #include "veyra/tests/support/transaction_test.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@ using Tev::SharedPtr;
 using Tev::Tunevo::Message;
 using Tev::Tunevo::SettingsManager;
 using Tev::Tunevo::VeyraPelgramSession;
+using PelgramRecorder = Tev::Testing::SessionAnswerRecorder;
+using PelgramManagerClient = Tev::Testing::SessionManagerRecorder;
+using Tev::Testing::session_request;
 
 constexpr uint2 pelgram_router = 4094;
 constexpr uint2 emulated_node = 7;
@@ -34,52 +38,6 @@ constexpr uint2 pass_device_type = 4300;
 std::string pelgram_hex_of(const std::string& text)
 {
     return Tev::hex_text(text.data(), text.size());
-}
-
-// Records what the session tells it, one line a result: "complete HEX" (the
-// response, header included) or "failure CODE".
-class PelgramRecorder : public Tev::Tunevo::TransactionClient {
-public:
-    void on_complete(SharedPtr<Message>&, SharedPtr<Message>& response) override
-    {
-        events.push_back("complete " + Tev::hex_text(response->get_storage(), response->length()));
-        if (then)
-            then();
-    }
-    void on_failure(SharedPtr<Message>&, int4 failure) override
-    {
-        events.push_back("failure " + std::to_string(failure));
-        if (then)
-            then();
-    }
-    std::vector<std::string> events;
-    std::function<void()> then;
-};
-
-class PelgramManagerClient : public Tev::Tunevo::SettingsManagerClient {
-public:
-    void on_failure(SettingsManager*, int4 failure) override { events.push_back("failure " + std::to_string(failure)); }
-    void on_started(SettingsManager*) override { events.push_back("started"); }
-    void on_commit_failure(SettingsManager*, int4 outcome) override
-    {
-        events.push_back("commit failure " + std::to_string(outcome));
-    }
-    void on_complete(SettingsManager*, bool cancelled) override
-    {
-        events.push_back(cancelled ? "cancelled" : "committed");
-    }
-    void on_reverted(SettingsManager*) override { events.push_back("reverted"); }
-    std::vector<std::string> events;
-};
-
-// A request as a settings manager builds it: security code 0, then the body.
-SharedPtr<Message> pelgram_request(uint1 type, const std::string& body_hex = "")
-{
-    SharedPtr<Message> request(new Message(type, 0));
-    request->add_uint2(0);
-    std::string bytes = Tev::bytes_from_hex_text(body_hex);
-    request->add_bytes(bytes.data(), uint4(bytes.size()));
-    return request;
 }
 
 class PelgramSessionRoad : public Veyra::Testing::TransactionTest {
@@ -140,14 +98,15 @@ protected:
         return client.events[before];
     }
 
-    std::string manager_text(SettingsManager& manager, uint2 id)
+    // A settings manager loaded over the session, the client told.
+    SharedPtr<SettingsManager> loaded_manager(const SharedPtr<VeyraPelgramSession>& session,
+                                              PelgramManagerClient& client)
     {
-        std::ostringstream out;
-        manager.get_setting(id)->format(out, false);
-        std::string text = out.str();
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
+        SharedPtr<SettingsManager> manager(new SettingsManager(library, false));
+        manager->add_client(&client);
+        manager->start(session, 0);
+        EXPECT_TRUE(await_events(client.events, 1));
+        return manager;
     }
 
     Tev::Testing::TempDir dir;
@@ -191,7 +150,7 @@ TEST_P(PelgramSessionRoad, ATransactionNumberOfTheCallersIsRefused)
     SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
     PelgramRecorder client;
     try {
-        session->add_transaction(&client, pelgram_request(Message::type_get_settings), 3, 3000, 5);
+        session->add_transaction(&client, session_request(Message::type_get_settings), 3, 3000, 5);
         ADD_FAILURE();
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "Cannot specify the server transaction number");
@@ -205,23 +164,20 @@ TEST_P(PelgramSessionRoad, ATransactionNumberOfTheCallersIsRefused)
 TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsTheCachedSettingsOfANode)
 {
     SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
-    SharedPtr<SettingsManager> manager(new SettingsManager(library, false));
     PelgramManagerClient client;
-    manager->add_client(&client);
     std::size_t before = log().size();
-    manager->start(session, 0);
-    ASSERT_TRUE(await_events(client.events, 1));
+    SharedPtr<SettingsManager> manager = loaded_manager(session, client);
     ASSERT_EQ(client.events, std::vector<std::string>{"started"});
     EXPECT_FALSE(session->is_pass_through());
     EXPECT_EQ(manager->get_device_type(), 20);
-    EXPECT_EQ(manager_text(*manager, 1), "KV5xx");
-    EXPECT_EQ(manager_text(*manager, 3), "7");
-    EXPECT_EQ(manager_text(*manager, 4), "ridge");
-    EXPECT_EQ(manager_text(*manager, 5), "30");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 1), "KV5xx");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 3), "7");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 4), "ridge");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 5), "30");
     // The catalogue gained the name it lacked; settings the node did not
     // report take their initial value unless they may be missing.
-    EXPECT_EQ(manager_text(*manager, 7), "abc");
-    EXPECT_EQ(manager_text(*manager, 6), "0");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 7), "abc");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 6), "0");
     EXPECT_TRUE(session->supports_defaults());
     // The node's link is held and its settings read once, all of them.
     // Over TCP the server's log can trail the answers: wait for it.
@@ -245,13 +201,10 @@ TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsTheCachedSettingsOfANode)
     EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_idle);
 
     // The next exchange reads the node again.
-    SharedPtr<SettingsManager> again(new SettingsManager(library, false));
     PelgramManagerClient again_client;
-    again->add_client(&again_client);
-    again->start(session, 0);
-    ASSERT_TRUE(await_events(again_client.events, 1));
+    SharedPtr<SettingsManager> again = loaded_manager(session, again_client);
     ASSERT_EQ(again_client.events, std::vector<std::string>{"started"});
-    EXPECT_EQ(manager_text(*again, 4), "north ridge");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*again, 4), "north ridge");
     EXPECT_EQ(await_bodies("in", 503, before, 2).size(), 2u);
 }
 
@@ -272,16 +225,14 @@ TEST_P(PelgramSessionRoad, AManagerRevertsBothKindsOfNode)
     for (const RevertRow& row : rows) {
         SCOPED_TRACE(row.node);
         SharedPtr<VeyraPelgramSession> session = make_session(row.node);
-        SharedPtr<SettingsManager> manager(new SettingsManager(library, false));
         PelgramManagerClient client;
-        manager->add_client(&client);
         std::size_t before = log().size();
-        manager->start(session, 0);
-        ASSERT_TRUE(await_events(client.events, 1));
+        SharedPtr<SettingsManager> manager = loaded_manager(session, client);
+        ASSERT_EQ(client.events, std::vector<std::string>{"started"});
         manager->start_revert();
         ASSERT_TRUE(await_events(client.events, 2));
         EXPECT_EQ(client.events[1], "reverted");
-        EXPECT_EQ(manager_text(*manager, row.id), row.reverted);
+        EXPECT_EQ(Tev::Testing::session_setting_text(*manager, row.id), row.reverted);
         manager->start_commit();
         ASSERT_TRUE(await_events(client.events, 3));
         EXPECT_EQ(client.events[2], "committed");
@@ -300,20 +251,17 @@ TEST_P(PelgramSessionRoad, AManagerRevertsBothKindsOfNode)
 TEST_P(PelgramSessionRoad, AManagerLoadsAndCommitsANodeThatSpeaksTunevo)
 {
     SharedPtr<VeyraPelgramSession> session = make_session(pass_node);
-    SharedPtr<SettingsManager> manager(new SettingsManager(library, false));
     PelgramManagerClient client;
-    manager->add_client(&client);
     std::size_t before = log().size();
-    manager->start(session, 0);
-    ASSERT_TRUE(await_events(client.events, 1));
+    SharedPtr<SettingsManager> manager = loaded_manager(session, client);
     ASSERT_EQ(client.events, std::vector<std::string>{"started"});
     EXPECT_TRUE(session->is_pass_through());
     EXPECT_TRUE(session->supports_defaults());
     EXPECT_EQ(manager->get_device_type(), pass_device_type);
     EXPECT_EQ(manager->get_major_version(), 2);
-    EXPECT_EQ(manager_text(*manager, 1), "3600");
-    EXPECT_EQ(manager_text(*manager, 2), "ridge");
-    EXPECT_EQ(manager_text(*manager, 3), std::string(1500, 'n'));
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 1), "3600");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 2), "ridge");
+    EXPECT_EQ(Tev::Testing::session_setting_text(*manager, 3), std::string(1500, 'n'));
     // Every request went in a PelCtrl message of its type with send class 2,
     // the long value by fragments.
     std::vector<std::string> carried = await_bodies("in", 522, before, 4);
@@ -377,16 +325,16 @@ TEST_P(PelgramSessionRoad, TheCacheAnswersEachRequestAsTheNodeWould)
     };
     for (const AnswerRow& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(exchange(*session, client, pelgram_request(row.type, row.body)), row.expected);
+        EXPECT_EQ(exchange(*session, client, session_request(row.type, row.body)), row.expected);
     }
     EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_ready);
     EXPECT_TRUE(session->get_settings()[5].changed);
 
     // Revert marks what took its default as changed; the commit writes it
     // and ends the session.
-    EXPECT_EQ(exchange(*session, client, pelgram_request(19, "03")), "complete f29300" "05");
+    EXPECT_EQ(exchange(*session, client, session_request(19, "03")), "complete f29300" "05");
     std::size_t before = log().size();
-    EXPECT_EQ(exchange(*session, client, pelgram_request(19, "01")), "complete f29300" "01");
+    EXPECT_EQ(exchange(*session, client, session_request(19, "01")), "complete f29300" "01");
     std::vector<std::string> writes = await_bodies("in", 505, before);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_NE(writes[0].find(Veyra::Testing::str_hex("StationName") + Veyra::Testing::str_hex("KV560")),
@@ -419,7 +367,7 @@ TEST_P(PelgramSessionRoad, ControlsThatEndTheSession)
         std::string last;
         for (const std::string& request : row.requests)
             last = exchange(*session, client,
-                            pelgram_request(uint1(std::stoi(request.substr(0, 2))), request.substr(3)));
+                            session_request(uint1(std::stoi(request.substr(0, 2))), request.substr(3)));
         EXPECT_EQ(last, row.expected);
         EXPECT_EQ(session->get_state(), VeyraPelgramSession::state_idle);
         EXPECT_TRUE(bodies("in", 505, before).empty());
@@ -430,9 +378,9 @@ TEST_P(PelgramSessionRoad, RequestsQueuedBehindAnEndingControlAreAnswered)
 {
     SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
     PelgramRecorder client;
-    ASSERT_EQ(exchange(*session, client, pelgram_request(19, "04")), "complete f29300" "06");
-    session->add_transaction(&client, pelgram_request(19, "02"), 3, 3000);
-    session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
+    ASSERT_EQ(exchange(*session, client, session_request(19, "04")), "complete f29300" "06");
+    session->add_transaction(&client, session_request(19, "02"), 3, 3000);
+    session->add_transaction(&client, session_request(19, "04"), 3, 3000);
     ASSERT_TRUE(await_events(client.events, 3));
     EXPECT_EQ(client.events[1], "complete f29300" "04");
     EXPECT_EQ(client.events[2], "failure 1");
@@ -452,7 +400,7 @@ TEST_P(PelgramSessionRoad, TheNodesCodesChooseTheMode)
         script({"pelgram setting-hex 4094 7 PelCtrlCodes " + pelgram_hex_of(row.codes)});
         SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
         PelgramRecorder client;
-        std::string answer = exchange(*session, client, pelgram_request(19, "04"));
+        std::string answer = exchange(*session, client, session_request(19, "04"));
         EXPECT_EQ(session->is_pass_through(), row.pass_through);
         // A node that passes requests on echoes this one; the cache answers it.
         EXPECT_EQ(answer, row.pass_through ? "complete f21300" "000004" : "complete f29300" "06");
@@ -482,13 +430,13 @@ TEST_P(PelgramSessionRoad, FailuresReachEveryQueuedRequestAndANewRequestStartsAf
         script(row.fault);
         SharedPtr<VeyraPelgramSession> session = make_session(row.node);
         PelgramRecorder client;
-        session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
-        session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
+        session->add_transaction(&client, session_request(19, "04"), 3, 3000);
+        session->add_transaction(&client, session_request(19, "04"), 3, 3000);
         ASSERT_TRUE(await_events(client.events, 2));
         EXPECT_EQ(client.events, (std::vector<std::string>{"failure 1", "failure 1"}));
         EXPECT_EQ(session->queued_count(), 0u);
         script(row.mend);
-        std::string answer = exchange(*session, client, pelgram_request(19, "04"));
+        std::string answer = exchange(*session, client, session_request(19, "04"));
         EXPECT_EQ(answer, row.node == pass_node ? "complete f29300" "05" : "complete f29300" "06");
     }
 }
@@ -497,13 +445,13 @@ TEST_P(PelgramSessionRoad, AFailedCommitFailsTheControlAndTheNextCommitWrites)
 {
     SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
     PelgramRecorder client;
-    ASSERT_EQ(exchange(*session, client, pelgram_request(16, "0005" "0004" "0000005a")), "complete f29000" "01" "0005" "01");
+    ASSERT_EQ(exchange(*session, client, session_request(16, "0005" "0004" "0000005a")), "complete f29000" "01" "0005" "01");
     script({"fault 505 outcome 3"});
-    EXPECT_EQ(exchange(*session, client, pelgram_request(19, "01")), "failure 1");
+    EXPECT_EQ(exchange(*session, client, session_request(19, "01")), "failure 1");
     script({"fault 505 none"});
     // Afresh: the node is read again, the change made again and written.
-    ASSERT_EQ(exchange(*session, client, pelgram_request(16, "0005" "0004" "0000005a")), "complete f29000" "01" "0005" "01");
-    EXPECT_EQ(exchange(*session, client, pelgram_request(19, "01")), "complete f29300" "01");
+    ASSERT_EQ(exchange(*session, client, session_request(16, "0005" "0004" "0000005a")), "complete f29000" "01" "0005" "01");
+    EXPECT_EQ(exchange(*session, client, session_request(19, "01")), "complete f29300" "01");
     EXPECT_EQ(front->command("pelgram get-setting 4094 7 BeaconInterval"), "ok 90");
 }
 
@@ -512,8 +460,8 @@ TEST_P(PelgramSessionRoad, AClientMayDestroyTheSessionInItsCallback)
     SharedPtr<VeyraPelgramSession> session = make_session(emulated_node);
     PelgramRecorder client;
     client.then = [&] { session.bind(nullptr); };
-    session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
-    session->add_transaction(&client, pelgram_request(19, "04"), 3, 3000);
+    session->add_transaction(&client, session_request(19, "04"), 3, 3000);
+    session->add_transaction(&client, session_request(19, "04"), 3, 3000);
     ASSERT_TRUE(await_events(client.events, 1));
     // The second request went with the session, unanswered and harmless.
     EXPECT_FALSE(await_events(client.events, 2, 300));
@@ -523,8 +471,8 @@ TEST_P(PelgramSessionRoad, AClientMayDestroyTheSessionInItsCallback)
     session = make_session(emulated_node);
     PelgramRecorder failing;
     failing.then = [&] { session.bind(nullptr); };
-    session->add_transaction(&failing, pelgram_request(19, "04"), 3, 3000);
-    session->add_transaction(&failing, pelgram_request(19, "04"), 3, 3000);
+    session->add_transaction(&failing, session_request(19, "04"), 3, 3000);
+    session->add_transaction(&failing, session_request(19, "04"), 3, 3000);
     ASSERT_TRUE(await_events(failing.events, 1));
     EXPECT_FALSE(await_events(failing.events, 2, 300));
 }
