@@ -22,10 +22,10 @@ SharedPtr<Message> make_response(const RequestHead& head)
     return SharedPtr<Message>(new Message(Message::response_to(head.type), head.tran_no));
 }
 
-SharedPtr<Message> value_of(Setting& setting)
+SharedPtr<Message> value_of(const Setting& setting)
 {
     SharedPtr<Message> scratch(new Message);
-    setting.write_message(scratch);
+    setting.clone()->write_message(scratch);
     return scratch;
 }
 

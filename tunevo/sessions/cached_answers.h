@@ -35,8 +35,9 @@ RequestHead read_head(Message& request);
 SharedPtr<Message> make_response(const RequestHead& head);
 
 // The binary form of a setting's value (as write_message writes it) in a
-// scratch message whose body is just that form.
-SharedPtr<Message> value_of(Setting& setting);
+// scratch message whose body is just that form. Written from a copy: the
+// setting keeps its change marks, which write_message would clear.
+SharedPtr<Message> value_of(const Setting& setting);
 
 // Searches over [from, end) of a range kept in ascending order of
 // identifier; id_of gives an element's identifier.

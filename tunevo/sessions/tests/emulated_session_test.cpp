@@ -221,6 +221,25 @@ TEST_F(EmulatedSessionTest, AFullAnswerSaysMoreFollow)
     EXPECT_EQ(emulated_records(exchange(*session, client, session_request(15, "8004"))), "more=0 5:4 6:2 9:2");
 }
 
+TEST_F(EmulatedSessionTest, TheSummaryIsOnlyRead)
+{
+    // Sound behaviour: answering leaves the summary's settings as they were,
+    // change marks included (a summary taken from a manager shares its settings).
+    SharedPtr<ConfigSummary> summary = standard_summary();
+    SharedPtr<Tev::Tunevo::Setting> station;
+    for (const auto& setting : summary->get_settings())
+        if (setting->get_desc().get_identifier() == 6)
+            station = setting;
+    ASSERT_NE(station.get_rep(), nullptr);
+    station->read_formatted_str("changed", false);
+    ASSERT_TRUE(station->get_has_changed());
+    SharedPtr<EmulatedSession> session(new EmulatedSession(summary));
+    EmulatedRecorder client;
+    EXPECT_EQ(exchange(*session, client, session_request(15, "0006" "0006")),
+              "complete f28f01" "01" "1130" "03" "02" "00" "0006" "0008" + Tev::hex_text("changed", 7) + "00");
+    EXPECT_TRUE(station->get_has_changed());
+}
+
 TEST_F(EmulatedSessionTest, SetsAreAcceptedAndChangeNothing)
 {
     SharedPtr<EmulatedSession> session(new EmulatedSession(standard_summary()));
