@@ -182,8 +182,9 @@ public:
     bool is_suspended() const { return suspended; }
 
 protected:
-    // Sends the head of the queue, or brings the link up first.
-    void send_next();
+    // Sends the head of the queue, or brings the link up first. Sessions
+    // that carry requests another way start their own next step here.
+    virtual void send_next();
     // A message that passed the frame check.
     virtual void on_message(const SharedPtr<Message>& message);
     // Queues the head's result for delivery; failures to post are ignored.
