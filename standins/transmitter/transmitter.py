@@ -66,6 +66,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tunevo_device"))
 
+import tunevo_device  # noqa: E402
 from tunevo_device import PtyLink  # noqa: E402
 
 T0 = time.monotonic()
@@ -386,22 +387,9 @@ class Standin:
 
     # commands
 
-    def read_commands(self):
-        chunk = os.read(sys.stdin.fileno(), 65536)
-        if not chunk:
-            self.running = False
-            return
-        self.stdin_buffer += chunk
-        while b"\n" in self.stdin_buffer:
-            raw, self.stdin_buffer = self.stdin_buffer.split(b"\n", 1)
-            text = raw.decode("utf-8", "replace").strip()
-            if not text:
-                continue
-            try:
-                self.command(text)
-                say("ok", text)
-            except Exception as e:  # a bad command line must not end the stand-in
-                say("error", text, "--", e)
+    # Command lines are read as the device stand-in reads them: "ok" or
+    # "error" after each, and the input's end stops the stand-in.
+    read_commands = tunevo_device.Standin.read_commands
 
     def command(self, text):
         words = text.split()

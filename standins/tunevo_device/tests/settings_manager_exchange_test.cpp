@@ -9,6 +9,7 @@
 #include "standins/tunevo_device/tests/support/device_standin.h"
 #include "testsupport/hex.h"
 #include "testsupport/temp_dir.h"
+#include "tunevo/settings/manager/tests/support/manager_events.h"
 
 #include <gtest/gtest.h>
 
@@ -52,27 +53,6 @@ std::string hex2(unsigned value)
 }
 
 std::string hex4(unsigned value) { return hex2(value >> 16) + hex2(value); }
-
-class ExchangeRecorder : public SettingsManagerClient {
-public:
-    void on_failure(SettingsManager*, int4 failure) override { events.push_back("failure " + std::to_string(failure)); }
-    void on_started(SettingsManager*) override { events.push_back("started"); }
-    void on_reverted(SettingsManager*) override { events.push_back("reverted"); }
-    void on_commit_failure(SettingsManager*, int4 outcome) override
-    {
-        events.push_back("commit failure " + std::to_string(outcome));
-    }
-    void on_complete(SettingsManager* manager, bool cancelled) override
-    {
-        events.push_back(cancelled ? "cancelled" : "committed");
-        for (const auto& message : manager->messages)
-            messages.push_back(message.to_string());
-    }
-    void on_wifi_scan_complete(SettingsManager*) override { events.push_back("wifi"); }
-
-    std::vector<std::string> events;
-    std::vector<std::string> messages;   // the manager's, at on_complete
-};
 
 class SettingsManagerExchange : public DeviceFixture {
 protected:
@@ -218,7 +198,7 @@ protected:
     SharedPtr<LibraryManager> library;
     SharedPtr<Session> session;
     SharedPtr<SettingsManager> manager;
-    ExchangeRecorder client;
+    Tunevo::Testing::ManagerEvents client;
 };
 
 TEST_F(SettingsManagerExchange, CommitPacksSmallSettingsTogetherAndCutsLongOnes)

@@ -7,10 +7,11 @@
 
 #include "tunevo/sessions/qs7xx_session.h"
 #include "tunevo/sessions/tests/support/transmitter_standin.h"
+#include "tunevo/settings/manager/tests/support/manager_events.h"
+#include "tunevo/settings/tests/support/setting_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,25 +21,6 @@ using namespace Tev;
 using namespace Tev::Tunevo;
 using Tev::Testing::TransmitterFixture;
 using TxManagerLines = std::vector<std::string>;
-
-class TxManagerEvents : public SettingsManagerClient {
-public:
-    void on_failure(SettingsManager*, int4 failure) override { events.push_back("failure " + std::to_string(failure)); }
-    void on_started(SettingsManager*) override { events.push_back("started"); }
-    void on_reverted(SettingsManager*) override { events.push_back("reverted"); }
-    void on_commit_failure(SettingsManager*, int4 outcome) override
-    {
-        events.push_back("commit failure " + std::to_string(outcome));
-    }
-    void on_complete(SettingsManager* manager, bool cancelled) override
-    {
-        events.push_back(cancelled ? "cancelled" : "committed");
-        messages.assign(manager->messages.begin(), manager->messages.end());
-    }
-
-    std::vector<std::string> events;
-    std::vector<StrAsc> messages;
-};
 
 class Qs7xxManagerTest : public TransmitterFixture {
 protected:
@@ -63,21 +45,18 @@ protected:
         return events.events.front();
     }
 
+    // The plain text without the line end that closes it.
     std::string text_of(uint2 id)
     {
-        std::ostringstream out;
-        manager->get_setting(id)->format(out, false);
-        std::string text = out.str();
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        return text;
+        std::string text = Tunevo::Testing::text_of(*manager->get_setting(id), false);
+        return text.substr(0, text.find_last_not_of("\r\n") + 1);
     }
 
     void change(uint2 id, const char* text) { manager->get_setting(id)->read_formatted_str(text, false); }
 
     SharedPtr<LibraryManager> library;
     SharedPtr<SettingsManager> manager;
-    TxManagerEvents events;
+    Tunevo::Testing::ManagerEvents events;
 };
 
 TEST_F(Qs7xxManagerTest, LoadsTheTransmittersSettingsFromItsDescription)
@@ -119,7 +98,7 @@ TEST_F(Qs7xxManagerTest, ACommitTheTransmitterRefusesInPartReportsWhatItSaid)
     change(22, "1");   // read only: not sent
     ASSERT_EQ(step([&] { manager->start_commit(); }), "committed");
     EXPECT_EQ(lines_after(loaded), (TxManagerLines{"TCH=101", "SAVE", "ETX"}));
-    EXPECT_EQ(events.messages, std::vector<StrAsc>{"TCH=101: ERROR: refused"});
+    EXPECT_EQ(events.messages, std::vector<std::string>{"TCH=101: ERROR: refused"});
 }
 
 TEST_F(Qs7xxManagerTest, CancelRestoresWhatWasWrittenAndSendsNothingOtherwise)
