@@ -198,7 +198,7 @@ protected:
     SharedPtr<LibraryManager> library;
     SharedPtr<Session> session;
     SharedPtr<SettingsManager> manager;
-    Tunevo::Testing::ManagerEvents client;
+    Tev::Tunevo::Testing::ManagerEvents client;
 };
 
 TEST_F(SettingsManagerExchange, CommitPacksSmallSettingsTogetherAndCutsLongOnes)

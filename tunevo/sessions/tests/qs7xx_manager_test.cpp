@@ -28,7 +28,7 @@ protected:
     {
         start_transmitter("7.03", "GOES");
         make_session();
-        library.bind(new LibraryManager(StrAsc(Testing::standin_library_folder().c_str())));
+        library.bind(new LibraryManager(StrAsc(Tev::Testing::standin_library_folder().c_str())));
         manager.bind(new SettingsManager(library, false));
     }
 
@@ -48,7 +48,7 @@ protected:
     // The plain text without the line end that closes it.
     std::string text_of(uint2 id)
     {
-        std::string text = Tunevo::Testing::text_of(*manager->get_setting(id), false);
+        std::string text = Tev::Tunevo::Testing::text_of(*manager->get_setting(id), false);
         return text.substr(0, text.find_last_not_of("\r\n") + 1);
     }
 
@@ -56,7 +56,7 @@ protected:
 
     SharedPtr<LibraryManager> library;
     SharedPtr<SettingsManager> manager;
-    Tunevo::Testing::ManagerEvents events;
+    Tev::Tunevo::Testing::ManagerEvents events;
 };
 
 TEST_F(Qs7xxManagerTest, LoadsTheTransmittersSettingsFromItsDescription)

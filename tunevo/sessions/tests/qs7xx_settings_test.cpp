@@ -120,7 +120,7 @@ TEST(TxSettingsTable, RepliesGiveValuesOrNothing)
     };
     for (const auto& c : cases) {
         auto entry = tx_row(c.row);
-        SCOPED_TRACE(std::string("row ") + std::to_string(c.row) + " reply " + Testing::hex_of(c.reply));
+        SCOPED_TRACE(std::string("row ") + std::to_string(c.row) + " reply " + Tev::Testing::hex_of(c.reply));
         ASSERT_EQ(entry->read_reply(c.reply), c.found);
         if (!c.found)
             continue;
@@ -130,7 +130,7 @@ TEST(TxSettingsTable, RepliesGiveValuesOrNothing)
         else
             expected.push_back('\0');
         std::string record = tx_value_record(*entry);
-        EXPECT_EQ(Testing::hex_of(record.substr(4)), Testing::hex_of(expected));
+        EXPECT_EQ(Tev::Testing::hex_of(record.substr(4)), Tev::Testing::hex_of(expected));
         uint2 length = uint2(uint1(record[2]) << 8 | uint1(record[3]));
         EXPECT_EQ(length, expected.size());
         EXPECT_EQ(uint2(uint1(record[0]) << 8 | uint1(record[1])), entry->get_id());
@@ -161,7 +161,7 @@ TEST(TxSettingsTable, WrittenValuesBecomeCommandsOrStatuses)
         {51, std::string("Disabled\0", 9), true, "", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("row " + std::to_string(c.row) + " value " + Testing::hex_of(c.value));
+        SCOPED_TRACE("row " + std::to_string(c.row) + " value " + Tev::Testing::hex_of(c.value));
         auto entry = tx_row(c.row);
         Message request;
         request.add_bytes(c.value.data(), uint4(c.value.size()));
