@@ -24,16 +24,16 @@ void tx_check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tev::StrAsc reply(reinterpret_cast<const char*>(data), Tev::uint4(size));
+    Tev::StrAsc reply(reinterpret_cast<const char*>(data), uint4(size));
     static auto table = Tev::Tunevo::Qs7xxHelpers::make_tx_settings();
     for (const auto& entry : table) {
         if (!entry->read_reply(reply))
             continue;
         Tev::Tunevo::Message message;
         entry->write_value(message);
-        Tev::uint4 written = message.length() - Tev::Tunevo::Message::header_size;
+        uint4 written = message.length() - Tev::Tunevo::Message::header_size;
         tx_check(written >= 4);
-        Tev::uint2 length = message.read_uint2_at(Tev::Tunevo::Message::header_size + 2);
+        uint2 length = message.read_uint2_at(Tev::Tunevo::Message::header_size + 2);
         tx_check((length & 0xC000) == 0);
         tx_check(written == 4u + length);
     }
