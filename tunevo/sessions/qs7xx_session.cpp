@@ -104,8 +104,8 @@ void Qs7xxSession::do_next()
     serving = transactions.front();
     Message& request = *serving->message;
     try {
-        request.set_read_index(Message::header_size);
-        switch (request.get_message_type()) {
+        serving_head = CachedAnswers::read_head(request);
+        switch (serving_head.type) {
         case Message::type_get_settings: start_get_settings(request); break;
         case Message::type_set_settings: start_set_settings(request); break;
         case Message::type_control: start_control(request); break;
@@ -159,7 +159,7 @@ void Qs7xxSession::on_command_complete(Command* command, int4 outcome)
     if (done->is_internal()) {
         identify_failures = outcome == Command::outcome_success ? 0 : identify_failures + 1;
     } else if (!serving.is_null()) {
-        switch (serving->message->get_message_type()) {
+        switch (serving_head.type) {
         case Message::type_get_settings: finish_get_settings(*done, outcome); break;
         case Message::type_set_settings: finish_set_settings(*done, outcome); break;
         default: finish_control(*done, outcome); break;
@@ -175,7 +175,7 @@ void Qs7xxSession::on_command_complete(Command* command, int4 outcome)
 
 void Qs7xxSession::start_get_settings(Message& request)
 {
-    request.read_uint2();   // security code: transmitters have none
+    // The security code is passed over: transmitters have none.
     uint2 first = 0;
     uint2 last = 65535;
     if (request.whats_left() >= 2) {
@@ -217,7 +217,7 @@ void Qs7xxSession::finish_get_settings(Command& command, int4 outcome)
     }
     if (!commands.empty())
         return;
-    SharedPtr<Message> response = make_response(Message::type_get_settings);
+    SharedPtr<Message> response = make_response();
     response->add_byte(1);
     response->add_uint2(device_type);
     response->add_byte(major_version);
@@ -230,7 +230,6 @@ void Qs7xxSession::finish_get_settings(Command& command, int4 outcome)
 
 void Qs7xxSession::start_set_settings(Message& request)
 {
-    request.read_uint2();   // security code
     // The whole body is read before anything is sent, so a body cut short
     // changes nothing on the transmitter.
     std::list<std::pair<uint2, uint1>> statuses;
@@ -282,7 +281,7 @@ void Qs7xxSession::finish_set_settings(Command& command, int4 outcome)
         return fail(TransactionClient::failure_no_response);
     if (!commands.empty())
         return;
-    SharedPtr<Message> response = make_response(Message::type_set_settings);
+    SharedPtr<Message> response = make_response();
     response->add_byte(1);
     for (const auto& [id, status] : set_statuses) {
         response->add_uint2(id);
@@ -293,11 +292,10 @@ void Qs7xxSession::finish_set_settings(Command& command, int4 outcome)
 
 void Qs7xxSession::start_control(Message& request)
 {
-    request.read_uint2();   // security code
     control_action = request.read_byte();
     bool meteosat = tx_same_text(satellite, tx_meteosat);
     auto at_once = [this](uint1 outcome) {
-        SharedPtr<Message> response = make_response(Message::type_control);
+        SharedPtr<Message> response = make_response();
         response->add_byte(outcome);
         answer(response);
     };
@@ -365,15 +363,12 @@ void Qs7xxSession::finish_control(Command& command, int4 outcome)
         break;
     default: result = tx_cancelled; break;
     }
-    SharedPtr<Message> response = make_response(Message::type_control);
+    SharedPtr<Message> response = make_response();
     response->add_byte(result);
     answer(response);
 }
 
-SharedPtr<Message> Qs7xxSession::make_response(uint1 request_type)
-{
-    return SharedPtr<Message>(new Message(Message::response_to(request_type), serving->message->get_tran_no()));
-}
+SharedPtr<Message> Qs7xxSession::make_response() { return CachedAnswers::make_response(serving_head); }
 
 void Qs7xxSession::answer(const SharedPtr<Message>& response)
 {

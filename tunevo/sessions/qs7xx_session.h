@@ -40,6 +40,7 @@
 #include "foundation/version_number.h"
 #include "tunevo/protocol/message.h"
 #include "tunevo/protocol/session.h"
+#include "tunevo/sessions/cached_answers.h"
 #include "tunevo/sessions/qs7xx_command.h"
 #include "tunevo/sessions/qs7xx_settings.h"
 
@@ -106,7 +107,7 @@ private:
     void finish_set_settings(Qs7xxHelpers::Command& command, int4 outcome);
     void finish_control(Qs7xxHelpers::Command& command, int4 outcome);
     // A response {0xF2, request type + 0x80, the request's number}.
-    SharedPtr<Message> make_response(uint1 request_type);
+    SharedPtr<Message> make_response();
     // Ends the request being served: its result is posted and its queued
     // commands are dropped.
     void answer(const SharedPtr<Message>& response);
@@ -121,6 +122,7 @@ private:
     CommandPtr retired;
     // The head request once its commands are queued; empty otherwise.
     SharedPtr<Transaction> serving;
+    CachedAnswers::RequestHead serving_head;
     std::list<SharedPtr<Qs7xxHelpers::TxSettingBase>> answered;
     uint1 control_action = 0;
     bool settings_changed = false;
