@@ -2,6 +2,7 @@
 
 #include "foundation/packet.h"
 #include "tunevo/protocol/control_tran.h"
+#include "tunevo/sessions/cached_answers.h"
 
 #include <algorithm>
 #include <exception>
@@ -377,8 +378,7 @@ void AtCommandSession::answer_get_settings()
     for (auto& translator : get_list) {
         if (!translator->is_valid() || translator->setting().is_null())
             continue;
-        SharedPtr<Message> value(new Message);
-        translator->setting()->write_message(value);
+        SharedPtr<Message> value = CachedAnswers::value_of(*translator->setting());
         uint4 length = value->length() - Message::header_size;
         response->add_uint2(translator->identifier());
         response->add_uint2(uint2(length));
