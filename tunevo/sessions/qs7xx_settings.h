@@ -65,43 +65,46 @@ private:
     std::vector<StrAsc> satellites;
 };
 
-// A number after its key ("TCH=12"): an unsigned decimal that fits T.
-template <typename T>
-class ScalarSetting : public TxSettingBase {
+// A value after its key in the reply of its command; without a key the
+// setting is read only (nothing writes it back).
+class KeyedSetting : public TxSettingBase {
 public:
-    ScalarSetting(uint2 id, const char* command, const char* key, const VersionNumber& min_version,
-                  const VersionNumber& max_version, const char* const* satellites)
+    KeyedSetting(uint2 id, const char* command, const char* key, const VersionNumber& min_version,
+                 const VersionNumber& max_version, const char* const* satellites)
         : TxSettingBase(id, command, min_version, max_version, satellites), key(key)
     {
     }
 
-    bool read_reply(const StrAsc& reply) override;
-    void write_value(Message& message) override;
-    bool read_value(Message& message, uint2 length) override;
-    StrAsc get_set_command() override;
     bool is_read_only() override { return key.length() == 0; }
 
-    T value = 0;
     StrAsc key;
 };
 
-// A text after its key ("NESID=1234ABCD").
-class StringSetting : public TxSettingBase {
+// A number after its key ("TCH=12"): an unsigned decimal that fits T.
+template <typename T>
+class ScalarSetting : public KeyedSetting {
 public:
-    StringSetting(uint2 id, const char* command, const char* key, const VersionNumber& min_version,
-                  const VersionNumber& max_version, const char* const* satellites)
-        : TxSettingBase(id, command, min_version, max_version, satellites), key(key)
-    {
-    }
+    using KeyedSetting::KeyedSetting;
 
     bool read_reply(const StrAsc& reply) override;
     void write_value(Message& message) override;
     bool read_value(Message& message, uint2 length) override;
     StrAsc get_set_command() override;
-    bool is_read_only() override { return key.length() == 0; }
+
+    T value = 0;
+};
+
+// A text after its key ("NESID=1234ABCD").
+class StringSetting : public KeyedSetting {
+public:
+    using KeyedSetting::KeyedSetting;
+
+    bool read_reply(const StrAsc& reply) override;
+    void write_value(Message& message) override;
+    bool read_value(Message& message, uint2 length) override;
+    StrAsc get_set_command() override;
 
     StrAsc value;
-    StrAsc key;
 };
 
 // A status line's text after its label ("Serial Number: 1234"); read only.
