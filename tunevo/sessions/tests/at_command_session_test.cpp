@@ -170,7 +170,7 @@ TEST_F(AtSessionManager, LoadsAndCommitsThroughTheEscapeOfADeviceInDataMode)
         EXPECT_GE(rx[i].seconds - rx[i - 1].seconds, 0.15) << i;
     EXPECT_EQ(rx[3].bytes.substr(0, 1), "A");
 
-    std::size_t loaded = commands_run().size();
+    std::size_t loaded = commands_count();
     set_value(1, "web.example");
     set_value(3, "1900");
     ASSERT_EQ(step([&] { manager->start_commit(); }), "committed");
@@ -186,7 +186,7 @@ TEST_F(AtSessionManager, RevertSendsNothingAndTheDefaultsGoOutWithTheCommit)
 {
     start_manager({});
     ASSERT_EQ(step([&] { manager->start(session, 0); }), "started");
-    std::size_t loaded = commands_run().size();
+    std::size_t loaded = commands_count();
     std::size_t bytes_loaded = received().size();
 
     ASSERT_EQ(step([&] { manager->start_revert(); }), "reverted");
@@ -216,7 +216,7 @@ TEST_F(AtSessionManager, TheLibrarysCellularModemLoadsAndCommits)
     EXPECT_EQ(value_of(1), "internet\n");
     EXPECT_EQ(value_of(2), "0");
     EXPECT_EQ(value_of(3), "1");
-    std::size_t loaded = commands_run().size();
+    std::size_t loaded = commands_count();
     set_value(2, "3");
     ASSERT_EQ(step([&] { manager->start_commit(); }), "committed");
     EXPECT_EQ(commands_from(loaded), (std::vector<std::string>{"ATS0=3", "AT&W"}));
@@ -306,7 +306,7 @@ TEST_F(AtSession, SetSettingsTakesEachRecordAndAGetReportsItWithoutReadingAgain)
     auto refused = exchange(*session, cut);
     EXPECT_EQ(Tev::Testing::hex_of(refused.response.substr(3)), "00");
 
-    std::size_t before = commands_run().size();
+    std::size_t before = commands_count();
     auto again = exchange(*session, get_settings_request());
     AtRecords expected{{1, at_nul_text("web")}, {2, at_byte(7)}, {3, at_uint2(1800)}, {4, at_byte(2)}};
     EXPECT_EQ(get_settings_records(again.response), expected);
@@ -335,8 +335,7 @@ TEST_F(AtSession, GetSettingsReadsTheRangeAskedForEachCommandOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sync_log();
-        std::size_t before = commands_run().size();
+        std::size_t before = commands_count();
         auto result = exchange(*session, get_settings_request(c.first, c.last));
         ASSERT_EQ(result.failure, 0);
         ASSERT_GE(result.response.size(), 9u);
@@ -362,7 +361,7 @@ TEST_F(AtSession, ADependencyThatFailsHidesItsSettingForGood)
     auto first = exchange(*session, get_settings_request(1, 2));
     EXPECT_EQ(get_settings_records(first.response), (AtRecords{{2, at_byte(2)}}));
     ASSERT_TRUE(command("param +QSERVICE LTE"));
-    std::size_t before = commands_run().size();
+    std::size_t before = commands_count();
     auto second = exchange(*session, get_settings_request(1, 2));
     EXPECT_EQ(get_settings_records(second.response), (AtRecords{{2, at_byte(2)}}));
     sync_log();

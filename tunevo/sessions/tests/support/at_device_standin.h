@@ -69,6 +69,13 @@ public:
     bool await_log(const std::string& kind, std::size_t count, uint4 timeout_ms = 20000);
     // Waits until the stand-in's log lines said before now have been read.
     bool sync_log() { return command("sync"); }
+    // How many lines the device has run so far; its log can trail the
+    // answers, so it is synced first.
+    std::size_t commands_count()
+    {
+        sync_log();
+        return commands_run().size();
+    }
     // A parameter's value on the stand-in.
     std::string device_value(const std::string& name, const char* which = "show");
 
