@@ -5,6 +5,7 @@
 #include "tunevo/protocol/message.h"
 #include "tunevo/settingcomp/conversions.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Tev::Tunevo::SettingComp {
@@ -14,6 +15,9 @@ namespace {
 // The product of the sizes (1 for none), or limit + 1 once it passes limit.
 uint8 product_up_to(const std::vector<uint4>& dimensions, uint8 limit)
 {
+    // A size of 0 anywhere makes it 0, however large the sizes before it.
+    if (std::find(dimensions.begin(), dimensions.end(), 0u) != dimensions.end())
+        return 0;
     uint8 product = 1;
     for (uint4 size : dimensions) {
         product *= size;
@@ -107,6 +111,12 @@ void MdFloatArray::write_message(const SharedPtr<Message>& message) const
 template <typename Stream>
 void MdFloatArray::write_text(Stream& out) const
 {
+    // An array without values is written as the empty brackets the reader
+    // takes for it: an empty text would not read back.
+    if (values.empty()) {
+        out << "[]";
+        return;
+    }
     std::vector<uint4> countdown(dimensions);
     uint4 to_open = uint4(dimensions.size());
     for (std::size_t i = 0; i < values.size(); ++i) {

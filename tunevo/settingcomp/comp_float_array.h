@@ -5,7 +5,8 @@
 // Binary form (big-endian): each size as uint4, a uint4 0 that ends them,
 // then product-of-sizes IEEE 754 singles (one value without dimensions).
 // Text form: nested brackets, "[[1 2 3]\r\n[4 5 6]]", values with 7
-// significant digits. The text reader holds the values to the sizes; the
+// significant digits; an array without values is "[]" (read back as one
+// dimension of size 0). The text reader holds the values to the sizes; the
 // binary and JSON readers take what they are given, but the binary reader
 // never reads, or makes room for, more values than the message holds.
 #pragma once

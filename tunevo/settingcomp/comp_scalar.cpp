@@ -103,38 +103,70 @@ void write_text(Stream& out, T value, int4 digits)
         out << uint4(value);
 }
 
-// One value of the text form; false when the stream could not give one.
+// What reading one value of the text form came to.
+enum class TextRead { value, unreadable, out_of_range };
+
+// An integer kind's text is extracted as a 64-bit number and then held to
+// T's range, so that a number T cannot hold is refused rather than cut to
+// T's width ("300" is no "uint1" 44, "-1" no "uint4" 4294967295).
 template <typename T>
-bool extract(std::istream& in, T& value)
+TextRead extract_integer(std::istream& in, T& value)
 {
-    if constexpr (std::is_same_v<T, int1>) {
-        int2 wide;
-        if (!(in >> wide))
-            return false;
-        value = int1(wide);
-    } else if constexpr (std::is_same_v<T, uint1>) {
-        uint2 wide;
-        if (!(in >> wide))
-            return false;
-        value = uint1(wide);
-    } else if constexpr (std::is_same_v<T, bool>) {
+    int8 wide = 0;
+    if (!(in >> wide))
+        // The extraction leaves 0 when it found no number and its limit when
+        // the number passed it.
+        return wide == 0 ? TextRead::unreadable : TextRead::out_of_range;
+    if (wide < int8(std::numeric_limits<T>::lowest()) || wide > int8(std::numeric_limits<T>::max()))
+        return TextRead::out_of_range;
+    value = T(wide);
+    return TextRead::value;
+}
+
+// Whether a word begins with a decimal number (sign, digits or a point and a
+// digit): str_to_double then answers NaN only for a number too large for a
+// double.
+bool starts_with_number(const StrAsc& word)
+{
+    const char* p = word.c_str();
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (*p == '.')
+        ++p;
+    return *p >= '0' && *p <= '9';
+}
+
+// The smallest magnitude that rounds to infinity as a float: the largest
+// float plus half its last step.
+constexpr double float_overflow = 0x1.ffffffp127;
+
+template <typename T>
+TextRead extract(std::istream& in, T& value)
+{
+    if constexpr (std::is_same_v<T, bool>) {
         std::ios_base::fmtflags flags = in.flags();
         in.unsetf(std::ios_base::boolalpha);   // "0" and "1" only
         in >> value;
         in.flags(flags);
-        return !in.fail();
+        return in.fail() ? TextRead::unreadable : TextRead::value;
     } else if constexpr (is_floating<T>) {
         StrAsc word;
         if (!read_word(in, word))
-            return false;
+            return TextRead::unreadable;
         // A word that is no number gives NaN, or an infinity when it says
-        // "inf" or "-inf".
-        value = T(str_to_double(word.c_str(), std::locale::classic(), false));
+        // "inf" or "-inf"; a number beyond the type's finite range is refused
+        // rather than taken as an infinity or NaN.
+        double wide = str_to_double(word.c_str(), std::locale::classic(), false);
+        if (std::isnan(wide) && starts_with_number(word))
+            return TextRead::out_of_range;
+        if constexpr (std::is_same_v<T, float>)
+            if (std::isfinite(wide) && std::fabs(wide) >= float_overflow)
+                return TextRead::out_of_range;
+        value = T(wide);
+        return TextRead::value;
     } else {
-        if (!(in >> value))
-            return false;
+        return extract_integer(in, value);
     }
-    return true;
 }
 
 template <typename T>
@@ -355,8 +387,14 @@ template <typename T, typename D>
 void CompScalar<T, D>::read_formatted(std::istream& in, bool)
 {
     T parsed{};
-    if (!extract(in, parsed))
+    switch (extract(in, parsed)) {
+    case TextRead::unreadable:
         throw_invalid_argument();
+    case TextRead::out_of_range:
+        throw_out_of_range();
+    case TextRead::value:
+        break;
+    }
     store(parsed);
 }
 
@@ -477,10 +515,19 @@ void CompSerialNo::read_formatted(std::istream& in, bool readable)
     if (first >= '0' && first <= '9')
         return CompScalar::read_formatted(in, false);
     in.get();
+    // The number has the low 24 bits: a larger one would change the letter.
     uint4 number = 0;
-    if (!(in >> number)) {
+    switch (extract_integer(in, number)) {
+    case TextRead::unreadable:
         number = 0;
         in.clear(in.rdstate() & ~std::ios_base::failbit);
+        break;
+    case TextRead::out_of_range:
+        throw_out_of_range();
+    case TextRead::value:
+        if (number > 0xFFFFFF)
+            throw_out_of_range();
+        break;
     }
     set_uint4((uint4(uint1(first)) << 24) | number);
 }

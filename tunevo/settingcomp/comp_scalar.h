@@ -18,7 +18,10 @@
 // component starts at the minimum. Text is decimal ("1" and "0" for bool);
 // floating kinds write `digits` significant digits (7 for float and 15 for
 // double unless "digits" says otherwise) and INF, -INF and NAN, and read
-// their text in the classic locale, as it is written.
+// their text in the classic locale, as it is written. Text naming a number
+// the kind's type cannot hold (an integer beyond its range, a finite number
+// beyond the largest finite value) is out of range whether or not limits are
+// enforced; it is never cut or rounded to fit.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -113,8 +116,9 @@ public:
     void format_wide(std::wostream& out, bool readable) const override;
     void format(std::ostream& out, bool readable) const override;
     // Readable: a leading digit reads the text as a number; any other first
-    // character is the letter, followed by a number (0 when none can be read),
-    // stored through set_uint4 with the letter in the top bits.
+    // character is the letter, followed by a number (0 when none can be read;
+    // out of range when negative or beyond 24 bits, where it would change the
+    // letter), stored through set_uint4 with the letter in the top bits.
     void read_formatted(std::istream& in, bool readable) override;
 };
 

@@ -30,7 +30,12 @@ TEST(FloatArrayText, DimensionsFromBrackets)
         {"[[1 2][3 4][5 6]]", "dims: 3 2 | [[1 2]\r\n[3 4]\r\n[5 6]]"},
         {" [ [1 2] [3 4] ] tail", "dims: 2 2 | [[1 2]\r\n[3 4]]"},
         {"[[[1][2]][[3][4]]]", "dims: 2 2 1 | [[[1]\r\n[2]]\r\n[[3]\r\n[4]]]"},
-        {"[]", "dims: 0 | "},
+        // Arrays without values are written as the brackets that read back.
+        {"[]", "dims: 0 | []"},
+        {" [ ] ", "dims: 0 | []"},
+        {"[[]]", "dims: 1 0 | []"},
+        {"[[][]]", "dims: 2 0 | []"},
+        {"[[] [1]]", "invalid_argument: array dimensions conflict"},
         {"[0.1 12345678 1e-5]", "dims: 3 | [0.1 1.234568E+07 1E-05]"},
         {"[[1 2][3]]", "invalid_argument: array dimensions conflict"},
         {"[[1][2 3]]", "invalid_argument: array dimensions conflict"},
@@ -39,6 +44,10 @@ TEST(FloatArrayText, DimensionsFromBrackets)
         {"[[1 2] [3]", "invalid_argument: array syntax error"},
         {"1 2", "invalid_argument: array syntax error"},
         {"", "invalid_argument: array syntax error"},
+        {"  ", "invalid_argument: array syntax error"},
+        {"]", "invalid_argument: array syntax error"},
+        {"[[]", "invalid_argument: array syntax error"},
+        {"[] ]", "dims: 0 | []"},   // nothing after the final bracket is read
         {"[1 two]", "invalid_argument: invalid floating point conversion"},
     };
     for (const auto& c : cases) {
@@ -48,11 +57,41 @@ TEST(FloatArrayText, DimensionsFromBrackets)
         std::string outcome = result.kind == "stored" ? "dims: " + dims_of(*comp) + "| " + text_of(*comp, false)
                                                       : result.kind + ": " + result.text;
         EXPECT_EQ(outcome, c.outcome) << c.text;
-        // What is written reads back to the same array, unless it is empty.
-        if (result.kind == "stored" && std::string(c.text) != "[]") {
+        // What is written reads back to the same array.
+        if (result.kind == "stored") {
             SharedPtr<CompBase> back = comp_of(xml);
             read_text(*back, text_of(*comp, false), false);
             EXPECT_EQ(text_of(*back, false), text_of(*comp, false)) << c.text;
+        }
+    }
+}
+
+TEST(FloatArrayText, AnArrayWithoutValuesReadsBackFromItsText)
+{
+    // However it came to hold no values: new, read from brackets, from JSON
+    // or copied. Its text reads back in either form and leaves no values.
+    SharedPtr<CompBase> from_json = comp_of(xml);
+    read_json(*from_json, "[{\"dimensions\": [], \"values\": []}]");
+    SharedPtr<CompBase> from_text = comp_of(xml);
+    read_text(*from_text, "[]", false);
+    SharedPtr<CompBase> copied = comp_of(xml);
+    read_text(*copied, "[1 2]", false);
+    copied->copy_from(*comp_of(xml));
+    struct Case {
+        const char* name;
+        SharedPtr<CompBase> comp;
+    } cases[] = {{"new", comp_of(xml)}, {"json", from_json}, {"text", from_text}, {"copied", copied}};
+    for (const auto& c : cases) {
+        for (bool readable : {false, true}) {
+            EXPECT_EQ(text_of(*c.comp, readable), "[]") << c.name;
+            Tev::OStrUniStream wide;
+            c.comp->format_wide(wide, readable);
+            EXPECT_EQ(wide.str().to_utf8().to_string(), "[]") << c.name;
+            SharedPtr<CompBase> back = comp_of(xml);
+            read_text(*back, "[5]", false);
+            read_text(*back, text_of(*c.comp, readable), readable);
+            EXPECT_TRUE(dynamic_cast<const MdFloatArray&>(*back).get_values().empty()) << c.name;
+            EXPECT_EQ(text_of(*back, readable), "[]") << c.name;
         }
     }
 }

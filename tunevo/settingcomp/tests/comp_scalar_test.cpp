@@ -126,10 +126,8 @@ TEST(ScalarText, ParsingChecksTheLimits)
         {"<uint2 name='speed' min='10' max='20'/>", "15", "stored", "15"},
         {"<uint2 name='speed' min='10' max='20'/>", "9", "out_of_range", nullptr},
         {"<uint2 name='speed'/>", "65535", "stored", "65535"},
-        {"<uint2 name='speed'/>", "70000", "invalid_argument", nullptr},
         {"<uint2 name='speed'/>", "", "invalid_argument", nullptr},
         {"<uint2 name='speed'/>", "   ", "invalid_argument", nullptr},
-        {"<uint1 name='byte'/>", "300", "stored", "44"},
         {"<int1 name='byte'/>", "-1", "stored", "-1"},
         {"<int1 name='byte' min='-10'/>", "-11", "out_of_range", nullptr},
         {"<int2 name='offset' min='-5' max='5'/>", "-6", "out_of_range", nullptr},
@@ -148,7 +146,6 @@ TEST(ScalarText, ParsingChecksTheLimits)
         {"<float name='gain'/>", "0.1", "stored", "0.1"},
         {"<float name='gain'/>", "abc", "stored", "NAN"},
         {"<float name='gain'/>", "-inf", "stored", "-INF"},
-        {"<float name='gain'/>", "1e40", "stored", "INF"},
         {"<float name='gain'/>", "", "invalid_argument", nullptr},
         // With limits, text that is no number is refused rather than stored as NaN.
         {"<float name='gain' min='0' max='1'/>", "abc", "out_of_range", nullptr},
@@ -165,6 +162,75 @@ TEST(ScalarText, ParsingChecksTheLimits)
             EXPECT_EQ(text_of(*comp, false), c.stored) << c.xml << " given '" << c.text << "'";
             EXPECT_TRUE(comp->get_has_changed()) << c.xml;
         }
+    }
+}
+
+TEST(ScalarText, NumbersTheTypeCannotHoldAreOutOfRange)
+{
+    // Without limits as with them: a number beyond the kind's type is
+    // refused, never cut to its width or rounded to an infinity, and the
+    // value stays as it was.
+    struct Case {
+        const char* xml;
+        const char* text;
+        const char* stored;   // the plain text afterwards, or nullptr when out of range
+    } cases[] = {
+        {"<uint1 name='c'/>", "255", "255"},
+        {"<uint1 name='c'/>", "256", nullptr},
+        {"<uint1 name='c'/>", "300", nullptr},
+        {"<uint1 name='c'/>", "70000", nullptr},
+        {"<uint1 name='c'/>", "-1", nullptr},
+        {"<uint1 name='c' max='200'/>", "300", nullptr},
+        {"<int1 name='c'/>", "-128", "-128"},
+        {"<int1 name='c'/>", "127", "127"},
+        {"<int1 name='c'/>", "128", nullptr},
+        {"<int1 name='c'/>", "-129", nullptr},
+        {"<int1 name='c'/>", "40000", nullptr},
+        {"<uint2 name='c'/>", "65535", "65535"},
+        {"<uint2 name='c'/>", "65536", nullptr},
+        {"<uint2 name='c'/>", "70000", nullptr},
+        {"<uint2 name='c'/>", "-1", nullptr},
+        {"<int2 name='c'/>", "-32768", "-32768"},
+        {"<int2 name='c'/>", "32768", nullptr},
+        {"<int2 name='c'/>", "-32769", nullptr},
+        {"<uint4 name='c'/>", "4294967295", "4294967295"},
+        {"<uint4 name='c'/>", "4294967296", nullptr},
+        {"<uint4 name='c'/>", "-1", nullptr},
+        {"<uint4 name='c'/>", "-0", "0"},
+        {"<int4 name='c'/>", "-2147483648", "-2147483648"},
+        {"<int4 name='c'/>", "2147483648", nullptr},
+        {"<int4 name='c'/>", "-2147483649", nullptr},
+        // Beyond 64 bits as well.
+        {"<int4 name='c'/>", "99999999999999999999", nullptr},
+        {"<uint4 name='c'/>", "-99999999999999999999", nullptr},
+        {"<serial-no name='c'/>", "4294967296", nullptr},
+        // The floating kinds: the largest finite values and what rounds to
+        // them are taken; past them is out of range; what is too small to
+        // hold becomes zero, and the infinities' own texts stay infinities.
+        {"<float name='c'/>", "3.4028235e38", "3.402823e+38"},
+        {"<float name='c'/>", "-3.40282356e38", "-3.402823e+38"},
+        {"<float name='c'/>", "3.4028236e38", nullptr},
+        {"<float name='c'/>", "1e40", nullptr},
+        {"<float name='c'/>", "-1e39", nullptr},
+        {"<float name='c'/>", "1e300", nullptr},
+        {"<float name='c'/>", "1e-50", "0"},
+        {"<float name='c'/>", "INF", "INF"},
+        {"<float name='c'/>", "-inf", "-INF"},
+        {"<double name='c'/>", "1.7976931348623157e308", "1.79769313486232e+308"},
+        {"<double name='c'/>", "1e309", nullptr},
+        {"<double name='c'/>", "-1e400", nullptr},
+        {"<double name='c'/>", ".5e999", nullptr},
+        {"<double name='c'/>", "1e-400", "0"},
+        {"<double name='c'/>", "nan", "NAN"},
+    };
+    for (const auto& c : cases) {
+        SharedPtr<CompBase> comp = comp_of(c.xml);
+        std::string before = text_of(*comp, false);
+        comp->set_has_changed(false);
+        std::string outcome = refused_as_name(*comp, [&](CompBase& x) { read_text(x, c.text, false); });
+        EXPECT_EQ(outcome, c.stored ? "stored" : "out_of_range") << c.xml << " given '" << c.text << "'";
+        EXPECT_EQ(text_of(*comp, false), c.stored ? c.stored : before) << c.xml << " given '" << c.text << "'";
+        EXPECT_EQ(comp->get_has_changed(), c.stored != nullptr) << c.xml << " given '" << c.text << "'";
     }
 }
 
@@ -465,6 +531,11 @@ TEST(SerialNumber, ReadableTextCarriesTheLetter)
         {"1234", "stored", 1234},
         {"B", "stored", uint4('B') << 24},
         {"Bxyz", "stored", uint4('B') << 24},
+        {"A16777215", "stored", (uint4('A') << 24) | 16777215},
+        // A number that would spill into the letter, or one below zero.
+        {"A16777216", "out_of_range", 0},
+        {"A-1", "out_of_range", 0},
+        {"A99999999999999999999", "out_of_range", 0},
         {"", "invalid_argument", 0},
         {"  \n", "invalid_argument", 0},
     };

@@ -264,6 +264,16 @@ TEST_F(SummaryXml, ReadingIsTolerantPerSetting)
          "<setting id='3' name='Pelgram Address'><component>5000</component></setting>"
          "<setting id='7'><component>30</component></setting>",
          {{7, "30 s"}}, {"The setting, Pelgram Address, has a value that is out of range"}},
+        {"a number beyond the component's type, with no limits of its own",
+         "<setting id='60'><component repeat-count='0'>300</component>"
+         "<component repeat-count='0'>10</component></setting>"
+         "<setting id='6'><component>-5</component><component>40000</component>"
+         "<component>1</component></setting>"
+         "<setting id='7'><component>30</component></setting>",
+         {{7, "30 s"}},
+         {"The setting, Table, has a value that is out of range",
+          "The setting, Low Word, has a value that is out of range"}},
+        {"an array without values", "<setting id='14'><component>[]</component></setting>", {{14, "[]"}}, {}},
         {"a value that is no number",
          "<setting id='3'><component>many</component></setting><setting id='7'><component>30</component></setting>",
          {{7, "30 s"}}, {"Failed to read a setting: Pelgram Address"}},
@@ -298,6 +308,21 @@ TEST_F(SummaryXml, ReadingIsTolerantPerSetting)
         EXPECT_EQ(read_settings(summary), row.read);
         EXPECT_EQ(read_errors_of(summary), row.errors);
     }
+}
+
+TEST_F(SummaryXml, AnArrayWithoutValuesIsWrittenAndReadBack)
+{
+    // The sensor table has no default: a summary that holds it untouched
+    // keeps it through its file.
+    SharedPtr<ConfigSummary> summary(new ConfigSummary(library, 12, 5));
+    summary->add_setting(14);
+    summary->add_setting(7)->read_formatted_str("30", false);
+    const std::string path = (dir / "empty-table.xml").string();
+    summary->save_file(path.c_str());
+
+    ConfigSummary read_back(StrAsc(path.c_str()), library);
+    EXPECT_EQ(read_errors_of(read_back), std::vector<std::string>{});
+    EXPECT_EQ(read_settings(read_back), (std::vector<std::pair<int, std::string>>{{14, "[]"}, {7, "30 s"}}));
 }
 
 TEST_F(SummaryXml, ReadingIsStrictPerDocument)
