@@ -38,6 +38,8 @@ Commands on standard input, one a line (the input's end stops it):
           one-byte       the answer written one byte at a time
           chunks         the answer written in random pieces
           hangup         the link hung up instead of an answer
+          ready          the device's own ready message (149) right behind
+                         the answer, in the same write
           cut            the answer's last bytes (default 1) left out, or
                          all but its first keep=N body bytes
         skip=N lets the first N matching requests pass untouched
@@ -109,6 +111,7 @@ class Answer:
         self.bad_quote = False
         self.piece_sizes = None    # a function giving the next piece size
         self.hangup = False
+        self.one_write = False     # every frame in one write
 
 
 def fault_silent(answer, fault, rng):
@@ -173,6 +176,13 @@ def fault_hangup(answer, fault, rng):
     answer.hangup = True
 
 
+def fault_ready(answer, fault, rng):
+    # A device that can take the next fragment by the time it answers says so
+    # at once: both frames reach the client together.
+    answer.messages.append(wire.message(device_model.FILE_READY, 0))
+    answer.one_write = True
+
+
 FAULTS = {
     "silent": fault_silent,
     "late": fault_late,
@@ -187,6 +197,7 @@ FAULTS = {
     "chunks": fault_chunks,
     "hangup": fault_hangup,
     "cut": fault_cut,
+    "ready": fault_ready,
 }
 
 
@@ -401,8 +412,8 @@ class Standin:
             _, _, action = heapq.heappop(self.schedule)
             kind = action[0]
             if kind == "write" and self.link is not None:
-                if action[2] is not None:
-                    say("tx", stamp(), action[2].hex())
+                for message in action[2]:
+                    say("tx", stamp(), message.hex())
                 if not self.link.write(action[1]):
                     say("conn closed")
                     self.detach()
@@ -445,15 +456,19 @@ class Standin:
             pieces.append((answer.prefix, None))
         for message in answer.messages:
             pieces.append((self.wire_bytes(message, answer), message))
-        for data, message in pieces:
+        if answer.one_write:
+            pieces = [(b"".join(data for data, _ in pieces), [m for _, m in pieces if m is not None])]
+        else:
+            pieces = [(data, [] if message is None else [message]) for data, message in pieces]
+        for data, messages in pieces:
             if answer.piece_sizes is None:
-                self.later(delay, ("write", data, message))
+                self.later(delay, ("write", data, messages))
                 continue
             at = 0
             while at < len(data):
                 size = answer.piece_sizes()
-                # The message is logged with its first piece.
-                self.later(delay, ("write", data[at:at + size], message if at == 0 else None))
+                # The messages are logged with the first piece.
+                self.later(delay, ("write", data[at:at + size], messages if at == 0 else []))
                 at += size
                 delay += 0.002
         if answer.hangup:

@@ -257,6 +257,32 @@ TEST_F(FileSenderTest, AWaitWithoutTheReadyMessageEndsWithItsTimeOut)
     EXPECT_EQ(device_file("slow.bin"), summary(sender.content));
 }
 
+TEST_F(FileSenderTest, AReadyMessageTogetherWithTheAnswerCostsAtMostTheWait)
+{
+    // The device's ready message comes in the same write as the answer that
+    // asks for the wait, before the sender has queued its waiting
+    // transaction. The session drops a message while nothing is queued, so
+    // the wait may run out; the transfer must go on, and not stall.
+    ASSERT_TRUE(command("file wait=3"));
+    ASSERT_TRUE(command("fault ready type=file-fragment"));
+    sender.content = file_bytes(1500);
+    sender.start("ready.bin", session, basic_security_code);
+    ASSERT_TRUE(pump_until([&] { return log_count("tx") >= 3; })) << "the session start, the answer, the ready message";
+    pump_for(50);
+    uint4 waited = 0;
+    while (sender.get_state() == FileSender::state_waiting && waited < 10000) {
+        advance(1000);
+        waited += 1000;
+        pump_for(20);
+    }
+    // At most the waiting transaction's time-out and its one retry.
+    EXPECT_LE(waited, 2 * 3000u) << "the wait outlasted its own time-out";
+    ASSERT_TRUE(pump_until([&] { return !sender.results.empty(); }));
+    EXPECT_EQ(sender.results[0].outcome, FileSender::outcome_success);
+    EXPECT_EQ(device_file("ready.bin"), summary(sender.content));
+    EXPECT_EQ(fragments().size(), 2u);
+}
+
 TEST_F(FileSenderTest, ALostAnswerSendsTheFragmentAgainAndTheDeviceKeepsOneCopy)
 {
     ASSERT_TRUE(command("fault silent type=file-fragment skip=1"));
