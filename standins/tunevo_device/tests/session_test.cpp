@@ -235,6 +235,36 @@ TEST_F(DeviceFixture, ALateAnswerCompletesTheResentRequestAndTheSecondAnswerIsDr
     EXPECT_EQ(requests().size(), 3u);
 }
 
+TEST_P(SessionOnLink, AMessageNobodyAskedForCompletesAWaitingTransactionElseIsDropped)
+{
+    // The device sends a message of its own (a ready message) in the same
+    // write as an answer.
+    auto session = make_session(0);
+    ASSERT_TRUE(command("fault ready type=control count=2"));
+    RecordingClient client;
+
+    // A transaction without a request, queued behind the request, takes it.
+    session->add_transaction(&client, control(Tunevo::control_keep_open), 3, 3000);
+    session->add_transaction(&client, SharedPtr<Message>(), 0, 3000);
+    ASSERT_TRUE(pump_until([&] { return client.results.size() == 2; }));
+    EXPECT_EQ(client.results[0].failure, 0);
+    EXPECT_EQ(hex_of(client.results[1].response), "f29500");
+    EXPECT_EQ(client.results[1].failure, 0);
+
+    // With nothing queued behind the answer it is dropped: a waiting
+    // transaction queued afterwards runs out.
+    session->add_transaction(&client, control(Tunevo::control_keep_open), 3, 3000);
+    ASSERT_TRUE(pump_until([&] { return client.results.size() == 3; }));
+    ASSERT_TRUE(await_log("tx", 4));
+    pump_for(50);
+    session->add_transaction(&client, SharedPtr<Message>(), 0, 3000);
+    pump_for(50);
+    EXPECT_EQ(client.results.size(), 3u) << "the dropped message was kept";
+    advance(3000);
+    ASSERT_TRUE(pump_until([&] { return client.results.size() == 4; }));
+    EXPECT_EQ(client.results[3].failure, Tunevo::TransactionClient::failure_no_response);
+}
+
 // -- the control outcome and the keep-alive ----------------------------------
 
 TEST_F(DeviceFixture, OnlyControlOutcomes5And6KeepTheExchangeOpen)
