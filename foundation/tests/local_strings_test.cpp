@@ -24,6 +24,11 @@ const Row startup_table[] = {{1, "one", nullptr}, {2, "two %1%", "%1% is a name"
 LocalStringLoader startup_c("startupproject", "1.0", "Gamma", startup_table);
 LocalStringLoader startup_a("StartupProject", "1.0", "alpha", startup_table);
 LocalStringLoader startup_b("startupPROJECT", "1.0", "Beta", startup_table);
+// What a start-up section holds before any test runs: the string-file tests
+// load translations into every registered section, so this is read before
+// main, whatever order the tests run in.
+const uint4 startup_language_before_main = startup_b.get_language();
+const StrAsc startup_text_before_main = startup_b.get_string(2);
 
 std::vector<const LocalStringLoader*> sections_of(const char* project)
 {
@@ -41,11 +46,10 @@ TEST(StringSections, RegisteredAtStartUpInNameOrder)
     EXPECT_EQ(sections[0], &startup_a);
     EXPECT_EQ(sections[1], &startup_b);
     EXPECT_EQ(sections[2], &startup_c);
-    EXPECT_EQ(startup_b.get_string(2), "two %1%");
+    EXPECT_EQ(startup_text_before_main, "two %1%");
     EXPECT_EQ(startup_b.get_strings().at(2).context, "%1% is a name");
     EXPECT_EQ(startup_b.get_strings().at(1).context, "");
-    EXPECT_EQ(startup_b.get_language(), 0u);
-
+    EXPECT_EQ(startup_language_before_main, 0u);
 }
 
 TEST(StringSections, TableRules)
