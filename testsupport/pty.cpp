@@ -140,4 +140,15 @@ int open_raw_terminal(const std::string& path)
     return fd;
 }
 
+PtyNameHold::PtyNameHold(const std::string& slave_path)
+    : fd(::open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
+{
+}
+
+PtyNameHold::~PtyNameHold()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
 } // namespace Tev::Testing

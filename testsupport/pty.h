@@ -56,4 +56,22 @@ private:
 // Opens a path read-write as the test's side of a port; -1 on failure.
 int open_raw_terminal(const std::string& path);
 
+// Keeps a pty's slave side open so that its number stays taken once the
+// master has gone. The kernel takes the slave's name away when the master
+// closes but hands the number to a new pty as soon as no side is open any
+// more, and tests running beside ours make ptys all the time: a port that
+// opens the old path must find nothing there, not another program's pty.
+class PtyNameHold {
+public:
+    explicit PtyNameHold(const std::string& slave_path);
+    ~PtyNameHold();
+    PtyNameHold(const PtyNameHold&) = delete;
+    PtyNameHold& operator=(const PtyNameHold&) = delete;
+
+    bool ok() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
 } // namespace Tev::Testing

@@ -6,6 +6,7 @@
 #include "foundation/one_shot.h"
 #include "foundation/timer_clock.h"
 #include "testsupport/process.h"
+#include "testsupport/pty.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "veyra/device/terminal_emulator.h"
@@ -117,7 +118,8 @@ protected:
         std::string line = await_peer("pty ", 0, 20000);
         ASSERT_NE(line, "") << "the device stand-in did not start";
         ASSERT_NE(await_peer("ready", 0, 20000), "");
-        script({"device logger", "terminal logger serial " + line.substr(4)});
+        device_path = line.substr(4);
+        script({"device logger", "terminal logger serial " + device_path});
         driver = new TerminalSessionDriver(&owner);
         session.bind(new Tev::Tunevo::Session(SharedPtr<Tev::Tunevo::SessionDriverBase>(driver), timer));
         manager.bind(new Tev::Tunevo::SettingsManager(library, false));
@@ -164,6 +166,7 @@ protected:
     }
 
     Tev::Testing::TempDir dir;
+    std::string device_path;   // the slave side of the device's pty
     Tev::VirtualTimerClock* clock;
     SharedPtr<OneShot> timer;
     SharedPtr<Tev::Tunevo::LibraryManager> library;
@@ -203,8 +206,12 @@ TEST_P(TerminalRoad, TheSettingsManagerLoadsADeviceThroughTheServer)
 
 TEST_P(TerminalRoad, ADeviceThatHangsUpEndsTheLoad)
 {
-    // The device goes before the manager starts: the terminal opens on the
-    // pty, its reads fail, and the server reports the link lost.
+    // The device goes before the manager starts: the terminal finds no port
+    // at its path, and the server reports the link lost. The pty's number
+    // stays ours meanwhile, or a pty made by a test running beside this one
+    // could take it and the terminal would wait on that for good.
+    Tev::Testing::PtyNameHold name(device_path);
+    ASSERT_TRUE(name.ok());
     peer.reset();
     manager->start(session, road_security_code);
     ASSERT_TRUE(pump_until([&] { return !client.events.empty(); }, 30000));
