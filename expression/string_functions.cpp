@@ -265,24 +265,32 @@ void Replace::evaluate(OperandStack& stack, ExpressionHandler&)
         const std::size_t from = offset_of(start.get_val_int());
         const int8 limit = count.get_val_int();
         const std::string_view bytes = text.view();
+        const std::string_view found = sought.view();
         // Replacing may not make the source grow past the bound.
         const std::size_t bound = std::max<std::size_t>(max_string_result, bytes.size());
-        std::string result;
-        std::size_t copied = 0;   // bytes of the source already in result
-        int8 made = 0;
-        for (std::size_t at = find_no_case(bytes, sought.view(), from); at != npos && (limit < 1 || made < limit);
-             at = find_no_case(bytes, sought.view(), at + sought.length())) {
-            if (result.size() + (at - copied) + with.length() > bound)
+        auto next = [&](std::size_t at) { return find_no_case(bytes, found, at + found.size()); };
+        // The matches are counted first, so a result past the bound is
+        // refused before any of it is made, and the result is made in one
+        // piece of the right size.
+        std::size_t size = bytes.size();
+        int8 matches = 0;
+        for (std::size_t at = find_no_case(bytes, found, from); at != npos && (limit < 1 || matches < limit);
+             at = next(at)) {
+            size = size - found.size() + with.length();
+            if (size > bound)
                 fail(FailKind::message, "Replace() result is too long");
-            result.append(bytes.substr(copied, at - copied));
-            result.append(with.view());
-            copied = at + sought.length();
-            ++made;
+            ++matches;
         }
-        if (result.size() + (bytes.size() - copied) > bound)
-            fail(FailKind::message, "Replace() result is too long");
-        result.append(bytes.substr(copied));
-        args.push_string(StrAsc(std::string_view(result)), source.get_time_stamp());
+        StrAsc result;
+        result.reserve(uint4(size));
+        std::size_t copied = 0;   // bytes of the source already in result
+        for (std::size_t at = find_no_case(bytes, found, from); matches > 0; at = next(at), --matches) {
+            result.append(bytes.data() + copied, uint4(at - copied));
+            result.append(with);
+            copied = at + found.size();
+        }
+        result.append(bytes.data() + copied, uint4(bytes.size() - copied));
+        args.push_string(std::move(result), source.get_time_stamp());
     });
 }
 
