@@ -451,19 +451,21 @@ bool pump_messages_until(const std::function<bool()>& done, std::uint32_t timeou
 {
     ThreadQueue& queue = my_queue();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
+    for (;;) {
+        if (done())
+            return true;
         Message message;
         {
             std::unique_lock<std::mutex> guard(queue.lock);
-            if (!queue.wait_for_items(guard, deadline))
-                return done();
-            if (queue.items.front().message.message == message_quit)
-                return done();
+            // The last look at done() is taken outside the lock: it may post
+            // to this queue or pump it itself.
+            if (!queue.wait_for_items(guard, deadline) || queue.items.front().message.message == message_quit)
+                break;
             message = queue.take();
         }
         dispatch_message(message);
     }
-    return true;
+    return done();
 }
 
 void set_queue_waker(std::shared_ptr<QueueWaker> waker)

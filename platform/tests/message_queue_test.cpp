@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -219,6 +220,35 @@ TEST(ThreadMessages, PumpStopsAtTimeOutAndLeavesAQuitQueued)
     EXPECT_FALSE(get_message(m)) << "the quit is still there";
     EXPECT_EQ(m.wparam, 5u);
     EXPECT_FALSE(wait_message(10));
+}
+
+TEST(ThreadMessages, APumpsLastCheckMayPostToItsQueueAndPumpIt)
+{
+    // A check that asks a peer posts to its own thread and pumps for the
+    // answer. Once the pump's time is up it looks at the check a last time,
+    // and that look must not hold the queue.
+    std::promise<std::pair<bool, int>> finished;
+    auto result = finished.get_future();
+    std::thread pumping([&finished] {
+        int checks = 0;
+        bool done = pump_messages_until(
+            [&checks] {
+                ++checks;
+                EXPECT_TRUE(post_thread_message(current_thread_id(), message_user, 0, 0));
+                pump_messages_until([] { return false; }, 1);
+                return checks == 2;
+            },
+            20);
+        finished.set_value({done, checks});
+    });
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        pumping.detach();   // blocked for good; the process ends with it
+        FAIL() << "the pump's last check blocked on its own queue";
+    }
+    pumping.join();
+    auto [done, checks] = result.get();
+    EXPECT_TRUE(done) << "the last look's answer is the pump's";
+    EXPECT_EQ(checks, 2);
 }
 
 TEST_F(Windows, AWakerDrivesTheQueueAndNestedLoopsKeepItFlowing)
