@@ -119,6 +119,12 @@ StrAsc& Operand::get_val_str(StrAsc& out) const
     return out;
 }
 
+const StrAsc& Operand::view_val_str(StrAsc& spare) const
+{
+    check_value_set();
+    return value.type == value_string ? value.string_value : get_val_str(spare);
+}
+
 StrAsc Operand::get_val_str() const
 {
     StrAsc text;

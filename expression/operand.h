@@ -96,6 +96,9 @@ public:
     // date as "%Y-%m-%d %H:%M:%S%x"; other types empty. Replaces out's text.
     StrAsc& get_val_str(StrAsc& out) const;
     StrAsc get_val_str() const;
+    // The same text without a copy when the value is a string (valid while
+    // the operand keeps its value); other types are written into spare.
+    const StrAsc& view_val_str(StrAsc& spare) const;
     // Nanoseconds: a double truncated toward zero (the most negative integer
     // when it has no 64-bit value), a string parsed as date text (its
     // MsgExcept "Unknown date format" passes on). Other types 0.

@@ -101,7 +101,8 @@ void Len::evaluate(OperandStack& stack, ExpressionHandler&)
     Arguments args(stack, 1, FailKind::message, "Len() requires one parameter", "Len");
     args.run([&] {
         const Operand& text = args.at(0);
-        const int8 length = text.get_val_str().length();
+        StrAsc spare;
+        const int8 length = text.view_val_str(spare).length();
         args.push_int(length, text.get_time_stamp());
     });
 }
@@ -259,7 +260,8 @@ void Replace::evaluate(OperandStack& stack, ExpressionHandler&)
         const Operand& replacement = args.at(2);
         const Operand& start = args.at(3);
         const Operand& count = args.at(4);
-        const StrAsc text = source.get_val_str();
+        StrAsc spare;
+        const StrAsc& text = source.view_val_str(spare);
         const StrAsc sought = pattern.get_val_str();
         const StrAsc with = replacement.get_val_str();
         const std::size_t from = offset_of(start.get_val_int());

@@ -189,7 +189,10 @@ TEST(StringFunctions, ResultsTooLongAreRefusedBeforeTheyAreMade)
     // A caller's long source may be searched without growing.
     ExpressionHandler handler;
     handler.compile(wide("Len(Replace(s, $\"x\", $\"y\", 1, 0))"));
-    string_s(std::string(Tev::Expression::max_string_result + 10, 'a'))(handler);
+    // Bound straight into the variable: the source is large enough that
+    // copies of it cost the test more than the search does.
+    const std::string long_source(Tev::Expression::max_string_result + 10, 'a');
+    handler.find_variable(wide("s"))->set_val_str(StrAsc(std::string_view(long_source)), ZirDate());
     EXPECT_EQ(Tev::Expression::Testing::evaluation(handler),
               "int " + std::to_string(Tev::Expression::max_string_result + 10));
 }
