@@ -149,6 +149,9 @@ public:
             now - last_bytes > std::chrono::milliseconds(front.limits.stall_timeout_ms);
     }
 
+    // Reads what the socket holds now, as a notice of it would.
+    void read_now() { on_socket_event(0, Tev::Platform::socket_event_read); }
+
     void end()
     {
         if (closed)
@@ -282,13 +285,23 @@ void TcpFront::accept()
 
 void TcpFront::check_stalls()
 {
-    const Clock::time_point now = Clock::now();
     std::vector<Connection*> stalled;
     for (auto& [key, connection] : connections)
-        if (connection->has_stalled(now))
+        if (connection->has_stalled(Clock::now()))
             stalled.push_back(key);
-    for (Connection* connection : stalled)
-        connection->end();
+    // A held-up engine thread can take this look before the notice of bytes
+    // that came in time: such a link reads what its socket holds first and
+    // is judged on that.
+    auto alive = life.watch();
+    for (Connection* connection : stalled) {
+        if (connections.count(connection) == 0)
+            continue;
+        connection->read_now();
+        if (!alive)
+            return;
+        if (connection->has_stalled(Clock::now()))
+            connection->end();
+    }
 }
 
 TcpFront::Status TcpFront::status() const

@@ -143,10 +143,14 @@ namespace {
 class TcpFrontLimits : public TcpFront {
 protected:
     static constexpr std::size_t send_queue_limit = 65536;
+    // Far beyond the pauses of the tests' own clients, which a loaded
+    // machine can stretch by hundreds of milliseconds.
+    static constexpr int stall_timeout_ms = 2000;
 
     std::vector<std::string> options() const override
     {
-        return {"--send-queue-limit", std::to_string(send_queue_limit), "--stall-timeout", "400"};
+        return {"--send-queue-limit", std::to_string(send_queue_limit), "--stall-timeout",
+                std::to_string(stall_timeout_ms)};
     }
 
     // The server's status line once it matches, or the last one seen.
@@ -212,7 +216,7 @@ TEST_F(TcpFrontLimits, AStalledMessageEndsItsLink)
     auto slow = connect();
     stalled->send("raw 0000000c0000");
     slow->send("raw 0000000800");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(stall_timeout_ms / 4));
     slow->send("raw 00000100000005");
     EXPECT_FALSE(slow->wait_for("msg 1 6").empty()) << "completed within the time-out";
     EXPECT_FALSE(stalled->wait_for("closed").empty());
@@ -220,6 +224,22 @@ TEST_F(TcpFrontLimits, AStalledMessageEndsItsLink)
     idle->send("msg 2 5");
     EXPECT_FALSE(idle->wait_for("msg 2 6").empty()) << "an idle link stays";
     for (const std::string& line : idle->lines())
+        EXPECT_NE(line, "closed");
+}
+
+// The rest of a message that came in time while the server was held up is
+// no stall, though the server looks for stalls before it reads that rest.
+TEST_F(TcpFrontLimits, BytesThatCameWhileTheServerWasBusyAreNoStall)
+{
+    auto slow = connect();
+    slow->send("raw 0000000800");
+    ASSERT_EQ(status_when([](const std::string& line) { return field(line, "links") == 1; }).rfind("ok", 0), 0u);
+    std::size_t before = server->line_count();
+    server->send("block " + std::to_string(stall_timeout_ms * 3 / 2));
+    ASSERT_EQ(server->wait_for("ok", before), "ok");
+    slow->send("raw 00000100000005");
+    EXPECT_FALSE(slow->wait_for("msg 1 6").empty()) << "answered once the server is free again";
+    for (const std::string& line : slow->lines())
         EXPECT_NE(line, "closed");
 }
 
