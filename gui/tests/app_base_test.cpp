@@ -245,19 +245,23 @@ TEST_F(Services, AFloodFromAWorkerStarvesNeitherTimersNorPainting)
     BusyWindow busy;
     wxFrame frame(nullptr, wxID_ANY, "flood", wxDefaultPosition, wxSize(200, 150));
     std::atomic<bool> flooding{true};
+    // Ticks and paints count once the loop has handled some of the flood:
+    // on a loaded machine the worker may start late, and the toolkit's own
+    // events may take the first turns of the loop.
+    auto in_flood = [&] { return flooding && busy.handled > 0; };
     int ticks_during_flood = 0;
     int paints_during_flood = 0;
     frame.Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
         wxPaintDC dc(&frame);
-        if (flooding)
+        if (in_flood())
             ++paints_during_flood;
     });
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (flooding) {
-            ++ticks_during_flood;
+        if (flooding)
             frame.Refresh();
-        }
+        if (in_flood())
+            ++ticks_during_flood;
     });
     frame.Show();
     timer.Start(20);
