@@ -26,6 +26,10 @@ inline StrUni from_utf8(const std::string& bytes)
     return result;
 }
 
+// Whether the bytes, decoded as by from_utf8, are the name (compared as
+// StrUni's == compares, without regard to case).
+bool same_name(const std::string& bytes, const StrUni& name);
+
 // Whether the unit sequence holds only characters that XML 1.0 allows
 // (tab, line ends, U+0020..U+D7FF, U+E000..U+FFFD, and whole surrogate pairs).
 bool is_xml_text(const StrUni& text);

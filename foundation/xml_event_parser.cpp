@@ -7,6 +7,7 @@
 #include <locale>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace Tev::Xml {
 
@@ -57,6 +58,18 @@ bool space(int c) { return c != end_of_input && is_space(c); }
 
 bool is_quote(int c) { return c == '"' || c == '\''; }
 
+// "xmlns" without regard to case, and only as far as a NUL, as the names
+// have always been compared.
+bool is_xmlns(const std::string& name)
+{
+    if (name.size() < 5 || (name.size() > 5 && name[5] != '\0'))
+        return false;
+    for (int i = 0; i < 5; ++i)
+        if (Platform::to_upper(static_cast<unsigned char>(name[std::size_t(i)])) != "XMLNS"[i])
+            return false;
+    return true;
+}
+
 template <typename T>
 T read_value(const StrUni& text)
 {
@@ -88,12 +101,15 @@ void EventParser::append_decoded(StrUni& dest)
 
 void EventParser::push_context()
 {
+    std::size_t inherited = depth > 0 ? contexts[depth - 1].default_from : 0;
     if (depth == contexts.size())
         contexts.emplace_back();
     auto& context = contexts[depth++];
     context.name.clear();
-    context.ns.clear();
+    // The namespace stays with its number: the next element at this depth
+    // often has the same one, and then it is not copied again.
     context.namespaces.clear();
+    context.default_from = inherited;
     context.state = tag_open;
 }
 
@@ -110,6 +126,32 @@ StrUni EventParser::resolve_prefix(const StrUni& wanted) const
     return StrUni();
 }
 
+const StrUni& EventParser::namespace_of(uint8& serial)
+{
+    if (prefix.empty()) {
+        std::size_t from = top().default_from;
+        if (from == 0) {
+            static const StrUni none;
+            serial = 1;
+            return none;
+        }
+        serial = contexts[from - 1].default_serial;
+        return contexts[from - 1].default_ns;
+    }
+    serial = 0;
+    scratch = resolve_prefix(Detail::from_utf8(prefix));
+    return scratch;
+}
+
+void EventParser::clear_attribute_fields()
+{
+    if (!attribute_name.empty())
+        attribute_name.clear();
+    if (!attribute_ns.empty())
+        attribute_ns.clear();
+    attribute_ns_serial = 1;
+}
+
 // The next character, or end_of_input (after which nothing is read).
 int EventParser::next_char()
 {
@@ -119,68 +161,101 @@ int EventParser::next_char()
     return c;
 }
 
-// The bytes up to the stop byte join out; returns the stop byte, or
-// end_of_input.
-int EventParser::run_to(std::string& out, char stop)
-{
-    int c = tokenizer.run(out, stop);
-    if (c == end_of_input)
-        at_end = true;
-    return c;
-}
-
-int EventParser::run_to(std::string& out, const Detail::Tokenizer::StopSet& stops)
-{
-    int c = tokenizer.run(out, stops);
-    if (c == end_of_input)
-        at_end = true;
-    return c;
-}
-
 int EventParser::parse_next(std::istream& in)
 {
-    element_name.clear();
-    element_ns.clear();
-    attribute_name.clear();
-    attribute_ns.clear();
-    value.clear();
+    // The element and attribute fields are set by the event that needs them
+    // and emptied by those that do not.
+    if (!value.empty())
+        value.clear();
+    attribute_set_now = false;
     tokenizer.attach(in);
-    if (!started) {
-        started = true;
-        push_context();
-        top().state = prolog;
-    }
-    // Only reaching the end changes the stream's state while we read.
-    if (!tokenizer.replaying() && (in.rdstate() & (std::ios_base::failbit | std::ios_base::badbit)))
-        at_end = true;
-    for (;;) {
-        if (finished || at_end)
-            fail("syntax error");
-        int event = step(next_char());
-        if (event)
-            return event;
+    try {
+        if (!started) {
+            started = true;
+            push_context();
+            top().state = prolog;
+        }
+        // Only reaching the end changes the stream's state while we read.
+        if (!tokenizer.replaying() && (in.rdstate() & (std::ios_base::failbit | std::ios_base::badbit)))
+            at_end = true;
+        for (;;) {
+            if (finished || at_end)
+                fail("syntax error");
+            // The bytes in place while they last, then one read on its own
+            // (a buffer to refill, the end, or a byte of the rarer states).
+            std::string_view bytes = tokenizer.recording() ? std::string_view() : tokenizer.ahead();
+            if (!bytes.empty()) {
+                const char* p = bytes.data();
+                int event;
+                try {
+                    event = run_states<true>(p, p + bytes.size());
+                } catch (...) {
+                    tokenizer.pass(std::size_t(p - bytes.data()));
+                    throw;
+                }
+                tokenizer.pass(std::size_t(p - bytes.data()));
+                if (event > 0)
+                    return event;
+                if (event == 0)
+                    continue;
+            }
+            int event = step(next_char());
+            if (event)
+                return event;
+        }
+    } catch (...) {
+        // A failed call leaves no event's fields behind.
+        element_name.clear();
+        element_ns.clear();
+        element_ns_serial = 1;
+        shown_depth = 0;
+        clear_attribute_fields();
+        value.clear();
+        throw;
     }
 }
 
 int EventParser::start_tag_done(int next_state)
 {
     auto& context = top();
-    context.ns = resolve_prefix(Detail::from_utf8(prefix));
-    context.name = Detail::from_utf8(buffer);
+    uint8 serial;
+    const StrUni& ns = namespace_of(serial);
+    if (serial == 0 || serial != context.ns_serial) {
+        context.ns = ns;
+        context.ns_serial = serial;
+    }
+    context.name.clear();
+    Detail::append_text(context.name, buffer.data(), uint4(buffer.size()));
     buffer.clear();
     prefix.clear();
-    value.clear();
-    element_name = context.name;
-    element_ns = context.ns;
+    if (!value.empty())
+        value.clear();
+    show_element();
+    clear_attribute_fields();
     context.state = next_state;
     root_seen = true;
     return event_start_element;
 }
 
+// The element fields from the open element on top.
+void EventParser::show_element()
+{
+    const auto& context = top();
+    element_name = context.name;
+    if (context.ns_serial == 0 || context.ns_serial != element_ns_serial) {
+        element_ns = context.ns;
+        element_ns_serial = context.ns_serial;
+    }
+    shown_depth = depth;
+}
+
 int EventParser::end_element()
 {
-    element_name = top().name;
-    element_ns = top().ns;
+    if (shown_depth != depth)
+        show_element();
+    shown_depth = 0;
+    if (!attribute_set_now)
+        clear_attribute_fields();
     buffer.clear();
     in_text = false;
     if (depth == 1) {
@@ -258,7 +333,12 @@ bool EventParser::scan_byte(int c)
         if (c == quote) {
             StrUni uri;
             append_decoded(uri);
-            context.namespaces[Detail::from_utf8(prefix)] = uri;
+            if (prefix.empty()) {
+                context.default_from = depth;
+                context.default_ns = uri;
+                context.default_serial = ++declarations;
+            }
+            context.namespaces[Detail::from_utf8(prefix)] = std::move(uri);
             context.state = scan_attributes;
         } else if (is_quote(c)) {
             fail("improperly quoted namespace");
@@ -318,6 +398,16 @@ bool EventParser::scan_in_place()
                     break;
                 }
                 used = std::size_t(static_cast<const char*>(stop) - bytes.data());
+            } else if (state == scan_name || state == scan_attributes) {
+                // A name up to white space or the tag's end; white space
+                // between attributes.
+                auto stays = [state](unsigned char c) {
+                    return state == scan_name ? !space(c) && c != '>' : space(c);
+                };
+                while (used < bytes.size() && stays(static_cast<unsigned char>(bytes[used])))
+                    ++used;
+                if (used == bytes.size())
+                    break;
             }
             done = scan_byte(static_cast<unsigned char>(bytes[used++]));
         }
@@ -329,8 +419,267 @@ bool EventParser::scan_in_place()
     return done;
 }
 
+// The states that nearly every byte passes through, over the bytes in place
+// (those the stream's buffer holds, or those kept for the second pass over a
+// start tag) from p up to end, each byte counted as it is read when Count.
+// Returns an event's code, 0 when the bytes ran out, or -1 at a byte that
+// step handles (p is left at it).
+template <bool Count>
+int EventParser::run_states(const char*& p, const char* end)
+{
+    static constexpr auto element_name_ends = Detail::Tokenizer::stop_set(":>/", true);
+    static constexpr auto attribute_name_ends = Detail::Tokenizer::stop_set(":=", true);
+    static constexpr auto end_name_ends = Detail::Tokenizer::stop_set(">:", true);
+    auto take = [&](const char* to) {
+        if constexpr (Count)
+            tokenizer.count(p, to);
+        p = to;
+    };
+    // The bytes up to one of the stops (or the end) join the buffer; the
+    // stop byte, when there is one, is read and returned.
+    auto collect = [&](const Detail::Tokenizer::StopSet& stops) {
+        const char* q = p;
+        while (q != end && !stops[std::size_t(static_cast<unsigned char>(*q))])
+            ++q;
+        buffer.append(p, std::size_t(q - p));
+        take(q);
+        if (p == end)
+            return end_of_input;
+        int c = static_cast<unsigned char>(*p);
+        take(p + 1);
+        return c;
+    };
+    auto collect_to = [&](char stop) {
+        const void* found = std::memchr(p, stop, std::size_t(end - p));
+        const char* q = found ? static_cast<const char*>(found) : end;
+        buffer.append(p, std::size_t(q - p));
+        take(q);
+        if (p == end)
+            return false;
+        take(p + 1);
+        return true;
+    };
+    while (p != end) {
+        auto& context = top();
+        switch (context.state) {
+        case tag_open: {
+            int c = static_cast<unsigned char>(*p);
+            if (c == '/') {
+                take(p + 1);
+                if (depth > 1)
+                    pop_context();
+                top().state = end_tag_name;
+                buffer.clear();
+            } else if (space(c)) {
+                take(p + 1);
+            } else {
+                return -1;
+            }
+            break;
+        }
+
+        // ---- second pass: the name and the attributes are reported ----
+        case element_name_state: {
+            int c = collect(element_name_ends);
+            if (c == end_of_input)
+                return 0;
+            if (c != ':')
+                return start_tag_done(c == '>' ? content : c == '/' ? expect_gt : in_tag);
+            prefix = buffer;
+            buffer.clear();
+            break;
+        }
+        case in_tag: {
+            int c = static_cast<unsigned char>(*p);
+            take(p + 1);
+            if (c == '/') {
+                context.state = expect_gt;
+            } else if (c == '>') {
+                buffer.clear();
+                in_text = false;
+                context.state = content;
+            } else if (!space(c)) {
+                prefix.clear();
+                buffer.assign(1, char(c));
+                context.state = attribute_name_state;
+            }
+            break;
+        }
+        case attribute_name_state: {
+            // White space inside or around a name is dropped.
+            int c = collect(attribute_name_ends);
+            if (c == end_of_input)
+                return 0;
+            if (c == ':') {
+                prefix = buffer;
+                buffer.clear();
+            } else if (c == '=') {
+                attribute_named();
+                context.state = before_value;
+            }
+            break;
+        }
+        case before_value:
+        case after_equals: {
+            int c = static_cast<unsigned char>(*p);
+            take(p + 1);
+            if (is_quote(c)) {
+                quote = char(c);
+                buffer.clear();
+                context.state = quoted_value;
+            } else if (space(c)) {
+                context.state = after_equals;
+            } else {
+                fail("improperly marked attribute");
+            }
+            break;
+        }
+        case quoted_value: {
+            if (!collect_to(quote))
+                return 0;
+            int event = 0;
+            if (!attribute_name.empty()) {
+                if (shown_depth != depth)
+                    show_element();
+                value.clear();
+                append_decoded(value);
+                event = event_attribute;
+            }
+            buffer.clear();
+            prefix.clear();
+            context.state = in_tag;
+            if (event)
+                return event;
+            break;
+        }
+
+        // ---- between tags ----
+        case content: {
+            // A run of text in one go, less the white space that starts it.
+            if (!in_text) {
+                const char* q = p;
+                while (q != end && space(static_cast<unsigned char>(*q)))
+                    ++q;
+                take(q);
+                if (p == end)
+                    return 0;
+            }
+            const void* found = std::memchr(p, '<', std::size_t(end - p));
+            const char* q = found ? static_cast<const char*>(found) : end;
+            if (q != p) {
+                buffer.append(p, std::size_t(q - p));
+                in_text = true;
+                take(q);
+                if (p == end)
+                    return 0;
+            }
+            take(p + 1);
+            append_decoded(value);
+            buffer.clear();
+            in_text = false;
+            push_context();
+            attribute_set_now = false;
+            break;
+        }
+        case end_tag_name: {
+            int c = collect(end_name_ends);
+            if (c == end_of_input)
+                return 0;
+            if (c == ':') {
+                buffer.clear(); // the prefix of an end tag is dropped
+                break;
+            }
+            if (!Detail::same_name(buffer, context.name))
+                fail("wrong element termination name");
+            buffer.clear();
+            if (c == '>')
+                return end_element();
+            context.state = expect_gt;
+            break;
+        }
+        case expect_gt: {
+            int c = static_cast<unsigned char>(*p);
+            take(p + 1);
+            if (c == '>')
+                return end_element();
+            if (!space(c))
+                fail("improperly terminated element");
+            break;
+        }
+        case cdata:
+            if (!collect_to(']'))
+                return 0;
+            context.state = cdata_bracket;
+            break;
+
+        // ---- what is passed over ----
+        case comment: {
+            // Up to two dashes in a row, then to the next ">".
+            const void* dash = std::memchr(p, '-', std::size_t(end - p));
+            if (dash == nullptr) {
+                take(end);
+                return 0;
+            }
+            take(static_cast<const char*>(dash) + 1);
+            context.state = comment_dash;
+            break;
+        }
+        case comment_dash: {
+            int c = static_cast<unsigned char>(*p);
+            take(p + 1);
+            context.state = c == '-' ? skip_to_gt : comment;
+            break;
+        }
+        case skip_to_gt: {
+            const void* gt = std::memchr(p, '>', std::size_t(end - p));
+            if (gt == nullptr) {
+                take(end);
+                return 0;
+            }
+            take(static_cast<const char*>(gt) + 1);
+            if (depth > 1)
+                pop_context();
+            else
+                context.state = prolog;
+            break;
+        }
+        default:
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// An attribute's name is complete: a namespace declaration is reported by
+// no event.
+void EventParser::attribute_named()
+{
+    if (is_xmlns(prefix) || is_xmlns(buffer)) {
+        clear_attribute_fields();
+    } else {
+        uint8 serial;
+        const StrUni& ns = namespace_of(serial);
+        if (serial == 0 || serial != attribute_ns_serial) {
+            attribute_ns = ns;
+            attribute_ns_serial = serial;
+        }
+        attribute_name.clear();
+        Detail::append_text(attribute_name, buffer.data(), uint4(buffer.size()));
+        attribute_set_now = true;
+    }
+    buffer.clear();
+}
+
+// One byte (or the end of the input) read on its own.
 int EventParser::step(int c)
 {
+    if (c != end_of_input) {
+        char byte = char(c);
+        const char* p = &byte;
+        int event = run_states<false>(p, p + 1);
+        if (event >= 0)
+            return event;
+    }
     auto& context = top();
     switch (context.state) {
     case prolog:
@@ -352,14 +701,9 @@ int EventParser::step(int c)
             context.state = skip_to_gt;
         } else if (c == '!') {
             context.state = markup_open;
-        } else if (c == '/') {
-            if (depth > 1)
-                pop_context();
-            top().state = end_tag_name;
-            buffer.clear();
         } else if (c == end_of_input) {
             fail("incomplete tag");
-        } else if (!space(c)) {
+        } else {
             // Uncount the name's first character: the second pass reads it.
             if (tokenizer.column > 0)
                 --tokenizer.column;
@@ -387,149 +731,19 @@ int EventParser::step(int c)
         }
         break;
 
-    // ---- second pass: the name and the attributes are reported ----
+    // ---- the states of run_states: here only the end of the input ----
     case element_name_state:
-        if (c == ':') {
-            prefix = buffer;
-            buffer.clear();
-        } else if (c == '>') {
-            return start_tag_done(content);
-        } else if (c == '/') {
-            return start_tag_done(expect_gt);
-        } else if (space(c)) {
-            return start_tag_done(in_tag);
-        } else if (c == end_of_input) {
-            fail("incomplete tag");
-        } else {
-            static const auto name_ends = Detail::Tokenizer::stop_set(":>/", true);
-            buffer.push_back(char(c));
-            return step(run_to(buffer, name_ends));
-        }
-        break;
     case in_tag:
-        if (c == '/') {
-            context.state = expect_gt;
-        } else if (c == '>') {
-            buffer.clear();
-            in_text = false;
-            context.state = content;
-        } else if (c == end_of_input) {
-            fail("incomplete tag");
-        } else if (!space(c)) {
-            prefix.clear();
-            buffer.assign(1, char(c));
-            context.state = attribute_name_state;
-        }
-        break;
     case attribute_name_state:
-        if (c == ':') {
-            prefix = buffer;
-            buffer.clear();
-        } else if (c == '=') {
-            // Without regard to case, and only as far as a NUL, as the names
-            // have always been compared.
-            if (Platform::equal_no_case(prefix.c_str(), "xmlns") || Platform::equal_no_case(buffer.c_str(), "xmlns")) {
-                attribute_name.clear();
-                attribute_ns.clear();
-            } else {
-                attribute_ns = resolve_prefix(Detail::from_utf8(prefix));
-                attribute_name = Detail::from_utf8(buffer);
-            }
-            buffer.clear();
-            context.state = before_value;
-        } else if (c == end_of_input) {
-            fail("incomplete tag");
-        } else if (!space(c)) {
-            static const auto name_ends = Detail::Tokenizer::stop_set(":=", true);
-            buffer.push_back(char(c));
-            return step(run_to(buffer, name_ends));
-        }
-        break;
+    case quoted_value:
+    case content:
+        fail("incomplete tag");
     case before_value:
     case after_equals:
-        if (is_quote(c)) {
-            quote = char(c);
-            buffer.clear();
-            context.state = quoted_value;
-        } else if (space(c)) {
-            context.state = after_equals;
-        } else {
-            fail("improperly marked attribute");
-        }
-        break;
-    case quoted_value:
-        // The value's characters in one go.
-        if (c != quote && c != end_of_input) {
-            buffer.push_back(char(c));
-            c = run_to(buffer, quote);
-        }
-        if (c == quote) {
-            int event = 0;
-            if (!attribute_name.empty()) {
-                element_name = context.name;
-                element_ns = context.ns;
-                value.clear();
-                append_decoded(value);
-                event = event_attribute;
-            }
-            buffer.clear();
-            prefix.clear();
-            context.state = in_tag;
-            return event;
-        }
-        fail("incomplete tag");
-    case content:
-        // A run of text in one go, less the white space that starts it.
-        if (!in_text && space(c)) {
-            static const auto non_space = [] {
-                auto stops = Detail::Tokenizer::stop_set("", true);
-                for (bool& stop : stops)
-                    stop = !stop;
-                return stops;
-            }();
-            c = run_to(skipped, non_space);
-            skipped.clear();
-        }
-        if (c != '<' && c != end_of_input) {
-            buffer.push_back(char(c));
-            in_text = true;
-            c = run_to(buffer, '<');
-        }
-        if (c == '<') {
-            append_decoded(value);
-            buffer.clear();
-            in_text = false;
-            push_context();
-            attribute_name.clear();
-            attribute_ns.clear();
-        } else {
-            fail("incomplete tag");
-        }
-        break;
+        fail("improperly marked attribute");
     case end_tag_name:
-        if (c == '>' || space(c)) {
-            if (Detail::from_utf8(buffer) != context.name)
-                fail("wrong element termination name");
-            buffer.clear();
-            if (c == '>')
-                return end_element();
-            context.state = expect_gt;
-        } else if (c == ':') {
-            buffer.clear();
-        } else if (c == end_of_input) {
-            fail("improperly terminated element");
-        } else {
-            static const auto name_ends = Detail::Tokenizer::stop_set(">:", true);
-            buffer.push_back(char(c));
-            return step(run_to(buffer, name_ends));
-        }
-        break;
     case expect_gt:
-        if (c == '>')
-            return end_element();
-        if (!space(c))
-            fail("improperly terminated element");
-        break;
+        fail("improperly terminated element");
 
     // ---- comments, CDATA sections, declarations, processing instructions ----
     case markup_open:
@@ -551,13 +765,7 @@ int EventParser::step(int c)
         break;
     case comment:
     case comment_dash:
-        if (c == end_of_input)
-            fail("improper comment encoding");
-        if (c == '-')
-            context.state = context.state == comment ? comment_dash : skip_to_gt;
-        else
-            context.state = comment;
-        break;
+        fail("improper comment encoding");
     case cdata_open:
         if (c == end_of_input)
             fail("improperly encoded CDATA");
@@ -601,15 +809,7 @@ int EventParser::step(int c)
         }
         break;
     case skip_to_gt:
-        if (c == end_of_input)
-            fail("incomplete tag");
-        if (c == '>') {
-            if (depth > 1)
-                pop_context();
-            else
-                context.state = prolog;
-        }
-        break;
+        fail("incomplete tag");
     }
     return 0;
 }

@@ -30,6 +30,15 @@ struct ParserContext {
     // prefix → URI declared on this element; the empty prefix holds the
     // default namespace. Prefixes compare without regard to case.
     std::map<StrUni, StrUni, LessNoCase> namespaces;
+    // The default namespace in force here, kept beside the maps so that the
+    // names without a prefix (nearly all) need no search: the element
+    // (1-based depth, 0 for none) whose declaration holds it, and on that
+    // element the URI with the number of its declaration.
+    std::size_t default_from = 0;
+    StrUni default_ns;
+    uint8 default_serial = 0;
+    // Which namespace ns holds: a declaration's number, or unknown (0).
+    uint8 ns_serial = 0;
 };
 
 } // namespace EventParserHelpers
@@ -82,16 +91,22 @@ public:
 
 private:
     int next_char();
-    int run_to(std::string& out, char stop);
-    int run_to(std::string& out, const Detail::Tokenizer::StopSet& stops);
     [[noreturn]] void fail(const char* message) const;
     void append_decoded(StrUni& dest);
+    template <bool Count>
+    int run_states(const char*& p, const char* end);
     // Handles one character; returns an event code or 0.
     int step(int c);
+    void attribute_named();
     bool scan_byte(int c);
     bool scan_in_place();
     int start_tag_done(int next_state);
     int end_element();
+    void show_element();
+    void clear_attribute_fields();
+    // The URI of a prefix as the start tag's name or attribute has it, and
+    // which declaration gave it (0 when that is not known).
+    const StrUni& namespace_of(uint8& serial);
     void push_context();
     void pop_context();
     EventParserHelpers::ParserContext& top() { return contexts[depth - 1]; }
@@ -102,11 +117,24 @@ private:
     StrUni attribute_name;
     StrUni attribute_ns;
     StrUni value;
+    // The element fields are filled only when they change: they hold the
+    // name and namespace of the open element at this depth (0: of none).
+    std::size_t shown_depth = 0;
+    // Which declaration's URI element_ns holds (0: not known).
+    uint8 element_ns_serial = 0;
+    // Which declaration's URI attribute_ns holds (0: not known).
+    uint8 attribute_ns_serial = 0;
+    // The attribute fields were set in this call and the tag goes on: an
+    // end event right after an attribute without a local name (p:="1" />)
+    // shows its namespace, as it always has.
+    bool attribute_set_now = false;
+    // Numbers of default-namespace declarations; 1 stands for none.
+    uint8 declarations = 1;
+    StrUni scratch;
 
     Detail::Tokenizer tokenizer;
     std::string buffer;
     std::string prefix;
-    std::string skipped;   // bytes a first pass passes over
     // Contexts [0, depth) are open; the vector keeps closed ones for reuse.
     std::vector<EventParserHelpers::ParserContext> contexts;
     std::size_t depth = 0;

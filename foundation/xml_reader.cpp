@@ -58,18 +58,25 @@ uint4 character_reference(const char* name, uint4 length)
     return value;
 }
 
+// The named entity's character, or 0.
+char16_t named_entity(const char* name, uint4 length)
+{
+    switch (length) {
+    case 2:
+        return name_is(name, length, "gt") ? u'>' : name_is(name, length, "lt") ? u'<' : 0;
+    case 3:
+        return name_is(name, length, "amp") ? u'&' : 0;
+    case 4:
+        return name_is(name, length, "apos") ? u'\'' : name_is(name, length, "quot") ? u'"' : 0;
+    default:
+        return 0;
+    }
+}
+
 void append_reference(StrUni& dest, const char* name, uint4 length)
 {
-    if (name_is(name, length, "gt"))
-        dest.append(u'>');
-    else if (name_is(name, length, "lt"))
-        dest.append(u'<');
-    else if (name_is(name, length, "amp"))
-        dest.append(u'&');
-    else if (name_is(name, length, "apos"))
-        dest.append(u'\'');
-    else if (name_is(name, length, "quot"))
-        dest.append(u'"');
+    if (char16_t named = named_entity(name, length))
+        dest.append(named);
     else if (length > 0 && name[0] == '#') {
         uint4 v = character_reference(name, length);
         if (v <= 0xFFFF) {
@@ -90,21 +97,45 @@ namespace Detail {
 
 void append_text(StrUni& dest, const char* bytes, uint4 count)
 {
+    if (count == 0)
+        return;
+    // Widened in place while looking for a byte beyond ASCII; when there is
+    // one the text is decoded instead.
+    uint4 start = dest.length();
+    dest.reserve(count); // fails as append would when the length cannot grow so far
+    dest.resize(start + count);
+    char16_t* out = dest.data() + start;
+    unsigned char seen = 0;
     for (uint4 i = 0; i < count; ++i) {
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-            dest.append_utf8(bytes, count);
-            return;
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        seen |= b;
+        out[i] = b;
+    }
+    if (seen >= 0x80) {
+        dest.resize(start);
+        dest.append_utf8(bytes, count);
+    }
+}
+
+bool same_name(const std::string& bytes, const StrUni& name)
+{
+    // Plain ASCII, by far the most common name, is compared in place: each
+    // byte is one unit. A byte beyond it needs the decoding.
+    if (bytes.size() == name.length()) {
+        const char16_t* units = name.data();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            int c = static_cast<unsigned char>(bytes[i]);
+            if (c >= 0x80)
+                return from_utf8(bytes) == name;
+            if (Platform::to_upper(c) != int(Platform::to_upper_wide(units[i])))
+                return false;
         }
+        return true;
     }
-    char16_t units[256];
-    while (count > 0) {
-        uint4 n = count < 256 ? count : 256;
-        for (uint4 i = 0; i < n; ++i)
-            units[i] = char16_t(bytes[i]);
-        dest.append(units, n);
-        bytes += n;
-        count -= n;
-    }
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return from_utf8(bytes) == name;
+    return false;
 }
 
 } // namespace Detail

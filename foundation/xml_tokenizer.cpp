@@ -142,17 +142,6 @@ int Tokenizer::run(std::string& out, const StopSet& stops)
         &stops, 0, 0);
 }
 
-Tokenizer::StopSet Tokenizer::stop_set(const char* bytes, bool white_space)
-{
-    StopSet stops{};
-    for (const char* p = bytes; *p; ++p)
-        stops[std::size_t(as_byte(*p))] = true;
-    if (white_space)
-        for (int c : {' ', '\t', '\n', '\v', '\f', '\r'})
-            stops[std::size_t(c)] = true;
-    return stops;
-}
-
 std::string_view Tokenizer::available() const
 {
     std::streambuf* buffer = stream ? stream->rdbuf() : nullptr;
@@ -177,6 +166,30 @@ void Tokenizer::take(std::size_t n)
     else
         count(begin, begin + n);
     GetArea::bump(buffer, int(n));
+}
+
+std::string_view Tokenizer::ahead() const
+{
+    if (is_recording)
+        return {};
+    if (replaying())
+        return {replayed.data() + replay_at, replayed.size() - replay_at};
+    return available();
+}
+
+void Tokenizer::pass(std::size_t n)
+{
+    if (n == 0)
+        return;
+    if (replaying()) {
+        replay_at += n;
+        if (replay_at == replayed.size()) {
+            replayed.clear();
+            replay_at = 0;
+        }
+        return;
+    }
+    GetArea::bump(*stream->rdbuf(), int(n));
 }
 
 void Tokenizer::record(char first)

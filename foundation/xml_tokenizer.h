@@ -52,7 +52,16 @@ public:
     int run(std::string& out, const StopSet& stops);
     // A set of the given bytes, with white space (as isspace has it in the
     // classic locale) when asked.
-    static StopSet stop_set(const char* bytes, bool white_space);
+    static constexpr StopSet stop_set(const char* bytes, bool white_space)
+    {
+        StopSet stops{};
+        for (const char* p = bytes; *p; ++p)
+            stops[std::size_t(static_cast<unsigned char>(*p))] = true;
+        if (white_space)
+            for (int c : {' ', '\t', '\n', '\v', '\f', '\r'})
+                stops[std::size_t(c)] = true;
+        return stops;
+    }
 
     // The event parser's two passes over a start tag: from record(first) on
     // the bytes read are kept (first, already read, with them) and not
@@ -67,16 +76,15 @@ public:
     void take(std::size_t n);
     bool replaying() const noexcept { return replay_at < replayed.size(); }
     bool recording() const noexcept { return is_recording; }
+    // The bytes to be read next, in place: those kept for a second reading,
+    // else those the stream's buffer holds (none while recording). pass(n)
+    // reads the first n of them without counting them: the caller counts
+    // them with count().
+    std::string_view ahead() const;
+    void pass(std::size_t n);
 
-    uint4 line = 0;
-    uint4 column = 0;
-
-private:
-    template <typename Find>
-    int run_with(std::string& out, Find find, const StopSet* stops, char stop, char other_stop);
-    int next_kept();
-    int ended();
-    int from_stream();
+    // A byte read, or a run of them: a line feed adds a line and sets the
+    // column to 0, any other byte adds a column.
     void count(int c)
     {
         if (c == '\n') {
@@ -91,6 +99,16 @@ private:
         for (const char* p = begin; p != end; ++p)
             count(*p);
     }
+
+    uint4 line = 0;
+    uint4 column = 0;
+
+private:
+    template <typename Find>
+    int run_with(std::string& out, Find find, const StopSet* stops, char stop, char other_stop);
+    int next_kept();
+    int ended();
+    int from_stream();
 
     std::istream* stream = nullptr;
     bool is_recording = false;

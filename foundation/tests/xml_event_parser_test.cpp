@@ -50,6 +50,7 @@ std::vector<std::string> events_of(const std::string& text)
 }
 
 // Events in a readable form: code, {namespace}name, attribute and value.
+// The fields an event does not set are empty.
 std::vector<std::string> readable_events(const std::string& text)
 {
     std::istringstream in(text);
@@ -57,6 +58,13 @@ std::vector<std::string> readable_events(const std::string& text)
     std::vector<std::string> events;
     for (int event = 0; event != EventParser::event_end_document;) {
         event = p.parse_next(in);
+        if (event != EventParser::event_attribute) {
+            EXPECT_TRUE(p.get_attribute_name().empty()) << text << ", event " << events.size();
+            EXPECT_TRUE(p.get_attribute_namespace().empty()) << text << ", event " << events.size();
+        }
+        if (event == EventParser::event_start_element) {
+            EXPECT_TRUE(p.get_value().empty()) << text << ", event " << events.size();
+        }
         std::string line = std::to_string(event) + " {" + utf8(p.get_element_namespace()) + "}" +
                            utf8(p.get_element_name());
         if (event == EventParser::event_attribute)
@@ -88,6 +96,37 @@ TEST(XmlEventParser, PrefixesResolveToTheirUris)
               (Lines{"1 {urn:d}r", "1 {urn:d}i", "2 {urn:d}i {urn:d}a=1", "3 {urn:d}i []", "4 {urn:d}r []"}));
     // Several colons: the name is the last part, the prefix the one before.
     EXPECT_EQ(readable_events("<a:b:c xmlns:b='urn:b'/>"), (Lines{"1 {urn:b}c", "4 {urn:b}c []"}));
+}
+
+// The namespace of names without a prefix follows the default declarations
+// of the open elements, also where elements at one depth differ.
+TEST(XmlEventParser, DefaultNamespaceFollowsTheOpenElements)
+{
+    struct Case {
+        const char* xml;
+        Lines events;
+    } cases[] = {
+        {"<r><a xmlns='urn:1' x='1'/><b y='2'/><c xmlns='urn:2'><d z='3'/></c><e/></r>",
+         {"1 {}r", "1 {urn:1}a", "2 {urn:1}a {urn:1}x=1", "3 {urn:1}a []", "1 {}b", "2 {}b {}y=2", "3 {}b []",
+          "1 {urn:2}c", "1 {urn:2}d", "2 {urn:2}d {urn:2}z=3", "3 {urn:2}d []", "3 {urn:2}c []", "1 {}e",
+          "3 {}e []", "4 {}r []"}},
+        // An empty declaration takes the default away below it.
+        {"<r xmlns='urn:r'><a xmlns=''><b/></a><c/></r>",
+         {"1 {urn:r}r", "1 {}a", "1 {}b", "3 {}b []", "3 {}a []", "1 {urn:r}c", "3 {urn:r}c []",
+          "4 {urn:r}r []"}},
+        // Declared after the attribute, and again: the last one counts.
+        {"<a x='1' xmlns='urn:late' xmlns='urn:later'/>", {"1 {urn:later}a", "2 {urn:later}a {urn:later}x=1",
+                                                           "4 {urn:later}a []"}},
+        // Attributes with and without a prefix in turn.
+        {"<p:a xmlns:p='urn:p' xmlns='urn:d' b='1' p:c='2' d='3'/>",
+         {"1 {urn:p}a", "2 {urn:p}a {urn:d}b=1", "2 {urn:p}a {urn:p}c=2", "2 {urn:p}a {urn:d}d=3",
+          "4 {urn:p}a []"}},
+        // Only the lower-case name declares; the upper-case one is still
+        // passed over as a declaration.
+        {"<a XMLNS='urn:x' b='1'/>", {"1 {}a", "2 {}a {}b=1", "4 {}a []"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readable_events(c.xml), c.events) << c.xml;
 }
 
 TEST(XmlEventParser, ResolvePrefixSearchesTheOpenElementsFromTheInside)
@@ -254,6 +293,10 @@ TEST(XmlEventParser, MalformedInput)
                 ADD_FAILURE() << "accepted: " << c.xml;
             } catch (const ParsingError& e) {
                 EXPECT_EQ(e.what(), expected) << c.xml << (in == &whole ? "" : ", one byte at a time");
+                // No event's fields are left behind.
+                for (const StrUni* field : {&p.get_element_name(), &p.get_element_namespace(),
+                                            &p.get_attribute_name(), &p.get_attribute_namespace(), &p.get_value()})
+                    EXPECT_TRUE(field->empty()) << c.xml;
             }
         }
     }
