@@ -628,20 +628,85 @@ const char* float_to_string(StrAsc& dest, double value, unsigned precision, bool
 
 namespace {
 
-// The common case of the classic locale, read in place: a sign and digits
-// with an optional fraction and exponent. False when the text needs the
-// general reader (no number where one starts, a value out of range).
+// Powers of ten that a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool is_digit_byte(char c) { return Platform::is_digit(static_cast<unsigned char>(c)); }
+
+// The common case of the classic locale, read in place in one pass: a sign
+// and digits with an optional fraction and exponent. False when the text
+// needs the general reader (no number where one starts, a value out of
+// range).
+//
+// Up to 19 significant digits are gathered as an integer w with a decimal
+// exponent. When w is below 2^53 and the exponent within 22 of zero, both w
+// and the power of ten are exact doubles, so one multiplication or division
+// rounds the exact value once, as correctly rounded reading does; anything
+// else goes to from_chars over the number's characters.
 bool read_classic(const char* text, double& value)
 {
     while (Platform::is_space(static_cast<unsigned char>(*text)))
         ++text;
     const char* start = *text == '+' ? text + 1 : text;
-    const char* digits = *start == '-' && start == text ? start + 1 : start;
-    if (!Platform::is_digit(static_cast<unsigned char>(*digits)) &&
-        !(*digits == '.' && Platform::is_digit(static_cast<unsigned char>(digits[1]))))
+    const char* p = *start == '-' && start == text ? start + 1 : start;
+    uint8 w = 0;
+    int significant = 0;
+    int exponent = 0;
+    const char* first_digit = p;
+    for (; is_digit_byte(*p); ++p) {
+        if (significant < 19) {
+            w = w * 10 + uint8(*p - '0');
+            significant += w != 0;
+        } else {
+            ++significant;
+        }
+    }
+    bool digits = p != first_digit;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        for (; is_digit_byte(*p); ++p) {
+            if (significant < 19) {
+                w = w * 10 + uint8(*p - '0');
+                significant += w != 0;
+                --exponent;
+            } else {
+                ++significant;
+            }
+        }
+        digits = digits || p != fraction;
+    }
+    if (!digits)
         return false;
-    auto outcome = std::from_chars(start, start + std::strlen(start), value);
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        bool negative = *q == '-';
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (is_digit_byte(*q)) {
+            int e = 0;
+            for (; is_digit_byte(*q); ++q)
+                if (e < 100000)
+                    e = e * 10 + (*q - '0');
+            exponent += negative ? -e : e;
+            p = q;
+        }
+        // Without digits after it the "e" is not part of the number.
+    }
+    if (significant <= 19 && w <= (uint8(1) << 53) && exponent >= -22 && exponent <= 22) {
+        double magnitude = double(w);
+        magnitude = exponent < 0 ? magnitude / exact_powers_of_ten[-exponent] : magnitude * exact_powers_of_ten[exponent];
+        value = *start == '-' ? -magnitude : magnitude;
+        return true;
+    }
+    auto outcome = std::from_chars(start, p, value);
     return outcome.ec == std::errc();
+}
+
+bool is_classic(const std::locale& locale)
+{
+    static const std::locale* const classic = &std::locale::classic();
+    return &locale == classic || locale == *classic;
 }
 
 } // namespace
@@ -650,9 +715,17 @@ double str_to_double(const char* text, const std::locale& locale, bool strict)
 {
     // Data files are read in the classic locale, number after number.
     double value;
-    if (text && (&locale == &std::locale::classic() || locale == std::locale::classic()) && read_classic(text, value))
+    if (text && is_classic(locale) && read_classic(text, value))
         return value;
     return parse_double(text, Punct<char>(locale), strict);
+}
+
+double str_to_double(const char* text)
+{
+    double value;
+    if (text && read_classic(text, value))
+        return value;
+    return parse_double(text, Punct<char>(std::locale::classic()), false);
 }
 
 double str_to_double(const char16_t* text, const std::locale& locale, bool strict)

@@ -73,8 +73,9 @@ const char* float_to_string(StrAsc& dest, double value, unsigned precision = 15,
 //    else one holding "inf" gives +INF; else with strict a text holding "nan"
 //    gives NaN and any other throws std::invalid_argument "invalid floating
 //    point conversion"; without strict the result is NaN.
-double str_to_double(const char* text, const std::locale& locale = std::locale::classic(),
-                     bool strict = false);
+double str_to_double(const char* text, const std::locale& locale, bool strict = false);
+// The same in the classic locale, not strict.
+double str_to_double(const char* text);
 double str_to_double(const char16_t* text, const std::locale& locale = std::locale::classic(),
                      bool strict = false);
 

@@ -421,6 +421,22 @@ TEST(StrToDouble, ClassicAsTheGeneralWay)
         std::snprintf(text, sizeof text, "%.*e", int(random() % 18), mantissa(random) * std::pow(10.0, int(random() % 600) - 300));
         texts.push_back(text);
     }
+    // Around the limits of reading in one step: 19 significant digits,
+    // integers of 53 bits, powers of ten to 1e22; exponents that end the
+    // text with or without their digits.
+    const char* limits[] = {"9007199254740992", "9007199254740993", "9007199254740992e22", "9007199254740993e-22",
+                            "1e22", "1e23", "1e-22", "1e-23", "1234567890123456789", "12345678901234567890",
+                            "1234567890123456789e-22", "0.00000000000000000000000000012345678901234567891",
+                            "1e", "1e+", "5e-", "1.5E", "-0.0e-5", "00000000000000000000000001e5", ".0e1"};
+    texts.insert(texts.end(), std::begin(limits), std::end(limits));
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = std::to_string(random() % 1000000000) + std::to_string(random() % 1000000000) +
+                           std::to_string(random() % 100);
+        text.resize(1 + random() % text.size());
+        text.insert(random() % (text.size() + 1), ".");
+        text += "e" + std::to_string(int(random() % 61) - 30);
+        texts.push_back(text);
+    }
     for (const std::string& text : texts) {
         bool general_throws = false, classic_throws = false;
         double general = 0, classic = 0;
@@ -485,7 +501,9 @@ TEST(StrToDouble, AgreesWithPythonFloat)
 {
     std::vector<std::string> texts = {"0.1", "1e23", "8.98846567431158e307", "2.2250738585072014e-308",
                                       "4.9e-324", "123456789012345678901234567890", "0.30000000000000004",
-                                      "9007199254740993", "1.7976931348623157e308", "-0.0"};
+                                      "9007199254740993", "1.7976931348623157e308", "-0.0",
+                                      "9007199254740993e-22", "1e22", "1e23", "123456789012345678e-3",
+                                      "0.1e-22", "8.98846567431158e-22", "1234567890123456789e-22"};
     unsigned long long state = 0x9E3779B97F4A7C15ULL;
     for (int i = 0; i < 300; ++i) {
         state ^= state << 13;
