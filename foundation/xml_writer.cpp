@@ -1,7 +1,12 @@
 #include "foundation/xml.h"
 #include "foundation/xml_detail.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -9,53 +14,218 @@ namespace Tev::Xml {
 
 namespace Detail {
 
+// Where encoded text goes: room(n) gives at least n free bytes (and perhaps
+// more, up to limit()), commit(p) takes the bytes written up to p.
+//
+// A document's bytes collect in one buffer that reaches the stream when it
+// is full: one write a buffer instead of one a piece.
+class StreamSink {
+public:
+    explicit StreamSink(std::ostream& out) : out(out), buffer(new char[capacity]), used(0) {}
+    StreamSink(const StreamSink&) = delete;
+    StreamSink& operator=(const StreamSink&) = delete;
+
+    char* room(std::size_t n)
+    {
+        if (capacity - used < n)
+            flush();
+        return buffer.get() + used;
+    }
+    char* limit() const { return buffer.get() + capacity; }
+    void commit(char* end) { used = std::size_t(end - buffer.get()); }
+
+    void put(char c) { *room(1) = c, ++used; }
+    void put(std::string_view bytes)
+    {
+        if (bytes.size() > capacity - used) {
+            flush();
+            if (bytes.size() > capacity) {
+                out.write(bytes.data(), std::streamsize(bytes.size()));
+                return;
+            }
+        }
+        std::memcpy(buffer.get() + used, bytes.data(), bytes.size());
+        used += bytes.size();
+    }
+    void spaces(std::size_t n)
+    {
+        while (n > 0) {
+            std::size_t k = std::min(n, capacity);
+            std::memset(room(k), ' ', k);
+            used += k;
+            n -= k;
+        }
+    }
+
+    void flush()
+    {
+        if (used > 0)
+            out.write(buffer.get(), std::streamsize(used));
+        used = 0;
+    }
+
+private:
+    static constexpr std::size_t capacity = 32 * 1024;
+    std::ostream& out;
+    std::unique_ptr<char[]> buffer;
+    std::size_t used;
+};
+
+// The same onto the end of a string, which grows by doubling.
+class StringSink {
+public:
+    explicit StringSink(std::string& out) : out(out), used(out.size()) {}
+    StringSink(const StringSink&) = delete;
+    StringSink& operator=(const StringSink&) = delete;
+    ~StringSink() { out.resize(used); }
+
+    char* room(std::size_t n)
+    {
+        if (out.size() - used < n)
+            out.resize(std::max(used + n, 2 * out.size()));
+        return out.data() + used;
+    }
+    char* limit() { return out.data() + out.size(); }
+    void commit(char* end) { used = std::size_t(end - out.data()); }
+
+private:
+    std::string& out;
+    std::size_t used;
+};
+
+} // namespace Detail
+
 namespace {
 
-// Widened ASCII units narrowed again, a run at a time.
-void append_ascii_run(std::string& out, const char16_t* units, uint4 count)
+// The code point of a surrogate pair at u (before end), or 0 when u does not
+// start one.
+uint4 pair_at(const char16_t* u, const char16_t* end)
 {
-    std::size_t at = out.size();
-    out.resize(at + count);
-    char* p = out.data() + at;
-    for (uint4 i = 0; i < count; ++i)
-        p[i] = char(units[i]);
+    if (*u >= 0xD800 && *u <= 0xDBFF && end - u > 1 && u[1] >= 0xDC00 && u[1] <= 0xDFFF)
+        return 0x10000 + ((uint4(*u) - 0xD800) << 10) + (uint4(u[1]) - 0xDC00);
+    return 0;
+}
+
+// UTF-8 for UTF-16 units: runs of ASCII straight across, a surrogate pair as
+// one 4-byte sequence (as other XML tools require), a lone surrogate as a
+// 3-byte sequence of its own.
+template <typename Sink>
+void put_utf8(Sink& sink, const char16_t* u, const char16_t* end)
+{
+    while (u != end) {
+        char* p = sink.room(4);
+        char* limit = sink.limit();
+        while (u != end && p != limit && *u < 0x80)
+            *p++ = char(*u++);
+        if (u != end && *u >= 0x80 && limit - p >= 4) {
+            uint4 v = pair_at(u, end);
+            if (v != 0) {
+                *p++ = char(0xF0 | (v >> 18));
+                *p++ = char(0x80 | ((v >> 12) & 0x3F));
+                u += 2;
+            } else {
+                v = *u++;
+                if (v < 0x800) {
+                    *p++ = char(0xC0 | (v >> 6));
+                    *p++ = char(0x80 | (v & 0x3F));
+                    sink.commit(p);
+                    continue;
+                }
+                *p++ = char(0xE0 | (v >> 12));
+            }
+            *p++ = char(0x80 | ((v >> 6) & 0x3F));
+            *p++ = char(0x80 | (v & 0x3F));
+        }
+        sink.commit(p);
+    }
+}
+
+// The printable ASCII characters that stand as they are in text and values.
+constexpr std::array<bool, 128> plain_units = [] {
+    std::array<bool, 128> plain{};
+    for (char16_t c = 0x20; c <= 0x7E; ++c)
+        plain[c] = c != '"' && c != '&' && c != '\'' && c != '<' && c != '>';
+    return plain;
+}();
+
+// The longest escape: "&#1114111;".
+constexpr std::size_t longest_escape = 10;
+
+char* put_decimal(char* p, uint4 value)
+{
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (n)
+        *p++ = digits[--n];
+    return p;
+}
+
+char* put_literal(char* p, std::string_view text)
+{
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// The text escaped: printable ASCII as it is but for the five characters
+// with named entities, every other character XML allows as a decimal
+// reference (a surrogate pair as one reference of its code point, so that
+// it reads back as the same character), and a unit XML cannot hold in any
+// form as "U+" and four hexadecimal digits.
+template <typename Sink>
+void put_encoded(Sink& sink, const char16_t* u, const char16_t* end)
+{
+    static const char hex[] = "0123456789abcdef";
+    while (u != end) {
+        char* p = sink.room(longest_escape);
+        char* limit = sink.limit();
+        while (u != end && p != limit && *u < 0x80 && plain_units[*u])
+            *p++ = char(*u++);
+        if (u != end && limit - p >= std::ptrdiff_t(longest_escape) && !(*u < 0x80 && plain_units[*u])) {
+            uint4 c = *u;
+            switch (c) {
+            case '"': p = put_literal(p, "&quot;"); ++u; break;
+            case '&': p = put_literal(p, "&amp;"); ++u; break;
+            case '\'': p = put_literal(p, "&apos;"); ++u; break;
+            case '<': p = put_literal(p, "&lt;"); ++u; break;
+            case '>': p = put_literal(p, "&gt;"); ++u; break;
+            default:
+                if (uint4 v = pair_at(u, end)) {
+                    c = v;
+                    u += 2;
+                } else {
+                    ++u;
+                    if (!(c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x7F && c <= 0xD7FF) ||
+                          (c >= 0xE000 && c <= 0xFFFD))) {
+                        *p++ = 'U';
+                        *p++ = '+';
+                        for (int shift = 12; shift >= 0; shift -= 4)
+                            *p++ = hex[(c >> shift) & 0xF];
+                        break;
+                    }
+                }
+                *p++ = '&';
+                *p++ = '#';
+                p = put_decimal(p, c);
+                *p++ = ';';
+                break;
+            }
+        }
+        sink.commit(p);
+    }
 }
 
 } // namespace
 
+namespace Detail {
+
 void append_utf8(std::string& out, const char16_t* units, uint4 count)
 {
-    for (uint4 i = 0; i < count; ++i) {
-        uint4 v = units[i];
-        if (v < 0x80) {
-            // The ASCII run that starts here in one piece.
-            uint4 j = i + 1;
-            while (j < count && units[j] < 0x80)
-                ++j;
-            append_ascii_run(out, units + i, j - i);
-            i = j - 1;
-            continue;
-        }
-        if (v >= 0xD800 && v <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            v = 0x10000 + ((v - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
-            ++i;
-        }
-        if (v < 0x80) {
-            out.push_back(char(v));
-        } else if (v < 0x800) {
-            out.push_back(char(0xC0 | (v >> 6)));
-            out.push_back(char(0x80 | (v & 0x3F)));
-        } else if (v < 0x10000) {
-            out.push_back(char(0xE0 | (v >> 12)));
-            out.push_back(char(0x80 | ((v >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (v & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (v >> 18)));
-            out.push_back(char(0x80 | ((v >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((v >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (v & 0x3F)));
-        }
-    }
+    Detail::StringSink sink(out);
+    put_utf8(sink, units, units + count);
 }
 
 bool is_xml_text(const StrUni& text)
@@ -82,80 +252,27 @@ bool is_xml_text(const StrUni& text)
 
 namespace {
 
-void append_decimal(std::string& out, uint4 value)
-{
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value);
-    while (n)
-        out.push_back(digits[--n]);
-}
-
-void encode_into(std::string& out, const StrUni& text)
-{
-    static const char hex[] = "0123456789abcdef";
-    const char16_t* u = text.data();
-    uint4 n = text.length();
-    for (uint4 i = 0; i < n; ++i) {
-        uint4 c = u[i];
-        if (c >= 0x20 && c <= 0x7E) {
-            // Characters that stand as they are, a run at a time.
-            uint4 j = i;
-            while (j < n && u[j] >= 0x20 && u[j] <= 0x7E && u[j] != '"' && u[j] != '&' && u[j] != '\'' &&
-                   u[j] != '<' && u[j] != '>')
-                ++j;
-            if (j > i) {
-                Detail::append_ascii_run(out, u + i, j - i);
-                i = j - 1;
-                continue;
-            }
-            switch (c) {
-            case '"': out.append("&quot;"); break;
-            case '&': out.append("&amp;"); break;
-            case '\'': out.append("&apos;"); break;
-            case '<': out.append("&lt;"); break;
-            case '>': out.append("&gt;"); break;
-            default: out.push_back(char(c)); break;
-            }
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
-            // A character beyond U+FFFF: one reference of its code point, so
-            // that it reads back as the same character.
-            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00u);
-            ++i;
-        } else if (!(c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x7F && c <= 0xD7FF) ||
-                     (c >= 0xE000 && c <= 0xFFFD))) {
-            // XML cannot hold this unit in any form.
-            out.append("U+");
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out.push_back(hex[(c >> shift) & 0xF]);
-            continue;
-        }
-        out.append("&#");
-        append_decimal(out, c);
-        out.push_back(';');
-    }
-}
-
 // A text can stand in a CDATA section when it holds no "]]>" (which would end
 // the section early), only characters that XML allows, and no CR (which other
 // readers turn into LF there).
 bool fits_cdata_section(const StrUni& text)
 {
-    return text.find(u"]]>") == text.length() && text.find(u"\r") == text.length() && Detail::is_xml_text(text);
+    const char16_t* u = text.data();
+    uint4 n = text.length();
+    for (uint4 i = 0; i < n; ++i) {
+        if (u[i] == '\r' || (u[i] == ']' && i + 2 < n && u[i + 1] == ']' && u[i + 2] == '>'))
+            return false;
+    }
+    return Detail::is_xml_text(text);
 }
 
 } // namespace
 
 void encode_entities(std::ostream& out, const StrUni& text)
 {
-    std::string encoded;
-    encode_into(encoded, text);
-    out.write(encoded.data(), std::streamsize(encoded.size()));
+    Detail::StreamSink sink(out);
+    put_encoded(sink, text.data(), text.data() + text.length());
+    sink.flush();
 }
 
 // Writes a tree without recursion (a tree read from a file may be nested very
@@ -163,7 +280,7 @@ void encode_entities(std::ostream& out, const StrUni& text)
 // their own output.
 class ElementWriter {
 public:
-    ElementWriter(std::ostream& out, bool format, bool crlf) : out(out), format(format), eol(crlf ? "\r\n" : "\n") {}
+    ElementWriter(std::ostream& out, bool format, bool crlf) : out(out), sink(out), format(format), crlf(crlf) {}
 
     void write(const Element& root, int level)
     {
@@ -180,20 +297,18 @@ public:
             Element& e = *child;
             int child_level = top.level + 1;
             if (format)
-                text.append(eol);
+                eol();
             // (The addresses of the type descriptions settle it at once in
             // all but rare builds; the names compare otherwise.)
             if (&typeid(e) != &typeid(Element) && typeid(e) != typeid(Element)) {
-                flush();
-                e.output(out, format, child_level, eol[0] == '\r', false);
+                sink.flush();
+                e.output(out, format, child_level, crlf, false);
                 continue;
             }
             if (open(e, child_level))
                 stack.push_back({&e, e.children.begin(), child_level});
-            if (text.size() >= 1 << 16)
-                flush();
         }
-        flush();
+        sink.flush();
     }
 
 private:
@@ -203,33 +318,38 @@ private:
         int level;
     };
 
+    void eol() { sink.put(crlf ? std::string_view("\r\n") : std::string_view("\n")); }
+
     void indent(int level)
     {
         if (level > 0)
-            text.append(std::size_t(level) * 2, ' ');
+            sink.spaces(std::size_t(level) * 2);
     }
+
+    void put_utf8(const StrUni& text) { Tev::Xml::put_utf8(sink, text.data(), text.data() + text.length()); }
+    void put_encoded(const StrUni& text) { Tev::Xml::put_encoded(sink, text.data(), text.data() + text.length()); }
 
     // The start tag; false when the element is complete with it.
     bool open(const Element& e, int level)
     {
         if (format)
             indent(level);
-        text.push_back('<');
-        Detail::append_utf8(text, e.name.data(), e.name.length());
+        sink.put('<');
+        put_utf8(e.name);
         for (const auto& [key, value] : e.attributes) {
             if (key.empty())
                 continue;
-            text.push_back(' ');
-            Detail::append_utf8(text, key.data(), key.length());
-            text.append("=\"");
-            encode_into(text, value);
-            text.push_back('"');
+            sink.put(' ');
+            put_utf8(key);
+            sink.put("=\"");
+            put_encoded(value);
+            sink.put('"');
         }
         if (e.children.empty() && e.cdata.empty()) {
-            text.append(" />");
+            sink.put(" />");
             return false;
         }
-        text.push_back('>');
+        sink.put('>');
         return true;
     }
 
@@ -237,32 +357,26 @@ private:
     {
         if (!e.cdata.empty() && e.children.empty()) {
             if (e.cdata_section && fits_cdata_section(e.cdata)) {
-                text.append("<![CDATA[");
-                Detail::append_utf8(text, e.cdata.data(), e.cdata.length());
-                text.append("]]>");
+                sink.put("<![CDATA[");
+                put_utf8(e.cdata);
+                sink.put("]]>");
             } else {
-                encode_into(text, e.cdata);
+                put_encoded(e.cdata);
             }
         }
         if (format && e.cdata.empty()) {
-            text.append(eol);
+            eol();
             indent(level);
         }
-        text.append("</");
-        Detail::append_utf8(text, e.name.data(), e.name.length());
-        text.push_back('>');
-    }
-
-    void flush()
-    {
-        out.write(text.data(), std::streamsize(text.size()));
-        text.clear();
+        sink.put("</");
+        put_utf8(e.name);
+        sink.put('>');
     }
 
     std::ostream& out;
+    Detail::StreamSink sink;
     bool format;
-    const char* eol;
-    std::string text;
+    bool crlf;
     std::vector<Frame> stack;
 };
 

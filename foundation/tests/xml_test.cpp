@@ -625,6 +625,77 @@ TEST(XmlWriter, RewritingAFormattedFileKeepsTheParentsText)
     EXPECT_EQ(write(*back), "<root>\r\n  <child /></root>");
 }
 
+// Texts far longer than the writer's buffer, with every kind of unit at
+// every offset, come out as the pieces do one by one: nothing is lost or
+// doubled where the buffer is handed on.
+TEST(XmlWriter, LongTextsAsTheirPiecesOneByOne)
+{
+    const std::u16string pieces[] = {u"plain", u"<", u"&", u"\"", u"'", u">", u"\u00e9", u"\u20ac",
+                                     u"\U0001F600", u"\n", u"\t", u"\x01", u"\xd800", u"\xdc00",
+                                     u"\x7f", u"]]", u"x"};
+    std::mt19937 rng(7);
+    std::u16string text, name;
+    std::string encoded;
+    while (text.size() < 100000) {
+        const std::u16string& piece = pieces[rng() % std::size(pieces)];
+        for (std::size_t n = rng() % 40; n > 0; --n)
+            text += char16_t(u'a' + n % 26);
+        text += piece;
+    }
+    // Entity by entity: the short texts, whose forms the table above pins.
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                         text[i + 1] <= 0xDFFF)
+                            ? 2
+                            : 1;
+        std::ostringstream one;
+        Tev::Xml::encode_entities(one, S(text.substr(i, n)));
+        encoded += one.str();
+        i += n;
+    }
+    std::ostringstream whole;
+    Tev::Xml::encode_entities(whole, S(text));
+    EXPECT_EQ(whole.str(), encoded);
+
+    Element e(u"e", S(text));
+    e.get_attr_str(u"v") = S(text);
+    EXPECT_EQ(write(e, false, false), "<e v=\"" + encoded + "\">" + encoded + "</e>");
+
+    // Names and CDATA sections as UTF-8, also beyond the buffer.
+    for (int i = 0; i < 40000; ++i)
+        name += i % 7 == 0 ? u"\u00e9" : i % 11 == 0 ? u"\U0001F600" : u"n";
+    std::u16string section;
+    for (const char16_t c : text)
+        if (c >= 0x20 && c != '>' && (c < 0xD800 || c > 0xDFFF))
+            section += c;
+    Element big(S(name), S(section));
+    big.set_cdata_section(true);
+    std::string written = write(big, false, false);
+    EXPECT_EQ(written, "<" + utf8(S(name)) + "><![CDATA[" + utf8(S(section)) + "]]></" + utf8(S(name)) + ">");
+    EXPECT_EQ(read(written)->get_cdata().view(), section);
+}
+
+// A child of a class of its own writes itself to the stream: what the
+// writer holds for the stream goes there first, and the writing goes on
+// after it in order.
+TEST(XmlWriter, ChildOfItsOwnClassWritesInOrder)
+{
+    class Signed : public Element {
+    public:
+        Signed() : Element(u"signed") {}
+        void output(std::ostream& out, bool, int level, bool, bool) override
+        {
+            out << "<signed level=\"" << level << "\" />";
+        }
+    };
+    Element root(u"root");
+    child(root, "before", "1");
+    root.add_child(ElementPtr(new Signed));
+    child(root, "after", "2");
+    EXPECT_EQ(write(root, true, false),
+              "<root>\n  <before>1</before>\n<signed level=\"1\" />\n  <after>2</after>\n</root>");
+}
+
 // ---- reader ------------------------------------------------------------------------------------
 
 TEST(XmlReader, ConfigurationDocument)
