@@ -1,6 +1,7 @@
 #include "foundation/json.h"
 
 #include "foundation/number_format.h"
+#include "foundation/stream_get_area.h"
 #include "platform/text.h"
 
 #include <cmath>
@@ -70,61 +71,6 @@ DepthGuard::DepthGuard(uint4* row, uint4* column)
     if (depth >= max_depth)
         fail("values nested too deeply", row, column);
     ++depth;
-}
-
-// Reads one character and counts it; false at the end of the data. Straight
-// from the stream's buffer, as the stream's own get() would but without its
-// sentry for every character; the stream's state ends as get() leaves it.
-bool read(std::istream& in, char& c, uint4* row, uint4* column)
-{
-    std::streambuf* buffer = in.rdbuf();
-    if (!in.good() || buffer == nullptr) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    int next = buffer->sbumpc();
-    if (next == std::char_traits<char>::eof()) {
-        in.setstate(std::ios::eofbit | std::ios::failbit);
-        return false;
-    }
-    c = std::char_traits<char>::to_char_type(next);
-    if (column)
-        ++*column;
-    if (c == '\n' && row) {
-        if (column)
-            *column = 0;
-        ++*row;
-    }
-    return true;
-}
-
-// The value that a character starts, or null when it starts none.
-ValueBase* value_for(char c)
-{
-    if (is_digit(c) || c == '+' || c == '-' || c == '.')
-        return new Number(0.0);
-    switch (c) {
-    case '"': return new String;
-    case '[': return new Array;
-    case 't':
-    case 'f': return new Boolean(true);
-    case 'n': return new Null;
-    case '{': return new Object;
-    default: return nullptr;
-    }
-}
-
-// Reads the rest of a fixed word (after its first letter) and the character
-// after it, which must end the value.
-char read_word(std::istream& in, const char* rest, const char* error, uint4* row, uint4* column)
-{
-    char c = 0;
-    for (const char* p = rest; *p; ++p)
-        if (!read(in, c, row, column) || c != *p)
-            fail(error, row, column);
-    if (!read(in, c, row, column) || !is_terminator(c))
-        fail(error, row, column);
-    return c;
 }
 
 } // namespace
@@ -455,72 +401,322 @@ char collect_into(std::vector<Item>& target, Read read)
     }
 }
 
-char read_object_members(std::istream& in, char first, uint4* row, uint4* column, Object::Members& collected);
-char read_array_elements(std::istream& in, char first, uint4* row, uint4* column, Array::Elements& collected);
-
 } // namespace
+
+namespace ParserHelpers {
+
+// The characters of a document, taken straight from the stream's buffer
+// and handed back to it when reading ends (or fails), so that the stream
+// stands after the last character read, as with get(). At the end of the
+// data the stream's state is set as get() sets it.
+class Input {
+public:
+    Input(std::istream& in, uint4* row, uint4* column) : row(row), column(column), in(in), buffer(in.rdbuf()) {}
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    ~Input() { give_back(); }
+
+    // One character, counted; false at the end of the data.
+    bool next(char& c)
+    {
+        if (at == end && !refill())
+            return false;
+        c = *at++;
+        if (row || column)
+            count(c);
+        return true;
+    }
+
+    // The characters from the next one up to (not including) the first for
+    // which stop() holds, or to the end of what the buffer holds now; they
+    // are taken and counted. Empty when the next character stops the run or
+    // none is at hand.
+    template <typename Stop>
+    std::string_view run(Stop stop)
+    {
+        const char* from = at;
+        const char* p = at;
+        while (p != end && !stop(*p))
+            ++p;
+        at = p;
+        if (row || column)
+            for (const char* q = from; q != p; ++q)
+                count(*q);
+        return std::string_view(from, std::size_t(p - from));
+    }
+
+    uint4* const row;
+    uint4* const column;
+
+private:
+    void count(char c)
+    {
+        if (column)
+            ++*column;
+        if (c == '\n' && row) {
+            if (column)
+                *column = 0;
+            ++*row;
+        }
+    }
+
+    bool refill()
+    {
+        give_back();
+        if (!in.good() || buffer == nullptr) {
+            in.setstate(std::ios::failbit);
+            return false;
+        }
+        if (buffer->sgetc() == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit | std::ios::failbit);
+            return false;
+        }
+        const char* begin = StreamGetArea::begin(*buffer);
+        const char* stop = StreamGetArea::end(*buffer);
+        if (begin != stop) {
+            taken = at = begin;
+            end = stop;
+            return true;
+        }
+        // A buffer without a get area: one call a character.
+        single = std::char_traits<char>::to_char_type(buffer->sbumpc());
+        at = &single;
+        end = at + 1;
+        return true;
+    }
+
+    // What was taken from the get area leaves it.
+    void give_back()
+    {
+        if (taken != nullptr)
+            StreamGetArea::bump(*buffer, int(at - taken));
+        taken = at = end = nullptr;
+    }
+
+    std::istream& in;
+    std::streambuf* buffer;
+    const char* taken = nullptr;
+    const char* at = nullptr;
+    const char* end = nullptr;
+    char single = 0;
+};
+
+// The kinds of value that a first character chooses.
+enum class Kind { none, number, string, array, boolean, null, object };
+
+Kind kind_for(char c)
+{
+    if (is_digit(c) || c == '+' || c == '-' || c == '.')
+        return Kind::number;
+    switch (c) {
+    case '"': return Kind::string;
+    case '[': return Kind::array;
+    case 't':
+    case 'f': return Kind::boolean;
+    case 'n': return Kind::null;
+    case '{': return Kind::object;
+    default: return Kind::none;
+    }
+}
+
+// The characters of a number, on the stack unless it is very long.
+class NumberText {
+public:
+    void append(char c)
+    {
+        if (length + 1 < sizeof small) {
+            small[length++] = c;
+            small[length] = 0;
+            return;
+        }
+        if (large.empty())
+            large.assign(small, length);
+        large += c;
+    }
+    const char* c_str() const { return large.empty() ? small : large.c_str(); }
+
+private:
+    char small[64] = {};
+    std::size_t length = 0;
+    std::string large;
+};
+
+} // namespace ParserHelpers
+
+// The parsers of every kind of value over one Input. Containers read their
+// values through it directly, so a document is read in one pass over the
+// stream's buffer.
+class Parser {
+public:
+    Parser(std::istream& in, uint4* row, uint4* column) : input(in, row, column) {}
+
+    char object(Object& object, char first)
+    {
+        DepthGuard guard(input.row, input.column);
+        object.members.clear();
+        return collect_into(object.members, [&](Object::Members& items) { return object_members(first, items); });
+    }
+
+    char array(Array& array, char first)
+    {
+        DepthGuard guard(input.row, input.column);
+        array.elements.clear();
+        return collect_into(array.elements, [&](Array::Elements& items) { return array_elements(first, items); });
+    }
+
+    char string(StrAsc& text, char first);
+    char number(Number& number, char first);
+    char boolean(Boolean& boolean, char first);
+    char null(char first);
+
+private:
+    using Kind = ParserHelpers::Kind;
+
+    [[noreturn]] void fail(const StrAsc& message) { Json::fail(message, input.row, input.column); }
+
+    bool next(char& c) { return input.next(c); }
+
+    // A value of the kind, read from its first character; the value is kept
+    // only when it was read whole.
+    ValueHandle value(Kind kind, char first, char& last, int& type);
+
+    char object_members(char first, Object::Members& collected);
+    char array_elements(char first, Array::Elements& collected);
+    char word(const char* rest, const char* error);
+
+    ParserHelpers::Input input;
+};
 
 // ---- Reading ----------------------------------------------------------------------------
 
 char Object::parse(std::istream& in, char first, uint4* row, uint4* column)
 {
-    DepthGuard guard(row, column);
-    members.clear();
-    return collect_into(members, [&](Members& items) { return read_object_members(in, first, row, column, items); });
+    return Parser(in, row, column).object(*this, first);
 }
 
-namespace {
+char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    return Parser(in, row, column).array(*this, first);
+}
 
-char read_object_members(std::istream& in, char first, uint4* row, uint4* column, Object::Members& collected)
+char String::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    return Parser(in, row, column).string(text, first);
+}
+
+char Number::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    return Parser(in, row, column).number(*this, first);
+}
+
+char Boolean::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    return Parser(in, row, column).boolean(*this, first);
+}
+
+char Null::parse(std::istream& in, char first, uint4* row, uint4* column)
+{
+    return Parser(in, row, column).null(first);
+}
+
+char Date::parse(std::istream&, char first, uint4*, uint4*) { return first; }
+
+ValueHandle Parser::value(Kind kind, char first, char& last, int& type)
+{
+    switch (kind) {
+    case Kind::number: {
+        auto* number = new Number(0.0);
+        ValueHandle held(number);
+        last = this->number(*number, first);
+        type = type_number;
+        return held;
+    }
+    case Kind::string: {
+        auto* string = new String;
+        ValueHandle held(string);
+        last = this->string(string->text, first);
+        type = type_string;
+        return held;
+    }
+    case Kind::array: {
+        auto* array = new Array;
+        ValueHandle held(array);
+        last = this->array(*array, first);
+        type = type_array;
+        return held;
+    }
+    case Kind::boolean: {
+        auto* boolean = new Boolean(true);
+        ValueHandle held(boolean);
+        last = this->boolean(*boolean, first);
+        type = type_boolean;
+        return held;
+    }
+    case Kind::null: {
+        ValueHandle held(new Null);
+        last = null(first);
+        type = type_null;
+        return held;
+    }
+    case Kind::object:
+    case Kind::none: break;
+    }
+    auto* object = new Object;
+    ValueHandle held(object);
+    last = this->object(*object, first);
+    type = type_object;
+    return held;
+}
+
+char Parser::object_members(char first, Object::Members& collected)
 {
     ObjectState state = first == '{' ? ObjectState::before_name : ObjectState::before_object;
     char c = 0;
     StrAsc name;
     while (state != ObjectState::done) {
-        if (!read(in, c, row, column))
-            fail("premature end of object input", row, column);
+        if (!next(c))
+            fail("premature end of object input");
         switch (state) {
         case ObjectState::before_object:
             if (c == '{')
                 state = ObjectState::before_name;
             else if (!is_white(c))
-                fail("opening brace not found", row, column);
+                fail("opening brace not found");
             break;
         case ObjectState::before_name:
             if (c == '"') {
-                String text;
                 try {
-                    text.parse(in, c, row, column);
+                    string(name, c);
                 } catch (const std::exception&) {
-                    fail("a value name was not terminated", row, column);
+                    fail("a value name was not terminated");
                 }
-                name = text.get_value();
                 state = ObjectState::after_name;
             } else if (c == '}') {
                 state = ObjectState::done;
             } else if (!is_white(c)) {
-                fail("value name not found", row, column);
+                fail("value name not found");
             }
             break;
         case ObjectState::after_name:
             if (c == ':')
                 state = ObjectState::before_value;
             else if (!is_white(c))
-                fail(StrAsc("error before value: ") + name, row, column);
+                fail(StrAsc("error before value: ") + name);
             break;
         case ObjectState::before_value: {
             if (is_white(c))
                 break;
-            ValueBase* created = value_for(c);
-            if (!created)
-                fail(StrAsc("invalid value type for: ") + name, row, column);
-            ValueHandle value(created);
-            char last = created->parse(in, c, row, column);
-            collected.emplace_back(name, std::move(value));
+            Kind kind = ParserHelpers::kind_for(c);
+            if (kind == Kind::none)
+                fail(StrAsc("invalid value type for: ") + name);
+            char last = 0;
+            int type = 0;
+            ValueHandle read = value(kind, c, last, type);
+            collected.emplace_back(name, std::move(read));
             if (last == ',')
                 state = ObjectState::before_name;
             else if (last == '}')
-                state = created->get_type() == type_object ? ObjectState::after_value : ObjectState::done;
+                state = type == type_object ? ObjectState::after_value : ObjectState::done;
             else
                 state = ObjectState::after_value;
             c = last;
@@ -532,7 +728,7 @@ char read_object_members(std::istream& in, char first, uint4* row, uint4* column
             else if (c == '}')
                 state = ObjectState::done;
             else if (!is_white(c))
-                fail("invalid post-value termination", row, column);
+                fail("invalid post-value termination");
             break;
         case ObjectState::done:
             break;
@@ -541,47 +737,36 @@ char read_object_members(std::istream& in, char first, uint4* row, uint4* column
     return c;
 }
 
-} // namespace
-
-char Array::parse(std::istream& in, char first, uint4* row, uint4* column)
-{
-    DepthGuard guard(row, column);
-    elements.clear();
-    return collect_into(elements, [&](Elements& items) { return read_array_elements(in, first, row, column, items); });
-}
-
-namespace {
-
-char read_array_elements(std::istream& in, char first, uint4* row, uint4* column, Array::Elements& collected)
+char Parser::array_elements(char first, Array::Elements& collected)
 {
     ArrayState state = ArrayState::before_array;
     if (first == '[')
         state = ArrayState::before_value;
     else if (first != 0 && !is_white(first))
-        fail("invalid character preceding an array", row, column);
+        fail("invalid character preceding an array");
     char c = 0;
     for (;;) {
-        if (!read(in, c, row, column))
-            fail("invalid array syntax", row, column);
+        if (!next(c))
+            fail("invalid array syntax");
         switch (state) {
         case ArrayState::before_array:
             if (c == '[')
                 state = ArrayState::before_value;
             else if (!is_white(c))
-                fail("invalid character preceding an array", row, column);
+                fail("invalid character preceding an array");
             break;
         case ArrayState::before_value: {
             if (c == ']')
                 return c;
             if (is_white(c))
                 break;
-            ValueBase* created = value_for(c);
-            if (!created)
-                fail("invalid character between array values", row, column);
-            ValueHandle value(created);
-            char last = created->parse(in, c, row, column);
-            collected.push_back(std::move(value));
-            if (last == ']' && created->get_type() != type_array)
+            Kind kind = ParserHelpers::kind_for(c);
+            if (kind == Kind::none)
+                fail("invalid character between array values");
+            char last = 0;
+            int type = 0;
+            collected.push_back(value(kind, c, last, type));
+            if (last == ']' && type != type_array)
                 return last;
             state = last == ',' ? ArrayState::before_value : ArrayState::after_value;
             break;
@@ -592,15 +777,13 @@ char read_array_elements(std::istream& in, char first, uint4* row, uint4* column
             else if (c == ']')
                 return c;
             else if (!is_white(c))
-                fail("invalid character following array values", row, column);
+                fail("invalid character following array values");
             break;
         }
     }
 }
 
-} // namespace
-
-char String::parse(std::istream& in, char first, uint4* row, uint4* column)
+char Parser::string(StrAsc& text, char first)
 {
     text.clear();
     StringState state;
@@ -609,16 +792,22 @@ char String::parse(std::istream& in, char first, uint4* row, uint4* column)
     else if (first != 0 && is_white(first))
         state = StringState::before_string;
     else
-        fail("invalid string syntax", row, column);
+        fail("invalid string syntax");
     char c = 0;
     for (;;) {
-        if (!read(in, c, row, column))
-            fail("improperly terminated string value", row, column);
+        if (state == StringState::in_string) {
+            // The bytes up to a quote or backslash, unchanged, in one piece.
+            std::string_view plain = input.run([](char b) { return b == '"' || b == '\\'; });
+            if (!plain.empty())
+                text.append(plain.data(), uint4(plain.size()));
+        }
+        if (!next(c))
+            fail("improperly terminated string value");
         if (state == StringState::before_string) {
             if (c == '"')
                 state = StringState::in_string;
             else if (!is_white(c))
-                fail("invalid character preceding a string value.", row, column);
+                fail("invalid character preceding a string value.");
             continue;
         }
         if (c == '"')
@@ -627,8 +816,8 @@ char String::parse(std::istream& in, char first, uint4* row, uint4* column)
             text.append(c);
             continue;
         }
-        if (!read(in, c, row, column))
-            fail("improperly terminated string value", row, column);
+        if (!next(c))
+            fail("improperly terminated string value");
         switch (c) {
         case '"':
         case '/':
@@ -642,26 +831,24 @@ char String::parse(std::istream& in, char first, uint4* row, uint4* column)
         case 'u': {
             uint4 code = 0;
             for (int i = 0; i < 4; ++i) {
-                if (!read(in, c, row, column))
-                    fail("improperly terminated string value", row, column);
+                if (!next(c))
+                    fail("improperly terminated string value");
                 auto digit = static_cast<unsigned char>(c);
                 if (!Platform::is_xdigit(digit))
-                    fail("invalid unicode sequence in a string", row, column);
+                    fail("invalid unicode sequence in a string");
                 code = code * 16 + uint4(Platform::is_digit(digit) ? digit - '0' : Platform::to_lower(digit) - 'a' + 10);
             }
             text.append_utf8_char(code);
             break;
         }
-        default: fail("invalid escape sequence in a string", row, column);
+        default: fail("invalid escape sequence in a string");
         }
     }
 }
 
-char Date::parse(std::istream&, char first, uint4*, uint4*) { return first; }
-
-char Number::parse(std::istream& in, char first, uint4* row, uint4* column)
+char Parser::number(Number& number, char first)
 {
-    std::string digits;
+    ParserHelpers::NumberText digits;
     NumberState state;
     if (first == '+' || first == '-')
         state = NumberState::after_sign;
@@ -672,126 +859,140 @@ char Number::parse(std::istream& in, char first, uint4* row, uint4* column)
     else if (first == 0 || is_white(first))
         state = NumberState::before_number;
     else
-        fail("invalid start of number", row, column);
+        fail("invalid start of number");
     if (state != NumberState::before_number)
-        digits += first;
+        digits.append(first);
     char c = 0;
     while (state != NumberState::done) {
-        if (!read(in, c, row, column))
-            fail("syntax error parsing a number", row, column);
-        NumberState next = state;
+        if (!next(c))
+            fail("syntax error parsing a number");
+        NumberState following = state;
         switch (state) {
         case NumberState::before_number:
             if (c == '+' || c == '-')
-                next = NumberState::after_sign;
+                following = NumberState::after_sign;
             else if (is_digit(c))
-                next = NumberState::integer;
+                following = NumberState::integer;
             else if (c == '.')
-                next = NumberState::fraction;
+                following = NumberState::fraction;
             else if (is_white(c))
-                next = NumberState::before_number;
+                following = NumberState::before_number;
             else
-                fail("invalid character preceding a number", row, column);
+                fail("invalid character preceding a number");
             break;
         case NumberState::after_sign:
             if (is_digit(c))
-                next = NumberState::integer;
+                following = NumberState::integer;
             else if (c == '.')
-                next = NumberState::fraction;
+                following = NumberState::fraction;
             else
-                fail("invalid character following the numeric sign", row, column);
+                fail("invalid character following the numeric sign");
             break;
         case NumberState::integer:
             if (is_digit(c))
-                next = NumberState::integer;
+                following = NumberState::integer;
             else if (c == '.')
-                next = NumberState::fraction;
+                following = NumberState::fraction;
             else if (c == 'e' || c == 'E')
-                next = NumberState::after_e;
+                following = NumberState::after_e;
             else if (is_terminator(c))
-                next = NumberState::done;
+                following = NumberState::done;
             else
-                fail("invalid character within the integer portion of a number", row, column);
+                fail("invalid character within the integer portion of a number");
             break;
         case NumberState::fraction:
             if (is_digit(c))
-                next = NumberState::fraction;
+                following = NumberState::fraction;
             else if (c == 'e' || c == 'E')
-                next = NumberState::after_e;
+                following = NumberState::after_e;
             else if (is_terminator(c))
-                next = NumberState::done;
+                following = NumberState::done;
             else
-                fail("invalid character within the fractional part of a number", row, column);
+                fail("invalid character within the fractional part of a number");
             break;
         case NumberState::after_e:
             if (c == '+' || c == '-')
-                next = NumberState::after_exponent_sign;
+                following = NumberState::after_exponent_sign;
             else if (is_digit(c))
-                next = NumberState::exponent;
+                following = NumberState::exponent;
             else
-                fail("invalid character within the exponent of a number", row, column);
+                fail("invalid character within the exponent of a number");
             break;
         case NumberState::after_exponent_sign:
             if (is_digit(c))
-                next = NumberState::exponent;
+                following = NumberState::exponent;
             else
-                fail("invalid character within a number exponent", row, column);
+                fail("invalid character within a number exponent");
             break;
         case NumberState::exponent:
             if (is_digit(c))
-                next = NumberState::exponent;
+                following = NumberState::exponent;
             else if (is_terminator(c))
-                next = NumberState::done;
+                following = NumberState::done;
             else
-                fail("invalid character within a number exponent", row, column);
+                fail("invalid character within a number exponent");
             break;
         case NumberState::done:
             break;
         }
-        if (next != NumberState::done && !(state == NumberState::before_number && next == NumberState::before_number))
-            digits += c;
-        state = next;
+        if (following != NumberState::done &&
+            !(state == NumberState::before_number && following == NumberState::before_number))
+            digits.append(c);
+        state = following;
     }
-    try {
-        value = str_to_double(digits.c_str(), std::locale::classic(), true);
-    } catch (const std::invalid_argument&) {
-        value = 0.0;
-    }
+    // A text that does not read as a number (a lone point, a value too large
+    // for a double) leaves 0. The text holds no letters but "e", so reading
+    // fails only as NaN, never as an infinity.
+    double value = str_to_double(digits.c_str());
+    number.set_value(std::isnan(value) ? 0.0 : value);
     return c;
 }
 
-char Boolean::parse(std::istream& in, char first, uint4* row, uint4* column)
+// The rest of a fixed word (after its first letter) and the character
+// after it, which must end the value.
+char Parser::word(const char* rest, const char* error)
+{
+    char c = 0;
+    for (const char* p = rest; *p; ++p)
+        if (!next(c) || c != *p)
+            fail(error);
+    if (!next(c) || !is_terminator(c))
+        fail(error);
+    return c;
+}
+
+char Parser::boolean(Boolean& boolean, char first)
 {
     char c = first;
     if (c != 't' && c != 'f') {
         if (!is_white(c))
-            fail("invalid character before a boolean", row, column);
+            fail("invalid character before a boolean");
         do {
-            if (!read(in, c, row, column))
-                fail("invalid boolean syntax", row, column);
+            if (!next(c))
+                fail("invalid boolean syntax");
         } while (is_white(c));
         if (c != 't' && c != 'f')
-            fail("invalid character before a boolean", row, column);
+            fail("invalid character before a boolean");
     }
-    char last = read_word(in, c == 't' ? "rue" : "alse", "invalid boolean syntax", row, column);
-    value = c == 't';
+    char last = word(c == 't' ? "rue" : "alse", "invalid boolean syntax");
+    boolean.set_value(c == 't');
     return last;
 }
 
-char Null::parse(std::istream& in, char first, uint4* row, uint4* column)
+char Parser::null(char first)
 {
     char c = first;
     if (c != 'n') {
         if (!is_white(c))
-            fail("invalid null syntax", row, column);
+            fail("invalid null syntax");
         do {
-            if (!read(in, c, row, column))
-                fail("invalid null syntax", row, column);
+            if (!next(c))
+                fail("invalid null syntax");
         } while (is_white(c));
         if (c != 'n')
-            fail("invalid null syntax", row, column);
+            fail("invalid null syntax");
     }
-    return read_word(in, "ull", "invalid null syntax", row, column);
+    return word("ull", "invalid null syntax");
 }
 
 // ---- Copies --------------------------------------------------------------------------------

@@ -118,6 +118,7 @@ public:
     void clear() { members.clear(); }
 
 private:
+    friend class Parser;
     const ValueBase& value_of(const StrAsc& name) const;
     Members members;
 };
@@ -146,6 +147,7 @@ public:
     void clear() { elements.clear(); }
 
 private:
+    friend class Parser;
     Elements elements;
 };
 
@@ -163,6 +165,7 @@ public:
     void set_value(const StrAsc& utf8_text) { text = utf8_text; }
 
 private:
+    friend class Parser;
     StrAsc text;
 };
 

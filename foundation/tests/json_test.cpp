@@ -2,6 +2,7 @@
 #include "foundation/exceptions.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
+#include "testsupport/stream_buffers.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,8 @@ TEST(JsonRead, LenientForms)
         {R"({"a": .5, "b": 1., "c": 007})", R"({"a": 0.5,"b": 1,"c": 7})"},
         {R"({"a": 1E2, "b": 2e-2, "c": 3e+0})", R"({"a": 100,"b": 0.02,"c": 3})"},
         {R"({"a": -.})", R"({"a": 0})"},            // unreadable number text keeps 0
+        {R"({"a": 1e400, "b": -1e400})", R"({"a": 0,"b": 0})"},  // beyond a double: unreadable
+        {R"({"a": 1e-400})", R"({"a": 0})"},
         {R"({"a":1,"a":2})", R"({"a": 1,"a": 2})"}, // duplicates kept
         {R"({"a": [1]   })", R"({"a": [1]})"},
         {"{\"a\"\n:\ttrue\r\n}", R"({"a": true})"},
@@ -237,6 +240,12 @@ TEST(JsonRead, LenientForms)
         SCOPED_TRACE(row.text);
         EXPECT_EQ(write(parsed(row.text)), row.rewritten);
     }
+    // Numbers longer than any written (leading and trailing zeros, more
+    // digits than a double holds) read as their values.
+    std::string zeros(80, '0');
+    EXPECT_EQ(write(parsed("{\"a\": 1" + zeros + ", \"b\": 0." + zeros + "25, \"c\": " + zeros +
+                           "1.00000000000000000000000000001e2}")),
+              R"({"a": 1e+80,"b": 2.5e-81,"c": 100})");
     // A unicode escape is stored as UTF-8, one unit at a time.
     EXPECT_EQ(parsed(R"({"e": "\u00E9"})").get_property_str("e").to_string(), "\xC3\xA9");
     EXPECT_EQ(parsed(R"({"e": "\ud83d"})").get_property_str("e").to_string(), "\xED\xA0\xBD");
@@ -361,6 +370,71 @@ TEST(JsonRead, PositionCounters)
     // Members read before the failure stay.
     EXPECT_EQ(doc.size(), 1u);
     EXPECT_EQ(doc.get_property_number("a"), 1);
+
+    // Line ends inside a string count as any other.
+    std::string in_string = "{\"a\": \"x\ny\",\n \"b\": 1x}";
+    Tev::IBuffStream second(in_string.data(), uint4(in_string.size()));
+    row = column = 0;
+    try {
+        doc.parse(second, 0, &row, &column);
+        ADD_FAILURE() << "no error";
+    } catch (const parse_exception& e) {
+        EXPECT_STREQ(e.what(), "JSON Parsing Exception at (3, 9): invalid character within the integer portion of a number");
+    }
+}
+
+// However the stream's buffer hands out its bytes, the document reads the
+// same and the stream stands right after the closing brace, as with get();
+// reading on past the end leaves the stream as get() leaves it.
+TEST(JsonRead, AnyStreamBufferAndWhereTheStreamStands)
+{
+    std::string text = "{\"name\": \"caf\xC3\xA9 \\\"q\\\" \\u00e9\", \"list\": [1.5, -2e3, true, null, {}],"
+                       " \"long\": \"" + std::string(5000, 'x') + "\"}";
+    const std::string expected = write(parsed(text));
+    const std::string start = R"({"name": "caf\u00e9 \"q\" \u00e9","list": [1.5,-2000,true,null,{}],"long": "xxx)";
+    ASSERT_EQ(expected.substr(0, start.size()), start);
+    auto check = [&](std::istream& in, const std::function<std::string()>& rest, const std::string& which) {
+        SCOPED_TRACE(which);
+        Object doc;
+        EXPECT_EQ(doc.parse(in), '}');
+        EXPECT_EQ(write(doc), expected);
+        EXPECT_TRUE(in.good());
+        EXPECT_EQ(rest(), " tail");
+    };
+    std::string source = text + " tail";
+    std::istringstream string_stream(source);
+    check(string_stream, [&] { return string_stream.str().substr(std::size_t(string_stream.tellg())); }, "string stream");
+    Tev::Testing::TrickleBuffer trickle(source);
+    std::istream trickling(&trickle);
+    check(trickling, [&] { std::string r; std::getline(trickling, r, '\0'); return r; }, "one byte a refill");
+    Tev::Testing::UnbufferedBuffer unbuffered(source);
+    std::istream unbuffered_stream(&unbuffered);
+    check(unbuffered_stream, [&] { return unbuffered.rest(); }, "no get area");
+
+    // Values one after another from one stream: each starts where the last
+    // one's terminator was taken.
+    std::string values = "12 \"s\" true,";
+    Tev::IBuffStream in(values.data(), uint4(values.size()));
+    Number n;
+    String s;
+    Boolean b(false);
+    EXPECT_EQ(n.parse(in), ' ');
+    EXPECT_EQ(s.parse(in, ' '), '"');
+    char c = 0;
+    EXPECT_TRUE(in.get(c));
+    EXPECT_EQ(b.parse(in, char(in.get())), ',');
+    EXPECT_EQ(n.get_value(), 12);
+    EXPECT_EQ(s.get_value().to_string(), "s");
+    EXPECT_TRUE(b.get_value());
+    EXPECT_EQ(c, ' ');
+
+    // Past the end, as get() leaves it: end of file and failure.
+    std::string cut = "{\"a\": [1";
+    Tev::IBuffStream short_in(cut.data(), uint4(cut.size()));
+    Object doc;
+    EXPECT_THROW(doc.parse(short_in), parse_exception);
+    EXPECT_TRUE(short_in.eof());
+    EXPECT_TRUE(short_in.fail());
 }
 
 // A failure deep inside keeps the members read before the value that failed
