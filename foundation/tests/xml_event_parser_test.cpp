@@ -2,6 +2,7 @@
 
 #include "foundation/tests/support/xml_samples.h"
 #include "testsupport/process.h"
+#include "testsupport/stream_buffers.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -155,23 +156,7 @@ private:
 };
 
 // A stream whose buffer holds one byte at a time.
-class TrickleBuffer : public std::streambuf {
-public:
-    explicit TrickleBuffer(std::string text) : text(std::move(text)) {}
-
-private:
-    int_type underflow() override
-    {
-        if (at >= text.size())
-            return traits_type::eof();
-        setg(&text[at], &text[at], &text[at] + 1);
-        ++at;
-        return traits_type::to_int_type(text[at - 1]);
-    }
-
-    std::string text;
-    std::size_t at = 0;
-};
+using Tev::Testing::TrickleBuffer;
 
 TEST(XmlEventParser, StartTagsAreReadTwiceOnAnyStream)
 {
