@@ -58,11 +58,13 @@ struct Port : SerialPortBase {
         while (uint4 n = read_buffered(buffer, sizeof buffer))
             received.append(buffer, n);
     }
+    // Counted once noted, so a test that has waited for the count finds
+    // every write in the list.
     void on_low_level_write(const void* bytes, uint4 count) override
     {
-        bytes_written += count;
         std::lock_guard<std::mutex> guard(lock);
         writes.emplace_back(Clock::now(), std::string(static_cast<const char*>(bytes), count));
+        bytes_written += count;
     }
     void add_command(command_handle command) override
     {
@@ -180,6 +182,9 @@ TEST_F(SerialFixture, BytesFlowBothWaysAtSeveralRates)
             << "rate " << row.rate << ": " << a.received.size() << " and " << b.received.size();
         EXPECT_TRUE(b.received == to_b) << row.rate << ": " << difference(b.received, to_b);
         EXPECT_TRUE(a.received == to_a) << row.rate << ": " << difference(a.received, to_a);
+        // The port thread notes a write just after the device took it: the
+        // other side may have read it first.
+        ASSERT_TRUE(until([&] { return a.bytes_written.load() >= to_b.size(); })) << row.rate;
         EXPECT_TRUE(a.all_written() == to_b) << row.rate;
         for (uint4 thread : a.owner_threads)
             EXPECT_EQ(thread, test_thread) << "on_read runs on the owner's thread";
