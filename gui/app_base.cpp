@@ -230,6 +230,10 @@ int AppBase::OnRun()
     // The reporter reads the name inside a signal handler: it must stay put.
     program_name_utf8 = make_str_asc(settings.program_name);
     Platform::FaultScope scope(&report_main_loop_fault, program_name_utf8.c_str());
+    // A quit handled before the main loop ran (inside a dialog of start-up,
+    // say) could not end that loop: the program ends here instead.
+    if (quit_code)
+        return *quit_code;
     int code = wxApp::OnRun();
     return quit_code.value_or(code);
 }

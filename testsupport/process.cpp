@@ -134,6 +134,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 

@@ -9,6 +9,7 @@ namespace Tev::Testing {
 
 struct ProcessResult {
     int exit_code = -1;     // -1 when the program could not be run or was killed
+    int signal = 0;         // the signal that ended it, if one did
     std::string out;        // standard output
     std::string err;        // standard error
 };

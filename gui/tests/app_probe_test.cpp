@@ -12,16 +12,25 @@ using Tev::Testing::run_process;
 
 TEST(ProgramOnAppBase, AQuitFromAWorkerEndsTheProgramWithItsCodeAndShutDownRunsInReverse)
 {
-    Tev::Testing::TempDir home;
-    Tev::Testing::EnvGuard env;
-    env.set("XDG_DATA_HOME", home.path().string());
-    auto result = run_process({TEV_GUI_APP_PROBE, "quit", "7"});
-    EXPECT_EQ(result.exit_code, 7) << result.err;
-    EXPECT_NE(result.out.find("on_init class=1 dispatcher=1\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("on_exit dispatcher=1\n"), std::string::npos) << "the program's own steps come first";
-    EXPECT_NE(result.out.find("after class=0 dispatcher=0\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("data " + (home.path() / "Quorrel" / "Probe").string() + "\n"), std::string::npos)
-        << "the toolkit's paths are the platform layer's";
+    // A quit handled in the main loop, and one handled before that loop ran.
+    struct QuitCase {
+        const char* mode;
+        int code;
+    } cases[] = {{"quit", 7}, {"quit-in-init", 9}};
+    for (const QuitCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Tev::Testing::TempDir home;
+        Tev::Testing::EnvGuard env;
+        env.set("XDG_DATA_HOME", home.path().string());
+        auto result = run_process({TEV_GUI_APP_PROBE, c.mode, std::to_string(c.code)});
+        EXPECT_EQ(result.exit_code, c.code) << "signal " << result.signal << "\n" << result.out << result.err;
+        EXPECT_NE(result.out.find("on_init class=1 dispatcher=1\n"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("on_exit dispatcher=1\n"), std::string::npos)
+            << "the program's own steps come first";
+        EXPECT_NE(result.out.find("after class=0 dispatcher=0\n"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("data " + (home.path() / "Quorrel" / "Probe").string() + "\n"), std::string::npos)
+            << "the toolkit's paths are the platform layer's";
+    }
 }
 
 TEST(ProgramOnAppBase, AFailedStartUpIsShownAndEndsTheProgram)

@@ -1,6 +1,7 @@
 // A small program on the application base, for tests of a whole program's
 // start-up, main loop and shut-down. The first argument picks what it does:
 //   quit <code>     shows a window; a worker posts a quit with the code
+//   quit-in-init <code>  its start-up posts a quit and handles it at once
 //   init-error      its start-up throws
 //   fault <report>  crashes inside an event handler of the main loop
 // It prints what it saw on standard output; message boxes are answered with
@@ -53,6 +54,11 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 Tev::EventDispatcher::get_dispatcher()->post_quit(code);
             });
+        } else if (mode == "quit-in-init") {
+            // The quit is handled before the main loop runs, as inside a
+            // dialog that start-up shows.
+            Tev::EventDispatcher::get_dispatcher()->post_quit(std::stoi(argument));
+            wxTheApp->Yield(true);
         } else if (mode == "fault") {
             // Raised rather than caused: the sanitizers would stop a null
             // write before the signal.
