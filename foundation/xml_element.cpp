@@ -5,11 +5,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace Tev::Xml {
 
@@ -86,25 +86,26 @@ Element::Element(const StrUni& name, const StrUni& cdata) : name(name), cdata(cd
 
 Element::~Element()
 {
-    // Children are taken apart one level at a time instead of by recursive
+    // Children are taken apart one at a time instead of by recursive
     // destructors, so that a very deeply nested document cannot exhaust the
-    // stack. A child that someone else still holds keeps its own children.
-    std::vector<SharedPtr<Element>> doomed;
-    auto detach = [&doomed](children_type& list) {
-        for (auto& child : list) {
-            if (child.is_null())
-                continue;
-            child->parent = nullptr;
-            doomed.push_back(child);
-        }
-        list.clear();
+    // stack: the list's nodes move (nothing is allocated), each element's
+    // children join the list right after it before it goes. A child that
+    // someone else still holds keeps its own children.
+    auto detach = [](children_type& list) {
+        for (auto& child : list)
+            if (!child.is_null())
+                child->parent = nullptr;
     };
     detach(children);
+    children_type doomed;
+    doomed.splice(doomed.end(), children);
     while (!doomed.empty()) {
-        SharedPtr<Element> next = doomed.back();
-        doomed.pop_back();
-        if (next.use_count() == 1)
+        SharedPtr<Element>& next = doomed.front();
+        if (!next.is_null() && next.use_count() == 1) {
             detach(next->children);
+            doomed.splice(std::next(doomed.begin()), next->children);
+        }
+        doomed.pop_front();
     }
 }
 

@@ -183,23 +183,13 @@ int EventParser::parse_next(std::istream& in)
                 fail("syntax error");
             // The bytes in place while they last, then one read on its own
             // (a buffer to refill, the end, or a byte of the rarer states).
-            std::string_view bytes = tokenizer.recording() ? std::string_view() : tokenizer.ahead();
-            if (!bytes.empty()) {
-                const char* p = bytes.data();
-                int event;
-                try {
-                    event = run_states<true>(p, p + bytes.size());
-                } catch (...) {
-                    tokenizer.pass(std::size_t(p - bytes.data()));
-                    throw;
-                }
-                tokenizer.pass(std::size_t(p - bytes.data()));
-                if (event > 0)
-                    return event;
-                if (event == 0)
-                    continue;
-            }
-            int event = step(next_char());
+            int event = -1;
+            Detail::read_in_place(tokenizer, [&](auto& bytes) { event = run_states(bytes); });
+            if (event > 0)
+                return event;
+            if (event == 0)
+                continue;
+            event = step(next_char());
             if (event)
                 return event;
         }
@@ -419,59 +409,29 @@ bool EventParser::scan_in_place()
     return done;
 }
 
-// The states that nearly every byte passes through, over the bytes in place
+// The states that nearly every byte passes through, over bytes in place
 // (those the stream's buffer holds, or those kept for the second pass over a
-// start tag) from p up to end, each byte counted as it is read when Count.
-// Returns an event's code, 0 when the bytes ran out, or -1 at a byte that
-// step handles (p is left at it).
+// start tag). Returns an event's code, 0 when the bytes ran out, or -1 at a
+// byte that step handles (left unread).
 template <bool Count>
-int EventParser::run_states(const char*& p, const char* end)
+int EventParser::run_states(Detail::BytesInPlace<Count>& in)
 {
     static constexpr auto element_name_ends = Detail::Tokenizer::stop_set(":>/", true);
     static constexpr auto attribute_name_ends = Detail::Tokenizer::stop_set(":=", true);
     static constexpr auto end_name_ends = Detail::Tokenizer::stop_set(">:", true);
-    auto take = [&](const char* to) {
-        if constexpr (Count)
-            tokenizer.count(p, to);
-        p = to;
-    };
-    // The bytes up to one of the stops (or the end) join the buffer; the
-    // stop byte, when there is one, is read and returned.
-    auto collect = [&](const Detail::Tokenizer::StopSet& stops) {
-        const char* q = p;
-        while (q != end && !stops[std::size_t(static_cast<unsigned char>(*q))])
-            ++q;
-        buffer.append(p, std::size_t(q - p));
-        take(q);
-        if (p == end)
-            return end_of_input;
-        int c = static_cast<unsigned char>(*p);
-        take(p + 1);
-        return c;
-    };
-    auto collect_to = [&](char stop) {
-        const void* found = std::memchr(p, stop, std::size_t(end - p));
-        const char* q = found ? static_cast<const char*>(found) : end;
-        buffer.append(p, std::size_t(q - p));
-        take(q);
-        if (p == end)
-            return false;
-        take(p + 1);
-        return true;
-    };
-    while (p != end) {
+    while (!in.empty()) {
         auto& context = top();
         switch (context.state) {
         case tag_open: {
-            int c = static_cast<unsigned char>(*p);
+            int c = in.peek();
             if (c == '/') {
-                take(p + 1);
+                in.read();
                 if (depth > 1)
                     pop_context();
                 top().state = end_tag_name;
                 buffer.clear();
             } else if (space(c)) {
-                take(p + 1);
+                in.read();
             } else {
                 return -1;
             }
@@ -480,7 +440,7 @@ int EventParser::run_states(const char*& p, const char* end)
 
         // ---- second pass: the name and the attributes are reported ----
         case element_name_state: {
-            int c = collect(element_name_ends);
+            int c = in.collect(buffer, element_name_ends);
             if (c == end_of_input)
                 return 0;
             if (c != ':')
@@ -490,8 +450,7 @@ int EventParser::run_states(const char*& p, const char* end)
             break;
         }
         case in_tag: {
-            int c = static_cast<unsigned char>(*p);
-            take(p + 1);
+            int c = in.read();
             if (c == '/') {
                 context.state = expect_gt;
             } else if (c == '>') {
@@ -507,7 +466,7 @@ int EventParser::run_states(const char*& p, const char* end)
         }
         case attribute_name_state: {
             // White space inside or around a name is dropped.
-            int c = collect(attribute_name_ends);
+            int c = in.collect(buffer, attribute_name_ends);
             if (c == end_of_input)
                 return 0;
             if (c == ':') {
@@ -521,8 +480,7 @@ int EventParser::run_states(const char*& p, const char* end)
         }
         case before_value:
         case after_equals: {
-            int c = static_cast<unsigned char>(*p);
-            take(p + 1);
+            int c = in.read();
             if (is_quote(c)) {
                 quote = char(c);
                 buffer.clear();
@@ -535,7 +493,7 @@ int EventParser::run_states(const char*& p, const char* end)
             break;
         }
         case quoted_value: {
-            if (!collect_to(quote))
+            if (in.collect_to(buffer, quote) == end_of_input)
                 return 0;
             int event = 0;
             if (!attribute_name.empty()) {
@@ -554,35 +512,22 @@ int EventParser::run_states(const char*& p, const char* end)
         }
 
         // ---- between tags ----
-        case content: {
+        case content:
             // A run of text in one go, less the white space that starts it.
-            if (!in_text) {
-                const char* q = p;
-                while (q != end && space(static_cast<unsigned char>(*q)))
-                    ++q;
-                take(q);
-                if (p == end)
-                    return 0;
-            }
-            const void* found = std::memchr(p, '<', std::size_t(end - p));
-            const char* q = found ? static_cast<const char*>(found) : end;
-            if (q != p) {
-                buffer.append(p, std::size_t(q - p));
+            if (!in_text && !in.skip_space())
+                return 0;
+            if (in.peek() != '<')
                 in_text = true;
-                take(q);
-                if (p == end)
-                    return 0;
-            }
-            take(p + 1);
+            if (in.collect_to(buffer, '<') == end_of_input)
+                return 0;
             append_decoded(value);
             buffer.clear();
             in_text = false;
             push_context();
             attribute_set_now = false;
             break;
-        }
         case end_tag_name: {
-            int c = collect(end_name_ends);
+            int c = in.collect(buffer, end_name_ends);
             if (c == end_of_input)
                 return 0;
             if (c == ':') {
@@ -598,8 +543,7 @@ int EventParser::run_states(const char*& p, const char* end)
             break;
         }
         case expect_gt: {
-            int c = static_cast<unsigned char>(*p);
-            take(p + 1);
+            int c = in.read();
             if (c == '>')
                 return end_element();
             if (!space(c))
@@ -607,42 +551,29 @@ int EventParser::run_states(const char*& p, const char* end)
             break;
         }
         case cdata:
-            if (!collect_to(']'))
+            if (in.collect_to(buffer, ']') == end_of_input)
                 return 0;
             context.state = cdata_bracket;
             break;
 
         // ---- what is passed over ----
-        case comment: {
+        case comment:
             // Up to two dashes in a row, then to the next ">".
-            const void* dash = std::memchr(p, '-', std::size_t(end - p));
-            if (dash == nullptr) {
-                take(end);
+            if (!in.skip_to('-'))
                 return 0;
-            }
-            take(static_cast<const char*>(dash) + 1);
             context.state = comment_dash;
             break;
-        }
-        case comment_dash: {
-            int c = static_cast<unsigned char>(*p);
-            take(p + 1);
-            context.state = c == '-' ? skip_to_gt : comment;
+        case comment_dash:
+            context.state = in.read() == '-' ? skip_to_gt : comment;
             break;
-        }
-        case skip_to_gt: {
-            const void* gt = std::memchr(p, '>', std::size_t(end - p));
-            if (gt == nullptr) {
-                take(end);
+        case skip_to_gt:
+            if (!in.skip_to('>'))
                 return 0;
-            }
-            take(static_cast<const char*>(gt) + 1);
             if (depth > 1)
                 pop_context();
             else
                 context.state = prolog;
             break;
-        }
         default:
             return -1;
         }
@@ -675,8 +606,8 @@ int EventParser::step(int c)
 {
     if (c != end_of_input) {
         char byte = char(c);
-        const char* p = &byte;
-        int event = run_states<false>(p, p + 1);
+        auto one = Detail::byte_read(tokenizer, byte);
+        int event = run_states(one);
         if (event >= 0)
             return event;
     }

@@ -61,7 +61,7 @@ public:
     // Reads up to the next event and returns its code; callers stop at
     // event_end_document. The stream must stay the same for the whole
     // document. Malformed input throws ParsingError (an unknown entity too,
-    // as "invalid XML entity").
+    // as "invalid XML entity"), and the fields are then empty.
     int parse_next(std::istream& in);
 
     const StrUni& get_element_name() const { return element_name; }
@@ -94,7 +94,7 @@ private:
     [[noreturn]] void fail(const char* message) const;
     void append_decoded(StrUni& dest);
     template <bool Count>
-    int run_states(const char*& p, const char* end);
+    int run_states(Detail::BytesInPlace<Count>& in);
     // Handles one character; returns an event code or 0.
     int step(int c);
     void attribute_named();

@@ -5,8 +5,10 @@
 #include "platform/text.h"
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tev::Xml {
@@ -73,18 +75,58 @@ char16_t named_entity(const char* name, uint4 length)
     }
 }
 
-void append_reference(StrUni& dest, const char* name, uint4 length)
+// Decoded units gather here and join the text in few appends.
+class Units {
+public:
+    explicit Units(StrUni& dest) : dest(dest) {}
+
+    void put(char16_t unit)
+    {
+        if (held == capacity)
+            flush();
+        units[held++] = unit;
+    }
+    // Bytes between references: plain ASCII is widened here; a run with a
+    // byte beyond it is decoded on its own, as UTF-8 or else in the ANSI
+    // code page.
+    void text(const char* bytes, uint4 count)
+    {
+        unsigned char seen = 0;
+        for (uint4 i = 0; i < count; ++i)
+            seen |= static_cast<unsigned char>(bytes[i]);
+        if (seen >= 0x80) {
+            flush();
+            dest.append_utf8(bytes, count);
+            return;
+        }
+        for (uint4 i = 0; i < count; ++i)
+            put(static_cast<unsigned char>(bytes[i]));
+    }
+    void flush()
+    {
+        dest.append(units, held);
+        held = 0;
+    }
+
+private:
+    static constexpr uint4 capacity = 256;
+    StrUni& dest;
+    char16_t units[capacity];
+    uint4 held = 0;
+};
+
+void append_reference(Units& out, const char* name, uint4 length)
 {
     if (char16_t named = named_entity(name, length))
-        dest.append(named);
+        out.put(named);
     else if (length > 0 && name[0] == '#') {
         uint4 v = character_reference(name, length);
         if (v <= 0xFFFF) {
-            dest.append(char16_t(v));
+            out.put(char16_t(v));
         } else {
             v -= 0x10000;
-            dest.append(char16_t(0xD800 | (v >> 10)));
-            dest.append(char16_t(0xDC00 | (v & 0x3FF)));
+            out.put(char16_t(0xD800 | (v >> 10)));
+            out.put(char16_t(0xDC00 | (v & 0x3FF)));
         }
     } else {
         invalid_entity();
@@ -97,23 +139,25 @@ namespace Detail {
 
 void append_text(StrUni& dest, const char* bytes, uint4 count)
 {
-    if (count == 0)
-        return;
-    // Widened in place while looking for a byte beyond ASCII; when there is
-    // one the text is decoded instead.
-    uint4 start = dest.length();
-    dest.reserve(count); // fails as append would when the length cannot grow so far
-    dest.resize(start + count);
-    char16_t* out = dest.data() + start;
-    unsigned char seen = 0;
-    for (uint4 i = 0; i < count; ++i) {
-        unsigned char b = static_cast<unsigned char>(bytes[i]);
-        seen |= b;
-        out[i] = b;
-    }
-    if (seen >= 0x80) {
-        dest.resize(start);
-        dest.append_utf8(bytes, count);
+    // Widened in pieces while looking for a byte beyond ASCII; when there is
+    // one the whole text is decoded instead.
+    const uint4 start = dest.length();
+    char16_t units[128];
+    for (uint4 at = 0; at < count;) {
+        uint4 n = count - at < 128 ? count - at : 128;
+        unsigned char seen = 0;
+        for (uint4 i = 0; i < n; ++i) {
+            unsigned char b = static_cast<unsigned char>(bytes[at + i]);
+            seen |= b;
+            units[i] = b;
+        }
+        if (seen >= 0x80) {
+            dest.resize(start);
+            dest.append_utf8(bytes, count);
+            return;
+        }
+        dest.append(units, n);
+        at += n;
     }
 }
 
@@ -145,20 +189,28 @@ void decode_entity(StrUni& dest, const char* text, uint4 count)
     if (text == nullptr || count == 0)
         return;
     dest.reserve(count);
-    uint4 p = 0;
-    while (p < count) {
-        const void* amp = std::memchr(text + p, '&', count - p);
-        uint4 run_end = amp ? uint4(static_cast<const char*>(amp) - text) : count;
-        if (run_end > p)
-            Detail::append_text(dest, text + p, run_end - p);
-        if (amp == nullptr)
-            break;
-        uint4 name_start = run_end + 1;
-        const void* semi = std::memchr(text + name_start, ';', count - name_start);
-        uint4 name_end = semi ? uint4(static_cast<const char*>(semi) - text) : count;
-        append_reference(dest, text + name_start, name_end - name_start);
-        p = semi ? name_end + 1 : count;
+    Units out(dest);
+    try {
+        uint4 p = 0;
+        while (p < count) {
+            const void* amp = std::memchr(text + p, '&', count - p);
+            uint4 run_end = amp ? uint4(static_cast<const char*>(amp) - text) : count;
+            if (run_end > p)
+                out.text(text + p, run_end - p);
+            if (amp == nullptr)
+                break;
+            uint4 name_start = run_end + 1;
+            const void* semi = std::memchr(text + name_start, ';', count - name_start);
+            uint4 name_end = semi ? uint4(static_cast<const char*>(semi) - text) : count;
+            append_reference(out, text + name_start, name_end - name_start);
+            p = semi ? name_end + 1 : count;
+        }
+    } catch (...) {
+        // What came before a bad reference stays, as it always has.
+        out.flush();
+        throw;
     }
+    out.flush();
 }
 
 void decode_entity(StrAsc& dest, const char* text, uint4 count)
@@ -190,6 +242,12 @@ public:
         }
         tokenizer.attach(in);
         while (!stack.empty()) {
+            // The bytes in place while they last, then one read on its own
+            // (a buffer to refill, the end, or a byte of the rarer states).
+            bool handled = false;
+            Detail::read_in_place(tokenizer, [&](auto& bytes) { handled = run_in_place(bytes); });
+            if (handled)
+                continue;
             int next = tokenizer.next();
             if (next == Detail::Tokenizer::end_of_input)
                 ended();
@@ -237,17 +295,6 @@ private:
         fail(stack.size() == 1 ? "Element never started" : "Element started but not stopped");
     }
 
-    // The rest of a run of bytes up to a stop byte joins the buffer, and the
-    // stop byte is handled in the same state.
-    template <typename Stops>
-    void take_run(const Stops& stops)
-    {
-        int c = tokenizer.run(buffer, stops);
-        if (c == Detail::Tokenizer::end_of_input)
-            ended();
-        step(char(c));
-    }
-
     StrUni decoded(const std::string& bytes)
     {
         StrUni result;
@@ -266,7 +313,185 @@ private:
         after_cdata = false;
     }
 
+    // The states that nearly every byte passes through, over bytes in place.
+    // False at a byte that step handles (left unread); true when the bytes
+    // ran out or the document ended.
+    template <bool Count>
+    bool run_in_place(Detail::BytesInPlace<Count>& in)
+    {
+        static constexpr auto start_name_ends = Detail::Tokenizer::stop_set(">/", true);
+        static constexpr auto attribute_name_ends = Detail::Tokenizer::stop_set("=", true);
+        static constexpr auto end_name_ends = Detail::Tokenizer::stop_set(">", true);
+        constexpr int end_of_input = Detail::Tokenizer::end_of_input;
+        while (!in.empty() && !stack.empty()) {
+            Context& top = stack.back();
+            Element& e = *top.element;
+            switch (top.state) {
+            case State::tag_open: {
+                int c = in.peek();
+                if (c == '?' || c == '!')
+                    return false;
+                in.read();
+                if (c == '/') {
+                    buffer.clear();
+                    top.state = State::end_tag_name;
+                } else if (!is_space(c)) {
+                    start_element(char(c));
+                }
+                after_cdata = false;
+                break;
+            }
+            case State::start_tag_name: {
+                int c = in.collect(buffer, start_name_ends);
+                if (c == end_of_input)
+                    return true;
+                set_text(e.name);
+                if (c == '>') {
+                    buffer.clear();
+                    top.state = State::content;
+                } else {
+                    top.state = c == '/' ? State::expect_gt : State::in_tag;
+                }
+                break;
+            }
+            case State::in_tag: {
+                int c = in.read();
+                if (c == '/') {
+                    top.state = State::expect_gt;
+                } else if (c == '>') {
+                    buffer.clear();
+                    top.state = State::content;
+                } else if (!is_space(c)) {
+                    buffer.assign(1, char(c));
+                    top.state = State::attr_name;
+                }
+                break;
+            }
+            case State::attr_name: {
+                int c = in.collect(buffer, attribute_name_ends);
+                if (c == end_of_input)
+                    return true;
+                set_text(attr_name);
+                buffer.clear();
+                top.state = c == '=' ? State::before_value : State::after_attr_name;
+                break;
+            }
+            case State::after_attr_name: {
+                int c = in.read();
+                if (c == '=')
+                    top.state = State::before_value;
+                else if (!is_space(c))
+                    fail("No equal sign for an attribute");
+                break;
+            }
+            case State::before_value: {
+                int c = in.read();
+                if (c == '"')
+                    top.state = State::dq_value;
+                else if (c == '\'')
+                    top.state = State::sq_value;
+                else if (!is_space(c))
+                    fail("Attribute value improperly quoted");
+                break;
+            }
+            case State::dq_value:
+            case State::sq_value:
+                if (in.collect_to(buffer, top.state == State::dq_value ? '"' : '\'') == end_of_input)
+                    return true;
+                set_attribute(e);
+                buffer.clear();
+                top.state = State::in_tag;
+                break;
+            case State::content:
+                if (in.collect_to(buffer, '<') == end_of_input)
+                    return true;
+                if (after_cdata)
+                    e.cdata.append(decoded(buffer));
+                else
+                    e.cdata = decoded(buffer);
+                buffer.clear();
+                top.state = State::tag_open;
+                break;
+            case State::end_tag_name: {
+                int c = in.collect(buffer, end_name_ends);
+                if (c == end_of_input)
+                    return true;
+                if (!Detail::same_name(buffer, e.name))
+                    fail("End tag mismatch");
+                if (c == '>')
+                    finish();
+                else
+                    top.state = State::expect_gt;
+                break;
+            }
+            case State::expect_gt: {
+                int c = in.read();
+                if (c == '>')
+                    finish();
+                else if (!is_space(c))
+                    fail("Invalid content in end tag");
+                break;
+            }
+            case State::cdata:
+                if (in.collect_to(buffer, ']') == end_of_input)
+                    return true;
+                top.state = State::cdata_bracket;
+                break;
+            case State::comment:
+                if (!in.skip_to('-'))
+                    return true;
+                top.state = State::comment_dash;
+                break;
+            case State::comment_dash:
+                top.state = in.read() == '-' ? State::skip_to_gt : State::comment;
+                break;
+            case State::skip_to_gt:
+                if (!in.skip_to('>'))
+                    return true;
+                top.state = State::prolog;
+                break;
+            default:
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A name, decoded from the buffer.
+    void set_text(StrUni& name)
+    {
+        name.clear();
+        Detail::append_text(name, buffer.data(), uint4(buffer.size()));
+    }
+
+    // The value in the buffer, under the name read last: a repeated name
+    // keeps the last value.
+    void set_attribute(Element& e)
+    {
+        StrUni value = decoded(buffer);
+        auto& map = e.attributes;
+        // Written documents hold their attributes in name order: each goes
+        // after the last.
+        auto at = map.end();
+        if (!map.empty() && !map.key_comp()(std::prev(at)->first, attr_name)) {
+            at = map.lower_bound(attr_name);
+            if (!map.key_comp()(attr_name, at->first)) {
+                at->second = std::move(value);
+                return;
+            }
+        }
+        map.emplace_hint(at, attr_name, std::move(value));
+    }
+
+    // One byte read on its own.
     void step(char c)
+    {
+        auto one = Detail::byte_read(tokenizer, c);
+        if (!run_in_place(one))
+            step_rarer(c);
+    }
+
+    void step_rarer(char c)
     {
         Context& top = stack.back();
         Element& e = *top.element;
@@ -290,16 +515,8 @@ private:
             top.state = State::prolog;
             break;
         case State::tag_open:
-            if (c == '?') {
-                top.state = State::skip_to_gt;
-            } else if (c == '!') {
-                top.state = State::markup_open;
-            } else if (c == '/') {
-                buffer.clear();
-                top.state = State::end_tag_name;
-            } else if (!is_space(c)) {
-                start_element(c);
-            }
+            // "?" and "!"; the rest are read in place.
+            top.state = c == '?' ? State::skip_to_gt : State::markup_open;
             if (c != '!')
                 after_cdata = false;
             break;
@@ -315,13 +532,6 @@ private:
         case State::comment_open:
             top.state = c == '-' ? State::comment : State::skip_to_gt;
             break;
-        case State::comment:
-            if (c == '-')
-                top.state = State::comment_dash;
-            break;
-        case State::comment_dash:
-            top.state = c == '-' ? State::skip_to_gt : State::comment;
-            break;
         case State::cdata_open:
             if (c != "CDATA["[cdata_letters]) {
                 after_cdata = false;
@@ -329,14 +539,6 @@ private:
             } else if (++cdata_letters == 6) {
                 buffer.clear();
                 top.state = State::cdata;
-            }
-            break;
-        case State::cdata:
-            if (c == ']') {
-                top.state = State::cdata_bracket;
-            } else {
-                buffer.push_back(c);
-                take_run(']');
             }
             break;
         case State::cdata_bracket:
@@ -366,107 +568,8 @@ private:
                 top.state = State::cdata;
             }
             break;
-        case State::skip_to_gt:
-            if (c == '>')
-                top.state = State::prolog;
-            break;
-        case State::start_tag_name:
-            if (c == '>') {
-                e.name = Detail::from_utf8(buffer);
-                buffer.clear();
-                top.state = State::content;
-            } else if (c == '/') {
-                e.name = Detail::from_utf8(buffer);
-                top.state = State::expect_gt;
-            } else if (is_space(c)) {
-                e.name = Detail::from_utf8(buffer);
-                top.state = State::in_tag;
-            } else {
-                static const auto name_ends = Detail::Tokenizer::stop_set(">/", true);
-                buffer.push_back(c);
-                take_run(name_ends);
-            }
-            break;
-        case State::in_tag:
-            if (c == '/') {
-                top.state = State::expect_gt;
-            } else if (c == '>') {
-                buffer.clear();
-                top.state = State::content;
-            } else if (!is_space(c)) {
-                buffer.clear();
-                buffer.push_back(c);
-                top.state = State::attr_name;
-            }
-            break;
-        case State::attr_name:
-            if (is_space(c) || c == '=') {
-                attr_name = Detail::from_utf8(buffer);
-                buffer.clear();
-                top.state = c == '=' ? State::before_value : State::after_attr_name;
-            } else {
-                static const auto name_ends = Detail::Tokenizer::stop_set("=", true);
-                buffer.push_back(c);
-                take_run(name_ends);
-            }
-            break;
-        case State::after_attr_name:
-            if (c == '=')
-                top.state = State::before_value;
-            else if (!is_space(c))
-                fail("No equal sign for an attribute");
-            break;
-        case State::before_value:
-            if (c == '"')
-                top.state = State::dq_value;
-            else if (c == '\'')
-                top.state = State::sq_value;
-            else if (!is_space(c))
-                fail("Attribute value improperly quoted");
-            break;
-        case State::dq_value:
-        case State::sq_value:
-            if (c == (top.state == State::dq_value ? '"' : '\'')) {
-                e.attributes[attr_name] = decoded(buffer);
-                buffer.clear();
-                top.state = State::in_tag;
-            } else {
-                buffer.push_back(c);
-                take_run(top.state == State::dq_value ? '"' : '\'');
-            }
-            break;
-        case State::content:
-            if (c == '<') {
-                if (after_cdata)
-                    e.cdata.append(decoded(buffer));
-                else
-                    e.cdata = decoded(buffer);
-                buffer.clear();
-                top.state = State::tag_open;
-            } else {
-                buffer.push_back(c);
-                take_run('<');
-            }
-            break;
-        case State::end_tag_name:
-            if (c == '>' || is_space(c)) {
-                if (Detail::from_utf8(buffer) != e.name)
-                    fail("End tag mismatch");
-                if (c == '>')
-                    finish();
-                else
-                    top.state = State::expect_gt;
-            } else {
-                static const auto name_ends = Detail::Tokenizer::stop_set(">", true);
-                buffer.push_back(c);
-                take_run(name_ends);
-            }
-            break;
-        case State::expect_gt:
-            if (c == '>')
-                finish();
-            else if (!is_space(c))
-                fail("Invalid content in end tag");
+        default:
+            // The states read in place take every byte.
             break;
         }
     }

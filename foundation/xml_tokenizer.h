@@ -1,6 +1,7 @@
 // The byte layer that the XML tree reader and the event parser share: the
-// bytes of a document one at a time or in runs up to a delimiter, taken
-// straight from the stream's buffer, with the line and column that
+// bytes of a document one at a time, or in place (BytesInPlace) for a
+// reader's loop to take in runs up to a delimiter, straight from the
+// stream's buffer, with the line and column that
 // ParsingError reports counted as they go, and the event parser's second
 // reading of a start tag. Each reader keeps its own grammar and error texts
 // on top of it. Not meant for use elsewhere.
@@ -9,6 +10,7 @@
 #include "foundation/int_types.h"
 
 #include <array>
+#include <cstring>
 #include <istream>
 #include <streambuf>
 #include <string>
@@ -40,16 +42,8 @@ public:
         return c;
     }
 
-    // Appends to out the bytes before the first stop (or other_stop) byte,
-    // then reads that byte and returns it; end_of_input when the input ends
-    // first. Every byte is counted as next() counts it.
-    int run(std::string& out, char stop, char other_stop);
-    int run(std::string& out, char stop) { return run(out, stop, stop); }
-
-    // The same up to any byte of a set: stops[b] is true for a byte b that
-    // ends the run.
+    // Bytes that end a run: stops[b] is true for a byte b that ends it.
     using StopSet = std::array<bool, 256>;
-    int run(std::string& out, const StopSet& stops);
     // A set of the given bytes, with white space (as isspace has it in the
     // classic locale) when asked.
     static constexpr StopSet stop_set(const char* bytes, bool white_space)
@@ -65,7 +59,7 @@ public:
 
     // The event parser's two passes over a start tag: from record(first) on
     // the bytes read are kept (first, already read, with them) and not
-    // counted; replay() ends the recording, and next() and run() give the
+    // counted; replay() ends the recording, and next() and ahead() give the
     // kept bytes again, counted, before the stream's.
     void record(char first);
     void replay();
@@ -96,16 +90,27 @@ public:
     }
     void count(const char* begin, const char* end)
     {
-        for (const char* p = begin; p != end; ++p)
-            count(*p);
+        // In locals: the bytes may alias the counters.
+        const char* last_line_feed = nullptr;
+        uint4 line_feeds = 0;
+        for (const char* p = begin; p != end; ++p) {
+            if (*p == '\n') {
+                ++line_feeds;
+                last_line_feed = p;
+            }
+        }
+        if (last_line_feed) {
+            line += line_feeds;
+            column = uint4(end - last_line_feed - 1);
+        } else {
+            column += uint4(end - begin);
+        }
     }
 
     uint4 line = 0;
     uint4 column = 0;
 
 private:
-    template <typename Find>
-    int run_with(std::string& out, Find find, const StopSet* stops, char stop, char other_stop);
     int next_kept();
     int ended();
     int from_stream();
@@ -116,5 +121,114 @@ private:
     std::string replayed;
     std::size_t replay_at = 0;
 };
+
+// Bytes in place, read by a reader's loop instead of one call a byte: each
+// byte read is counted as Tokenizer::next() counts it when Count (without,
+// for a byte that next() has read and counted already).
+template <bool Count>
+class BytesInPlace {
+public:
+    BytesInPlace(Tokenizer& tokenizer, const char* begin, const char* end)
+        : tokenizer(tokenizer), begin(begin), p(begin), end(end)
+    {
+    }
+
+    bool empty() const noexcept { return p == end; }
+    int peek() const noexcept { return static_cast<unsigned char>(*p); }
+    int read()
+    {
+        int c = peek();
+        take(p + 1);
+        return c;
+    }
+    // The bytes before the first stop join out; then the stop is read and
+    // returned, or end_of_input when the bytes ran out first.
+    int collect(std::string& out, const Tokenizer::StopSet& stops)
+    {
+        const char* q = p;
+        while (q != end && !stops[static_cast<unsigned char>(*q)])
+            ++q;
+        out.append(p, std::size_t(q - p));
+        take(q);
+        return p == end ? Tokenizer::end_of_input : read();
+    }
+    int collect_to(std::string& out, char stop)
+    {
+        const char* q = find(stop);
+        out.append(p, std::size_t(q - p));
+        take(q);
+        return p == end ? Tokenizer::end_of_input : read();
+    }
+    // Passes over the bytes before the stop and reads it; false when the
+    // bytes ran out first.
+    bool skip_to(char stop)
+    {
+        take(find(stop));
+        if (p == end)
+            return false;
+        take(p + 1);
+        return true;
+    }
+    // Passes over white space; false when the bytes ran out.
+    bool skip_space()
+    {
+        const char* q = p;
+        while (q != end && (*q == ' ' || (*q >= '\t' && *q <= '\r')))
+            ++q;
+        take(q);
+        return p != end;
+    }
+    std::size_t used() const noexcept { return std::size_t(p - begin); }
+
+private:
+    const char* find(char stop) const
+    {
+        // Most runs are short: a look at the first bytes before the call.
+        const char* q = p;
+        for (const char* quick = end - q > 16 ? q + 16 : end; q != quick; ++q)
+            if (*q == stop)
+                return q;
+        if (q == end)
+            return end;
+        const void* found = std::memchr(q, stop, std::size_t(end - q));
+        return found ? static_cast<const char*>(found) : end;
+    }
+    void take(const char* to)
+    {
+        if constexpr (Count)
+            tokenizer.count(p, to);
+        p = to;
+    }
+
+    Tokenizer& tokenizer;
+    const char* begin;
+    const char* p;
+    const char* end;
+};
+
+// Hands the bytes in place (Tokenizer::ahead) to read, and then passes those
+// it read, also when it throws; false when there are none.
+template <typename Read>
+bool read_in_place(Tokenizer& tokenizer, Read&& read)
+{
+    std::string_view bytes = tokenizer.ahead();
+    if (bytes.empty())
+        return false;
+    BytesInPlace<true> in(tokenizer, bytes.data(), bytes.data() + bytes.size());
+    try {
+        read(in);
+    } catch (...) {
+        tokenizer.pass(in.used());
+        throw;
+    }
+    tokenizer.pass(in.used());
+    return true;
+}
+
+// One byte that Tokenizer::next() has read, for the same code.
+inline BytesInPlace<false> byte_read(Tokenizer& tokenizer, const char& byte)
+{
+    return BytesInPlace<false>(tokenizer, &byte, &byte + 1);
+}
 
 } // namespace Tev::Xml::Detail

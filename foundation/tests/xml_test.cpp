@@ -504,8 +504,10 @@ TEST(XmlEntities, Decode)
         {"tail &amp", u"tail &", false},
         {"&nbsp;", u"", true},
         {"&;", u"", true},
-        {"a & b", u"", true},
-        {"a&", u"", true},
+        // What comes before a bad reference is kept.
+        {"a & b", u"a ", true},
+        {"x&lt;caf\xC3\xA9&#65;&bogus;y", u"x<caf\u00e9A", true},
+        {"a&", u"a", true},
         {"&#;", u"", true},
         {"&#x;", u"", true},
         {"&#0;", u"", true},
@@ -523,6 +525,7 @@ TEST(XmlEntities, Decode)
         } catch (const std::invalid_argument& x) {
             EXPECT_TRUE(c.fails) << c.text;
             EXPECT_STREQ(x.what(), "invalid XML entity");
+            EXPECT_EQ(out.view(), u"<" + c.decoded) << c.text;
         }
     }
     StrAsc ascii("=");
