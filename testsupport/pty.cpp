@@ -140,15 +140,19 @@ int open_raw_terminal(const std::string& path)
     return fd;
 }
 
-PtyNameHold::PtyNameHold(const std::string& slave_path)
-    : fd(::open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
+PtyHolds::~PtyHolds()
 {
+    for (int fd : descriptors)
+        ::close(fd);
 }
 
-PtyNameHold::~PtyNameHold()
+bool PtyHolds::hold(const std::string& path)
 {
-    if (fd >= 0)
-        ::close(fd);
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    descriptors.push_back(fd);
+    return true;
 }
 
 } // namespace Tev::Testing

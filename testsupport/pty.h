@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tev::Testing {
 
@@ -53,25 +54,27 @@ private:
     std::string second;
 };
 
-// Opens a path read-write as the test's side of a port; -1 on failure.
-int open_raw_terminal(const std::string& path);
-
-// Keeps a pty's slave side open so that its number stays taken once the
-// master has gone. The kernel takes the slave's name away when the master
-// closes but hands the number to a new pty as soon as no side is open any
-// more, and tests running beside ours make ptys all the time: a port that
-// opens the old path must find nothing there, not another program's pty.
-class PtyNameHold {
+// Keeps the slave side of ptys that other programs made open for the test's
+// life. The kernel gives a freed pty number to the next pty made, in any
+// process, so a session here that opens an old path again (after its device
+// hung up or went) would reach another test's device and lock it away from
+// that test. Held, the number stays taken and the old path fails to open.
+class PtyHolds {
 public:
-    explicit PtyNameHold(const std::string& slave_path);
-    ~PtyNameHold();
-    PtyNameHold(const PtyNameHold&) = delete;
-    PtyNameHold& operator=(const PtyNameHold&) = delete;
+    PtyHolds() = default;
+    ~PtyHolds();
+    PtyHolds(const PtyHolds&) = delete;
+    PtyHolds& operator=(const PtyHolds&) = delete;
 
-    bool ok() const { return fd >= 0; }
+    // Opens the path without making it the controlling terminal and without
+    // ever reading from it; false when it cannot be opened.
+    bool hold(const std::string& path);
 
 private:
-    int fd = -1;
+    std::vector<int> descriptors;
 };
+
+// Opens a path read-write as the test's side of a port; -1 on failure.
+int open_raw_terminal(const std::string& path);
 
 } // namespace Tev::Testing

@@ -53,13 +53,15 @@ Commands on standard input, one a line (the input's end stops it):
                         (fix|nofix), transmitter
     show KEY            prints "value KEY VALUE" (saved:KEY for the saved one)
     hangup              closes the link (a new pty, its path printed)
-    sync                its "ok" follows every line said before it
+    sync                takes the bytes already on the link; its "ok"
+                        follows every line said before it
     quit
 """
 
 import argparse
 import os
 import random
+import select
 import selectors
 import sys
 import time
@@ -311,10 +313,17 @@ class Standin:
     def read_link(self):
         data = self.link.read()
         if not data:
-            return
+            return False
         say("in", stamp(), data.hex())
         for byte in data:
             self.on_byte(byte)
+        return True
+
+    def read_link_waiting(self):
+        """Takes what already waits on the link, before a command that reports."""
+        while self.link is not None and select.select([self.link], [], [], 0)[0]:
+            if not self.read_link():
+                return
 
     def take_fault(self, line):
         for fault in list(self.faults):
@@ -422,7 +431,10 @@ class Standin:
             self.detach()
             self.attach()
         elif verb == "sync":
-            pass
+            # A test syncs to read the log up to now: bytes that reached the
+            # link before the command belong in it, though the selector may
+            # have handed over the command first.
+            self.read_link_waiting()
         elif verb == "quit":
             self.running = False
         else:

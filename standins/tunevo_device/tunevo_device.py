@@ -286,11 +286,17 @@ class TcpLink(Link):
         self.sock.close()
 
 
+_retired_slaves = []
+
+
 class PtyLink(Link):
     def __init__(self):
         master, slave = os.openpty()
         tty.setraw(slave)
         tty.setraw(master)
+        # A readiness the loop still holds after a command has taken the
+        # bytes must not block the stand-in in a read.
+        os.set_blocking(master, False)
         # The slave stays open here too, so the master reads nothing but
         # "no data" while the client has the port closed.
         self.slave = slave
@@ -304,7 +310,10 @@ class PtyLink(Link):
 
     def close(self):
         os.close(self.fd)
-        os.close(self.slave)
+        # The slave is kept until the stand-in ends: a freed pty number goes
+        # to the next pty made, and a client that opens this path again
+        # (after the hang-up) must fail, not reach another program's pty.
+        _retired_slaves.append(self.slave)
 
 
 # -- the stand-in ----------------------------------------------------------

@@ -347,7 +347,7 @@ TEST_F(Qs7xxSessionTest, IdentificationGivesUpAfterThreeAttemptsAndStartsAgainLa
     ASSERT_EQ(client.results.size(), 2u);
     EXPECT_EQ(client.results[0].failure, TransactionClient::failure_no_response);
     EXPECT_EQ(client.results[1].failure, TransactionClient::failure_no_response);
-    EXPECT_EQ(wake_count(), 18u);
+    EXPECT_EQ(wake_count_reaching(18), 18u);
     EXPECT_TRUE(lines().empty());
     EXPECT_TRUE(session->get_firmware_version().is_null());
 

@@ -84,8 +84,10 @@ void DeviceFixture::start_device(DeviceLink new_link, const std::string& model)
     std::string where = line.substr(link_name(link).size() + 1);
     if (link == DeviceLink::tcp)
         port = uint2(std::stoul(where));
-    else
+    else {
         pty_path = where;
+        ASSERT_TRUE(pty_holds.hold(pty_path)) << pty_path;
+    }
     ASSERT_NE(await_peer("ready", 0, 20000), "");
 }
 

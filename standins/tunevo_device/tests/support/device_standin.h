@@ -9,6 +9,7 @@
 #include "foundation/shared_ptr.h"
 #include "foundation/tests/support/gui_loop.h"
 #include "foundation/timer_clock.h"
+#include "testsupport/pty.h"
 #include "tunevo/protocol/message.h"
 #include "tunevo/protocol/session.h"
 #include "tunevo/settings/setting.h"
@@ -98,6 +99,7 @@ public:
     // Settles, moves the virtual clock on and settles again.
     void advance(uint4 ms);
 
+    PtyHolds pty_holds;
     DeviceLink link = DeviceLink::tcp;
     uint2 port = 0;
     std::string pty_path;

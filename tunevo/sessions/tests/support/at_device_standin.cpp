@@ -47,6 +47,7 @@ void AtDeviceFixture::start_device(const std::string& model, const std::vector<s
     std::string line = await_peer("pty ", 0, 20000);
     ASSERT_NE(line, "") << "the AT device stand-in did not start";
     pty_path = line.substr(4);
+    ASSERT_TRUE(pty_holds.hold(pty_path)) << pty_path;
     ASSERT_NE(await_peer("ready", 0, 20000), "");
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/shared_ptr.h"
 #include "foundation/tests/support/gui_loop.h"
 #include "foundation/tests/support/virtual_timers.h"
+#include "testsupport/pty.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/device_desc.h"
 #include "tunevo/protocol/message.h"
@@ -90,6 +91,7 @@ public:
     bool await_results(AtRecordingClient& client, std::size_t count, uint4 step = 0,
                        const Tunevo::AtCommandSession* session = nullptr, uint4 timeout_ms = 20000);
 
+    PtyHolds pty_holds;
     TempDir dir;
     std::string pty_path;
     VirtualTimers virtual_timers;

@@ -50,6 +50,7 @@ void TransmitterFixture::start_transmitter(const std::string& firmware, const st
     std::string line = await_peer("pty ", 0, 20000);
     ASSERT_NE(line, "") << "the transmitter stand-in did not start";
     pty_path = line.substr(4);
+    ASSERT_TRUE(pty_holds.hold(pty_path)) << pty_path;
     ASSERT_NE(await_peer("ready", 0, 20000), "");
 }
 
@@ -111,6 +112,18 @@ std::size_t TransmitterFixture::wake_count(bool up_to_now)
     for (const auto& entry : received(up_to_now))
         count += entry.wake ? 1 : 0;
     return count;
+}
+
+std::size_t TransmitterFixture::wake_count_reaching(std::size_t count, uint4 timeout_ms)
+{
+    uint4 waited = 0;
+    for (;;) {
+        std::size_t now = wake_count();
+        if (now >= count || waited >= timeout_ms)
+            return now;
+        pump_for(20);
+        waited += 20;
+    }
 }
 
 std::string TransmitterFixture::show(const std::string& key)

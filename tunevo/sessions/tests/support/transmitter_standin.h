@@ -9,6 +9,7 @@
 #include "foundation/shared_ptr.h"
 #include "foundation/tests/support/gui_loop.h"
 #include "foundation/tests/support/virtual_timers.h"
+#include "testsupport/pty.h"
 #include "tunevo/protocol/message.h"
 #include "tunevo/protocol/session.h"
 #include "tunevo/sessions/qs7xx_session.h"
@@ -63,6 +64,10 @@ public:
     // The command lines after the first `skip`.
     std::vector<std::string> lines_after(std::size_t skip, bool up_to_now = true);
     std::size_t wake_count(bool up_to_now = true);
+    // The wake-up count once it reaches `count`, or what it is at the
+    // time-out: a wake-up nothing answers may still be on its way through
+    // the port's thread when the session has given up.
+    std::size_t wake_count_reaching(std::size_t count, uint4 timeout_ms = 10000);
     // The stand-in's "value" answer for a key.
     std::string show(const std::string& key);
 
@@ -75,6 +80,7 @@ public:
     // Queues a request with the session's client and waits for its result.
     TxResults::Result exchange(const SharedPtr<Tunevo::Message>& request);
 
+    PtyHolds pty_holds;
     VirtualTimers timers;
     std::string pty_path;
     SharedPtr<Tunevo::Qs7xxSession> session;

@@ -117,8 +117,9 @@ protected:
                        "--model", (dir / "model.json").string(), "--pty"});
         std::string line = await_peer("pty ", 0, 20000);
         ASSERT_NE(line, "") << "the device stand-in did not start";
-        ASSERT_NE(await_peer("ready", 0, 20000), "");
         device_path = line.substr(4);
+        ASSERT_TRUE(pty_holds.hold(device_path)) << device_path;
+        ASSERT_NE(await_peer("ready", 0, 20000), "");
         script({"device logger", "terminal logger serial " + device_path});
         driver = new TerminalSessionDriver(&owner);
         session.bind(new Tev::Tunevo::Session(SharedPtr<Tev::Tunevo::SessionDriverBase>(driver), timer));
@@ -165,6 +166,7 @@ protected:
         return text;
     }
 
+    Tev::Testing::PtyHolds pty_holds;
     Tev::Testing::TempDir dir;
     std::string device_path;   // the slave side of the device's pty
     Tev::VirtualTimerClock* clock;
@@ -207,11 +209,9 @@ TEST_P(TerminalRoad, TheSettingsManagerLoadsADeviceThroughTheServer)
 TEST_P(TerminalRoad, ADeviceThatHangsUpEndsTheLoad)
 {
     // The device goes before the manager starts: the terminal finds no port
-    // at its path, and the server reports the link lost. The pty's number
-    // stays ours meanwhile, or a pty made by a test running beside this one
+    // at its path, and the server reports the link lost. The fixture holds
+    // the pty's number, or a pty made by a test running beside this one
     // could take it and the terminal would wait on that for good.
-    Tev::Testing::PtyNameHold name(device_path);
-    ASSERT_TRUE(name.ok());
     peer.reset();
     manager->start(session, road_security_code);
     ASSERT_TRUE(pump_until([&] { return !client.events.empty(); }, 30000));
