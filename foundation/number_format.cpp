@@ -632,68 +632,64 @@ namespace {
 constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-bool is_digit_byte(char c) { return Platform::is_digit(static_cast<unsigned char>(c)); }
+// The value of a digit byte, or 10 or more for any other byte.
+unsigned classic_digit(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
 
 // The common case of the classic locale, read in place in one pass: a sign
 // and digits with an optional fraction and exponent. False when the text
 // needs the general reader (no number where one starts, a value out of
 // range).
 //
-// Up to 19 significant digits are gathered as an integer w with a decimal
-// exponent. When w is below 2^53 and the exponent within 22 of zero, both w
-// and the power of ten are exact doubles, so one multiplication or division
-// rounds the exact value once, as correctly rounded reading does; anything
-// else goes to from_chars over the number's characters.
+// The digits are gathered as an integer w with a decimal exponent. When w
+// has at most 19 significant digits and is below 2^53 and the exponent lies
+// within 22 of zero, both w and the power of ten are exact doubles, so one
+// multiplication or division rounds the exact value once, as correctly
+// rounded reading does; anything else goes to from_chars over the number's
+// characters.
 bool read_classic(const char* text, double& value)
 {
     while (Platform::is_space(static_cast<unsigned char>(*text)))
         ++text;
     const char* start = *text == '+' ? text + 1 : text;
     const char* p = *start == '-' && start == text ? start + 1 : start;
+    // w wraps when there are more than 19 digits; it is only used when the
+    // significant ones are fewer.
     uint8 w = 0;
-    int significant = 0;
-    int exponent = 0;
     const char* first_digit = p;
-    for (; is_digit_byte(*p); ++p) {
-        if (significant < 19) {
-            w = w * 10 + uint8(*p - '0');
-            significant += w != 0;
-        } else {
-            ++significant;
-        }
-    }
-    bool digits = p != first_digit;
+    for (unsigned d; (d = classic_digit(*p)) < 10; ++p)
+        w = w * 10 + d;
+    int8 count = p - first_digit;
+    int8 exponent = 0;
     if (*p == '.') {
         const char* fraction = ++p;
-        for (; is_digit_byte(*p); ++p) {
-            if (significant < 19) {
-                w = w * 10 + uint8(*p - '0');
-                significant += w != 0;
-                --exponent;
-            } else {
-                ++significant;
-            }
-        }
-        digits = digits || p != fraction;
+        for (unsigned d; (d = classic_digit(*p)) < 10; ++p)
+            w = w * 10 + d;
+        exponent = -(p - fraction);
+        count -= exponent;
     }
-    if (!digits)
+    if (count == 0)
         return false;
     if (*p == 'e' || *p == 'E') {
         const char* q = p + 1;
         bool negative = *q == '-';
         if (*q == '+' || *q == '-')
             ++q;
-        if (is_digit_byte(*q)) {
-            int e = 0;
-            for (; is_digit_byte(*q); ++q)
+        if (classic_digit(*q) < 10) {
+            int8 e = 0;
+            for (unsigned d; (d = classic_digit(*q)) < 10; ++q)
                 if (e < 100000)
-                    e = e * 10 + (*q - '0');
+                    e = e * 10 + d;
             exponent += negative ? -e : e;
             p = q;
         }
         // Without digits after it the "e" is not part of the number.
     }
-    if (significant <= 19 && w <= (uint8(1) << 53) && exponent >= -22 && exponent <= 22) {
+    if (count > 19) {
+        // Leading zeros are not significant.
+        for (const char* z = first_digit; *z == '0' || *z == '.'; ++z)
+            count -= *z == '0';
+    }
+    if (count <= 19 && w <= (uint8(1) << 53) && exponent >= -22 && exponent <= 22) {
         double magnitude = double(w);
         magnitude = exponent < 0 ? magnitude / exact_powers_of_ten[-exponent] : magnitude * exact_powers_of_ten[exponent];
         value = *start == '-' ? -magnitude : magnitude;
