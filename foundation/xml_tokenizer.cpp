@@ -1,20 +1,13 @@
 #include "foundation/xml_tokenizer.h"
 
+#include "foundation/stream_get_area.h"
+
 #include <cstring>
 #include <streambuf>
 
 namespace Tev::Xml::Detail {
 
 namespace {
-
-// The get area of any stream buffer. Its accessors are protected; a member
-// pointer formed in a derived class may be applied to any buffer, which lets
-// a run of bytes be found and taken in place instead of one call a byte.
-struct GetArea : std::streambuf {
-    static const char* begin(std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
-    static const char* end(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
-    static void bump(std::streambuf& buffer, int count) { (buffer.*&GetArea::gbump)(count); }
-};
 
 int as_byte(char c) { return static_cast<unsigned char>(c); }
 
@@ -62,8 +55,8 @@ std::string_view Tokenizer::available() const
     std::streambuf* buffer = stream ? stream->rdbuf() : nullptr;
     if (replaying() || buffer == nullptr)
         return {};
-    const char* begin = GetArea::begin(*buffer);
-    const char* end = GetArea::end(*buffer);
+    const char* begin = StreamGetArea::begin(*buffer);
+    const char* end = StreamGetArea::end(*buffer);
     // The bump counts in int.
     if (end - begin > 0x40000000)
         end = begin + 0x40000000;
@@ -75,12 +68,12 @@ void Tokenizer::take(std::size_t n)
     if (n == 0)
         return;
     std::streambuf& buffer = *stream->rdbuf();
-    const char* begin = GetArea::begin(buffer);
+    const char* begin = StreamGetArea::begin(buffer);
     if (is_recording)
         recorded.append(begin, n);
     else
         count(begin, begin + n);
-    GetArea::bump(buffer, int(n));
+    StreamGetArea::bump(buffer, int(n));
 }
 
 std::string_view Tokenizer::ahead() const
@@ -104,7 +97,7 @@ void Tokenizer::pass(std::size_t n)
         }
         return;
     }
-    GetArea::bump(*stream->rdbuf(), int(n));
+    StreamGetArea::bump(*stream->rdbuf(), int(n));
 }
 
 void Tokenizer::record(char first)
