@@ -85,6 +85,29 @@ bool UpdateServiceStandin::wait_for_requests(std::size_t count, int timeout_ms)
     }
 }
 
+bool UpdateServiceStandin::wait_for_request(const std::string& start, int timeout_ms)
+{
+    auto seen = [&] {
+        for (const std::string& request : requests()) {
+            std::size_t space = request.find(' ');
+            if (space != std::string::npos && request.compare(space + 1, start.size(), start) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (!peer)
+        return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        std::size_t lines = peer->line_count();
+        if (seen())
+            return true;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || peer->wait_for("request ", lines, int(left.count())).empty())
+            return seen();
+    }
+}
+
 void UpdateServiceStandin::set_environment(EnvGuard& env, const TempDir& folder) const
 {
     auto service_file = folder.write("update-service", "# the stand-in\nproduction " + base_address() + "\n");

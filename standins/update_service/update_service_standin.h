@@ -40,6 +40,11 @@ public:
     std::vector<std::string> requests();
     // Waits (without pumping messages) until n requests were reported.
     bool wait_for_requests(std::size_t count, int timeout_ms = 30000);
+    // Waits (without pumping messages) until a request whose text after its
+    // number starts with `start` was reported. The service reports a request
+    // before it answers, but the line reaches the test on another thread and
+    // may come after the client has heard the answer.
+    bool wait_for_request(const std::string& start, int timeout_ms = 30000);
 
     // Sets TEV_CA_BUNDLE, TEV_ENVELOPE_KEY_FILE and TEV_UPDATE_SERVICE_FILE
     // for this service; the service file goes into the folder.

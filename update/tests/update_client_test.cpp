@@ -208,6 +208,7 @@ TEST_F(UpdateClientTest, VersionsComeNewestFirstWithEveryMember)
     SharedPtr<Json::Object> newest((*recorder.versions)[0]);
     EXPECT_EQ(newest->get_property_str("notes"), "kept as sent") << "members nobody reads are kept";
     EXPECT_EQ(newest->get_property_str("build"), "10.1.2");
+    ASSERT_TRUE(service.wait_for_requests(1));
     ASSERT_EQ(service.requests().size(), 1u);
     EXPECT_EQ(service.requests()[0], "1 check {\"model\":\"KV9\"}") << "the model goes in upper case, signed";
 }
@@ -286,6 +287,7 @@ TEST_F(UpdateClientTest, ChangeLogsAndTheirFailures)
     ASSERT_TRUE(recorder.changelog);
     EXPECT_EQ(recorder.changelog->get_property_str("impact"), "The logger restarts after the update.");
     EXPECT_TRUE(recorder.changelog->get_property_bool("new_usb_driver"));
+    ASSERT_TRUE(service.wait_for_request("changelog KV9 10.1"));
     EXPECT_EQ(service.requests().back().substr(service.requests().back().find(' ') + 1), "changelog KV9 10.1");
 }
 
@@ -307,6 +309,7 @@ TEST_F(UpdateClientTest, RequestsRunOneAtATimeOverOneConnection)
     EXPECT_EQ(recorder.reports[2].request, third);
     EXPECT_EQ(recorder.reports[2].kind, "versions");
 
+    ASSERT_TRUE(service.wait_for_requests(3));
     std::vector<std::string> requests = service.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0], "1 changelog KV9 10.1");
@@ -391,7 +394,7 @@ TEST_F(UpdateClientTest, DownloadsCarryTheProductAndReachTheirTaker)
     ASSERT_FALSE(recorder.data_requests.empty());
     for (uint4 named : recorder.data_requests)
         EXPECT_EQ(named, request);
-    ASSERT_FALSE(service.requests().empty());
+    ASSERT_TRUE(service.wait_for_request("update "));
     EXPECT_EQ(service.requests().back().substr(service.requests().back().find(' ') + 1),
               "update {\"model\":\"KV9\",\"version\":\"9.9\",\"build\":\"9.9.4\",\"serial_no\":\"4711\","
               "\"machine_id\":\"KV9-4711\"}");

@@ -258,7 +258,7 @@ TEST_F(UpdateLibraryTest, ADownloadIsWrittenAndChecked)
     EXPECT_EQ(files_in(downloads.path()), std::vector<std::string>{"kv9-10.1.bin"}) << "no temporary file is left";
     EXPECT_EQ("sha256-" + UpdateServiceStandin::file_sha256(destination.string()),
               record->get_property_str("checksum").to_string());
-    ASSERT_FALSE(service.requests().empty());
+    ASSERT_TRUE(service.wait_for_request("update "));
     const std::string sent = service.requests().back();
     EXPECT_EQ(sent.substr(sent.find(' ') + 1),
               "update {\"model\":\"KV9\",\"version\":\"10.1\",\"build\":\"10.1.2\",\"serial_no\":\"1234\","
