@@ -69,22 +69,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tunevo_device"))
 
-from tunevo_device import PtyLink, Standin  # noqa: E402
+from tunevo_device import PtyLink, Standin, say, stamp  # noqa: E402
 
-T0 = time.monotonic()
 CRLF = b"\r\n"
-
-
-def now():
-    return time.monotonic() - T0
-
-
-def say(*words):
-    print(" ".join(str(w) for w in words), flush=True)
-
-
-def stamp():
-    return "%.3f" % now()
 
 
 class Rule:

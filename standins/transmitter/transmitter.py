@@ -69,19 +69,10 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tunevo_device"))
 
 import tunevo_device  # noqa: E402
-from tunevo_device import PtyLink  # noqa: E402
+from tunevo_device import PtyLink, say, stamp  # noqa: E402
 
-T0 = time.monotonic()
 PROMPT = b"\r\n>"
 LONGEST_LINE = 256
-
-
-def say(*words):
-    print(" ".join(str(w) for w in words), flush=True)
-
-
-def stamp():
-    return "%.3f" % (time.monotonic() - T0)
 
 
 def version_tuple(text):
