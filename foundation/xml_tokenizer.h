@@ -134,6 +134,8 @@ public:
     }
 
     bool empty() const noexcept { return p == end; }
+    // The bytes not read yet, to look ahead in.
+    std::string_view rest() const noexcept { return {p, std::size_t(end - p)}; }
     int peek() const noexcept { return static_cast<unsigned char>(*p); }
     int read()
     {
