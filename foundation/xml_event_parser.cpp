@@ -70,6 +70,57 @@ bool is_xmlns(const std::string& name)
     return true;
 }
 
+// Whether the first pass over a start tag (the bytes from the name's first
+// on) ends within these bytes without a namespace declaration or a fault,
+// and where the second pass ends the tag too. Such a pass takes nothing from
+// the tag, so the second can read the bytes where they lie, and the stream
+// stands where it did when the first pass kept the tag's bytes. Any other
+// tag goes through the full first pass (scan_byte), whose grammar this
+// follows.
+bool plain_start_tag(std::string_view bytes)
+{
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    // A name that starts with ">" ends the tag at once in the second pass.
+    if (p == end || *p == '>')
+        return false;
+    ++p; // the first pass passes over the name's first byte
+    auto skip_space = [&] {
+        while (p != end && space(static_cast<unsigned char>(*p)))
+            ++p;
+    };
+    // The name, up to white space or the tag's end.
+    while (p != end && *p != '>' && !space(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p == end)
+        return false;
+    if (*p == '>')
+        return true;
+    for (;;) {
+        skip_space();
+        if (p == end)
+            return false;
+        if (*p == '>' || *p == '/')
+            return true;
+        // An attribute's name, up to its "=". One that starts with "xmlns"
+        // may declare a namespace; one that starts with "=" is a name to the
+        // second pass and none to the first.
+        if (*p == '=' || (*p == 'x' && (end - p < 6 || std::memcmp(p, "xmlns", 5) == 0)))
+            return false;
+        const void* equals = std::memchr(p + 1, '=', std::size_t(end - p - 1));
+        if (equals == nullptr)
+            return false;
+        p = static_cast<const char*>(equals) + 1;
+        skip_space();
+        if (p == end || !is_quote(static_cast<unsigned char>(*p)))
+            return false;
+        const void* close = std::memchr(p + 1, *p, std::size_t(end - p - 1));
+        if (close == nullptr)
+            return false;
+        p = static_cast<const char*>(close) + 1;
+    }
+}
+
 template <typename T>
 T read_value(const StrUni& text)
 {
@@ -433,6 +484,17 @@ int EventParser::run_states(Detail::BytesInPlace<Count>& in)
             } else if (space(c)) {
                 in.read();
             } else {
+                // A start tag that lies whole in the stream's buffer and
+                // declares no namespace: its first pass would take nothing,
+                // so the second reads it here without keeping a copy.
+                if constexpr (Count) {
+                    if (c != '?' && c != '!' && !tokenizer.replaying() && plain_start_tag(in.rest())) {
+                        buffer.clear();
+                        prefix.clear();
+                        context.state = element_name_state;
+                        break;
+                    }
+                }
                 return -1;
             }
             break;

@@ -4,8 +4,10 @@
 // without their prefix, with the URI the prefix is bound to. Every start tag
 // is read twice: a first pass collects the tag's namespace declarations, so a
 // prefix declared on an element applies to its own name and attributes
-// whatever their order in the tag. The first pass keeps the tag's bytes, so
-// the stream is read once and need not be seekable.
+// whatever their order in the tag. A tag that lies whole in the stream's
+// buffer and declares nothing is read twice where it lies; otherwise the
+// first pass keeps the tag's bytes, so the stream is read once and need not
+// be seekable.
 #pragma once
 
 #include "foundation/int_types.h"

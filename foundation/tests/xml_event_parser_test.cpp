@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <streambuf>
@@ -336,6 +337,35 @@ TEST(XmlEventParser, NothingAfterTheEndOfTheDocument)
     failed.setstate(std::ios_base::badbit);
     EventParser q;
     EXPECT_THROW(q.parse_next(failed), ParsingError);
+}
+
+// After the root's end the stream stands past the whole of the root's last
+// start tag as the first pass read it, whether the tag lay in the stream's
+// buffer or came a byte at a time: also where the second pass ended the tag
+// sooner (an attribute named from "=", a name that starts with ">").
+TEST(XmlEventParser, TheStreamStandsPastTheRootsTagAsTheFirstPassReadIt)
+{
+    struct Case {
+        const char* xml;
+        const char* rest;
+    } cases[] = {
+        {"<a/>tail", "tail"},
+        {"<a b='1' c=\"2\" />tail", "tail"},
+        {"<p:a xmlns:p='urn:p'>x</p:a>tail", "tail"},
+        {"<r =' b=\"\" />'/>tail", ">tail"},
+        {"<r b='1' =' c=\"\" />'/>tail", ">tail"},
+        {"<> a='</>'/>tail", ">tail"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in_place(c.xml);
+        Tev::Testing::UnbufferedBuffer unbuffered(c.xml);
+        std::istream byte_by_byte(&unbuffered);
+        EXPECT_EQ(events_of(in_place), events_of(byte_by_byte)) << c.xml;
+        in_place.clear();
+        std::string rest((std::istreambuf_iterator<char>(in_place)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(rest, c.rest) << c.xml;
+        EXPECT_EQ(unbuffered.rest(), c.rest) << c.xml;
+    }
 }
 
 // The same documents through xml.sax give the same events.
