@@ -90,6 +90,16 @@ public:
     }
     void count(const char* begin, const char* end)
     {
+        // A longer run is searched for its first line feed at once: most
+        // runs of text hold none.
+        if (end - begin > 16) {
+            const void* first = std::memchr(begin, '\n', std::size_t(end - begin));
+            if (first == nullptr) {
+                column += uint4(end - begin);
+                return;
+            }
+            begin = static_cast<const char*>(first);
+        }
         // In locals: the bytes may alias the counters.
         const char* last_line_feed = nullptr;
         uint4 line_feeds = 0;
@@ -140,25 +150,39 @@ public:
     int read()
     {
         int c = peek();
-        take(p + 1);
+        if constexpr (Count)
+            tokenizer.count(c);
+        ++p;
         return c;
     }
     // The bytes before the first stop join out; then the stop is read and
     // returned, or end_of_input when the bytes ran out first.
     int collect(std::string& out, const Tokenizer::StopSet& stops)
     {
-        const char* q = p;
-        while (q != end && !stops[static_cast<unsigned char>(*q)])
-            ++q;
-        out.append(p, std::size_t(q - p));
-        take(q);
-        return p == end ? Tokenizer::end_of_input : read();
+        const char* from = p;
+        int stop = skip_to(stops);
+        out.append(from, std::size_t(p - from) - (stop == Tokenizer::end_of_input ? 0 : 1));
+        return stop;
     }
     int collect_to(std::string& out, char stop)
     {
         const char* q = find(stop);
         out.append(p, std::size_t(q - p));
         take(q);
+        return p == end ? Tokenizer::end_of_input : read();
+    }
+    // Passes over the bytes before the first stop; then the stop is read and
+    // returned, or end_of_input when the bytes ran out first.
+    int skip_to(const Tokenizer::StopSet& stops)
+    {
+        const char* q = p;
+        while (q != end && !stops[static_cast<unsigned char>(*q)])
+            ++q;
+        // Bytes before a stop that a line feed is among hold none.
+        if (stops[std::size_t('\n')])
+            take_on_line(q);
+        else
+            take(q);
         return p == end ? Tokenizer::end_of_input : read();
     }
     // Passes over the bytes before the stop and reads it; false when the
@@ -199,6 +223,12 @@ private:
     {
         if constexpr (Count)
             tokenizer.count(p, to);
+        p = to;
+    }
+    void take_on_line(const char* to)
+    {
+        if constexpr (Count)
+            tokenizer.column += uint4(to - p);
         p = to;
     }
 
