@@ -7,6 +7,7 @@
 #include <locale>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace Tev::Xml {
@@ -16,6 +17,9 @@ namespace {
 using Platform::is_space;
 
 constexpr int end_of_input = -1;
+
+// Values up to this many bytes are looked at for the plain case.
+constexpr std::size_t plain_value_bytes = 256;
 
 enum State : int {
     prolog,
@@ -60,7 +64,7 @@ bool is_quote(int c) { return c == '"' || c == '\''; }
 
 // "xmlns" without regard to case, and only as far as a NUL, as the names
 // have always been compared.
-bool is_xmlns(const std::string& name)
+bool is_xmlns(std::string_view name)
 {
     if (name.size() < 5 || (name.size() > 5 && name[5] != '\0'))
         return false;
@@ -121,6 +125,24 @@ bool plain_start_tag(std::string_view bytes)
     }
 }
 
+// Whether the text is these bytes, each plain ASCII, unit for unit.
+bool holds_ascii(const StrUni& text, std::string_view bytes)
+{
+    if (text.length() != bytes.size())
+        return false;
+    const char16_t* units = text.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80 || units[i] != char16_t(bytes[i]))
+            return false;
+    return true;
+}
+
+// Whether the two texts hold the same units (StrUni's == ignores case).
+bool same_units(const StrUni& a, const StrUni& b)
+{
+    return a.length() == b.length() && std::memcmp(a.data(), b.data(), a.length() * sizeof(char16_t)) == 0;
+}
+
 template <typename T>
 T read_value(const StrUni& text)
 {
@@ -141,10 +163,24 @@ EventParser::~EventParser() = default;
 
 void EventParser::fail(const char* message) const { throw ParsingError(message, tokenizer.line, tokenizer.column); }
 
-void EventParser::append_decoded(StrUni& dest)
+void EventParser::append_decoded(StrUni& dest, std::string_view bytes)
 {
+    // Most values are plain ASCII without a reference: widened in one copy.
+    if (bytes.size() <= plain_value_bytes && std::memchr(bytes.data(), '&', bytes.size()) == nullptr) {
+        char16_t units[plain_value_bytes];
+        unsigned char seen = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            unsigned char b = static_cast<unsigned char>(bytes[i]);
+            seen |= b;
+            units[i] = b;
+        }
+        if (seen < 0x80) {
+            dest.append(units, uint4(bytes.size()));
+            return;
+        }
+    }
     try {
-        decode_entity(dest, buffer.data(), uint4(buffer.size()));
+        decode_entity(dest, bytes.data(), uint4(bytes.size()));
     } catch (const std::invalid_argument& e) {
         fail(e.what());
     }
@@ -156,9 +192,9 @@ void EventParser::push_context()
     if (depth == contexts.size())
         contexts.emplace_back();
     auto& context = contexts[depth++];
-    context.name.clear();
-    // The namespace stays with its number: the next element at this depth
-    // often has the same one, and then it is not copied again.
+    // The name, and the namespace with its number, stay until the start tag
+    // gives its own (nothing reads them before): the next element at this
+    // depth often has the same, and then it is not copied again.
     context.namespaces.clear();
     context.default_from = inherited;
     context.state = tag_open;
@@ -256,7 +292,7 @@ int EventParser::parse_next(std::istream& in)
     }
 }
 
-int EventParser::start_tag_done(int next_state)
+int EventParser::start_tag_done(std::string_view name, int next_state)
 {
     auto& context = top();
     uint8 serial;
@@ -265,8 +301,10 @@ int EventParser::start_tag_done(int next_state)
         context.ns = ns;
         context.ns_serial = serial;
     }
-    context.name.clear();
-    Detail::append_text(context.name, buffer.data(), uint4(buffer.size()));
+    if (!holds_ascii(context.name, name)) {
+        context.name.clear();
+        Detail::append_text(context.name, name.data(), uint4(name.size()));
+    }
     buffer.clear();
     prefix.clear();
     if (!value.empty())
@@ -282,7 +320,8 @@ int EventParser::start_tag_done(int next_state)
 void EventParser::show_element()
 {
     const auto& context = top();
-    element_name = context.name;
+    if (!same_units(element_name, context.name))
+        element_name = context.name;
     if (context.ns_serial == 0 || context.ns_serial != element_ns_serial) {
         element_ns = context.ns;
         element_ns_serial = context.ns_serial;
@@ -373,7 +412,7 @@ bool EventParser::scan_byte(int c)
     case scan_declaration:
         if (c == quote) {
             StrUni uri;
-            append_decoded(uri);
+            append_decoded(uri, buffer);
             if (prefix.empty()) {
                 context.default_from = depth;
                 context.default_ns = uri;
@@ -460,6 +499,41 @@ bool EventParser::scan_in_place()
     return done;
 }
 
+// The bytes up to the next stop (one of a set, or one byte), which is read
+// and returned: in place when the run starts among these bytes (at from, a
+// byte already read, when given), else after those kept in buffer from
+// earlier bytes. When the bytes run out first, the run so far is kept in
+// buffer and end_of_input returned. The run is good until the bytes are
+// passed or buffer changes.
+template <bool Count, typename Stops>
+int EventParser::take_run(Detail::BytesInPlace<Count>& in, const Stops& stops, std::string_view& run,
+                          const char* from)
+{
+    if (!buffer.empty()) {
+        int c;
+        if constexpr (std::is_same_v<Stops, char>)
+            c = in.collect_to(buffer, stops);
+        else
+            c = in.collect(buffer, stops);
+        run = buffer;
+        return c;
+    }
+    if (from == nullptr)
+        from = in.rest().data();
+    int c;
+    if constexpr (std::is_same_v<Stops, char>)
+        c = in.skip_to(stops) ? static_cast<unsigned char>(stops) : end_of_input;
+    else
+        c = in.skip_to(stops);
+    const char* to = in.rest().data();
+    if (c == end_of_input) {
+        buffer.assign(from, std::size_t(to - from));
+        return c;
+    }
+    run = std::string_view(from, std::size_t(to - 1 - from));
+    return c;
+}
+
 // The states that nearly every byte passes through, over bytes in place
 // (those the stream's buffer holds, or those kept for the second pass over a
 // start tag). Returns an event's code, 0 when the bytes ran out, or -1 at a
@@ -502,12 +576,13 @@ int EventParser::run_states(Detail::BytesInPlace<Count>& in)
 
         // ---- second pass: the name and the attributes are reported ----
         case element_name_state: {
-            int c = in.collect(buffer, element_name_ends);
+            std::string_view run;
+            int c = take_run(in, element_name_ends, run);
             if (c == end_of_input)
                 return 0;
             if (c != ':')
-                return start_tag_done(c == '>' ? content : c == '/' ? expect_gt : in_tag);
-            prefix = buffer;
+                return start_tag_done(run, c == '>' ? content : c == '/' ? expect_gt : in_tag);
+            prefix.assign(run);
             buffer.clear();
             break;
         }
@@ -520,23 +595,33 @@ int EventParser::run_states(Detail::BytesInPlace<Count>& in)
                 in_text = false;
                 context.state = content;
             } else if (!space(c)) {
+                // The name's first byte is one whatever it is.
                 prefix.clear();
-                buffer.assign(1, char(c));
+                buffer.clear();
+                if (in.empty())
+                    buffer.assign(1, char(c));
+                else
+                    name_from = in.rest().data() - 1;
                 context.state = attribute_name_state;
             }
             break;
         }
         case attribute_name_state: {
-            // White space inside or around a name is dropped.
-            int c = in.collect(buffer, attribute_name_ends);
+            std::string_view run;
+            const char* from = std::exchange(name_from, nullptr);
+            int c = take_run(in, attribute_name_ends, run, from);
             if (c == end_of_input)
                 return 0;
             if (c == ':') {
-                prefix = buffer;
+                prefix.assign(run);
                 buffer.clear();
             } else if (c == '=') {
-                attribute_named();
+                attribute_named(run);
                 context.state = before_value;
+            } else if (buffer.empty()) {
+                // White space inside or around a name is dropped: the name
+                // goes on after it.
+                buffer.assign(run);
             }
             break;
         }
@@ -555,14 +640,15 @@ int EventParser::run_states(Detail::BytesInPlace<Count>& in)
             break;
         }
         case quoted_value: {
-            if (in.collect_to(buffer, quote) == end_of_input)
+            std::string_view run;
+            if (take_run(in, quote, run) == end_of_input)
                 return 0;
             int event = 0;
             if (!attribute_name.empty()) {
                 if (shown_depth != depth)
                     show_element();
                 value.clear();
-                append_decoded(value);
+                append_decoded(value, run);
                 event = event_attribute;
             }
             buffer.clear();
@@ -580,9 +666,12 @@ int EventParser::run_states(Detail::BytesInPlace<Count>& in)
                 return 0;
             if (in.peek() != '<')
                 in_text = true;
-            if (in.collect_to(buffer, '<') == end_of_input)
-                return 0;
-            append_decoded(value);
+            {
+                std::string_view run;
+                if (take_run(in, '<', run) == end_of_input)
+                    return 0;
+                append_decoded(value, run);
+            }
             buffer.clear();
             in_text = false;
             push_context();
@@ -645,9 +734,9 @@ int EventParser::run_states(Detail::BytesInPlace<Count>& in)
 
 // An attribute's name is complete: a namespace declaration is reported by
 // no event.
-void EventParser::attribute_named()
+void EventParser::attribute_named(std::string_view name)
 {
-    if (is_xmlns(prefix) || is_xmlns(buffer)) {
+    if (is_xmlns(prefix) || is_xmlns(name)) {
         clear_attribute_fields();
     } else {
         uint8 serial;
@@ -657,7 +746,7 @@ void EventParser::attribute_named()
             attribute_ns_serial = serial;
         }
         attribute_name.clear();
-        Detail::append_text(attribute_name, buffer.data(), uint4(buffer.size()));
+        Detail::append_text(attribute_name, name.data(), uint4(name.size()));
         attribute_set_now = true;
     }
     buffer.clear();

@@ -18,6 +18,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tev::Xml {
@@ -94,15 +95,18 @@ public:
 private:
     int next_char();
     [[noreturn]] void fail(const char* message) const;
-    void append_decoded(StrUni& dest);
+    void append_decoded(StrUni& dest, std::string_view bytes);
     template <bool Count>
     int run_states(Detail::BytesInPlace<Count>& in);
     // Handles one character; returns an event code or 0.
     int step(int c);
-    void attribute_named();
+    void attribute_named(std::string_view name);
     bool scan_byte(int c);
     bool scan_in_place();
-    int start_tag_done(int next_state);
+    int start_tag_done(std::string_view name, int next_state);
+    template <bool Count, typename Stops>
+    int take_run(Detail::BytesInPlace<Count>& in, const Stops& stops, std::string_view& run,
+                 const char* from = nullptr);
     int end_element();
     void show_element();
     void clear_attribute_fields();
@@ -137,6 +141,8 @@ private:
     Detail::Tokenizer tokenizer;
     std::string buffer;
     std::string prefix;
+    // An attribute name's first byte, read in place just before.
+    const char* name_from = nullptr;
     // Contexts [0, depth) are open; the vector keeps closed ones for reuse.
     std::vector<EventParserHelpers::ParserContext> contexts;
     std::size_t depth = 0;
