@@ -8,7 +8,9 @@
 // CountedPtr<T> is the same with a plain count, for objects that stay on one
 // thread: both are one class template with the count as a policy.
 // Dereferencing an empty pointer throws SharedPtrException<T>. A raw pointer
-// becomes owned only by saying so (the constructor is explicit).
+// becomes owned only by saying so (the constructor is explicit). make()
+// builds the object inside its count's allocation: one allocation instead
+// of two, for objects made by the hundred thousand (the nodes of a tree).
 #pragma once
 
 #include "foundation/int_types.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -59,10 +62,22 @@ private:
 
 namespace SharedPtrHelpers {
 
+// What every control block knows beside its count: whether make() built the
+// object in the block's own memory, so that the object is destroyed in place
+// and its memory goes with the block's.
+class BlockStorage {
+public:
+    bool holds_object() const noexcept { return object_inside; }
+    void set_holds_object() noexcept { object_inside = true; }
+
+private:
+    bool object_inside = false;
+};
+
 // The count policies, each the whole control block: SharedPtr's count is
 // atomic, CountedPtr's plain. A new block counts one holder. drop() tells
 // the holder that lets go whether it was the last.
-class AtomicCount {
+class AtomicCount : public BlockStorage {
 public:
     void add() noexcept { count.fetch_add(1, std::memory_order_relaxed); }
     // Release and acquire, so that whatever the other holders did to the
@@ -76,7 +91,7 @@ private:
     std::atomic<int4> count{1};
 };
 
-class PlainCount {
+class PlainCount : public BlockStorage {
 public:
     void add() noexcept { ++count; }
     bool drop() noexcept { return --count <= 0; }
@@ -108,6 +123,29 @@ public:
             delete object;
             throw;
         }
+    }
+
+    // Builds a T from args inside the count's own allocation: one allocation
+    // for both. What T's constructor throws propagates and the memory is
+    // freed. Such an object is destroyed in place when its last holder lets
+    // go; bind() gives its holder a new count of its own.
+    template <typename... Args>
+    static CountingPtr make(Args&&... args)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "make() takes memory of the default alignment");
+        void* memory = ::operator new(object_offset + sizeof(T));
+        Block* joint = ::new (memory) Block;
+        joint->set_holds_object();
+        CountingPtr made(nullptr, nullptr);
+        try {
+            made.object = ::new (static_cast<char*>(memory) + object_offset) T(std::forward<Args>(args)...);
+        } catch (...) {
+            joint->~Block();
+            ::operator delete(memory);
+            throw;
+        }
+        made.block = joint;
+        return made;
     }
 
     CountingPtr(const CountingPtr& other) : object(other.object), block(other.join()) {}
@@ -170,7 +208,8 @@ public:
             *this = CountingPtr(p);
             return;
         }
-        if (block->value() > 1) {
+        // An object that lives in its count's memory cannot leave it.
+        if (block->value() > 1 || block->holds_object()) {
             Block* own_block = nullptr;
             try {
                 own_block = new Block;
@@ -179,7 +218,7 @@ public:
                 throw;
             }
             // The other holders may have let go meanwhile: then this was the
-            // last one after all.
+            // last one after all (and release() deletes the object).
             release();
             block = own_block;
             object = p;
@@ -240,7 +279,7 @@ private:
     template <typename U, typename L>
     friend class CountingPtr;
 
-    // Owns nothing yet (static_from fills it in).
+    // Owns nothing yet (static_from and make fill it in).
     CountingPtr(std::nullptr_t, std::nullptr_t) : object(nullptr), block(nullptr) {}
 
     template <typename U>
@@ -268,11 +307,21 @@ private:
     {
         if (block == nullptr || !block->drop())
             return;
-        delete object;
-        delete block;
+        if (block->holds_object()) {
+            // Through T's destructor, virtual where T is a base, as delete.
+            object->~T();
+            block->~Block();
+            ::operator delete(static_cast<void*>(block));
+        } else {
+            delete object;
+            delete block;
+        }
         object = nullptr;
         block = nullptr;
     }
+
+    // Where make() puts the object behind the count.
+    static constexpr std::size_t object_offset = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
 
     T* object;
     Block* block;

@@ -199,7 +199,7 @@ SharedPtr<Element> Element::find_elem(const StrUni& name, uint4 index, bool crea
     StrUni new_name = qualified(name, ns);
     SharedPtr<Element> last;
     for (; matches <= index; ++matches)
-        last = add_child(SharedPtr<Element>(new Element(new_name)));
+        last = add_child(SharedPtr<Element>::make(new_name));
     return last;
 }
 

@@ -582,10 +582,11 @@ private:
         if (root_started) {
             Element& parent = *top.element;
             parent.cdata.clear();
-            SharedPtr<Element> child(new Element(StrUni()));
-            parent.add_child(child);
+            // As add_child, without its copies of the pointer.
+            Element* child = parent.children.emplace_back(SharedPtr<Element>::make(StrUni())).get();
+            child->parent = &parent;
             top.state = State::content;
-            stack.push_back({State::start_tag_name, child.get()});
+            stack.push_back({State::start_tag_name, child});
         } else {
             root_started = true;
             root.cdata.clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -229,6 +230,90 @@ TYPED_TEST(PointerRules, TheCountIsOneAllocation)
     EXPECT_EQ(destroyed, 2) << "the object is deleted when its count cannot be made";
 }
 
+// A class whose constructor may throw, and one that holds memory of its own
+// (a wrong destruction shows as a leak under the sanitizer).
+class Fussy : public Tracked {
+public:
+    Fussy(int id, const char* text) : Tracked(id), text(text)
+    {
+        if (id < 0)
+            throw std::invalid_argument("negative");
+    }
+    std::string text;
+};
+
+TYPED_TEST(PointerRules, MakeBuildsObjectAndCountInOneAllocation)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    using Made = typename TypeParam::template Ptr<Fussy>;
+    const char* long_text = "a text too long to stay inside the string object";
+    {
+        Tev::Testing::FailAllocation second(1);
+        Made made = Made::make(1, "short");
+        EXPECT_FALSE(second.happened()) << "one allocation for object and count";
+        EXPECT_EQ(made->id, 1);
+        EXPECT_EQ(made->text, "short");
+        EXPECT_EQ(made.use_count(), 1);
+    }
+    EXPECT_EQ(destroyed, 1) << "the last holder destroys the object";
+
+    {
+        Tev::Testing::FailAllocation first(0);
+        EXPECT_THROW(Made::make(2, "x"), std::bad_alloc);
+    }
+    EXPECT_THROW(Made::make(-1, long_text), std::invalid_argument) << "what the constructor throws propagates";
+    EXPECT_EQ(destroyed, 2) << "the base of the failed object was destroyed by the exception, nothing more";
+
+    // Copies, conversions and moves share the count; the last holder may be
+    // a pointer to the base class.
+    Made made = Made::make(3, long_text);
+    const void* block = made.count_identity();
+    P base(made);
+    P moved_base{Made(made)};
+    EXPECT_EQ(made.use_count(), 3);
+    EXPECT_EQ(base.count_identity(), block);
+    EXPECT_EQ(moved_base.count_identity(), block);
+    Made down(base);
+    EXPECT_EQ(down.use_count(), 4);
+    down.clear();
+    made.clear();
+    moved_base.clear();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(base->id, 3);
+    base.clear();
+    EXPECT_EQ(destroyed, 3) << "destroyed through the base's virtual destructor";
+}
+
+TYPED_TEST(PointerRules, BindOnAMadeObjectGivesACountOfItsOwn)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    // The last holder: the object goes, the holder takes a new count.
+    P last = P::make(1);
+    const void* block = last.count_identity();
+    last.bind(last.get());
+    EXPECT_EQ(destroyed, 0) << "binding the pointer already held does nothing";
+    last.bind(new Tracked(2));
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(last->id, 2);
+    EXPECT_EQ(last.use_count(), 1);
+    EXPECT_NE(last.count_identity(), block);
+
+    // A shared one stays with its other holders and goes with the last.
+    P a = P::make(3);
+    P b(a);
+    a.bind(new Tracked(4));
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(b->id, 3);
+    EXPECT_EQ(b.use_count(), 1);
+    b.clear();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_TRUE(b.is_null());
+    EXPECT_EQ(b.use_count(), 1) << "cleared, it holds a count of its own";
+    P c = P::make(5);
+    c = P();
+    EXPECT_EQ(destroyed, 3);
+}
+
 TEST(CountedPtrStaticFrom, SharesTheCountWithoutACheck)
 {
     destroyed = 0;
@@ -393,7 +478,9 @@ TEST(SharedPtrThreads, HoldersThatRebindWhileOthersLetGoDeleteEachObjectOnce)
     destroyed = 0;
     std::atomic<int> created{0};
     for (int round = 0; round < rounds; ++round) {
-        Tev::SharedPtr<Tracked> shared(new Tracked(round));
+        // Every other object lives in its count's memory.
+        Tev::SharedPtr<Tracked> shared =
+            round % 2 ? Tev::SharedPtr<Tracked>::make(round) : Tev::SharedPtr<Tracked>(new Tracked(round));
         ++created;
         std::latch start(thread_count);
         std::vector<std::thread> threads;
