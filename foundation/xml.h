@@ -15,9 +15,11 @@
 #include "foundation/strings.h"
 #include "foundation/zir_date.h"
 
+#include <cstddef>
 #include <istream>
 #include <list>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 
@@ -42,13 +44,91 @@ private:
     uint4 column;
 };
 
+namespace Detail {
+
+// Room for an element's attribute nodes in one allocation. The reader knows
+// how many attributes a start tag holds before it adds them and plans the
+// room; the next node allocation makes it. Nodes beyond it, and all nodes
+// without a plan, come from the heap one by one. A place given back is
+// taken again; the room goes with its element.
+class NodeRoom {
+public:
+    static constexpr uint4 most_places = 64;
+
+    NodeRoom() = default;
+    NodeRoom(const NodeRoom&) = delete;
+    NodeRoom& operator=(const NodeRoom&) = delete;
+    ~NodeRoom();
+
+    // Room for count nodes (at most most_places) at the next allocation,
+    // unless the room is made already.
+    void plan(uint4 count) noexcept
+    {
+        if (block == nullptr)
+            planned = count < most_places ? count : most_places;
+    }
+    // A free place for a node of size bytes, or nullptr.
+    void* take(std::size_t size);
+    // Whether p is a place of this room; it is free again.
+    bool give_back(void* p) noexcept;
+
+private:
+    struct Block;
+    Block* block = nullptr;
+    uint4 planned = 0;
+};
+
+// The attribute map's allocator: nodes from the element's room while it has
+// free places, else from the heap.
+template <typename T>
+class NodeRoomAllocator {
+public:
+    using value_type = T;
+
+    explicit NodeRoomAllocator(NodeRoom& room) noexcept : room(&room) {}
+    template <typename U>
+    NodeRoomAllocator(const NodeRoomAllocator<U>& other) noexcept : room(other.room)
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if constexpr (alignof(T) <= alignof(std::max_align_t)) {
+            if (n == 1)
+                if (void* place = room->take(sizeof(T)))
+                    return static_cast<T*>(place);
+        }
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n != 1 || !room->give_back(p))
+            std::allocator<T>().deallocate(p, n);
+    }
+
+    template <typename U>
+    bool operator==(const NodeRoomAllocator<U>& other) const noexcept
+    {
+        return room == other.room;
+    }
+
+private:
+    template <typename U>
+    friend class NodeRoomAllocator;
+
+    NodeRoom* room;
+};
+
+} // namespace Detail
+
 class Element {
 public:
     using children_type = std::list<SharedPtr<Element>>;
     using iterator = children_type::iterator;
     using const_iterator = children_type::const_iterator;
-    // Attribute names in case-insensitive order: Name and name are one attribute.
-    using attributes_type = std::map<StrUni, StrUni, LessNoCase>;
+    // Attribute names in case-insensitive order: Name and name are one
+    // attribute. The nodes of a read element share one allocation.
+    using attributes_type = std::map<StrUni, StrUni, LessNoCase, Detail::NodeRoomAllocator<std::pair<const StrUni, StrUni>>>;
     using attr_iterator = attributes_type::iterator;
     using const_attr_iterator = attributes_type::const_iterator;
 
@@ -191,6 +271,8 @@ private:
     StrUni qualified(const StrUni& name, const StrUni& ns) const;
     bool child_matches(const Element& child, const StrUni& name, const StrUni& ns) const;
 
+    // Before the attributes: their nodes go before their room.
+    Detail::NodeRoom attribute_room;
     attributes_type attributes;
     children_type children;
     StrUni name;

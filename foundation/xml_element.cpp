@@ -4,10 +4,13 @@
 #include "foundation/xml_detail.h"
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <locale>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -80,9 +83,62 @@ ParsingError::ParsingError(const char* message, uint4 line, uint4 column)
 {
 }
 
+// ---- Detail::NodeRoom ----------------------------------------------------------------
+
+struct Detail::NodeRoom::Block {
+    Block(uint4 places, uint4 place_size) : places(places), place_size(place_size) {}
+
+    uint4 places;
+    uint4 place_size;
+    uint8 taken = 0;
+    alignas(std::max_align_t) unsigned char memory[1];
+};
+
+Detail::NodeRoom::~NodeRoom()
+{
+    ::operator delete(block);
+}
+
+void* Detail::NodeRoom::take(std::size_t size)
+{
+    if (block == nullptr) {
+        if (planned < 2)
+            return nullptr;
+        constexpr std::size_t align = alignof(std::max_align_t);
+        std::size_t place_size = (size + align - 1) / align * align;
+        void* memory = ::operator new(offsetof(Block, memory) + place_size * planned);
+        block = ::new (memory) Block(planned, uint4(place_size));
+        planned = 0;
+    }
+    if (size > block->place_size)
+        return nullptr;
+    uint8 all = block->places == 64 ? ~uint8(0) : (uint8(1) << block->places) - 1;
+    uint8 free = all & ~block->taken;
+    if (free == 0)
+        return nullptr;
+    uint4 at = uint4(__builtin_ctzll(free));
+    block->taken |= uint8(1) << at;
+    return block->memory + std::size_t(at) * block->place_size;
+}
+
+bool Detail::NodeRoom::give_back(void* p) noexcept
+{
+    if (block == nullptr)
+        return false;
+    auto first = reinterpret_cast<std::uintptr_t>(block->memory);
+    auto place = reinterpret_cast<std::uintptr_t>(p);
+    if (place < first || place - first >= std::uintptr_t(block->places) * block->place_size)
+        return false;
+    block->taken &= ~(uint8(1) << ((place - first) / block->place_size));
+    return true;
+}
+
 // ---- Element: the tree ----------------------------------------------------------
 
-Element::Element(const StrUni& name, const StrUni& cdata) : name(name), cdata(cdata) {}
+Element::Element(const StrUni& name, const StrUni& cdata)
+    : attributes(attributes_type::allocator_type(attribute_room)), name(name), cdata(cdata)
+{
+}
 
 Element::~Element()
 {

@@ -241,17 +241,25 @@ public:
             ended();
         }
         tokenizer.attach(in);
-        while (!stack.empty()) {
-            // The bytes in place while they last, then one read on its own
-            // (a buffer to refill, the end, or a byte of the rarer states).
-            bool handled = false;
-            Detail::read_in_place(tokenizer, [&](auto& bytes) { handled = run_in_place(bytes); });
-            if (handled)
-                continue;
-            int next = tokenizer.next();
-            if (next == Detail::Tokenizer::end_of_input)
-                ended();
-            step(char(next));
+        try {
+            while (!stack.empty()) {
+                // The bytes in place while they last, then one read on its
+                // own (a buffer to refill, the end, or a byte of the rarer
+                // states).
+                bool handled = false;
+                Detail::read_in_place(tokenizer, [&](auto& bytes) { handled = run_in_place(bytes); });
+                if (handled)
+                    continue;
+                int next = tokenizer.next();
+                if (next == Detail::Tokenizer::end_of_input)
+                    ended();
+                step(char(next));
+            }
+        } catch (...) {
+            // The attributes read before a failure stay.
+            if (pending_count > 0 && !stack.empty())
+                add_attributes(*stack.back().element);
+            throw;
         }
     }
 
@@ -357,8 +365,10 @@ private:
             case State::in_tag: {
                 int c = in.read();
                 if (c == '/') {
+                    add_attributes(e);
                     top.state = State::expect_gt;
                 } else if (c == '>') {
+                    add_attributes(e);
                     buffer.clear();
                     top.state = State::content;
                 } else if (!is_space(c)) {
@@ -371,7 +381,7 @@ private:
                 int c = in.collect(buffer, attribute_name_ends);
                 if (c == end_of_input)
                     return true;
-                set_text(attr_name);
+                set_text(next_attribute().first);
                 buffer.clear();
                 top.state = c == '=' ? State::before_value : State::after_attr_name;
                 break;
@@ -398,7 +408,7 @@ private:
             case State::sq_value:
                 if (in.collect_to(buffer, top.state == State::dq_value ? '"' : '\'') == end_of_input)
                     return true;
-                set_attribute(e);
+                set_attribute();
                 buffer.clear();
                 top.state = State::in_tag;
                 break;
@@ -464,23 +474,49 @@ private:
         Detail::append_text(name, buffer.data(), uint4(buffer.size()));
     }
 
-    // The value in the buffer, under the name read last: a repeated name
-    // keeps the last value.
-    void set_attribute(Element& e)
+    // The value in the buffer, under the name read last, waits for the end
+    // of the start tag (or a failure): then the element takes all its
+    // attributes at once.
+    void set_attribute()
     {
-        StrUni value = decoded(buffer);
-        auto& map = e.attributes;
-        // Written documents hold their attributes in name order: each goes
-        // after the last.
-        auto at = map.end();
-        if (!map.empty() && !map.key_comp()(std::prev(at)->first, attr_name)) {
-            at = map.lower_bound(attr_name);
-            if (!map.key_comp()(attr_name, at->first)) {
-                at->second = std::move(value);
-                return;
-            }
+        StrUni& value = next_attribute().second;
+        value.clear();
+        try {
+            decode_entity(value, buffer.data(), uint4(buffer.size()));
+        } catch (const std::invalid_argument& e) {
+            fail(e.what());
         }
-        map.emplace_hint(at, attr_name, std::move(value));
+        ++pending_count;
+    }
+
+    // The place of the attribute being read.
+    std::pair<StrUni, StrUni>& next_attribute()
+    {
+        if (pending_count == pending.size())
+            pending.emplace_back();
+        return pending[pending_count];
+    }
+
+    // A repeated name keeps the last value.
+    void add_attributes(Element& e)
+    {
+        auto& map = e.attributes;
+        e.attribute_room.plan(uint4(pending_count));
+        for (std::size_t i = 0; i < pending_count; ++i) {
+            auto& [name, value] = pending[i];
+            // Written documents hold their attributes in name order: each
+            // goes after the last.
+            auto at = map.end();
+            if (!map.empty() && !map.key_comp()(std::prev(at)->first, name)) {
+                at = map.lower_bound(name);
+                if (!map.key_comp()(name, at->first)) {
+                    at->second = std::move(value);
+                    continue;
+                }
+            }
+            map.emplace_hint(at, std::move(name), std::move(value));
+        }
+        pending_count = 0;
     }
 
     // One byte read on its own.
@@ -603,7 +639,10 @@ private:
     Detail::Tokenizer tokenizer;
     std::vector<Context> stack;
     std::string buffer;
-    StrUni attr_name;
+    // The start tag's attributes read so far (names and values), and the
+    // name of the one being read after them.
+    std::vector<std::pair<StrUni, StrUni>> pending;
+    std::size_t pending_count = 0;
     bool root_started = false;
     // The last markup was a CDATA section: the text that follows it is
     // appended to the element's text instead of replacing it.

@@ -834,6 +834,79 @@ TEST(XmlReader, FailedStreamAndPartialTree)
     EXPECT_EQ(partial.child_count(), 2u);
 }
 
+TEST(XmlReader, AttributesReadBeforeAFailureStay)
+{
+    struct Case {
+        const char* xml;
+        const char* attributes;   // of the element that failed, in order
+    } cases[] = {
+        {"<a x='1' y=\"2\" z='&bogus;'/>", "x=1 y=2 "},
+        {"<a x='1' y='2'", "x=1 y=2 "},
+        {"<a x='1' y='2' z", "x=1 y=2 "},
+        {"<a x='1' y='2' z=", "x=1 y=2 "},
+        {"<a x='1' y='2' z='3", "x=1 y=2 "},
+        {"<a x='1' y='2' z=3/>", "x=1 y=2 "},
+        {"<a x='1' X='2' y='3' x='4' w", "x=4 y=3 "},
+        {"<r><c p='1' q='2' r='&#xZZ;'/></r>", "p=1 q=2 "},
+        {"<r><c/><c p='1' q='2'", "p=1 q=2 "},
+    };
+    for (const auto& c : cases) {
+        Element root(u"old");
+        root.get_attr_str(u"stale") = u"1";
+        std::istringstream in(c.xml);
+        EXPECT_THROW(root.input(in), ParsingError) << c.xml;
+        const Element* failed = &root;
+        while (failed->has_children())
+            failed = std::prev(failed->end())->get();
+        std::string attributes;
+        for (auto it = failed->attr_begin(); it != failed->attr_end(); ++it)
+            attributes += utf8(it->first) + "=" + utf8(it->second) + " ";
+        EXPECT_EQ(attributes, c.attributes) << c.xml;
+    }
+}
+
+TEST(XmlReader, AttributeValuesStayPutWhileOthersComeAndGo)
+{
+    // However many attributes a read element has, a value held by reference
+    // stays where it is while others are removed and added, and an element
+    // read into again holds only the new attributes.
+    for (int count : {2, 3, 64, 70}) {
+        std::string xml = "<a";
+        for (int i = 0; i < count; ++i)
+            xml += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        xml += "/>";
+        ElementPtr e = read(xml);
+        auto name = [](const char* prefix, int i) { return StrUni((prefix + std::to_string(i)).c_str(), true); };
+        std::vector<StrUni*> held;
+        for (int i = 0; i < count; ++i)
+            held.push_back(&e->get_attr_str(name("n", i)));
+        for (int i = 0; i < count; i += 2)
+            EXPECT_TRUE(e->remove_attr(name("n", i)));
+        for (int i = 0; i < count; ++i)
+            e->get_attr_str(name("m", i)) = name("new", i);
+        for (int i = 0; i < count; i += 2)
+            e->set_attr_int4(-i, name("n", i));
+        for (int i = 0; i < count; ++i) {
+            StrUni& value = e->get_attr_str(name("n", i));
+            if (i % 2 == 1) {
+                EXPECT_EQ(&value, held[i]) << count << " attributes, n" << i;
+                EXPECT_EQ(utf8(value), std::to_string(i)) << count << " attributes, n" << i;
+            } else {
+                EXPECT_EQ(utf8(value), std::to_string(-i)) << count << " attributes, n" << i;
+            }
+            EXPECT_EQ(utf8(e->get_attr_str(name("m", i))), "new" + std::to_string(i)) << count << " attributes";
+        }
+        EXPECT_EQ(std::distance(e->attr_begin(), e->attr_end()), 2 * count);
+
+        std::istringstream again("<b q='1' p='2' o='3' n1='4'/>");
+        e->input(again);
+        std::string attributes;
+        for (auto it = e->attr_begin(); it != e->attr_end(); ++it)
+            attributes += utf8(it->first) + "=" + utf8(it->second) + " ";
+        EXPECT_EQ(attributes, "n1=4 o=3 p=2 q=1 ") << count << " attributes before";
+    }
+}
+
 TEST(XmlReader, DeeplyNestedDocumentReadsWritesAndDies)
 {
     const int depth = 200000;
