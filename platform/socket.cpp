@@ -520,16 +520,34 @@ int connect_socket(SocketHandle socket, const void* address, std::uint32_t lengt
     return socket_error;
 }
 
-int bind_socket(SocketHandle socket, const void* address, std::uint32_t length)
+namespace {
+
+// Runs one call on the socket's descriptor: 0, or socket_error with the
+// call's errno (or not_socket) as the thread's last socket error.
+template <typename Call>
+int on_descriptor(SocketHandle socket, Call call)
 {
     auto record = find(socket);
     if (!record)
         return socket_error;
-    if (::bind(record->fd, static_cast<const sockaddr*>(address), length) != 0) {
+    if (call(record->fd) != 0) {
         fail_errno(errno);
         return socket_error;
     }
     return 0;
+}
+
+int set_int_option(SocketHandle socket, int level, int name, int value)
+{
+    return on_descriptor(socket, [&](int fd) { return setsockopt(fd, level, name, &value, sizeof value); });
+}
+
+} // namespace
+
+int bind_socket(SocketHandle socket, const void* address, std::uint32_t length)
+{
+    return on_descriptor(socket,
+                         [&](int fd) { return ::bind(fd, static_cast<const sockaddr*>(address), length); });
 }
 
 int listen_socket(SocketHandle socket, int backlog)
@@ -741,41 +759,17 @@ int get_sock_name(SocketHandle socket, void* address, std::uint32_t* length)
 
 int set_broadcast(SocketHandle socket, bool on)
 {
-    auto record = find(socket);
-    if (!record)
-        return socket_error;
-    int value = on ? 1 : 0;
-    if (setsockopt(record->fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof value) != 0) {
-        fail_errno(errno);
-        return socket_error;
-    }
-    return 0;
+    return set_int_option(socket, SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
 }
 
 int set_listen_address_reuse(SocketHandle socket)
 {
-    auto record = find(socket);
-    if (!record)
-        return socket_error;
-    int value = 1;
-    if (setsockopt(record->fd, SOL_SOCKET, SO_REUSEADDR, &value, sizeof value) != 0) {
-        fail_errno(errno);
-        return socket_error;
-    }
-    return 0;
+    return set_int_option(socket, SOL_SOCKET, SO_REUSEADDR, 1);
 }
 
 int set_no_delay(SocketHandle socket, bool on)
 {
-    auto record = find(socket);
-    if (!record)
-        return socket_error;
-    int value = on ? 1 : 0;
-    if (setsockopt(record->fd, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) != 0) {
-        fail_errno(errno);
-        return socket_error;
-    }
-    return 0;
+    return set_int_option(socket, IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0);
 }
 
 std::uint32_t resolve(const std::string& host, const std::string& service, ResolveFlags flags,
