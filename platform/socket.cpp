@@ -607,6 +607,18 @@ SocketHandle accept_socket(SocketHandle socket, void* address, std::uint32_t* le
 
 namespace {
 
+// The record of the socket for a send or receive of count bytes; null, with
+// the socket error set, for no socket or a negative count.
+std::shared_ptr<SocketRecord> find_for_transfer(SocketHandle socket, int count)
+{
+    auto record = find(socket);
+    if (record && count < 0) {
+        fail(SocketError::invalid_argument);
+        return nullptr;
+    }
+    return record;
+}
+
 // A send the socket did not take: when it is only full, the write notice
 // comes once it takes bytes again.
 int send_failed(SocketRecord& record, int error)
@@ -624,13 +636,9 @@ int send_failed(SocketRecord& record, int error)
 
 int send_socket(SocketHandle socket, const void* bytes, int count)
 {
-    auto record = find(socket);
+    auto record = find_for_transfer(socket, count);
     if (!record)
         return socket_error;
-    if (count < 0) {
-        fail(SocketError::invalid_argument);
-        return socket_error;
-    }
     ssize_t sent = ::send(record->fd, bytes, std::size_t(count), MSG_NOSIGNAL);
     if (sent < 0)
         return send_failed(*record, errno);
@@ -641,13 +649,9 @@ int send_socket(SocketHandle socket, const void* bytes, int count)
 
 int recv_socket(SocketHandle socket, void* bytes, int count)
 {
-    auto record = find(socket);
+    auto record = find_for_transfer(socket, count);
     if (!record)
         return socket_error;
-    if (count < 0) {
-        fail(SocketError::invalid_argument);
-        return socket_error;
-    }
     ssize_t got = ::recv(record->fd, bytes, std::size_t(count), 0);
     int error = errno;
     bool stream = record->type == SocketType::stream;
@@ -672,13 +676,9 @@ int recv_socket(SocketHandle socket, void* bytes, int count)
 
 int send_to_socket(SocketHandle socket, const void* bytes, int count, const void* address, std::uint32_t length)
 {
-    auto record = find(socket);
+    auto record = find_for_transfer(socket, count);
     if (!record)
         return socket_error;
-    if (count < 0) {
-        fail(SocketError::invalid_argument);
-        return socket_error;
-    }
     ssize_t sent = ::sendto(record->fd, bytes, std::size_t(count), MSG_NOSIGNAL, static_cast<const sockaddr*>(address), length);
     if (sent < 0)
         return send_failed(*record, errno);
@@ -687,13 +687,9 @@ int send_to_socket(SocketHandle socket, const void* bytes, int count, const void
 
 int recv_from_socket(SocketHandle socket, void* bytes, int count, void* address, std::uint32_t* length)
 {
-    auto record = find(socket);
+    auto record = find_for_transfer(socket, count);
     if (!record)
         return socket_error;
-    if (count < 0) {
-        fail(SocketError::invalid_argument);
-        return socket_error;
-    }
     sockaddr_storage peer{};
     socklen_t size = sizeof peer;
     // MSG_TRUNC answers a datagram's whole length, so a cut one is told.
