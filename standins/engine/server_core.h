@@ -153,6 +153,19 @@ public:
     {
         std::erase_if(entries, [this](const Entry& entry) { return !session_open(entry.link, entry.session); });
     }
+    // Forgets the closed entries, then copies out those of the device (each
+    // entry has a `device` too): the ones a change of that device is told to,
+    // apart from the list, which telling them may change.
+    template <typename Entry>
+    std::vector<Entry> open_entries_of(std::vector<Entry>& entries, const std::string& device) const
+    {
+        forget_closed(entries);
+        std::vector<Entry> found;
+        for (const Entry& entry : entries)
+            if (entry.device == device)
+                found.push_back(entry);
+        return found;
+    }
     // Sends the message on every link where its session is open; how many.
     std::size_t send_to_session(Message& message);
 

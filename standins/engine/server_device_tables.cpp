@@ -37,10 +37,7 @@ template <typename Fill>
 void ServerDeviceTables::tell(ServerCore& core, const std::string& device, uint4 type, const std::string& name,
                               Fill fill)
 {
-    core.forget_closed(watchers);
-    for (const Watcher& watcher : watchers) {
-        if (watcher.device != device)
-            continue;
+    for (const Watcher& watcher : core.open_entries_of(watchers, device)) {
         Message notice(watcher.session, type);
         notice.add_uint4(watcher.transaction);
         notice.add_wstr(wide_text(name));
@@ -53,10 +50,8 @@ void ServerDeviceTables::table_changed(ServerCore& core, const std::string& brok
                                        uint4 change)
 {
     if (change == 1) {
-        core.forget_closed(watchers);
-        for (const Watcher& watcher : watchers)
-            if (watcher.device == broker)
-                send_added(core, watcher, table);
+        for (const Watcher& watcher : core.open_entries_of(watchers, broker))
+            send_added(core, watcher, table);
         return;
     }
     tell(core, broker, MessageType::logger_table_deleted, table.name, [](Message&) {});

@@ -83,17 +83,6 @@ void ServerPrograms::send_areas(ServerCore& core, const Watcher& watcher, const 
     core.send(*watcher.link, answer);
 }
 
-std::vector<ServerPrograms::Watcher> ServerPrograms::live_watchers(ServerCore& core, const std::string& device)
-{
-    // A watcher whose session has gone (or whose link is another now) is dropped.
-    core.forget_closed(watchers);
-    std::vector<Watcher> found;
-    for (const Watcher& watcher : watchers)
-        if (watcher.device == device)
-            found.push_back(watcher);
-    return found;
-}
-
 void ServerPrograms::add_area(ServerCore& core, const StrUni& device, const Area& area)
 {
     std::vector<Area>& list = areas[name_key(device)];
@@ -102,7 +91,7 @@ void ServerPrograms::add_area(ServerCore& core, const StrUni& device, const Area
         *known = area;
     else
         list.push_back(area);
-    for (const Watcher& watcher : live_watchers(core, name_key(device)))
+    for (const Watcher& watcher : core.open_entries_of(watchers, name_key(device)))
         send_areas(core, watcher, {area});
 }
 
@@ -122,7 +111,7 @@ bool ServerPrograms::delete_area(ServerCore& core, const StrUni& device, const s
     if (known == list.end())
         return false;
     list.erase(known);
-    for (const Watcher& watcher : live_watchers(core, name_key(device))) {
+    for (const Watcher& watcher : core.open_entries_of(watchers, name_key(device))) {
         Message deleted(watcher.session, MessageType::area_deleted);
         deleted.add_uint4(watcher.transaction);
         deleted.add_wstr(StrUni(name.c_str(), true));

@@ -70,8 +70,6 @@ private:
     void get_stats(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void enumerate(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void send_areas(ServerCore& core, const Watcher& watcher, const std::vector<Area>& areas);
-    // The watchers whose sessions are still open, pruning the rest.
-    std::vector<Watcher> live_watchers(ServerCore& core, const std::string& device);
 
     std::map<std::string, Stats> stats;
     std::map<std::string, std::vector<Area>> areas;

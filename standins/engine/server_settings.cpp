@@ -168,19 +168,9 @@ bool ServerSettings::server_setting(uint4 id, std::string& bytes) const
     return true;
 }
 
-std::vector<ServerSettings::Watcher> ServerSettings::live_watchers(ServerCore& core, const std::string& device)
-{
-    core.forget_closed(watchers);
-    std::vector<Watcher> found;
-    for (const Watcher& watcher : watchers)
-        if (watcher.device == device)
-            found.push_back(watcher);
-    return found;
-}
-
 void ServerSettings::notify(ServerCore& core, const std::string& device, const std::vector<Block>& changed)
 {
-    for (const Watcher& watcher : live_watchers(core, device)) {
+    for (const Watcher& watcher : core.open_entries_of(watchers, device)) {
         if (device.empty()) {
             Message notice(watcher.session, MessageType::server_settings);
             add_blocks(notice, changed);
@@ -286,7 +276,7 @@ void ServerSettings::override_device(ServerCore& core, Link& link, ServerCore::S
     if (code != code_set)
         return;
     held->second.identifiers.push_back(block.first);
-    for (const Watcher& watcher : live_watchers(core, device)) {
+    for (const Watcher& watcher : core.open_entries_of(watchers, device)) {
         if (watcher.old_form)
             continue;
         Message overridden(watcher.session, MessageType::device_settings_overridden);
@@ -310,7 +300,7 @@ bool ServerSettings::end_override(ServerCore& core, const StrUni& device_name)
         return false;
     std::vector<uint4> const identifiers = held->second.identifiers;
     overrides.erase(held);
-    for (const Watcher& watcher : live_watchers(core, device)) {
+    for (const Watcher& watcher : core.open_entries_of(watchers, device)) {
         if (watcher.old_form)
             continue;
         Message stopped(watcher.session, MessageType::device_override_stopped);

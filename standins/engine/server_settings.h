@@ -120,7 +120,6 @@ private:
     // Tells the watchers of the device (empty: of the server's settings)
     // about the changed blocks.
     void notify(ServerCore& core, const std::string& device, const std::vector<Block>& changed);
-    std::vector<Watcher> live_watchers(ServerCore& core, const std::string& device);
 
     std::map<std::string, Values> devices;
     Values server;
