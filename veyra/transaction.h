@@ -41,6 +41,33 @@ public:
     Callback const callback;
 };
 
+// The events of their own that some transactions post, each known by its
+// registered name: one number (an outcome, a count of bytes) for the client
+// the transaction had when it was posted.
+template <typename Client, uint4 Id>
+class OutcomeEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = Id;
+    OutcomeEvent(Tev::EventReceiver* receiver, Client* client, uint4 outcome)
+        : Event(event_id, receiver), client(client), outcome(outcome)
+    {
+    }
+    Client* client;
+    uint4 outcome;
+};
+
+template <typename Client, uint4 Id>
+class ProgressEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = Id;
+    ProgressEvent(Tev::EventReceiver* receiver, Client* client, uint4 bytes)
+        : Event(event_id, receiver), client(client), bytes(bytes)
+    {
+    }
+    Client* client;
+    uint4 bytes;
+};
+
 template <typename Base, typename Client>
 class Transaction : public Base, public Tev::EventReceiver {
 public:

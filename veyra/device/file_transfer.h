@@ -246,28 +246,12 @@ class FileReceiver : public DeviceTransaction<FileReceiverClient> {
 public:
     using receive_sink_handle = Tev::SharedPtr<FileReceiverHelpers::receive_sink_type>;
 
-    class event_on_complete : public Tev::Event {
-    public:
-        static constexpr uint4 event_id =
-            Tev::Event::register_type("Veyra::Device::FileReceiverHelpers::event_on_complete");
-        event_on_complete(FileReceiver* receiver, FileReceiverClient* client, uint4 outcome)
-            : Event(event_id, receiver), client(client), outcome(outcome)
-        {
-        }
-        FileReceiverClient* client;
-        uint4 outcome;
-    };
-    class event_on_progress : public Tev::Event {
-    public:
-        static constexpr uint4 event_id =
-            Tev::Event::register_type("Veyra::Device::FileReceiverHelpers::event_on_progress");
-        event_on_progress(FileReceiver* receiver, FileReceiverClient* client, uint4 bytes)
-            : Event(event_id, receiver), client(client), bytes(bytes)
-        {
-        }
-        FileReceiverClient* client;
-        uint4 bytes;
-    };
+    using event_on_complete =
+        OutcomeEvent<FileReceiverClient,
+                     Tev::Event::register_type("Veyra::Device::FileReceiverHelpers::event_on_complete")>;
+    using event_on_progress =
+        ProgressEvent<FileReceiverClient,
+                      Tev::Event::register_type("Veyra::Device::FileReceiverHelpers::event_on_progress")>;
 
     ~FileReceiver() override;
     void set_file_name(const StrAsc& name)
@@ -304,28 +288,12 @@ class FileSender : public DeviceTransaction<FileSenderClient> {
 public:
     using send_source_handle = Tev::SharedPtr<FileSenderHelpers::send_source_type>;
 
-    class event_on_complete : public Tev::Event {
-    public:
-        static constexpr uint4 event_id =
-            Tev::Event::register_type("Veyra::Device::FileSenderHelpers::event_on_complete");
-        event_on_complete(FileSender* sender, FileSenderClient* client, uint4 outcome)
-            : Event(event_id, sender), client(client), outcome(outcome)
-        {
-        }
-        FileSenderClient* client;
-        uint4 outcome;
-    };
-    class event_on_progress : public Tev::Event {
-    public:
-        static constexpr uint4 event_id =
-            Tev::Event::register_type("Veyra::Device::FileSenderHelpers::event_on_progress");
-        event_on_progress(FileSender* sender, FileSenderClient* client, uint4 bytes)
-            : Event(event_id, sender), client(client), bytes(bytes)
-        {
-        }
-        FileSenderClient* client;
-        uint4 bytes;
-    };
+    using event_on_complete =
+        OutcomeEvent<FileSenderClient,
+                     Tev::Event::register_type("Veyra::Device::FileSenderHelpers::event_on_complete")>;
+    using event_on_progress =
+        ProgressEvent<FileSenderClient,
+                      Tev::Event::register_type("Veyra::Device::FileSenderHelpers::event_on_progress")>;
 
     ~FileSender() override;
     void set_file_name(const StrAsc& name)
@@ -377,17 +345,9 @@ private:
 
 class FileController : public DeviceTransaction<FileControllerClient> {
 public:
-    class event_complete : public Tev::Event {
-    public:
-        static constexpr uint4 event_id =
-            Tev::Event::register_type("Veyra::Device::FileController::event_complete");
-        event_complete(FileController* controller, FileControllerClient* client, uint4 outcome)
-            : Event(event_id, controller), client(client), outcome(outcome)
-        {
-        }
-        FileControllerClient* client;
-        uint4 outcome;
-    };
+    using event_complete =
+        OutcomeEvent<FileControllerClient,
+                     Tev::Event::register_type("Veyra::Device::FileController::event_complete")>;
 
     ~FileController() override;
     void set_file_name(const StrAsc& name)

@@ -203,17 +203,9 @@ public:
         // Posted by a cancel, which finished the receiver at once.
         bool finished_already = false;
     };
-    class event_on_progress : public Tev::Event {
-    public:
-        static constexpr uint4 event_id =
-            Tev::Event::register_type("Veyra::Device::ProgramFileReceiverHelpers::event_on_progress");
-        event_on_progress(Tev::EventReceiver* receiver, ProgramFileReceiverClient* client, uint4 bytes)
-            : Event(event_id, receiver), client(client), bytes(bytes)
-        {
-        }
-        ProgramFileReceiverClient* client;
-        uint4 bytes;
-    };
+    using event_on_progress =
+        ProgressEvent<ProgramFileReceiverClient,
+                      Tev::Event::register_type("Veyra::Device::ProgramFileReceiverHelpers::event_on_progress")>;
 
     ~ProgramFileReceiver() override;
 
