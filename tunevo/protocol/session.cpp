@@ -120,14 +120,8 @@ void Session::on_driver_connected()
             transactions.push_front(transaction);
         }
     }
-    if (!pending_terminal_bytes.empty()) {
-        StrBin bytes(std::move(pending_terminal_bytes));
-        pending_terminal_bytes.clear();
-        auto alive = life.watch();
-        driver->send(this, bytes.data(), bytes.length());
-        if (!alive)
-            return;
-    }
+    if (!send_pending_terminal_bytes())
+        return;
     suspended = false;
     send_next();
 }
@@ -162,6 +156,17 @@ void Session::on_driver_failure()
         post_failed(transaction, TransactionClient::failure_link);
     suspended = false;
     pending_terminal_bytes.clear();
+}
+
+bool Session::send_pending_terminal_bytes()
+{
+    if (pending_terminal_bytes.empty())
+        return true;
+    StrBin bytes(std::move(pending_terminal_bytes));
+    pending_terminal_bytes.clear();
+    auto alive = life.watch();
+    driver->send(this, bytes.data(), bytes.length());
+    return bool(alive);
 }
 
 bool Session::end_terminal()

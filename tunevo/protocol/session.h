@@ -194,6 +194,9 @@ protected:
     // Forgets the terminal and tells it the link failed; false when that
     // ended the session.
     bool end_terminal();
+    // Sends the terminal bytes held while the link came up; false when the
+    // send ended the session.
+    bool send_pending_terminal_bytes();
 
     SharedPtr<SessionDriverBase> driver;
     SharedPtr<OneShot> timer;

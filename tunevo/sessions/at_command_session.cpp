@@ -403,14 +403,8 @@ void AtCommandSession::start_next_command()
 
 void AtCommandSession::on_driver_connected()
 {
-    if (!pending_terminal_bytes.empty()) {
-        StrBin bytes(std::move(pending_terminal_bytes));
-        pending_terminal_bytes.clear();
-        auto alive = life.watch();
-        driver->send(this, bytes.data(), bytes.length());
-        if (!alive)
-            return;
-    }
+    if (!send_pending_terminal_bytes())
+        return;
     if (!transactions.empty()) {
         // Every connection starts in command mode with the device prepared.
         for (auto text = init_commands.rbegin(); text != init_commands.rend(); ++text)
