@@ -17,6 +17,9 @@
 #include "foundation/packet.h"
 #include "foundation/strings.h"
 
+#include <utility>
+#include <vector>
+
 namespace Tev::Messaging {
 
 class Message : public Packet {
@@ -62,6 +65,23 @@ public:
     bool read_str(StrAsc& value);
     bool read_wstr(StrUni& value);
     bool read_bstr(StrBin& value, bool append = false);
+    // A uint4 count, then that many items, each read by read_one(item) and
+    // appended one at a time (the count alone reserves nothing); false at
+    // the first that runs past the message, the ones before it kept.
+    template <typename Item, typename ReadOne>
+    bool read_counted(std::vector<Item>& into, ReadOne read_one)
+    {
+        uint4 count = 0;
+        if (!read_uint4(count))
+            return false;
+        for (uint4 i = 0; i < count; ++i) {
+            Item item;
+            if (!read_one(item))
+                return false;
+            into.push_back(std::move(item));
+        }
+        return true;
+    }
 
 private:
     // The uint4 count of a string form and whether `unit` bytes per counted

@@ -13,18 +13,15 @@ bool read_inloc_list(const std::string& bytes, ServerCollect::Inlocs& inlocs)
 {
     Message value(0, 0);
     value.add_bytes(bytes.data(), uint4(bytes.size()));
-    uint4 count = 0;
-    if (!value.read_uint4(count))
-        return false;
     ServerCollect::Inlocs read;
-    for (uint4 i = 0; i < count; ++i) {
-        uint2 id = 0;
+    bool whole = value.read_counted(read, [&](std::pair<uint2, std::string>& inloc) {
         StrUni name;
-        if (!value.read_uint2(id) || !value.read_wstr(name))
+        if (!value.read_uint2(inloc.first) || !value.read_wstr(name))
             return false;
-        read.emplace_back(id, utf8_text(name));
-    }
-    if (value.whats_left() != 0)
+        inloc.second = utf8_text(name);
+        return true;
+    });
+    if (!whole || value.whats_left() != 0)
         return false;
     inlocs = read;
     return true;

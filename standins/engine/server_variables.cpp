@@ -42,16 +42,7 @@ uint4 variable_element_size(const ServerVariables::Variable& variable)
 // The subscripts of a command; false when the message ends first.
 bool variable_read_subscripts(Message& message, std::vector<uint4>& subscripts)
 {
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
-    for (uint4 i = 0; i < count; ++i) {
-        uint4 subscript = 0;
-        if (!message.read_uint4(subscript))
-            return false;
-        subscripts.push_back(subscript);
-    }
-    return true;
+    return message.read_counted(subscripts, [&](uint4& subscript) { return message.read_uint4(subscript); });
 }
 
 } // namespace

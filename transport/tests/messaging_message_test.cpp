@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -197,6 +198,30 @@ TEST(MessagingMessageReading, NumbersAndSkips)
     EXPECT_EQ(target.length(), 1u) << "nothing moves when the bytes are not all there";
     EXPECT_TRUE(r.read_packet(target, 4));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.get_storage()), target.length()), ">cdef");
+}
+
+TEST(MessagingMessageReading, CountedListsAppendUntilTheFirstCut)
+{
+    struct Case {
+        const char* what;
+        std::string body;
+        bool whole;
+        std::vector<uint2> after;   // the list held 9 before
+    } cases[] = {
+        {"two items", std::string("\0\0\0\x02\0\x01\0\x02", 8), true, {9, 1, 2}},
+        {"none", std::string("\0\0\0\0", 4), true, {9}},
+        {"no count", std::string("\0\0", 2), false, {9}},
+        {"the third cut short", std::string("\0\0\0\x03\0\x01\0\x02\0", 9), false, {9, 1, 2}},
+        {"a huge count alone", std::string("\xFF\xFF\xFF\xFF", 4), false, {9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Message m = with_body(c.body);
+        std::vector<uint2> list{9};
+        EXPECT_EQ(m.read_counted(list, [&](uint2& item) { return m.read_uint2(item); }), c.whole);
+        EXPECT_EQ(list, c.after);
+        EXPECT_LT(list.capacity(), 16u) << "the count alone reserves nothing";
+    }
 }
 
 TEST(MessagingMessageConstruction, FromBuffersQueuesAndPackets)

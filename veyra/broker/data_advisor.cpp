@@ -136,7 +136,6 @@ void TableDataIndexGetter::on_message(Router* router, Message& message)
     }
     uint4 transaction = 0;
     uint4 outcome = 0;
-    uint4 count = 0;
     if (!message.read_uint4(transaction) || !message.read_uint4(outcome)) {
         complete(IndexClient::outcome_unknown, {});
         return;
@@ -145,18 +144,13 @@ void TableDataIndexGetter::on_message(Router* router, Message& message)
         complete(outcome == 2 ? IndexClient::outcome_invalid_table_name : IndexClient::outcome_unknown, {});
         return;
     }
-    // One entry at a time: an index cut short is no index, and the count
-    // alone reserves nothing.
+    // An index cut short is no index.
     TableDataIndexGetterHelpers::index_type index;
-    bool whole = message.read_uint4(count);
-    for (uint4 i = 0; whole && i < count; ++i) {
-        TableDataIndexGetterHelpers::index_entry_type entry;
-        whole = message.read_uint4(entry.file_mark) && message.read_uint4(entry.first_record_no) &&
-                message.read_uint4(entry.last_record_no) && message.read_int8(entry.value1) &&
-                message.read_int8(entry.value2);
-        if (whole)
-            index.push_back(entry);
-    }
+    bool whole = message.read_counted(index, [&](TableDataIndexGetterHelpers::index_entry_type& entry) {
+        return message.read_uint4(entry.file_mark) && message.read_uint4(entry.first_record_no) &&
+               message.read_uint4(entry.last_record_no) && message.read_int8(entry.value1) &&
+               message.read_int8(entry.value2);
+    });
     if (!whole)
         complete(IndexClient::outcome_unknown, {});
     else

@@ -72,24 +72,16 @@ void TableLister::on_message(Router* router, Message& message)
         Transaction::on_message(router, message);
         return;
     }
+    // Read whole before anything is reported.
     uint4 transaction = 0;
     uint4 outcome = 0;
-    uint4 count = 0;
+    std::vector<std::pair<StrUni, uint4>> changes;
     if (!message.read_uint4(transaction) || !message.read_uint4(outcome) || outcome != 1 ||
-        !message.read_uint4(count)) {
+        !message.read_counted(changes, [&](std::pair<StrUni, uint4>& change) {
+            return message.read_wstr(change.first) && message.read_uint4(change.second);
+        })) {
         post(TableListerHelpers::event_failure, outcome != 1 ? TableListerClient::outcome_session_failed : 0);
         return;
-    }
-    // Read whole before anything is reported; the count alone reserves nothing.
-    std::vector<std::pair<StrUni, uint4>> changes;
-    for (uint4 i = 0; i < count; ++i) {
-        StrUni name;
-        uint4 change = 0;
-        if (!message.read_wstr(name) || !message.read_uint4(change)) {
-            post(TableListerHelpers::event_failure, TableListerClient::outcome_unknown);
-            return;
-        }
-        changes.emplace_back(name, change);
     }
     for (const auto& [name, change] : changes) {
         if (change == 1)
@@ -325,25 +317,18 @@ void FormattedDataAdvisor::on_message(Router* router, Message& message)
 
 void FormattedDataAdvisor::on_records(Message& message)
 {
+    // A batch cut short fails whole.
     uint4 transaction = 0;
-    uint4 count = 0;
-    if (!message.read_uint4(transaction) || !message.read_uint4(count)) {
-        post(FormattedDataAdvisorHelpers::event_failure, FormattedDataAdvisorClient::outcome_unknown);
-        return;
-    }
-    // One record at a time: a batch cut short fails whole, and the count
-    // alone reserves nothing.
     std::vector<formatted_record_type> batch;
-    for (uint4 i = 0; i < count; ++i) {
-        formatted_record_type record;
-        if (!message.read_uint4(record.number1) || !message.read_uint4(record.number2) ||
-            !message.read_int8(record.value) || !message.read_bstr(record.formatted)) {
-            post(FormattedDataAdvisorHelpers::event_failure, FormattedDataAdvisorClient::outcome_unknown);
-            return;
-        }
+    bool whole = message.read_uint4(transaction) && message.read_counted(batch, [&](formatted_record_type& record) {
         record.broker_name = get_reported_broker_name();
         record.table_name = table_name;
-        batch.push_back(std::move(record));
+        return message.read_uint4(record.number1) && message.read_uint4(record.number2) &&
+               message.read_int8(record.value) && message.read_bstr(record.formatted);
+    });
+    if (!whole) {
+        post(FormattedDataAdvisorHelpers::event_failure, FormattedDataAdvisorClient::outcome_unknown);
+        return;
     }
     records = std::move(batch);
     transaction_state = tran_batch_waiting;

@@ -61,12 +61,7 @@ void FileLister::on_devicebase_failure(uint4 code)
 
 bool FileLister::read_files(Message& message, FileListerHelpers::files_type& files)
 {
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
-    // One entry at a time: the count alone reserves nothing.
-    for (uint4 i = 0; i < count; ++i) {
-        FileListerHelpers::file_type file;
+    return message.read_counted(files, [&](FileListerHelpers::file_type& file) {
         uint4 attributes = 0;
         if (!message.read_str(file.name) || !message.read_uint4(attributes))
             return false;
@@ -114,9 +109,8 @@ bool FileLister::read_files(Message& message, FileListerHelpers::files_type& fil
             if (!ok)
                 return false;
         }
-        files.push_back(std::move(file));
-    }
-    return true;
+        return true;
+    });
 }
 
 void FileLister::on_message(Router* router, Message& message)

@@ -57,22 +57,18 @@ void LinkWfMessagesGetter::on_message(Router* router, Message& message)
         return;
     }
     uint4 transaction = 0;
-    uint4 count = 0;
-    if (!message.read_uint4(transaction) || !message.read_uint4(count)) {
-        post_complete(MessagesClient::outcome_unknown);
-        return;
-    }
     LinkWfMessages messages;
-    for (uint4 i = 0; i < count; ++i) {
-        LinkWfMessage entry;
+    bool whole = message.read_uint4(transaction) && message.read_counted(messages, [&](LinkWfMessage& entry) {
         int8 time = 0;
         if (!message.read_wstr(entry.text) || !message.read_int8(time) || !message.read_uint4(entry.severity) ||
-            !message.read_bstr(entry.detail)) {
-            post_complete(MessagesClient::outcome_unknown);
-            return;
-        }
+            !message.read_bstr(entry.detail))
+            return false;
         entry.time = Tev::ZirDate(time);
-        messages.push_back(std::move(entry));
+        return true;
+    });
+    if (!whole) {
+        post_complete(MessagesClient::outcome_unknown);
+        return;
     }
     post_complete(MessagesClient::outcome_success, std::move(messages));
 }

@@ -170,24 +170,18 @@ void CollectAreasEnumerator::on_message(Router* router, Message& message)
 
 void CollectAreasEnumerator::on_areas(Message& message)
 {
+    using AreaHandle = Tev::SharedPtr<CollectAreasEnumeratorHelpers::area_event>;
+    // Read whole before anything is reported: a list cut short is a failure.
     uint4 transaction = 0;
-    uint4 count = 0;
-    if (!message.read_uint4(transaction) || !message.read_uint4(count)) {
+    std::vector<AreaHandle> added;
+    bool whole = message.read_uint4(transaction) && message.read_counted(added, [&](AreaHandle& area) {
+        area = AreaHandle(new CollectAreasEnumeratorHelpers::event_area_added(this));
+        return message.read_wstr(area->name) && message.read_uint4(area->value1) &&
+               (!extended_answers || message.read_uint4(area->value2));
+    });
+    if (!whole) {
         post_failure(CollectAreasEnumeratorClient::outcome_unknown);
         return;
-    }
-    // Read whole before anything is reported: a list cut short is a failure,
-    // and the count alone reserves nothing.
-    std::vector<Tev::SharedPtr<CollectAreasEnumeratorHelpers::area_event>> added;
-    for (uint4 i = 0; i < count; ++i) {
-        Tev::SharedPtr<CollectAreasEnumeratorHelpers::area_event> area(
-            new CollectAreasEnumeratorHelpers::event_area_added(this));
-        if (!message.read_wstr(area->name) || !message.read_uint4(area->value1) ||
-            (extended_answers && !message.read_uint4(area->value2))) {
-            post_failure(CollectAreasEnumeratorClient::outcome_unknown);
-            return;
-        }
-        added.push_back(area);
     }
     for (auto& area : added) {
         auto* event = new CollectAreasEnumeratorHelpers::event_area_added(this);

@@ -16,19 +16,10 @@ constexpr uint4 table_enabled = 346;
 constexpr uint4 table_areas_changed = 347;
 } // namespace TablesType
 
-// Reads count wide strings, one at a time: nothing is reserved from the count.
+// A counted list of wide strings.
 bool read_wstr_list(Tev::Messaging::Message& message, std::vector<StrUni>& list)
 {
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
-    for (uint4 i = 0; i < count; ++i) {
-        StrUni text;
-        if (!message.read_wstr(text))
-            return false;
-        list.push_back(text);
-    }
-    return true;
+    return message.read_counted(list, [&](StrUni& text) { return message.read_wstr(text); });
 }
 
 bool read_flag(Tev::Messaging::Message& message, bool& flag)

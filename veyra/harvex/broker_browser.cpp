@@ -81,25 +81,18 @@ void BrokerLister::on_message(Router* router, Message& message)
 
 void BrokerLister::on_list(Message& message)
 {
+    // Read whole before anything changes: a list cut short is a failure that
+    // leaves the known brokers as they were.
     uint4 transaction = 0;
     uint4 outcome = 0;
-    uint4 count = 0;
+    std::vector<BrokerEntry> entries;
     if (!message.read_uint4(transaction) || !message.read_uint4(outcome) || outcome != 1 ||
-        !message.read_uint4(count)) {
+        !message.read_counted(entries, [&](BrokerEntry& entry) {
+            return message.read_uint4(entry.change) && message.read_uint4(entry.id) &&
+                   message.read_uint4(entry.type) && message.read_wstr(entry.name);
+        })) {
         post_failure(BrokerListerClient::failure_unknown);
         return;
-    }
-    // Read whole before anything changes: a list cut short is a failure that
-    // leaves the known brokers as they were, and its count reserves nothing.
-    std::vector<BrokerEntry> entries;
-    for (uint4 i = 0; i < count; ++i) {
-        BrokerEntry entry;
-        if (!message.read_uint4(entry.change) || !message.read_uint4(entry.id) || !message.read_uint4(entry.type) ||
-            !message.read_wstr(entry.name)) {
-            post_failure(BrokerListerClient::failure_unknown);
-            return;
-        }
-        entries.push_back(entry);
     }
     for (const BrokerEntry& entry : entries) {
         bool const selected = entry.type >= 1 && entry.type <= 4 && (type_filter & (1u << (entry.type - 1))) != 0;

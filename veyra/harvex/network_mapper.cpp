@@ -17,19 +17,15 @@ bool names_differ(const StrUni& a, const StrUni& b)
 bool MapNotice::read(Tev::Messaging::Message& message)
 {
     records.clear();
-    uint4 count = 0;
-    if (!message.read_uint4(version) || !message.read_uint4(second_value) || !message.read_uint4(count))
+    if (!message.read_uint4(version) || !message.read_uint4(second_value))
         return false;
-    for (uint4 i = 0; i < count; ++i) {
-        MapRecord record;
-        if (!message.read_uint4(record.device_type) || !message.read_uint4(record.identifier) ||
-            !message.read_wstr(record.name) || !message.read_uint4(record.level)) {
-            records.clear();
-            return false;
-        }
-        records.push_back(std::move(record));
-    }
-    return true;
+    bool whole = message.read_counted(records, [&](MapRecord& record) {
+        return message.read_uint4(record.device_type) && message.read_uint4(record.identifier) &&
+               message.read_wstr(record.name) && message.read_uint4(record.level);
+    });
+    if (!whole)
+        records.clear();
+    return whole;
 }
 
 // ---------------------------------------------------------------- network mapper

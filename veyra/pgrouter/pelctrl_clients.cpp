@@ -146,14 +146,9 @@ bool SettingsGetter::on_router_message(Router*, Message& message)
     uint4 outcome = by_code(outcomes, server_outcome);
     NodeSettings settings;
     if (outcome == SettingsGetterClient::outcome_success) {
-        uint4 count = 0;
-        bool whole = message.read_uint4(count);
-        for (uint4 i = 0; whole && i < count; ++i) {
-            NodeSetting setting;
-            whole = message.read_str(setting.name) && message.read_str(setting.value);
-            if (whole)
-                settings.push_back(std::move(setting));
-        }
+        bool whole = message.read_counted(settings, [&](NodeSetting& setting) {
+            return message.read_str(setting.name) && message.read_str(setting.value);
+        });
         if (!whole) {
             // A list cut short is no list: the client would take it for all.
             post_complete(SettingsGetterClient::outcome_unknown);

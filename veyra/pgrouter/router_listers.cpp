@@ -56,15 +56,9 @@ bool LinksEnumerator::on_router_message(Router*, Message& message)
     uint4 transaction = 0;
     switch (message.get_message_type()) {
     case ListerType::links: {
-        uint4 count = 0;
         std::vector<LinkRecord> links;
-        bool whole = message.read_uint4(transaction) && message.read_uint4(count);
-        for (uint4 i = 0; whole && i < count; ++i) {
-            LinkRecord link;
-            whole = read_link_record(message, link);
-            if (whole)
-                links.push_back(link);
-        }
+        bool whole = message.read_uint4(transaction) &&
+                     message.read_counted(links, [&](LinkRecord& link) { return read_link_record(message, link); });
         if (!whole) {
             post_failure(LinksEnumeratorClient::failure_unknown);
             return true;
@@ -146,16 +140,11 @@ bool NodesLister::on_router_message(Router*, Message& message)
     if (transaction_state != tran_sent || message.get_message_type() != ListerType::nodes)
         return false;
     uint4 transaction = 0;
-    uint4 count = 0;
     NodeRecords nodes;
-    bool whole = message.read_uint4(transaction) && message.read_uint4(count);
-    for (uint4 i = 0; whole && i < count; ++i) {
-        NodeRecord node;
-        whole = message.read_uint2(node.address) && message.read_uint2(node.via) && message.read_uint4(node.value) &&
-                message.read_wstr(node.name);
-        if (whole)
-            nodes.push_back(std::move(node));
-    }
+    bool whole = message.read_uint4(transaction) && message.read_counted(nodes, [&](NodeRecord& node) {
+        return message.read_uint2(node.address) && message.read_uint2(node.via) && message.read_uint4(node.value) &&
+               message.read_wstr(node.name);
+    });
     if (!whole)
         post_complete(NodesListerClient::outcome_unknown);
     else

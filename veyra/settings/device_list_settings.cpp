@@ -31,24 +31,6 @@ void write_text(std::ostream& out, const StrAsc& text)
     out.write(text.c_str(), text.length());
 }
 
-// A uint4 count, then that many elements, each read by `read_one` and
-// appended; false as soon as one runs past the message (the ones before
-// stay). Nothing is reserved from the count.
-template <typename Element, typename F>
-bool read_counted(Messaging::Message& message, std::vector<Element>& into, F read_one)
-{
-    uint4 count = 0;
-    if (!message.read_uint4(count))
-        return false;
-    for (uint4 i = 0; i < count; ++i) {
-        Element element;
-        if (!read_one(element))
-            return false;
-        into.push_back(element);
-    }
-    return true;
-}
-
 template <typename Container, typename F>
 void write_counted(Messaging::Message& message, const Container& elements, F write_one)
 {
@@ -138,7 +120,7 @@ void DialStringList::format(std::ostream& out) const
 
 bool DialStringList::read(Messaging::Message& message)
 {
-    return read_counted(message, elements, [&](Element& element) {
+    return message.read_counted(elements, [&](Element& element) {
         return message.read_uint4(element.delay) && message.read_str(element.contents);
     });
 }
@@ -202,7 +184,7 @@ void FileSynchControlEx::format(std::ostream& out) const
 bool FileSynchControlEx::read(Messaging::Message& message)
 {
     elements.clear();
-    return read_counted(message, elements, [&](Element& element) {
+    return message.read_counted(elements, [&](Element& element) {
         return read_rule_head(message, element) && message.read_uint4(element.max_files) &&
                message.read_bool(element.record_if_skipped);
     });
@@ -277,7 +259,7 @@ void SettingFileSynchControl::format(std::ostream& out) const
 bool SettingFileSynchControl::read(Messaging::Message& message)
 {
     elements.clear();
-    return read_counted(message, elements, [&](Element& element) { return read_rule_head(message, element); });
+    return message.read_counted(elements, [&](Element& element) { return read_rule_head(message, element); });
 }
 
 void SettingFileSynchControl::write(Messaging::Message& message) const
@@ -483,7 +465,7 @@ void PooledTerminalServersSetting::format(std::ostream& out) const
 bool PooledTerminalServersSetting::read(Messaging::Message& message)
 {
     std::vector<Element> read;
-    if (!read_counted(message, read, [&](Element& element) {
+    if (!message.read_counted(read, [&](Element& element) {
             return message.read_str(element.address) && message.read_bool(element.use_rfc2217);
         }))
         return false;
@@ -554,7 +536,7 @@ void SettingInlocIds::format(std::ostream& out) const
 
 bool SettingInlocIds::read(Messaging::Message& message)
 {
-    return read_counted(message, elements, [&](Element& element) {
+    return message.read_counted(elements, [&](Element& element) {
         return message.read_uint2(element.logger_id) && message.read_wstr(element.field_name);
     });
 }
