@@ -138,17 +138,6 @@ public:
     uint4 value2 = 0;
 };
 
-class LoggerQueryFile::event_complete : public Tev::Event {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::LoggerQueryFile::event_complete");
-    event_complete(LoggerQueryFile* receiver, LoggerQueryFileClient* client, uint4 outcome)
-        : Event(event_id, receiver), client(client), outcome(outcome)
-    {
-    }
-    LoggerQueryFileClient* client;
-    uint4 outcome;
-};
-
 LoggerQueryFile::LoggerQueryFile() : query(new LoggerQuery), advisor(new Broker::FormattedDataAdvisor) {}
 
 LoggerQueryFile::~LoggerQueryFile()

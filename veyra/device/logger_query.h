@@ -69,16 +69,8 @@ public:
     uint4 value2 = 0;
 };
 
-class event_failure : public Tev::Event {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::LoggerQuery::event_failure");
-    event_failure(Tev::EventReceiver* receiver, LoggerQueryClient* client, uint4 outcome)
-        : Event(event_id, receiver), client(client), outcome(outcome)
-    {
-    }
-    LoggerQueryClient* client;
-    uint4 outcome;
-};
+using event_failure =
+    OutcomeEvent<LoggerQueryClient, Tev::Event::register_type("Veyra::Device::LoggerQuery::event_failure")>;
 
 } // namespace LoggerQueryHelpers
 
@@ -213,7 +205,8 @@ public:
 
 private:
     class event_status;
-    class event_complete;
+    using event_complete = OutcomeEvent<LoggerQueryFileClient,
+                                        Tev::Event::register_type("Veyra::Device::LoggerQueryFile::event_complete")>;
 
     void complete(uint4 outcome);
     // Opens the file before the first records: false when the query ended.

@@ -20,17 +20,6 @@ using QueryExClient = LoggerQueryExClient;
 
 } // namespace
 
-class LoggerQueryEx::event_started : public Tev::Event {
-public:
-    static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::LoggerQueryEx::event_started");
-    event_started(LoggerQueryEx* query, QueryExClient* client, uint4 outcome)
-        : Event(event_id, query), client(client), outcome(outcome)
-    {
-    }
-    QueryExClient* client;
-    uint4 outcome;
-};
-
 class LoggerQueryEx::event_records : public Tev::Event {
 public:
     static constexpr uint4 event_id = Tev::Event::register_type("Veyra::Device::LoggerQueryEx::event_records");

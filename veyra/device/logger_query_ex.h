@@ -136,7 +136,8 @@ protected:
     void on_devicebase_failure(uint4 code) override;
 
 private:
-    class event_started;
+    using event_started =
+        OutcomeEvent<LoggerQueryExClient, Tev::Event::register_type("Veyra::Device::LoggerQueryEx::event_started")>;
     class event_records;
     class event_stopped;
 

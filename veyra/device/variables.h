@@ -98,17 +98,8 @@ public:
 
 namespace VariableSetterHelpers {
 
-class event_complete : public Tev::Event {
-public:
-    static constexpr uint4 event_id =
-        Tev::Event::register_type("Veyra::Device::VariableSetterHelpers::event_complete");
-    event_complete(Tev::EventReceiver* setter, VariableSetterClient* client, uint4 outcome)
-        : Event(event_id, setter), client(client), outcome(outcome)
-    {
-    }
-    VariableSetterClient* client;
-    uint4 outcome;
-};
+using event_complete = OutcomeEvent<VariableSetterClient,
+                                    Tev::Event::register_type("Veyra::Device::VariableSetterHelpers::event_complete")>;
 
 } // namespace VariableSetterHelpers
 

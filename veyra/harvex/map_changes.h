@@ -66,16 +66,7 @@ uint4 map_change_failure(uint4 client_base_failure);
 template <typename Operation, typename Client, uint4 complete_id>
 class MapChange : public Transaction<ClientBase, Client> {
 public:
-    class event_complete : public Tev::Event {
-    public:
-        static constexpr uint4 event_id = complete_id;
-        event_complete(Operation* operation, Client* client, uint4 outcome)
-            : Event(event_id, operation), client(client), outcome(outcome)
-        {
-        }
-        Client* const client;
-        const uint4 outcome;
-    };
+    using event_complete = OutcomeEvent<Client, complete_id>;
 
     // Throws exc_invalid_state outside standby, std::invalid_argument
     // "Invalid client pointer specified" unless the client is live.
