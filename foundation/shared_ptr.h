@@ -10,7 +10,8 @@
 // Dereferencing an empty pointer throws SharedPtrException<T>. A raw pointer
 // becomes owned only by saying so (the constructor is explicit). make()
 // builds the object inside its count's allocation: one allocation instead
-// of two, for objects made by the hundred thousand (the nodes of a tree).
+// of two, for objects made by the hundred thousand (the nodes of a tree);
+// make_with_room() adds room for the object's own use to it.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -132,20 +133,17 @@ public:
     template <typename... Args>
     static CountingPtr make(Args&&... args)
     {
-        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "make() takes memory of the default alignment");
-        void* memory = ::operator new(object_offset + sizeof(T));
-        Block* joint = ::new (memory) Block;
-        joint->set_holds_object();
-        CountingPtr made(nullptr, nullptr);
-        try {
-            made.object = ::new (static_cast<char*>(memory) + object_offset) T(std::forward<Args>(args)...);
-        } catch (...) {
-            joint->~Block();
-            ::operator delete(memory);
-            throw;
-        }
-        made.block = joint;
-        return made;
+        return build(0, [&](void* place, void*) { return ::new (place) T(std::forward<Args>(args)...); });
+    }
+    // As make(), with room_size bytes more behind the object (aligned for any
+    // type) for the object's own use; they go with it. The constructor gets
+    // their address and room_size before args.
+    template <typename... Args>
+    static CountingPtr make_with_room(std::size_t room_size, Args&&... args)
+    {
+        return build(room_size, [&](void* place, void* room) {
+            return ::new (place) T(room, room_size, std::forward<Args>(args)...);
+        });
     }
 
     CountingPtr(const CountingPtr& other) : object(other.object), block(other.join()) {}
@@ -279,7 +277,7 @@ private:
     template <typename U, typename L>
     friend class CountingPtr;
 
-    // Owns nothing yet (static_from and make fill it in).
+    // Owns nothing yet (static_from and build fill it in).
     CountingPtr(std::nullptr_t, std::nullptr_t) : object(nullptr), block(nullptr) {}
 
     template <typename U>
@@ -320,8 +318,30 @@ private:
         block = nullptr;
     }
 
-    // Where make() puts the object behind the count.
+    template <typename Construct>
+    static CountingPtr build(std::size_t room_size, Construct construct)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "make() takes memory of the default alignment");
+        void* memory = ::operator new(room_offset + room_size);
+        Block* joint = ::new (memory) Block;
+        joint->set_holds_object();
+        CountingPtr made(nullptr, nullptr);
+        try {
+            made.object = construct(static_cast<char*>(memory) + object_offset, static_cast<char*>(memory) + room_offset);
+        } catch (...) {
+            joint->~Block();
+            ::operator delete(memory);
+            throw;
+        }
+        made.block = joint;
+        return made;
+    }
+
+    // Where make() puts the object behind the count, and the room behind it.
+    static constexpr std::size_t room_alignment = alignof(std::max_align_t);
     static constexpr std::size_t object_offset = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
+    static constexpr std::size_t room_offset =
+        (object_offset + sizeof(T) + room_alignment - 1) / room_alignment * room_alignment;
 
     T* object;
     Block* block;

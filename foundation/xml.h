@@ -47,10 +47,12 @@ private:
 namespace Detail {
 
 // Room for an element's attribute nodes in one allocation. The reader knows
-// how many attributes a start tag holds before it adds them and plans the
-// room; the next node allocation makes it. Nodes beyond it, and all nodes
-// without a plan, come from the heap one by one. A place given back is
-// taken again; the room goes with its element.
+// how many attributes a start tag holds before it adds them: it makes the
+// element with room for their nodes behind it (lend), or, for an element
+// that exists already, plans the room, which the next node allocation
+// makes. Nodes beyond the room, and all nodes of other elements, come from
+// the heap one by one. A place given back is taken again; the room goes
+// with its element.
 class NodeRoom {
 public:
     static constexpr uint4 most_places = 64;
@@ -60,6 +62,11 @@ public:
     NodeRoom& operator=(const NodeRoom&) = delete;
     ~NodeRoom();
 
+    // The bytes to lend for count attribute nodes.
+    static std::size_t bytes_for(uint4 count);
+    // Room in memory that outlives the nodes (the element's own allocation),
+    // unless the room is made already.
+    void lend(void* memory, std::size_t size) noexcept;
     // Room for count nodes (at most most_places) at the next allocation,
     // unless the room is made already.
     void plan(uint4 count) noexcept
@@ -266,6 +273,11 @@ public:
 private:
     friend class ElementWriter;
     friend class ElementReader;
+    // The reader makes elements with room for their attribute nodes.
+    template <typename T, typename Count>
+    friend class Tev::CountingPtr;
+
+    Element(void* room, std::size_t room_size, const StrUni& name);
 
     // The name to look up: name itself when ns is empty.
     StrUni qualified(const StrUni& name, const StrUni& ns) const;

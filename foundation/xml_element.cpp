@@ -86,17 +86,48 @@ ParsingError::ParsingError(const char* message, uint4 line, uint4 column)
 // ---- Detail::NodeRoom ----------------------------------------------------------------
 
 struct Detail::NodeRoom::Block {
-    Block(uint4 places, uint4 place_size) : places(places), place_size(place_size) {}
+    Block(uint4 places, uint4 place_size, std::size_t bytes, bool owned)
+        : places(places), place_size(place_size), bytes(bytes), owned(owned)
+    {
+    }
 
+    // Lent room learns its place size from the first node.
     uint4 places;
     uint4 place_size;
     uint8 taken = 0;
+    std::size_t bytes;
+    bool owned;
     alignas(std::max_align_t) unsigned char memory[1];
 };
 
+namespace {
+
+constexpr std::size_t round_to_alignment(std::size_t size)
+{
+    constexpr std::size_t align = alignof(std::max_align_t);
+    return (size + align - 1) / align * align;
+}
+
+} // namespace
+
 Detail::NodeRoom::~NodeRoom()
 {
-    ::operator delete(block);
+    if (block != nullptr && block->owned)
+        ::operator delete(block);
+}
+
+std::size_t Detail::NodeRoom::bytes_for(uint4 count)
+{
+    // A map node is its value behind the tree's colour and three links; a
+    // node that turns out larger goes to the heap.
+    constexpr std::size_t node = round_to_alignment(sizeof(Element::attributes_type::value_type) + 4 * sizeof(void*));
+    return offsetof(Block, memory) + node * (count < most_places ? count : most_places);
+}
+
+void Detail::NodeRoom::lend(void* memory, std::size_t size) noexcept
+{
+    if (block == nullptr && memory != nullptr && size > offsetof(Block, memory))
+        block = ::new (memory) Block(0, 0, size - offsetof(Block, memory), false);
 }
 
 void* Detail::NodeRoom::take(std::size_t size)
@@ -104,15 +135,19 @@ void* Detail::NodeRoom::take(std::size_t size)
     if (block == nullptr) {
         if (planned < 2)
             return nullptr;
-        constexpr std::size_t align = alignof(std::max_align_t);
-        std::size_t place_size = (size + align - 1) / align * align;
+        std::size_t place_size = round_to_alignment(size);
         void* memory = ::operator new(offsetof(Block, memory) + place_size * planned);
-        block = ::new (memory) Block(planned, uint4(place_size));
+        block = ::new (memory) Block(planned, uint4(place_size), place_size * planned, true);
         planned = 0;
+    }
+    if (block->place_size == 0) {
+        block->place_size = uint4(round_to_alignment(size));
+        std::size_t fit = block->bytes / block->place_size;
+        block->places = uint4(fit < most_places ? fit : most_places);
     }
     if (size > block->place_size)
         return nullptr;
-    uint8 all = block->places == 64 ? ~uint8(0) : (uint8(1) << block->places) - 1;
+    uint8 all = block->places == most_places ? ~uint8(0) : (uint8(1) << block->places) - 1;
     uint8 free = all & ~block->taken;
     if (free == 0)
         return nullptr;
@@ -138,6 +173,12 @@ bool Detail::NodeRoom::give_back(void* p) noexcept
 Element::Element(const StrUni& name, const StrUni& cdata)
     : attributes(attributes_type::allocator_type(attribute_room)), name(name), cdata(cdata)
 {
+}
+
+Element::Element(void* room, std::size_t room_size, const StrUni& name)
+    : attributes(attributes_type::allocator_type(attribute_room)), name(name)
+{
+    attribute_room.lend(room, room_size);
 }
 
 Element::~Element()

@@ -256,9 +256,10 @@ public:
                 step(char(next));
             }
         } catch (...) {
-            // The attributes read before a failure stay.
-            if (pending_count > 0 && !stack.empty())
-                add_attributes(*stack.back().element);
+            // The element being started and the attributes read before a
+            // failure stay.
+            if (!stack.empty())
+                start_tag_ends(stack.back());
             throw;
         }
     }
@@ -355,20 +356,24 @@ private:
                     return true;
                 set_text(e.name);
                 if (c == '>') {
+                    start_tag_ends(top);
                     buffer.clear();
                     top.state = State::content;
+                } else if (c == '/') {
+                    start_tag_ends(top);
+                    top.state = State::expect_gt;
                 } else {
-                    top.state = c == '/' ? State::expect_gt : State::in_tag;
+                    top.state = State::in_tag;
                 }
                 break;
             }
             case State::in_tag: {
                 int c = in.read();
                 if (c == '/') {
-                    add_attributes(e);
+                    start_tag_ends(top);
                     top.state = State::expect_gt;
                 } else if (c == '>') {
-                    add_attributes(e);
+                    start_tag_ends(top);
                     buffer.clear();
                     top.state = State::content;
                 } else if (!is_space(c)) {
@@ -497,6 +502,22 @@ private:
         return pending[pending_count];
     }
 
+    // The start tag has ended (or reading failed in it): a new child is made
+    // with room for its attributes and takes the place of the one opening.
+    void start_tag_ends(Context& top)
+    {
+        if (top.element == &opening) {
+            Element& parent = *stack[stack.size() - 2].element;
+            auto made = SharedPtr<Element>::make_with_room(Detail::NodeRoom::bytes_for(uint4(pending_count)), StrUni());
+            Element* child = parent.children.emplace_back(std::move(made)).get();
+            child->parent = &parent;
+            child->name = std::move(opening.name);
+            top.element = child;
+        }
+        if (pending_count > 0)
+            add_attributes(*top.element);
+    }
+
     // A repeated name keeps the last value.
     void add_attributes(Element& e)
     {
@@ -616,13 +637,12 @@ private:
     {
         Context& top = stack.back();
         if (root_started) {
-            Element& parent = *top.element;
-            parent.cdata.clear();
-            // As add_child, without its copies of the pointer.
-            Element* child = parent.children.emplace_back(SharedPtr<Element>::make(StrUni())).get();
-            child->parent = &parent;
+            top.element->cdata.clear();
             top.state = State::content;
-            stack.push_back({State::start_tag_name, child});
+            // The child is made when its start tag ends, with room for the
+            // attributes it turns out to have.
+            opening.name.clear();
+            stack.push_back({State::start_tag_name, &opening});
         } else {
             root_started = true;
             root.cdata.clear();
@@ -642,6 +662,9 @@ private:
     // The start tag's attributes read so far (names and values), and the
     // name of the one being read after them.
     std::vector<std::pair<StrUni, StrUni>> pending;
+    // Stands for a child whose start tag is being read: its name is read
+    // into it.
+    Element opening{StrUni()};
     std::size_t pending_count = 0;
     bool root_started = false;
     // The last markup was a CDATA section: the text that follows it is

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <latch>
 #include <string>
 #include <thread>
@@ -282,6 +285,45 @@ TYPED_TEST(PointerRules, MakeBuildsObjectAndCountInOneAllocation)
     EXPECT_EQ(base->id, 3);
     base.clear();
     EXPECT_EQ(destroyed, 3) << "destroyed through the base's virtual destructor";
+}
+
+// Keeps texts in the room behind it.
+class Roomy : public Tracked {
+public:
+    Roomy(void* room, std::size_t room_size, int id) : Tracked(id), room(static_cast<char*>(room)), room_size(room_size)
+    {
+        if (id < 0)
+            throw std::invalid_argument("negative");
+        std::memset(room, 'r', room_size);
+    }
+    char* room;
+    std::size_t room_size;
+};
+
+TYPED_TEST(PointerRules, MakeWithRoomGivesTheObjectMemoryOfItsOwnInTheSameAllocation)
+{
+    using P = typename TypeParam::template Ptr<Tracked>;
+    using Made = typename TypeParam::template Ptr<Roomy>;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(100), std::size_t(5000)}) {
+        {
+            Made made;
+            {
+                Tev::Testing::FailAllocation second(1);
+                made = Made::make_with_room(size, 7);
+                EXPECT_FALSE(second.happened()) << "one allocation, room " << size;
+            }
+            EXPECT_EQ(made->room_size, size);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made->room) % alignof(std::max_align_t), 0u);
+            EXPECT_GE(made->room, reinterpret_cast<char*>(made.get()) + sizeof(Roomy)) << "the room lies behind the object";
+            P base(made);
+            made.clear();
+            EXPECT_EQ(destroyed, 0);
+        }
+        EXPECT_EQ(destroyed, 1) << "destroyed through the base, room " << size;
+        destroyed = 0;
+    }
+    EXPECT_THROW(Made::make_with_room(64, -1), std::invalid_argument);
+    EXPECT_EQ(destroyed, 1) << "the base of the failed object, nothing more";
 }
 
 TYPED_TEST(PointerRules, BindOnAMadeObjectGivesACountOfItsOwn)
