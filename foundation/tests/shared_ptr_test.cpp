@@ -98,18 +98,31 @@ TYPED_TEST(PointerRules, BindOnSharedPointerDetaches)
     EXPECT_NE(a.count_identity(), b.count_identity()) << "a gets a count of its own";
 }
 
-TYPED_TEST(PointerRules, BindOnLastHolderDeletesAndKeepsCount)
+TYPED_TEST(PointerRules, BindOnLastHolderDeletes)
 {
+    // The last holder keeps its count block, unless make() built the object
+    // in it: then it takes a new one.
     using P = typename TypeParam::template Ptr<Tracked>;
-    P a(new Tracked(1));
-    const void* block = a.count_identity();
-    a.bind(a.get());
-    EXPECT_EQ(destroyed, 0) << "binding the pointer already held does nothing";
-    a.bind(new Tracked(2));
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(a->id, 2);
-    EXPECT_EQ(a.use_count(), 1);
-    EXPECT_EQ(a.count_identity(), block) << "the last holder keeps its count block";
+    struct Way {
+        const char* name;
+        P (*make)(int id);
+        bool keeps_count;
+    } ways[] = {
+        {"new", [](int id) { return P(new Tracked(id)); }, true},
+        {"make", [](int id) { return P::make(id); }, false},
+    };
+    for (const auto& way : ways) {
+        destroyed = 0;
+        P a = way.make(1);
+        const void* block = a.count_identity();
+        a.bind(a.get());
+        EXPECT_EQ(destroyed, 0) << way.name << ": binding the pointer already held does nothing";
+        a.bind(new Tracked(2));
+        EXPECT_EQ(destroyed, 1) << way.name;
+        EXPECT_EQ(a->id, 2) << way.name;
+        EXPECT_EQ(a.use_count(), 1) << way.name;
+        EXPECT_EQ(a.count_identity() == block, way.keeps_count) << way.name;
+    }
 }
 
 TYPED_TEST(PointerRules, Clear)
@@ -326,34 +339,23 @@ TYPED_TEST(PointerRules, MakeWithRoomGivesTheObjectMemoryOfItsOwnInTheSameAlloca
     EXPECT_EQ(destroyed, 1) << "the base of the failed object, nothing more";
 }
 
-TYPED_TEST(PointerRules, BindOnAMadeObjectGivesACountOfItsOwn)
+TYPED_TEST(PointerRules, BindOnASharedMadeObjectLeavesItToTheOthers)
 {
     using P = typename TypeParam::template Ptr<Tracked>;
-    // The last holder: the object goes, the holder takes a new count.
-    P last = P::make(1);
-    const void* block = last.count_identity();
-    last.bind(last.get());
-    EXPECT_EQ(destroyed, 0) << "binding the pointer already held does nothing";
-    last.bind(new Tracked(2));
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(last->id, 2);
-    EXPECT_EQ(last.use_count(), 1);
-    EXPECT_NE(last.count_identity(), block);
-
-    // A shared one stays with its other holders and goes with the last.
+    // It stays with its other holders and goes with the last.
     P a = P::make(3);
     P b(a);
     a.bind(new Tracked(4));
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(b->id, 3);
     EXPECT_EQ(b.use_count(), 1);
     b.clear();
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(destroyed, 1);
     EXPECT_TRUE(b.is_null());
     EXPECT_EQ(b.use_count(), 1) << "cleared, it holds a count of its own";
     P c = P::make(5);
     c = P();
-    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(destroyed, 2);
 }
 
 TEST(CountedPtrStaticFrom, SharesTheCountWithoutACheck)

@@ -867,43 +867,50 @@ TEST(XmlReader, AttributesReadBeforeAFailureStay)
 
 TEST(XmlReader, AttributeValuesStayPutWhileOthersComeAndGo)
 {
-    // However many attributes a read element has, a value held by reference
-    // stays where it is while others are removed and added, and an element
-    // read into again holds only the new attributes.
-    for (int count : {2, 3, 64, 70}) {
-        std::string xml = "<a";
-        for (int i = 0; i < count; ++i)
-            xml += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
-        xml += "/>";
-        ElementPtr e = read(xml);
-        auto name = [](const char* prefix, int i) { return StrUni((prefix + std::to_string(i)).c_str(), true); };
-        std::vector<StrUni*> held;
-        for (int i = 0; i < count; ++i)
-            held.push_back(&e->get_attr_str(name("n", i)));
-        for (int i = 0; i < count; i += 2)
-            EXPECT_TRUE(e->remove_attr(name("n", i)));
-        for (int i = 0; i < count; ++i)
-            e->get_attr_str(name("m", i)) = name("new", i);
-        for (int i = 0; i < count; i += 2)
-            e->set_attr_int4(-i, name("n", i));
-        for (int i = 0; i < count; ++i) {
-            StrUni& value = e->get_attr_str(name("n", i));
-            if (i % 2 == 1) {
-                EXPECT_EQ(&value, held[i]) << count << " attributes, n" << i;
-                EXPECT_EQ(utf8(value), std::to_string(i)) << count << " attributes, n" << i;
-            } else {
-                EXPECT_EQ(utf8(value), std::to_string(-i)) << count << " attributes, n" << i;
-            }
-            EXPECT_EQ(utf8(e->get_attr_str(name("m", i))), "new" + std::to_string(i)) << count << " attributes";
-        }
-        EXPECT_EQ(std::distance(e->attr_begin(), e->attr_end()), 2 * count);
-
-        std::istringstream again("<b q='1' p='2' o='3' n1='4'/>");
-        e->input(again);
+    // However many attributes a read element has (the root, or a child made
+    // by the reader), a value held by reference stays where it is while
+    // others are removed and added, and an element read into again holds
+    // only the new attributes.
+    auto name = [](const char* prefix, int i) { return StrUni((prefix + std::to_string(i)).c_str(), true); };
+    for (int count : {1, 2, 3, 64, 70}) {
         std::string attributes;
-        for (auto it = e->attr_begin(); it != e->attr_end(); ++it)
-            attributes += utf8(it->first) + "=" + utf8(it->second) + " ";
-        EXPECT_EQ(attributes, "n1=4 o=3 p=2 q=1 ") << count << " attributes before";
+        for (int i = 0; i < count; ++i)
+            attributes += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        ElementPtr root = read("<r" + attributes + "><c" + attributes + "/></r>");
+        for (Element* e : {root.get(), root->begin()->get()}) {
+            const std::string where = utf8(e->get_name()) + " with " + std::to_string(count) + " attributes";
+            std::vector<StrUni*> held;
+            for (int i = 0; i < count; ++i)
+                held.push_back(&e->get_attr_str(name("n", i)));
+            for (int i = 0; i < count; i += 2)
+                EXPECT_TRUE(e->remove_attr(name("n", i))) << where;
+            for (int i = 0; i < count; ++i)
+                e->get_attr_str(name("m", i)) = name("new", i);
+            for (int i = 0; i < count; i += 2)
+                e->set_attr_int4(-i, name("n", i));
+            for (int i = 0; i < count; ++i) {
+                StrUni& value = e->get_attr_str(name("n", i));
+                if (i % 2 == 1) {
+                    EXPECT_EQ(&value, held[i]) << where << ", n" << i;
+                    EXPECT_EQ(utf8(value), std::to_string(i)) << where << ", n" << i;
+                } else {
+                    EXPECT_EQ(utf8(value), std::to_string(-i)) << where << ", n" << i;
+                }
+                EXPECT_EQ(utf8(e->get_attr_str(name("m", i))), "new" + std::to_string(i)) << where;
+            }
+            EXPECT_EQ(std::distance(e->attr_begin(), e->attr_end()), 2 * count) << where;
+        }
+
+        // The child outlives its parent's reading of another document.
+        ElementPtr child = *root->begin();
+        std::istringstream again("<b q='1' p='2' o='3' n1='4'/>");
+        root->input(again);
+        std::string read_again;
+        for (auto it = root->attr_begin(); it != root->attr_end(); ++it)
+            read_again += utf8(it->first) + "=" + utf8(it->second) + " ";
+        EXPECT_EQ(read_again, "n1=4 o=3 p=2 q=1 ") << count << " attributes before";
+        EXPECT_EQ(child->get_parent(), nullptr);
+        EXPECT_EQ(std::distance(child->attr_begin(), child->attr_end()), 2 * count);
     }
 }
 
