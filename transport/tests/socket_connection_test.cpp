@@ -423,9 +423,10 @@ TEST_F(SocketConnectionTest, LargeMessagesKeepEveryByteBothWays)
     }
     EXPECT_EQ(connection->get_pending_send_count(), 0u);
     EXPECT_EQ(connection->get_pending_receive_count(), 0u);
-    // A notice takes a block, and at most one more of a frame's rest.
+    // A notice takes a block, and at most one more of a frame's rest; what it
+    // holds then also counts the router's cost of each message it cut.
     EXPECT_GT(connection->largest_growth_in_a_notice, 0u);
-    EXPECT_LE(connection->largest_growth_in_a_notice, 2 * budget);
+    EXPECT_LE(connection->largest_growth_in_a_notice, 2 * budget + sent.size() * Router::backlog_message_cost);
 }
 
 // A peer that sends faster than its messages are handled: each notice
