@@ -315,6 +315,17 @@ private:
         return result;
     }
 
+    // Into an empty text, which stays empty when decoding fails.
+    void decode_text(StrUni& text)
+    {
+        try {
+            decode_entity(text, buffer.data(), uint4(buffer.size()));
+        } catch (const std::invalid_argument& e) {
+            text.clear();
+            fail(e.what());
+        }
+    }
+
     void finish()
     {
         stack.pop_back();
@@ -422,8 +433,10 @@ private:
                     return true;
                 if (after_cdata)
                     e.cdata.append(decoded(buffer));
-                else
+                else if (!e.cdata.empty())
                     e.cdata = decoded(buffer);
+                else
+                    decode_text(e.cdata);
                 buffer.clear();
                 top.state = State::tag_open;
                 break;

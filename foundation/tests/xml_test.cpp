@@ -834,21 +834,26 @@ TEST(XmlReader, FailedStreamAndPartialTree)
     EXPECT_EQ(partial.child_count(), 2u);
 }
 
-TEST(XmlReader, AttributesReadBeforeAFailureStay)
+TEST(XmlReader, WhatWasReadBeforeAFailureStays)
 {
     struct Case {
         const char* xml;
         const char* attributes;   // of the element that failed, in order
+        const char* text;         // of that element
     } cases[] = {
-        {"<a x='1' y=\"2\" z='&bogus;'/>", "x=1 y=2 "},
-        {"<a x='1' y='2'", "x=1 y=2 "},
-        {"<a x='1' y='2' z", "x=1 y=2 "},
-        {"<a x='1' y='2' z=", "x=1 y=2 "},
-        {"<a x='1' y='2' z='3", "x=1 y=2 "},
-        {"<a x='1' y='2' z=3/>", "x=1 y=2 "},
-        {"<a x='1' X='2' y='3' x='4' w", "x=4 y=3 "},
-        {"<r><c p='1' q='2' r='&#xZZ;'/></r>", "p=1 q=2 "},
-        {"<r><c/><c p='1' q='2'", "p=1 q=2 "},
+        {"<a x='1' y=\"2\" z='&bogus;'/>", "x=1 y=2 ", ""},
+        {"<a x='1' y='2'", "x=1 y=2 ", ""},
+        {"<a x='1' y='2' z", "x=1 y=2 ", ""},
+        {"<a x='1' y='2' z=", "x=1 y=2 ", ""},
+        {"<a x='1' y='2' z='3", "x=1 y=2 ", ""},
+        {"<a x='1' y='2' z=3/>", "x=1 y=2 ", ""},
+        {"<a x='1' X='2' y='3' x='4' w", "x=4 y=3 ", ""},
+        {"<r><c p='1' q='2' r='&#xZZ;'/></r>", "p=1 q=2 ", ""},
+        {"<r><c/><c p='1' q='2'", "p=1 q=2 ", ""},
+        // A text that fails leaves the text before it.
+        {"<a x='1'>caf\xC3\xA9 &bogus; y</a>", "x=1 ", ""},
+        {"<a>x<!-- c -->y &bogus;</a>", "", "x"},
+        {"<a>x<![CDATA[y]]>z &bogus;</a>", "", "xy"},
     };
     for (const auto& c : cases) {
         Element root(u"old");
@@ -862,6 +867,7 @@ TEST(XmlReader, AttributesReadBeforeAFailureStay)
         for (auto it = failed->attr_begin(); it != failed->attr_end(); ++it)
             attributes += utf8(it->first) + "=" + utf8(it->second) + " ";
         EXPECT_EQ(attributes, c.attributes) << c.xml;
+        EXPECT_EQ(utf8(failed->get_cdata()), c.text) << c.xml;
     }
 }
 
