@@ -175,7 +175,7 @@ TEST(Toa5Reader, HeaderAndTypesFromTheFirstLine)
 {
     GeneratedFiles files;
     const std::string path = files.add("types.dat", R"j({"format": "TOA5",
-        "set": {"environment": ["toa5", "Gr\u00fcn", "CR1000X", "4321", "CR1000X.Std.07.00", "CPU:weather.CR1X", "12345", "Hourly"],
+        "set": {"environment": ["toa5", "Gr\u00fcn", "KV2700X", "4321", "KV2700X.Std.07.00", "CPU:weather.KV9X", "12345", "Hourly"],
                 "names": ["TIMESTAMP", "RECORD", "A", "B", "C", "D", "E", "F", "G", "T(1)", "T(2)"],
                 "units": ["TS", "RN", "V", "", "", "", "", "", "", "m", "\u00b0C"],
                 "processes": ["", "", "Avg", "", "", "", "", "", "", "Smp", "Max"]},
@@ -187,10 +187,10 @@ TEST(Toa5Reader, HeaderAndTypesFromTheFirstLine)
     const RecordDesc& desc = *reader.get_descriptions().at(0);
     EXPECT_EQ(utf8(desc.station_name), "Gr\xC3\xBCn");
     EXPECT_EQ(utf8(desc.table_name), "Hourly");
-    EXPECT_EQ(desc.model.to_string(), "CR1000X");
+    EXPECT_EQ(desc.model.to_string(), "KV2700X");
     EXPECT_EQ(desc.serial_no.to_string(), "4321");
-    EXPECT_EQ(desc.os_version.to_string(), "CR1000X.Std.07.00");
-    EXPECT_EQ(desc.program_name.to_string(), "CPU:weather.CR1X");
+    EXPECT_EQ(desc.os_version.to_string(), "KV2700X.Std.07.00");
+    EXPECT_EQ(desc.program_name.to_string(), "CPU:weather.KV9X");
     EXPECT_EQ(desc.program_sig.to_string(), "12345");
     EXPECT_TRUE(reader.has_time_stamps());
     EXPECT_TRUE(reader.has_record_numbers());

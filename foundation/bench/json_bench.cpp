@@ -36,7 +36,7 @@ std::string texts_document()
         if (i)
             text += ",\n  ";
         text += "{\"id\": \"setting " + std::to_string(i) +
-                "\", \"help\": \"The \\\"PakBus\\\" address of the station\\nin the network, caf\\u00e9 "
+                "\", \"help\": \"The \\\"Pelgram\\\" address of the station\\nin the network, caf\\u00e9 "
                 "\\u2013 1 to 4094; see the manual\\/page 12.\"}";
     }
     return text + "]}";

@@ -33,11 +33,11 @@ SharedPtr<Element> build_tree()
     for (uint4 device = 0; bytes < document_size; ++device) {
         auto d = root->add_child(SharedPtr<Element>(new Element(u"device")));
         d->set_attr_uint4(device, u"id");
-        d->set_attr_str("CR1000X \xE2\x80\x93 field station", u"model");
+        d->set_attr_str("KV2700X \xE2\x80\x93 field station", u"model");
         for (uint4 s = 0; s < 40; ++s) {
             auto setting = d->add_child(SharedPtr<Element>(new Element(u"setting")));
             setting->set_attr_uint4(s, u"id");
-            setting->set_attr_str("PakBus Address", u"name");
+            setting->set_attr_str("Pelgram Address", u"name");
             setting->set_attr_bool(s % 2 == 0, u"readOnly");
             if (s % 10 == 9) {
                 setting->set_cdata(u"<script> if (a < b && c) { run(); } </script>");

@@ -444,7 +444,7 @@ TEST(StrEdit, ColonsCommasAndConcatenation)
         const char* before;
         const char* after;
     } cases[] = {
-        {"CPU:prog.cr1", "CPU", "prog.cr1"},
+        {"CPU:prog.kv9", "CPU", "prog.kv9"},
         {"noColon", "noColon", ""},
         {":lead", "", "lead"},
         {"a:b:c", "a", "b:c"},

@@ -42,7 +42,7 @@ std::string ServerQueryEx::file_header(uint4 format, const std::string& station,
 {
     switch (format) {
     case query_ex_format_tob1:
-        return "\"TOB1\",\"" + station + "\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.cr1\",\"1\",\"" + table +
+        return "\"TOB1\",\"" + station + "\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.kv9\",\"1\",\"" + table +
                "\"\r\n\"SECONDS\",\"RECORD\"\r\n\"SECONDS\",\"RN\"\r\n\"\",\"\"\r\n\"ULONG\",\"ULONG\"\r\n";
     case query_ex_format_xml:
         return "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<tevxml version=\"1.0\">\r\n<head><environment>"

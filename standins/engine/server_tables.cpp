@@ -32,7 +32,7 @@ std::vector<ServerTables::Row> ServerTables::made_up_rows(uint4 count)
 
 std::string ServerTables::toa5_header(const std::string& station, const std::string& table)
 {
-    return "\"TOA5\",\"" + station + "\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.cr1\",\"1\",\"" + table +
+    return "\"TOA5\",\"" + station + "\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.kv9\",\"1\",\"" + table +
            "\"\r\n\"TIMESTAMP\",\"RECORD\",\"Value\"\r\n\"TS\",\"RN\",\"\"\r\n\"\",\"\",\"Smp\"\r\n";
 }
 

@@ -17,7 +17,7 @@ The recipe is a JSON list with one object per file:
                  RAW, TDF (table definitions), FSL
                  (a label listing) or DLD (a program file holding one)
   "set"          changes to the default table of the format (see Table):
-                 any field of Table by name, e.g. {"model": "CR6"}
+                 any field of Table by name, e.g. {"model": "KV6"}
   "header_only"  write the header and nothing more (the header bytes that new
                  data would get)
   "lead"         text written before everything else (blank lines, spaces)
@@ -92,10 +92,10 @@ class Field:
 @dataclasses.dataclass
 class Table:
     station: str = 'Station1'
-    model: str = 'CR1000X'
+    model: str = 'KV2700X'
     serial: str = '4321'
-    os: str = 'CR1000X.Std.07.00'
-    program: str = 'CPU:weather.CR1X'
+    os: str = 'KV2700X.Std.07.00'
+    program: str = 'CPU:weather.KV9X'
     signature: str = '12345'
     table: str = 'Hourly'
     creation: str = '2024-05-01 00:00:00'

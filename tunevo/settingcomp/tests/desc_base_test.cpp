@@ -89,8 +89,8 @@ TEST(ComponentDescriptions, HelpTextIsAPageOrAFile)
     struct Case {
         const char* library_dir;
         const char* path;
-    } cases[] = {{"C:\\lib\\cr1000", "C:\\lib\\cr1000\\help.htm"},
-                 {"C:\\lib\\cr1000\\", "C:\\lib\\cr1000\\help.htm"},
+    } cases[] = {{"C:\\lib\\kv2700", "C:\\lib\\kv2700\\help.htm"},
+                 {"C:\\lib\\kv2700\\", "C:\\lib\\kv2700\\help.htm"},
                  {"", "\\help.htm"}};
     for (const auto& c : cases) {
         SharedPtr<DescBase> file = desc_of("<uint4 name='Baud'><description-url href='help.htm'/></uint4>", c.library_dir);

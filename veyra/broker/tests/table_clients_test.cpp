@@ -225,7 +225,7 @@ TEST_P(TableClients, AdvisesFormattedRecordsBatchByBatch)
     ASSERT_TRUE(await_events(client.events, 4));
     pump_for(100);
     EXPECT_EQ(client.events, (std::vector<std::string>{"started", "records 2", "records 2", "records 1"}));
-    EXPECT_EQ(client.header, "\"TOA5\",\"station\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.cr1\",\"1\",\"Public\"\r\n"
+    EXPECT_EQ(client.header, "\"TOA5\",\"station\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.kv9\",\"1\",\"Public\"\r\n"
                              "\"TIMESTAMP\",\"RECORD\",\"Value\"\r\n\"TS\",\"RN\",\"\"\r\n\"\",\"\",\"Smp\"\r\n");
     EXPECT_EQ(client.trailer, "");
     std::string expected;

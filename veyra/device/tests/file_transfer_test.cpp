@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         start_owner();
-        script({"device logger", "file logger CPU:prog.cr1 0102030405", "file logger CPU:data.dat"});
+        script({"device logger", "file logger CPU:prog.kv9 0102030405", "file logger CPU:data.dat"});
     }
 
     template <typename Transaction>
@@ -226,9 +226,9 @@ TEST_P(FileTransfer, SenderOutcomes)
         Sender client;
         FileSender sender;
         name_logger(sender);
-        sender.set_file_name("CPU:x.cr1");
+        sender.set_file_name("CPU:x.kv9");
         sender.set_source(Tev::SharedPtr<FileSenderHelpers::send_source_type>(
-            new FileSenderHelpers::file_send_source(temp.write("x.cr1", made_bytes(10)).string().c_str())));
+            new FileSenderHelpers::file_send_source(temp.write("x.kv9", made_bytes(10)).string().c_str())));
         sender.start(&client, &owner);
         if (!row.status.empty()) {
             ASSERT_FALSE(await_log("in ", before).empty());
@@ -263,14 +263,14 @@ TEST_P(FileTransfer, ReceiverOutcomes)
         uint4 outcome;
         std::string text;
     } rows[] = {
-        {"unknown file", "CPU:none.cr1", {}, 9, "an invalid file name was specified"},
-        {"comm failed", "CPU:prog.cr1", {"fault 295 outcome 4"}, 6, "communication failed"},
-        {"comm disabled", "CPU:prog.cr1", {"fault 295 outcome 3"}, 7, "communication is disabled"},
-        {"security", "CPU:prog.cr1", {"fault 295 outcome 5"}, 8, "blocked by datalogger security"},
-        {"unlisted", "CPU:prog.cr1", {"fault 295 outcome 40"}, 0, "An unrecognized failure has occurred"},
-        {"answer without outcome", "CPU:prog.cr1", {"fault 295 truncate 4"}, 0,
+        {"unknown file", "CPU:none.kv9", {}, 9, "an invalid file name was specified"},
+        {"comm failed", "CPU:prog.kv9", {"fault 295 outcome 4"}, 6, "communication failed"},
+        {"comm disabled", "CPU:prog.kv9", {"fault 295 outcome 3"}, 7, "communication is disabled"},
+        {"security", "CPU:prog.kv9", {"fault 295 outcome 5"}, 8, "blocked by datalogger security"},
+        {"unlisted", "CPU:prog.kv9", {"fault 295 outcome 40"}, 0, "An unrecognized failure has occurred"},
+        {"answer without outcome", "CPU:prog.kv9", {"fault 295 truncate 4"}, 0,
          "An unrecognized failure has occurred"},
-        {"fragment longer than the answer", "CPU:prog.cr1", {"fault 295 truncate 14"}, 0,
+        {"fragment longer than the answer", "CPU:prog.kv9", {"fault 295 truncate 14"}, 0,
          "An unrecognized failure has occurred"},
     };
     for (const Row& row : rows) {
@@ -300,15 +300,15 @@ TEST_P(FileTransfer, ListsFilesWithTheirAttributes)
     Lister client;
     FileLister lister;
     name_logger(lister);
-    lister.set_pattern("cpu:*.CR1");
+    lister.set_pattern("cpu:*.KV9");
     std::size_t before = log().size();
     lister.start(&client, &owner);
     ASSERT_TRUE(await_events(client.events, 1));
     EXPECT_EQ(client.events, std::vector<std::string>{"complete 1"});
-    EXPECT_EQ(await_bodies("in", 290, before).at(0).substr(8), str_hex("cpu:*.CR1"));
+    EXPECT_EQ(await_bodies("in", 290, before).at(0).substr(8), str_hex("cpu:*.KV9"));
     ASSERT_EQ(client.files.size(), 1u);
     const auto& file = client.files[0];
-    EXPECT_EQ(std::string(file.name.c_str()), "CPU:prog.cr1");
+    EXPECT_EQ(std::string(file.name.c_str()), "CPU:prog.kv9");
     EXPECT_EQ(file.size, 5);
     EXPECT_TRUE(file.size_present);
     EXPECT_TRUE(file.run_now_present && file.run_on_power_up_present && file.last_modified_present);
@@ -321,7 +321,7 @@ TEST_P(FileTransfer, ListsFilesWithTheirAttributes)
     FileController controller;
     name_logger(controller);
     controller.set_command(1);
-    controller.set_file_name("CPU:prog.cr1");
+    controller.set_file_name("CPU:prog.kv9");
     controller.start(&control_client, &owner);
     ASSERT_TRUE(await_events(control_client.events, 1));
     client.events.clear();
@@ -399,7 +399,7 @@ TEST_P(FileTransfer, ControllerCommandsAndOutcomes)
     } rows[] = {
         {"delete", 4, "CPU:data.dat", {}, 1, "success"},
         {"delete again", 4, "CPU:data.dat", {}, 11, "invalid file name"},
-        {"unknown command", 99, "CPU:prog.cr1", {}, 13, "unsupported file control command"},
+        {"unknown command", 99, "CPU:prog.kv9", {}, 13, "unsupported file control command"},
         {"stop, keeping data", 11, "", {}, 1, "success"},
         {"server 2", 12, "", {"fault 386 outcome 2"}, 7, "datalogger communication failed"},
         {"server 3", 12, "", {"fault 386 outcome 3"}, 8, "datalogger communication is disabled"},
@@ -466,7 +466,7 @@ TEST_P(FileTransfer, DeviceFailuresBecomeEachClientsOutcome)
     Receiver lost_client;
     FileReceiver lost;
     name_logger(lost);
-    lost.set_file_name("CPU:prog.cr1");
+    lost.set_file_name("CPU:prog.kv9");
     std::size_t before = log().size();
     lost.start(&lost_client, Tev::SharedPtr<FileReceiverHelpers::receive_sink_type>(new MemorySink), &owner);
     ASSERT_TRUE(poll_until([&] { return !bodies("in", 295, before).empty(); }, 30000));

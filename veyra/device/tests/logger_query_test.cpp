@@ -558,7 +558,7 @@ TEST_P(LoggerQueries, AppendingAddsOnlyNewRecords)
 TEST_P(LoggerQueries, AHeaderMismatchIsPutToTheClient)
 {
     const std::string other_station =
-        "\"TOA5\",\"elsewhere\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.cr1\",\"1\",\"Public\"\r\n"
+        "\"TOA5\",\"elsewhere\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.kv9\",\"1\",\"Public\"\r\n"
         "\"TIMESTAMP\",\"RECORD\",\"Value\"\r\n\"TS\",\"RN\",\"\"\r\n\"\",\"\",\"Smp\"\r\n\"2026-01-01\",1,1\r\n";
     struct Row {
         const char* what;

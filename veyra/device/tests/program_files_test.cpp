@@ -107,8 +107,8 @@ TEST_P(ProgramFiles, ProgramsGoInFragmentsAndComeBackWhole)
     for (std::size_t size : {0u, 100u, 2048u, 5000u}) {
         SCOPED_TRACE(size);
         std::string bytes = program_bytes(size);
-        std::string path = temp.write("dir/run" + std::to_string(size) + ".cr1", bytes).string();
-        std::string logger_name = "run" + std::to_string(size) + ".cr1";
+        std::string path = temp.write("dir/run" + std::to_string(size) + ".kv9", bytes).string();
+        std::string logger_name = "run" + std::to_string(size) + ".kv9";
         ProgramFileSender sender;
         std::size_t before = log().size();
         std::vector<std::string> heard = send(sender, path);
@@ -149,27 +149,27 @@ TEST_P(ProgramFiles, TheLoggerGetsTheBaseNameWhateverTheSeparator)
         const char* path;
         const char* name;
     } rows[] = {
-        {"C:\\Campbell\\programs\\run.cr1", "run.cr1"},
-        {"/home/field/programs/run.cr1", "run.cr1"},
-        {"mixed/dir\\inner.cr1", "inner.cr1"},
-        {"plain.cr1", "plain.cr1"},
+        {"C:\\Fieldwork\\programs\\run.kv9", "run.kv9"},
+        {"/home/field/programs/run.kv9", "run.kv9"},
+        {"mixed/dir\\inner.kv9", "inner.kv9"},
+        {"plain.kv9", "plain.kv9"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(std::string(ProgramFileSender::logger_name_of(StrAsc(row.path)).c_str()), row.name) << row.path;
 
     // A local file whose name holds a backslash reaches the logger by the
     // part after it, and a name set by the caller stands.
-    std::string path = temp.write("win\\style.cr1", "x").string();
+    std::string path = temp.write("win\\style.kv9", "x").string();
     ProgramFileSender sender;
     std::size_t before = log().size();
     EXPECT_EQ(send(sender, path).back(), "complete 1");
-    EXPECT_EQ(await_bodies("in", 232, before).at(0).substr(8 + 2 + 8 + 2 + 2), str_hex("style.cr1") + "00ff00");
+    EXPECT_EQ(await_bodies("in", 232, before).at(0).substr(8 + 2 + 8 + 2 + 2), str_hex("style.kv9") + "00ff00");
 
     ProgramFileSender named;
-    named.set_logger_file_name("CPU:other.cr1");
+    named.set_logger_file_name("CPU:other.kv9");
     before = log().size();
     EXPECT_EQ(send(named, path).back(), "complete 1");
-    EXPECT_EQ(await_bodies("in", 232, before).at(0).substr(8 + 2 + 8 + 2 + 2), str_hex("CPU:other.cr1") + "00ff00");
+    EXPECT_EQ(await_bodies("in", 232, before).at(0).substr(8 + 2 + 8 + 2 + 2), str_hex("CPU:other.kv9") + "00ff00");
 }
 
 TEST_P(ProgramFiles, SenderOutcomes)
@@ -211,7 +211,7 @@ TEST_P(ProgramFiles, SenderOutcomes)
         {"no access", {"fault 232 reject 4"}, 13, "The Harvex account does not have enough access"},
         {"session lost", {"fault 232 close 3"}, 10, "Communication with the server has been lost"},
     };
-    std::string path = temp.write("run.cr1", program_bytes(3000)).string();
+    std::string path = temp.write("run.kv9", program_bytes(3000)).string();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         start_at("1.3.14.2");
@@ -231,7 +231,7 @@ TEST_P(ProgramFiles, CancelOnBothSidesOfTheVersionGate)
         const char* version;
         bool cancels;
     } rows[] = {{"1.3.6.8", true}, {"1.3.14.2", true}, {"1.3.6.7", false}};
-    std::string path = temp.write("run.cr1", program_bytes(5000)).string();
+    std::string path = temp.write("run.kv9", program_bytes(5000)).string();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
         start_at(row.version);
@@ -270,7 +270,7 @@ TEST_P(ProgramFiles, SenderSetUpAndAFileThatCannotBeOpened)
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "File name not specified");
     }
-    sender.set_program_file_name(StrAsc((temp / "missing.cr1").string().c_str()));
+    sender.set_program_file_name(StrAsc((temp / "missing.kv9").string().c_str()));
     EXPECT_THROW(sender.start(nullptr, &owner), std::invalid_argument);
     EXPECT_EQ(sender.get_transaction_state(), 0u);
     std::size_t before = log().size();
@@ -286,8 +286,8 @@ TEST_P(ProgramFiles, SenderSetUpAndAFileThatCannotBeOpened)
 TEST_P(ProgramFiles, ReceiverAsksForEachBlockInTurn)
 {
     std::string bytes = program_bytes(5000);
-    script({"program-file logger CPU:run.cr1 " + Tev::hex_text(bytes.data(), bytes.size())});
-    std::string path = (temp / "back.cr1").string();
+    script({"program-file logger CPU:run.kv9 " + Tev::hex_text(bytes.data(), bytes.size())});
+    std::string path = (temp / "back.kv9").string();
     std::size_t before = log().size();
     std::vector<std::string> heard = receive(path);
     EXPECT_EQ(heard, (std::vector<std::string>{"progress 2048", "progress 4096", "progress 5000", "complete 0"}));
@@ -305,13 +305,13 @@ TEST_P(ProgramFiles, ReceiverOutcomes)
         std::string text;
     } rows[] = {
         {"no program", {}, 3, "communication failed"},
-        {"server 5", {"program-file logger run.cr1 00", "fault 235 outcome 5"}, 5, "blocked by datalogger security"},
-        {"server 7", {"program-file logger run.cr1 00", "fault 235 outcome 7"}, 4, "communication is disabled"},
-        {"server 8", {"program-file logger run.cr1 00", "fault 235 outcome 8"}, 11,
+        {"server 5", {"program-file logger run.kv9 00", "fault 235 outcome 5"}, 5, "blocked by datalogger security"},
+        {"server 7", {"program-file logger run.kv9 00", "fault 235 outcome 7"}, 4, "communication is disabled"},
+        {"server 8", {"program-file logger run.kv9 00", "fault 235 outcome 8"}, 11,
          "Attempted to use an unsupported transaction"},
-        {"server 2", {"program-file logger run.cr1 00", "fault 235 outcome 2"}, 1,
+        {"server 2", {"program-file logger run.kv9 00", "fault 235 outcome 2"}, 1,
          "An unrecognized failure has occurred"},
-        {"a block cut short", {"program-file logger run.cr1 0011", "fault 235 truncate 13"}, 1,
+        {"a block cut short", {"program-file logger run.kv9 0011", "fault 235 truncate 13"}, 1,
          "An unrecognized failure has occurred"},
         {"device not defined", {"fault 114 outcome 0"}, 8, "Specified device is not defined"},
         {"unsupported", {"fault 235 reject 1"}, 1, "An unrecognized failure has occurred"},
@@ -322,7 +322,7 @@ TEST_P(ProgramFiles, ReceiverOutcomes)
         SCOPED_TRACE(row.what);
         start_at("1.3.14.2");
         script(row.script);
-        std::vector<std::string> heard = receive((temp / "back.cr1").string());
+        std::vector<std::string> heard = receive((temp / "back.kv9").string());
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.back(), "complete " + std::to_string(row.outcome));
         EXPECT_EQ(outcome_text<ProgramFileReceiver>(row.outcome), row.text);
@@ -333,9 +333,9 @@ TEST_P(ProgramFiles, ReceiverOutcomes)
 
 TEST_P(ProgramFiles, ReceiverThatCannotWriteOrIsCancelled)
 {
-    script({"program-file logger run.cr1 00112233"});
+    script({"program-file logger run.kv9 00112233"});
     std::size_t before = log().size();
-    std::vector<std::string> heard = receive((temp / "no-such-dir" / "back.cr1").string());
+    std::vector<std::string> heard = receive((temp / "no-such-dir" / "back.kv9").string());
     EXPECT_EQ(heard, std::vector<std::string>{"complete 9"});
     EXPECT_TRUE(bodies("in", 235, before).empty()) << "nothing asked for without a file to write";
 
@@ -343,7 +343,7 @@ TEST_P(ProgramFiles, ReceiverThatCannotWriteOrIsCancelled)
     ProgramReceiverHeard cancelled;
     ProgramFileReceiver receiver;
     receiver.set_device_name(u"logger");
-    receiver.set_file_name(StrAsc((temp / "back.cr1").string().c_str()));
+    receiver.set_file_name(StrAsc((temp / "back.kv9").string().c_str()));
     before = log().size();
     receiver.start(&cancelled, &owner);
     await_bodies("in", 235, before);
@@ -361,7 +361,7 @@ TEST_P(ProgramFiles, StationIdentification)
         std::vector<std::string> script;
         std::string heard;
     } rows[] = {
-        {"identified", {"station-identity logger 7 12 34 CR1000X"}, "complete 1 7 12 34 'CR1000X'"},
+        {"identified", {"station-identity logger 7 12 34 KV2700X"}, "complete 1 7 12 34 'KV2700X'"},
         {"not known", {}, "complete 6 0 0 0 ''"},
         {"server 2", {"station-identity logger 7 12 34 X", "fault 1001 outcome 2"}, "complete 7 0 0 0 ''"},
         {"server 5", {"station-identity logger 7 12 34 X", "fault 1001 outcome 5"}, "complete 4 0 0 0 ''"},

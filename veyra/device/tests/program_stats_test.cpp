@@ -53,7 +53,7 @@ protected:
 
     std::vector<std::string> server_objects() const override
     {
-        return {"device logger", "program logger 1 CPU:run.cr1 CPU:boot.cr1 Compiled"};
+        return {"device logger", "program logger 1 CPU:run.kv9 CPU:boot.kv9 Compiled"};
     }
 
     template <typename Transaction>
@@ -97,9 +97,9 @@ TEST_P(ProgramStats, ReadsTheStatisticsOnBothSidesOfTheOptionGate)
         EXPECT_EQ(std::string(stats.os_version.c_str()), "Std.32.05");
         EXPECT_EQ(stats.first_number, 7);
         EXPECT_EQ(std::string(stats.second_text.c_str()), "std");
-        EXPECT_EQ(std::string(stats.power_up_program.c_str()), "CPU:boot.cr1");
+        EXPECT_EQ(std::string(stats.power_up_program.c_str()), "CPU:boot.kv9");
         EXPECT_EQ(stats.program_state, 1u);
-        EXPECT_EQ(std::string(stats.running_program.c_str()), "CPU:run.cr1");
+        EXPECT_EQ(std::string(stats.running_program.c_str()), "CPU:run.kv9");
         EXPECT_EQ(stats.second_number, 3);
         EXPECT_EQ(stats.compile_time.get_count(), 1'000'000'000'000'000'000LL);
         EXPECT_EQ(std::string(stats.compile_result.c_str()), "Compiled");
@@ -117,7 +117,7 @@ TEST_P(ProgramStats, OutcomesAndShortAnswers)
         std::string last_text;
         std::string running;
     } rows[] = {
-        {"with the last text", {"program logger 3 CPU:a.cr1 - - tail"}, 1, "success", "tail", "CPU:a.cr1"},
+        {"with the last text", {"program logger 3 CPU:a.kv9 - - tail"}, 1, "success", "tail", "CPU:a.kv9"},
         {"comm failed", {"fault 1030 outcome 2"}, 5, "communication failed", "", ""},
         {"security", {"fault 1030 outcome 3"}, 7, "blocked by datalogger security", "", ""},
         {"outcome 4", {"fault 1030 outcome 4"}, 0, "An unrecognized failure has occurred", "", ""},
@@ -151,8 +151,8 @@ TEST_P(ProgramStats, OutcomesAndShortAnswers)
 TEST_P(ProgramStats, Report)
 {
     program_stats_type stats;
-    stats.running_program = "CPU:run.cr1";
-    stats.power_up_program = "CPU:boot.cr1";
+    stats.running_program = "CPU:run.kv9";
+    stats.power_up_program = "CPU:boot.kv9";
     stats.os_version = "Std.32.05";
     stats.compile_result = "Compiled OK";
     stats.compile_time = Tev::ZirDate(2024, 3, 4, 5, 6, 7);
@@ -163,7 +163,7 @@ TEST_P(ProgramStats, Report)
         const char* texts[] = {"no program running", "program running", "compile error", "program stopped", ""};
         std::ostringstream report;
         ProgramStatsGetter::format_report(report, stats);
-        EXPECT_EQ(report.str(), std::string("Running Program: CPU:run.cr1\nRun on Power Up Program: CPU:boot.cr1\n"
+        EXPECT_EQ(report.str(), std::string("Running Program: CPU:run.kv9\nRun on Power Up Program: CPU:boot.kv9\n"
                                             "Program State: ") +
                                     texts[state < 4 ? state : 4] + "\nCompile Time: " + compiled.str() +
                                     "\nOS Version: Std.32.05\n====================\nCompiled OK");

@@ -151,7 +151,7 @@ const std::map<std::type_index, const char*>& sample_texts()
         {typeid(Harvex::SettingSystemClock), "gmt"},
         {typeid(ClockCheckSchedule), "1 {20210909 01:46:40.250} 86400000 1000"},
         {typeid(CollectSchedule), "1 {20210909 01:46:40.250} 1 2 3 4"},
-        {typeid(LoggerProgramInfo), "7 \"CPU:a b.cr1\" {20210909 01:46:40} \"Compiled OK\""},
+        {typeid(LoggerProgramInfo), "7 \"CPU:a b.kv9\" {20210909 01:46:40} \"Compiled OK\""},
         {typeid(LowLevelPollSchedule), "60000 -5 7"},
         {typeid(TapiCountryCode), "49 {Germany}"},
         {typeid(DialStringList), "2 {0 {ATZ}} {500 {ATD 555}}"},
