@@ -158,7 +158,7 @@ void append_quoted(std::string& text, const StrAsc& utf8_text)
         const char* q = p;
         while (q != end && *q >= 0x20 && *q <= 0x7E && *q != '"' && *q != '\\')
             ++q;
-        text.append(p, q);
+        text.append(p, std::size_t(q - p));   // the count form: the range form goes through replace()
         if (q == end)
             break;
         if (static_cast<unsigned char>(*q) < 0x80) {

@@ -200,6 +200,13 @@ void write_digits(char* out, uint8 n, int count)
     }
 }
 
+// 10^0 to 10^19.
+constexpr uint8 decimal_powers[] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+    1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+    10000000000000000000ull};
+
 // The general form of a value from its significant digits worked out
 // exactly in 128-bit integers: x = m * 2^e with m a 53-bit integer, so
 // x * 10^k is m * 10^k shifted, exact while m * 10^k fits (k from 0 to 22),
@@ -209,26 +216,7 @@ void write_digits(char* out, uint8 n, int count)
 char* general_by_scaling(char* out, double value, int precision)
 {
     using uint16 = unsigned __int128;
-    static constexpr uint8 powers[] = {1ull,
-                                       10ull,
-                                       100ull,
-                                       1000ull,
-                                       10000ull,
-                                       100000ull,
-                                       1000000ull,
-                                       10000000ull,
-                                       100000000ull,
-                                       1000000000ull,
-                                       10000000000ull,
-                                       100000000000ull,
-                                       1000000000000ull,
-                                       10000000000000ull,
-                                       100000000000000ull,
-                                       1000000000000000ull,
-                                       10000000000000000ull,
-                                       100000000000000000ull,
-                                       1000000000000000000ull,
-                                       10000000000000000000ull};
+    const auto& powers = decimal_powers;
     constexpr int max_power = 22;
     uint8 bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -290,6 +278,20 @@ char* short_general_text(char* buffer, double value, unsigned precision)
     if (precision == 0)
         precision = 1;   // as "%g" has it
     if (precision <= 17) {
+        // Whole numbers of at most precision digits (counts, identifiers,
+        // samples) are their digits: no scaling, no rounding.
+        double magnitude = std::fabs(value);
+        if (magnitude < double(decimal_powers[precision]) && magnitude == std::trunc(magnitude)) {
+            char* out = buffer;
+            if (std::signbit(value))
+                *out++ = '-';
+            uint8 whole = uint8(magnitude);
+            int count = 1;
+            while (count < int(precision) && whole >= decimal_powers[count])
+                ++count;
+            write_digits(out, whole, count);
+            return out + count;
+        }
         if (char* end = general_by_scaling(buffer, value, int(precision)))
             return end;
     }
@@ -609,7 +611,8 @@ void append_classic_float(std::string& text, double value, unsigned precision, b
         text += special_text(value, quote_specials, logger_limits);
     } else if (precision <= max_short_precision) {
         char classic[short_text_size];
-        text.append(classic, short_general_text(classic, value, precision));
+        char* end = short_general_text(classic, value, precision);
+        text.append(classic, std::size_t(end - classic));
     } else {
         text += classic_text(value, Form::general, precision);
     }

@@ -280,11 +280,24 @@ TEST(FloatToStream, GeneralFormAgreesWithTheExactConversion)
         double power = std::pow(10.0, int(random() % 60) - 30);
         values.push_back(std::nextafter(power, 0.0));
         values.push_back(std::nextafter(power, inf));
+        // Whole numbers of every length, which have a way of their own.
+        double whole = double(random() % (1ull << (1 + random() % 63)));
+        values.push_back(whole);
+        values.push_back(-whole);
     }
+    // Whole numbers at the edges of each precision's digits, and beyond
+    // 2^53, where doubles step by more than one.
+    for (int digits = 1; digits <= 19; ++digits) {
+        double power = std::pow(10.0, digits);
+        for (double w : {power - 1, power, power + 1, std::nextafter(power, 0.0), power / 2 - 0.5})
+            values.insert(values.end(), {w, -w});
+    }
+    for (double w : {9007199254740992.0, 9007199254740994.0, 9007199254740996.0, 99999999999999984.0})
+        values.push_back(w);
     std::size_t failures = 0;
     for (std::size_t i = 0; i < values.size() && failures < 10; ++i) {
         double v = values[i];
-        unsigned precisions[] = {unsigned(1 + i % 17), 15};
+        unsigned precisions[] = {unsigned(1 + i % 17), 15, 17};
         for (unsigned p : precisions) {
             char expected[64];
             char* end = std::to_chars(expected, expected + sizeof expected, v, std::chars_format::general, int(p)).ptr;
