@@ -582,7 +582,9 @@ int8 saturating_difference(int8 a, int8 b)
     return result;
 }
 
-const double powers_of_ten[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0, 10000000.0};
+// Powers of ten that a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 } // namespace
 
@@ -630,10 +632,6 @@ const char* float_to_string(StrAsc& dest, double value, unsigned precision, bool
 // ---- reading --------------------------------------------------------------------------
 
 namespace {
-
-// Powers of ten that a double holds exactly.
-constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The value of a digit byte, or 10 or more for any other byte.
 unsigned classic_digit(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
@@ -958,7 +956,7 @@ int8 compare_at_places(double a, double b, int places, bool& unordered)
         return 0;
     }
     if (std::isfinite(a) && std::isfinite(b)) {
-        double factor = places >= 0 && places <= 7 ? powers_of_ten[places] : std::pow(10.0, places);
+        double factor = places >= 0 && places <= 7 ? exact_powers_of_ten[places] : std::pow(10.0, places);
         auto round_scaled = [factor](double v) {
             double s = v * factor;
             return v >= 0 ? std::floor(s + 0.5) : std::ceil(s - 0.5);
@@ -986,12 +984,13 @@ double round_to_places(double value, int places)
     if (places < -7 || places > 7 || !std::isfinite(value))
         return value;
     double magnitude = std::fabs(value);
-    double scaled = places >= 0 ? magnitude * powers_of_ten[places] : magnitude / powers_of_ten[-places];
+    double scaled = places >= 0 ? magnitude * exact_powers_of_ten[places] : magnitude / exact_powers_of_ten[-places];
     double floored = std::floor(scaled + 0.5);
     if (floored >= 9223372036854775808.0)
         return value;
     auto whole = int8(floored);
-    double result = places >= 0 ? double(whole) / powers_of_ten[places] : double(whole) * powers_of_ten[-places];
+    double result =
+        places >= 0 ? double(whole) / exact_powers_of_ten[places] : double(whole) * exact_powers_of_ten[-places];
     if (value < 0 && result > 0)
         result = -result;
     return result;
