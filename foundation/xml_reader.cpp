@@ -366,27 +366,16 @@ private:
                 if (c == end_of_input)
                     return true;
                 set_text(e.name);
-                if (c == '>') {
-                    start_tag_ends(top);
-                    buffer.clear();
-                    top.state = State::content;
-                } else if (c == '/') {
-                    start_tag_ends(top);
-                    top.state = State::expect_gt;
-                } else {
+                if (c == '>' || c == '/')
+                    close_start_tag(top, c);
+                else
                     top.state = State::in_tag;
-                }
                 break;
             }
             case State::in_tag: {
                 int c = in.read();
-                if (c == '/') {
-                    start_tag_ends(top);
-                    top.state = State::expect_gt;
-                } else if (c == '>') {
-                    start_tag_ends(top);
-                    buffer.clear();
-                    top.state = State::content;
+                if (c == '/' || c == '>') {
+                    close_start_tag(top, c);
                 } else if (!is_space(c)) {
                     buffer.assign(1, char(c));
                     top.state = State::attr_name;
@@ -529,6 +518,19 @@ private:
         }
         if (pending_count > 0)
             add_attributes(*top.element);
+    }
+
+    // The start tag ended at c: its content follows after ">", the ">" of
+    // an empty element after "/".
+    void close_start_tag(Context& top, int c)
+    {
+        start_tag_ends(top);
+        if (c == '>') {
+            buffer.clear();
+            top.state = State::content;
+        } else {
+            top.state = State::expect_gt;
+        }
     }
 
     // A repeated name keeps the last value.
