@@ -8,7 +8,8 @@ Reports, one line each as "file:line: what":
     headers and those of the modules it uses, directly or through others;
     tests also reach the tests-only modules built on that reach and the test
     helpers (tests/) of the modules they reach; a module's fuzzing entry
-    points (fuzz/) and benchmark programs (bench/) count as tests;
+    points (fuzz/), benchmark programs (bench/) and developer tools (tools/)
+    count as tests;
   - product code that includes test code;
   - a Linux-only system header in a module not marked "system";
   - a locale-dependent C number conversion in product code (strtod, atof,
@@ -102,8 +103,9 @@ def module_of(path, modules):
 
 
 def is_test_path(path, folder):
-    """Whether a path inside a module's folder is test code (in its tests/, fuzz/ or bench/ folder)."""
-    return path[len(folder):].lstrip("/").split("/")[0] in ("tests", "fuzz", "bench")
+    """Whether a path inside a module's folder is test code (in its tests/, fuzz/ or bench/ folder, or a
+    developer tool in tools/, which may build on the test helpers)."""
+    return path[len(folder):].lstrip("/").split("/")[0] in ("tests", "fuzz", "bench", "tools")
 
 
 def strip_comments(text, keep_strings=True):

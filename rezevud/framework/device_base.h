@@ -1,0 +1,232 @@
+// The base of every device a plan holds. A device carries its identity
+// (name, identifier, type code), its station, its Pelgram and block-mode
+// addresses, its Pelgram key and security codes, an "app-info" element kept
+// for the application, its ports (protocol stacks) with the record of their
+// joins, its to-do items and warnings. It reads and writes its element of
+// the plan file, gives property snapshots for undo, and answers the
+// questions that the model, the agents and the windows ask of a device.
+// Device models derive from it and are made through their type's creator
+// (device_creator.h).
+#pragma once
+
+#include "foundation/html.h"
+#include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "foundation/xml.h"
+#include "rezevud/framework/property_owner.h"
+
+#include <list>
+#include <utility>
+#include <vector>
+
+namespace Tev::Rezevud {
+
+class ActivityBase;
+class Model;
+class ProtocolStack;
+class ProtocolStackMember;
+class Station;
+class TodoItemBase;
+
+class DeviceBase : public PropertyOwnerBase {
+public:
+    using stacks_type = std::vector<SharedPtr<ProtocolStack>>;
+    using stack_links_type = std::vector<std::pair<ProtocolStack*, ProtocolStack*>>;
+    using todo_items_type = std::vector<SharedPtr<TodoItemBase>>;
+
+    DeviceBase(uint4 type_code, uint4 id);
+    ~DeviceBase() override;
+    DeviceBase(const DeviceBase&) = delete;
+    DeviceBase& operator=(const DeviceBase&) = delete;
+
+    // ---- identity ----
+
+    const StrAsc& get_name() const { return name; }
+    // A different name sets the changed flag (to-do items keep their state)
+    // and tells the model's clients the old name; an equal one does nothing.
+    void set_name(const StrAsc& value);
+    uint4 get_id() const { return id; }
+    uint4 get_type_code() const { return type_code; }
+    const SharedPtr<Xml::Element>& get_app_info() const { return app_info; }
+    // The model name and description of the type, from its creator
+    // ("Invalid device ID" when the type has none).
+    StrAsc get_model_name() const;
+    StrAsc get_description() const;
+
+    Station* get_station() const { return station; }
+    virtual void set_station(Station* value) { station = value; }
+    // The model of the device's station; null without one.
+    Model* get_model() const;
+    // Told when the station is renamed: the device is marked changed.
+    virtual void on_station_changed() { mark_changed(true, true); }
+
+    // ---- change tracking ----
+
+    // The flag, or any to-do item's own.
+    virtual bool is_changed() const;
+    // changed and notify: every to-do item becomes due again and the
+    // model's clients hear of each item. changed false: the items' own flags
+    // clear too.
+    virtual void mark_changed(bool changed, bool notify);
+    virtual void touch() { mark_changed(true, true); }
+
+    // ---- the plan file and property snapshots ----
+
+    virtual void read_xml(Xml::Element& element);
+    virtual void write_xml(Xml::Element& element);
+    bool has_properties() const override;
+    void write_properties(Xml::Element& element) override;
+    void read_properties(Xml::Element& element) override;
+
+    // ---- Pelgram, block mode and security codes ----
+
+    // Whether the device's type takes part in Pelgram (every model answers).
+    virtual bool is_pelgram_device() const = 0;
+    // Whether it does now (models whose role depends on their settings).
+    virtual bool is_pelgram_node() const { return is_pelgram_device(); }
+    // The address through a stack (the base has one for all; stack may be null).
+    virtual uint2 get_pelgram_address(const ProtocolStack* stack) const
+    {
+        (void)stack;
+        return pelgram_address;
+    }
+    uint2 get_pelgram_address() const { return get_pelgram_address(nullptr); }
+    // Stores the address and marks the device changed (to-do items due again).
+    virtual void set_pelgram_address(uint2 address);
+    // Whether the device answers to the address (the base: its own, 0 too).
+    virtual bool uses_pelgram_address(uint2 address) const { return address == pelgram_address; }
+    virtual void collect_pelgram_addresses(std::vector<uint2>& addresses) const;
+    virtual bool has_encryption_key() const { return false; }
+    const StrAsc& get_pelgram_encryption_key() const { return pelgram_encryption_key; }
+    void set_pelgram_encryption_key(const StrAsc& key) { pelgram_encryption_key = key; }
+
+    virtual bool has_bmp1_address() const { return false; }
+    virtual uint2 get_bmp1_address() const { return bmp1_address; }
+    virtual void set_bmp1_address(uint2 address);
+
+    virtual bool has_security_codes() const { return false; }
+    uint2 get_security_code(int level) const;
+    void set_security_codes(uint2 code1, uint2 code2, uint2 code3);
+
+    // Router roles (the agents decide them): the base is a leaf.
+    virtual bool can_be_router() const { return false; }
+    virtual bool must_be_router() const { return false; }
+    virtual bool is_router() const { return false; }
+    // Whether the role was taken: the base takes only false.
+    virtual bool set_router(bool value) { return !value; }
+    virtual bool needs_dialling() const { return false; }
+    // Whether Pelgram traffic passes through the device between two stacks.
+    virtual bool relays_between(const ProtocolStack& arriving, const ProtocolStack& leaving) const
+    {
+        (void)arriving;
+        (void)leaving;
+        return false;
+    }
+
+    // ---- ports ----
+
+    const stacks_type& get_stacks() const { return stacks; }
+    const stack_links_type& get_stack_links() const { return stack_links; }
+    void add_stack(SharedPtr<ProtocolStack> stack);
+    // The first stack of the type with room; else a new one from
+    // make_model_stack with id one above the largest (at least 2);
+    // std::invalid_argument "Unsupported stack type" when none is made.
+    SharedPtr<ProtocolStack> make_stack(int4 type_id);
+    // The stack of that type and id, made on demand when missing;
+    // std::invalid_argument "Invalid stack type specified" when none is made.
+    SharedPtr<ProtocolStack> find_or_make_stack(int4 type_id, int4 id);
+    // Appends the stacks that can take another link now (every model).
+    virtual void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) = 0;
+    // A new on-demand stack of a multipliable port type (transient), or null.
+    virtual SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 id);
+    // Told by a stack of this device when it joins or leaves a partner.
+    virtual void on_stack_joined(ProtocolStack& own, ProtocolStack& partner);
+    virtual void on_stack_separated(ProtocolStack& own, ProtocolStack& partner);
+    // Whether a join of the two stacks needs the link check: true when a
+    // layer, paired from the bottom, conflicts with its partner.
+    virtual bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const;
+    // Lets each layer, paired from the bottom, append its notes.
+    virtual void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const;
+    // Whether a stack already holds the model-wide attachment number.
+    virtual bool has_stack_uid(int4 number) const;
+
+    // ---- property owners ----
+
+    // The device when it has properties, the layers with properties of each
+    // joined stack (once per join), then the activities it is source of.
+    virtual void get_property_owners(std::vector<PropertyOwnerBase*>& out);
+    virtual uint4 count_property_owners() const;
+
+    // ---- activities ----
+
+    // A new activity of the kind towards target, or null.
+    virtual SharedPtr<ActivityBase> create_activity(DeviceBase& target, uint4 kind);
+    virtual bool supports_activity(uint4 kind) const
+    {
+        (void)kind;
+        return false;
+    }
+    virtual void on_activity_added(ActivityBase& activity) { (void)activity; }
+    virtual void on_activity_removed(ActivityBase& activity) { (void)activity; }
+
+    // ---- stations and peripherals ----
+
+    virtual bool accepts_peripheral(uint4 type_code) const
+    {
+        (void)type_code;
+        return true;
+    }
+    virtual bool accepts_partner_type(uint4 type_code) const
+    {
+        (void)type_code;
+        return false;
+    }
+    virtual bool is_valid_name(const StrAsc& value) const
+    {
+        (void)value;
+        return true;
+    }
+
+    // ---- to-do items and warnings ----
+
+    const todo_items_type& get_todo_items() const { return todo_items; }
+    void add_todo_item(SharedPtr<TodoItemBase> item);
+    // From an item whose completion changed: the model's clients hear of it.
+    void on_todo_item_changed(TodoItemBase& item);
+    // From a model that hid or showed one of its items.
+    void on_todo_item_hidden_changed(TodoItemBase& item);
+
+    const std::vector<StrAsc>& get_warnings() const { return warnings; }
+    virtual void clear_warnings() { warnings.clear(); }
+    // Appends the text unless it is there already.
+    virtual void add_warning(const StrAsc& text);
+
+protected:
+    StrAsc name;
+    uint4 id;
+    SharedPtr<Xml::Element> app_info;
+    uint4 type_code;
+    Station* station = nullptr;
+    uint2 pelgram_address = 0;
+    StrAsc pelgram_encryption_key;
+    bool changed = true;
+    stack_links_type stack_links;
+    stacks_type stacks;
+    todo_items_type todo_items;
+    uint2 bmp1_address = 0;
+    std::vector<StrAsc> warnings;
+    uint2 security_code1 = 0;
+    uint2 security_code2 = 0;
+    uint2 security_code3 = 0;
+
+private:
+    // "pelgram-encryption-key": written protected only; read back from the
+    // protected form, or taken as it stands from plans that stored it plain.
+    void write_protected_key(Xml::Element& element) const;
+    void read_protected_key(Xml::Element& element);
+    // The list entry that holds item, or null.
+    const SharedPtr<TodoItemBase>* find_todo_item(const TodoItemBase& item) const;
+};
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,93 @@
+#include "rezevud/framework/plan_elements.h"
+
+namespace Tev::Rezevud {
+
+void adopt_child(Xml::Element& parent, const SharedPtr<Xml::Element>& child)
+{
+    // An element kept by the model (an "app-info") was the child of the
+    // document written last: it leaves that one before it joins this one.
+    if (Xml::Element* old_parent = child->get_parent()) {
+        for (auto it = old_parent->begin(); it != old_parent->end(); ++it)
+            if (it->get() == child.get()) {
+                old_parent->erase_child(it);
+                break;
+            }
+    }
+    parent.add_child(child);
+}
+
+
+namespace {
+
+bool only_white_space(const StrUni& text)
+{
+    for (uint4 i = 0; i < text.length(); ++i) {
+        char16_t c = text[i];
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            return false;
+    }
+    return true;
+}
+
+void drop_layout_text(Xml::Element& element)
+{
+    if (!element.has_children())
+        return;
+    if (only_white_space(element.get_cdata()))
+        element.set_cdata(StrUni());
+    for (auto& child : element)
+        drop_layout_text(*child);
+}
+
+} // namespace
+
+SharedPtr<Xml::Element> take_kept_element(Xml::Element& parent, const char16_t* name)
+{
+    SharedPtr<Xml::Element> kept = parent.find_elem(StrUni(name), 0, true);
+    drop_layout_text(*kept);
+    return kept;
+}
+
+double required_double(Xml::Element& element, const char16_t* attribute)
+{
+    if (!element.has_attr(StrUni(attribute)))
+        throw MsgExcept(StrAsc("Failed to get attribute \"") + StrUni(attribute).to_utf8() + "\" from element \"" +
+                        element.get_name().to_utf8() + "\"");
+    return element.get_attr_double(StrUni(attribute));
+}
+
+StrAsc read_error_text(const StrAsc& what, const Xml::Element& element, const char16_t* attribute)
+{
+    StrAsc text = what;
+    text += " (element \"";
+    text += element.get_name().to_utf8();
+    text += "\", attribute \"";
+    text += StrUni(attribute).to_utf8();
+    text += "\"";
+    auto value = const_cast<Xml::Element&>(element).find_attr(StrUni(attribute));
+    if (value != element.attr_end()) {
+        // A value from a damaged file may be long: a message shows its start.
+        constexpr uint4 shown = 40;
+        StrAsc shown_value = value->second.to_utf8();
+        text += " = \"";
+        if (shown_value.length() > shown) {
+            text += shown_value.sub(0, shown);
+            text += "...";
+        } else
+            text += shown_value;
+        text += "\"";
+    }
+    text += ")";
+    return text;
+}
+
+StrAsc read_error_text(const StrAsc& what, const Xml::Element& element)
+{
+    StrAsc text = what;
+    text += " (element \"";
+    text += element.get_name().to_utf8();
+    text += "\")";
+    return text;
+}
+
+} // namespace Tev::Rezevud

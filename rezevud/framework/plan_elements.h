@@ -1,0 +1,36 @@
+// Helpers of the plan's XML shared by the model, the stations, the devices
+// and the links: moving a kept element into the document being written, and
+// the errors of reading, which name the element and attribute at fault.
+#pragma once
+
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "foundation/xml.h"
+
+#include <stdexcept>
+
+namespace Tev::Rezevud {
+
+// Appends child to parent; an element that still belongs to another parent
+// (the document written before) leaves it first, so it never has two.
+void adopt_child(Xml::Element& parent, const SharedPtr<Xml::Element>& child);
+
+// The first child named name (appended empty when missing), to be kept by
+// the model as application data. Text of only white space beside children
+// is dropped in it and below: the writer never writes it, but it would
+// change the line ends of the next save.
+SharedPtr<Xml::Element> take_kept_element(Xml::Element& parent, const char16_t* name);
+
+// A number attribute that must be there: a missing one fails as a value
+// that is not a number does (the element's getter would read it as 0).
+double required_double(Xml::Element& element, const char16_t* attribute);
+
+// The text of a failed read: what, then the element and the attribute with
+// its value, as in
+//   No station exists with the specified identifier (element "link", attribute "station1-id" = "17")
+StrAsc read_error_text(const StrAsc& what, const Xml::Element& element, const char16_t* attribute);
+
+// The same without an attribute: what, then (element "name").
+StrAsc read_error_text(const StrAsc& what, const Xml::Element& element);
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,26 @@
+// The base of everything in a plan whose settings the user edits (stations,
+// devices, stack layers, activities): its values go out to and come back
+// from an XML element named "properties", the common currency of the
+// properties dialog and of undo. The pages that edit such an element come
+// with the properties dialog.
+#pragma once
+
+#include "foundation/xml.h"
+
+namespace Tev::Rezevud {
+
+class PropertyOwnerBase {
+public:
+    virtual ~PropertyOwnerBase() = default;
+
+    // Whether the owner has property pages at all.
+    virtual bool has_properties() const { return false; }
+    // Whether its pages open at once when it has just been created or linked.
+    virtual bool edit_on_create() const { return false; }
+    // Writes the current values as attributes (or children) of element.
+    virtual void write_properties(Xml::Element& element) { (void)element; }
+    // Takes the values back from such an element.
+    virtual void read_properties(Xml::Element& element) { (void)element; }
+};
+
+} // namespace Tev::Rezevud

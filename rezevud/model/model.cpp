@@ -1,0 +1,588 @@
+#include "rezevud/model/model.h"
+
+#include "rezevud/rezevud_strings.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace Tev::Rezevud {
+
+// ---- ModelClient's defaults ----
+
+void ModelClient::on_station_added(Model& model, const SharedPtr<Station>&) { on_model_changed(model); }
+void ModelClient::on_station_renamed(Model&, const SharedPtr<Station>&, const StrAsc&) {}
+void ModelClient::on_station_moved(Model&, const SharedPtr<Station>&) {}
+void ModelClient::on_station_removed(Model& model, const SharedPtr<Station>&) { on_model_changed(model); }
+void ModelClient::on_link_added(Model& model, const SharedPtr<Station>&, const SharedPtr<Station>&,
+                                const SharedPtr<DeviceLink>&)
+{
+    on_model_changed(model);
+}
+void ModelClient::on_link_removed(Model& model, const SharedPtr<Station>&, const SharedPtr<Station>&,
+                                  const SharedPtr<DeviceLink>&)
+{
+    on_model_changed(model);
+}
+void ModelClient::on_device_added(Model& model, const SharedPtr<Station>&, const SharedPtr<DeviceBase>&)
+{
+    on_model_changed(model);
+}
+void ModelClient::on_device_renamed(Model&, const SharedPtr<Station>&, const SharedPtr<DeviceBase>&, const StrAsc&) {}
+void ModelClient::on_device_removed(Model& model, const SharedPtr<Station>&, const SharedPtr<DeviceBase>&)
+{
+    on_model_changed(model);
+}
+void ModelClient::on_station_link_added(Model& model, const SharedPtr<Station>&, const SharedPtr<DeviceLink>&)
+{
+    on_model_changed(model);
+}
+void ModelClient::on_station_link_removed(Model& model, const SharedPtr<Station>&, const SharedPtr<DeviceLink>&)
+{
+    on_model_changed(model);
+}
+void ModelClient::on_model_changed(Model&) {}
+void ModelClient::on_load_begin(Model&) {}
+void ModelClient::on_load_end(Model&) {}
+void ModelClient::on_activity_added(Model& model, const SharedPtr<ActivityBase>&) { on_model_changed(model); }
+void ModelClient::on_activity_removed(Model& model, const SharedPtr<ActivityBase>&) { on_model_changed(model); }
+void ModelClient::on_activity_changed(Model& model, const SharedPtr<ActivityBase>&) { on_model_changed(model); }
+void ModelClient::on_todo_item_changed(Model&, const SharedPtr<TodoItemBase>&) {}
+void ModelClient::on_todo_item_relevance_changed(Model&, const SharedPtr<TodoItemBase>&) {}
+void ModelClient::on_properties_applied(Model&) {}
+
+// ---- candidate links ----
+
+void find_possible_links(std::vector<SharedPtr<DeviceLink>>& out, const std::vector<SharedPtr<ProtocolStack>>& first,
+                         const std::vector<SharedPtr<ProtocolStack>>& second)
+{
+    out.clear();
+    for (const auto& a : first)
+        for (const auto& b : second)
+            if (a->can_join(*b))
+                out.push_back(SharedPtr<DeviceLink>::make(a, b));
+    std::stable_sort(out.begin(), out.end(), [](const SharedPtr<DeviceLink>& x, const SharedPtr<DeviceLink>& y) {
+        return x->get_preference() < y->get_preference();
+    });
+}
+
+// ---- the model ----
+
+Model::Model() : app_info(SharedPtr<Xml::Element>::make(StrUni(u"app-info"))) {}
+
+Model::~Model()
+{
+    clients.clear();
+    links.clear();
+    for (auto& station : stations)
+        station->set_model(nullptr);
+    stations.clear();
+}
+
+SharedPtr<Station> Model::find_station(uint4 id) const
+{
+    for (const auto& station : stations)
+        if (station->get_id() == id)
+            return station;
+    throw std::invalid_argument(model_text(0).c_str());
+}
+
+Station* Model::find_station_or_null(uint4 id) const
+{
+    for (const auto& station : stations)
+        if (station->get_id() == id)
+            return station.get();
+    return nullptr;
+}
+
+SharedPtr<Station> Model::find_station_by_name(const StrAsc& name) const
+{
+    for (const auto& station : stations)
+        if (station->get_name().compare(name, true) == 0)
+            return station;
+    throw std::invalid_argument(model_text(1).c_str());
+}
+
+bool Model::has_station_named(const StrAsc& name, const Station* besides) const
+{
+    for (const auto& station : stations)
+        if (station.get() != besides && station->get_name().compare(name, true) == 0)
+            return true;
+    return false;
+}
+
+SharedPtr<DeviceBase> Model::find_device(uint4 id) const
+{
+    for (const auto& station : stations)
+        for (const auto& device : station->get_devices())
+            if (device->get_id() == id)
+                return device;
+    return SharedPtr<DeviceBase>();
+}
+
+Model::links_type::const_iterator Model::find_link(const Station& a, const Station& b) const
+{
+    for (auto it = links.begin(); it != links.end(); ++it) {
+        const Station* first = (*it)->get_first_station();
+        const Station* second = (*it)->get_second_station();
+        if ((first == &a && second == &b) || (first == &b && second == &a))
+            return it;
+    }
+    return links.end();
+}
+
+void Model::get_station_links(links_type& out, const Station& station) const
+{
+    out.clear();
+    for (const auto& link : links)
+        if (link->get_first_station() == &station || link->get_second_station() == &station)
+            out.push_back(link);
+}
+
+bool Model::is_changed() const
+{
+    if (changed)
+        return true;
+    for (const auto& station : stations)
+        if (station->is_changed())
+            return true;
+    return false;
+}
+
+void Model::set_changed(bool value)
+{
+    changed = value;
+    for (const auto& station : stations)
+        station->set_changed(value);
+}
+
+uint4 Model::new_id()
+{
+    uint4 candidate = last_id == 0xffffffffu ? 1 : last_id + 1;
+    auto used = [this](uint4 id) {
+        for (const auto& station : stations)
+            if (station->uses_id(id))
+                return true;
+        return false;
+    };
+    // Each identifier but 0 is tried at most once: a plan cannot use them
+    // all, so the walk ends.
+    while (used(candidate))
+        candidate = candidate == 0xffffffffu ? 1 : candidate + 1;
+    last_id = candidate;
+    return candidate;
+}
+
+StrAsc Model::make_unique_station_name(const StrAsc& base) const
+{
+    for (uint4 n = 1;; ++n) {
+        StrAsc candidate = base;
+        candidate += "_";
+        candidate += StrAsc(std::to_string(n).c_str());
+        if (!has_station_named(candidate))
+            return candidate;
+    }
+}
+
+void Model::add_station(SharedPtr<Station> station)
+{
+    for (const auto& present : stations)
+        if (present.get() == station.get())
+            return;
+    Station& added = *station;
+    added.set_model(this);
+    stations.push_back(station);
+    changed = true;
+    for (const auto& device : added.get_devices()) {
+        if (device->is_pelgram_device()) {
+            uint2 address = device->get_pelgram_address();
+            DeviceBase* user = nullptr;
+            if (address == 0 || (is_pelgram_address_used(address, &user) && user != device.get()))
+                device->set_pelgram_address(get_free_pelgram_address(0));
+        }
+        if (device->has_bmp1_address())
+            device->set_bmp1_address(get_free_bmp1_address());
+    }
+    notify_station_added(added);
+}
+
+void Model::remove_station(Station& station)
+{
+    auto pos = stations.begin();
+    while (pos != stations.end() && pos->get() != &station)
+        ++pos;
+    if (pos == stations.end())
+        return;
+    // Held until the clients have heard of it.
+    SharedPtr<Station> removed = *pos;
+    for (auto it = links.begin(); it != links.end();) {
+        SharedPtr<DeviceLink> link = *it;
+        if (link->get_first_station() != &station && link->get_second_station() != &station) {
+            ++it;
+            continue;
+        }
+        link->get_first()->unjoin(*link->get_second());
+        link->get_second()->unjoin(*link->get_first());
+        it = links.erase(it);
+        notify_link_removed(link);
+    }
+    for (std::size_t i = 0; i < activities.size();) {
+        const ActivityBase& activity = *activities[i];
+        bool touches = (activity.get_source() != nullptr && activity.get_source()->get_station() == &station) ||
+                       (activity.get_target() != nullptr && activity.get_target()->get_station() == &station);
+        if (touches)
+            drop_activity(activities.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
+    for (auto it = stations.begin(); it != stations.end(); ++it)
+        if (it->get() == &station) {
+            stations.erase(it);
+            break;
+        }
+    tell_clients([&](ModelClient& client) { client.on_station_removed(*this, removed); });
+    changed = true;
+}
+
+void Model::drop_activity(activities_type::iterator pos)
+{
+    SharedPtr<ActivityBase> activity = *pos;
+    activities.erase(pos);
+    if (activity->get_source() != nullptr)
+        activity->get_source()->on_activity_removed(*activity);
+    if (activity->get_target() != nullptr)
+        activity->get_target()->on_activity_removed(*activity);
+    tell_clients([&](ModelClient& client) { client.on_activity_removed(*this, activity); });
+}
+
+SharedPtr<DeviceLink> Model::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr<ProtocolStack> stack2)
+{
+    Station* station1 = stack1->get_device() != nullptr ? stack1->get_device()->get_station() : nullptr;
+    Station* station2 = stack2->get_device() != nullptr ? stack2->get_device()->get_station() : nullptr;
+    if (station1 == nullptr || station2 == nullptr || station_entry(*station1) == nullptr ||
+        station_entry(*station2) == nullptr)
+        throw std::invalid_argument(model_text(2).c_str());
+    if (find_link(*station1, *station2) != links.end())
+        throw std::invalid_argument(model_text(3).c_str());
+    auto link = SharedPtr<DeviceLink>::make(stack1, stack2);
+    links.push_back(link);
+    stack1->join(*stack2);
+    stack2->join(*stack1);
+    changed = true;
+    notify_link_added(link);
+    return link;
+}
+
+void Model::remove_link(const DeviceLink& link)
+{
+    for (auto it = links.begin(); it != links.end(); ++it) {
+        if (!(*it)->joins(link.get_first().get(), link.get_second().get()))
+            continue;
+        SharedPtr<DeviceLink> removed = *it;
+        removed->get_first()->unjoin(*removed->get_second());
+        removed->get_second()->unjoin(*removed->get_first());
+        links.erase(it);
+        changed = true;
+        notify_link_removed(removed);
+        return;
+    }
+}
+
+void Model::add_activity(SharedPtr<ActivityBase> activity)
+{
+    ActivityBase& added = *activity;
+    activities.push_back(activity);
+    if (added.get_source() != nullptr)
+        added.get_source()->on_activity_added(added);
+    if (added.get_target() != nullptr)
+        added.get_target()->on_activity_added(added);
+    tell_clients([&](ModelClient& client) { client.on_activity_added(*this, activity); });
+    set_changed(true);
+}
+
+void Model::remove_activity(const ActivityBase& activity)
+{
+    for (auto it = activities.begin(); it != activities.end(); ++it)
+        if (it->get() == &activity) {
+            drop_activity(it);
+            set_changed(true);
+            return;
+        }
+}
+
+uint2 Model::get_free_pelgram_address(uint2 preferred)
+{
+    uint2 start = preferred != 0 ? preferred : uint2(last_pelgram_address_given + 1);
+    if (start < first_pelgram_address || start > last_pelgram_address)
+        start = first_pelgram_address;
+    uint2 candidate = start;
+    do {
+        if (!is_pelgram_address_used(candidate)) {
+            if (preferred == 0)
+                last_pelgram_address_given = candidate;
+            return candidate;
+        }
+        candidate = candidate == last_pelgram_address ? first_pelgram_address : uint2(candidate + 1);
+    } while (candidate != start);
+    throw MsgExcept(model_text(4));
+}
+
+bool Model::is_pelgram_address_used(uint2 address, DeviceBase** user) const
+{
+    for (const auto& station : stations)
+        if (station->uses_pelgram_address(address, user))
+            return true;
+    if (user != nullptr)
+        *user = nullptr;
+    return false;
+}
+
+uint2 Model::get_free_bmp1_address()
+{
+    uint2 start = last_bmp1_address == 65535 ? 1 : uint2(last_bmp1_address + 1);
+    uint2 candidate = start;
+    do {
+        if (!is_bmp1_address_used(candidate)) {
+            last_bmp1_address = candidate;
+            return candidate;
+        }
+        candidate = candidate == 65535 ? 1 : uint2(candidate + 1);
+    } while (candidate != start);
+    throw MsgExcept(model_text(4));
+}
+
+bool Model::is_bmp1_address_used(uint2 address) const
+{
+    for (const auto& station : stations)
+        for (const auto& device : station->get_devices())
+            if (device->has_bmp1_address() && device->get_bmp1_address() == address)
+                return true;
+    return false;
+}
+
+int4 Model::new_attachment_id() const
+{
+    for (int4 n = 0;; ++n) {
+        bool used = false;
+        for (const auto& station : stations)
+            if (station->uses_attachment_id(n)) {
+                used = true;
+                break;
+            }
+        for (std::size_t i = 0; !used && i < activities.size(); ++i)
+            used = activities[i]->peek_attachment() == n;
+        if (!used)
+            return n;
+    }
+}
+
+// ---- clients ----
+
+void Model::add_client(ModelClient* client, bool replay, uint4 priority)
+{
+    auto pos = clients.begin();
+    while (pos != clients.end() && pos->priority <= priority)
+        ++pos;
+    clients.insert(pos, ClientEntry{priority, client, next_serial++});
+    if (!replay)
+        return;
+    for (const auto& station : stations) {
+        client->on_station_added(*this, station);
+        for (const auto& device : station->get_devices())
+            client->on_device_added(*this, station, device);
+        for (const auto& link : station->get_links())
+            client->on_station_link_added(*this, station, link);
+    }
+    for (const auto& link : links)
+        client->on_link_added(*this, *station_entry(*link->get_first_station()),
+                              *station_entry(*link->get_second_station()), link);
+    for (const auto& activity : activities)
+        client->on_activity_added(*this, activity);
+}
+
+void Model::remove_client(ModelClient* client)
+{
+    for (auto it = clients.begin(); it != clients.end(); ++it)
+        if (it->client == client) {
+            clients.erase(it);
+            return;
+        }
+}
+
+std::vector<ModelClient*> Model::get_clients() const
+{
+    std::vector<ModelClient*> out;
+    for (const auto& entry : clients)
+        out.push_back(entry.client);
+    return out;
+}
+
+bool Model::is_registered(uint8 serial) const
+{
+    for (const auto& entry : clients)
+        if (entry.serial == serial)
+            return true;
+    return false;
+}
+
+template <typename Call>
+void Model::tell_clients(Call call)
+{
+    // A copy of the registry is walked, and each entry is checked before
+    // its call: a client that an earlier one unregistered (and perhaps
+    // destroyed) during this walk is skipped, a client registered during it
+    // waits for the next notification.
+    if (clients.size() == 1) {
+        call(*clients.front().client);
+        return;
+    }
+    std::vector<ClientEntry> snapshot = clients;
+    for (const auto& entry : snapshot)
+        if (is_registered(entry.serial))
+            call(*entry.client);
+}
+
+const SharedPtr<Station>* Model::station_entry(const Station& station) const
+{
+    for (const auto& entry : stations)
+        if (entry.get() == &station)
+            return &entry;
+    return nullptr;
+}
+
+const SharedPtr<ActivityBase>* Model::activity_entry(const ActivityBase& activity) const
+{
+    for (const auto& entry : activities)
+        if (entry.get() == &activity)
+            return &entry;
+    return nullptr;
+}
+
+void Model::notify_station_added(Station& station)
+{
+    if (const SharedPtr<Station>* entry = station_entry(station))
+        tell_clients([&](ModelClient& client) { client.on_station_added(*this, *entry); });
+}
+
+void Model::notify_station_renamed(Station& station, const StrAsc& old_name)
+{
+    if (const SharedPtr<Station>* entry = station_entry(station))
+        tell_clients([&](ModelClient& client) { client.on_station_renamed(*this, *entry, old_name); });
+}
+
+void Model::notify_station_moved(Station& station)
+{
+    if (const SharedPtr<Station>* entry = station_entry(station))
+        tell_clients([&](ModelClient& client) { client.on_station_moved(*this, *entry); });
+}
+
+void Model::notify_station_removed(Station& station)
+{
+    if (const SharedPtr<Station>* entry = station_entry(station))
+        tell_clients([&](ModelClient& client) { client.on_station_removed(*this, *entry); });
+}
+
+void Model::notify_link_added(const SharedPtr<DeviceLink>& link)
+{
+    SharedPtr<Station> first = *station_entry(*link->get_first_station());
+    SharedPtr<Station> second = *station_entry(*link->get_second_station());
+    tell_clients([&](ModelClient& client) { client.on_link_added(*this, first, second, link); });
+}
+
+void Model::notify_link_removed(const SharedPtr<DeviceLink>& link)
+{
+    // A station that left the list (removing it takes its links first)
+    // is still passed: the clients are told which stations the link joined.
+    SharedPtr<Station> first;
+    SharedPtr<Station> second;
+    if (const SharedPtr<Station>* entry = station_entry(*link->get_first_station()))
+        first = *entry;
+    if (const SharedPtr<Station>* entry = station_entry(*link->get_second_station()))
+        second = *entry;
+    tell_clients([&](ModelClient& client) { client.on_link_removed(*this, first, second, link); });
+}
+
+void Model::notify_device_added(Station& station, DeviceBase& device)
+{
+    const SharedPtr<Station>* entry = station_entry(station);
+    if (entry == nullptr)
+        return;
+    for (const auto& held : station.get_devices())
+        if (held.get() == &device) {
+            tell_clients([&](ModelClient& client) { client.on_device_added(*this, *entry, held); });
+            return;
+        }
+}
+
+void Model::notify_device_renamed(Station& station, DeviceBase& device, const StrAsc& old_name)
+{
+    const SharedPtr<Station>* entry = station_entry(station);
+    if (entry == nullptr)
+        return;
+    for (const auto& held : station.get_devices())
+        if (held.get() == &device) {
+            tell_clients([&](ModelClient& client) { client.on_device_renamed(*this, *entry, held, old_name); });
+            return;
+        }
+}
+
+void Model::notify_device_removed(Station& station, const SharedPtr<DeviceBase>& device)
+{
+    const SharedPtr<Station>* entry = station_entry(station);
+    if (entry == nullptr)
+        return;
+    for (std::size_t i = 0; i < links.size();) {
+        if (links[i]->get_first_device() == device.get() || links[i]->get_second_device() == device.get()) {
+            SharedPtr<DeviceLink> link = links[i];
+            remove_link(*link);
+        } else
+            ++i;
+    }
+    for (std::size_t i = 0; i < activities.size();) {
+        if (activities[i]->get_source() == device.get() || activities[i]->get_target() == device.get())
+            drop_activity(activities.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
+    tell_clients([&](ModelClient& client) { client.on_device_removed(*this, *entry, device); });
+}
+
+void Model::notify_station_link_added(Station& station, const SharedPtr<DeviceLink>& link)
+{
+    if (const SharedPtr<Station>* entry = station_entry(station))
+        tell_clients([&](ModelClient& client) { client.on_station_link_added(*this, *entry, link); });
+}
+
+void Model::notify_station_link_removed(Station& station, const SharedPtr<DeviceLink>& link)
+{
+    if (const SharedPtr<Station>* entry = station_entry(station))
+        tell_clients([&](ModelClient& client) { client.on_station_link_removed(*this, *entry, link); });
+}
+
+void Model::notify_changed()
+{
+    tell_clients([&](ModelClient& client) { client.on_model_changed(*this); });
+}
+
+void Model::notify_todo_item_changed(const SharedPtr<TodoItemBase>& item)
+{
+    tell_clients([&](ModelClient& client) { client.on_todo_item_changed(*this, item); });
+}
+
+void Model::notify_todo_item_relevance_changed(const SharedPtr<TodoItemBase>& item)
+{
+    tell_clients([&](ModelClient& client) { client.on_todo_item_relevance_changed(*this, item); });
+}
+
+void Model::notify_activity_changed(const ActivityBase& activity)
+{
+    if (const SharedPtr<ActivityBase>* entry = activity_entry(activity))
+        tell_clients([&](ModelClient& client) { client.on_activity_changed(*this, *entry); });
+}
+
+void Model::notify_properties_applied()
+{
+    tell_clients([&](ModelClient& client) { client.on_properties_applied(*this); });
+}
+
+} // namespace Tev::Rezevud

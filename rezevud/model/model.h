@@ -1,0 +1,214 @@
+// The plan model: the planner's document. It owns the stations (which own
+// their devices and intra-station links), the links between stations and
+// the activities, and hands out identifiers, Pelgram addresses (2 to 4093)
+// and block-mode addresses (1 to 65535). Every change goes through its
+// operations or those of a station or device, which tell the registered
+// ModelClients at once, in ascending priority (equal priorities in
+// registration order): the agents register with 0 to 2, windows with
+// 4294967295. A client unregistered during a notification, by itself or by
+// an earlier client, is not called again, in that walk or later.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "foundation/xml.h"
+#include "rezevud/framework/activity.h"
+#include "rezevud/framework/device_base.h"
+#include "rezevud/framework/device_link.h"
+#include "rezevud/framework/todo_item.h"
+#include "rezevud/model/protocol_stack.h"
+#include "rezevud/model/station.h"
+
+#include <vector>
+
+namespace Tev::Rezevud {
+
+class Model;
+
+// The observer of a plan. Most specific operations forward to
+// on_model_changed by default, so a simple client overrides that alone;
+// renames, moves, loads, to-do items and applied properties do not.
+class ModelClient {
+public:
+    virtual ~ModelClient() = default;
+
+    virtual void on_station_added(Model& model, const SharedPtr<Station>& station);
+    virtual void on_station_renamed(Model& model, const SharedPtr<Station>& station, const StrAsc& old_name);
+    virtual void on_station_moved(Model& model, const SharedPtr<Station>& station);
+    virtual void on_station_removed(Model& model, const SharedPtr<Station>& station);
+    virtual void on_link_added(Model& model, const SharedPtr<Station>& first, const SharedPtr<Station>& second,
+                               const SharedPtr<DeviceLink>& link);
+    virtual void on_link_removed(Model& model, const SharedPtr<Station>& first, const SharedPtr<Station>& second,
+                                 const SharedPtr<DeviceLink>& link);
+    virtual void on_device_added(Model& model, const SharedPtr<Station>& station, const SharedPtr<DeviceBase>& device);
+    virtual void on_device_renamed(Model& model, const SharedPtr<Station>& station,
+                                   const SharedPtr<DeviceBase>& device, const StrAsc& old_name);
+    virtual void on_device_removed(Model& model, const SharedPtr<Station>& station,
+                                   const SharedPtr<DeviceBase>& device);
+    virtual void on_station_link_added(Model& model, const SharedPtr<Station>& station,
+                                       const SharedPtr<DeviceLink>& link);
+    virtual void on_station_link_removed(Model& model, const SharedPtr<Station>& station,
+                                         const SharedPtr<DeviceLink>& link);
+    virtual void on_model_changed(Model& model);
+    virtual void on_load_begin(Model& model);
+    virtual void on_load_end(Model& model);
+    virtual void on_activity_added(Model& model, const SharedPtr<ActivityBase>& activity);
+    virtual void on_activity_removed(Model& model, const SharedPtr<ActivityBase>& activity);
+    virtual void on_activity_changed(Model& model, const SharedPtr<ActivityBase>& activity);
+    virtual void on_todo_item_changed(Model& model, const SharedPtr<TodoItemBase>& item);
+    virtual void on_todo_item_relevance_changed(Model& model, const SharedPtr<TodoItemBase>& item);
+    virtual void on_properties_applied(Model& model);
+};
+
+// The candidate links between two sets of stacks: every pair (a of first, b
+// of second) that can join, sorted stably by preference (the larger of the
+// two stacks'). Proposals only: nothing is joined.
+void find_possible_links(std::vector<SharedPtr<DeviceLink>>& out, const std::vector<SharedPtr<ProtocolStack>>& first,
+                         const std::vector<SharedPtr<ProtocolStack>>& second);
+
+class Model {
+public:
+    using stations_type = std::vector<SharedPtr<Station>>;
+    using links_type = std::vector<SharedPtr<DeviceLink>>;
+    using activities_type = std::vector<SharedPtr<ActivityBase>>;
+
+    // The Pelgram address range, and what the counters start at.
+    static constexpr uint2 first_pelgram_address = 2;
+    static constexpr uint2 last_pelgram_address = 4093;
+
+    Model();
+    // Empties the registry first (nobody hears of the teardown), then lets
+    // the stations go, clearing their model reference.
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // ---- lookups ----
+
+    // std::invalid_argument (model text 0) when absent.
+    SharedPtr<Station> find_station(uint4 id) const;
+    // Null when absent.
+    Station* find_station_or_null(uint4 id) const;
+    // std::invalid_argument (model text 1) when absent; case matters.
+    SharedPtr<Station> find_station_by_name(const StrAsc& name) const;
+    bool has_station_named(const StrAsc& name, const Station* besides = nullptr) const;
+    // The device of any station with the id; null when none.
+    SharedPtr<DeviceBase> find_device(uint4 id) const;
+    // The inter-station link between the two stations, either order.
+    links_type::const_iterator find_link(const Station& a, const Station& b) const;
+    void get_station_links(links_type& out, const Station& station) const;
+    bool is_changed() const;
+
+    const stations_type& get_stations() const { return stations; }
+    const links_type& get_links() const { return links; }
+    const activities_type& get_activities() const { return activities; }
+    const SharedPtr<Xml::Element>& get_app_info() const { return app_info; }
+    const StrAsc& get_model_prefix() const { return model_prefix; }
+    void set_model_prefix(const StrAsc& value) { model_prefix = value; }
+    uint4 get_last_id() const { return last_id; }
+    uint2 get_last_pelgram_address() const { return last_pelgram_address_given; }
+    uint2 get_last_bmp1_address() const { return last_bmp1_address; }
+
+    // ---- editing ----
+
+    // Stores the flag in the model and every station (clearing clears the
+    // devices too); tells nobody.
+    void set_changed(bool value);
+    // The next identifier not used by a station or device (wrapping to 1).
+    uint4 new_id();
+    // base_1, base_2, ...: the first no station carries.
+    StrAsc make_unique_station_name(const StrAsc& base) const;
+    void add_station(SharedPtr<Station> station);
+    void remove_station(Station& station);
+    // std::invalid_argument model text 2 (a station not in the model) or
+    // 3 (the two stations are linked already); nothing changes then.
+    SharedPtr<DeviceLink> add_link(SharedPtr<ProtocolStack> stack1, SharedPtr<ProtocolStack> stack2);
+    void remove_link(const DeviceLink& link);
+    void add_activity(SharedPtr<ActivityBase> activity);
+    void remove_activity(const ActivityBase& activity);
+    // A free address from preferred (or from the last one given, which is
+    // then stored); MsgExcept model text 4 when all are taken.
+    uint2 get_free_pelgram_address(uint2 preferred);
+    bool is_pelgram_address_used(uint2 address, DeviceBase** user = nullptr) const;
+    uint2 get_free_bmp1_address();
+    bool is_bmp1_address_used(uint2 address) const;
+    // The smallest number from 0 that no stack or activity holds.
+    int4 new_attachment_id() const;
+
+    // ---- the plan's XML ----
+
+    // Writes the plan into element (its name is the caller's) and clears the
+    // changed flags.
+    void write_xml(Xml::Element& element);
+    // Reads a plan into this (freshly built) model: the clients hear
+    // on_load_begin, then on_load_end once the whole plan stands. The plan
+    // is built apart and taken over only when all of it was read, so a
+    // failure leaves this model as it was (its clients heard on_load_begin
+    // alone). Returns how many activities could not be re-created and were
+    // left out.
+    uint4 read_xml(Xml::Element& element);
+
+    // ---- clients ----
+
+    // Inserts the client after those of equal priority; with replay it alone
+    // is then told the current plan (stations with their devices and
+    // station links, the inter-station links, the activities).
+    void add_client(ModelClient* client, bool replay, uint4 priority);
+    // Removes its first entry; nothing when it has none.
+    void remove_client(ModelClient* client);
+    // The clients in notification order.
+    std::vector<ModelClient*> get_clients() const;
+
+    void notify_station_added(Station& station);
+    void notify_station_renamed(Station& station, const StrAsc& old_name);
+    void notify_station_moved(Station& station);
+    void notify_station_removed(Station& station);
+    void notify_link_added(const SharedPtr<DeviceLink>& link);
+    void notify_link_removed(const SharedPtr<DeviceLink>& link);
+    void notify_device_added(Station& station, DeviceBase& device);
+    void notify_device_renamed(Station& station, DeviceBase& device, const StrAsc& old_name);
+    // Removes the device's inter-station links and activities first.
+    void notify_device_removed(Station& station, const SharedPtr<DeviceBase>& device);
+    void notify_station_link_added(Station& station, const SharedPtr<DeviceLink>& link);
+    void notify_station_link_removed(Station& station, const SharedPtr<DeviceLink>& link);
+    void notify_changed();
+    void notify_todo_item_changed(const SharedPtr<TodoItemBase>& item);
+    void notify_todo_item_relevance_changed(const SharedPtr<TodoItemBase>& item);
+    void notify_activity_changed(const ActivityBase& activity);
+    void notify_properties_applied();
+
+private:
+    struct ClientEntry {
+        uint4 priority;
+        ModelClient* client;
+        uint8 serial;
+    };
+
+    // Calls call(client) on each client registered when the walk began that
+    // is still registered when its turn comes.
+    template <typename Call>
+    void tell_clients(Call call);
+    bool is_registered(uint8 serial) const;
+    const SharedPtr<Station>* station_entry(const Station& station) const;
+    const SharedPtr<ActivityBase>* activity_entry(const ActivityBase& activity) const;
+    // Takes an activity out of the list, telling its devices and the clients.
+    void drop_activity(activities_type::iterator pos);
+    // Reads the plan's content into this model, which has no clients;
+    // returns the activities left out.
+    uint4 read_content(Xml::Element& element);
+
+    SharedPtr<Xml::Element> app_info;
+    stations_type stations;
+    links_type links;
+    uint4 last_id = 0;
+    bool changed = false;
+    std::vector<ClientEntry> clients;
+    uint8 next_serial = 0;
+    uint2 last_pelgram_address_given = 1;
+    uint2 last_bmp1_address = 0;
+    StrAsc model_prefix;
+    activities_type activities;
+};
+
+} // namespace Tev::Rezevud

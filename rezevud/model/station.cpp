@@ -1,0 +1,400 @@
+#include "rezevud/model/station.h"
+
+#include "rezevud/framework/activity.h"
+#include "rezevud/framework/device_creator.h"
+#include "rezevud/framework/plan_elements.h"
+#include "rezevud/model/model.h"
+#include "rezevud/rezevud_strings.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+// Positions as the shortest text that reads back to the same double,
+// whatever the process locale.
+void set_position_attr(Xml::Element& element, double value, const char16_t* attribute)
+{
+    char digits[32];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    element.set_attr_str(StrAsc(digits, uint4(result.ptr - digits)), StrUni(attribute));
+}
+
+StrAsc notes_text(const Xml::Element& notes)
+{
+    return notes.get_cdata().to_utf8();
+}
+
+} // namespace
+
+Station::Station(uint4 id) : id(id), app_info(SharedPtr<Xml::Element>::make(StrUni(u"app-info"))) {}
+
+Station::~Station() = default;
+
+bool Station::is_notes() const
+{
+    DeviceBase* main = get_main_device();
+    return main != nullptr && main->get_type_code() == notes_type_code;
+}
+
+void Station::set_name(const StrAsc& value)
+{
+    if (value.compare(name, true) == 0)
+        return;
+    if (model != nullptr && model->has_station_named(value, this))
+        throw std::invalid_argument(text(section_station, 1).c_str());
+    for (const auto& device : devices)
+        device->on_station_changed();
+    StrAsc old_name = name;
+    name = value;
+    changed = true;
+    if (model != nullptr)
+        model->notify_station_renamed(*this, old_name);
+}
+
+void Station::set_position(double x, double y)
+{
+    if (x == model_x && y == model_y)
+        return;
+    model_x = x;
+    model_y = y;
+    changed = true;
+    if (model != nullptr)
+        model->notify_station_moved(*this);
+}
+
+void Station::add_device(SharedPtr<DeviceBase> device)
+{
+    for (const auto& present : devices)
+        if (present.get() == device.get())
+            return;
+    DeviceBase& added = *device;
+    devices.push_back(device);
+    added.set_station(this);
+    changed = true;
+    if (model == nullptr)
+        return;
+    if (added.is_pelgram_device())
+        added.set_pelgram_address(model->get_free_pelgram_address(0));
+    if (added.has_bmp1_address())
+        added.set_bmp1_address(model->get_free_bmp1_address());
+    model->notify_device_added(*this, added);
+}
+
+void Station::remove_device(DeviceBase& device)
+{
+    auto pos = devices.begin();
+    while (pos != devices.end() && pos->get() != &device)
+        ++pos;
+    if (pos == devices.end())
+        return;
+    for (auto it = links.begin(); it != links.end();) {
+        SharedPtr<DeviceLink> link = *it;
+        if (link->get_first_device() != &device && link->get_second_device() != &device) {
+            ++it;
+            continue;
+        }
+        link->get_first()->unjoin(*link->get_second());
+        link->get_second()->unjoin(*link->get_first());
+        it = links.erase(it);
+        if (model != nullptr)
+            model->notify_station_link_removed(*this, link);
+    }
+    // The device is kept alive for the clients, who hear of it after it left.
+    SharedPtr<DeviceBase> removed = *pos;
+    devices.erase(pos);
+    if (model != nullptr)
+        model->notify_device_removed(*this, removed);
+    changed = true;
+}
+
+SharedPtr<DeviceLink> Station::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr<ProtocolStack> stack2)
+{
+    auto member = [this](const ProtocolStack& stack) {
+        for (const auto& device : devices)
+            if (device.get() == stack.get_device())
+                return true;
+        return false;
+    };
+    if (!member(*stack1) || !member(*stack2))
+        throw std::invalid_argument("link refers to non-member device");
+    stack1->join(*stack2);
+    try {
+        auto link = SharedPtr<DeviceLink>::make(stack1, stack2);
+        stack2->join(*stack1);
+        links.push_back(link);
+        changed = true;
+        if (model != nullptr)
+            model->notify_station_link_added(*this, links.back());
+        return link;
+    } catch (...) {
+        stack1->unjoin(*stack2);
+        throw;
+    }
+}
+
+void Station::remove_link(const DeviceLink& link)
+{
+    for (auto it = links.begin(); it != links.end(); ++it) {
+        if (!(*it)->joins(link.get_first().get(), link.get_second().get()))
+            continue;
+        SharedPtr<DeviceLink> removed = *it;
+        removed->get_first()->unjoin(*removed->get_second());
+        removed->get_second()->unjoin(*removed->get_first());
+        links.erase(it);
+        changed = true;
+        if (model != nullptr)
+            model->notify_station_link_removed(*this, removed);
+        return;
+    }
+}
+
+void Station::set_changed(bool value)
+{
+    changed = value;
+    if (!value)
+        for (const auto& device : devices)
+            device->mark_changed(false, false);
+}
+
+bool Station::is_changed() const
+{
+    if (changed)
+        return true;
+    for (const auto& device : devices)
+        if (device->is_changed())
+            return true;
+    return false;
+}
+
+SharedPtr<DeviceBase> Station::find_device(uint4 device_id) const
+{
+    for (const auto& device : devices)
+        if (device->get_id() == device_id)
+            return device;
+    throw std::invalid_argument("invalid device identifier");
+}
+
+DeviceBase* Station::find_device_or_null(uint4 device_id) const
+{
+    for (const auto& device : devices)
+        if (device->get_id() == device_id)
+            return device.get();
+    return nullptr;
+}
+
+StrAsc Station::make_unique_device_name(const StrAsc& base) const
+{
+    StrAsc candidate = base;
+    for (uint4 n = 2;; ++n) {
+        bool taken = false;
+        for (const auto& device : devices)
+            if (device->get_name().compare(candidate, true) == 0) {
+                taken = true;
+                break;
+            }
+        if (!taken)
+            return candidate;
+        candidate = base;
+        candidate += "_";
+        candidate += StrAsc(std::to_string(n).c_str());
+    }
+}
+
+bool Station::uses_id(uint4 value) const
+{
+    if (id == value)
+        return true;
+    for (const auto& device : devices)
+        if (device->get_id() == value)
+            return true;
+    return false;
+}
+
+bool Station::uses_pelgram_address(uint2 address, DeviceBase** user) const
+{
+    for (const auto& device : devices)
+        if (device->uses_pelgram_address(address)) {
+            if (user != nullptr)
+                *user = device.get();
+            return true;
+        }
+    if (user != nullptr)
+        *user = nullptr;
+    return false;
+}
+
+bool Station::uses_attachment_id(int4 number) const
+{
+    for (const auto& device : devices)
+        if (device->has_stack_uid(number))
+            return true;
+    return false;
+}
+
+int4 Station::get_activity_attachment_id(const ActivityBase& activity)
+{
+    if (model == nullptr)
+        return -1;
+    // All activities of one kind meet the shapes at one point (0 included).
+    for (const auto& other : model->get_activities())
+        if (other.get() != &activity && other->get_kind() == activity.get_kind() && other->peek_attachment() >= 0)
+            return other->peek_attachment();
+    return model->new_attachment_id();
+}
+
+void Station::get_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) const
+{
+    for (const auto& device : devices)
+        device->list_free_stacks(out);
+}
+
+bool Station::has_free_stacks() const
+{
+    std::vector<SharedPtr<ProtocolStack>> free;
+    get_free_stacks(free);
+    return !free.empty();
+}
+
+bool Station::can_link_to(const Station& other) const
+{
+    std::vector<SharedPtr<ProtocolStack>> mine;
+    std::vector<SharedPtr<ProtocolStack>> theirs;
+    get_free_stacks(mine);
+    other.get_free_stacks(theirs);
+    std::vector<SharedPtr<DeviceLink>> candidates;
+    find_possible_links(candidates, mine, theirs);
+    if (candidates.empty())
+        return false;
+    return model == nullptr || model->find_link(*this, other) == model->get_links().end();
+}
+
+bool Station::can_add_peripheral(uint4 device_type) const
+{
+    try {
+        DeviceCreator& creator = DeviceCreator::find(device_type);
+        if (!creator.can_be_peripheral())
+            return false;
+        if (DeviceBase* main = get_main_device(); main != nullptr && !main->accepts_peripheral(device_type))
+            return false;
+        SharedPtr<DeviceBase> trial = DeviceCreator::make_device(device_type, 0);
+        if (!trial)
+            return false;
+        std::vector<SharedPtr<ProtocolStack>> mine;
+        std::vector<SharedPtr<ProtocolStack>> theirs;
+        get_free_stacks(mine);
+        trial->list_free_stacks(theirs);
+        std::vector<SharedPtr<DeviceLink>> candidates;
+        find_possible_links(candidates, mine, theirs);
+        return !candidates.empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void Station::get_property_owners(std::vector<PropertyOwnerBase*>& out)
+{
+    for (const auto& device : devices)
+        device->get_property_owners(out);
+    if (has_properties())
+        out.push_back(this);
+}
+
+uint4 Station::count_property_owners() const
+{
+    uint4 count = 0;
+    for (const auto& device : devices)
+        count += device->count_property_owners();
+    return count;
+}
+
+bool Station::edit_on_create() const
+{
+    for (const auto& device : devices)
+        if (device->edit_on_create())
+            return true;
+    return false;
+}
+
+void Station::write_properties(Xml::Element& element)
+{
+    auto child = element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"notes")));
+    child->set_cdata(StrUni(notes, true));
+}
+
+void Station::read_properties(Xml::Element& element)
+{
+    auto child = element.find_child(StrUni(u"notes"));
+    if (child == element.end())
+        return;
+    StrAsc taken = notes_text(**child);
+    if (taken.compare(notes, true) == 0)
+        return;
+    notes = taken;
+    set_changed(true);
+}
+
+void Station::write_xml(Xml::Element& element)
+{
+    auto devices_element = element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"devices")));
+    auto links_element = element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"links")));
+    auto notes_element = element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"notes")));
+    element.set_attr_str(name, u"name");
+    element.set_attr_uint4(id, u"id");
+    set_position_attr(element, model_x, u"model-x");
+    set_position_attr(element, model_y, u"model-y");
+    notes_element->set_cdata(StrUni(notes, true));
+    adopt_child(element, app_info);
+    for (const auto& device : devices) {
+        auto child = devices_element->add_child(SharedPtr<Xml::Element>::make(StrUni(u"device")));
+        device->write_xml(*child);
+    }
+    for (const auto& link : links) {
+        auto child = links_element->add_child(SharedPtr<Xml::Element>::make(StrUni(u"link")));
+        link->write_xml(*child);
+    }
+    changed = false;
+}
+
+void Station::read_xml(Xml::Element& element)
+{
+    auto devices_element = element.find_elem(StrUni(u"devices"), 0, true);
+    auto links_element = element.find_elem(StrUni(u"links"), 0, true);
+    auto notes_element = element.find_child(StrUni(u"notes"));
+    if (element.has_attr(u"name"))
+        element.get_attr_str(name, u"name");
+    else
+        name = StrAsc();
+    app_info = take_kept_element(element, u"app-info");
+    model_x = required_double(element, u"model-x");
+    model_y = required_double(element, u"model-y");
+    if (notes_element != element.end())
+        notes = notes_text(**notes_element);
+    devices.clear();
+    for (auto& child : *devices_element) {
+        uint4 type = child->get_attr_uint4(u"type");
+        uint4 device_id = child->get_attr_uint4(u"id");
+        SharedPtr<DeviceBase> device = DeviceCreator::make_device(type, device_id);
+        if (!device)
+            throw MsgExcept(read_error_text(text(section_station, 3), *child, u"type"));
+        device->read_xml(*child);
+        device->set_station(this);
+        devices.push_back(device);
+    }
+    for (auto& child : *links_element) {
+        uint4 id1 = child->get_attr_uint4(u"device1-id");
+        uint4 id2 = child->get_attr_uint4(u"device2-id");
+        DeviceBase* device1 = find_device_or_null(id1);
+        DeviceBase* device2 = find_device_or_null(id2);
+        if (device1 == nullptr)
+            throw std::invalid_argument(read_error_text("invalid device id", *child, u"device1-id").c_str());
+        if (device2 == nullptr)
+            throw std::invalid_argument(read_error_text("invalid device id", *child, u"device2-id").c_str());
+        links.push_back(SharedPtr<DeviceLink>::make(*device1, *device2, *child));
+    }
+    changed = false;
+}
+
+} // namespace Tev::Rezevud

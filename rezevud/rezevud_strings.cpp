@@ -1,0 +1,114 @@
+#include "rezevud/rezevud_strings.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+// A row with id 0 ends a table, so the model's texts, numbered from 0 where
+// the model raises them, stand here one higher (model_text adds the 1).
+const LocalStringLoader::EnglishRow model_rows[] = {
+    {1, "No station exists with the specified identifier", nullptr},
+    {2, "No station exists with the specified name", nullptr},
+    {3, "Cannot link stations that are not in the model", nullptr},
+    {4, "A link already exists between the stations", nullptr},
+    {5, "Cannot generate a unique Pelgram address because there are already too many Pelgram devices", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow station_rows[] = {
+    {1, "Rename failed because the station name is duplicated", nullptr},
+    {2, "Edit Station Properties", nullptr},
+    {3, "The model contains an unsupported device type.", nullptr},
+    {4, "Edit Device Properties", nullptr},
+    {5, "Station Notes", nullptr},
+    {6,
+     "<p>This control specifies free-form notes for this station.  These notes will be displayed\n"
+     "in the station summary and will also be used to set the notes fields for devices created\n"
+     "for the Harvex network map.</p>",
+     nullptr},
+    {7, "Edit Notes", nullptr},
+    {8, "Notes", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow todo_item_rows[] = {
+    {1, "Completed on %1%", "%1% represents the date formatted for the current locale"},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow device_factory_rows[] = {
+    {1, "Dataloggers", nullptr},
+    {2, "Radios", nullptr},
+    {3, "Peripherals", nullptr},
+    {4, "Phone Modems", nullptr},
+    {5, "Applications", nullptr},
+    {6, "Wireless Sensors", nullptr},
+    {8, "Weather Stations", nullptr},
+    {9, "Network", nullptr},
+    {10, "Vibrating Wire", nullptr},
+    {11, "Sensors", nullptr},
+    {12, "Cellular", nullptr},
+    {0, nullptr, nullptr},
+};
+
+struct SectionTable {
+    const char* name;
+    const LocalStringLoader::EnglishRow* rows;
+};
+
+const SectionTable rezevud_sections[] = {
+    {section_model, model_rows},
+    {section_station, station_rows},
+    {section_todo_item, todo_item_rows},
+    {section_device_factory, device_factory_rows},
+};
+
+constexpr std::size_t rezevud_section_count = sizeof rezevud_sections / sizeof rezevud_sections[0];
+
+// The loaders, made once and kept for the life of the process.
+LocalStringLoader* const* made_sections()
+{
+    static LocalStringLoader* const* const loaders = [] {
+        auto** made = new LocalStringLoader*[rezevud_section_count];
+        for (std::size_t i = 0; i < rezevud_section_count; ++i)
+            made[i] = new LocalStringLoader(strings_project, strings_version, rezevud_sections[i].name,
+                                            rezevud_sections[i].rows);
+        return made;
+    }();
+    return loaders;
+}
+
+} // namespace
+
+void register_texts()
+{
+    made_sections();
+}
+
+const LocalStringLoader& section(const char* name)
+{
+    LocalStringLoader* const* loaders = made_sections();
+    for (std::size_t i = 0; i < rezevud_section_count; ++i)
+        if (std::strcmp(rezevud_sections[i].name, name) == 0)
+            return *loaders[i];
+    throw std::invalid_argument("Invalid key value");
+}
+
+const StrAsc& text(const char* section_name, uint4 id)
+{
+    return section(section_name).get_string(id);
+}
+
+} // namespace Tev::Rezevud
+
+namespace Tev::Rezevud {
+
+const StrAsc& model_text(uint4 number)
+{
+    return text(section_model, number + 1);
+}
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,34 @@
+// The planner's string sections (project "Plotwise", text version "2.15"):
+// one per class with user texts, made by register_texts() at program start
+// and on first use by text(), so a program, a test or a tool that forgot the
+// call still gets its texts.
+#pragma once
+
+#include "foundation/local_strings.h"
+
+namespace Tev::Rezevud {
+
+inline constexpr const char* strings_project = "Plotwise";
+inline constexpr const char* strings_version = "2.15";
+
+// The section names.
+inline constexpr const char* section_model = "Tev::Rezevud::Model";
+inline constexpr const char* section_station = "Tev::Rezevud::Station";
+inline constexpr const char* section_todo_item = "Tev::Rezevud::TodoItemBase";
+inline constexpr const char* section_device_factory = "DeviceFactory";
+
+// Registers the sections of this module (idempotent).
+void register_texts();
+
+// A section of this module, registered first when needed; an unknown name
+// throws std::invalid_argument.
+const LocalStringLoader& section(const char* name);
+
+// The text id of a section (the English text, or its translation).
+const StrAsc& text(const char* section_name, uint4 id);
+
+// The model's text number (0 to 4), kept one higher in its section because a
+// row with id 0 ends a table.
+const StrAsc& model_text(uint4 number);
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,221 @@
+#include "rezevud/tests/support/test_devices.h"
+
+#include <memory>
+
+namespace Tev::Rezevud::Testing {
+
+namespace {
+
+std::string kind_of(const ProtocolStackMember* member)
+{
+    if (member == nullptr)
+        return "none";
+    auto* layer = dynamic_cast<const TestLayer*>(member);
+    return layer != nullptr ? layer->get_kind() : "other";
+}
+
+SharedPtr<ProtocolStackMember> layer(DeviceBase* device, const char* kind, uint4 max_joins)
+{
+    return SharedPtr<ProtocolStackMember>(new TestLayer(device, kind, max_joins));
+}
+
+} // namespace
+
+TestLayer::TestLayer(DeviceBase* device, std::string kind, uint4 max_joins)
+    : ProtocolStackMember(device), kind(std::move(kind)), max_joins(max_joins)
+{
+}
+
+bool TestLayer::is_compatible(const ProtocolStackMember& other) const
+{
+    // "pass" layers carry whatever comes (a modem's link to a logger's port).
+    return kind == "pass" || kind_of(&other) == "pass" || kind_of(&other) == kind;
+}
+
+void TestLayer::on_join(ProtocolStackMember* partner)
+{
+    ++joins;
+    joined.push_back(kind_of(partner));
+}
+
+void TestLayer::on_unjoin(ProtocolStackMember* partner)
+{
+    if (joins > 0)
+        --joins;
+    unjoined.push_back(kind_of(partner));
+}
+
+uint4 TestLayer::get_beacon_interval(bool zero_when_unset) const
+{
+    if (beacon == no_value)
+        return ProtocolStackMember::get_beacon_interval(zero_when_unset);
+    return beacon;
+}
+
+uint4 TestLayer::get_verify_interval(bool zero_when_unset) const
+{
+    if (verify == no_value)
+        return ProtocolStackMember::get_verify_interval(zero_when_unset);
+    return verify;
+}
+
+bool TestLayer::set_max_packet_size(uint4 size, bool notify)
+{
+    (void)notify;
+    max_packet = size;
+    return true;
+}
+
+bool TestLayer::conflicts_with(const ProtocolStackMember* other) const
+{
+    (void)other;
+    return conflicting;
+}
+
+void TestLayer::describe_link(Html::Tag& tag, const ProtocolStackMember* other) const
+{
+    tag.add_tag(SharedPtr<Html::Tag>(new Html::Text(StrAsc((kind + " faces " + kind_of(other)).c_str()), "p")));
+}
+
+void TestLayer::read_xml(Xml::Element& element)
+{
+    ProtocolStackMember::read_xml(element);
+    if (element.has_attr(u"test-value"))
+        value = element.get_attr_int4(u"test-value");
+}
+
+void TestLayer::write_xml(Xml::Element& element)
+{
+    ProtocolStackMember::write_xml(element);
+    element.set_attr_int4(value, u"test-value");
+}
+
+void TestActivity::read_xml(Xml::Element& element)
+{
+    interval = element.get_attr_uint4(u"interval");
+}
+
+void TestActivity::write_xml(Xml::Element& element)
+{
+    element.set_attr_uint4(interval, u"interval");
+}
+
+void TestActivity::format_description(std::ostream& out) const
+{
+    out << "Test activity to " << get_target()->get_name().c_str();
+}
+
+void TestActivity::describe_html(Html::Tag& container) const
+{
+    container.add_tag(SharedPtr<Html::Tag>(new Html::Text("every minute")));
+}
+
+TestDevice::TestDevice(uint4 type_code, uint4 id, TestTraits traits) : DeviceBase(type_code, id), traits(traits) {}
+
+SharedPtr<ProtocolStack> TestDevice::add_port(int4 type_id, int4 stack_id, const char* port_name,
+                                              std::vector<SharedPtr<ProtocolStackMember>> layers, int4 preference)
+{
+    auto stack = SharedPtr<ProtocolStack>::make(type_id, stack_id, this, StrAsc(port_name), preference, 1, 60000, 60000);
+    for (auto& member : layers)
+        stack->add_member(member);
+    add_stack(stack);
+    return stack;
+}
+
+void TestDevice::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
+{
+    for (const auto& stack : get_stacks())
+        if (!stack->is_transient() && stack->has_room())
+            out.push_back(stack);
+    for (int4 type : on_demand_types)
+        out.push_back(make_stack(type));
+}
+
+SharedPtr<ProtocolStack> TestDevice::make_model_stack(int4 type_id, int4 stack_id)
+{
+    bool made_here = false;
+    for (int4 type : on_demand_types)
+        made_here = made_here || type == type_id;
+    if (!made_here)
+        return SharedPtr<ProtocolStack>();
+    auto stack = SharedPtr<ProtocolStack>::make(type_id, stack_id, this, StrAsc("SDC"), 60, 2, 60000, 60000);
+    stack->add_member(layer(this, "sdc", 1));
+    if (pelgram_layer)
+        stack->add_member(pelgram_layer);
+    stack->set_transient(true);
+    return stack;
+}
+
+SharedPtr<ActivityBase> TestDevice::create_activity(DeviceBase& target, uint4 kind)
+{
+    if (!traits.makes_activities || kind != test_activity_kind)
+        return SharedPtr<ActivityBase>();
+    return SharedPtr<ActivityBase>(new TestActivity(this, &target));
+}
+
+void TestDevice::on_activity_added(ActivityBase& activity)
+{
+    activity_events.push_back("added " + std::to_string(activity.get_kind()));
+}
+
+void TestDevice::on_activity_removed(ActivityBase& activity)
+{
+    activity_events.push_back("removed " + std::to_string(activity.get_kind()));
+}
+
+SharedPtr<TestDevice> make_test_device(uint4 type_code, uint4 id)
+{
+    TestTraits traits;
+    switch (type_code) {
+    case pelgram_logger_type:
+    case activity_logger_type: {
+        traits.pelgram = true;
+        traits.encryption_key = true;
+        traits.makes_activities = type_code == activity_logger_type;
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        device->pelgram_layer = SharedPtr<TestLayer>(new TestLayer(device.get(), "pelgram", no_value));
+        device->add_port(rs232_port, 1, "RS232", {layer(device.get(), "rs232", 1), device->pelgram_layer}, 40);
+        device->on_demand_types.push_back(sdc_port);
+        device->add_todo_item(SharedPtr<TodoItemBase>(new TestTodoItem(device.get(), 0)));
+        return device;
+    }
+    case relay_modem_type: {
+        traits.relays = true;
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        device->add_port(rs232_port, 1, "RS232", {layer(device.get(), "rs232", 1), layer(device.get(), "pass", 1)}, 40);
+        device->add_port(radio_port, 1, "Radio", {layer(device.get(), "radio", 4095)}, 30);
+        device->add_todo_item(SharedPtr<TodoItemBase>(new TestTodoItem(device.get(), 0)));
+        return device;
+    }
+    case block_device_type: {
+        traits.bmp1 = true;
+        traits.security_codes = true;
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        device->add_port(rs232_port, 1, "RS232", {layer(device.get(), "rs232", 1)}, 40);
+        return device;
+    }
+    case peripheral_type: {
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        device->add_port(sdc_port, 1, "SDC", {layer(device.get(), "sdc", 1), layer(device.get(), "pass", 1)}, 60);
+        return device;
+    }
+    default:
+        return SharedPtr<TestDevice>();
+    }
+}
+
+SharedPtr<DeviceBase> TestCreator::create_device(uint4 id) const
+{
+    return make_test_device(get_type_code(), id);
+}
+
+void register_test_types()
+{
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(pelgram_logger_type, "PL100"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(relay_modem_type, "RM20"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(block_device_type, "BD5"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(peripheral_type, "SP1", true));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(activity_logger_type, "AL200"));
+}
+
+} // namespace Tev::Rezevud::Testing

@@ -1,0 +1,169 @@
+// Small device models of our own for the tests and the developer tool:
+// a Pelgram logger (an RS-232 port and on-demand "SDC" ports, one Pelgram
+// layer topping both), a relaying modem without Pelgram (RS-232 and radio),
+// a device with a block-mode address and security codes, a peripheral-only
+// type, and a logger that makes the test activity kind. Their layers have
+// settable limits and answers, and record what they were told.
+#pragma once
+
+#include "foundation/shared_ptr.h"
+#include "rezevud/framework/activity.h"
+#include "rezevud/framework/device_base.h"
+#include "rezevud/framework/device_creator.h"
+#include "rezevud/framework/todo_item.h"
+#include "rezevud/model/protocol_stack.h"
+
+#include <string>
+#include <vector>
+
+namespace Tev::Rezevud::Testing {
+
+// Type codes of the test models.
+inline constexpr uint4 pelgram_logger_type = 1001;
+inline constexpr uint4 relay_modem_type = 1002;
+inline constexpr uint4 block_device_type = 1003;
+inline constexpr uint4 peripheral_type = 1004;
+inline constexpr uint4 activity_logger_type = 1005;
+
+// Port (stack) types.
+inline constexpr int4 rs232_port = 1;
+inline constexpr int4 sdc_port = 2;
+inline constexpr int4 radio_port = 3;
+
+// The activity kind that the activity logger makes.
+inline constexpr uint4 test_activity_kind = 100;
+
+// Registers the test types (idempotent: the first registration stays).
+void register_test_types();
+
+// A layer of one kind ("rs232", "sdc", "radio", "pelgram", "pass"):
+// compatible with layers of its kind ("pass" with every kind), with a settable join limit and answers, counting its
+// joins and recording each partner it is told of ("none" for null).
+class TestLayer : public ProtocolStackMember {
+public:
+    TestLayer(DeviceBase* device, std::string kind, uint4 max_joins);
+
+    const std::string& get_kind() const { return kind; }
+    void set_max_joins(uint4 value) { max_joins = value; }
+    void set_conflicting(bool value) { conflicting = value; }
+    void set_response_time(uint4 value) { response_time = value; }
+    void set_beacon(uint4 value) { beacon = value; }
+    void set_verify(uint4 value) { verify = value; }
+    void set_packet_limit(uint4 value) { packet_limit = value; }
+    void set_properties(bool value) { properties = value; }
+    // A value the layer writes into its "member" element ("test-value").
+    int4 value = 0;
+    // The partners' kinds told to on_join and on_unjoin, in order.
+    std::vector<std::string> joined;
+    std::vector<std::string> unjoined;
+
+    bool is_compatible(const ProtocolStackMember& other) const override;
+    uint4 get_max_joins() const override { return max_joins; }
+    uint4 get_join_count() const override { return joins; }
+    void on_join(ProtocolStackMember* partner) override;
+    void on_unjoin(ProtocolStackMember* partner) override;
+    uint4 get_response_time() const override { return response_time; }
+    uint4 get_beacon_interval(bool zero_when_unset) const override;
+    uint4 get_verify_interval(bool zero_when_unset) const override;
+    uint4 get_packet_size_limit() const override { return packet_limit; }
+    uint4 get_max_packet_size() const override { return max_packet; }
+    bool set_max_packet_size(uint4 size, bool notify) override;
+    bool conflicts_with(const ProtocolStackMember* other) const override;
+    void describe_link(Html::Tag& tag, const ProtocolStackMember* other) const override;
+    bool has_properties() const override { return properties; }
+    void read_xml(Xml::Element& element) override;
+    void write_xml(Xml::Element& element) override;
+
+private:
+    std::string kind;
+    uint4 max_joins;
+    uint4 joins = 0;
+    bool conflicting = false;
+    bool properties = false;
+    uint4 response_time = 0;
+    uint4 beacon = no_value;
+    uint4 verify = no_value;
+    uint4 packet_limit = no_value;
+    uint4 max_packet = no_value;
+};
+
+// The device-configuration task of the test models (id 0, priority 1).
+class TestTodoItem : public TodoItemBase {
+public:
+    TestTodoItem(DeviceBase* device, int4 id) : TodoItemBase(device, id, 1) {}
+    StrAsc get_title() const override { return "Program settings"; }
+    StrAsc get_action_uri() const override { return "?cmd=setup"; }
+};
+
+// The test activity: an interval ("interval", required when read).
+class TestActivity : public ActivityBase {
+public:
+    TestActivity(DeviceBase* source, DeviceBase* target) : ActivityBase(test_activity_kind, source, target) {}
+    uint4 interval = 60000;
+
+    void read_xml(Xml::Element& element) override;
+    void write_xml(Xml::Element& element) override;
+    uint4 get_interval() const override { return interval; }
+    void format_description(std::ostream& out) const override;
+    void describe_html(Html::Tag& container) const override;
+};
+
+// What a test model is; the one class serves every test type.
+struct TestTraits {
+    bool pelgram = false;
+    bool encryption_key = false;
+    bool bmp1 = false;
+    bool security_codes = false;
+    bool relays = false;
+    bool makes_activities = false;
+};
+
+class TestDevice : public DeviceBase {
+public:
+    TestDevice(uint4 type_code, uint4 id, TestTraits traits);
+
+    // Adds a fixed port of the given layers (bottom first).
+    SharedPtr<ProtocolStack> add_port(int4 type_id, int4 stack_id, const char* name,
+                                      std::vector<SharedPtr<ProtocolStackMember>> layers, int4 preference = 50);
+    // The Pelgram layer that tops the model's ports (null without Pelgram).
+    SharedPtr<TestLayer> pelgram_layer;
+    // Types whose on-demand ports make_model_stack builds.
+    std::vector<int4> on_demand_types;
+
+    bool is_pelgram_device() const override { return traits.pelgram; }
+    bool has_encryption_key() const override { return traits.encryption_key; }
+    bool has_bmp1_address() const override { return traits.bmp1; }
+    bool has_security_codes() const override { return traits.security_codes; }
+    bool relays_between(const ProtocolStack&, const ProtocolStack&) const override { return traits.relays; }
+    void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
+    SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 stack_id) override;
+    SharedPtr<ActivityBase> create_activity(DeviceBase& target, uint4 kind) override;
+    // What the device was told, one line an event ("added 100", "removed 100").
+    std::vector<std::string> activity_events;
+    void on_activity_added(ActivityBase& activity) override;
+    void on_activity_removed(ActivityBase& activity) override;
+
+private:
+    TestTraits traits;
+};
+
+// The test creator of one type.
+class TestCreator : public DeviceCreator {
+public:
+    TestCreator(uint4 type_code, const char* model_name, bool peripheral_only = false)
+        : DeviceCreator(type_code, model_name), peripheral_only(peripheral_only)
+    {
+    }
+    SharedPtr<DeviceBase> create_device(uint4 id) const override;
+    bool can_be_station() const override { return !peripheral_only; }
+    bool in_category(int4 category) const override { return category == 4 || category == 1; }
+    StrAsc get_description() const override { return StrAsc("Test model ") + get_model_name(); }
+
+private:
+    bool peripheral_only;
+};
+
+// A new device of a test type (the creators' own work, without the registry).
+SharedPtr<TestDevice> make_test_device(uint4 type_code, uint4 id);
+
+} // namespace Tev::Rezevud::Testing

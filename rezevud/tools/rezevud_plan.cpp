@@ -1,0 +1,199 @@
+// rezevud-plan: builds, prints and rewrites plan documents.
+//   rezevud-plan new FILE [--stations N] [--devices-per-station M] [--links K]
+//   rezevud-plan dump FILE
+//   rezevud-plan resave IN OUT
+// A plan that cannot be read or written ends the program with its reason
+// on standard error and status 1; a usage error gives status 2.
+#include "platform/files.h"
+#include "rezevud/model/plan_xml.h"
+#include "rezevud/tests/support/test_devices.h"
+
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Rezevud;
+using Tev::SharedPtr;
+namespace Test = Tev::Rezevud::Testing;
+
+int usage()
+{
+    std::cerr << "usage: rezevud-plan new FILE [--stations N] [--devices-per-station M] [--links K]\n"
+                 "       rezevud-plan dump FILE\n"
+                 "       rezevud-plan resave IN OUT\n";
+    return 2;
+}
+
+// A whole number of at most 100000 from an option's value; false otherwise.
+bool parse_count(const char* text, uint4& value)
+{
+    std::string digits(text);
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = uint4(std::stoul(digits));
+    return value <= 100000;
+}
+
+void save(Model& model, const std::string& path)
+{
+    std::ostringstream text;
+    write_plan_xml(text, model);
+    if (!Tev::Platform::replace_file(path, text.str()))
+        throw std::runtime_error("cannot write " + path);
+}
+
+PlanRead load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + path);
+    return read_plan_xml(in);
+}
+
+// The peripheral types taken in turn.
+const uint4 peripheral_cycle[] = {Test::relay_modem_type, Test::peripheral_type, Test::block_device_type};
+
+void build(Model& model, uint4 station_count, uint4 devices_per_station, uint4 link_count)
+{
+    std::vector<SharedPtr<Station>> made;
+    for (uint4 i = 0; i < station_count; ++i) {
+        auto station = SharedPtr<Station>::make(model.new_id());
+        station->set_name(model.make_unique_station_name("Station"));
+        station->set_position(100.0 * (i % 40), 75.5 * (i / 40));
+        model.add_station(station);
+        uint4 main_type = i % 2 == 0 ? Test::activity_logger_type : Test::pelgram_logger_type;
+        for (uint4 d = 0; d < devices_per_station; ++d) {
+            uint4 type = d == 0 ? main_type : peripheral_cycle[(d - 1) % 3];
+            SharedPtr<DeviceBase> device = DeviceCreator::make_device(type, model.new_id());
+            device->set_name(station->make_unique_device_name(DeviceCreator::find(type).get_model_name()));
+            station->add_device(device);
+            if (d == 0)
+                continue;
+            std::vector<SharedPtr<ProtocolStack>> mine;
+            std::vector<SharedPtr<ProtocolStack>> theirs;
+            station->get_main_device()->list_free_stacks(mine);
+            device->list_free_stacks(theirs);
+            std::vector<SharedPtr<DeviceLink>> candidates;
+            find_possible_links(candidates, mine, theirs);
+            if (!candidates.empty())
+                station->add_link(candidates.front()->get_first(), candidates.front()->get_second());
+        }
+        made.push_back(station);
+    }
+    for (uint4 i = 0; i < link_count && station_count > 1; ++i) {
+        Station& a = *made[i % station_count];
+        Station& b = *made[(i + 1 + i / station_count) % station_count];
+        if (&a == &b || model.find_link(a, b) != model.get_links().end())
+            continue;
+        std::vector<SharedPtr<ProtocolStack>> mine;
+        std::vector<SharedPtr<ProtocolStack>> theirs;
+        a.get_main_device()->list_free_stacks(mine);
+        b.get_main_device()->list_free_stacks(theirs);
+        std::vector<SharedPtr<DeviceLink>> candidates;
+        find_possible_links(candidates, mine, theirs);
+        if (!candidates.empty())
+            model.add_link(candidates.front()->get_first(), candidates.front()->get_second());
+    }
+    for (uint4 i = 0; i + 1 < station_count && devices_per_station > 0; i += 2) {
+        DeviceBase& source = *made[i]->get_main_device();
+        DeviceBase& target = *made[i + 1]->get_main_device();
+        if (auto activity = source.create_activity(target, Test::test_activity_kind))
+            model.add_activity(activity);
+    }
+}
+
+std::string stack_text(const ProtocolStack& stack)
+{
+    std::ostringstream out;
+    out << stack.get_device()->get_id() << ':' << stack.get_type_id() << '/' << stack.get_id() << " \""
+        << stack.get_name().c_str() << "\" joins " << stack.get_join_count();
+    return out.str();
+}
+
+void dump(const Model& model, std::ostream& out)
+{
+    out << "plan last-id " << model.get_last_id() << " last-pelgram-address " << model.get_last_pelgram_address()
+        << " last-bmp1-address " << model.get_last_bmp1_address() << "\n";
+    for (const auto& station : model.get_stations()) {
+        out << "station " << station->get_id() << " \"" << station->get_name().c_str() << "\" at "
+            << station->get_x() << ' ' << station->get_y() << "\n";
+        for (const auto& device : station->get_devices()) {
+            out << "device " << station->get_id() << '/' << device->get_id() << " type " << device->get_type_code()
+                << " \"" << device->get_name().c_str() << "\"";
+            if (device->is_pelgram_device())
+                out << " pelgram " << device->get_pelgram_address();
+            if (device->has_bmp1_address())
+                out << " bmp1 " << device->get_bmp1_address();
+            out << "\n";
+        }
+        for (const auto& link : station->get_links())
+            out << "station-link " << station->get_id() << ' ' << stack_text(*link->get_first()) << " -- "
+                << stack_text(*link->get_second()) << "\n";
+    }
+    for (const auto& link : model.get_links())
+        out << "link " << link->get_first_station()->get_id() << '/' << stack_text(*link->get_first()) << " -- "
+            << link->get_second_station()->get_id() << '/' << stack_text(*link->get_second()) << "\n";
+    for (const auto& activity : model.get_activities())
+        out << "activity " << activity->get_source()->get_id() << " -> " << activity->get_target()->get_id()
+            << " kind " << activity->get_kind() << " interval " << activity->get_interval() << "\n";
+}
+
+int run(int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    Test::register_test_types();
+    std::string command = argv[1];
+    if (command == "new") {
+        uint4 stations = 3;
+        uint4 devices = 2;
+        uint4 links = 2;
+        for (int i = 3; i < argc; i += 2) {
+            uint4* target = std::strcmp(argv[i], "--stations") == 0              ? &stations
+                            : std::strcmp(argv[i], "--devices-per-station") == 0 ? &devices
+                            : std::strcmp(argv[i], "--links") == 0               ? &links
+                                                                                 : nullptr;
+            if (target == nullptr || i + 1 >= argc || !parse_count(argv[i + 1], *target))
+                return usage();
+        }
+        Model model;
+        build(model, stations, devices, links);
+        save(model, argv[2]);
+        return 0;
+    }
+    if (command == "dump" && argc == 3) {
+        PlanRead read = load(argv[2]);
+        dump(*read.model, std::cout);
+        if (read.dropped_activities != 0)
+            std::cerr << "rezevud-plan: " << read.dropped_activities
+                      << " activities of the file could not be re-created and were left out\n";
+        return 0;
+    }
+    if (command == "resave" && argc == 4) {
+        PlanRead read = load(argv[2]);
+        if (read.dropped_activities != 0)
+            std::cerr << "rezevud-plan: " << read.dropped_activities
+                      << " activities of the file could not be re-created and were left out\n";
+        save(*read.model, argv[3]);
+        return 0;
+    }
+    return usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "rezevud-plan: " << e.what() << "\n";
+        return 1;
+    }
+}
