@@ -16,6 +16,7 @@ case " $programs " in
 esac
 
 ensure_packages
+ensure_stored_secret_key
 build_tree "$TOP/build"
 exe="$TOP/build/apps/$prog/$prog"
 if [ ! -x "$exe" ]; then

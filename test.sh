@@ -17,6 +17,7 @@ fi
 opts+=(-DTEV_WERROR=$werror)
 
 ensure_packages
+ensure_stored_secret_key
 ensure_locales
 build_tree "$dir" "${opts[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)

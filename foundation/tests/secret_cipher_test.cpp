@@ -202,6 +202,35 @@ TEST(BlowfishBuffer, ZeroPaddingKeptAndLengths)
     EXPECT_EQ(out.length(), 0u) << "an empty input empties the output";
 }
 
+// The swap flag is part of the form: a buffer decrypts back only with the
+// flag it was made with, and the output is emptied before it is filled.
+TEST(BlowfishBuffer, ByteOrderFlagIsPartOfTheForm)
+{
+    Bytes key = from_hex("0131D9619DC1376E");
+    Blowfish cipher(key.data(), 8);
+    Bytes data = filler(24, 11);
+    StrBin little, big, back;
+    cipher.encrypt(little, data.data(), 24, false);
+    cipher.encrypt(big, data.data(), 24, true);
+    EXPECT_NE(to_hex(little), to_hex(big));
+    cipher.decrypt(back, little.data(), little.length(), true);
+    EXPECT_NE(bytes_of(back), data) << "made little-endian, read big-endian";
+    cipher.decrypt(back, big.data(), big.length(), false);
+    EXPECT_NE(bytes_of(back), data) << "made big-endian, read little-endian";
+
+    // A block whose halves read the same in both orders is the one exception.
+    Bytes palindromic = from_hex("1234341256787856");
+    cipher.encrypt(little, palindromic.data(), 8, false);
+    cipher.encrypt(big, palindromic.data(), 8, true);
+    EXPECT_EQ(to_hex(little), to_hex(reverse_halves(bytes_of(big))));
+
+    StrBin out("old contents, longer than one block", 35);
+    cipher.encrypt(out, data.data(), 3, false);
+    EXPECT_EQ(out.length(), 8u);
+    cipher.decrypt(out, little.data(), 8, false);
+    EXPECT_EQ(out.length(), 8u);
+}
+
 TEST(BlowfishBuffer, KeyLengthLimits)
 {
     unsigned char key[57] = {};
@@ -374,3 +403,50 @@ TEST(StoredSecretKey, ProcessCipherUsesTheConfiguredKey)
 }
 
 } // namespace
+
+namespace {
+
+// Runs the set-up script's key step as run.sh and test.sh do, with the
+// user's configuration folder below the test's folder and a careless umask.
+Tev::Testing::ProcessResult run_key_setup(const std::filesystem::path& config, const char* key_file_variable = "")
+{
+    std::string script = std::string("umask 000; source '") + TEV_SOURCE_DIR +
+                         "/scripts/setup.sh'; set -euo pipefail; ensure_stored_secret_key";
+    return Tev::Testing::run_process({"env", "XDG_CONFIG_HOME=" + config.string(),
+                                      std::string("TEV_STORED_SECRET_KEY_FILE=") + key_file_variable, "bash",
+                                      "-c", script});
+}
+
+} // namespace
+
+TEST(StoredSecretKey, SetUpScriptMakesAKeyTheProgramsAccept)
+{
+    if (std::filesystem::exists("/etc/tev/stored-secret.key"))
+        GTEST_SKIP() << "this machine has a system-wide key, which the script leaves to be used";
+    Tev::Testing::TempDir dir;
+    auto config = dir / "config";
+    auto r = run_key_setup(config);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto file = config / "tev" / "stored-secret.key";
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(config / "tev").permissions() & fs::perms::all, fs::perms::owner_all);
+
+    EnvGuard env;
+    env.unset(Tev::StoredSecretKey::file_variable);
+    env.set("XDG_CONFIG_HOME", config.string());
+    EXPECT_EQ(Tev::StoredSecretKey::locate(), file) << "made where the programs look";
+    StrBin key = Tev::StoredSecretKey::read();
+    ASSERT_EQ(key.length(), 8u);
+    std::string first = Tev::Testing::read_file(file);
+
+    r = run_key_setup(config);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(Tev::Testing::read_file(file), first) << "an existing key is never replaced";
+
+    auto other = dir / "other";
+    r = run_key_setup(other, (dir / "named.key").c_str());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(other / "tev")) << "a key file named by the variable is the user's business";
+    EXPECT_FALSE(fs::exists(dir / "named.key"));
+}
