@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::array<const char*, std::size_t(TraceCategory::count)> category_names = {
     "events", "socket", "router", "serial", "http", "engine", "instance", "update", "gui", "datafiles",
+    "config",
 };
 
 using Sink = std::function<void(TraceCategory, const std::string&)>;
@@ -85,7 +86,7 @@ void read_environment()
         s.enabled.store(parse_categories(names, unknown));
     if (!unknown.empty())
         std::fprintf(stderr, "TEV_TRACE: unknown categories %s (known: all, events, socket, router, serial, http, "
-                             "engine, instance, update, gui)\n", unknown.c_str());
+                             "engine, instance, update, gui, datafiles, config)\n", unknown.c_str());
     const char* file = std::getenv("TEV_TRACE_FILE");
     if (file != nullptr && *file != 0 && !set_trace_file(file))
         std::fprintf(stderr, "TEV_TRACE_FILE: cannot open %s; the trace goes to standard error\n", file);

@@ -26,7 +26,7 @@
 
 namespace Tev {
 
-enum class TraceCategory : uint4 { events, socket, router, serial, http, engine, instance, update, gui, datafiles, count };
+enum class TraceCategory : uint4 { events, socket, router, serial, http, engine, instance, update, gui, datafiles, config, count };
 
 const char* trace_category_name(TraceCategory category);
 

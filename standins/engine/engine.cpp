@@ -141,9 +141,21 @@ Engine::~Engine()
     stop();
 }
 
+void Engine::record_setup(const std::string& call)
+{
+    setup_log.push_back(call);
+}
+
+std::vector<std::string> Engine::setup_calls()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return setup_log;
+}
+
 bool Engine::set_working_directory(const char* path)
 {
     std::lock_guard<std::mutex> guard(lock);
+    record_setup(std::string("set_working_directory ") + (path ? path : ""));
     if (running || path == nullptr)
         return false;
     settings.working_directory = path;
@@ -153,6 +165,7 @@ bool Engine::set_working_directory(const char* path)
 bool Engine::set_app_directory(const char* path)
 {
     std::lock_guard<std::mutex> guard(lock);
+    record_setup(std::string("set_app_directory ") + (path ? path : ""));
     if (running || path == nullptr)
         return false;
     settings.app_directory = path;
@@ -162,6 +175,7 @@ bool Engine::set_app_directory(const char* path)
 bool Engine::use_default_creation_map()
 {
     std::lock_guard<std::mutex> guard(lock);
+    record_setup("use_default_creation_map");
     if (running)
         return false;
     settings.default_creation_map = true;
@@ -171,6 +185,7 @@ bool Engine::use_default_creation_map()
 bool Engine::set_should_support_ip(bool support)
 {
     std::lock_guard<std::mutex> guard(lock);
+    record_setup(support ? "set_should_support_ip 1" : "set_should_support_ip 0");
     if (running)
         return false;
     settings.support_ip = support;
@@ -180,6 +195,7 @@ bool Engine::set_should_support_ip(bool support)
 bool Engine::set_ip_port(uint4 port)
 {
     std::lock_guard<std::mutex> guard(lock);
+    record_setup("set_ip_port " + std::to_string(port));
     if (running || port > 0xFFFF)
         return false;
     settings.port = port;
@@ -219,6 +235,10 @@ bool Engine::set_option(const char* name, const char* value)
                 found = true;
             }
         return found;
+    } else if (option == "tcp_listen") {
+        if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0)
+            return false;
+        settings.listen = value[0] == '1';
     } else if (option == "bind_address") {
         settings.bind_address = value;
     } else if (option == "send_queue_limit" || option == "stall_timeout_ms") {
@@ -239,6 +259,7 @@ bool Engine::set_option(const char* name, const char* value)
 void Engine::register_stop_hook(veyra_stop_hook hook)
 {
     std::lock_guard<std::mutex> guard(lock);
+    record_setup("register_stop_hook");
     stop_hook = hook;
 }
 
@@ -247,6 +268,7 @@ bool Engine::start()
     std::lock_guard<std::mutex> serial(start_stop_lock);
     {
         std::lock_guard<std::mutex> guard(lock);
+        record_setup("start_server");
         if (running) {
             last_error = "The server is already running";
             return false;
@@ -345,7 +367,7 @@ bool Engine::open_on_thread(StrAsc& error)
             wake_posted = false;
             tasks.clear();
         }
-        if (now.support_ip) {
+        if (now.support_ip && now.listen) {
             fronts->tcp = std::make_unique<TcpFront>(
                 *core, [this](std::function<void()> work) { post(std::move(work)); }, now.front_limits);
             StrAsc why;
@@ -430,8 +452,10 @@ void Engine::close_on_thread(bool announce)
         std::lock_guard<std::mutex> guard(lock);
         hook = stop_hook;
         running = false;
-        if (announce)
+        if (announce) {
             settings = Settings();
+            setup_log.clear();
+        }
         tcp_port = 0;
     }
     // A start that failed never ran: there is nothing to announce.

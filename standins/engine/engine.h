@@ -60,9 +60,15 @@ public:
     // accounts have every access unless given one), "bind_address" (numeric
     // address of the TCP front, "127.0.0.1" unless set), and the TCP front's
     // limits "send_queue_limit" (bytes) and "stall_timeout_ms" (decimal
-    // numbers above 0). False for an unknown name, a bad value or while
-    // running.
+    // numbers above 0), and "tcp_listen" ("0": a run asked for TCP support
+    // records the request but opens no port, so a test of a program that
+    // asks for the fixed port binds nothing). False for an unknown name, a
+    // bad value or while running.
     bool set_option(const char* name, const char* value);
+    // The set-up calls the library has had since the last run ended, in
+    // order, one line each: the export's name without "veyra_", then its
+    // argument ("set_ip_port 6789"); refused calls too.
+    std::vector<std::string> setup_calls();
 
     void register_stop_hook(veyra_stop_hook hook);
     // Starts the thread and the TCP front when asked for; false with the
@@ -124,6 +130,7 @@ private:
         bool default_creation_map = false;
         bool support_ip = false;
         uint4 port = default_port;
+        bool listen = true;
         StrAsc bind_address{"127.0.0.1"};
         TcpFront::Limits front_limits;
         ServerOptions options;
@@ -140,9 +147,13 @@ private:
     void* new_buffer(const void* bytes, uint4 length);
     void free_buffer(void* bytes);
 
+    // Under lock.
+    void record_setup(const std::string& call);
+
     std::mutex start_stop_lock;   // one start or stop at a time
     std::mutex lock;              // everything below but the tasks and buffers
     Settings settings;
+    std::vector<std::string> setup_log;
     bool running;
     StrAsc last_error;
     veyra_stop_hook stop_hook;

@@ -30,6 +30,12 @@ void ServerCore::add_command(uint4 message_type, Command command)
     commands[message_type] = std::move(command);
 }
 
+ServerCore::Command ServerCore::command_of(uint4 message_type) const
+{
+    auto found = commands.find(message_type);
+    return found == commands.end() ? Command() : found->second;
+}
+
 void ServerCore::reject(Link& link, Message& message, uint4 reason)
 {
     Message answer(message.get_session_no(), MessageType::rejected);

@@ -113,6 +113,9 @@ public:
 
     // Later parts of the stand-in add their commands here.
     void add_command(uint4 message_type, Command command);
+    // The command registered for the type (empty when none), so that a later
+    // part can take a command over and still hand it what it does not serve.
+    Command command_of(uint4 message_type) const;
 
     void on_link_message(Link& link, Message& message);
     // The link has ended; its sessions go.

@@ -64,6 +64,8 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     variables.install(core);
     program_files.install(core);
     queries_ex.install(core);
+    // After the terminal and the links, whose commands it takes over.
+    port_terminals.install(core);
 }
 
 void ServerScript::add_area_table(const StrUni& device, const std::string& area)

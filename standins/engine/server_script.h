@@ -117,6 +117,7 @@
 #include "standins/engine/server_network_map.h"
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_pelgram.h"
+#include "standins/engine/server_port_terminals.h"
 #include "standins/engine/server_program_files.h"
 #include "standins/engine/server_programs.h"
 #include "standins/engine/server_queries.h"
@@ -204,8 +205,9 @@ private:
     ServerVariables variables{objects, tables};
     ServerProgramFiles program_files{files};
     ServerQueryEx queries_ex{queries};
-    // Last, so its serial ports close first.
+    // Last, so their serial ports close first.
     ServerTerminal terminal;
+    ServerPortTerminals port_terminals{map, settings, terminal};
 };
 
 } // namespace Standin

@@ -1,6 +1,6 @@
 #include "standins/engine/server_terminal.h"
 
-#include "foundation/serial_port.h"
+#include "standins/engine/handed_serial_port.h"
 #include "standins/engine/name_keys.h"
 
 #include <algorithm>
@@ -17,39 +17,12 @@ constexpr uint4 terminal_notice_link_failed = 2;
 
 } // namespace
 
-// The serial side of a terminal. The engine's thread has no event
-// dispatcher, so what the port reads, and its end, are handed to the core's
-// thread from the port's own.
-class ServerTerminal::Port : public Tev::Win32::SerialPortBase {
-public:
-    using Handler = std::function<void(std::string bytes, bool ended)>;
-    explicit Port(Handler handler) : handler(std::move(handler)) {}
-    ~Port() override { close(); }
-
-    void on_error(const char*) override {}
-    void on_low_level_read(const void* bytes, uint4 count) override
-    {
-        handler(std::string(static_cast<const char*>(bytes), count), false);
-    }
-
-protected:
-    void execute() override
-    {
-        SerialPortBase::execute();
-        if (!is_close_requested())
-            handler(std::string(), true);
-    }
-
-private:
-    Handler handler;
-};
-
 struct ServerTerminal::Open {
     std::string device;
     Link* link = nullptr;
     uint4 session = 0;
     uint4 transaction = 0;
-    std::unique_ptr<Port> port;   // none for an echo
+    std::unique_ptr<HandedSerialPort> port;   // none for an echo
 };
 
 ServerTerminal::ServerTerminal() = default;
@@ -66,6 +39,11 @@ void ServerTerminal::set_terminal(const StrUni& device, bool echo, const std::st
         kinds.erase(name_key(device));
     else
         kinds[name_key(device)] = Kind{echo, path};
+}
+
+bool ServerTerminal::has_terminal(const StrUni& device) const
+{
+    return kinds.count(name_key(device)) != 0;
 }
 
 void ServerTerminal::install(ServerCore& core)
@@ -120,7 +98,7 @@ void ServerTerminal::open(ServerCore& core, Link& link, ServerCore::Session& ses
         if (!kind->second.echo) {
             std::weak_ptr<Open> watch = terminal;
             ServerCore* on = &core;
-            terminal->port = std::make_unique<Port>([this, on, watch](std::string bytes, bool ended) {
+            terminal->port = std::make_unique<HandedSerialPort>([this, on, watch](std::string bytes, bool ended) {
                 on->later(0, [this, on, watch, bytes = std::move(bytes), ended] {
                     if (ended)
                         port_ended(*on, watch);

@@ -47,13 +47,14 @@ public:
     void set_terminal(const StrUni& device, bool echo, const std::string& path);
 
     void install(ServerCore& core);
+    // Whether the script gave the device a terminal.
+    bool has_terminal(const StrUni& device) const;
 
 private:
     struct Kind {
         bool echo = true;
         std::string path;
     };
-    class Port;
     struct Open;
 
     void open(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);

@@ -12,8 +12,9 @@
 extern "C" {
 
 // "server_name", "interface_version", "account" ("name:password"),
-// "access" ("name:level" of an account given before), "bind_address";
-// non-zero when taken (refused while the engine runs).
+// "access" ("name:level" of an account given before), "bind_address",
+// "tcp_listen" ("0": TCP support asked for opens no port); non-zero when
+// taken (refused while the engine runs).
 VEYRA_ENGINE_EXPORT int standin_engine_set_option(const char* name, const char* value);
 // The port the TCP front listens on; 0 when it does not.
 VEYRA_ENGINE_EXPORT std::uint32_t standin_engine_tcp_port();
@@ -40,6 +41,11 @@ VEYRA_ENGINE_EXPORT int standin_engine_command(const char* line, char* reply, st
 // is no such line (yet).
 VEYRA_ENGINE_EXPORT std::uint32_t standin_engine_log_line(std::uint32_t index, char* buffer, std::uint32_t size);
 
+// Set-up call `index` (from 0) since the last run ended, as "name argument"
+// (the export's name without "veyra_"), into the buffer, cut to fit and
+// terminated; its whole length + 1, or 0 when there is no such call.
+VEYRA_ENGINE_EXPORT std::uint32_t standin_engine_setup_call(std::uint32_t index, char* buffer, std::uint32_t size);
+
 } // extern "C"
 
 namespace Standin::Controls {
@@ -53,5 +59,6 @@ using cancel_connection_function = decltype(&standin_engine_cancel_connection);
 using shut_down_function = decltype(&standin_engine_shut_down);
 using command_function = decltype(&standin_engine_command);
 using log_line_function = decltype(&standin_engine_log_line);
+using setup_call_function = decltype(&standin_engine_setup_call);
 
 } // namespace Standin::Controls

@@ -167,4 +167,18 @@ std::uint32_t standin_engine_log_line(std::uint32_t index, char* buffer, std::ui
     });
 }
 
+std::uint32_t standin_engine_setup_call(std::uint32_t index, char* buffer, std::uint32_t size)
+{
+    if (buffer != nullptr && size != 0)
+        buffer[0] = 0;
+    return Tev::result_or_default([&] {
+        std::vector<std::string> calls = engine().setup_calls();
+        if (index >= calls.size())
+            return std::uint32_t(0);
+        const std::string& call = calls[index];
+        copy_out(call.data(), std::uint32_t(call.size()), buffer, size);
+        return std::uint32_t(call.size() + 1);
+    });
+}
+
 } // extern "C"

@@ -1,0 +1,52 @@
+// SessionDriver: the link of a Tunevo configuration session through the
+// in-process server: the session's bytes go through the server's terminal
+// emulator of one device of its network map (the end of the path, "link_end"
+// unless a device type says otherwise), so the server engine owns the port.
+// It moves bytes only; framing, retries and keep-alives are the session's.
+//
+// States: closed (no emulator), starting (an emulator, not yet started),
+// open (started). start makes and starts an emulator when there is none; the
+// start notice opens the link and tells the session it is connected. A block
+// whose flag is 0, or a failure of the emulator, ends the link: the emulator
+// goes and the session hears one on_driver_failure; its bytes are never data.
+// suspend lets the emulator go without a word to the session. Bytes sent
+// while the link is not open are dropped: the session's time-outs notice.
+// Notices come as posted events, only while the driver lives.
+#pragma once
+
+#include "apps/tunevo/server/server.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "tunevo/protocol/session.h"
+#include "veyra/device/terminal_emulator.h"
+
+class SessionDriver : public Veyra::Device::TerminalEmulatorClient, public Tev::Tunevo::SessionDriverBase {
+public:
+    // Keeps a share of the server; opens nothing.
+    SessionDriver(const Tev::SharedPtr<Server>& server, const StrUni& device_name);
+    ~SessionDriver() override;
+
+    // Throws the null-pointer exception of Server when there is none, and of
+    // the network mapper when it has failed; nothing is kept then.
+    void start(Tev::Tunevo::Session* session) override;
+    bool is_connected(Tev::Tunevo::Session* session) override;
+    void suspend(Tev::Tunevo::Session* session) override;
+    void send(Tev::Tunevo::Session* session, const void* bytes, uint4 length) override;
+
+    void on_started(Veyra::Device::TerminalEmulator* emulator) override;
+    void on_received(Veyra::Device::TerminalEmulator* emulator, bool flag, const StrBin& bytes) override;
+    void on_failure(Veyra::Device::TerminalEmulator* emulator, uint4 failure) override;
+
+    const StrUni& get_device_name() const { return device_name; }
+    // Whether an emulator exists (starting or open).
+    bool has_emulator() const { return emulator.get_rep() != nullptr; }
+
+private:
+    // Ends the link and tells the session.
+    void fail();
+
+    Tev::SharedPtr<Veyra::Device::TerminalEmulator> emulator;
+    Tev::SharedPtr<Server> server;
+    bool connected = false;
+    StrUni device_name;
+};
