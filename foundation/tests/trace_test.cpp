@@ -29,7 +29,7 @@ TEST(Trace, CategoriesByName)
         {"engine,bogus,Router", {TraceCategory::engine}, "bogus,Router"},
         {"all", {TraceCategory::events, TraceCategory::socket, TraceCategory::router, TraceCategory::serial,
                  TraceCategory::http, TraceCategory::engine, TraceCategory::instance, TraceCategory::update,
-                 TraceCategory::gui, TraceCategory::datafiles},
+                 TraceCategory::gui, TraceCategory::datafiles, TraceCategory::config},
          ""},
     };
     for (const Row& row : rows) {

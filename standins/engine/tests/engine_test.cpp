@@ -189,7 +189,7 @@ TEST_F(EngineLibrary, ExportsOnlyItsEntryPoints)
         "veyra_messaging_call_forward", "veyra_messaging_buffer_delete", "standin_engine_set_option",
         "standin_engine_tcp_port", "standin_engine_device_changes", "standin_engine_outstanding_buffers",
         "standin_engine_call_back", "standin_engine_cancel_connection", "standin_engine_shut_down",
-        "standin_engine_command", "standin_engine_log_line"};
+        "standin_engine_command", "standin_engine_log_line", "standin_engine_setup_call"};
     EXPECT_EQ(exported, expected);
 }
 
