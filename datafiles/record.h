@@ -22,7 +22,12 @@
 #include "foundation/zir_date.h"
 
 #include <memory>
+#include <ostream>
 #include <vector>
+
+namespace Tev::Json {
+class Object;
+}
 
 namespace Tev::Messaging {
 class Message;
@@ -73,6 +78,65 @@ public:
     void set_record_no(uint4 value) { record_no = value; }
     void set_file_mark_no(uint4 value) { file_mark_no = value; }
 
+    // The description; Tev::SharedPtrException<RecordDesc> without one.
+    const RecordDescHandle& get_description() const;
+    const StrUni& get_table_name() const;
+    // The first value whose description's name equals the name, letter
+    // case ignored; the end of the values when there is none.
+    values_type::const_iterator find_value(const StrUni& name) const;
+    // The first value whose name with its subscripts, "Temp(1,2)" (a
+    // string's character count left out), equals the UTF-8 text, letter case
+    // ignored; the end of the values when there is none.
+    values_type::const_iterator find_value(const char* name) const;
+    // Every value to its empty reading (NaN, an empty string, 0).
+    void clear_values();
+
+    // ---- the data lines of the data-file forms ----
+    //
+    // begin and end index the values: those in [begin, end) are written
+    // (end may lie beyond the last). Numbers are classic whatever the
+    // stream's locale. The forms that build their text in the record's own
+    // buffer must not run on one record from two threads at once.
+
+    static constexpr uint4 all_values = 0xFFFFFFFFu;
+
+    // A TOA5 data line ending in CR LF: the quoted stamp, the record number,
+    // the values ("%.*G" for floating values, texts with CR and LF as
+    // blanks and '"' as an apostrophe; with quote_values, the values that
+    // need quotes in double quotes). specials_as_7999 writes +INF as 7999,
+    // NaN and -INF as -7999; midnight_as_24 writes 00:00 as 24:00 of the day
+    // before.
+    void format_toa5(std::ostream& out, bool with_stamp, bool with_record_no, bool specials_as_7999, uint4 begin,
+                     uint4 end, bool midnight_as_24, bool quote_values) const;
+    // The same line, without the 7999 form and quoting values; replaces
+    // out's contents.
+    void format_toa5(StrBin& out, bool with_stamp, bool with_record_no, uint4 begin, uint4 end,
+                     bool midnight_as_24);
+    void format_toa5(StrBin& out);
+    // A line of the array-compatible CSV form under the option word: 0x100
+    // the array id (bits 16 to 25) first; 0x8 year, 0x4 day of year, 0x2
+    // hour and minute, 0x1 seconds of the stamp (0x10 midnight as 2400);
+    // 0x20, 0x40, 0x80 go to the stamp values. Replaces out's contents.
+    void format_array_csv(StrBin& out, uint4 options, uint4 begin = 0, uint4 end = all_values);
+    // A TOB1 record appended to out: seconds and nanoseconds of the stamp,
+    // the record number (4 bytes each, little-endian), then the values'
+    // binary forms; the stored bytes themselves when they already are those
+    // forms and all values are written.
+    void format_tob1(StrBin& out, bool with_stamp, bool with_record_no, uint4 begin = 0, uint4 end = all_values) const;
+    // The XML record element "r" and a line feed, appended to out. Options:
+    // 0x1 time attribute, 0x2 record-number attribute ("no"), 0x4 name
+    // attribute ("n") on each value, 0x8 midnight as hour 24. The values
+    // are v1, v2 ... from the first one written.
+    void format_xml(StrBin& out, uint4 options, uint4 begin = 0, uint4 end = all_values);
+    // The JSON record: "no", "time" and "vals".
+    Tev::SharedPtr<Tev::Json::Object> make_json(uint4 begin = 0, uint4 end = all_values) const;
+    // Its text as a member of a data array (six spaces' indentation, no line
+    // end after the closing brace); appended to out or replacing it.
+    void format_json(StrBin& out, uint4 begin, uint4 end, bool append);
+    // The 16-bit signature (seed 0xAAAA) of the stamp's nanosecond count (8
+    // bytes), the record number (4 bytes) and the stored bytes.
+    uint2 calc_signature() const;
+
 private:
     // Points every value into the buffer; false when they do not tile it.
     bool lay_values();
@@ -85,6 +149,9 @@ private:
     std::unique_ptr<unsigned char[]> storage;
     uint4 storage_len = 0;
     bool native_order = true;
+    // The text forms are built here; made on first use, not copied.
+    std::unique_ptr<Tev::OStrAscStream> scratch;
+    Tev::OStrAscStream& empty_scratch();
 };
 
 using RecordHandle = Tev::SharedPtr<Record>;

@@ -19,6 +19,10 @@
 #include <ostream>
 #include <vector>
 
+namespace Tev::Json {
+class Object;
+}
+
 namespace Tev::Messaging {
 class Message;
 }
@@ -52,9 +56,29 @@ public:
 
 using ValueDescHandle = Tev::SharedPtr<ValueDesc>;
 
+// The header writers of the data-file forms (TOA5, TOACI1, TOB1, two-line
+// CSV, XML and JSON). They see the value list as fields: a string listed as
+// one description per character (data type 11, last subscript the
+// position) is one field, its first entry; the entries after it whose last
+// subscript is not 1 are its continuation and count as characters. Fields
+// are numbered from 0 and a writer takes those in [begin, end).
+//
+// Every header's numbers are written in the classic locale, whatever the
+// stream's (the stream's own locale is put back afterwards). An empty
+// entry in the value list throws Tev::SharedPtrException<ValueDesc> before
+// anything is written.
 class RecordDesc {
 public:
     using values_type = std::vector<ValueDescHandle>;
+
+    static constexpr uint4 all_fields = 0xFFFFFFFFu;
+
+    // One field of the value list.
+    struct Field {
+        const ValueDesc* desc;
+        uint4 index;           // from 0, continuation entries not counted
+        uint4 string_length;   // type 11: 1 + the continuation entries after it; else 0
+    };
 
     RecordDesc(const StrUni& station_name = StrUni(), const StrUni& table_name = StrUni());
 
@@ -75,6 +99,56 @@ public:
     // A uint4 count, then that many value descriptions, each appended once
     // read; false at the first one that fails.
     bool read_values(Tev::Messaging::Message& message, bool with_description);
+
+    // The fields whose index lies in [begin, end).
+    std::vector<Field> get_fields(uint4 begin = 0, uint4 end = all_fields) const;
+    // A field's name as headers show it: the name as UTF-8, then its
+    // subscripts in brackets, a string's character position left out.
+    static void format_field_name(std::ostream& out, const Field& field);
+
+    // The comma-separated items of one header line, each in double quotes:
+    // the fields' names, units or processes (UTF-8). Items are written as they
+    // are, without escaping: the readers of these headers take them so.
+    void format_field_names(std::ostream& out, uint4 begin = 0, uint4 end = all_fields) const;
+    void format_field_units(std::ostream& out, uint4 begin = 0, uint4 end = all_fields) const;
+    void format_field_processes(std::ostream& out, uint4 begin = 0, uint4 end = all_fields) const;
+
+    // The four header lines of a TOA5 file: environment, names, units,
+    // processes, with the stamp ("TIMESTAMP", "TS") and record ("RECORD",
+    // "RN") columns first as asked; lines end in CR LF, or LF without crlf.
+    void format_toa5_header(std::ostream& out, bool crlf = true, bool with_stamp = true, bool with_record_no = true,
+                            uint4 begin = 0, uint4 end = all_fields) const;
+    // The two header lines of a TOACI1 file, all fields after "TMSTAMP" and
+    // "RECNBR".
+    void format_toaci1_header(std::ostream& out, bool crlf = true) const;
+    // The five header lines of a TOB1 file, the last the binary types
+    // ("ASCII(n)" for a string of n > 1 characters). A field whose data type
+    // has no binary name (16, a NUL-ended string) throws
+    // std::invalid_argument before anything is written: no reader could
+    // size its column.
+    void format_tob1_header(std::ostream& out, bool with_stamp = true, bool with_record_no = true, uint4 begin = 0,
+                            uint4 end = all_fields) const;
+    // The UTF-8 byte order mark, then names and units; the record column's
+    // unit is empty.
+    void format_csv_header(std::ostream& out, bool with_stamp = true, bool with_record_no = true, uint4 begin = 0,
+                           uint4 end = all_fields) const;
+    // The document start and the head element, indented, up to the opening
+    // of the data element; with fragment only the head element.
+    void format_xml_header(std::ostream& out, bool fragment = false, uint4 begin = 0, uint4 end = all_fields) const;
+    // The head of a JSON data document: "transaction" (when not negative),
+    // "signature", and, unless the signature equals previous_sig (compared
+    // in 16 bits), "environment" and "fields".
+    Tev::SharedPtr<Tev::Json::Object> make_json_header(uint4 begin, uint4 end, int8 transaction,
+                                                       uint4 previous_sig) const;
+    // That head written pretty at level 1; without fragment inside the
+    // document's opening up to the opened "data" array.
+    void format_json_header(std::ostream& out, bool fragment, uint4 begin, uint4 end, int8 transaction,
+                            uint4 previous_sig) const;
+    // The 16-bit signature (seed 0xAAAA) of station, table and the fields in
+    // the range: name, display subscripts (4 bytes each, machine order), units
+    // and process. A text of n characters contributes the first n bytes of
+    // its UTF-16 storage, not 2n: stored files carry signatures made so.
+    uint2 calc_signature(uint4 begin = 0, uint4 end = all_fields) const;
 
 private:
     uint4 record_len = 0;

@@ -60,7 +60,7 @@ TEST(DataSources, FindSourceIgnoresCaseAndQuotes)
     manager.add_source(first);
     manager.add_source(second);
     manager.add_source(quoted);
-    manager.add_source(SourceHandle());
+    EXPECT_THROW(manager.add_source(SourceHandle()), Tev::SharedPtrException<SourceBase>);
     EXPECT_EQ(manager.get_sources().size(), 3u);
     EXPECT_EQ(manager.find_source(u"SERVER"), first);    // the first in list order
     EXPECT_EQ(manager.find_source(u"\"my:server\""), quoted);

@@ -194,6 +194,18 @@ public:
 
     static void format_failure(std::ostream& out, uint4 failure);
 
+    // The current record as one line of quoted items, separated by commas:
+    // the station and table names of its description, the stamp, the record
+    // number, then for each value its name with "_" before each subscript
+    // (Temp_1_2), its SQL type and its text; CR LF. exc_invalid_state, with
+    // nothing written, when there is no current record.
+    void format_record_csv(std::ostream& out) const;
+    // The current record as an indented element "record" (the configured
+    // station and table, record-no, time) holding one "field" a value (name,
+    // type, units, process and the value's text); CR LF line ends.
+    // Tev::SharedPtrException<Record> when there is no current record.
+    void format_record_xml(std::ostream& out) const;
+
     void on_message(Router* router, Message& message) override;
     void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
