@@ -83,7 +83,7 @@ protected:
 
     std::vector<std::string> server_objects() const override
     {
-        return {"broker 7 station", "table station Public 5 Temp:9 Count:6"};
+        return {"broker 7 station", "table station Public 5 Temp:9 Count:6", "table station Empty 2"};
     }
 
     void on_public(DataAdvisor& advisor)
@@ -612,6 +612,47 @@ TEST_P(DataAdvice, StartChecksAndClientsGone)
         script({"table-records station Public 1"});
         ASSERT_TRUE(poll_until([&] { return advisor.get_transaction_state() == 0; }, 30000));
     }
+}
+
+TEST_P(DataAdvice, CurrentRecordAsCsvLineAndXmlElement)
+{
+    AdviseWatcher client;
+    client.consume = Consume::hold;
+    DataAdvisor advisor;
+    on_public(advisor);
+    advisor.set_start_option(DataAdvisor::start_at_record);
+    std::ostringstream csv, xml;
+    csv << "kept";
+    EXPECT_THROW(advisor.format_record_csv(csv), ClientBase::exc_invalid_state);
+    EXPECT_THROW(advisor.format_record_xml(xml), Tev::SharedPtrException<Record>);
+    EXPECT_EQ(csv.str() + xml.str(), "kept") << "nothing written without a record";
+
+    advisor.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 2));
+    advisor.get_record();
+    advisor.format_record_csv(csv);
+    EXPECT_EQ(csv.str(), "kept\"station\",\"Public\",\"1990-01-01 00:00:00\",\"0\",\"Temp\",\"FLOAT\",\"0\","
+                         "\"Count\",\"DECIMAL(10,0)\",\"1\"\r\n");
+    advisor.format_record_xml(xml);
+    EXPECT_EQ(xml.str(), "<record record-no=\"0\" station=\"station\" table=\"Public\" time=\"1990-01-01T00:00:00\">\r\n"
+                         "  <field name=\"Temp\" process=\"Smp\" type=\"xsd:float\" units=\"\">0</field>\r\n"
+                         "  <field name=\"Count\" process=\"Smp\" type=\"xsd:int\" units=\"\">1</field>\r\n"
+                         "</record>");
+    advisor.finish();
+
+    // A table without columns: the line still ends, after the record number.
+    AdviseWatcher empty_client;
+    empty_client.consume = Consume::hold;
+    DataAdvisor empty;
+    empty.set_broker_name(u"station");
+    empty.set_table_name(u"Empty");
+    empty.set_start_option(DataAdvisor::start_at_record);
+    empty.start(&empty_client, &owner);
+    ASSERT_TRUE(await_events(empty_client.events, 2));
+    empty.get_record();
+    std::ostringstream bare;
+    empty.format_record_csv(bare);
+    EXPECT_EQ(bare.str(), "\"station\",\"Empty\",\"1990-01-01 00:00:00\",\"0\"\r\n");
 }
 
 TEST(DataAdvisorTexts, EveryFailureHasItsText)
