@@ -102,8 +102,8 @@ public:
 
     // A TOA5 data line ending in CR LF: the quoted stamp, the record number,
     // the values ("%.*G" for floating values, texts with CR and LF as
-    // blanks and '"' as an apostrophe; with quote_values, the values that
-    // need quotes in double quotes). specials_as_7999 writes +INF as 7999,
+    // blanks, '"' as an apostrophe and a backslash doubled; with
+    // quote_values, the values that need quotes in double quotes). specials_as_7999 writes +INF as 7999,
     // NaN and -INF as -7999; midnight_as_24 writes 00:00 as 24:00 of the day
     // before.
     void format_toa5(std::ostream& out, bool with_stamp, bool with_record_no, bool specials_as_7999, uint4 begin,

@@ -16,7 +16,8 @@
 //                     0x80 hour and minute, 0x40 seconds, 0x10 midnight as 2400
 //   specials_as_7999  +INF as 7999, NaN and -INF as -7999
 //   printf_form       "%.*G" form for floating values
-//   clean_text        CR and LF of strings as a space, '"' as an apostrophe
+//   clean_text        CR and LF of strings as a space, '"' as an apostrophe,
+//                     a backslash doubled (for comma-separated lines)
 #pragma once
 
 #include "datafiles/record_desc.h"

@@ -635,17 +635,28 @@ void VAscii::set_text(const char* text)
 
 namespace {
 
-StrAsc cleaned(StrAsc text, bool clean_text)
+// The text as a comma-separated line can hold it in double quotes: line
+// ends as blanks, quotes as apostrophes, and a backslash with a backslash
+// before it, since readers of these lines take a backslash as making the
+// next character literal (a text ending in one would swallow its closing
+// quote and break the line).
+StrAsc cleaned(const StrAsc& text, bool clean_text)
 {
     if (!clean_text)
         return text;
+    StrAsc out;
     for (uint4 i = 0; i < text.length(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n')
-            text[i] = ' ';
-        else if (text[i] == '"')
-            text[i] = '\'';
+        char c = text[i];
+        if (c == '\r' || c == '\n')
+            out.append(' ');
+        else if (c == '"')
+            out.append('\'');
+        else if (c == '\\')
+            out.append("\\\\", 2);
+        else
+            out.append(c);
     }
-    return text;
+    return out;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "datafiles/tests/support/sample_records.h"
 #include "datafiles/value_types.h"
 #include "foundation/checksums.h"
+#include "foundation/csv.h"
 #include "foundation/json.h"
 #include "testsupport/hex.h"
 #include "testsupport/locale_guard.h"
@@ -63,6 +64,25 @@ TEST(RecordLines, Toa5LineInItsForms)
         record->format_toa5(out, c.stamp, c.record_no, false, c.begin, c.end, false, c.quote);
         EXPECT_EQ(out.str(), c.line);
     }
+}
+
+TEST(RecordLines, TextsWithBackslashesReadBackWhole)
+{
+    // The readers take a backslash as making the next character literal: a
+    // text's own backslash is written doubled, and one at its end cannot
+    // swallow the closing quote.
+    RecordDescHandle desc = describe_fields({{u"S", 11, {}, u"", u"", 8}, {u"N", 6}});
+    RecordHandle record = record_of(desc, {"a\\b\\", "5"}, Tev::ZirDate(2024, 5, 2), 1);
+    StrBin line;
+    record->format_toa5(line, false, false, 0, Record::all_values, false);
+    EXPECT_EQ(text_of_bin(line), "\"a\\\\b\\\\\",5\r\n");
+    record->format_array_csv(line, 0);
+    EXPECT_EQ(text_of_bin(line), "\"a\\\\b\\\\\",5\r\n");
+    Tev::CsvRec fields;
+    std::istringstream in(text_of_bin(line));
+    ASSERT_EQ(fields.read(in), 2);
+    EXPECT_EQ(fields[0], StrAsc("a\\b\\"));
+    EXPECT_EQ(fields[1], StrAsc("5"));
 }
 
 TEST(RecordLines, Toa5SpecialNumbersAndMidnight)
