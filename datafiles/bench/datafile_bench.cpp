@@ -8,8 +8,12 @@
 //   TOB1 beside numpy the same way;
 //   XML beside xml.etree.ElementTree.iterparse (goal: its speed);
 //   mixed arrays (the readings and the clock values of one array) beside the
-//   csv module (goal: twice its speed).
+//   csv module (goal: twice its speed);
+//   and the writers: a million records of the same readings written as TOA5
+//   lines and TOB1 records beside Python's csv writer and struct.pack
+//   writing the same bytes (goal: five times their speed; write_bench.cpp).
 // Arguments: megabytes (200), folder, then the formats to run (all).
+#include "datafiles/bench/write_bench.h"
 #include "datafiles/data_file_reader.h"
 #include "foundation/file_system.h"
 #include "foundation/number_format.h"
@@ -234,5 +238,11 @@ int main(int argc, char** argv)
         const std::string listing = write_listing(folder);
         report("Mixed arrays", file_bytes(mixed), {read_ours(mixed, listing, 101), read_peer("csv-mixed", mixed)});
     }
+    std::vector<std::string> writers;
+    for (const std::string& format : formats)
+        if (format.rfind("WRITE-", 0) == 0)
+            writers.push_back(format);
+    if (formats.empty() || !writers.empty())
+        run_write_bench(folder, writers, 1000000);
     return 0;
 }
