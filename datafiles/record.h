@@ -149,9 +149,14 @@ private:
     std::unique_ptr<unsigned char[]> storage;
     uint4 storage_len = 0;
     bool native_order = true;
-    // The text forms are built here; made on first use, not copied.
-    std::unique_ptr<Tev::OStrAscStream> scratch;
-    Tev::OStrAscStream& empty_scratch();
+    // The text forms are built here (a classic stream over a growing buffer);
+    // made on first use, not copied.
+    class Text;
+    struct TextDeleter {
+        void operator()(Text* text) const;
+    };
+    std::unique_ptr<Text, TextDeleter> scratch;
+    Text& empty_scratch();
 };
 
 using RecordHandle = Tev::SharedPtr<Record>;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <locale>
 
 namespace Veyra::Broker {
@@ -32,11 +33,11 @@ private:
     std::locale old;
 };
 
-void write_decimal(std::ostream& out, uint4 number)
+void write_decimal(std::streambuf& out, uint4 number)
 {
     char digits[12];
     auto written = std::to_chars(digits, digits + sizeof digits, number);
-    out.write(digits, written.ptr - digits);
+    out.sputn(digits, written.ptr - digits);
 }
 
 void append_le4(StrBin& out, uint4 value)
@@ -46,28 +47,25 @@ void append_le4(StrBin& out, uint4 value)
     out.append(bytes, 4);
 }
 
-void replace_with(StrBin& out, const StrAsc& text)
-{
-    out.clear();
-    out.append(text.c_str(), text.length());
-}
 
-// The TOA5 line into a stream whose locale is classic already.
+// The TOA5 line into a stream whose locale is classic already. The line's
+// own characters go to the stream's buffer directly.
 void write_toa5_line(std::ostream& out, const Record& record, bool with_stamp, bool with_record_no,
                      bool specials_as_7999, uint4 begin, uint4 end, bool midnight_as_24, bool quote_values)
 {
+    std::streambuf& sink = *out.rdbuf();
     const StrAsc& format = stamp_format(midnight_as_24);
     bool separate = false;
     if (with_stamp) {
-        out.put('"');
+        sink.sputc('"');
         record.get_stamp().format(out, format);
-        out.put('"');
+        sink.sputc('"');
         separate = true;
     }
     if (with_record_no) {
         if (separate)
-            out.put(',');
-        write_decimal(out, record.get_record_no());
+            sink.sputc(',');
+        write_decimal(sink, record.get_record_no());
         separate = true;
     }
     const Record::values_type& values = record.get_values();
@@ -75,19 +73,76 @@ void write_toa5_line(std::ostream& out, const Record& record, bool with_stamp, b
     for (uint4 i = begin; i < last; ++i) {
         const Value& value = *values[i];
         if (separate)
-            out.put(',');
+            sink.sputc(',');
         separate = true;
         bool quoted = quote_values && value.needs_quotes(nullptr);
         if (quoted)
-            out.put('"');
+            sink.sputc('"');
         value.format(out, false, format.c_str(), nullptr, specials_as_7999, true, true);
         if (quoted)
-            out.put('"');
+            sink.sputc('"');
     }
-    out.write("\r\n", 2);
+    sink.sputn("\r\n", 2);
 }
 
 } // namespace
+
+// A classic byte stream over a buffer it grows itself. Its put area lets a
+// character in without a call, which the lines, written a few bytes at a
+// time, spend most of their stream work on otherwise.
+class Record::Text : public std::ostream {
+public:
+    Text() : std::ostream(&buffer) { imbue(std::locale::classic()); }
+    void clear() { buffer.clear(); }
+    const char* data() const { return buffer.data(); }
+    uint4 size() const { return buffer.size(); }
+
+private:
+    class Buffer : public std::streambuf {
+    public:
+        Buffer() : bytes(256, '\0') { clear(); }
+        void clear() { setp(bytes.data(), bytes.data() + bytes.size()); }
+        const char* data() const { return pbase(); }
+        uint4 size() const { return uint4(pptr() - pbase()); }
+
+    protected:
+        int_type overflow(int_type c) override
+        {
+            if (traits_type::eq_int_type(c, traits_type::eof()))
+                return traits_type::not_eof(c);
+            make_room(1);
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+            return c;
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override
+        {
+            if (n <= 0)
+                return 0;
+            make_room(std::size_t(n));
+            std::memcpy(pptr(), s, std::size_t(n));
+            pbump(int(n));
+            return n;
+        }
+
+    private:
+        void make_room(std::size_t n)
+        {
+            std::size_t used = std::size_t(pptr() - pbase());
+            if (std::size_t(epptr() - pptr()) >= n)
+                return;
+            bytes.resize(std::max(bytes.size() * 2, used + n));
+            setp(bytes.data(), bytes.data() + bytes.size());
+            pbump(int(used));
+        }
+
+        std::string bytes;
+    };
+
+    Buffer buffer;
+};
+
+void Record::TextDeleter::operator()(Text* text) const { delete text; }
 
 const RecordDescHandle& Record::get_description() const
 {
@@ -123,11 +178,11 @@ void Record::clear_values()
         value->clear();
 }
 
-Tev::OStrAscStream& Record::empty_scratch()
+Record::Text& Record::empty_scratch()
 {
     if (!scratch)
-        scratch = std::make_unique<Tev::OStrAscStream>();
-    scratch->str().clear();
+        scratch.reset(new Text);
+    scratch->clear();
     return *scratch;
 }
 
@@ -142,19 +197,20 @@ void Record::format_toa5(std::ostream& out, bool with_stamp, bool with_record_no
 void Record::format_toa5(StrBin& out, bool with_stamp, bool with_record_no, uint4 begin, uint4 end,
                          bool midnight_as_24)
 {
-    Tev::OStrAscStream& text = empty_scratch();
+    Text& text = empty_scratch();
     write_toa5_line(text, *this, with_stamp, with_record_no, false, begin, end, midnight_as_24, true);
-    replace_with(out, text.str());
+    out.clear();
+    out.append(text.data(), text.size());
 }
 
 void Record::format_toa5(StrBin& out) { format_toa5(out, true, true, 0, all_values, false); }
 
 void Record::format_array_csv(StrBin& out, uint4 options, uint4 begin, uint4 end)
 {
-    Tev::OStrAscStream& text = empty_scratch();
+    Text& text = empty_scratch();
     bool separate = false;
     if (options & 0x100) {
-        write_decimal(text, (options >> 16) & 0x3FF);
+        write_decimal(*text.rdbuf(), (options >> 16) & 0x3FF);
         separate = true;
     }
     if (options & 0xF) {
@@ -177,7 +233,8 @@ void Record::format_array_csv(StrBin& out, uint4 options, uint4 begin, uint4 end
             text.put('"');
     }
     text.write("\r\n", 2);
-    replace_with(out, text.str());
+    out.clear();
+    out.append(text.data(), text.size());
 }
 
 void Record::format_tob1(StrBin& out, bool with_stamp, bool with_record_no, uint4 begin, uint4 end) const
@@ -228,10 +285,10 @@ void Record::format_xml(StrBin& out, uint4 options, uint4 begin, uint4 end)
             child->set_attr_str(name.str(), StrUni(u"n"));
         }
     }
-    Tev::OStrAscStream& text = empty_scratch();
+    Text& text = empty_scratch();
     element.output(text, false, 0, false, false);
     text.put('\n');
-    out.append(text.str().c_str(), text.str().length());
+    out.append(text.data(), text.size());
 }
 
 Tev::SharedPtr<Tev::Json::Object> Record::make_json(uint4 begin, uint4 end) const
@@ -251,9 +308,9 @@ Tev::SharedPtr<Tev::Json::Object> Record::make_json(uint4 begin, uint4 end) cons
 void Record::format_json(StrBin& out, uint4 begin, uint4 end, bool append)
 {
     static const StrAsc time_format("\"%Y-%m-%dT%H:%M:%S%x\",\n");
-    Tev::OStrAscStream& text = empty_scratch();
+    Text& text = empty_scratch();
     text << "      {\n        \"no\": ";
-    write_decimal(text, record_no);
+    write_decimal(*text.rdbuf(), record_no);
     text << ",\n        \"time\": ";
     stamp.format(text, time_format);
     text << "        \"vals\": [ ";
@@ -266,7 +323,7 @@ void Record::format_json(StrBin& out, uint4 begin, uint4 end, bool append)
     text << " ]\n      }";
     if (!append)
         out.clear();
-    out.append(text.str().c_str(), text.str().length());
+    out.append(text.data(), text.size());
 }
 
 uint2 Record::calc_signature() const

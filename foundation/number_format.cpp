@@ -303,12 +303,15 @@ std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double valu
                                       bool quote_specials, unsigned decimals, bool fixed_decimals,
                                       bool logger_limits, bool use_printf, Scratch* scratch)
 {
-    // The common case, numbers into a classic stream: the classic text as it
-    // stands, without strings on the heap.
-    if (!fixed_decimals && !use_printf && std::isfinite(value) && precision <= max_short_precision &&
-        out.getloc() == std::locale::classic()) {
+    // The common cases, numbers into a classic stream and the printf form
+    // (classic in any stream): the classic text as it stands, without
+    // strings on the heap.
+    if (!fixed_decimals && std::isfinite(value) && precision <= max_short_precision &&
+        (use_printf || out.getloc() == std::locale::classic())) {
         char classic[short_text_size];
         char* end = short_general_text(classic, value, precision);
+        if (use_printf)
+            std::replace(classic, end, 'e', 'E');
         if (out.width() != 0) {
             *end = 0;
             return out << std::basic_string<Char>(classic, end).c_str();

@@ -126,6 +126,7 @@ TEST(FloatToStream, StreamFormFollowsTheImbuedLocale)
         {"general form", 0.1, 0, false, false, "0,1"},
         {"general form groups", 1234567.5, 0, false, false, "1.234.567,5"},
         {"printf form stays classic", 1234567.5, 0, false, true, "1234567.5"},
+        {"printf form exponent", -1.5e-7, 0, false, true, "-1.5E-07"},
         {"fixed form", 1234.5, 2, true, false, "1.234,50"},
         {"fixed form, 9 digits, separators not counted", 1234567.891, 2, true, false, "1.234.567,89"},
         {"fixed form, 10 digits go scientific", 12345678.91, 2, true, false, "1,23456789e+07"},
