@@ -14,20 +14,6 @@ namespace Veyra::Broker {
 
 namespace {
 
-// The classic locale on a stream for a writer's duration; the stream's own
-// comes back afterwards, also when the writer throws.
-class HeaderNumbers {
-public:
-    explicit HeaderNumbers(std::ostream& out) : out(out), old(out.imbue(std::locale::classic())) {}
-    ~HeaderNumbers() { out.imbue(old); }
-    HeaderNumbers(const HeaderNumbers&) = delete;
-    HeaderNumbers& operator=(const HeaderNumbers&) = delete;
-
-private:
-    std::ostream& out;
-    std::locale old;
-};
-
 // The items of one header line: each in double quotes, commas between them.
 class HeaderLine {
 public:
@@ -220,7 +206,7 @@ void RecordDesc::format_toa5_header(std::ostream& out, bool crlf, bool with_stam
                                     uint4 end) const
 {
     std::vector<Field> fields = get_fields(begin, end);
-    HeaderNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     write_environment_line(out, *this, "TOA5", crlf);
     write_columns_line(out, keywords(with_stamp, {"TIMESTAMP"}, with_record_no, "RECORD"), fields, FieldText::name,
                        crlf);
@@ -231,7 +217,7 @@ void RecordDesc::format_toa5_header(std::ostream& out, bool crlf, bool with_stam
 void RecordDesc::format_toaci1_header(std::ostream& out, bool crlf) const
 {
     std::vector<Field> fields = get_fields();
-    HeaderNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     HeaderLine first(out);
     first.item("TOACI1");
     first.open_item() << station_name;
@@ -251,7 +237,7 @@ void RecordDesc::format_tob1_header(std::ostream& out, bool with_stamp, bool wit
             throw std::invalid_argument("data type " + std::to_string(field.desc->data_type) + " of field \"" +
                                         display_name(field).to_string() + "\" has no binary form in TOB1 files");
     }
-    HeaderNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     write_environment_line(out, *this, "TOB1", true);
     write_columns_line(out, keywords(with_stamp, {"SECONDS", "NANOSECONDS"}, with_record_no, "RECORD"), fields,
                        FieldText::name, true);
@@ -281,7 +267,7 @@ void RecordDesc::format_csv_header(std::ostream& out, bool with_stamp, bool with
     std::vector<Field> fields = get_fields(begin, end);
     // The two-line header follows the rule of every header: classic numbers
     // (under a grouping locale the subscripts would otherwise be grouped).
-    HeaderNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     out << "\xEF\xBB\xBF";
     write_columns_line(out, keywords(with_stamp, {"TIMESTAMP"}, with_record_no, "RECORD"), fields, FieldText::name,
                        true);
@@ -320,7 +306,7 @@ void RecordDesc::format_xml_header(std::ostream& out, bool fragment, uint4 begin
         if (!value.process.empty())
             element->get_attr_str(StrUni(u"process")) = value.process;
     }
-    HeaderNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     if (!fragment)
         out << "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<tevxml version=\"1.0\">\r\n";
     head.output(out, true, 1, true, false);
@@ -387,7 +373,7 @@ void RecordDesc::format_json_header(std::ostream& out, bool fragment, uint4 begi
                                     uint4 previous_sig) const
 {
     Tev::SharedPtr<Tev::Json::Object> head = make_json_header(begin, end, transaction, previous_sig);
-    HeaderNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     if (!fragment)
         out << "{\n  \"head\": ";
     head->format(out, true, 1);

@@ -2,6 +2,7 @@
 
 #include "foundation/checksums.h"
 #include "foundation/json.h"
+#include "foundation/number_format.h"
 #include "foundation/xml.h"
 
 #include <algorithm>
@@ -19,19 +20,6 @@ const StrAsc& stamp_format(bool midnight_as_24)
     static const StrAsc as_24("%Y-%m-%d %#H:%M:%S%x");
     return midnight_as_24 ? as_24 : plain;
 }
-
-// The classic locale on a caller's stream while a record is written.
-class RecordNumbers {
-public:
-    explicit RecordNumbers(std::ostream& out) : out(out), old(out.imbue(std::locale::classic())) {}
-    ~RecordNumbers() { out.imbue(old); }
-    RecordNumbers(const RecordNumbers&) = delete;
-    RecordNumbers& operator=(const RecordNumbers&) = delete;
-
-private:
-    std::ostream& out;
-    std::locale old;
-};
 
 void write_decimal(std::streambuf& out, uint4 number)
 {
@@ -189,7 +177,7 @@ Record::Text& Record::empty_scratch()
 void Record::format_toa5(std::ostream& out, bool with_stamp, bool with_record_no, bool specials_as_7999, uint4 begin,
                          uint4 end, bool midnight_as_24, bool quote_values) const
 {
-    RecordNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     write_toa5_line(out, *this, with_stamp, with_record_no, specials_as_7999, begin, end, midnight_as_24,
                     quote_values);
 }

@@ -19,6 +19,21 @@
 
 namespace Tev {
 
+// Puts the classic locale on a stream for a scope, and the stream's own back
+// afterwards, also when an error leaves the scope: for writers of number text
+// in files and protocols into a caller's stream.
+class ClassicLocale {
+public:
+    explicit ClassicLocale(std::ios_base& stream) : stream(stream), saved(stream.imbue(std::locale::classic())) {}
+    ~ClassicLocale() { stream.imbue(saved); }
+    ClassicLocale(const ClassicLocale&) = delete;
+    ClassicLocale& operator=(const ClassicLocale&) = delete;
+
+private:
+    std::ios_base& stream;
+    std::locale saved;
+};
+
 // ---- Writing doubles ---------------------------------------------------------
 
 // Writes value to out:

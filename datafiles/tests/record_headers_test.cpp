@@ -7,12 +7,10 @@
 #include "datafiles/tests/support/sample_records.h"
 #include "foundation/json.h"
 #include "testsupport/locale_guard.h"
-#include "testsupport/temp_dir.h"
+#include "testsupport/process.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -21,6 +19,7 @@ namespace {
 using namespace Veyra::Broker;
 using Tev::Testing::describe_fields;
 using Tev::Testing::FieldSpec;
+using Tev::Testing::lines_of;
 
 constexpr uint4 every_field = RecordDesc::all_fields;
 
@@ -48,32 +47,13 @@ std::string written(const HeaderWriter& writer, const RecordDesc& desc)
     return out.str();
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// The golden file of a form; with TEV_WRITE_GOLDEN set, (re)written from
-// what the writer gives (then read and checked by eye before committing).
-std::string golden(const std::string& name, const std::string& actual)
-{
-    const std::string path = std::string(TEV_TEST_DIR) + "/golden/" + name;
-    if (std::getenv("TEV_WRITE_GOLDEN") != nullptr)
-        std::ofstream(path, std::ios::binary) << actual;
-    return Tev::Testing::read_file(path);
-}
-
 TEST(RecordHeaders, GoldenHeadersOfTheSampleTable)
 {
     RecordDescHandle desc = Tev::Testing::sample_desc();
     for (const auto& [name, writer] : header_forms()) {
         SCOPED_TRACE(name);
         std::string text = written(writer, *desc);
-        EXPECT_EQ(text, golden(std::string("sample_header.") + name, text));
+        EXPECT_EQ(text, Tev::Testing::golden_file(std::string("sample_header.") + name, text));
     }
 }
 

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -69,20 +67,12 @@ std::string sample_file(const std::string& form)
     return out.str();
 }
 
-std::string golden_file(const std::string& name, const std::string& actual)
-{
-    const std::string path = std::string(TEV_TEST_DIR) + "/golden/" + name;
-    if (std::getenv("TEV_WRITE_GOLDEN") != nullptr)
-        std::ofstream(path, std::ios::binary) << actual;
-    return Tev::Testing::read_file(path);
-}
-
 TEST(WrittenFiles, GoldenFilesOfTheSampleTable)
 {
     for (const char* form : {"toa5", "tob1", "xml", "json", "dat"}) {
         SCOPED_TRACE(form);
         std::string bytes = sample_file(form);
-        EXPECT_EQ(bytes, golden_file(std::string("sample.") + form, bytes));
+        EXPECT_EQ(bytes, Tev::Testing::golden_file(std::string("sample.") + form, bytes));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tunevo/settings/setting.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/number_format.h"
 #include "platform/text.h"
 #include "tunevo/settings/setting_strings.h"
 
@@ -15,20 +16,6 @@ using SettingComp::CompBase;
 namespace {
 
 using Traits = std::istream::traits_type;
-
-// Puts the classic locale on a stream for a scope, and the stream's own back
-// afterwards, also when an error leaves the scope.
-class ClassicLocale {
-public:
-    explicit ClassicLocale(std::ios_base& stream) : stream(stream), saved(stream.imbue(std::locale::classic())) {}
-    ~ClassicLocale() { stream.imbue(saved); }
-    ClassicLocale(const ClassicLocale&) = delete;
-    ClassicLocale& operator=(const ClassicLocale&) = delete;
-
-private:
-    std::ios_base& stream;
-    std::locale saved;
-};
 
 // A line feed ends the value of a component without a postfix of its own
 // when the setting has several.
@@ -148,7 +135,7 @@ struct QuietEnd {};
 
 void Setting::format(std::ostream& out, bool readable) const
 {
-    ClassicLocale classic(out);
+    Tev::ClassicLocale classic(out);
     uint4 n = components_per_level();
     bool first = true;
     uint4 last_level = 0;
@@ -319,7 +306,7 @@ void Setting::read_formatted_str(const StrAsc& text, bool readable)
 
 void Setting::format_component(std::ostream& out, uint4 index, bool readable) const
 {
-    ClassicLocale classic(out);
+    Tev::ClassicLocale classic(out);
     components.at(index)->format(out, readable);
 }
 
@@ -328,7 +315,7 @@ void Setting::format_level_component(std::ostream& out, uint4 position, bool rea
     const_iterator found = find_level_component(position, level);
     if (found == components.end())
         throw MsgExcept(SettingStrings::section().get_string(SettingStrings::invalid_component_name));
-    ClassicLocale classic(out);
+    Tev::ClassicLocale classic(out);
     (*found)->format(out, readable);
 }
 

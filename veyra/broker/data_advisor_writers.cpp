@@ -3,7 +3,6 @@
 #include "foundation/number_format.h"
 #include "foundation/xml.h"
 
-#include <locale>
 
 namespace Veyra::Broker {
 
@@ -14,19 +13,6 @@ const char* schema_type_of(const Value& value)
     const Tev::DataTypeInfo* info = Tev::data_type_info(value.get_data_type());
     return info != nullptr && info->schema_type != nullptr ? info->schema_type : "";
 }
-
-// The classic locale on the caller's stream while a line is written.
-class AdvisorNumbers {
-public:
-    explicit AdvisorNumbers(std::ostream& out) : out(out), old(out.imbue(std::locale::classic())) {}
-    ~AdvisorNumbers() { out.imbue(old); }
-    AdvisorNumbers(const AdvisorNumbers&) = delete;
-    AdvisorNumbers& operator=(const AdvisorNumbers&) = delete;
-
-private:
-    std::ostream& out;
-    std::locale old;
-};
 
 } // namespace
 
@@ -53,7 +39,7 @@ void DataAdvisor::format_record_csv(std::ostream& out) const
     }
     // A record without values still ends its line, after the record number.
     line << "\r\n";
-    AdvisorNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     out << line.str();
 }
 
@@ -85,7 +71,7 @@ void DataAdvisor::format_record_xml(std::ostream& out) const
         value.format(text, false, time_format.c_str());
         field->set_cdata(StrUni(text.str(), true));
     }
-    AdvisorNumbers classic(out);
+    Tev::ClassicLocale classic(out);
     element.output(out, true, 0, true, false);
 }
 

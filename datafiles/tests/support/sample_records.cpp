@@ -1,7 +1,10 @@
 #include "datafiles/tests/support/sample_records.h"
 
 #include "datafiles/value.h"
+#include "testsupport/temp_dir.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace Tev::Testing {
@@ -79,6 +82,14 @@ RecordHandle sample_record(const RecordDescHandle& desc, int i)
                       i % 2 ? "1" : "0", "line " + n, "code" + n, "2024-05-0" + std::to_string(i % 9 + 1) + " 10:20:30",
                       std::to_string(123456 + i), std::to_string(200 + i), "1.5", "0.125", i % 2 ? "10100000" : "01"},
                      ZirDate(2024, 5, 1, i, 30, 0) + int8(i) * 250000000, uint4(100 + i));
+}
+
+std::string golden_file(const std::string& name, const std::string& actual)
+{
+    const std::string path = std::string(TEV_DATAFILES_PEERS) + "/../golden/" + name;
+    if (std::getenv("TEV_WRITE_GOLDEN") != nullptr)
+        std::ofstream(path, std::ios::binary) << actual;
+    return read_file(path);
 }
 
 std::vector<std::string> value_texts(const Veyra::Broker::Record& record)

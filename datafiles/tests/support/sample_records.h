@@ -48,6 +48,11 @@ Veyra::Broker::RecordDescHandle sample_desc();
 // Record i of the sample (its values, stamp and number follow from i).
 Veyra::Broker::RecordHandle sample_record(const Veyra::Broker::RecordDescHandle& desc, int i);
 
+// The golden file of that name in the tests' golden/ folder. With
+// TEV_WRITE_GOLDEN set it is (re)written from actual first, to be read and
+// checked by eye before it is committed.
+std::string golden_file(const std::string& name, const std::string& actual);
+
 // The text form of every value of a record, default format arguments.
 std::vector<std::string> value_texts(const Veyra::Broker::Record& record);
 
