@@ -234,7 +234,10 @@ void create_dir_path(const StrAsc& path)
 {
     if (path.length() == 0)
         return;
-    std::list<StrAsc> chain{path};
+    // The chain of folders is walked in the native form: a maker's folder
+    // ("c:\Quorrel\...") lies below the user's data folder, whose own
+    // missing parents must be made too.
+    std::list<StrAsc> chain{StrAsc(Platform::native_path(path.view()))};
     for (;;) {
         StrAsc folder;
         split_file_path(&folder, nullptr, chain.front());

@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/shared_ptr.h"
+#include "testsupport/env_guard.h"
 #include "testsupport/process.h"
 #include "foundation/tests/support/text_forms.h"
 #include "testsupport/temp_dir.h"
@@ -217,6 +218,15 @@ TEST(FolderTrees, CreateDirPath)
     EXPECT_TRUE(fs::is_directory(dir / "five"));
     EXPECT_FALSE(fs::exists(dir / "five" / "file.txt"));
     create_dir_path("");
+
+    // The maker's folder lies below the user's data folder, which a new
+    // account may not have yet.
+    {
+        Tev::Testing::EnvGuard env;
+        env.set("XDG_DATA_HOME", (dir / "data" / "share").string());
+        create_dir_path("c:\\Quorrel\\Tunevo\\2.25\\sys");
+        EXPECT_TRUE(fs::is_directory(dir / "data/share/Quorrel/Tunevo/2.25/sys"));
+    }
 
     dir.write("one/blocker", "x");
     StrAsc blocked = path_text(dir / "one" / "blocker") + "\\inner";

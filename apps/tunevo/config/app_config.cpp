@@ -3,7 +3,6 @@
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/registry_manager.h"
-#include "foundation/secret_cipher.h"
 #include "foundation/trace.h"
 #include "platform/files.h"
 #include "tunevo/library/library_manager.h"
@@ -107,6 +106,24 @@ void add_flag(Element& parent, const char16_t* name, bool value)
 {
     SharedPtr<Element> element = parent.add_child(SharedPtr<Element>(new Element(name)));
     element->set_cdata_bool(value);
+}
+
+// The reader keeps the text after an element's last child (the file's line
+// breaks and indentation) as its character data, and the writer then puts
+// the end tag right behind the last child: the stored subtree would shift at
+// every save. Such text is layout, never data, so it goes.
+void drop_layout_text(Element& element)
+{
+    if (element.begin() == element.end())
+        return;
+    const StrUni& text = element.get_cdata();
+    bool blank = true;
+    for (uint4 i = 0; blank && i < text.length(); ++i)
+        blank = text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n';
+    if (blank)
+        element.set_cdata(StrUni());
+    for (const SharedPtr<Element>& child : element)
+        drop_layout_text(*child);
 }
 
 bool same_text(const StrAsc& a, const StrAsc& b)
@@ -248,8 +265,10 @@ void AppConfig::read_tree(Element& root)
     }
     if (root.has_attr(Key::pelgram_address))
         own_pelgram_address = root.get_attr_uint2(Key::pelgram_address);
-    if (has_child(root, Key::data_collect))
+    if (has_child(root, Key::data_collect)) {
         data_collect_last_settings = child(root, Key::data_collect);
+        drop_layout_text(*data_collect_last_settings);
+    }
     else
         data_collect_last_settings.bind(new Element(Key::data_collect));
     if (root.has_attr(Key::auto_os_updates))
@@ -341,8 +360,7 @@ SharedPtr<Element> AppConfig::make_tree() const
         stamp->set_cdata_date(record.last_connect_stamp);
     }
     if (why.length() != 0)
-        Tev::trace(Tev::TraceCategory::config, "%s: %s (%s)", config_file.c_str(), why.c_str(),
-                   Tev::StoredSecretKey::locate().string().c_str());
+        Tev::trace(Tev::TraceCategory::config, "%s: %s", config_file.c_str(), why.c_str());
     return root;
 }
 
@@ -464,11 +482,12 @@ void store_value(T& held, const T& value, bool& changed)
     changed = true;
 }
 
-// A secret known only in its protected form counts as empty here: setting
-// an empty one keeps it.
+// Secrets compare exactly (the texts' == ignores letter case). A secret
+// known only in its protected form counts as empty here: setting an empty
+// one keeps it.
 void store_secret(StoredSecret& held, const StrAsc& value, bool& changed)
 {
-    if (held.value == value)
+    if (held.value.compare(value, true) == 0)
         return;
     held.set(value);
     changed = true;

@@ -1,6 +1,6 @@
 // The stored secrets of Tunevo's configuration (passwords and keys): held as
-// plain text while the program runs, written in the protected form of the
-// shared stored-secret cipher.
+// plain text while the program runs, written as the shared protected text
+// (foundation/protected_text.h).
 //
 // A text read counts as protected only when it is non-empty lower-case
 // hexadecimal, a multiple of 16 digits long, and decodes to UTF-8 text; any
