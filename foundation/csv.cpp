@@ -170,9 +170,6 @@ std::size_t CsvRec::feed(const char* bytes, std::size_t count, int max_fields, b
         case '\r':
             break;
         case '\\':
-            // Quoted text to be unescaped keeps its escapes for unescape_string.
-            if (unescape && in_quotes)
-                field_text(max_fields).append(c);
             escape_pending = true;
             break;
         case '"':

@@ -3,10 +3,10 @@
 // that holds commas and mark the field as quoted (readers tell text from
 // numbers that way); a quote character itself is never stored, so a quote
 // inside a field is written with a backslash before it. A backslash makes
-// the next character literal. With unescaping on, a backslash inside quotes
-// stays in the field with the character after it, and quoted fields go
-// through unescape_string (JSON-style backslash escapes: "\n" in the line is
-// a line feed, "\\" one backslash, "\"" a quote).
+// the next character literal. With unescaping on, quoted fields then go
+// through unescape_string too, so their escapes are written twice: a line
+// feed is two backslashes and "n" in the line, one backslash and "n" is the
+// letter "n", and two backslashes and "q" is a bad escape.
 #pragma once
 
 #include "foundation/strings.h"

@@ -202,7 +202,7 @@ const AppendCase append_cases[] = {
      R"j({"format": "TOA6", "set": {"types": ["nsec", "ulong", "fp2", "ieee4", "long", "ascii(16)"]}})j", 10, 1, ""},
     {"units of the record number", R"j({"format": "TOA6"})j",
      R"j({"format": "TOA6", "set": {"units": ["TS", "#", "Volts", "Deg C", "", ""]}})j", 10, 1, ""},
-    {"a bad escape", R"j({"format": "RAW", "text": "\"TOA6\",\"a\\q\"\r\n"})j", R"j({"format": "TOA6"})j", 10, -3,
+    {"a bad escape", R"j({"format": "RAW", "text": "\"TOA6\",\"a\\\\q\"\r\n"})j", R"j({"format": "TOA6"})j", 10, -3,
      "invalid escape sequence in string"},
     // TOB1 compares every column, the time and record columns too.
     {"same TOB1 header", R"j({"format": "TOB1", "records": [[1, 2, 3, 12.5, 21.0, 7, "x"]]})j",

@@ -103,7 +103,7 @@ TEST(Toa5Reader, HeaderFailuresLeaveTheReaderClosed)
              {"name": "d", "type": "ASCII(60000)"}, {"name": "e", "type": "ASCII(60000)"}]}})j",
          nullptr, 3, nullptr, "too many values"},
         {"TOA6: a bad escape in the header", true,
-         R"j({"format": "RAW", "text": "\"TOA6\",\"s\\q\",\"m\",\"n\",\"o\",\"p\",\"q\",\"t\"\r\n"})j", nullptr, 0,
+         R"j({"format": "RAW", "text": "\"TOA6\",\"s\\\\q\",\"m\",\"n\",\"o\",\"p\",\"q\",\"t\"\r\n"})j", nullptr, 0,
          "invalid escape sequence in string"},
     };
     Tev::Testing::TraceCapture trace("datafiles");
@@ -398,14 +398,15 @@ TEST(Toa6Reader, TypeNames)
 }
 
 // Comment lines are passed over; an empty line is a line of one empty field;
-// texts carry JSON escapes; a bad escape fails its line only.
+// texts carry JSON escapes, their backslashes written twice; a bad escape
+// fails its line only.
 TEST(Toa6Reader, DataLines)
 {
     GeneratedFiles files;
     const std::string path = files.add("lines.dat", fixed_recipe("TOA6",
         record_json(1) + R"j(, [{"raw": "#comment"}, 2, 3],
         ["2024-05-01 02:00:00", 102, 1, 2, 3, "a\"b\\c\nd\u00e9\ud83d\ude00/"], [{"raw": ""}],
-        ["2024-05-01 03:00:00", 103, 1, 2, 3, {"raw": "\"bad\\q\""}], )j" + record_json(4) + R"j(, [{"raw": ""}])j",
+        ["2024-05-01 03:00:00", 103, 1, 2, 3, {"raw": "\"bad\\\\q\""}], )j" + record_json(4) + R"j(, [{"raw": ""}])j",
         R"j(, "ascii": true)j"));
     files.write();
     Toa6FileReader reader;

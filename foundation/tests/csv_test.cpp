@@ -61,15 +61,20 @@ TEST(CsvRecRead, Cases)
         {"empty quoted field", "\"\",x\n", false, -1, 2, {"", "x"}, {true, false}},
         {"quote in the middle marks the field", "ab\"c\"d\n", false, -1, 1, {"abcd"}, {true}},
         {"quoted last field", "1,\"t\"\n", false, -1, 2, {"1", "t"}, {false, true}},
-        {"unescape: \\u in a quoted field", "\"\\u00e9\"\n", true, -1, 1, {"\xC3\xA9"}, {true}},
-        {"unescape: a line feed", "\"a\\nb\"\n", true, -1, 1, {"a\nb"}, {true}},
-        {"unescape: an escaped backslash", "\"a\\\\nb\"\n", true, -1, 1, {"a\\nb"}, {true}},
+        // Quoted fields with unescaping on are decoded twice: the line's own
+        // backslashes first, then the escapes that remain.
+        {"unescape: \\u in a quoted field", "\"\\\\u00e9\"\n", true, -1, 1, {"\xC3\xA9"}, {true}},
+        {"unescape: a line feed is written with two backslashes", "\"a\\\\nb\"\n", true, -1, 1, {"a\nb"}, {true}},
+        {"unescape: one backslash and n is the letter n", "\"a\\nb\"\n", true, -1, 1, {"anb"}, {true}},
+        {"unescape: a backslash is written with four", "\"a\\\\\\\\nb\"\n", true, -1, 1, {"a\\nb"}, {true}},
         {"unescape: an escaped quote does not end the quotes", "\"a\\\",b\"\n", true, -1, 1, {"a\",b"}, {true}},
-        {"unescape: unquoted fields stay", "\\\\n,\"\\t\"\n", true, -1, 2, {"\\n", "\t"}, {false, true}},
+        {"unescape: a quote escaped at both levels", "\"a\\\\\\\"b\"\n", true, -1, 1, {"a\"b"}, {true}},
+        {"unescape: unquoted fields stay", "\\\\n,\"\\\\t\"\n", true, -1, 2, {"\\n", "\t"}, {false, true}},
         {"unescape off keeps escapes", "\"\\\\u00e9\"\n", false, -1, 1, {"\\u00e9"}, {true}},
-        {"unescape: bad escape", "x,\"\\q\"\n", true, -1, 0, {"x"}, {false}, "invalid escape sequence in string"},
-        {"unescape: bad unicode", "\"\\u00g9\"\n", true, -1, 0, {}, {}, "invalid unicode sequence in string"},
-        {"unescape: field beyond the maximum is not decoded", "a,\"\\q\"\n", true, 1, 2, {"a"}, {false}},
+        {"unescape: bad escape", "x,\"\\\\q\"\n", true, -1, 0, {"x"}, {false}, "invalid escape sequence in string"},
+        {"unescape: one level of a bad escape is the letter", "x,\"\\q\"\n", true, -1, 2, {"x", "q"}, {false, true}},
+        {"unescape: bad unicode", "\"\\\\u00g9\"\n", true, -1, 0, {}, {}, "invalid unicode sequence in string"},
+        {"unescape: field beyond the maximum is not decoded", "a,\"\\\\q\"\n", true, 1, 2, {"a"}, {false}},
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,7 +118,7 @@ TEST(CsvRecRead, LineAfterLineStartsClean)
 // before stays, and the next read starts at the next line.
 TEST(CsvRecRead, AFailedRecordIsReadToItsEnd)
 {
-    std::istringstream in("\"1\",\"2\",\"3\",\"4\"\nx,\"\\q\",y\nz\n");
+    std::istringstream in("\"1\",\"2\",\"3\",\"4\"\nx,\"\\\\q\",y\nz\n");
     CsvRec rec(true);
     EXPECT_EQ(rec.read(in), 4);
     EXPECT_THROW(rec.read(in), std::invalid_argument);
@@ -129,7 +134,7 @@ TEST(CsvRecFeed, AnySplitGivesTheSameRecord)
     const std::vector<std::pair<bool, std::string>> lines = {
         {false, "\"2024-05-01 00:00:00\",17,-1.5e3,\"text, with comma\",,\"\"\r\nnext"},
         {false, "a\\\nb,\\\"c\\\\\nnext"},
-        {true, "\"\\u00e9\\\"\\\\\",\"\\n\",x\nnext"},
+        {true, "\"\\\\u00e9\\\"\\\\\\\\\",\"\\\\n\",x\nnext"},
     };
     for (const auto& [unescape, line] : lines) {
         SCOPED_TRACE(line);

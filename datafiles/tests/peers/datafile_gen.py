@@ -30,9 +30,9 @@ The recipe is a JSON list with one object per file:
                  NaN and infinities as the quoted words NaN, Inf, -Inf (JSON
                  has no such numbers: give them as {"num": "NaN"}), and a
                  {"raw": TEXT} value as the text stands. Quotes and
-                 backslashes in TOA5 and TOA1 texts get a backslash; TOA6
-                 texts are written with JSON escapes ("ascii": true also
-                 escapes every character beyond ASCII)
+                 backslashes in texts get a backslash; TOA6 texts get
+                 their JSON escapes before that ("ascii": true also escapes
+                 every character beyond ASCII)
   "random"       text formats: records made up here instead, from
                  {"count", "seed", "columns"}: one column kind a value column
                  ("number", "float", "reading" (a logger's reading of up to
@@ -149,10 +149,11 @@ def make_table(fmt, changes):
 # ---- lines ------------------------------------------------------------------------------------
 
 def quoted(text, escape=False, ascii_only=False):
-    """escape: the JSON escapes of TOA6; otherwise a backslash before quotes
-    and backslashes, the only characters a reader cannot take as they are."""
+    """A backslash before quotes and backslashes, the only characters a
+    reader cannot take as they are. escape (TOA6): the text's JSON escapes
+    first, so each of their backslashes is written twice."""
     if escape:
-        return json.dumps(text, ensure_ascii=ascii_only)
+        text = json.dumps(text, ensure_ascii=ascii_only)[1:-1]
     return '"%s"' % text.replace('\\', '\\\\').replace('"', '\\"')
 
 
