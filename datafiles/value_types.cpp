@@ -53,14 +53,6 @@ T saturated(double value)
     return T(value);
 }
 
-// A double rounded to single precision; beyond float's range an infinity.
-float to_float(double value)
-{
-    if (std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()))
-        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    return float(value);
-}
-
 bool is_blank_text(const char* text)
 {
     if (text == nullptr)
@@ -287,7 +279,7 @@ double VFloat::get_value() const
 
 void VFloat::store(double value)
 {
-    ValueTypes::store<float>(bytes(), to_float(value), get_data_type() == Tev::TevIeee4);
+    ValueTypes::store<float>(bytes(), Tev::narrow_to_float(value), get_data_type() == Tev::TevIeee4);
 }
 
 ValueHandle VFloat::clone() const { return ValueHandle(new VFloat(desc)); }

@@ -736,6 +736,20 @@ double str_to_double(const char16_t* text, const std::locale& locale, bool stric
     return parse_double(text, punct, strict);
 }
 
+float narrow_to_float(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    // Halfway between the largest float and the next power of two: from
+    // here on rounding to nearest gives an infinity.
+    constexpr double overflow = largest + 0x1p103;
+    if (std::isfinite(value) && std::fabs(value) > largest) {
+        float limit = std::fabs(value) < overflow ? std::numeric_limits<float>::max()
+                                                  : std::numeric_limits<float>::infinity();
+        return std::signbit(value) ? -limit : limit;
+    }
+    return float(value);
+}
+
 // ---- reading integers ---------------------------------------------------------------------
 
 namespace {

@@ -94,6 +94,12 @@ double str_to_double(const char* text);
 double str_to_double(const char16_t* text, const std::locale& locale = std::locale::classic(),
                      bool strict = false);
 
+// A double rounded to the nearest float (ties to even). A finite value past
+// the largest float by less than half its last step is the largest float;
+// further out it is an infinity of its sign (a plain conversion leaves these
+// undefined). NaN and the infinities stay what they are.
+float narrow_to_float(double value);
+
 // ---- Reading integers ------------------------------------------------------------
 
 // Decimal integers as the 32-bit C library reads them with strtol, strtoul and

@@ -382,11 +382,7 @@ double Element::get_attr_double(const StrUni& name, const StrUni& ns)
 
 float Element::get_attr_float(const StrUni& name, const StrUni& ns)
 {
-    double value = get_attr_double(name, ns);
-    // Narrowing a finite double beyond float's range is undefined; it is an infinity here.
-    if (std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()))
-        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    return float(value);
+    return narrow_to_float(get_attr_double(name, ns));
 }
 
 ZirDate Element::get_attr_date(const StrUni& name, const StrUni& ns)

@@ -219,6 +219,9 @@ TEST(ValueText, SetText)
         {32, "99999999999999999999", "7fffffffffffffff"},
         // Floating values: rounded to single for the float class; empty is missing.
         {9, "1.5", "3fc00000"}, {24, "1.5", "0000c03f"}, {9, "0.1", "3dcccccd"}, {9, "1e39", "7f800000"},
+        // The top of the range rounds to the largest float, not an infinity.
+        {9, "3.4028235e38", "7f7fffff"}, {24, "-3.4028235e38", "ffff7fff"}, {9, "3.4028236e38", "7f800000"},
+        {9, "1.4e-45", "00000001"}, {9, "-1.4e-45", "80000001"},
         {9, "-inf", "ff800000"}, {9, "", "7fc00000"}, {9, "  ", "7fc00000"}, {9, "x", "7fc00000"},
         {18, "0.1", "3fb999999999999a"}, {25, "-2", "00000000000000c0"}, {18, "", "7ff8000000000000"},
         // Booleans: a first letter t or f, else a number.

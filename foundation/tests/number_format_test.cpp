@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -546,6 +547,44 @@ TEST(StrToDouble, AgreesWithPythonFloat)
         ASSERT_TRUE(std::getline(lines, want));
         double got = Tev::str_to_double(t.c_str());
         EXPECT_EQ(Tev::Testing::hex_of(&got, sizeof got), want) << t;
+    }
+}
+
+// A double rounds to the nearest float before anything beyond the largest one
+// becomes an infinity: text at the top of the range is the largest float.
+TEST(NarrowToFloat, RoundsBeforeTheRangeRule)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    constexpr double smallest = std::numeric_limits<float>::denorm_min();
+    constexpr double halfway = largest + 0x1p103;   // ties go to the infinity
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double value;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {"the largest float", largest, 0x7F7FFFFF},
+        {"the next double above it", std::nextafter(largest, inf), 0x7F7FFFFF},
+        {"the text at the top of the range", 3.4028235e38, 0x7F7FFFFF},
+        {"just below halfway to the next step", std::nextafter(halfway, 0.0), 0x7F7FFFFF},
+        {"halfway", halfway, 0x7F800000},
+        {"far beyond", 1e39, 0x7F800000},
+        {"the largest double", std::numeric_limits<double>::max(), 0x7F800000},
+        {"the smallest subnormal", smallest, 0x00000001},
+        {"the next double above it", std::nextafter(smallest, inf), 0x00000001},
+        {"half of it rounds to even", smallest / 2, 0x00000000},
+        {"just above half of it", std::nextafter(smallest / 2, inf), 0x00000001},
+        {"zero", 0.0, 0x00000000},
+        {"an infinity", inf, 0x7F800000},
+        {"quiet NaN", std::numeric_limits<double>::quiet_NaN(), 0x7FC00000},
+    };
+    for (const Case& c : cases) {
+        for (double sign : {1.0, -1.0}) {
+            SCOPED_TRACE(std::string(c.what) + (sign < 0 ? ", negative" : ""));
+            uint32_t want = c.bits | (sign < 0 ? 0x80000000u : 0u);
+            EXPECT_EQ(std::bit_cast<uint32_t>(Tev::narrow_to_float(std::copysign(c.value, sign))), want);
+        }
     }
 }
 

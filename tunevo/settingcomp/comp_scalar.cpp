@@ -136,10 +136,6 @@ bool starts_with_number(const StrAsc& word)
     return *p >= '0' && *p <= '9';
 }
 
-// The smallest magnitude that rounds to infinity as a float: the largest
-// float plus half its last step.
-constexpr double float_overflow = 0x1.ffffffp127;
-
 template <typename T>
 TextRead extract(std::istream& in, T& value)
 {
@@ -159,10 +155,13 @@ TextRead extract(std::istream& in, T& value)
         double wide = str_to_double(word.c_str(), std::locale::classic(), false);
         if (std::isnan(wide) && starts_with_number(word))
             return TextRead::out_of_range;
-        if constexpr (std::is_same_v<T, float>)
-            if (std::isfinite(wide) && std::fabs(wide) >= float_overflow)
+        if constexpr (std::is_same_v<T, float>) {
+            value = narrow_to_float(wide);
+            if (std::isinf(value) && std::isfinite(wide))
                 return TextRead::out_of_range;
-        value = T(wide);
+        } else {
+            value = wide;
+        }
         return TextRead::value;
     } else {
         return extract_integer(in, value);
@@ -220,8 +219,10 @@ T from_double(double value)
 {
     if constexpr (std::is_same_v<T, bool>)
         return value != 0;
+    else if constexpr (std::is_same_v<T, float>)
+        return narrow_to_float(value);
     else if constexpr (is_floating<T>)
-        return T(value);
+        return value;
     else if constexpr (std::is_same_v<T, uint4>)
         return truncate_to_uint4(value);
     else

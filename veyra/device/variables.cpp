@@ -116,9 +116,10 @@ int8 truncated(double value)
 
 float narrowed(double value)
 {
-    if (std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()))
+    float result = Tev::narrow_to_float(value);
+    if (std::isinf(result) && std::isfinite(value))
         throw std::invalid_argument("Floating point value out of the column's range");
-    return float(value);
+    return result;
 }
 
 bool is_unsigned_kind(uint4 kind)

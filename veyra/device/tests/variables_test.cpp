@@ -164,6 +164,7 @@ TEST_P(VariableTransactions, TextIsWrittenInEachColumnsType)
         {"u4l", 22, "7", "00000007"},
         {"f8", 8, "1", "3f800000"},
         {"f9", 9, "12.5", "41480000"},
+        {"f9", 9, "3.4028235e38", "7f7fffff"},   // rounds to the largest float
         {"f24", 24, "-1.5", "bfc00000"},
         {"d18", 18, "0.1", "3fb999999999999a"},
         {"d25", 25, "-2", "c000000000000000"},
