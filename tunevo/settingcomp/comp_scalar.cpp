@@ -103,8 +103,10 @@ void write_text(Stream& out, T value, int4 digits)
         out << uint4(value);
 }
 
-// What reading one value of the text form came to.
-enum class TextRead { value, unreadable, out_of_range };
+// What reading one value of the text form came to. A number the type cannot
+// hold is no value of it: refused as unreadable text is (std::invalid_argument),
+// while std::out_of_range stays for the description's limits.
+enum class TextRead { value, unreadable, beyond_type };
 
 // An integer kind's text is extracted as a 64-bit number and then held to
 // T's range, so that a number T cannot hold is refused rather than cut to
@@ -116,9 +118,9 @@ TextRead extract_integer(std::istream& in, T& value)
     if (!(in >> wide))
         // The extraction leaves 0 when it found no number and its limit when
         // the number passed it.
-        return wide == 0 ? TextRead::unreadable : TextRead::out_of_range;
+        return wide == 0 ? TextRead::unreadable : TextRead::beyond_type;
     if (wide < int8(std::numeric_limits<T>::lowest()) || wide > int8(std::numeric_limits<T>::max()))
-        return TextRead::out_of_range;
+        return TextRead::beyond_type;
     value = T(wide);
     return TextRead::value;
 }
@@ -154,11 +156,11 @@ TextRead extract(std::istream& in, T& value)
         // rather than taken as an infinity or NaN.
         double wide = str_to_double(word.c_str(), std::locale::classic(), false);
         if (std::isnan(wide) && starts_with_number(word))
-            return TextRead::out_of_range;
+            return TextRead::beyond_type;
         if constexpr (std::is_same_v<T, float>) {
             value = narrow_to_float(wide);
             if (std::isinf(value) && std::isfinite(wide))
-                return TextRead::out_of_range;
+                return TextRead::beyond_type;
         } else {
             value = wide;
         }
@@ -390,9 +392,8 @@ void CompScalar<T, D>::read_formatted(std::istream& in, bool)
     T parsed{};
     switch (extract(in, parsed)) {
     case TextRead::unreadable:
+    case TextRead::beyond_type:
         throw_invalid_argument();
-    case TextRead::out_of_range:
-        throw_out_of_range();
     case TextRead::value:
         break;
     }
@@ -523,11 +524,11 @@ void CompSerialNo::read_formatted(std::istream& in, bool readable)
         number = 0;
         in.clear(in.rdstate() & ~std::ios_base::failbit);
         break;
-    case TextRead::out_of_range:
-        throw_out_of_range();
+    case TextRead::beyond_type:
+        throw_invalid_argument();
     case TextRead::value:
         if (number > 0xFFFFFF)
-            throw_out_of_range();
+            throw_invalid_argument();
         break;
     }
     set_uint4((uint4(uint1(first)) << 24) | number);

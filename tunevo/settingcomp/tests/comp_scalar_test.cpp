@@ -165,15 +165,16 @@ TEST(ScalarText, ParsingChecksTheLimits)
     }
 }
 
-TEST(ScalarText, NumbersTheTypeCannotHoldAreOutOfRange)
+TEST(ScalarText, NumbersTheTypeCannotHoldAreUnreadable)
 {
     // Without limits as with them: a number beyond the kind's type is
-    // refused, never cut to its width or rounded to an infinity, and the
-    // value stays as it was.
+    // refused as text the type cannot read (std::invalid_argument; the
+    // description's limits alone give std::out_of_range), never cut to its
+    // width or rounded to an infinity, and the value stays as it was.
     struct Case {
         const char* xml;
         const char* text;
-        const char* stored;   // the plain text afterwards, or nullptr when out of range
+        const char* stored;   // the plain text afterwards, or nullptr when refused
     } cases[] = {
         {"<uint1 name='c'/>", "255", "255"},
         {"<uint1 name='c'/>", "256", nullptr},
@@ -228,7 +229,7 @@ TEST(ScalarText, NumbersTheTypeCannotHoldAreOutOfRange)
         std::string before = text_of(*comp, false);
         comp->set_has_changed(false);
         std::string outcome = refused_as_name(*comp, [&](CompBase& x) { read_text(x, c.text, false); });
-        EXPECT_EQ(outcome, c.stored ? "stored" : "out_of_range") << c.xml << " given '" << c.text << "'";
+        EXPECT_EQ(outcome, c.stored ? "stored" : "invalid_argument") << c.xml << " given '" << c.text << "'";
         EXPECT_EQ(text_of(*comp, false), c.stored ? c.stored : before) << c.xml << " given '" << c.text << "'";
         EXPECT_EQ(comp->get_has_changed(), c.stored != nullptr) << c.xml << " given '" << c.text << "'";
     }
@@ -533,9 +534,9 @@ TEST(SerialNumber, ReadableTextCarriesTheLetter)
         {"Bxyz", "stored", uint4('B') << 24},
         {"A16777215", "stored", (uint4('A') << 24) | 16777215},
         // A number that would spill into the letter, or one below zero.
-        {"A16777216", "out_of_range", 0},
-        {"A-1", "out_of_range", 0},
-        {"A99999999999999999999", "out_of_range", 0},
+        {"A16777216", "invalid_argument", 0},
+        {"A-1", "invalid_argument", 0},
+        {"A99999999999999999999", "invalid_argument", 0},
         {"", "invalid_argument", 0},
         {"  \n", "invalid_argument", 0},
     };

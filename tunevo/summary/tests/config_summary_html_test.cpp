@@ -69,7 +69,7 @@ TEST_F(SummaryPage, HeadingDateErrorsAndTable)
 {
     auto summary = read("serial-no='&lt;i&gt;7&lt;/i&gt;'",
                         "<setting id='1'><component>5</component></setting>"
-                        "<setting id='3'><component>300</component></setting>"
+                        "<setting id='3'><component>30</component></setting>"
                         "<setting id='2'><component>1</component><component>2</component></setting>");
     Tev::Html::Document document("Summary");
     summary->format_html(document);
@@ -109,7 +109,7 @@ TEST_F(SummaryPage, WithoutSerialNumberErrorsOrSettings)
 
 TEST_F(SummaryPage, ReadErrorsStayText)
 {
-    auto summary = read("", "<setting id='3'><component>900</component></setting>");
+    auto summary = read("", "<setting id='3'><component>90</component></setting>");
     Tev::Html::Document document("Summary");
     summary->format_html(document);
     std::string body = body_of(document);

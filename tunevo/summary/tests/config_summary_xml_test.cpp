@@ -264,15 +264,14 @@ TEST_F(SummaryXml, ReadingIsTolerantPerSetting)
          "<setting id='3' name='Pelgram Address'><component>5000</component></setting>"
          "<setting id='7'><component>30</component></setting>",
          {{7, "30 s"}}, {"The setting, Pelgram Address, has a value that is out of range"}},
-        {"a number beyond the component's type, with no limits of its own",
+        {"a number beyond the component's type is unreadable, limits or none",
          "<setting id='60'><component repeat-count='0'>300</component>"
          "<component repeat-count='0'>10</component></setting>"
          "<setting id='6'><component>-5</component><component>40000</component>"
          "<component>1</component></setting>"
          "<setting id='7'><component>30</component></setting>",
          {{7, "30 s"}},
-         {"The setting, Table, has a value that is out of range",
-          "The setting, Low Word, has a value that is out of range"}},
+         {"Failed to read a setting: Table", "Failed to read a setting: Low Word"}},
         {"an array without values", "<setting id='14'><component>[]</component></setting>", {{14, "[]"}}, {}},
         {"a value that is no number",
          "<setting id='3'><component>many</component></setting><setting id='7'><component>30</component></setting>",
