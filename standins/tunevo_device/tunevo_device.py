@@ -63,6 +63,9 @@ Commands on standard input, one a line (the input's end stops it):
     send <hex>          raw bytes to the link
     frame <hex>         a message (header and body) signed and framed
     hangup              ends the link now (a pty gets a new path)
+    echo on|off         every chunk read from the link is written straight
+                        back (logged as "out"), as a line with echo on does;
+                        requests are still read and answered
     quit
 """
 
@@ -333,6 +336,7 @@ class Standin:
         self.sequence = 0
         self.running = True
         self.stdin_buffer = b""
+        self.echo = False
 
     # links
 
@@ -406,6 +410,12 @@ class Standin:
             self.detach()
             return
         say("in", stamp(), data.hex())
+        if self.echo:
+            say("out", stamp(), data.hex())
+            if not self.link.write(data):
+                say("conn closed")
+                self.detach()
+                return
         for result in self.decoder.feed(data):
             if result[0] == "message":
                 self.on_request(result[1])
@@ -578,6 +588,11 @@ class Standin:
             raise ValueError("no link")
         self.hang_up()
 
+    def cmd_echo(self, args):
+        if args not in (["on"], ["off"]):
+            raise ValueError("echo on|off")
+        self.echo = args == ["on"]
+
     def cmd_quit(self, args):
         self.running = False
 
@@ -600,6 +615,7 @@ COMMANDS = {
     "send": Standin.cmd_send,
     "frame": Standin.cmd_frame,
     "hangup": Standin.cmd_hangup,
+    "echo": Standin.cmd_echo,
     "quit": Standin.cmd_quit,
     "sync": Standin.cmd_sync,
 }

@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "tunevo/protocol/control_tran.h"
 
+#include <cstring>
 #include <new>
 
 namespace Tev::Tunevo {
@@ -260,6 +261,12 @@ void Session::on_message(const SharedPtr<Message>& message)
         Message& request = *head->message;
         if (message->get_tran_no() != request.get_tran_no() ||
             uint1(message->get_message_type() & ~Message::response_bit) != request.get_message_type())
+            return;
+        // A line that echoes (a loop-back plug, a modem with echo on) gives
+        // the request back: the very same bytes are no answer to it. The
+        // reader took the nullifier off; the request carries its own.
+        uint4 length = message->length();
+        if (request.length() == length + 2 && std::memcmp(message->get_storage(), request.get_storage(), length) == 0)
             return;
     }
     timer->disarm(transaction_timer);

@@ -189,6 +189,46 @@ TEST_F(DeviceFixture, AnAnswerThatDoesNotMatchIsDroppedAndTheHeadWaitsForItsOwn)
     }
 }
 
+// A line that echoes gives every request back before any answer: the echo
+// is passed over, so a device that is not there is no response, and one
+// that is answers as usual, with or without the response bit.
+TEST_F(DeviceFixture, AnEchoedRequestIsNoAnswerToIt)
+{
+    start_device(DeviceLink::pty);
+    ASSERT_TRUE(command("echo on"));
+    auto session = make_session(0);
+
+    ASSERT_TRUE(command("fault silent count=all"));
+    RecordingClient client;
+    session->add_transaction(&client, get_settings(), 1, 3000);
+    ASSERT_TRUE(await_requests(1));
+    ASSERT_TRUE(await_log("out", 1));
+    pump_for(100);
+    EXPECT_TRUE(client.results.empty()) << "the echo was taken for the answer";
+    advance(3000);
+    ASSERT_TRUE(await_requests(2));
+    advance(3000);
+    ASSERT_TRUE(pump_until([&] { return !client.results.empty(); }));
+    EXPECT_EQ(client.results[0].failure, Tunevo::TransactionClient::failure_no_response);
+
+    // The device's answer behind the echo completes the request.
+    ASSERT_TRUE(command("faults clear"));
+    session->add_transaction(&client, get_settings(), 1, 3000);
+    ASSERT_TRUE(pump_until([&] { return client.results.size() == 2; }));
+    EXPECT_EQ(client.results[1].failure, 0);
+    EXPECT_EQ(uint1(client.results[1].response[1]), 0x8F);
+
+    // An answer without the response bit still counts, when it is no echo.
+    ASSERT_TRUE(command("fault silent"));
+    session->add_transaction(&client, get_settings(), 1, 3000);
+    ASSERT_TRUE(await_requests(4));
+    uint1 tran = requests().back().tran_no();
+    ASSERT_TRUE(command("frame f20f" + hex_of(std::string(1, char(tran))) + "00"));
+    ASSERT_TRUE(pump_until([&] { return client.results.size() == 3; }));
+    EXPECT_EQ(client.results[2].failure, 0);
+    EXPECT_EQ(hex_of(client.results[2].response), "f20f" + hex_of(std::string(1, char(tran))) + "00");
+}
+
 TEST_P(SessionOnLink, NoiseSplitsAndCopiesAroundAnAnswerLoseNothing)
 {
     const char* faults[] = {"garbage", "oversize", "one-byte", "chunks", "double"};
