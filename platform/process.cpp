@@ -103,6 +103,11 @@ ChildProcess::ChildProcess() : pid(-1), pid_descriptor(-1), status(0) {}
 
 ChildProcess::~ChildProcess() { detach(); }
 
+bool is_terminal(std::FILE* stream)
+{
+    return stream != nullptr && ::isatty(::fileno(stream)) == 1;
+}
+
 bool ChildProcess::start(const std::vector<std::string>& arguments)
 {
     detach();

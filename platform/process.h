@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ std::vector<std::string> split_command_line(std::string_view text);
 // home folder when there is none) with the document opener. Windows paths
 // become native ones (platform/files.h).
 std::vector<std::string> shell_arguments(std::string_view file, std::string_view parameters);
+
+// Whether a stream of this process (stdout, stderr) goes to a terminal,
+// where a progress line can be rewritten in place, rather than to a file or
+// a pipe.
+bool is_terminal(std::FILE* stream);
 
 class ChildProcess {
 public:

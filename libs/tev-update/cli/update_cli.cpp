@@ -12,6 +12,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/html.h"
 #include "foundation/json.h"
+#include "platform/process.h"
 #include "update/changelog_formatter.h"
 #include "update/update_client.h"
 #include "update/update_library_loader.h"
@@ -133,17 +134,28 @@ int run(UpdateLibraryLoader& library, void* product, int argc, char** argv)
             std::cerr << "the file cannot be written there\n";
             return 1;
         }
+        // The progress: on a terminal one line rewritten in place; to a file
+        // or a pipe one line for each change. A line end closes both.
+        const bool in_place = Platform::is_terminal(stderr);
         std::int32_t state = UpdateLibrary::state_pending;
         std::int64_t size = 0;
         std::int64_t received = 0;
+        std::int64_t shown_size = -1;
+        std::int64_t shown_received = -1;
         for (;;) {
             library.check_update(download, &state, &size, &received);
-            std::cerr << "\rreceived " << received << " of " << size << " bytes" << std::flush;
+            if (size != shown_size || received != shown_received) {
+                std::cerr << (in_place ? "\r" : "") << "received " << received << " of " << size << " bytes"
+                          << (in_place ? "" : "\n") << std::flush;
+                shown_size = size;
+                shown_received = received;
+            }
             if (state != UpdateLibrary::state_pending)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
-        std::cerr << "\n";
+        if (in_place)
+            std::cerr << "\n";
         library.close_update(download);
         if (state == UpdateLibrary::state_unknown)
             std::cerr << "failed to open the update file\n";

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -266,6 +267,26 @@ TEST_F(UpdateLibraryTest, ADownloadIsWrittenAndChecked)
     loader->close_update(download);
     EXPECT_TRUE(fs::exists(destination)) << "closing a finished download keeps its file";
     loader->close(product);
+}
+
+// The command-line tool's progress, written to a pipe: a line for each
+// report, each ended by a line end, the last one the whole file.
+TEST_F(UpdateLibraryTest, TheCommandLineToolWritesItsProgressALineAReport)
+{
+    env.set("TEV_REGISTRY_DIR", registry.str());
+    const fs::path destination = downloads / "cli.bin";
+    Testing::ProcessResult result =
+        Testing::run_process({TEV_UPDATE_CLI, "download", "kv9", "9.9", "10.1", destination.string()});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err.find('\r'), std::string::npos) << result.err;
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.back(), '\n') << result.err;
+    std::vector<std::string> lines = Testing::lines_of(result.err);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::regex_match(line, std::regex("received [0-9]+ of (0|150000) bytes"))) << line;
+    EXPECT_EQ(lines.back(), "received 150000 of 150000 bytes");
+    EXPECT_TRUE(fs::exists(destination));
 }
 
 // A download that does not end complete and verified leaves no file that
