@@ -464,6 +464,10 @@ bool pump_messages_until(const std::function<bool()>& done, std::uint32_t timeou
             message = queue.take();
         }
         dispatch_message(message);
+        // A queue that never runs dry (each message posting the next) would
+        // otherwise hold the pump past its time.
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
     }
     return done();
 }

@@ -106,8 +106,9 @@ LResult dispatch_message(const Message& message);
 
 // get_message and dispatch_message until message_quit; returns its exit code.
 int run_message_loop();
-// Dispatches messages until done() is true or the time-out passes; returns
-// done(). Stops early, leaving it queued, at a message_quit.
+// Dispatches messages until done() is true or the time-out passes, however
+// many messages keep arriving; returns done(). Stops early, leaving it
+// queued, at a message_quit.
 bool pump_messages_until(const std::function<bool()>& done, std::uint32_t timeout_ms);
 
 // Wakes a GUI thread's event loop. wake() may be called on any thread, never

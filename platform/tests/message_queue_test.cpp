@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -297,6 +299,50 @@ TEST_F(Windows, OneWakePerBurstWhileNoneIsOutstanding)
     EXPECT_EQ(loop->wakes.load(), 1);
     ASSERT_TRUE(loop->run_until([] { return seen_count() == 3; }, 5000));
     set_queue_waker(nullptr);
+    destroy_window(w);
+}
+
+// Every message handled posts the next, so the queue never runs dry: a pump
+// still ends when its time is up, whichever way the thread pumps. (The flow
+// stops by itself after a few seconds, so a pump that ignores its time
+// fails here instead of hanging.)
+TEST_F(Windows, AStreamOfMessagesHoldsNoPumpPastItsTime)
+{
+    struct Pump {
+        const char* what;
+        std::function<bool(std::uint32_t timeout_ms)> run;
+    };
+    auto loop = std::make_shared<FakeGuiLoop>();
+    const Pump pumps[] = {
+        {"pump_messages_until", [](std::uint32_t ms) { return pump_messages_until([] { return false; }, ms); }},
+        {"a toolkit's loop", [&](std::uint32_t ms) {
+             set_queue_waker(loop);
+             bool done = loop->run_until([] { return false; }, int(ms));
+             set_queue_waker(nullptr);
+             return done;
+         }},
+    };
+    WindowHandle w = create_window(class_name, "");
+    for (const Pump& pump : pumps) {
+        SCOPED_TRACE(pump.what);
+        const auto flow_ends = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        on_seen = [w, flow_ends](const Message&) {
+            if (std::chrono::steady_clock::now() < flow_ends)
+                post_message(w, message_user, 0, 0);
+        };
+        post_message(w, message_user, 0, 0);
+        auto before = std::chrono::steady_clock::now();
+        std::size_t seen_before = seen_count();
+        EXPECT_FALSE(pump.run(200));
+        auto took = std::chrono::steady_clock::now() - before;
+        EXPECT_GE(took, std::chrono::milliseconds(200));
+        EXPECT_LT(took, std::chrono::milliseconds(2000)) << "the pump ran on while messages came";
+        EXPECT_GT(seen_count(), seen_before + 1) << "the flow was handled meanwhile";
+        on_seen = nullptr;
+        Message m;
+        while (peek_message(m)) {
+        }
+    }
     destroy_window(w);
 }
 

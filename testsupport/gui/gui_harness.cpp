@@ -154,7 +154,9 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
         if (std::chrono::steady_clock::now() >= deadline)
             return done();
         bool busy = false;
-        while (loop->Pending()) {
+        // Native events that keep coming (an idle source that stays ready)
+        // hold no pump past its time.
+        while (loop->Pending() && std::chrono::steady_clock::now() < deadline) {
             loop->Dispatch();
             busy = true;
             if (done())

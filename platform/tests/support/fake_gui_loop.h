@@ -48,6 +48,9 @@ struct FakeGuiLoop : QueueWaker {
                     *quit = code;
                 break;
             }
+            // A flow of messages that keeps a call queued holds no loop past its time.
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
         }
         return done();
     }
