@@ -4,6 +4,7 @@
 #include "tunevo/protocol/message.h"
 #include "tunevo/settingcomp/conversions.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <typeinfo>
@@ -29,6 +30,11 @@ StrAsc read_rest_trimmed(std::istream& in)
     text.cut(end);
     return text;
 }
+
+// The text forms write a value as C text, up to its first NUL, so a NUL read
+// in would be lost on the way back out (and the text read back would be
+// another value): text that holds one is refused.
+bool holds_nul(const StrAsc& text) { return std::memchr(text.c_str(), 0, text.length()) != nullptr; }
 
 template <typename Stream>
 void write_line(Stream& out, const StrAsc& text, bool readable)
@@ -147,7 +153,7 @@ void StringComp::read_formatted(std::istream& in, bool)
         text = read_rest_trimmed(in);
     else
         text.read_line(in);
-    if (!string_desc->validate(text))
+    if (holds_nul(text) || !string_desc->validate(text))
         throw_invalid_argument();
     value = text;
     has_changed = true;
@@ -246,6 +252,8 @@ void ChoiceCompDesc::parse_choice(std::istream& in, StrAsc& value, bool translat
     }
     if (!accept_current_value)
         throw std::range_error(name.c_str());
+    if (holds_nul(line))
+        throw std::invalid_argument(name.c_str());
     value = line;
 }
 
@@ -322,7 +330,10 @@ void CompSsid::format(std::ostream& out, bool readable) const { write_line(out, 
 
 void CompSsid::read_formatted(std::istream& in, bool)
 {
-    value = read_rest_trimmed(in);
+    StrAsc text = read_rest_trimmed(in);
+    if (holds_nul(text))
+        throw_invalid_argument();
+    value = text;
     has_changed = true;
 }
 
@@ -392,6 +403,8 @@ void UrlAddress::read_formatted(std::istream& in, bool)
     read_word(in, word);
     if (in.good())
         in.get();   // the white space that ended the word
+    if (holds_nul(word))
+        throw_invalid_argument();
     set_formatted(word, true);
 }
 

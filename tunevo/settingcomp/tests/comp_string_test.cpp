@@ -106,6 +106,40 @@ TEST(StringText, LinesAndMultiLineInput)
     EXPECT_EQ(wide.str().to_utf8().to_string(), "abc\n");
 }
 
+// The text forms write a value as C text: a NUL read in would be lost on the
+// way out, and what was written would read back as another value ("0" and a
+// NUL as the item Off). Text that holds one is refused, in both forms, and
+// what is taken is written back as it was read.
+TEST(StringText, ANulIsRefusedSoTheTextFormsRoundTrip)
+{
+    const char* const kinds[] = {
+        "<string name='N' length='8'/>",
+        "<string name='N' length='8' multi-line='true'/>",
+        "<choice name='N' length='3' accept-current-value='1'><item name='On' value='1'/><item name='Off' value='0'/></choice>",
+        "<ssid name='N' pick='1' ssid-pos='0' dbm-pos='1' encrypted-pos='2'/>",
+        "<url-address name='N' max-length='16'/>",
+    };
+    const std::string with_nul[] = {std::string("0\0", 2), std::string("a\0b", 3), std::string("\0", 1)};
+    for (const char* xml : kinds) {
+        for (bool readable : {false, true}) {
+            SCOPED_TRACE(std::string(xml) + (readable ? " readable" : " plain"));
+            for (const std::string& text : with_nul) {
+                SharedPtr<CompBase> comp = comp_of(xml);
+                EXPECT_EQ(outcome_of(*comp, [&](CompBase& x) { read_text(x, text, readable); }, readable),
+                          "invalid_argument: N");
+            }
+            // A free value without one comes back as it went in.
+            SharedPtr<CompBase> comp = comp_of(xml);
+            read_text(*comp, "7", readable);
+            std::string written = text_of(*comp, readable);
+            SharedPtr<CompBase> again = comp_of(xml);
+            read_text(*again, written, readable);
+            EXPECT_EQ(text_of(*again, readable), written);
+            EXPECT_EQ(again->get_formatted().to_string(), "7");
+        }
+    }
+}
+
 TEST(StringForms, BinaryAndJsonRoundTripAndCutOnlyWhenWritten)
 {
     struct Case {
