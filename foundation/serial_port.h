@@ -65,7 +65,11 @@ public:
     static void supply_texts();
 
     SerialPortBase();
-    // Closes the port (waiting for its thread).
+    // Closes the port (waiting for its thread). A class that overrides a
+    // port-thread hook (on_open, on_before_write, on_low_level_read,
+    // on_low_level_write, on_comm_errors, on_carrier_detect) closes the port
+    // in its own destructor: by the time this one runs, the port thread
+    // would call the hook on an object already half destroyed.
     ~SerialPortBase() override;
 
     // Opens a descriptor opened elsewhere, keeping its line settings; the

@@ -361,6 +361,9 @@ TEST_F(SerialFixture, BeforeWriteMayAddBytes)
 {
     struct Prefixing : Port {
         std::atomic<bool> once{false};
+        // It overrides a port-thread hook: the port thread must be gone
+        // before this part of the object is.
+        ~Prefixing() override { close(); }
         void on_before_write(ByteQueue& queue) override
         {
             if (!queue.is_empty() && !once.exchange(true)) {
