@@ -5,12 +5,16 @@
 // Header only, so that only benchmark programs need the benchmark library.
 #pragma once
 
+#include "testsupport/bench_pairs.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <iomanip>
+#include <algorithm>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,17 +33,29 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        // Repeated runs show their median only; the repetitions stay here.
+        std::vector<Run> shown;
+        for (const auto& run : runs) {
+            bool repeated = run.run_type == Run::RT_Iteration && run.repetitions > 1;
+            bool other_aggregate = run.run_type == Run::RT_Aggregate && run.aggregate_name != "median";
+            if (!repeated && !other_aggregate)
+                shown.push_back(run);
+        }
+        if (!shown.empty())
+            ConsoleReporter::ReportRuns(shown);
         for (const auto& run : runs) {
             auto found = run.counters.find(counter);
             if (found == run.counters.end())
                 continue;
             // Repetitions come before their aggregates, so the median
-            // replaces the last repetition's rate.
-            if (run.run_type == Run::RT_Iteration)
+            // replaces the last repetition's rate; each repetition is kept
+            // besides, for the range.
+            if (run.run_type == Run::RT_Iteration) {
                 rates[run.run_name.str()] = found->second.value;
-            else if (run.aggregate_name == "median")
+                repetitions[run.run_name.str()].push_back(found->second.value);
+            } else if (run.aggregate_name == "median") {
                 rates[run.run_name.str()] = found->second.value;
+            }
         }
     }
 
@@ -59,21 +75,40 @@ public:
         out.precision(old);
     }
 
-    // "<what>: <ours> <unit>, <peer_label> <peer> <unit>, ours/peer <t>x in
-    // time (goal <goal>)": the ratio of the times, so lower is better;
-    // nothing when either run was filtered out.
+    // A row of the table (bench_pairs.h) for ours beside the peer: the
+    // medians of the two runs' rates in `unit` (millions), the ratio of the
+    // medians in time (lower is better), the range from the repetitions
+    // taken in turn; nothing when either run was filtered out. Run with
+    // --benchmark_enable_random_interleaving the repetitions of all runs
+    // take turns.
     void print_time_ratio(std::ostream& out, const std::string& what, const std::string& ours,
                           const std::string& peer_label, const std::string& peer, const char* unit,
-                          const std::string& goal) const
+                          const Goal& goal) const
     {
         auto o = rates.find(ours);
         auto p = rates.find(peer);
-        if (o == rates.end() || p == rates.end() || o->second <= 0)
+        if (o == rates.end() || p == rates.end() || o->second <= 0 || p->second <= 0)
             return;
-        auto old = out.precision(4);
-        out << what << ": " << o->second / 1e6 << ' ' << unit << ", " << peer_label << ' ' << p->second / 1e6 << ' '
-            << unit << ", ours/peer " << p->second / o->second << "x in time (goal " << goal << ")\n";
-        out.precision(old);
+        double ratio = p->second / o->second;
+        double low = ratio, high = ratio;
+        auto ro = repetitions.find(ours);
+        auto rp = repetitions.find(peer);
+        std::size_t rounds = 1;
+        if (ro != repetitions.end() && rp != repetitions.end()) {
+            rounds = std::min(ro->second.size(), rp->second.size());
+            for (std::size_t i = 0; i < rounds; ++i) {
+                if (ro->second[i] <= 0)
+                    continue;
+                low = std::min(low, rp->second[i] / ro->second[i]);
+                high = std::max(high, rp->second[i] / ro->second[i]);
+            }
+        }
+        std::ostringstream row;
+        row << std::setprecision(4) << "row | " << what << " | " << peer_label << " | " << o->second / 1e6 << ' '
+            << unit << " | " << p->second / 1e6 << ' ' << unit << " | " << std::setprecision(3) << ratio << "x ("
+            << low << "-" << high << ", " << rounds << " rounds) | " << goal.text() << " | "
+            << (goal.met(ratio) ? "met" : "not met") << "\n";
+        out << row.str();
     }
 
     // "<what>: <ours> <unit> (goal <goal>)", for a path without a peer.
@@ -89,6 +124,7 @@ public:
     }
 
     std::map<std::string, double> rates;
+    std::map<std::string, std::vector<double>> repetitions;
 
 private:
     // The median of the repeats when the runs were repeated.

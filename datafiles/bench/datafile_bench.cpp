@@ -3,25 +3,29 @@
 // made-up columns (a time stamp, a record number, 20 readings and a text):
 //   TOA5 beside the csv module and pandas.read_csv (goal: twice pandas);
 //   TOA1 beside the csv module;
-//   TOB3 (4096-byte frames) beside numpy reading the whole file through a
-//   structured dtype, which checks no frame (goal: half numpy's speed);
-//   TOB1 beside numpy the same way;
+//   TOB3 (4096-byte frames) beside numpy reading 1 MiB pieces through a
+//   structured dtype with the same frame checks, both widening every value
+//   to a double, in turns (goal: at most twice numpy's time);
+//   TOB1 beside numpy the same way, without frames;
 //   XML beside xml.etree.ElementTree.iterparse (goal: its speed);
 //   mixed arrays (the readings and the clock values of one array) beside the
 //   csv module (goal: twice its speed);
 //   and the writers: a million records of the same readings written as TOA5
 //   lines and TOB1 records beside Python's csv writer and struct.pack
 //   writing the same bytes (goal: five times their speed; write_bench.cpp).
-// Arguments: megabytes (200), folder, then the formats to run (all).
+// Arguments: [--rounds=N] megabytes (200), folder, then the formats to run
+// (all).
 #include "datafiles/bench/write_bench.h"
 #include "datafiles/data_file_reader.h"
 #include "foundation/file_system.h"
 #include "foundation/number_format.h"
+#include "testsupport/bench_pairs.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -121,17 +125,31 @@ std::string write_listing(const std::string& folder)
     return path;
 }
 
+// With `widen`, every value of every record is read as a double, as the
+// numpy peers widen theirs.
 Figures read_ours(const std::string& path, const std::string& second = "", uint4 key = 0,
-                  int8* header_len = nullptr)
+                  int8* header_len = nullptr, bool widen = false)
 {
     Figures figures{"ours"};
     auto start = std::chrono::steady_clock::now();
     DataFileReaderHandle reader =
         make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc(second.c_str()));
     RecordHandle record;
-    for (int status; (status = reader->read_next_record(record, nullptr, nullptr, key)) != DataFileReader::read_end;)
-        if (status == DataFileReader::read_record)
-            ++figures.records;
+    double sink = 0;
+    for (int status; (status = reader->read_next_record(record, nullptr, nullptr, key)) != DataFileReader::read_end;) {
+        if (status != DataFileReader::read_record)
+            continue;
+        ++figures.records;
+        if (widen)
+            for (const auto& value : record->get_values()) {
+                double number = 0;
+                if (value->to_double(number))
+                    sink += number;
+            }
+    }
+    // Stored where the compiler cannot drop it, so the widening stays.
+    static volatile double widened;
+    widened = sink;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (header_len)
         *header_len = reader->get_header_len();
@@ -193,6 +211,16 @@ bool wanted(const std::vector<std::string>& formats, const char* format)
 
 int main(int argc, char** argv)
 {
+    // --rounds=N (5): the rounds of the rows timed in turns; taken out first.
+    int rounds = 5;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
     std::string folder = argc > 2 ? argv[2] : "/tmp/tev-datafile-bench";
     std::vector<std::string> formats(argv + std::min(argc, 3), argv + argc);
@@ -212,21 +240,35 @@ int main(int argc, char** argv)
         generate(toa1, "TOACI1", bytes);
         report("TOA1", file_bytes(toa1), {read_ours(toa1), read_peer("csv", toa1 + " 2" + text_kinds)});
     }
-    if (wanted(formats, "TOB3")) {
-        const std::string tob3 = path_of("tob3");
-        generate(tob3, "TOB3", bytes);
+    // The binary formats beside numpy in turns (bench_pairs.h): both warm,
+    // ours after one reading untimed, numpy timed on its second reading.
+    auto binary_row = [&](const char* format, const char* extension, const std::string& peer_mode,
+                          const std::string& peer_extra) {
+        const std::string path = path_of(extension);
+        generate(path, format, bytes);
         int8 header = 0;
-        Figures ours = read_ours(tob3, "", 0, &header);
-        report("TOB3 (numpy checks no frame)", file_bytes(tob3),
-               {ours, read_peer("numpy-tob3", tob3 + " " + std::to_string(header) + " 4096")});
-    }
-    if (wanted(formats, "TOB1")) {
-        const std::string tob1 = path_of("tob1");
-        generate(tob1, "TOB1", bytes);
-        int8 header = 0;
-        Figures ours = read_ours(tob1, "", 0, &header);
-        report("TOB1", file_bytes(tob1), {ours, read_peer("numpy-tob1", tob1 + " " + std::to_string(header))});
-    }
+        Figures first = read_ours(path, "", 0, &header, true);
+        const std::string arguments = path + " " + std::to_string(header) + peer_extra;
+        long long peer_records = -1;
+        Tev::Testing::PairTimes times = Tev::Testing::time_pair(
+            rounds, [&] { return read_ours(path, "", 0, nullptr, true).seconds; },
+            [&] {
+                Figures peer = read_peer(peer_mode, arguments);
+                peer_records = peer.records;
+                return peer.records > 0 ? peer.seconds : 0.0;
+            },
+            false);
+        if (peer_records != first.records)
+            std::cout << format << ": numpy read " << peer_records << " records, ours " << first.records << "\n";
+        Tev::Testing::print_row(std::cout,
+                                std::string(format) + ", " + std::to_string(file_bytes(path) / 1000000) +
+                                    " MB, values widened to double" + (peer_extra.empty() ? "" : ", frame checks"),
+                                "numpy, warm, 1 MiB pieces", times, Tev::Testing::Goal{2.0}, "s", 1);
+    };
+    if (wanted(formats, "TOB3"))
+        binary_row("TOB3", "tob3", "numpy-tob3", " 4096");
+    if (wanted(formats, "TOB1"))
+        binary_row("TOB1", "tob1", "numpy-tob1", "");
     if (wanted(formats, "XML")) {
         const std::string xml = path_of("xml");
         generate(xml, "XML", bytes);

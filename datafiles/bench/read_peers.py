@@ -10,7 +10,8 @@
 
 KINDS has one letter a column: s time stamp, r record number, n number,
 t text. Prints "RECORDS SECONDS", the time of the reading alone (after the
-interpreter and its modules have started).
+interpreter and its modules have started); the numpy readers read twice and
+time the second reading (warm: numpy's first call faults in fresh memory).
 
 csv: Python's csv module, each field converted as our readers convert it
 (the stamp parsed, the record number an integer, numbers floats, texts kept).
@@ -59,24 +60,69 @@ def read_pandas(path, header_lines, kinds):
     return len(frame)
 
 
+PIECE = 1 << 20
+
+
+def validation_stamp(path, header_len):
+    """The validation stamp of a TOB3 header: the fifth field of its second line."""
+    with open(path, 'rb') as f:
+        head = f.read(header_len).decode('latin-1')
+    return int(next(csv.reader([head.splitlines()[1]]))[4])
+
+
 def read_numpy_tob3(path, header_len, frame_size):
-    """The whole file as frames of records through one structured dtype; no
-    frame is checked (validation, minor frames, rings are all ignored)."""
+    """The frames in pieces of about 1 MiB through one structured dtype, each
+    frame checked as our reader checks a frame of a steady file (its footer's
+    validation stamp or its complement, neither an empty nor a minor frame),
+    the readings of the records in the good frames widened to doubles, and
+    each record's number and time stamp worked out."""
     import numpy
+    stamp = validation_stamp(path, header_len)
     record = numpy.dtype([('v', '<f4', (20,)), ('note', 'S16')])
     capacity = (frame_size - 16) // record.itemsize
     frame = numpy.dtype([('seconds', '<u4'), ('subseconds', '<u4'), ('record', '<u4'),
                          ('records', record, (capacity,)),
                          ('pad', 'V%d' % (frame_size - 16 - capacity * record.itemsize)), ('footer', '<u4')])
-    frames = numpy.fromfile(path, dtype=frame, offset=header_len)
-    return len(frames) * capacity
+    per_piece = max(1, PIECE // frame_size)
+    offsets = numpy.arange(capacity, dtype=numpy.int64)
+    records = 0
+    with open(path, 'rb') as f:
+        f.seek(header_len)
+        while True:
+            frames = numpy.fromfile(f, dtype=frame, count=per_piece)
+            if len(frames) == 0:
+                break
+            footer = frames['footer']
+            marks = footer >> 16
+            good = ((marks == stamp) | (marks == (stamp ^ 0xFFFF))) & ((footer & 0xC000) == 0)
+            kept = frames[good]
+            values = kept['records']['v'].astype(numpy.float64)
+            numbers = kept['record'].astype(numpy.int64)[:, None] + offsets
+            stamps = kept['seconds'].astype(numpy.int64)[:, None] * 1000000000 + offsets * 1000000000
+            records += values.shape[0] * capacity
+            del numbers, stamps  # worked out (numpy is eager), not kept
+    return records
 
 
 def read_numpy_tob1(path, header_len):
+    """The records in pieces of about 1 MiB, the readings widened to doubles
+    and the time stamps to nanoseconds."""
     import numpy
     record = numpy.dtype([('seconds', '<u4'), ('nanoseconds', '<u4'), ('record', '<u4'), ('v', '<f4', (20,)),
                           ('note', 'S16')])
-    return len(numpy.fromfile(path, dtype=record, offset=header_len))
+    per_piece = max(1, PIECE // record.itemsize)
+    records = 0
+    with open(path, 'rb') as f:
+        f.seek(header_len)
+        while True:
+            piece = numpy.fromfile(f, dtype=record, count=per_piece)
+            if len(piece) == 0:
+                break
+            values = piece['v'].astype(numpy.float64)
+            stamps = piece['seconds'].astype(numpy.int64) * 1000000000 + piece['nanoseconds']
+            records += len(values)
+            del stamps  # worked out (numpy is eager), not kept
+    return records
 
 
 def read_iterparse(path):
@@ -118,6 +164,10 @@ def main():
         'iterparse': lambda: read_iterparse(path),
         'csv-mixed': lambda: read_csv_mixed(path),
     }
+    if mode in ('numpy-tob3', 'numpy-tob1'):
+        # Warm: the first call faults in numpy's fresh memory and is left out
+        # (our side reads the file once untimed as well).
+        readers[mode]()
     start = time.perf_counter()
     records = readers[mode]()
     print(records, time.perf_counter() - start)

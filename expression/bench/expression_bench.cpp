@@ -9,6 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -137,6 +140,50 @@ void BM_MuparserMidSize(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// A pass of the mid-size formula over `count` bindings of a and b, ours
+// taking the result as an operand (as the programs do) or as a value; its
+// seconds.
+double tev_mid_size(int64_t count, bool as_operand)
+{
+    ExpressionHandler handler;
+    handler.compile(StrUni(u"(a^2/sin(2*pi/b))-a/2"));
+    auto a = handler.find_variable(StrUni(u"a"));
+    auto b = handler.find_variable(StrUni(u"b"));
+    const ZirDate stamp(1);
+    Tev::Expression::OperandValue value;
+    ZirDate result_stamp;
+    double sink = 0;
+    double seconds = Tev::Testing::time_call([&] {
+        for (int64_t i = 0; i < count; ++i) {
+            a->set_val_double(fahrenheit(i), stamp);
+            b->set_val_double(double(i % 50) + 3.0, stamp);
+            sink += result_of(handler, as_operand, value, result_stamp);
+        }
+    });
+    benchmark::DoNotOptimize(sink);
+    return seconds;
+}
+
+double muparser_mid_size(int64_t count)
+{
+    mu::Parser parser;
+    double a = 0, b = 0;
+    parser.DefineVar("a", &a);
+    parser.DefineVar("b", &b);
+    parser.DefineConst("pi", 3.14159265359);
+    parser.SetExpr("(a^2/sin(2*pi/b))-a/2");
+    double sink = 0;
+    double seconds = Tev::Testing::time_call([&] {
+        for (int64_t i = 0; i < count; ++i) {
+            a = fahrenheit(i);
+            b = double(i % 50) + 3.0;
+            sink += parser.Eval();
+        }
+    });
+    benchmark::DoNotOptimize(sink);
+    return seconds;
+}
+
 BENCHMARK(BM_TevEvaluate)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 BENCHMARK(BM_TevMidSize)->Arg(0)->Arg(1);
 BENCHMARK(BM_MuparserMidSize);
@@ -146,9 +193,39 @@ BENCHMARK(BM_MuparserCompile);
 
 } // namespace
 
+// Arguments of our own before the benchmark library's: --rounds=N (5), the
+// rounds of the rows timed in turns; --rows-only, those rows alone.
 int main(int argc, char** argv)
 {
+    int rounds = 5;
+    bool rows_only = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strcmp(argv[i], "--rows-only") == 0)
+            rows_only = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
+    auto rows = [rounds] {
+        using namespace Tev::Testing;
+        constexpr int64_t count = 5000000;
+        print_row(std::cout, "mid-size formula (a^2/sin(2*pi/b))-a/2, bound variables, result operand",
+                  "muparser Eval", time_pair(rounds, [] { return tev_mid_size(count, true); },
+                                             [] { return muparser_mid_size(count); }),
+                  Goal{1.0});
+        print_row(std::cout, "mid-size formula (a^2/sin(2*pi/b))-a/2, bound variables, result value",
+                  "muparser Eval", time_pair(rounds, [] { return tev_mid_size(count, false); },
+                                             [] { return muparser_mid_size(count); }),
+                  Goal{1.0});
+    };
+    if (rows_only) {
+        rows();
+        return 0;
+    }
     Tev::Testing::RateReporter reporter("items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto line = [&reporter](const char* what, const char* ours, const char* peer) {
@@ -163,7 +240,8 @@ int main(int argc, char** argv)
     line("evaluations of (a^2/sin(2*pi/b))-a/2", "BM_TevMidSize/0", "BM_MuparserMidSize");
     line("evaluations of (a^2/sin(2*pi/b))-a/2 (result operand)", "BM_TevMidSize/1", "BM_MuparserMidSize");
     std::cout << "goals: 20 M evaluations a second of (x-32)*5/9; the mid-size formula at least as fast as "
-                 "muparser\n";
+                 "muparser\n\n";
+    rows();
     benchmark::Shutdown();
     return 0;
 }

@@ -11,7 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -52,6 +55,49 @@ void run_series(benchmark::State& state, const char16_t* text, int64_t count, in
         benchmark::DoNotOptimize(sink);
     }
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+// One pass of `count` samples through the expression; its seconds.
+double time_series(const char16_t* text, int64_t count)
+{
+    ExpressionHandler handler;
+    handler.compile(StrUni(text));
+    auto x = handler.find_variable(StrUni(u"x"));
+    double sink = 0;
+    double seconds = Tev::Testing::time_call([&] {
+        for (int64_t i = 0; i < count; ++i) {
+            const ZirDate stamp(i * nsec);
+            x->set_val_double(value_at(i), stamp);
+            sink += handler.evaluate()->get_val_double();
+        }
+    });
+    benchmark::DoNotOptimize(sink);
+    return seconds;
+}
+
+// Window 10,000 beside window 10 of the same statistic, in turns: the time
+// a sample should not grow with the window (the median's by its logarithm).
+void window_rows(std::ostream& out, int rounds)
+{
+    using namespace Tev::Testing;
+    constexpr int64_t count = 300000;
+    struct Row {
+        const char* path;
+        const char16_t* large;
+        const char16_t* small;
+        Goal goal;
+    } rows[] = {
+        {"running average, window 10 -> 10,000", u"AvgRun(x, 10000)", u"AvgRun(x, 10)", Goal{1.2}},
+        {"running deviation, window 10 -> 10,000", u"StdDev(x, 10000)", u"StdDev(x, 10)", Goal{1.2}},
+        // log 10,000 / log 10: a logarithmic cost grows four times at most.
+        {"running median, window 10 -> 10,000 (O(log window))", u"MedianRun(x, 10000)", u"MedianRun(x, 10)",
+         Goal{4.0}},
+    };
+    for (const auto& row : rows)
+        print_row(out, row.path, "our own window 10",
+                  time_pair(rounds, [&] { return time_series(row.large, count); },
+                            [&] { return time_series(row.small, count); }),
+                  row.goal);
 }
 
 void BM_Statistic(benchmark::State& state, const char16_t* text)
@@ -104,9 +150,27 @@ std::map<std::string, double> pandas_seconds()
 
 } // namespace
 
+// Arguments of our own before the benchmark library's: --rounds=N (5), the
+// rounds of the rows timed in turns; --rows-only, those rows alone.
 int main(int argc, char** argv)
 {
+    int rounds = 5;
+    bool rows_only = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strcmp(argv[i], "--rows-only") == 0)
+            rows_only = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
+    if (rows_only) {
+        window_rows(std::cout, rounds);
+        return 0;
+    }
     Tev::Testing::RateReporter reporter("items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto pandas = pandas_seconds();
@@ -131,7 +195,8 @@ int main(int argc, char** argv)
         std::cout << "\n";
     }
     std::cout << "goal: time a sample independent of the window (pandas works on whole arrays at once, "
-                 "the engine one evaluation per sample)\n";
+                 "the engine one evaluation per sample)\n\n";
+    window_rows(std::cout, rounds);
     benchmark::Shutdown();
     return 0;
 }

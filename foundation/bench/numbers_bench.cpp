@@ -5,6 +5,8 @@
 #include "foundation/strings.h"
 #include "foundation/zir_date.h"
 
+#include "testsupport/bench_pairs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -193,6 +195,41 @@ void BM_Strptime(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * text_bytes(date_texts()));
 }
+
+} // namespace
+
+// One number to a string, as callers that keep a number's text do: ours
+// into a string of our own, the peer through std::to_chars into a
+// std::string (both strings kept from one number to the next).
+void number_rows(std::ostream& out, int rounds)
+{
+    using namespace Tev::Testing;
+    constexpr int passes = 200;
+    StrAsc ours_text;
+    std::string peer_text;
+    auto ours = [&] {
+        return time_call([&] {
+            for (int pass = 0; pass < passes; ++pass)
+                for (double v : values())
+                    benchmark::DoNotOptimize(Tev::float_to_string(ours_text, v, 15));
+        });
+    };
+    auto peer = [&] {
+        return time_call([&] {
+            char buffer[64];
+            for (int pass = 0; pass < passes; ++pass)
+                for (double v : values()) {
+                    auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15).ptr;
+                    peer_text.assign(buffer, end);
+                    benchmark::DoNotOptimize(peer_text.c_str());
+                }
+        });
+    };
+    print_row(out, "float_to_string, one number to a string", "std::to_chars to a string",
+              time_pair(rounds, ours, peer), Goal{1.5});
+}
+
+namespace {
 
 BENCHMARK(BM_TevDoubleToText);
 BENCHMARK(BM_ToChars);

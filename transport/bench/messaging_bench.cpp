@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -197,6 +198,48 @@ void print_times(const Tev::Testing::RateReporter& reporter, const char* what, c
     std::cout.precision(old);
 }
 
+// The rows timed in turns: each side keeps its connection across rounds
+// and makes `trips` round trips a round; allocations are counted over our
+// rounds alone.
+void ping_pong_rows(std::ostream& out, int rounds, uint4 length, const char* path, double goal)
+{
+    using namespace Tev::Testing;
+    constexpr int trips = 2000;
+    RawTcpServer ours_echo(RawTcpServer::Mode::echo);
+    RawTcpServer raw_echo(RawTcpServer::Mode::echo);
+    OurClient ours(ours_echo.port());
+    RawTcpClient raw(raw_echo.port());
+    Message message = make_message(ours.session, length);
+    std::vector<unsigned char> bytes = framed(message);
+    std::vector<unsigned char> back(bytes.size());
+    uint64_t our_allocations = 0, our_trips = 0;
+    bool failed = false;
+    auto ours_round = [&] {
+        const uint64_t before = allocations.load();
+        double seconds = time_call([&] {
+            for (int i = 0; i < trips && !failed; ++i) {
+                uint8 want = ours.node.messages + 1;
+                ours.router.send_message(message);
+                failed = !ours.pump_until([&] { return ours.node.messages >= want; });
+            }
+        });
+        our_allocations += allocations.load() - before;
+        our_trips += trips;
+        return failed ? 0.0 : seconds;
+    };
+    auto raw_round = [&] {
+        return time_call([&] {
+            for (int i = 0; i < trips && !failed; ++i)
+                failed = !raw.send_all(bytes.data(), bytes.size()) || !raw.receive_exactly(back.data(), back.size());
+        });
+    };
+    PairTimes times = time_pair(rounds, ours_round, raw_round);
+    print_row(out, path, "raw blocking TCP echo", times, Goal{goal});
+    if (length <= 100)
+        print_count_row(out, std::string(path) + ", heap allocations a round trip",
+                        double(our_allocations) / double(std::max<uint64_t>(our_trips, 1)), 2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,9 +248,24 @@ int main(int argc, char** argv)
     Tev::Platform::ensure_message_queue();
     Tev::EventDispatcher::set_dispatcher(new Tev::Win32Dispatch(true));
 
+    // Arguments of our own before the benchmark library's: --rounds=N (5),
+    // the rounds of the rows timed in turns; --rows-only, those rows alone.
+    int rounds = 5;
+    bool rows_only = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strcmp(argv[i], "--rows-only") == 0)
+            rows_only = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     Tev::Testing::RateReporter reporter("items_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!rows_only)
+        benchmark::RunSpecifiedBenchmarks(&reporter);
     std::cout << "\n";
     print_times(reporter, "router ping-pong, 100-byte messages (a round trip)", "BM_RouterPingPong/100/real_time",
                 "BM_RawPingPong/100/real_time", "<= 2");
@@ -215,6 +273,9 @@ int main(int argc, char** argv)
                 "BM_RawPingPong/65536/real_time", "<= 3");
     print_times(reporter, "router stream, 64 KiB messages (a message)", "BM_RouterStream/65536/real_time",
                 "BM_RawStream/65536/real_time", "<= 2");
+    std::cout << "\n";
+    ping_pong_rows(std::cout, rounds, 100, "router ping-pong, 100 bytes", 1.5);
+    ping_pong_rows(std::cout, rounds, 65536, "router ping-pong, 64 KiB", 3.0);
     benchmark::Shutdown();
     Tev::EventDispatcher::set_dispatcher(nullptr);
     return 0;

@@ -1,11 +1,14 @@
 // Download throughput of the update library: a 64 MiB install file from our
 // update-service stand-in over HTTPS on 127.0.0.1, through the library's
 // exports, against curl fetching the same file from the same service in the
-// same run. Best of three rounds each; prints both rates and their ratio.
+// same run. The two take turns (testsupport/bench_pairs.h; --rounds=N, 5 by
+// default, after a round of each untimed) and the row gives the median of
+// the rounds' ratios of rates against the goal.
 //   cmake --build build --target tev_update_download_bench
 //   build/bin/tev_update_download_bench
 #include "foundation/json.h"
 #include "standins/update_service/update_service_standin.h"
+#include "testsupport/bench_pairs.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -16,6 +19,9 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -37,8 +43,12 @@ double seconds_since(Clock::time_point start)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
     Testing::UpdateServiceStandin service;
     if (!service.running()) {
         std::fprintf(stderr, "the stand-in did not start: %s\n", service.failure().c_str());
@@ -89,9 +99,9 @@ int main()
     envelope.format(body, true);
     const std::string body_file = folder.write("body.json", body.str()).string();
 
-    double best_ours = 1e9;
-    double best_curl = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    bool failed = false;
+    int round = 0;
+    auto ours_round = [&]() -> double {
         const std::string ours = (folder / "ours.bin").string();
         Clock::time_point start = Clock::now();
         const std::clock_t cpu_start = std::clock();
@@ -105,31 +115,39 @@ int main()
         const double library_took = seconds_since(start);
         const double library_cpu = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
         library.close_update(download);
+        std::filesystem::remove(ours);
         if (state != 1) {
             std::fprintf(stderr, "the library's download ended with state %d\n", int(state));
-            return 1;
+            failed = true;
+            return 0;
         }
-        best_ours = std::min(best_ours, library_took);
-        std::filesystem::remove(ours);
-
+        std::printf("round %d: library %.3f s (processor time of all its threads %.3f s)\n", ++round, library_took,
+                    library_cpu);
+        return library_took;
+    };
+    auto curl_round = [&]() -> double {
         const std::string theirs = (folder / "curl.bin").string();
-        start = Clock::now();
+        Clock::time_point start = Clock::now();
         Testing::ProcessResult fetched = Testing::run_process(
             {"curl", "-sS", "--fail", "--cacert", Testing::UpdateServiceStandin::ca_bundle(), "-H",
              "Content-Type: application/json", "--data-binary", "@" + body_file, "-o", theirs,
              service.base_address() + "/services/update"});
         const double curl_took = seconds_since(start);
-        if (fetched.exit_code != 0 || std::filesystem::file_size(theirs) != std::uintmax_t(size)) {
+        std::error_code ignored;
+        const auto size = std::filesystem::file_size(theirs, ignored);
+        std::filesystem::remove(theirs, ignored);
+        if (fetched.exit_code != 0 || size != std::uintmax_t(file_mib * 1024 * 1024)) {
             std::fprintf(stderr, "curl failed: %s\n", fetched.err.c_str());
-            return 1;
+            failed = true;
+            return 0;
         }
-        best_curl = std::min(best_curl, curl_took);
-        std::filesystem::remove(theirs);
-        std::printf("round %d: library %.3f s (processor time of all its threads %.3f s), curl %.3f s\n",
-                    round + 1, library_took, library_cpu, curl_took);
-    }
+        std::printf("curl %.3f s\n", curl_took);
+        return curl_took;
+    };
+    Testing::PairTimes times = Testing::time_pair(rounds, ours_round, curl_round);
+    std::fflush(stdout);
+    Testing::print_row(std::cout, "tev-update download, 64 MiB over HTTPS on loopback", "curl, same server and file",
+                       times, Testing::Goal{0.8, true}, "s", 1);
     library.close(product);
-    std::printf("64 MiB download: library %.1f MiB/s, curl %.1f MiB/s, ratio library/curl %.2f\n",
-                file_mib / best_ours, file_mib / best_curl, best_curl / best_ours);
-    return 0;
+    return failed ? 1 : 0;
 }
