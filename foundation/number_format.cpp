@@ -626,9 +626,25 @@ void append_classic_float(std::string& text, double value, unsigned precision, b
 const char* float_to_string(StrAsc& dest, double value, unsigned precision, bool quote_specials,
                             unsigned decimals, bool fixed_decimals, bool logger_limits)
 {
-    OStrAscStream out;
-    float_to_stream(out, value, precision, quote_specials, decimals, fixed_decimals, logger_limits, true);
-    dest = out.str();
+    // The text float_to_stream would write into a classic stream, made
+    // without one: a stream and its locale cost several times the digits.
+    dest.clear();
+    if (!std::isfinite(value)) {
+        dest.append(special_text(value, quote_specials, logger_limits).c_str());
+    } else if (fixed_decimals) {
+        // The classic locale neither groups nor has another decimal point.
+        std::string text = fixed_decimals_text(value, precision, decimals);
+        dest.append(text.data(), uint4(text.size()));
+    } else if (precision <= max_short_precision) {
+        char classic[short_text_size];
+        char* end = short_general_text(classic, value, precision);
+        std::replace(classic, end, 'e', 'E');
+        dest.append(classic, uint4(end - classic));
+    } else {
+        std::string text = classic_text(value, Form::general, precision);
+        std::replace(text.begin(), text.end(), 'e', 'E');
+        dest.append(text.data(), uint4(text.size()));
+    }
     return dest.c_str();
 }
 

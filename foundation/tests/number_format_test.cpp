@@ -169,6 +169,33 @@ TEST(FloatToString, ReplacesTextAndUsesPrintfForm)
     EXPECT_EQ(text.to_string(), "1E+20");
     EXPECT_STREQ(Tev::float_to_string(text, nan, 15, true), "\"NAN\"");
     EXPECT_STREQ(Tev::float_to_string(text, 3.14159, 7, false, 2, true), "3.14");
+
+    // The words and forms beside the digits, as the printf form of a classic
+    // stream has them.
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        unsigned precision;
+        bool quote;
+        bool logger_limits;
+        const char* expected;
+    } cases[] = {
+        {nan, 15, false, false, "NAN"},        {infinity, 15, true, false, "\"INF\""},
+        {-infinity, 15, false, false, "-INF"}, {nan, 15, true, true, "-7999"},
+        {infinity, 7, false, true, "7999"},    {-infinity, 7, false, true, "-7999"},
+        {0.5, 0, false, false, "0.5"},         {1.25e-7, 3, false, false, "1.25E-07"},
+        {-0.0, 7, false, false, "-0"},         {1e100, 7, false, false, "1E+100"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(Tev::float_to_string(text, c.value, c.precision, c.quote, 0, false, c.logger_limits),
+                     c.expected)
+            << c.expected;
+    // Beyond the precision of the short form, the text the stream writes.
+    for (double v : {1.0 / 3.0, 1e-300, 123456.789}) {
+        Tev::OStrAscStream out;
+        Tev::float_to_stream(out, v, 60, false, 0, false, false, true);
+        EXPECT_STREQ(Tev::float_to_string(text, v, 60), out.str().c_str());
+    }
 }
 
 // Values as bit patterns, so Python and we start from the same double.
@@ -234,6 +261,8 @@ for line in sys.stdin:
         Tev::float_to_stream(printf_form, v, p, false, 0, false, false, true);
         EXPECT_EQ(general.str().to_string(), parts[0]) << context;
         EXPECT_EQ(printf_form.str().to_string(), parts[1]) << context;
+        StrAsc text("old");
+        EXPECT_STREQ(Tev::float_to_string(text, v, p), parts[1].c_str()) << context;
 
         // Fixed decimals: the fixed text when it has few enough digits, else
         // the scientific one (negative zero aside).
@@ -248,6 +277,7 @@ for line in sys.stdin:
         if (want[0] == '-' && want.find_first_not_of("0.", 1) == std::string::npos)
             want.erase(0, 1);
         EXPECT_EQ(fixed.str().to_string(), want) << context;
+        EXPECT_STREQ(Tev::float_to_string(text, v, p, false, p % 9, true), want.c_str()) << context;
     }
 }
 

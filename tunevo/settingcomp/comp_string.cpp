@@ -54,9 +54,9 @@ StrAsc number_text(T value)
 
 StrAsc float_text(double value)
 {
-    OStrAscStream out;
-    float_to_stream(out, value, 7, false, 0, false, false, true);
-    return out.str();
+    StrAsc text;
+    float_to_string(text, value, 7);
+    return text;
 }
 
 } // namespace
