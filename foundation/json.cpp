@@ -623,37 +623,35 @@ char Date::parse(std::istream&, char first, uint4*, uint4*) { return first; }
 
 ValueHandle Parser::value(Kind kind, char first, char& last, int& type)
 {
+    // Each value is made inside its count's allocation: a document holds
+    // them by the million, and half the allocations are fewer pages to touch.
     switch (kind) {
     case Kind::number: {
-        auto* number = new Number(0.0);
-        ValueHandle held(number);
-        last = this->number(*number, first);
+        auto held = SharedPtr<Number>::make(0.0);
+        last = this->number(*held, first);
         type = type_number;
         return held;
     }
     case Kind::string: {
-        auto* string = new String;
-        ValueHandle held(string);
-        last = this->string(string->text, first);
+        auto held = SharedPtr<String>::make();
+        last = this->string(held->text, first);
         type = type_string;
         return held;
     }
     case Kind::array: {
-        auto* array = new Array;
-        ValueHandle held(array);
-        last = this->array(*array, first);
+        auto held = SharedPtr<Array>::make();
+        last = this->array(*held, first);
         type = type_array;
         return held;
     }
     case Kind::boolean: {
-        auto* boolean = new Boolean(true);
-        ValueHandle held(boolean);
-        last = this->boolean(*boolean, first);
+        auto held = SharedPtr<Boolean>::make(true);
+        last = this->boolean(*held, first);
         type = type_boolean;
         return held;
     }
     case Kind::null: {
-        ValueHandle held(new Null);
+        auto held = SharedPtr<Null>::make();
         last = null(first);
         type = type_null;
         return held;
@@ -661,9 +659,8 @@ ValueHandle Parser::value(Kind kind, char first, char& last, int& type)
     case Kind::object:
     case Kind::none: break;
     }
-    auto* object = new Object;
-    ValueHandle held(object);
-    last = this->object(*object, first);
+    auto held = SharedPtr<Object>::make();
+    last = this->object(*held, first);
     type = type_object;
     return held;
 }
