@@ -90,6 +90,17 @@ void Event::post(bool quiet)
     throw BadPost();
 }
 
+void Event::post_held(SharedPtr<Event> event, bool quiet)
+{
+    event->delivered.store(false);
+    if (EventDispatcher* dispatcher = installed_dispatcher.load()) {
+        dispatcher->post(std::move(event));
+        return;
+    }
+    if (!quiet)
+        throw BadPost();
+}
+
 EventReceiver::EventReceiver() : receiver_serial(++last_receiver_serial) {}
 
 EventReceiver::~EventReceiver() { EventDispatcher::unregister_receiver(this); }

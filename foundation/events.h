@@ -97,6 +97,10 @@ public:
     // Without a dispatcher a quiet post deletes the event; otherwise BadPost
     // is thrown and the event stays with the caller.
     void post(bool quiet = true);
+    // The same for an event already held by its count, such as one made
+    // with SharedPtr::make (event and count in one allocation): posting it
+    // allocates nothing more in the common case.
+    static void post_held(SharedPtr<Event> event, bool quiet = true);
 
     // The event type id of a name: its zlib-compatible CRC-32. A constant
     // name gives a constant, so event classes hold their ids as constexpr
@@ -132,6 +136,9 @@ public:
     virtual ~EventDispatcher() = default;
 
     virtual void post(Event* event) = 0;
+    // An event already held by its count; BadPost as for post(Event*), the
+    // handle then let go.
+    virtual void post(SharedPtr<Event> event) = 0;
     virtual void unregisterRcvr(EventReceiver*) {}
     virtual void post_quit(int4 exit_code) = 0;
 

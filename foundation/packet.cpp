@@ -88,6 +88,85 @@ void Packet::OwnerStream::reserve(uint4 count)
         bytes.reserve(count - bytes.length() + 1);
 }
 
+// ---- storage in its own room ----------------------------------------------------
+
+Packet::RoomStream::RoomStream(void* place, std::size_t place_size, const void* source, uint4 count)
+    : room(static_cast<unsigned char*>(place)), room_size(uint4(place_size)), used(count)
+{
+    if (count > place_size)
+        throw Stream::WriteException();
+    if (count)
+        std::memcpy(room, source, count);
+}
+
+void Packet::RoomStream::move_to_heap()
+{
+    heap.add_bytes(room, used, false);
+    on_heap = true;
+}
+
+void Packet::RoomStream::read_bytes(void* dest, uint4 count, uint4 offset, bool swap)
+{
+    if (on_heap) {
+        heap.read_bytes(dest, count, offset, swap);
+        return;
+    }
+    if (!fits(offset, count, used))
+        throw Stream::ReadException();
+    copy_out(dest, room + offset, count, swap);
+}
+
+void Packet::RoomStream::add_bytes(const void* source, uint4 count, bool swap)
+{
+    if (!on_heap && !fits(used, count, room_size))
+        move_to_heap();
+    if (on_heap) {
+        heap.add_bytes(source, count, swap);
+        return;
+    }
+    copy_out(room + used, static_cast<const unsigned char*>(source), count, swap);
+    used += count;
+}
+
+void Packet::RoomStream::replace_bytes(const void* source, uint4 count, uint4 offset, bool swap)
+{
+    if (on_heap) {
+        heap.replace_bytes(source, count, offset, swap);
+        return;
+    }
+    if (!fits(offset, count, used))
+        throw Stream::WriteException();
+    copy_out(room + offset, static_cast<const unsigned char*>(source), count, swap);
+}
+
+void Packet::RoomStream::reset(uint4 count)
+{
+    if (!on_heap && count <= room_size) {
+        if (count)
+            std::memset(room, 0, count);
+        used = count;
+        return;
+    }
+    on_heap = true;
+    heap.reset(count);
+}
+
+void Packet::RoomStream::truncate(uint4 count)
+{
+    if (on_heap)
+        heap.truncate(count);
+    else if (count < used)
+        used = count;
+}
+
+void Packet::RoomStream::reserve(uint4 count)
+{
+    if (!on_heap && count > room_size)
+        move_to_heap();
+    if (on_heap)
+        heap.reserve(count);
+}
+
 // ---- renting storage ------------------------------------------------------------
 
 Packet::RenterStream::RenterStream(const void* source, uint4 source_count)
@@ -111,27 +190,27 @@ void Packet::RenterStream::truncate(uint4 new_count)
 // ---- packet -------------------------------------------------------------------------
 
 Packet::Packet(uint4 header_length)
-    : header_length(header_length), read_index(header_length), storage(new OwnerStream)
+    : header_length(header_length), read_index(header_length), storage(Tev::SharedPtr<OwnerStream>::make())
 {
     storage->reset(header_length);
 }
 
 Packet::Packet(uint4 capacity, uint4 header_length)
-    : header_length(header_length), read_index(header_length), storage(new OwnerStream)
+    : header_length(header_length),
+      read_index(header_length),
+      storage(Tev::SharedPtr<RoomStream>::make_with_room(capacity, nullptr, 0))
 {
-    if (capacity > StrBin::inline_count)
-        storage->reserve(capacity);
 }
 
 Packet::Packet(const void* bytes, uint4 count, uint4 header_length, bool copy)
-    : header_length(header_length), read_index(header_length)
+    : header_length(header_length),
+      read_index(header_length),
+      storage(count < header_length ? Tev::SharedPtr<IMessage>(nullptr)
+              : copy ? Tev::SharedPtr<IMessage>(Tev::SharedPtr<RoomStream>::make_with_room(count, bytes, count))
+                     : Tev::SharedPtr<IMessage>(Tev::SharedPtr<RenterStream>::make(bytes, count)))
 {
     if (count < header_length)
         throw WriteException();
-    if (copy)
-        storage.bind(new OwnerStream(bytes, count));
-    else
-        storage.bind(new RenterStream(bytes, count));
 }
 
 Packet::Packet(const Packet& other, uint4 header_length, bool deep)

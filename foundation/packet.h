@@ -80,6 +80,32 @@ public:
         StrBin bytes;
     };
 
+    // Owns a copy of its bytes in the room behind it (made together with
+    // its count by make_with_room: one allocation for a received message)
+    // while they fit there; a write that needs more moves them to the heap.
+    class RoomStream : public IMessage {
+    public:
+        RoomStream(void* room, std::size_t room_size, const void* source, uint4 count);
+        void read_bytes(void* dest, uint4 count, uint4 offset, bool swap) override;
+        void add_bytes(const void* source, uint4 count, bool swap) override;
+        void replace_bytes(const void* source, uint4 count, uint4 offset, bool swap) override;
+        void reset(uint4 count) override;
+        uint4 length() override { return on_heap ? heap.length() : used; }
+        const unsigned char* get_storage() override { return on_heap ? heap.get_storage() : room; }
+        void truncate(uint4 count) override;
+        void reserve(uint4 count) override;
+
+    private:
+        // From here on the bytes are the heap storage's.
+        void move_to_heap();
+
+        unsigned char* room;
+        uint4 room_size;
+        uint4 used;
+        bool on_heap = false;
+        OwnerStream heap;
+    };
+
     // Reads a caller's bytes in place; the caller keeps them alive and
     // unchanged while any packet uses this storage. Writing is refused.
     class RenterStream : public IMessage {

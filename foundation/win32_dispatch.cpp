@@ -52,23 +52,47 @@ Win32Dispatch::~Win32Dispatch()
 
 void Win32Dispatch::post(Event* event)
 {
-    EventList item;
     try {
         // From here on the event is never ours to delete: a shared pointer
         // that cannot be made deletes it before it throws.
         SharedPtr<Event> owner(event);
-        uint4 serial = 0;
-        if (!EventReceiver::live_serial(owner->get_receiver(), serial))
-            throw Event::BadPost();
-        item.push_back(owner);
+        post(std::move(owner));
     } catch (Event::BadPost&) {
         throw;
     } catch (std::exception& e) {
         TEV_TRACE(events, "Tev::Win32Dispatch -- post exception=%s", e.what());
         throw Event::BadPost();
     }
+}
+
+void Win32Dispatch::post(SharedPtr<Event> event)
+{
+    uint4 serial = 0;
+    if (!EventReceiver::live_serial(event->get_receiver(), serial))
+        throw Event::BadPost();
+    {
+        LockGuard guard(queue_lock);
+        if (!spare.empty()) {
+            pending.splice(pending.end(), spare, spare.begin());
+            pending.back() = std::move(event);
+            request_dispatch();
+            return;
+        }
+    }
+    EventList item;
+    try {
+        item.push_back(std::move(event));
+    } catch (std::exception& e) {
+        TEV_TRACE(events, "Tev::Win32Dispatch -- post exception=%s", e.what());
+        throw Event::BadPost();
+    }
     LockGuard guard(queue_lock);
     pending.splice(pending.end(), item);
+    request_dispatch();
+}
+
+void Win32Dispatch::request_dispatch()
+{
     if (posted && last_post_tick != 0 && counter_elapsed(last_post_tick) <= coalesce_window)
         return;
     post_dispatch_message();
@@ -120,7 +144,10 @@ Win32Dispatch::LResult Win32Dispatch::on_message(uint4 message, WParam wparam, L
         LockGuard guard(queue_lock);
         delivering.splice(delivering.end(), pending);
         posted = false;
+        if (spare.size() < spare_limit)
+            spare.splice(spare.end(), recycled);
     }
+    recycled.clear();
 
     struct Depth {
         Win32Dispatch& self;
@@ -140,8 +167,8 @@ Win32Dispatch::LResult Win32Dispatch::on_message(uint4 message, WParam wparam, L
     while (!delivering.empty()) {
         if (nested && !nested_delivery)
             return 0;
-        SharedPtr<Event> event = delivering.front();
-        delivering.pop_front();
+        SharedPtr<Event> event = std::move(delivering.front());
+        recycled.splice(recycled.end(), delivering, delivering.begin());
         event->set_delivered();
         EventReceiver* receiver = event->get_receiver();
         uint4 serial = 0;

@@ -38,6 +38,10 @@ public:
     // Any thread. Takes the event; throws Event::BadPost (the event deleted)
     // when its receiver is not live or it cannot be queued.
     void post(Event* event) override;
+    // The same for an event held by its count. The list's node comes from
+    // the ones delivered before when there is one, so that a steady flow of
+    // events made with make() takes no allocation here.
+    void post(SharedPtr<Event> event) override;
     // Any thread. Cancels the receiver's events that are not yet taken for
     // delivery.
     void unregisterRcvr(EventReceiver* receiver) override;
@@ -53,10 +57,19 @@ private:
 
     // Under the queue lock: posts the dispatch message.
     void post_dispatch_message();
+    // Under the queue lock, after an event joined the pending list: the
+    // dispatch message, unless one posted a moment ago still waits.
+    void request_dispatch();
 
     Win32::Win32CriticalSection queue_lock;
     EventList pending;        // guarded by queue_lock
     EventList delivering;     // owner thread only
+    // Nodes whose events went out, emptied (moved from, owning nothing):
+    // the owner thread keeps them in `recycled` and hands them to `spare`,
+    // where posts take them, when it next takes the pending list.
+    EventList spare;          // guarded by queue_lock
+    EventList recycled;       // owner thread only
+    static constexpr std::size_t spare_limit = 64;
     bool posted;              // guarded by queue_lock
     const bool nested_delivery;
     uint4 last_post_tick;     // guarded by queue_lock

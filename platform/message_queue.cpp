@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -41,6 +40,49 @@ struct Queued {
     std::shared_ptr<WindowRecord> window;   // null for thread messages
 };
 
+// First in, first out, in one array that doubles when full and keeps its
+// room: a steady flow of messages takes no allocation (a double-ended queue
+// takes one every few messages, as its blocks fill and empty).
+template <typename T>
+class Ring {
+public:
+    // Room from the start, as a queue had: the first message posted to a
+    // thread takes no allocation (a post that meets no memory fails).
+    Ring() : slots(16) {}
+
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    T& front() { return slots[head]; }
+    void push_back(T&& item)
+    {
+        if (count == slots.size())
+            grow();
+        slots[(head + count) % slots.size()] = std::move(item);
+        ++count;
+    }
+    // The slot is emptied at once, so what the item holds goes with it.
+    void pop_front()
+    {
+        slots[head] = T();
+        head = (head + 1) % slots.size();
+        --count;
+    }
+
+private:
+    void grow()
+    {
+        std::vector<T> larger(slots.size() * 2);
+        for (std::size_t i = 0; i < count; ++i)
+            larger[i] = std::move(slots[(head + i) % slots.size()]);
+        slots.swap(larger);
+        head = 0;
+    }
+
+    std::vector<T> slots;
+    std::size_t head = 0;
+    std::size_t count = 0;
+};
+
 // Messages a thread with sockets takes before it looks at its sockets again
 // although its queue never ran empty, so that their notices are not held
 // back behind a steady stream of posts.
@@ -50,7 +92,7 @@ struct ThreadQueue {
     std::uint32_t thread_id = 0;
     std::mutex lock;
     std::condition_variable arrived;
-    std::deque<Queued> items;
+    Ring<Queued> items;
     std::shared_ptr<QueueWaker> waker;
     bool wake_outstanding = false;
     // The thread's sockets, made when the first is selected to one of its

@@ -175,6 +175,17 @@ void place(Sockets& s, SocketRecord& r, std::shared_ptr<WaitSet> target)
     }
 }
 
+// The thread's list for the notices of one pass, emptied: a pass runs for
+// every socket report, and a fresh list would cost an allocation each.
+// Nothing a pass calls starts another pass on the same thread before it is
+// done with the list.
+Notices& pass_notices()
+{
+    thread_local Notices notices;
+    notices.clear();
+    return notices;
+}
+
 void add_notice(Notices& notices, const SocketRecord& r, std::uint32_t event, std::uint32_t error)
 {
     if (r.window != 0 && (r.events & event))
@@ -266,7 +277,7 @@ void reactor()
         int count = epoll_wait(s.epoll_fd, reports, 64, -1);
         if (count < 0)
             continue;   // EINTR
-        Notices notices;
+        Notices& notices = pass_notices();
         {
             std::lock_guard<std::mutex> guard(s.lock);
             handle_reports(s, reports, count, nullptr, notices);
@@ -338,7 +349,7 @@ void wait_for_write(SocketRecord& r)
 void after_receive(SocketRecord& r, bool ended, std::uint32_t error)
 {
     Sockets& s = sockets();
-    Notices notices;
+    Notices& notices = pass_notices();
     {
         std::lock_guard<std::mutex> guard(s.lock);
         if (ended) {
@@ -389,7 +400,7 @@ void take_reports(WaitSet& set, std::uint32_t timeout_ms)
     if (count <= 0)
         return;   // time-out or EINTR
     Sockets& s = sockets();
-    Notices notices;
+    Notices& notices = pass_notices();
     bool woken = false;
     {
         std::lock_guard<std::mutex> guard(s.lock);

@@ -189,10 +189,14 @@ void Router::send_message(Message& message)
 void Router::on_connection_message(Message& message)
 {
     const uint8 cost = backlog_cost(message);
-    auto* event = new RouterHelpers::ev_message_received_type(this, message);
+    // The event and its count in one allocation, posted without another.
+    auto event = SharedPtr<RouterHelpers::ev_message_received_type>::make(this, message);
     backlog += cost;
-    if (!post_quietly(event))
+    try {
+        Event::post_held(std::move(event));
+    } catch (const Event::BadPost&) {
         backlog -= cost;
+    }
 }
 
 bool Router::backlog_is_full()

@@ -38,6 +38,7 @@ struct NoteDispatcher : EventDispatcher {
     static inline std::atomic<int> deleted{0};
     std::vector<EventReceiver*> unregistered;
     void post(Event* event) override { delete event; }
+    void post(SharedPtr<Event>) override {}
     void unregisterRcvr(EventReceiver* receiver) override { unregistered.push_back(receiver); }
     void post_quit(int4) override {}
     ~NoteDispatcher() override { ++deleted; }

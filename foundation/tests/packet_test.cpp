@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -266,6 +268,59 @@ TEST(PacketStorage, CapacityConstructorStartsWithoutBytes)
         p.add_byte(0xEE);
     p.add_uint2(0x0102);
     EXPECT_EQ(p.read_uint2(), 0x0102);
+}
+
+// A packet made with room for its bytes (a capacity, or a copy of a
+// caller's bytes) keeps them in that room while they fit and moves them to
+// the heap when a write needs more; either way it reads and writes alike.
+TEST(PacketStorage, BytesInTheirRoomAndBeyondIt)
+{
+    const unsigned char source[6] = {1, 2, 3, 4, 5, 6};
+    struct Case {
+        const char* what;
+        std::function<Packet()> make;
+        uint4 room;
+    } cases[] = {
+        {"capacity", [] { return Packet(6, 2); }, 6},
+        {"capacity 0", [] { return Packet(0, 0); }, 0},
+        {"copy", [&] { return Packet(source, 6, 2, true); }, 6},
+    };
+    for (const auto& c : cases) {
+        Packet p = c.make();
+        const unsigned char* room = p.get_storage();
+        // Filled up to the room: the bytes stay where they are.
+        while (p.length() < c.room)
+            p.add_byte(uint1(0x40 + p.length()));
+        EXPECT_EQ(p.get_storage(), room) << c.what;
+        std::string filled(reinterpret_cast<const char*>(p.get_storage()), p.length());
+        // One more byte, then a swapped pair: beyond the room, on the heap.
+        p.add_byte(0x7A);
+        p.add_bytes("\x01\x02", 2, true);
+        EXPECT_EQ(p.length(), c.room + 3) << c.what;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.get_storage()), c.room), filled) << c.what;
+        EXPECT_EQ(p.get_storage()[c.room], 0x7A) << c.what;
+        EXPECT_EQ(p.get_storage()[c.room + 1], 0x02) << c.what;
+        EXPECT_EQ(p.get_storage()[c.room + 2], 0x01) << c.what;
+        p.replace_byte(0x55, c.room);
+        EXPECT_EQ(p.get_storage()[c.room], 0x55) << c.what;
+        EXPECT_THROW(p.replace_byte(0, c.room + 3), Stream::WriteException) << c.what;
+        p.clear();
+        EXPECT_EQ(p.length(), p.get_header_length()) << c.what;
+
+        // Within the room: replace, read past the end, truncate, reset.
+        Packet q = c.make();
+        while (q.length() < c.room)
+            q.add_byte(9);
+        if (c.room > 0) {
+            q.replace_byte(0x11, c.room - 1);
+            EXPECT_EQ(q.get_storage()[c.room - 1], 0x11) << c.what;
+        }
+        EXPECT_THROW(q.replace_byte(0, c.room), Stream::WriteException) << c.what;
+        unsigned char sink[8];
+        EXPECT_THROW(q.read_bytes_at(sink, 1, c.room), Stream::ReadException) << c.what;
+        q.clear();
+        EXPECT_EQ(q.length(), q.get_header_length()) << c.what;
+    }
 }
 
 TEST(PacketStorage, RentedBytesAreReadOnly)

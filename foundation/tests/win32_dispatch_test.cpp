@@ -196,6 +196,42 @@ TEST_F(Dispatch, PostingToADeadReceiverThrowsAndDeletesTheEvent)
     EXPECT_EQ(NumberEvent::alive.load(), 0);
 }
 
+TEST_F(Dispatch, HeldEventsTakeTurnsWithPlainOnesAndPostWithoutAllocating)
+{
+    Probe probe;
+    std::vector<int> expected;
+    // Several passes, so that nodes of delivered events are taken again.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int i = 0; i < 4; ++i) {
+            int n = int(expected.size());
+            expected.push_back(n);
+            if (n % 2)
+                Event::post_held(SharedPtr<NumberEvent>::make(&probe, n));
+            else
+                post_number(&probe, n);
+        }
+        ASSERT_TRUE(pump_until([&] { return probe.got.size() == expected.size(); })) << "pass " << pass;
+    }
+    EXPECT_EQ(probe.got, expected) << "each once, in order";
+
+    auto held = SharedPtr<NumberEvent>::make(&probe, 99);
+    {
+        Testing::FailAllocation no_memory(0);
+        EXPECT_NO_THROW(Event::post_held(std::move(held)));
+        EXPECT_FALSE(no_memory.happened()) << "a node of a delivered event takes the new one";
+    }
+    ASSERT_TRUE(pump_until([&] { return probe.got.size() == expected.size() + 1; }));
+    EXPECT_EQ(probe.got.back(), 99);
+    EXPECT_EQ(NumberEvent::alive.load(), 0) << "delivered events are let go";
+
+    auto* gone = new Probe;
+    auto orphan = SharedPtr<NumberEvent>::make(gone, 100);
+    delete gone;
+    EXPECT_THROW(Event::post_held(std::move(orphan)), Event::BadPost);
+    EXPECT_EQ(NumberEvent::alive.load(), 0) << "a refused held event goes with its handle";
+    EXPECT_EQ(probe.got.size(), expected.size() + 1);
+}
+
 TEST_F(Dispatch, PostingWithoutMemoryThrowsAndDeletesTheEventOnce)
 {
     // Each allocation that posting makes fails in turn (the shared pointer's
