@@ -7,6 +7,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -335,9 +336,22 @@ uint4 Frame::read_uint4(int8 offset) const
 
 // ---- DataFile ---------------------------------------------------------------------------------
 
+Tev::FilePtr DataFile::open()
+{
+    constexpr std::size_t read_ahead_size = 1 << 20;
+    Tev::FilePtr opened(open_file(file_name, StrAsc("rb")));
+    if (!opened)
+        return opened;
+    if (!read_ahead)
+        read_ahead.reset(new char[read_ahead_size]);
+    // Only the buffer changes: a stream that cannot take it reads as before.
+    std::setvbuf(opened.get(), read_ahead.get(), _IOFBF, read_ahead_size);
+    return opened;
+}
+
 DataFile::DataFile(const StrAsc& name) : file_name(name)
 {
-    file.reset(open_file(name, StrAsc("rb")));
+    file = open();
     if (!file)
         throw Win32::OsException("TOBx file open failure");
     try {
@@ -465,17 +479,24 @@ int8 DataFile::get_frame_count()
     return data > 0 ? data / frame_size : 0;
 }
 
-int8 DataFile::get_position() { return file ? file_tell64(file.get()) : 0; }
+int8 DataFile::get_position()
+{
+    if (!file)
+        return 0;
+    return next_frame_offset >= 0 ? next_frame_offset : file_tell64(file.get());
+}
 
 void DataFile::seek_frame(int8 frame_no)
 {
     if (frame_no < 0 || frame_no > get_frame_count())
         throw std::invalid_argument("invalid frame number");
+    next_frame_offset = -1;
     file_seek64(file.get(), header_len + frame_no * int8(frame_size), SEEK_SET);
 }
 
 void DataFile::seek_position(int8 position)
 {
+    next_frame_offset = -1;
     if (file)
         file_seek64(file.get(), position, SEEK_SET);
 }
@@ -484,7 +505,8 @@ void DataFile::read_frame(Frame& frame)
 {
     if (!file)
         throw ExcEndOfFile();
-    int8 offset = file_tell64(file.get());
+    int8 offset = next_frame_offset >= 0 ? next_frame_offset : file_tell64(file.get());
+    next_frame_offset = -1;
     // Filled only from a frame that is there: the size comes from the header.
     // The length is asked again only where the one known ends (a logger appends).
     if (known_length - offset < int8(frame_size))
@@ -494,9 +516,12 @@ void DataFile::read_frame(Frame& frame)
         throw ExcEndOfFile();
     }
     frame.own.resize(frame_size);
-    std::size_t got = std::fread(frame.own.data(), 1, frame_size, file.get());
+    // Without the stream's lock: the stream is this object's alone, and a
+    // TOB1 frame is a single record of some hundred bytes.
+    std::size_t got = fread_unlocked(frame.own.data(), 1, frame_size, file.get());
     if (got < frame_size)
         throw ExcEndOfFile();
+    next_frame_offset = offset + int8(frame_size);
     frame.set(frame.own.data(), frame_size, offset, this);
     if (!frame.is_valid(validation_stamp))
         throw ExcInvalidFrame();
@@ -504,6 +529,7 @@ void DataFile::read_frame(Frame& frame)
 
 void DataFile::read_header_text(StrBin& out)
 {
+    next_frame_offset = -1;
     out.clear();
     if (!file)
         return;
@@ -591,6 +617,7 @@ void DataFile::suspend()
 {
     if (!file)
         return;
+    next_frame_offset = -1;
     int8 length = long_file_length(file.get());
     saved_sample_len = 0;
     saved_data_sig = sig_seed;
@@ -613,7 +640,8 @@ bool DataFile::resume(bool& changed)
 {
     if (!suspended)
         return false;
-    file.reset(open_file(file_name, StrAsc("rb")));
+    next_frame_offset = -1;
+    file = open();
     if (!file)
         return false;
     int8 length = long_file_length(file.get());

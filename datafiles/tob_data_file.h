@@ -22,6 +22,7 @@
 #include "foundation/zir_date.h"
 
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace Tev::Tob2 {
@@ -195,12 +196,23 @@ private:
     // there or not valid.
     bool probe(int8 frame_no, Frame& frame);
 
+    // Opens the file with the stream's read buffer; null when it cannot.
+    Tev::FilePtr open();
+
     StrAsc file_name;
+    // The file's stream reads ahead into this (declared before the stream,
+    // which uses it until it is closed): frames are a few KiB, and one read
+    // of the system each would cost more than the reading itself.
+    std::unique_ptr<char[]> read_ahead;
     Tev::FilePtr file;
     std::vector<unsigned char> buffer;
     uint4 record_len = 0;
     uint4 ts_header_len = 0;
     int8 known_length = 0;   // the file's length when last asked
+    // Where the stream stands after read_frame read a frame, or -1 once
+    // anything else may have moved it: asking the stream costs more than
+    // a small frame's reading.
+    int8 next_frame_offset = -1;
 
     bool suspended = false;
     uint2 saved_header_sig = 0;

@@ -92,14 +92,7 @@ void Value::format_name(std::ostream& out, bool with_subscripts, const char* ope
 
 const StrUni& Value::get_process() const { return desc->process; }
 
-uint4 Value::get_data_type() const { return desc->data_type; }
-
-unsigned char* Value::bytes() const
-{
-    if (data == nullptr)
-        throw Tev::MsgExcept("value has no data");
-    return data;
-}
+void Value::throw_no_data() { throw Tev::MsgExcept("value has no data"); }
 
 ValueHandle ValueFactory::make_value(const ValueDescHandle& desc) const
 {

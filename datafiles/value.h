@@ -91,7 +91,7 @@ public:
 
     const ValueDescHandle& get_desc() const { return desc; }
     // Tev::SharedPtrException<ValueDesc> without a description.
-    uint4 get_data_type() const;
+    uint4 get_data_type() const { return desc->data_type; }
     bool is_merged_string() const { return merged_string; }
 
     unsigned char* get_data() const { return data; }
@@ -100,7 +100,13 @@ public:
 protected:
     // The stored bytes; Tev::MsgExcept "value has no data" before the record
     // has set them.
-    unsigned char* bytes() const;
+    unsigned char* bytes() const
+    {
+        if (data == nullptr)
+            throw_no_data();
+        return data;
+    }
+    [[noreturn]] static void throw_no_data();
 
     ValueDescHandle desc;
     bool merged_string = false;

@@ -277,6 +277,12 @@ double VFloat::get_value() const
     return double(std::bit_cast<float>(bits));
 }
 
+bool VFloat::to_double(double& value) const
+{
+    value = VFloat::get_value();
+    return true;
+}
+
 void VFloat::store(double value)
 {
     ValueTypes::store<float>(bytes(), Tev::narrow_to_float(value), get_data_type() == Tev::TevIeee4);
@@ -298,6 +304,12 @@ double VDouble::get_value() const
 {
     double value = load<double>(bytes(), get_data_type() == Tev::TevIeee8);
     return std::isnan(value) ? std::bit_cast<double>(uint8(0x7FF8000000000000ull)) : value;
+}
+
+bool VDouble::to_double(double& value) const
+{
+    value = VDouble::get_value();
+    return true;
 }
 
 void VDouble::store(double value) { ValueTypes::store<double>(bytes(), value, get_data_type() == Tev::TevIeee8); }

@@ -129,6 +129,9 @@ public:
     // The stored single widened to double; signalling NaNs become the quiet
     // NaN 0x7FC00000, every other pattern (quiet NaNs too) stays as it is.
     double get_value() const override;
+    // The same, without a second call through the table (the widening of
+    // every value of a data file goes through here).
+    bool to_double(double& value) const override;
     uint4 get_size() const override { return 4; }
     ValueHandle clone() const override;
     void write_binary(StrBin& out) const override;
@@ -145,6 +148,7 @@ public:
     explicit VDouble(const ValueDescHandle& desc) : FloatingValue(desc, 15, true) {}
     // The stored double; every NaN pattern reads as 0x7FF8000000000000.
     double get_value() const override;
+    bool to_double(double& value) const override;
     void set_value(double value) { store(value); }
     uint4 get_size() const override { return 8; }
     ValueHandle clone() const override;
