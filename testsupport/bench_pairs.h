@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace Tev::Testing {
@@ -120,6 +121,24 @@ inline void print_count_row(std::ostream& out, const std::string& path, double v
         << " | " << (value <= limit ? "met" : "not met") << "\n";
     out << row.str();
     out.flush();
+}
+
+// A new file in /tmp holding the text, for work timed in a fresh process
+// that reads it; its path, or empty when it cannot be written. The caller
+// removes it.
+inline std::string write_temp_file(const std::string& text, const char* name = "tev-bench")
+{
+    std::string path = std::string("/tmp/") + name + "-XXXXXX";
+    int fd = mkstemp(path.data());
+    if (fd < 0)
+        return {};
+    bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    written = close(fd) == 0 && written;
+    if (!written) {
+        std::remove(path.c_str());
+        return {};
+    }
+    return path;
 }
 
 // The seconds that this program, started afresh with the arguments, prints

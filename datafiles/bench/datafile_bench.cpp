@@ -125,6 +125,8 @@ std::string write_listing(const std::string& folder)
     return path;
 }
 
+volatile double widened_sum = 0;
+
 // With `widen`, every value of every record is read as a double, as the
 // numpy peers widen theirs.
 Figures read_ours(const std::string& path, const std::string& second = "", uint4 key = 0,
@@ -147,9 +149,8 @@ Figures read_ours(const std::string& path, const std::string& second = "", uint4
                     sink += number;
             }
     }
-    // Stored where the compiler cannot drop it, so the widening stays.
-    static volatile double widened;
-    widened = sink;
+    // Kept where the compiler cannot drop it, so the widening stays.
+    widened_sum = sink;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (header_len)
         *header_len = reader->get_header_len();

@@ -100,7 +100,6 @@ def read_numpy_tob3(path, header_len, frame_size):
             numbers = kept['record'].astype(numpy.int64)[:, None] + offsets
             stamps = kept['seconds'].astype(numpy.int64)[:, None] * 1000000000 + offsets * 1000000000
             records += values.shape[0] * capacity
-            del numbers, stamps  # worked out (numpy is eager), not kept
     return records
 
 
@@ -121,7 +120,6 @@ def read_numpy_tob1(path, header_len):
             values = piece['v'].astype(numpy.float64)
             stamps = piece['seconds'].astype(numpy.int64) * 1000000000 + piece['nanoseconds']
             records += len(values)
-            del stamps  # worked out (numpy is eager), not kept
     return records
 
 

@@ -15,8 +15,6 @@
 #include <iostream>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 std::string records_document(int count = 4000)
@@ -214,14 +212,11 @@ void json_rows(std::ostream& out, int rounds)
     using namespace Tev::Testing;
     const std::string text = large_document();
     const std::string size = std::to_string(text.size() / 1000000) + " MB";
-    char path[] = "/tmp/tev-json-bench-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0 || write(fd, text.data(), text.size()) != ssize_t(text.size())) {
-        out << "row | JSON, " << size << " | nlohmann | - | - | no figure: cannot write " << path << " | - | not met\n";
+    const std::string file = write_temp_file(text, "tev-json-bench");
+    if (file.empty()) {
+        out << "row | JSON, " << size << " | nlohmann | - | - | no figure: cannot write /tmp | - | not met\n";
         return;
     }
-    close(fd);
-    const std::string file(path);
     {
         Tev::Json::Object root;
         Tev::IBuffStream in(text.data(), uint4(text.size()));
@@ -243,7 +238,7 @@ void json_rows(std::ostream& out, int rounds)
               time_pair(rounds, [&] { return time_in_fresh_process("--once json-parse-ours " + file); },
                         [&] { return time_in_fresh_process("--once json-parse-peer " + file); }, false),
               Goal{1.0});
-    std::remove(path);
+    std::remove(file.c_str());
 }
 
 namespace {

@@ -214,6 +214,7 @@ void ping_pong_rows(std::ostream& out, int rounds, uint4 length, const char* pat
     std::vector<unsigned char> back(bytes.size());
     uint64_t our_allocations = 0, our_trips = 0;
     bool failed = false;
+    bool warmed = false;
     auto ours_round = [&] {
         const uint64_t before = allocations.load();
         double seconds = time_call([&] {
@@ -223,8 +224,13 @@ void ping_pong_rows(std::ostream& out, int rounds, uint4 length, const char* pat
                 failed = !ours.pump_until([&] { return ours.node.messages >= want; });
             }
         });
-        our_allocations += allocations.load() - before;
-        our_trips += trips;
+        // The untimed first round makes what lasts (queues, lists) and is
+        // not counted.
+        if (warmed) {
+            our_allocations += allocations.load() - before;
+            our_trips += trips;
+        }
+        warmed = true;
         return failed ? 0.0 : seconds;
     };
     auto raw_round = [&] {
