@@ -90,6 +90,11 @@ void Packet::OwnerStream::reserve(uint4 count)
 
 // ---- storage in its own room ----------------------------------------------------
 
+Packet::RoomStream::RoomStream(void* place, std::size_t place_size)
+    : room(static_cast<unsigned char*>(place)), room_size(uint4(place_size)), used(0)
+{
+}
+
 Packet::RoomStream::RoomStream(void* place, std::size_t place_size, const void* source, uint4 count)
     : room(static_cast<unsigned char*>(place)), room_size(uint4(place_size)), used(count)
 {
@@ -198,7 +203,7 @@ Packet::Packet(uint4 header_length)
 Packet::Packet(uint4 capacity, uint4 header_length)
     : header_length(header_length),
       read_index(header_length),
-      storage(Tev::SharedPtr<RoomStream>::make_with_room(capacity, nullptr, 0))
+      storage(Tev::SharedPtr<RoomStream>::make_with_room(capacity))
 {
 }
 

@@ -85,6 +85,9 @@ public:
     // while they fit there; a write that needs more moves them to the heap.
     class RoomStream : public IMessage {
     public:
+        // No bytes yet; room for room_size of them.
+        RoomStream(void* room, std::size_t room_size);
+        // A copy of count bytes (room_size at least).
         RoomStream(void* room, std::size_t room_size, const void* source, uint4 count);
         void read_bytes(void* dest, uint4 count, uint4 offset, bool swap) override;
         void add_bytes(const void* source, uint4 count, bool swap) override;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iomanip>
 #include <ostream>
@@ -21,6 +22,31 @@
 #include <unistd.h>
 
 namespace Tev::Testing {
+
+// The arguments of the rows timed in turns, taken out of argv (before the
+// benchmark library reads it): --rounds=N (5), the rounds of each row, and
+// --rows-only, the rows without the program's other runs.
+struct RowOptions {
+    int rounds = 5;
+    bool rows_only = false;
+};
+
+inline RowOptions take_row_options(int& argc, char** argv)
+{
+    RowOptions options;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument.rfind("--rounds=", 0) == 0)
+            options.rounds = std::max(1, std::atoi(argument.c_str() + 9));
+        else if (argument == "--rows-only")
+            options.rows_only = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return options;
+}
 
 // Seconds one call of work takes.
 inline double time_call(const std::function<void()>& work)

@@ -213,15 +213,7 @@ bool wanted(const std::vector<std::string>& formats, const char* format)
 int main(int argc, char** argv)
 {
     // --rounds=N (5): the rounds of the rows timed in turns; taken out first.
-    int rounds = 5;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const int rounds = Tev::Testing::take_row_options(argc, argv).rounds;
     long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
     std::string folder = argc > 2 ? argv[2] : "/tmp/tev-datafile-bench";
     std::vector<std::string> formats(argv + std::min(argc, 3), argv + argc);

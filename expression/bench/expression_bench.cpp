@@ -197,18 +197,9 @@ BENCHMARK(BM_MuparserCompile);
 // rounds of the rows timed in turns; --rows-only, those rows alone.
 int main(int argc, char** argv)
 {
-    int rounds = 5;
-    bool rows_only = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strcmp(argv[i], "--rows-only") == 0)
-            rows_only = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
+    const int rounds = options.rounds;
+    const bool rows_only = options.rows_only;
     benchmark::Initialize(&argc, argv);
     auto rows = [rounds] {
         using namespace Tev::Testing;

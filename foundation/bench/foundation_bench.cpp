@@ -29,22 +29,13 @@ void number_rows(std::ostream& out, int rounds);
 //   --rows-only     those rows without the library's runs
 int main(int argc, char** argv)
 {
-    int rounds = 5;
-    bool rows_only = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--once") == 0 && i + 2 < argc)
-            return json_once(argv[i + 1], argv[i + 2]);
-        if (std::strcmp(argv[i], "--document") == 0 && i + 1 < argc)
-            return json_document(argv[i + 1]);
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strcmp(argv[i], "--rows-only") == 0)
-            rows_only = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    if (argc == 4 && std::strcmp(argv[1], "--once") == 0)
+        return json_once(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--document") == 0)
+        return json_document(argv[2]);
+    const Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
+    const int rounds = options.rounds;
+    const bool rows_only = options.rows_only;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -256,18 +256,9 @@ int main(int argc, char** argv)
 
     // Arguments of our own before the benchmark library's: --rounds=N (5),
     // the rounds of the rows timed in turns; --rows-only, those rows alone.
-    int rounds = 5;
-    bool rows_only = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strcmp(argv[i], "--rows-only") == 0)
-            rows_only = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
+    const int rounds = options.rounds;
+    const bool rows_only = options.rows_only;
     benchmark::Initialize(&argc, argv);
     Tev::Testing::RateReporter reporter("items_per_second");
     if (!rows_only)

@@ -45,10 +45,7 @@ double seconds_since(Clock::time_point start)
 
 int main(int argc, char** argv)
 {
-    int rounds = 5;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
+    const int rounds = Testing::take_row_options(argc, argv).rounds;
     Testing::UpdateServiceStandin service;
     if (!service.running()) {
         std::fprintf(stderr, "the stand-in did not start: %s\n", service.failure().c_str());
