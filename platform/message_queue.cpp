@@ -111,7 +111,10 @@ struct ThreadQueue {
             std::lock_guard<std::mutex> guard(lock);
             items.push_back(std::move(item));
             waking = claim_wake();
-            if (waiting_in_sockets) {
+            // The thread itself posts while it handles its sockets' reports
+            // (their notices): it waits in nothing then, and a wake would
+            // only cost its next wait a return and two calls of the system.
+            if (waiting_in_sockets && thread_id != current_thread_id()) {
                 waiting_in_sockets = false;
                 waiting = sockets;
             }

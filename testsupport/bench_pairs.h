@@ -143,7 +143,7 @@ inline void print_row(std::ostream& out, const std::string& path, const std::str
 inline void print_count_row(std::ostream& out, const std::string& path, double value, double limit)
 {
     std::ostringstream row;
-    row << std::setprecision(3) << "row | " << path << " | - | " << value << " | - | " << value << " | <= " << limit
+    row << std::setprecision(5) << "row | " << path << " | - | " << value << " | - | " << value << " | <= " << limit
         << " | " << (value <= limit ? "met" : "not met") << "\n";
     out << row.str();
     out.flush();

@@ -216,18 +216,21 @@ void ping_pong_rows(std::ostream& out, int rounds, uint4 length, const char* pat
     bool failed = false;
     bool warmed = false;
     auto ours_round = [&] {
-        const uint64_t before = allocations.load();
+        uint64_t taken = 0;
         double seconds = time_call([&] {
+            // Counted inside: the timing's own wrapper is not the router's.
+            const uint64_t before = allocations.load();
             for (int i = 0; i < trips && !failed; ++i) {
                 uint8 want = ours.node.messages + 1;
                 ours.router.send_message(message);
                 failed = !ours.pump_until([&] { return ours.node.messages >= want; });
             }
+            taken = allocations.load() - before;
         });
         // The untimed first round makes what lasts (queues, lists) and is
         // not counted.
         if (warmed) {
-            our_allocations += allocations.load() - before;
+            our_allocations += taken;
             our_trips += trips;
         }
         warmed = true;
