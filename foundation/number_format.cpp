@@ -298,6 +298,14 @@ char* short_general_text(char* buffer, double value, unsigned precision)
     return std::to_chars(buffer, buffer + short_text_size, value, std::chars_format::general, int(precision)).ptr;
 }
 
+// The same in the printf form ("%.*G": an upper-case exponent).
+char* short_printf_text(char* buffer, double value, unsigned precision)
+{
+    char* end = short_general_text(buffer, value, precision);
+    std::replace(buffer, end, 'e', 'E');
+    return end;
+}
+
 template <typename Char, typename Scratch>
 std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double value, unsigned precision,
                                       bool quote_specials, unsigned decimals, bool fixed_decimals,
@@ -309,9 +317,8 @@ std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double valu
     if (!fixed_decimals && std::isfinite(value) && precision <= max_short_precision &&
         (use_printf || out.getloc() == std::locale::classic())) {
         char classic[short_text_size];
-        char* end = short_general_text(classic, value, precision);
-        if (use_printf)
-            std::replace(classic, end, 'e', 'E');
+        char* end = use_printf ? short_printf_text(classic, value, precision)
+                               : short_general_text(classic, value, precision);
         if (out.width() != 0) {
             *end = 0;
             return out << std::basic_string<Char>(classic, end).c_str();
@@ -637,8 +644,7 @@ const char* float_to_string(StrAsc& dest, double value, unsigned precision, bool
         dest.append(text.data(), uint4(text.size()));
     } else if (precision <= max_short_precision) {
         char classic[short_text_size];
-        char* end = short_general_text(classic, value, precision);
-        std::replace(classic, end, 'e', 'E');
+        char* end = short_printf_text(classic, value, precision);
         dest.append(classic, uint4(end - classic));
     } else {
         std::string text = classic_text(value, Form::general, precision);
