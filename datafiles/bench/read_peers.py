@@ -63,6 +63,19 @@ def read_pandas(path, header_lines, kinds):
 PIECE = 1 << 20
 
 
+def pieces(path, header_len, dtype):
+    """The items after the header in arrays of about 1 MiB each."""
+    import numpy
+    count = max(1, PIECE // dtype.itemsize)
+    with open(path, 'rb') as f:
+        f.seek(header_len)
+        while True:
+            piece = numpy.fromfile(f, dtype=dtype, count=count)
+            if len(piece) == 0:
+                return
+            yield piece
+
+
 def validation_stamp(path, header_len):
     """The validation stamp of a TOB3 header: the fifth field of its second line."""
     with open(path, 'rb') as f:
@@ -83,23 +96,17 @@ def read_numpy_tob3(path, header_len, frame_size):
     frame = numpy.dtype([('seconds', '<u4'), ('subseconds', '<u4'), ('record', '<u4'),
                          ('records', record, (capacity,)),
                          ('pad', 'V%d' % (frame_size - 16 - capacity * record.itemsize)), ('footer', '<u4')])
-    per_piece = max(1, PIECE // frame_size)
     offsets = numpy.arange(capacity, dtype=numpy.int64)
     records = 0
-    with open(path, 'rb') as f:
-        f.seek(header_len)
-        while True:
-            frames = numpy.fromfile(f, dtype=frame, count=per_piece)
-            if len(frames) == 0:
-                break
-            footer = frames['footer']
-            marks = footer >> 16
-            good = ((marks == stamp) | (marks == (stamp ^ 0xFFFF))) & ((footer & 0xC000) == 0)
-            kept = frames[good]
-            values = kept['records']['v'].astype(numpy.float64)
-            numbers = kept['record'].astype(numpy.int64)[:, None] + offsets
-            stamps = kept['seconds'].astype(numpy.int64)[:, None] * 1000000000 + offsets * 1000000000
-            records += values.shape[0] * capacity
+    for frames in pieces(path, header_len, frame):
+        footer = frames['footer']
+        marks = footer >> 16
+        good = ((marks == stamp) | (marks == (stamp ^ 0xFFFF))) & ((footer & 0xC000) == 0)
+        kept = frames[good]
+        values = kept['records']['v'].astype(numpy.float64)
+        numbers = kept['record'].astype(numpy.int64)[:, None] + offsets  # noqa: F841 (worked out, not kept)
+        stamps = kept['seconds'].astype(numpy.int64)[:, None] * 1000000000 + offsets * 1000000000  # noqa: F841
+        records += values.shape[0] * capacity
     return records
 
 
@@ -109,17 +116,11 @@ def read_numpy_tob1(path, header_len):
     import numpy
     record = numpy.dtype([('seconds', '<u4'), ('nanoseconds', '<u4'), ('record', '<u4'), ('v', '<f4', (20,)),
                           ('note', 'S16')])
-    per_piece = max(1, PIECE // record.itemsize)
     records = 0
-    with open(path, 'rb') as f:
-        f.seek(header_len)
-        while True:
-            piece = numpy.fromfile(f, dtype=record, count=per_piece)
-            if len(piece) == 0:
-                break
-            values = piece['v'].astype(numpy.float64)
-            stamps = piece['seconds'].astype(numpy.int64) * 1000000000 + piece['nanoseconds']
-            records += len(values)
+    for piece in pieces(path, header_len, record):
+        values = piece['v'].astype(numpy.float64)
+        stamps = piece['seconds'].astype(numpy.int64) * 1000000000 + piece['nanoseconds']  # noqa: F841
+        records += len(values)
     return records
 
 

@@ -123,14 +123,20 @@ void BM_TevMidSize(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_MuparserMidSize(benchmark::State& state)
+// muparser set to the mid-size formula over a and b.
+void set_mid_size(mu::Parser& parser, double& a, double& b)
 {
-    mu::Parser parser;
-    double a = 0, b = 0;
     parser.DefineVar("a", &a);
     parser.DefineVar("b", &b);
     parser.DefineConst("pi", 3.14159265359);
     parser.SetExpr("(a^2/sin(2*pi/b))-a/2");
+}
+
+void BM_MuparserMidSize(benchmark::State& state)
+{
+    mu::Parser parser;
+    double a = 0, b = 0;
+    set_mid_size(parser, a, b);
     int64_t i = 0;
     for (auto _ : state) {
         a = fahrenheit(i);
@@ -168,10 +174,7 @@ double muparser_mid_size(int64_t count)
 {
     mu::Parser parser;
     double a = 0, b = 0;
-    parser.DefineVar("a", &a);
-    parser.DefineVar("b", &b);
-    parser.DefineConst("pi", 3.14159265359);
-    parser.SetExpr("(a^2/sin(2*pi/b))-a/2");
+    set_mid_size(parser, a, b);
     double sink = 0;
     double seconds = Tev::Testing::time_call([&] {
         for (int64_t i = 0; i < count; ++i) {
