@@ -324,7 +324,18 @@ std::basic_ostream<Char>& write_float(std::basic_ostream<Char>& out, double valu
             return out << std::basic_string<Char>(classic, end).c_str();
         }
         if constexpr (std::is_same_v<Char, char>) {
-            out.write(classic, end - classic);
+            // Straight to the buffer when nothing needs the sentry's work (a
+            // tied or unit-buffered stream to flush, a failed state): numbers
+            // are written a few bytes at a time, and the sentry cost as much
+            // as the digits.
+            std::streamsize count = end - classic;
+            if (out.good() && out.tie() == nullptr && out.rdbuf() != nullptr &&
+                !(out.flags() & std::ios_base::unitbuf)) {
+                if (out.rdbuf()->sputn(classic, count) != count)
+                    out.setstate(std::ios_base::badbit);
+            } else {
+                out.write(classic, count);
+            }
         } else {
             Char wide[short_text_size];
             std::copy(classic, end, wide);

@@ -162,6 +162,33 @@ TEST(FloatToStream, HonoursFieldWidth)
     EXPECT_EQ(out.str(), "0.5   |");
 }
 
+TEST(FloatToStream, KeepsTheStreamsRules)
+{
+    // A stream that has failed takes nothing, and fails on.
+    std::ostringstream failed;
+    failed.setstate(std::ios_base::failbit);
+    Tev::float_to_stream(failed, 1.5, 7, false, 0, false, false, true);
+    EXPECT_EQ(failed.str(), "");
+    // A stream that another is tied to is flushed first, as every inserter does.
+    struct CountingSync : std::stringbuf {
+        int syncs = 0;
+        int sync() override { ++syncs; return std::stringbuf::sync(); }
+    } tied_buffer;
+    std::ostream tied(&tied_buffer);
+    std::ostringstream out;
+    out.tie(&tied);
+    Tev::float_to_stream(out, 1.5, 7, false, 0, false, false, true);
+    EXPECT_EQ(out.str(), "1.5");
+    EXPECT_EQ(tied_buffer.syncs, 1);
+    // A buffer that takes fewer bytes than given leaves the stream bad.
+    struct FullBuffer : std::streambuf {
+        std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    } full;
+    std::ostream refused(&full);
+    Tev::float_to_stream(refused, 1.5, 7, false, 0, false, false, true);
+    EXPECT_TRUE(refused.bad());
+}
+
 TEST(FloatToString, ReplacesTextAndUsesPrintfForm)
 {
     StrAsc text("old");
