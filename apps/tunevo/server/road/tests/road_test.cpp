@@ -2,9 +2,9 @@
 // temporary working directory whose model record names the device stand-in
 // (its pty, or its TCP port), the in-process server on the stand-in engine,
 // a path to the device, the session driver on "link_end", a Tunevo session
-// and a settings manager that reads every setting of a small device (one of
-// its values the frames' delimiter), changes one and commits it; closing the
-// link frees the port.
+// and a settings manager that reads every setting of the fixture library's
+// KV2700 (one of its values the frames' delimiter), changes one and commits
+// it; closing the link frees the port.
 #include "apps/tunevo/server/session_driver.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "platform/serial.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ using Tev::Tunevo::SettingsManager;
 constexpr uint2 kv2700_device_type = 12;
 constexpr uint1 kv2700_major = 5;
 constexpr uint2 station_name_id = 2;
+constexpr uint2 beacon_interval_id = 7;
+constexpr uint2 sensor_table_id = 14;
 
 class RoadClient : public Tev::Tunevo::SettingsManagerClient {
 public:
@@ -63,14 +66,7 @@ protected:
 
     void SetUp() override
     {
-        dir.write("lib/road.dd",
-                  "<device-description model-no='KV2700' device-type='12'><setting-catalog major-version='5'>"
-                  "<setting id='1' name='Interval'><uint2 name='Interval'/></setting>"
-                  "<setting id='2' name='Station Name' default='KV2700'><string name='Station Name' length='64'/>"
-                  "</setting>"
-                  "<setting id='3' name='Marker' default='48573'><uint2 name='Marker'/></setting>"
-                  "</setting-catalog></device-description>");
-        library.bind(new Tev::Tunevo::LibraryManager(StrAsc((dir / "lib").string().c_str())));
+        library.bind(new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
         start_device(GetParam(), dir.write("kv2700.json", device_model()).string());
         config.bind(new AppConfig(StrAsc((dir.str() + "/").c_str())));
         config->last_model = "KV2700";
@@ -94,6 +90,13 @@ protected:
     // with its default value in the setting's binary form.
     std::string device_model()
     {
+        // Values the device holds instead of the defaults: one whose bytes
+        // are the frames' delimiter (0xBDBD), and a sensor table, as a
+        // setting without a default keeps its initial value, and an array
+        // without dimensions stands for one value in the binary form (the
+        // empty table would not read back).
+        const std::map<uint2, StrAsc> held = {{beacon_interval_id, "48573"},
+                                              {sensor_table_id, "[[0.5 1.5] [2.5 3.5]]"}};
         auto description = library->find_device_type(kv2700_device_type);
         EXPECT_NE(description, library->end());
         auto catalog = (*description)->find_catalog(kv2700_major);
@@ -105,13 +108,18 @@ protected:
         for (const auto& desc : (*catalog)->get_settings()) {
             Tev::Tunevo::Setting setting(desc);
             setting.set_default();
+            auto value = held.find(desc->get_identifier());
+            if (value != held.end())
+                setting.read_formatted_str(value->second, false);
             SharedPtr<Tev::Tunevo::Message> message(new Tev::Tunevo::Message(0, 0));
             uint4 header = message->length();
             setting.write_message(message);
             model << (first ? "" : ",") << "{\"id\": " << desc->get_identifier() << ", \"value\": \""
                   << hex_bytes(message->get_storage() + header, message->length() - header) << "\"}";
             first = false;
-            ++catalog_size;
+            // The manager leaves factory-only settings out unless in factory mode.
+            if (!desc->get_factory_only())
+                ++catalog_size;
         }
         model << "]}";
         return model.str();
@@ -164,6 +172,7 @@ TEST_P(ConfigurationRoad, ReadsEverySettingAndCommitsAChangeThroughTheServer)
     EXPECT_EQ(manager->get_major_version(), kv2700_major);
     EXPECT_EQ(manager->get_settings().size(), catalog_size);
     EXPECT_EQ(text_of(station_name_id), "KV2700");
+    EXPECT_EQ(text_of(beacon_interval_id).rfind("48573", 0), 0u) << text_of(beacon_interval_id);
 
     (*manager->get_setting(station_name_id)->begin())->set_formatted("North Ridge");
     std::size_t before = log_count("rx");
