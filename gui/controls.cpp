@@ -8,6 +8,7 @@
 #include <wx/dataobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 namespace Tev::Gui {
@@ -46,7 +47,17 @@ void fill_enumeration(MyChoice& choice, const Tunevo::SettingComp::CompBase& com
     choice.select_by_data(int(enumeration.get_value()));
 }
 
+std::atomic<long> beep_count{0};
+
 } // namespace
+
+void beep()
+{
+    ++beep_count;
+    wxBell();
+}
+
+long beeps_so_far() { return beep_count; }
 
 void report_focus(wxWindow* control, wxWindow* source)
 {
@@ -62,6 +73,47 @@ void report_focus(wxWindow* control, wxWindow* source)
     });
 }
 
+// ---- FocusWithin --------------------------------------------------------------
+
+FocusWithin::FocusWithin(wxWindow* composite, std::function<void(bool inside)> on_change)
+    : composite(composite), on_change(std::move(on_change))
+{
+    composite->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        update();
+        event.Skip();   // panels remember their last focused child from it
+    });
+    auto swallow = [this](wxCommandEvent&) { update(); };
+    composite->Bind(wxEVT_COMMAND_SET_FOCUS, swallow);
+    composite->Bind(wxEVT_COMMAND_KILL_FOCUS, swallow);
+    composite->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        if (inside)
+            update();
+        event.Skip();
+    });
+}
+
+void FocusWithin::add_window(wxWindow* extra) { extras.push_back(extra); }
+
+bool FocusWithin::holds_focus() const
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
+        if (w == composite || std::find(extras.begin(), extras.end(), w) != extras.end())
+            return true;
+    }
+    return false;
+}
+
+void FocusWithin::update()
+{
+    bool now = holds_focus();
+    if (now == inside)
+        return;
+    inside = now;
+    if (on_change)
+        on_change(inside);
+    send_focus(composite, inside ? wxEVT_COMMAND_SET_FOCUS : wxEVT_COMMAND_KILL_FOCUS);
+}
+
 // ---- MyTextCtrl ---------------------------------------------------------------
 
 MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& position,
@@ -71,6 +123,9 @@ MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, c
     report_focus(this);
     Bind(wxEVT_CHAR, &MyTextCtrl::on_char, this);
     Bind(wxEVT_KEY_DOWN, &MyTextCtrl::on_key_down, this);
+    // The context menu's paste and the toolkit's own paste keys bypass the
+    // key handlers.
+    Bind(wxEVT_TEXT_PASTE, [this](wxClipboardTextEvent&) { paste_filtered(); });
 }
 
 void MyTextCtrl::set_char_filter(const wxString& list, FilterMode filter_mode)
@@ -147,24 +202,35 @@ void MyTextCtrl::on_key_down(wxKeyEvent& event)
     if (key == 'C') {
         copy_selection();
     } else if (key == 'X') {
-        if (from != to) {
-            copy_selection();
+        copy_selection();
+        // A read-only field is copied from, never cut.
+        if (from != to && IsEditable()) {
             Remove(from, to);
             SetInsertionPoint(from);
         }
-    } else if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        bool got = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
-        wxTheClipboard->Close();
-        if (got) {
-            wxString text = filtered(data.GetText());
-            if (from != to)
-                Remove(from, to);
-            long at = GetInsertionPoint();
-            WriteText(text);
-            SetInsertionPoint(at + static_cast<long>(text.length()));
-        }
+    } else {
+        paste_filtered();
     }
+}
+
+void MyTextCtrl::paste_filtered()
+{
+    if (!IsEditable() || !wxTheClipboard->Open())
+        return;
+    wxTextDataObject data;
+    bool got = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    if (!got)
+        return;
+    wxString text = filtered(data.GetText());
+    long from = 0;
+    long to = 0;
+    GetSelection(&from, &to);
+    if (from != to)
+        Remove(from, to);
+    long at = GetInsertionPoint();
+    WriteText(text);
+    SetInsertionPoint(at + static_cast<long>(text.length()));
 }
 
 // ---- Plain wrappers ------------------------------------------------------------
@@ -188,6 +254,25 @@ MyListCtrl::MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position,
     : wxListCtrl(parent, id, position, size, style, validator, name)
 {
     report_focus(this);
+}
+
+MyListBox::MyListBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, int count,
+                     const wxString items[], long style, const wxValidator& validator, const wxString& name)
+    : wxListBox(parent, id, position, size, count, items, style, validator, name)
+{
+    InvalidateBestSize();
+    report_focus(this);
+}
+
+wxSize MyListBox::DoGetBestSize() const
+{
+    int widest = -1;
+    for (unsigned int i = 0; i < GetCount(); ++i) {
+        int width = 0;
+        GetTextExtent(GetString(i), &width, nullptr);
+        widest = std::max(widest, width);
+    }
+    return wxSize(widest < 0 ? 50 : widest + 15, wxListBox::DoGetBestSize().y);
 }
 
 MySpinButton::MySpinButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,

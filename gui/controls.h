@@ -9,6 +9,10 @@
 // Some wrappers add more: MyTextCtrl filters typed and pasted characters and
 // does its own cut, copy and paste; MyChoice keeps an integer for each item;
 // MyGrid moves the focus on with Tab.
+//
+// A control made of several parts (gui/spin_ctrl.h and the others) reports
+// its focus as one control through FocusWithin: its parent hears once when
+// the focus enters any of the parts and once when it has left them all.
 #pragma once
 
 #include <wx/bmpbuttn.h>
@@ -16,6 +20,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/grid.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -23,6 +28,7 @@
 #include "foundation/int_types.h"
 
 #include <climits>
+#include <functional>
 #include <vector>
 
 namespace Tev::Tunevo {
@@ -31,9 +37,42 @@ class Setting;
 
 namespace Tev::Gui {
 
+// The system's default beep, which refused or corrected input sounds. Tests
+// read how many have sounded.
+void beep();
+long beeps_so_far();
+
 // Sends source's focus changes to control's parent as command events with
 // control's id. Composite controls pass their parts as source.
 void report_focus(wxWindow* control, wxWindow* source = nullptr);
+
+// Reports the focus of a composite control to its parent: a set-focus
+// command event with the composite's id when the focus enters the composite
+// (or one of the extra windows, such as a pop-up it owns), a kill-focus one
+// when it has left them all. The focus events that the parts report to the
+// composite stop there. Whether the focus is still inside is checked when
+// the toolkit is idle, since some toolkits tell a window it lost the focus
+// before they say which window has it now. Lives as long as the composite.
+class FocusWithin {
+public:
+    // on_change, when given, hears each change first (true: the focus came in).
+    explicit FocusWithin(wxWindow* composite, std::function<void(bool inside)> on_change = {});
+    FocusWithin(const FocusWithin&) = delete;
+    FocusWithin& operator=(const FocusWithin&) = delete;
+
+    // A window outside the composite's children that counts as inside.
+    void add_window(wxWindow* extra);
+    // Whether the focus is in the composite or one of the extra windows now.
+    bool holds_focus() const;
+
+private:
+    void update();
+
+    wxWindow* composite;
+    std::function<void(bool inside)> on_change;
+    std::vector<wxWindow*> extras;
+    bool inside = false;
+};
 
 class MyTextCtrl : public wxTextCtrl {
 public:
@@ -56,6 +95,8 @@ private:
     void on_char(wxKeyEvent& event);
     void on_key_down(wxKeyEvent& event);
     void copy_selection();
+    // Replaces the selection by what the filter lets in of the clipboard's text.
+    void paste_filtered();
 
     std::vector<wxUniChar::value_type> characters;   // sorted
     FilterMode mode = FilterMode::exclude;
@@ -81,6 +122,18 @@ public:
     MyListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = wxLC_ICON,
                const wxValidator& validator = wxDefaultValidator, const wxString& name = wxListCtrlNameStr);
+};
+
+// A list box whose best width is its widest item's text width and 15
+// pixels (50 without items).
+class MyListBox : public wxListBox {
+public:
+    MyListBox(wxWindow* parent, wxWindowID id, const wxPoint& position = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize, int count = 0, const wxString items[] = nullptr, long style = 0,
+              const wxValidator& validator = wxDefaultValidator, const wxString& name = wxListBoxNameStr);
+
+protected:
+    wxSize DoGetBestSize() const override;
 };
 
 // Range 0 to 100 until set.

@@ -85,25 +85,6 @@ protected:
     UserInput input;
 };
 
-wxString clipboard_text()
-{
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
-            text = data.GetText();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
-
-void set_clipboard(const wxString& text)
-{
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
-}
-
 // Whether the control left the key to the toolkit.
 bool key_passed_on(wxWindow* w, int key_code, bool ctrl, bool shift, bool alt)
 {
@@ -246,7 +227,7 @@ TEST_F(Panel, MyTextCtrlPastesWhatTheFilterLetsIn)
         auto* text = new MyTextCtrl(panel, wxID_ANY, "[xx]");
         text->set_char_filter(c.list, c.mode);
         lay_out();
-        set_clipboard(c.clipboard);
+        ASSERT_TRUE(Tev::Testing::set_clipboard_text(c.clipboard));
         ASSERT_TRUE(Tev::Testing::focus(text));
         text->SetSelection(1, 3);   // the selection is replaced
         ASSERT_TRUE(input.key(text, 'V', wxMOD_CONTROL)) << c.name;
@@ -256,25 +237,58 @@ TEST_F(Panel, MyTextCtrlPastesWhatTheFilterLetsIn)
     }
 }
 
+TEST_F(Panel, AReadOnlyMyTextCtrlIsCopiedFromButNeverChanged)
+{
+    auto* text = new MyTextCtrl(panel, wxID_ANY, "abcd", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    lay_out();
+    ASSERT_TRUE(Tev::Testing::focus(text));
+    text->SetSelection(1, 3);
+    ASSERT_TRUE(input.key(text, 'X', wxMOD_CONTROL));
+    EXPECT_EQ(Tev::Testing::clipboard_text(), "bc") << "cut copies";
+    EXPECT_EQ(text->GetValue(), "abcd") << "but removes nothing";
+
+    ASSERT_TRUE(Tev::Testing::set_clipboard_text("pasted"));
+    text->SetSelection(1, 3);
+    ASSERT_TRUE(input.key(text, 'V', wxMOD_CONTROL));
+    wxClipboardTextEvent paste(wxEVT_TEXT_PASTE, text->GetId());
+    paste.SetEventObject(text);
+    text->GetEventHandler()->ProcessEvent(paste);
+    EXPECT_EQ(text->GetValue(), "abcd") << "nothing is pasted";
+}
+
+TEST_F(Panel, MyTextCtrlFiltersThePasteOfItsContextMenu)
+{
+    auto* text = new MyTextCtrl(panel, wxID_ANY, "[]");
+    text->set_char_filter("0123456789", MyTextCtrl::FilterMode::include);
+    lay_out();
+    ASSERT_TRUE(Tev::Testing::set_clipboard_text("a1b2"));
+    ASSERT_TRUE(Tev::Testing::focus(text));
+    text->SetInsertionPoint(1);
+    wxClipboardTextEvent paste(wxEVT_TEXT_PASTE, text->GetId());
+    paste.SetEventObject(text);
+    text->GetEventHandler()->ProcessEvent(paste);
+    EXPECT_EQ(text->GetValue(), "[12]");
+}
+
 TEST_F(Panel, MyTextCtrlCutsAndCopiesItsSelection)
 {
     auto* text = new MyTextCtrl(panel, wxID_ANY, "abcd");
     lay_out();
     ASSERT_TRUE(Tev::Testing::focus(text));
 
-    set_clipboard("untouched");
+    ASSERT_TRUE(Tev::Testing::set_clipboard_text("untouched"));
     text->SetInsertionPoint(2);
     ASSERT_TRUE(input.key(text, 'C', wxMOD_CONTROL));
-    EXPECT_EQ(clipboard_text(), "untouched") << "nothing selected: the clipboard stays";
+    EXPECT_EQ(Tev::Testing::clipboard_text(), "untouched") << "nothing selected: the clipboard stays";
 
     text->SetSelection(1, 3);
     ASSERT_TRUE(input.key(text, 'C', wxMOD_CONTROL));
-    EXPECT_EQ(clipboard_text(), "bc");
+    EXPECT_EQ(Tev::Testing::clipboard_text(), "bc");
     EXPECT_EQ(text->GetValue(), "abcd");
 
     text->SetSelection(1, 3);
     ASSERT_TRUE(input.key(text, 'X', wxMOD_CONTROL));
-    EXPECT_EQ(clipboard_text(), "bc");
+    EXPECT_EQ(Tev::Testing::clipboard_text(), "bc");
     EXPECT_EQ(text->GetValue(), "ad");
     EXPECT_EQ(text->GetInsertionPoint(), 1);
 

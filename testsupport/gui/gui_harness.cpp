@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
@@ -11,6 +11,10 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -257,6 +261,9 @@ bool UserInput::type(wxWindow* w, const std::string& text)
             modifiers = wxMOD_SHIFT;
         } else if (c >= 'a' && c <= 'z') {
             code = c - 'a' + 'A';
+        } else if (std::strchr("~!@#$%^&*()_+{}|:\"<>?", c) != nullptr) {
+            // Typed with Shift on the keyboard the X server has.
+            modifiers = wxMOD_SHIFT;
         }
         if (!key(w, code, modifiers))
             return false;
@@ -266,21 +273,74 @@ bool UserInput::type(wxWindow* w, const std::string& text)
 
 long events_seen(const wxWindow* w, wxEventType type) { return watch().count(w, type); }
 
+wxString clipboard_text()
+{
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+            text = data.GetText();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+bool set_clipboard_text(const wxString& text)
+{
+    if (!wxTheClipboard->Open())
+        return false;
+    bool set = wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+    return set;
+}
+
+void clear_clipboard()
+{
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+}
+
 wxImage capture(wxWindow* w)
 {
     // What is on the screen: paint whatever waits first.
     w->Refresh();
     w->Update();
     pump_for(std::chrono::milliseconds(250));
-    wxRect area = w->GetScreenRect();
+    // Read from the X server directly: a blit from the toolkit's screen
+    // context shows the first picture it took again and again.
+    static Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return wxImage();
+    Window root = DefaultRootWindow(display);
+    wxRect area = w->GetScreenRect().Intersect(
+        wxRect(0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))));
     if (area.IsEmpty())
         return wxImage();
-    wxBitmap bitmap(area.width, area.height, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
+    XImage* shot = XGetImage(display, root, area.x, area.y, unsigned(area.width), unsigned(area.height), AllPlanes,
+                             ZPixmap);
+    if (shot == nullptr)
+        return wxImage();
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return static_cast<unsigned char>(0);
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        unsigned long value = (pixel & mask) >> shift;
+        unsigned long top = mask >> shift;
+        return static_cast<unsigned char>(value * 255 / top);
+    };
+    wxImage image(area.width, area.height);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            unsigned long pixel = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                         channel(pixel, shot->blue_mask));
+        }
+    XDestroyImage(shot);
+    return image;
 }
 
 bool is_blank(const wxImage& image)

@@ -54,12 +54,19 @@ public:
     // modifiers (wxMOD_*) on the focused window (w is the window meant to
     // have it); returns once some window has handled the release.
     bool key(wxWindow* w, int key_code, int modifiers = wxMOD_NONE);
-    // Types the text (ASCII) into w, which gets the focus first.
+    // Types the text (ASCII) into w, which gets the focus first; capitals and
+    // the characters on shifted keys are typed with Shift.
     bool type(wxWindow* w, const std::string& text);
 
 private:
     wxUIActionSimulator simulator;
 };
+
+// The clipboard's Unicode text (empty when it holds none); putting text on
+// it (false when the clipboard could not be opened); leaving it empty.
+wxString clipboard_text();
+bool set_clipboard_text(const wxString& text);
+void clear_clipboard();
 
 // How many events of that type the window has been handed so far (counted
 // before its handlers run; they have run once the count is read after a pump).
