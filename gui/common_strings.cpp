@@ -31,7 +31,20 @@ const LocalStringLoader::EnglishRow common_table[] = {
     {0, nullptr, nullptr},
 };
 
+const LocalStringLoader::EnglishRow terminal_table[] = {
+    {terminal_copy, "Copy to Clip Board", nullptr},
+    {terminal_transmit, "Transmit Clip Board", nullptr},
+    {terminal_time_stamps, "Time Stamp Each Line", nullptr},
+    {0, nullptr, nullptr},
+};
+
 } // namespace
+
+const LocalStringLoader& terminal_strings()
+{
+    static auto* section = new LocalStringLoader("redorur", "2.38", "TerminalBase", terminal_table);
+    return *section;
+}
 
 const LocalStringLoader& common_strings()
 {
@@ -40,6 +53,10 @@ const LocalStringLoader& common_strings()
     return *section;
 }
 
-void register_string_sections() { common_strings(); }
+void register_string_sections()
+{
+    common_strings();
+    terminal_strings();
+}
 
 } // namespace Tev::Gui

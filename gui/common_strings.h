@@ -1,7 +1,8 @@
-// The string section "common" (project "redorur", version "2.38") that the
-// shared controls and dialogs of every program take their button captions and
-// common words from, and the one call that registers the GUI module's string
-// sections at start-up (AppBase makes it before anything else).
+// The string sections of the shared controls (project "redorur", version
+// "2.38"): "common", from which the controls and dialogs of every program
+// take their button captions and common words, and "TerminalBase"; and the
+// one call that registers the GUI module's sections at start-up (AppBase
+// makes it before anything else).
 #pragma once
 
 #include "foundation/local_strings.h"
@@ -35,10 +36,18 @@ enum CommonText : uint4 {
     common_show = 41,
 };
 
+// The texts of the terminal screen's context menu (section "TerminalBase").
+enum TerminalText : uint4 {
+    terminal_copy = 1,
+    terminal_transmit = 2,
+    terminal_time_stamps = 3,
+};
+
 // Registers the GUI module's sections; later calls do nothing.
 void register_string_sections();
 
-// The section (registered by the first call of either function).
+// The sections (each registered by its first call or register_string_sections).
 const LocalStringLoader& common_strings();
+const LocalStringLoader& terminal_strings();
 
 } // namespace Tev::Gui
