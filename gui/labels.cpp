@@ -57,6 +57,13 @@ bool TransparentLabel::SetFont(const wxFont& font)
     return wxControl::SetFont(font);
 }
 
+bool TransparentLabel::SetForegroundColour(const wxColour& colour)
+{
+    text_colour = colour;
+    Refresh();
+    return wxControl::SetForegroundColour(colour);
+}
+
 void TransparentLabel::SetLabel(const wxString& text)
 {
     label = text;

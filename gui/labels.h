@@ -39,6 +39,7 @@ public:
                      long style = 0, const wxString& name = wxS("TransparentLabel"));
 
     bool SetFont(const wxFont& font) override;
+    bool SetForegroundColour(const wxColour& colour) override;
     void SetLabel(const wxString& label) override;
     wxString GetLabel() const override { return label; }
     const wxColour& get_text_colour() const { return text_colour; }
