@@ -21,6 +21,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -154,6 +155,11 @@ TEST_F(Panel, EveryWrapperReportsItsFocusToItsParent)
              return grid;
          }},
         {"MySpinButton", [](wxWindow* p, wxWindowID id) { return new MySpinButton(p, id); }},
+        {"MyListBox",
+         [](wxWindow* p, wxWindowID id) {
+             wxString items[] = {"COM1", "COM2"};
+             return new MyListBox(p, id, wxDefaultPosition, wxDefaultSize, 2, items);
+         }},
         {"MyHtmlWindow",
          [](wxWindow* p, wxWindowID id) { return new MyHtmlWindow(p, id, wxDefaultPosition, wxSize(100, 60)); }},
     };
@@ -169,6 +175,34 @@ TEST_F(Panel, EveryWrapperReportsItsFocusToItsParent)
         ASSERT_TRUE(Tev::Testing::focus(other)) << c.name;
         EXPECT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_KILL_FOCUS, id); })) << c.name;
         ++id;
+    }
+}
+
+TEST_F(Panel, MyListBoxIsAsWideAsItsWidestEntry)
+{
+    struct WidthCase {
+        const char* name;
+        std::vector<wxString> items;
+    };
+    const WidthCase cases[] = {
+        {"empty", {}},
+        {"one", {"Serial port"}},
+        {"widest last", {"a", "ab", "A much longer port description"}},
+        {"widest first", {"WWWWWWWWWWWW", "i"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* box = new MyListBox(panel, 10201, wxDefaultPosition, wxDefaultSize, int(c.items.size()),
+                                  c.items.empty() ? nullptr : c.items.data());
+        int widest = -1;
+        for (const wxString& item : c.items)
+            widest = std::max(widest, box->GetTextExtent(item).x);
+        EXPECT_EQ(box->GetBestSize().x, widest < 0 ? 50 : widest + 15);
+        // Entries added later count too.
+        box->Append("an entry added later, wider than all the others");
+        box->InvalidateBestSize();
+        EXPECT_EQ(box->GetBestSize().x, box->GetTextExtent("an entry added later, wider than all the others").x + 15);
+        box->Destroy();
     }
 }
 
