@@ -85,6 +85,13 @@ HtmlMessageDialog::HtmlMessageDialog(wxWindow* parent, const wxString& message, 
     // the window then follows the link itself.
     Bind(EVT_MY_HTML_LINK, [](MyHtmlWindowLinkEvent&) {});
     Bind(EVT_MY_HTML_TITLE, [this](wxCommandEvent& event) { SetTitle(event.GetString()); });
+    // The close box (and Escape) answers Cancel, with or without a Cancel button.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (IsModal())
+            EndModal(wxID_CANCEL);
+        else
+            event.Skip();
+    });
 
     if (is_location)
         html->LoadPage(message);

@@ -47,6 +47,21 @@ IntEntryDialog::IntEntryDialog(wxWindow* parent, const wxString& title, const wx
         else
             Hide();
     });
+    // The number field sits in the spin control's panel, where GTK's entry
+    // does not reach the default button: Enter answers OK here (only while
+    // OK is enabled), unless the focus is on Cancel.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        bool enter = event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+        if (!enter || FindFocus() == cancel || event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        if (ok->IsEnabled()) {
+            wxCommandEvent click(wxEVT_BUTTON, ok_id);
+            click.SetEventObject(ok);
+            ok->ProcessWindowEvent(click);
+        }
+    });
     spin->get_text()->SetFocus();
 }
 

@@ -52,6 +52,8 @@ void DlgHtmlMessage::build(const wxString&, bool timed, long style)
     column->Add(buttons.make_row(wxRIGHT, 10), 0, wxLEFT | wxRIGHT, 10);
     column->Add(10, 10);
     SetSizerAndFit(column);
+    if (wxButton* answer = close_answer())
+        SetEscapeId(answer->GetId());
     Bind(wxEVT_CLOSE_WINDOW, &DlgHtmlMessage::on_close, this);
 }
 
@@ -88,15 +90,20 @@ void DlgHtmlMessage::on_one_shot_fired(uint4 id)
     timer_id = timer->arm(this, 1000);
 }
 
-void DlgHtmlMessage::on_close(wxCloseEvent& event)
+wxButton* DlgHtmlMessage::close_answer() const
 {
     // GTK offers a close request even without a close box: it answers as
     // Cancel, else as the default button, so the caller gets an id it asked for.
     wxButton* answer = buttons.cancel != nullptr ? buttons.cancel : buttons.default_button;
-    if (answer == nullptr)
-        for (wxButton* button : {buttons.ok, buttons.yes, buttons.no})
-            if (answer == nullptr)
-                answer = button;
+    for (wxButton* button : {buttons.ok, buttons.yes, buttons.no})
+        if (answer == nullptr)
+            answer = button;
+    return answer;
+}
+
+void DlgHtmlMessage::on_close(wxCloseEvent& event)
+{
+    wxButton* answer = close_answer();
     if (!IsModal()) {
         event.Skip();
         return;

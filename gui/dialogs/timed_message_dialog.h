@@ -42,6 +42,8 @@ public:
 
 private:
     void build(const wxString& title, bool timed, long style);
+    // The button whose id a close request (and Escape) answers with.
+    wxButton* close_answer() const;
     void on_close(wxCloseEvent& event);
 
     MyHtmlWindow* html = nullptr;

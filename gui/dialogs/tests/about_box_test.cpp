@@ -49,7 +49,9 @@ TEST(AboutBox, ShowsTitleVersionNoticeAndTheLink)
     int result = run_modal(&box, [&] {
         Tev::Testing::pump_for(std::chrono::milliseconds(150));
         Tev::Testing::save_screenshot(&box, "with-further-line");
-        Tev::Testing::UserInput().key(&box, WXK_RETURN);
+        auto* ok = wxWindow::FindWindowById(wxID_OK, &box);
+        ASSERT_TRUE(Tev::Testing::focus(ok));
+        Tev::Testing::UserInput().key(ok, WXK_RETURN);
     });
     EXPECT_EQ(result, wxID_OK);
 }

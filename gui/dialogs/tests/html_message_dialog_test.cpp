@@ -73,7 +73,10 @@ TEST(HtmlMessageDialog, EnterAnswersNoWhenNoIsTheDefault)
 {
     register_string_sections();
     HtmlMessageDialog dialog(nullptr, "<p>Delete the file?</p>", false, wxString(), wxYES_NO | wxNO_DEFAULT);
-    int result = run_modal(&dialog, [&] { UserInput().key(dialog.get_buttons().no, WXK_RETURN); });
+    int result = run_modal(&dialog, [&] {
+        ASSERT_TRUE(Tev::Testing::focus(dialog.get_buttons().no));
+        UserInput().key(dialog.get_buttons().no, WXK_RETURN);
+    });
     EXPECT_EQ(result, wxID_NO);
 }
 

@@ -35,11 +35,11 @@ protected:
     {
         register_string_sections();
         register_dialog_string_sections();
-        Tev::ProgramServices::Hooks hooks;
+        Tev::Gui::ProgramServices::Hooks hooks;
         hooks.on_quit = [](int) {};
         hooks.on_exception = [](const std::exception*) {};
-        services = std::make_unique<Tev::ProgramServices>(
-            Tev::ProgramServices::Settings{"DialogTests::MessageWindow", true}, std::move(hooks));
+        services = std::make_unique<Tev::Gui::ProgramServices>(
+            Tev::Gui::ProgramServices::Settings{"DialogTests::MessageWindow", true}, std::move(hooks));
     }
     ~TimedMessage() override
     {
@@ -47,7 +47,7 @@ protected:
         services.reset();
     }
 
-    std::unique_ptr<Tev::ProgramServices> services;
+    std::unique_ptr<Tev::Gui::ProgramServices> services;
 };
 
 } // namespace
@@ -86,11 +86,12 @@ TEST_F(TimedMessage, TheElapsedFieldCountsFromTheStartOfTheRun)
 
 TEST_F(TimedMessage, ThePlainFormHasNoTimer)
 {
-    Tev::Html::Document document;
+    Tev::Html::Document document("Manage OS");
     DlgHtmlMessage dialog(nullptr, "Manage OS", document, false, wxYES_NO | wxNO_DEFAULT);
     EXPECT_EQ(dialog.get_elapsed(), nullptr);
     int result = run_modal(&dialog, [&] {
         Tev::Testing::save_screenshot(&dialog, "plain");
+        ASSERT_TRUE(Tev::Testing::focus(dialog.get_buttons().no));
         UserInput().key(dialog.get_buttons().no, WXK_RETURN);
     });
     EXPECT_EQ(result, wxID_NO);
@@ -108,7 +109,7 @@ TEST_F(TimedMessage, DestroyingTheDialogDropsTheArmedTimerAndLateCallbacks)
     dialog->on_one_shot_fired(dialog->get_timer_id() + 1000);
     EXPECT_EQ(dialog->get_elapsed()->GetValue(), "kept");
 
-    Tev::SharedPtr<Tev::OneShot> timer = dialog->get_timer();
+    Tev::SharedPtr<OneShot> timer = dialog->get_timer();
     EXPECT_EQ(timer->armed_count(), 1u);
     delete dialog;
     EXPECT_EQ(timer->armed_count(), 0u);
@@ -133,6 +134,14 @@ TEST_F(TimedMessage, ACloseRequestAnswersAsCancelElseAsTheDefaultButton)
         SCOPED_TRACE(c.name);
         DlgHtmlMessage dialog(nullptr, "Question", "<p>Go on?</p>", false, c.style);
         EXPECT_EQ(run_modal(&dialog, [&] { dialog.Close(); }), c.answer);
-        EXPECT_EQ(run_modal(&dialog, [&] { UserInput().key(&dialog, WXK_ESCAPE); }), c.answer);
+        EXPECT_EQ(run_modal(&dialog,
+                            [&] {
+                                wxButton* focused = dialog.get_buttons().default_button;
+                                if (focused == nullptr)
+                                    focused = dialog.get_buttons().yes;
+                                ASSERT_TRUE(Tev::Testing::focus(focused));
+                                UserInput().key(focused, WXK_ESCAPE);
+                            }),
+                  c.answer);
     }
 }
