@@ -10,6 +10,7 @@
 #include <wx/graphics.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tev::Gui {
@@ -111,6 +112,10 @@ AboutBox::AboutBox(const std::string& title, const Tev::VersionNumber& version, 
     column->Add(ok, 0, wxALIGN_CENTER_HORIZONTAL);
     column->Add(40, 40);
     SetSizer(column);
+    // At 400 x 250 the lower lines and OK would be cut off: the box grows
+    // to what its content needs.
+    wxSize fitting = column->ComputeFittingWindowSize(this);
+    SetSize(wxSize(std::max(fitting.x, 400), std::max(fitting.y, 250)));
     Layout();
 
     Centre();
