@@ -47,12 +47,26 @@ void LogControl::parse_arguments(const std::vector<StrAsc>& arguments)
     bale_size = parse_uint4(argument(arguments, 2, "expected bale_size").c_str());
 }
 
+namespace {
+
+// The server's log counts are numbers in JSON: a text or a flag, which the
+// shared member conversion would take, is refused.
+uint4 log_count_member(const Json::Object& object, const char* name)
+{
+    auto const found = object.find(name);
+    if (found == object.end() || !found->second || found->second->get_type() != Json::type_number)
+        refuse("expected a number");
+    return member_uint4(object, name);
+}
+
+} // namespace
+
 void LogControl::read_json_value(const Json::ValueHandle& json)
 {
     const Json::Object& object = json_object(json);
     to_disc = member_flag(object, "to_disc");
-    bale_count = member_uint4(object, "bale_count");
-    bale_size = member_uint4(object, "bale_size");
+    bale_count = log_count_member(object, "bale_count");
+    bale_size = log_count_member(object, "bale_size");
 }
 
 // ---- SettingIpManagerKey ----

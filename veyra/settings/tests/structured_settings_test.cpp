@@ -292,6 +292,16 @@ TEST(StructuredSettings, JsonForms)
          R"({"bale_count": 2, "bale_size": 3})", true, "0 2 3"},
         {"log control without bale_size", [] { return SettingHandle(new LogControl(2)); },
          R"({"to_disc": false, "bale_count": 2})", false, "0 2 1200000"},
+        {"log control, to_disc a number", [] { return SettingHandle(new LogControl(2)); },
+         R"({"to_disc": 0, "bale_count": 2, "bale_size": 3})", true, "0 2 3"},
+        {"log control, bale_count a text", [] { return SettingHandle(new LogControl(2)); },
+         R"({"to_disc": false, "bale_count": "2", "bale_size": 3})", false, "0 5 1200000"},
+        {"log control, bale_size a flag", [] { return SettingHandle(new LogControl(2)); },
+         R"({"to_disc": false, "bale_count": 2, "bale_size": true})", false, "0 2 1200000"},
+        {"log control, bale_count null", [] { return SettingHandle(new LogControl(2)); },
+         R"({"to_disc": true, "bale_count": null, "bale_size": 3})", false, "1 5 1200000"},
+        {"log control, fractions cut", [] { return SettingHandle(new LogControl(2)); },
+         R"({"to_disc": "true", "bale_count": 2.9, "bale_size": 3000.5})", true, "1 2 3000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
