@@ -5,6 +5,7 @@
 // and a settings manager that reads every setting of the fixture library's
 // KV2700 (one of its values the frames' delimiter), changes one and commits
 // it; closing the link frees the port.
+#include "apps/tunevo/server/road/tests/support/road_device.h"
 #include "apps/tunevo/server/session_driver.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "platform/serial.h"
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,33 +25,10 @@ using Tev::SharedPtr;
 using Tev::Testing::DeviceLink;
 using Tev::Tunevo::SettingsManager;
 
-constexpr uint2 kv2700_device_type = 12;
-constexpr uint1 kv2700_major = 5;
-constexpr uint2 station_name_id = 2;
-constexpr uint2 beacon_interval_id = 7;
-constexpr uint2 sensor_table_id = 14;
-
-class RoadClient : public Tev::Tunevo::SettingsManagerClient {
-public:
-    void on_started(SettingsManager*) override { events.push_back("started"); }
-    void on_failure(SettingsManager*, int4 failure) override { events.push_back("failure " + std::to_string(failure)); }
-    void on_commit_failure(SettingsManager*, int4 outcome) override
-    {
-        events.push_back("commit failure " + std::to_string(outcome));
-    }
-    void on_complete(SettingsManager*, bool cancelled) override { events.push_back(cancelled ? "cancelled" : "committed"); }
-    std::vector<std::string> events;
-};
-
-std::string hex_bytes(const unsigned char* bytes, uint4 count)
-{
-    std::string hex;
-    for (uint4 i = 0; i < count; ++i) {
-        hex += "0123456789abcdef"[bytes[i] >> 4];
-        hex += "0123456789abcdef"[bytes[i] & 15];
-    }
-    return hex;
-}
+using Tunevo::Testing::kv2700_beacon_interval_id;
+using Tunevo::Testing::kv2700_device_type;
+using Tunevo::Testing::kv2700_major;
+using Tunevo::Testing::kv2700_station_name_id;
 
 class ConfigurationRoad : public Tev::Testing::DeviceFixture, public ::testing::WithParamInterface<DeviceLink> {
 protected:
@@ -86,43 +62,11 @@ protected:
             30000));
     }
 
-    // The stand-in's model of the device: every setting of its catalogue
-    // with its default value in the setting's binary form.
     std::string device_model()
     {
-        // Values the device holds instead of the defaults: one whose bytes
-        // are the frames' delimiter (0xBDBD), and a sensor table, as a
-        // setting without a default keeps its initial value, and an array
-        // without dimensions stands for one value in the binary form (the
-        // empty table would not read back).
-        const std::map<uint2, StrAsc> held = {{beacon_interval_id, "48573"},
-                                              {sensor_table_id, "[[0.5 1.5] [2.5 3.5]]"}};
-        auto description = library->find_device_type(kv2700_device_type);
-        EXPECT_NE(description, library->end());
-        auto catalog = (*description)->find_catalog(kv2700_major);
-        std::ostringstream model;
-        model << "{\"device-type\": " << kv2700_device_type << ", \"major\": " << int(kv2700_major)
-              << ", \"minor\": 0, \"security-code\": 0, \"record-space\": 990, \"fragment-size\": 512, "
-                 "\"settings\": [";
-        bool first = true;
-        for (const auto& desc : (*catalog)->get_settings()) {
-            Tev::Tunevo::Setting setting(desc);
-            setting.set_default();
-            auto value = held.find(desc->get_identifier());
-            if (value != held.end())
-                setting.read_formatted_str(value->second, false);
-            SharedPtr<Tev::Tunevo::Message> message(new Tev::Tunevo::Message(0, 0));
-            uint4 header = message->length();
-            setting.write_message(message);
-            model << (first ? "" : ",") << "{\"id\": " << desc->get_identifier() << ", \"value\": \""
-                  << hex_bytes(message->get_storage() + header, message->length() - header) << "\"}";
-            first = false;
-            // The manager leaves factory-only settings out unless in factory mode.
-            if (!desc->get_factory_only())
-                ++catalog_size;
-        }
-        model << "]}";
-        return model.str();
+        std::string model = Tunevo::Testing::kv2700_model(*library, catalog_size);
+        EXPECT_NE(model, "") << "no KV2700 in the library";
+        return model;
     }
 
     std::string text_of(uint2 id) { return Tev::Testing::plain_text_of(*manager->get_setting(id)); }
@@ -145,7 +89,7 @@ protected:
     SharedPtr<Server> server;
     SharedPtr<Tev::Tunevo::Session> session;
     SharedPtr<SettingsManager> manager;
-    RoadClient client;
+    Tunevo::Testing::RecordingManagerClient client;
     std::size_t catalog_size = 0;
 };
 
@@ -171,16 +115,16 @@ TEST_P(ConfigurationRoad, ReadsEverySettingAndCommitsAChangeThroughTheServer)
     EXPECT_EQ(manager->get_device_type(), kv2700_device_type);
     EXPECT_EQ(manager->get_major_version(), kv2700_major);
     EXPECT_EQ(manager->get_settings().size(), catalog_size);
-    EXPECT_EQ(text_of(station_name_id), "KV2700");
-    EXPECT_EQ(text_of(beacon_interval_id).rfind("48573", 0), 0u) << text_of(beacon_interval_id);
+    EXPECT_EQ(text_of(kv2700_station_name_id), "KV2700");
+    EXPECT_EQ(text_of(kv2700_beacon_interval_id).rfind("48573", 0), 0u) << text_of(kv2700_beacon_interval_id);
 
-    (*manager->get_setting(station_name_id)->begin())->set_formatted("North Ridge");
+    (*manager->get_setting(kv2700_station_name_id)->begin())->set_formatted("North Ridge");
     std::size_t before = log_count("rx");
     manager->start_commit();
     ASSERT_TRUE(pump_until([&] { return client.events.size() == 2; }, 60000));
     EXPECT_EQ(client.events.at(1), "committed");
     // The stand-in holds the value and logged the commit control.
-    std::string held = device_value(station_name_id);
+    std::string held = device_value(kv2700_station_name_id);
     EXPECT_EQ(held.rfind("4e6f727468205269646765", 0), 0u) << held;   // "North Ridge"
     ASSERT_TRUE(sync_log());
     bool committed = false;

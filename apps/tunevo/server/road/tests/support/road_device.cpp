@@ -1,0 +1,78 @@
+#include "apps/tunevo/server/road/tests/support/road_device.h"
+
+#include "tunevo/protocol/message.h"
+#include "tunevo/settings/setting.h"
+
+#include <map>
+#include <sstream>
+
+namespace Tunevo::Testing {
+
+namespace {
+
+std::string road_hex_bytes(const unsigned char* bytes, uint4 count)
+{
+    std::string hex;
+    for (uint4 i = 0; i < count; ++i) {
+        hex += "0123456789abcdef"[bytes[i] >> 4];
+        hex += "0123456789abcdef"[bytes[i] & 15];
+    }
+    return hex;
+}
+
+} // namespace
+
+std::string kv2700_model(Tev::Tunevo::LibraryManager& library, std::size_t& readable)
+{
+    const std::map<uint2, StrAsc> held = {{kv2700_beacon_interval_id, "48573"},
+                                          {kv2700_sensor_table_id, "[[0.5 1.5] [2.5 3.5]]"}};
+    readable = 0;
+    auto description = library.find_device_type(kv2700_device_type);
+    if (description == library.end())
+        return {};
+    auto catalog = (*description)->find_catalog(kv2700_major);
+    std::ostringstream model;
+    model << "{\"device-type\": " << kv2700_device_type << ", \"major\": " << int(kv2700_major)
+          << ", \"minor\": 0, \"security-code\": 0, \"record-space\": 990, \"fragment-size\": 512, "
+             "\"settings\": [";
+    bool first = true;
+    for (const auto& desc : (*catalog)->get_settings()) {
+        Tev::Tunevo::Setting setting(desc);
+        setting.set_default();
+        auto value = held.find(desc->get_identifier());
+        if (value != held.end())
+            setting.read_formatted_str(value->second, false);
+        Tev::SharedPtr<Tev::Tunevo::Message> message(new Tev::Tunevo::Message(0, 0));
+        uint4 header = message->length();
+        setting.write_message(message);
+        model << (first ? "" : ",") << "{\"id\": " << desc->get_identifier() << ", \"value\": \""
+              << road_hex_bytes(message->get_storage() + header, message->length() - header) << "\"}";
+        first = false;
+        if (!desc->get_factory_only())
+            ++readable;
+    }
+    model << "]}";
+    return model.str();
+}
+
+void RecordingManagerClient::on_started(Tev::Tunevo::SettingsManager*)
+{
+    events.push_back("started");
+}
+
+void RecordingManagerClient::on_failure(Tev::Tunevo::SettingsManager*, int4 failure)
+{
+    events.push_back("failure " + std::to_string(failure));
+}
+
+void RecordingManagerClient::on_commit_failure(Tev::Tunevo::SettingsManager*, int4 outcome)
+{
+    events.push_back("commit failure " + std::to_string(outcome));
+}
+
+void RecordingManagerClient::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
+{
+    events.push_back(cancelled ? "cancelled" : "committed");
+}
+
+} // namespace Tunevo::Testing
