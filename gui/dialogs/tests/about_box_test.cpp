@@ -2,7 +2,7 @@
 
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
-#include "gui/dialogs/tests/modal_run.h"
+#include "testsupport/gui/modal_run.h"
 #include "testsupport/gui/gui_harness.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "gui/dialogs/html_message_dialog.h"
 
 #include "gui/common_strings.h"
-#include "gui/dialogs/tests/modal_run.h"
+#include "testsupport/gui/modal_run.h"
 #include "testsupport/gui/gui_harness.h"
 
 #include <gtest/gtest.h>

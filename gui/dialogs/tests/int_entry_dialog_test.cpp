@@ -1,7 +1,7 @@
 #include "gui/dialogs/int_entry_dialog.h"
 
 #include "gui/common_strings.h"
-#include "gui/dialogs/tests/modal_run.h"
+#include "testsupport/gui/modal_run.h"
 #include "gui/spin_ctrl.h"
 #include "testsupport/gui/gui_harness.h"
 

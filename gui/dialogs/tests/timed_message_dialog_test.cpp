@@ -4,7 +4,7 @@
 #include "gui/app_base.h"
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
-#include "gui/dialogs/tests/modal_run.h"
+#include "testsupport/gui/modal_run.h"
 #include "platform/wall_clock.h"
 #include "testsupport/gui/gui_harness.h"
 
