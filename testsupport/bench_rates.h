@@ -10,8 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <iomanip>
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iomanip>
+#include <locale>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -136,5 +139,31 @@ private:
 
     std::string counter;
 };
+
+// Runs a Python peer (Debian's python3, which the python3- packages serve,
+// before any other on PATH) with its script and arguments, and reads the
+// lines "<case> <seconds>" it prints in the C form: the seconds by case,
+// empty when it could not run.
+inline std::map<std::string, double> python_peer_seconds(const std::string& script_and_arguments)
+{
+    std::map<std::string, double> seconds;
+    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const std::string command = python + " " + script_and_arguments;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return seconds;
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        text += buffer;
+    pclose(pipe);
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::string name;
+    double value = 0;
+    while (in >> name >> value)
+        seconds[name] = value;
+    return seconds;
+}
 
 } // namespace Tev::Testing

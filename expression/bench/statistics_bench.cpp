@@ -18,9 +18,6 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
-#include <filesystem>
-#include <locale>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -124,29 +121,6 @@ BENCHMARK_CAPTURE(BM_Statistic, std/1000, u"StdDev(x, 1000)")->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_Statistic, std/10000, u"StdDev(x, 10000)")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TotalMonthly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-std::map<std::string, double> pandas_seconds()
-{
-    std::map<std::string, double> seconds;
-    // Debian's python3, which python3-pandas serves, before any other on PATH.
-    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    const std::string command = python + " " TEV_BENCH_DIR "/statistics_pandas.py";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return seconds;
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        text += buffer;
-    pclose(pipe);
-    // The script writes numbers in the C form, whatever our locale.
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    std::string name;
-    double value = 0;
-    while (in >> name >> value)
-        seconds[name] = value;
-    return seconds;
-}
 
 } // namespace
 
@@ -164,7 +138,7 @@ int main(int argc, char** argv)
     }
     Tev::Testing::RateReporter reporter("items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto pandas = pandas_seconds();
+    const auto pandas = Tev::Testing::python_peer_seconds(TEV_BENCH_DIR "/statistics_pandas.py");
     auto number = [](double value) {
         StrAsc text;
         Tev::float_to_string(text, value, 4);

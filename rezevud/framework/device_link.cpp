@@ -108,4 +108,18 @@ void DeviceLink::write_xml(Xml::Element& element) const
     second->write_xml(*stack2);
 }
 
+SharedPtr<DeviceLink> take_link(std::vector<SharedPtr<DeviceLink>>& links, const DeviceLink& link)
+{
+    for (auto it = links.begin(); it != links.end(); ++it) {
+        if (!(*it)->joins(link.get_first().get(), link.get_second().get()))
+            continue;
+        SharedPtr<DeviceLink> removed = *it;
+        removed->get_first()->unjoin(*removed->get_second());
+        removed->get_second()->unjoin(*removed->get_first());
+        links.erase(it);
+        return removed;
+    }
+    return {};
+}
+
 } // namespace Tev::Rezevud

@@ -8,6 +8,8 @@
 #include "foundation/xml.h"
 #include "rezevud/model/protocol_stack.h"
 
+#include <vector>
+
 namespace Tev::Rezevud {
 
 class DeviceBase;
@@ -41,5 +43,10 @@ private:
     SharedPtr<ProtocolStack> first;
     SharedPtr<ProtocolStack> second;
 };
+
+// Takes the link that joins the same two stacks as `link` out of `links` and
+// unjoins its stacks both ways; null when none of them does. The station's
+// and the model's removals share it and tell their own clients.
+SharedPtr<DeviceLink> take_link(std::vector<SharedPtr<DeviceLink>>& links, const DeviceLink& link);
 
 } // namespace Tev::Rezevud

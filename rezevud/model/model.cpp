@@ -275,17 +275,11 @@ SharedPtr<DeviceLink> Model::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr
 
 void Model::remove_link(const DeviceLink& link)
 {
-    for (auto it = links.begin(); it != links.end(); ++it) {
-        if (!(*it)->joins(link.get_first().get(), link.get_second().get()))
-            continue;
-        SharedPtr<DeviceLink> removed = *it;
-        removed->get_first()->unjoin(*removed->get_second());
-        removed->get_second()->unjoin(*removed->get_first());
-        links.erase(it);
-        changed = true;
-        notify_link_removed(removed);
+    SharedPtr<DeviceLink> removed = take_link(links, link);
+    if (!removed)
         return;
-    }
+    changed = true;
+    notify_link_removed(removed);
 }
 
 void Model::add_activity(SharedPtr<ActivityBase> activity)

@@ -137,18 +137,12 @@ SharedPtr<DeviceLink> Station::add_link(SharedPtr<ProtocolStack> stack1, SharedP
 
 void Station::remove_link(const DeviceLink& link)
 {
-    for (auto it = links.begin(); it != links.end(); ++it) {
-        if (!(*it)->joins(link.get_first().get(), link.get_second().get()))
-            continue;
-        SharedPtr<DeviceLink> removed = *it;
-        removed->get_first()->unjoin(*removed->get_second());
-        removed->get_second()->unjoin(*removed->get_first());
-        links.erase(it);
-        changed = true;
-        if (model != nullptr)
-            model->notify_station_link_removed(*this, removed);
+    SharedPtr<DeviceLink> removed = take_link(links, link);
+    if (!removed)
         return;
-    }
+    changed = true;
+    if (model != nullptr)
+        model->notify_station_link_removed(*this, removed);
 }
 
 void Station::set_changed(bool value)

@@ -6,7 +6,7 @@
 // on standard error and status 1; a usage error gives status 2.
 #include "platform/files.h"
 #include "rezevud/model/plan_xml.h"
-#include "rezevud/tests/support/test_devices.h"
+#include "rezevud/tests/support/plan_fixtures.h"
 
 #include <cstring>
 #include <exception>
@@ -54,58 +54,6 @@ PlanRead load(const std::string& path)
     if (!in)
         throw std::runtime_error("cannot open " + path);
     return read_plan_xml(in);
-}
-
-// The peripheral types taken in turn.
-const uint4 peripheral_cycle[] = {Test::relay_modem_type, Test::peripheral_type, Test::block_device_type};
-
-void build(Model& model, uint4 station_count, uint4 devices_per_station, uint4 link_count)
-{
-    std::vector<SharedPtr<Station>> made;
-    for (uint4 i = 0; i < station_count; ++i) {
-        auto station = SharedPtr<Station>::make(model.new_id());
-        station->set_name(model.make_unique_station_name("Station"));
-        station->set_position(100.0 * (i % 40), 75.5 * (i / 40));
-        model.add_station(station);
-        uint4 main_type = i % 2 == 0 ? Test::activity_logger_type : Test::pelgram_logger_type;
-        for (uint4 d = 0; d < devices_per_station; ++d) {
-            uint4 type = d == 0 ? main_type : peripheral_cycle[(d - 1) % 3];
-            SharedPtr<DeviceBase> device = DeviceCreator::make_device(type, model.new_id());
-            device->set_name(station->make_unique_device_name(DeviceCreator::find(type).get_model_name()));
-            station->add_device(device);
-            if (d == 0)
-                continue;
-            std::vector<SharedPtr<ProtocolStack>> mine;
-            std::vector<SharedPtr<ProtocolStack>> theirs;
-            station->get_main_device()->list_free_stacks(mine);
-            device->list_free_stacks(theirs);
-            std::vector<SharedPtr<DeviceLink>> candidates;
-            find_possible_links(candidates, mine, theirs);
-            if (!candidates.empty())
-                station->add_link(candidates.front()->get_first(), candidates.front()->get_second());
-        }
-        made.push_back(station);
-    }
-    for (uint4 i = 0; i < link_count && station_count > 1; ++i) {
-        Station& a = *made[i % station_count];
-        Station& b = *made[(i + 1 + i / station_count) % station_count];
-        if (&a == &b || model.find_link(a, b) != model.get_links().end())
-            continue;
-        std::vector<SharedPtr<ProtocolStack>> mine;
-        std::vector<SharedPtr<ProtocolStack>> theirs;
-        a.get_main_device()->list_free_stacks(mine);
-        b.get_main_device()->list_free_stacks(theirs);
-        std::vector<SharedPtr<DeviceLink>> candidates;
-        find_possible_links(candidates, mine, theirs);
-        if (!candidates.empty())
-            model.add_link(candidates.front()->get_first(), candidates.front()->get_second());
-    }
-    for (uint4 i = 0; i + 1 < station_count && devices_per_station > 0; i += 2) {
-        DeviceBase& source = *made[i]->get_main_device();
-        DeviceBase& target = *made[i + 1]->get_main_device();
-        if (auto activity = source.create_activity(target, Test::test_activity_kind))
-            model.add_activity(activity);
-    }
 }
 
 std::string stack_text(const ProtocolStack& stack)
@@ -163,7 +111,7 @@ int run(int argc, char** argv)
                 return usage();
         }
         Model model;
-        build(model, stations, devices, links);
+        Test::build_test_plan(model, stations, devices, links);
         save(model, argv[2]);
         return 0;
     }

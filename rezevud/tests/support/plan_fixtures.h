@@ -16,6 +16,13 @@ namespace Tev::Rezevud::Testing {
 // its devices.
 SharedPtr<Station> add_test_station(Model& model, const std::vector<uint4>& types, bool add_first = true);
 
+// A plan made through the model's operations, as a planner would: each
+// station's main device is a Pelgram logger (every other one makes
+// activities) with peripheral test devices linked to it, inter-station links
+// between main devices in a ring and then farther apart, and an activity
+// from every even station's logger to the next.
+void build_test_plan(Model& model, uint4 station_count, uint4 devices_per_station, uint4 link_count);
+
 // The device of a station at a position.
 TestDevice& device_at(const Station& station, std::size_t index);
 
