@@ -59,11 +59,23 @@ struct SectionTable {
     const LocalStringLoader::EnglishRow* rows;
 };
 
+const LocalStringLoader::EnglishRow pelgram_network_rows[] = {
+    {1, "There is no Pelgram route to %1%:%2%", "%1% is a station's name, %2% the name of a device of it"},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow send_file_activity_rows[] = {
+    {1, "Send a file to %1%:%2%", "%1% is the target's station, %2% the target device"},
+    {0, nullptr, nullptr},
+};
+
 const SectionTable rezevud_sections[] = {
     {section_model, model_rows},
     {section_station, station_rows},
     {section_todo_item, todo_item_rows},
     {section_device_factory, device_factory_rows},
+    {section_pelgram_network, pelgram_network_rows},
+    {section_send_file_activity, send_file_activity_rows},
 };
 
 constexpr std::size_t rezevud_section_count = sizeof rezevud_sections / sizeof rezevud_sections[0];

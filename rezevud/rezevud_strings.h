@@ -16,6 +16,9 @@ inline constexpr const char* section_model = "Tev::Rezevud::Model";
 inline constexpr const char* section_station = "Tev::Rezevud::Station";
 inline constexpr const char* section_todo_item = "Tev::Rezevud::TodoItemBase";
 inline constexpr const char* section_device_factory = "DeviceFactory";
+inline constexpr const char* section_send_file_activity = "Send File Activity";
+// Spelled as the string files know it (their key), odd capital and all.
+inline constexpr const char* section_pelgram_network = "Tev::REzevud::PelgramNetwork";
 
 // Registers the sections of this module (idempotent).
 void register_texts();

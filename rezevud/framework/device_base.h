@@ -16,6 +16,7 @@
 #include "foundation/xml.h"
 #include "rezevud/framework/property_owner.h"
 
+#include <iosfwd>
 #include <list>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@ class Model;
 class ProtocolStack;
 class ProtocolStackMember;
 class Station;
+class PelgramLink;
 class TodoItemBase;
 
 class DeviceBase : public PropertyOwnerBase {
@@ -123,6 +125,27 @@ public:
         (void)leaving;
         return false;
     }
+
+    // ---- Pelgram links and routes ----
+
+    // The address at the link's end that is this device's.
+    virtual uint2 get_pelgram_address_on(const PelgramLink& link) const;
+    // Whether the device takes the link at its own end stack (the base: yes).
+    virtual bool accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const;
+    // Whether it passes routes from one of its links to the other (the
+    // base: when it is a router).
+    virtual bool routes_between(const PelgramLink& arriving, const PelgramLink& leaving) const;
+    // Appends the device's Pelgram links, found breadth first through the
+    // devices that relay (direct links first). unique: a link with the same
+    // two end stacks as one in out is left out. A link whose radio segment
+    // joins two radio ends that cannot talk is never found.
+    void get_pelgram_neighbours(std::vector<SharedPtr<PelgramLink>>& out, bool unique) const;
+    // Through the plan's route to target: the port name of this end, the
+    // target's address on it and the address of the next device. False,
+    // outputs untouched, without a route. Null outputs are not wanted.
+    bool get_route_to(StrAsc* port_name, uint2* address, uint2* neighbour_address, const DeviceBase& target) const;
+    // The name the device's generated settings know the port by (base: 0).
+    virtual void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const;
 
     // ---- ports ----
 

@@ -1,5 +1,8 @@
 #include "rezevud/model/model.h"
 
+#include "rezevud/model/pelgram_agents.h"
+#include "rezevud/model/pelgram_network.h"
+
 #include "rezevud/rezevud_strings.h"
 
 #include <algorithm>
@@ -68,7 +71,14 @@ void find_possible_links(std::vector<SharedPtr<DeviceLink>>& out, const std::vec
 
 // ---- the model ----
 
-Model::Model() : app_info(SharedPtr<Xml::Element>::make(StrUni(u"app-info"))) {}
+Model::Model()
+    : app_info(SharedPtr<Xml::Element>::make(StrUni(u"app-info"))),
+      role_agent(std::make_unique<PelgramRoleAgent>(*this)),
+      network(std::make_unique<PelgramNetwork>(*this)),
+      discovery_agent(std::make_unique<DiscoveryAgent>(*this)),
+      packet_size_agent(std::make_unique<PacketSizeAgent>(*this))
+{
+}
 
 Model::~Model()
 {

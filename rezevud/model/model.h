@@ -20,11 +20,16 @@
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/station.h"
 
+#include <memory>
 #include <vector>
 
 namespace Tev::Rezevud {
 
 class Model;
+class PelgramRoleAgent;
+class PelgramNetwork;
+class DiscoveryAgent;
+class PacketSizeAgent;
 
 // The observer of a plan. Most specific operations forward to
 // on_model_changed by default, so a simple client overrides that alone;
@@ -77,6 +82,8 @@ public:
     static constexpr uint2 first_pelgram_address = 2;
     static constexpr uint2 last_pelgram_address = 4093;
 
+    // Makes the model's agents, in their order: roles, network analysis,
+    // discovery, packet sizes.
     Model();
     // Empties the registry first (nobody hears of the teardown), then lets
     // the stations go, clearing their model reference.
@@ -99,6 +106,8 @@ public:
     links_type::const_iterator find_link(const Station& a, const Station& b) const;
     void get_station_links(links_type& out, const Station& station) const;
     bool is_changed() const;
+    // The Pelgram network analysis of the plan as it stands.
+    const PelgramNetwork& get_pelgram_network() const { return *network; }
 
     const stations_type& get_stations() const { return stations; }
     const links_type& get_links() const { return links; }
@@ -209,6 +218,11 @@ private:
     uint2 last_bmp1_address = 0;
     StrAsc model_prefix;
     activities_type activities;
+    // Last, so they leave before the registry they are in.
+    std::unique_ptr<PelgramRoleAgent> role_agent;
+    std::unique_ptr<PelgramNetwork> network;
+    std::unique_ptr<DiscoveryAgent> discovery_agent;
+    std::unique_ptr<PacketSizeAgent> packet_size_agent;
 };
 
 } // namespace Tev::Rezevud

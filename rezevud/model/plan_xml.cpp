@@ -42,6 +42,8 @@ uint4 Model::read_xml(Xml::Element& element)
     // Built apart: when the file fails half-way, none of it reaches this
     // model and its clients.
     Model fresh;
+    // Its agents sit the reading out as this model's do.
+    fresh.tell_clients([&](ModelClient& client) { client.on_load_begin(fresh); });
     uint4 dropped = fresh.read_content(element);
     for (auto& station : fresh.stations) {
         station->set_model(this);

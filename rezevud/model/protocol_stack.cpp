@@ -246,6 +246,12 @@ bool ProtocolStack::commit_pending()
     return false;
 }
 
+void ProtocolStack::drop_pending()
+{
+    for (const auto& member : members)
+        member->drop_pending();
+}
+
 bool ProtocolStack::all_layers_route() const
 {
     for (const auto& member : members)

@@ -87,6 +87,8 @@ public:
         return false;
     }
     virtual bool commit_pending() { return false; }
+    // Withdraws what was staged, committing nothing.
+    virtual void drop_pending() {}
 
     virtual uint4 get_packet_size_limit() const { return no_value; }
     virtual uint4 get_max_packet_size() const { return get_packet_size_limit(); }
@@ -177,6 +179,7 @@ public:
     bool is_constrained() const;
     bool set_constrained(bool value, bool commit);
     bool commit_pending();
+    void drop_pending();
     bool all_layers_route() const;
     uint4 get_max_packet_size() const;
     uint4 get_packet_size_limit() const;

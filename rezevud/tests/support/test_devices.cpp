@@ -1,6 +1,7 @@
 #include "rezevud/tests/support/test_devices.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace Tev::Rezevud::Testing {
 
@@ -17,6 +18,23 @@ std::string kind_of(const ProtocolStackMember* member)
 SharedPtr<ProtocolStackMember> layer(DeviceBase* device, const char* kind, uint4 max_joins)
 {
     return SharedPtr<ProtocolStackMember>(new TestLayer(device, kind, max_joins));
+}
+
+// The layer kind of an on-demand port type.
+const char* on_demand_kind(int4 type_id)
+{
+    return type_id == net_port ? "net" : "sdc";
+}
+
+const char* on_demand_name(int4 type_id)
+{
+    return type_id == net_port ? "Net" : "SDC";
+}
+
+const TestLayer* radio_of(const ProtocolStackMember& member)
+{
+    auto* layer = dynamic_cast<const TestLayer*>(&member);
+    return layer != nullptr && layer->is_multipoint() ? layer : nullptr;
 }
 
 } // namespace
@@ -59,9 +77,41 @@ uint4 TestLayer::get_verify_interval(bool zero_when_unset) const
     return verify;
 }
 
+bool TestLayer::is_foreign_to(const ProtocolStackMember& other) const
+{
+    const TestLayer* radio = radio_of(other);
+    return !is_multipoint() || radio == nullptr || radio->kind != kind;
+}
+
+bool TestLayer::can_reach(const ProtocolStackMember& other) const
+{
+    if (!is_multipoint())
+        return true;
+    const TestLayer* radio = radio_of(other);
+    return radio != nullptr && radio->radio_role + radio_role == 1;
+}
+
+bool TestPelgramMember::is_compatible(const ProtocolStackMember& other) const
+{
+    return PelgramStackMember::is_compatible(other) || kind_of(&other) == "pass";
+}
+
+bool TestPelgramMember::set_max_packet_size(uint4 value, bool notify)
+{
+    if (value != max_packet) {
+        max_packet = value;
+        if (notify)
+            get_device()->mark_changed(true, true);
+    }
+    return true;
+}
+
 bool TestLayer::set_max_packet_size(uint4 size, bool notify)
 {
     (void)notify;
+    // A layer that limits packets (a radio) keeps no size given to it.
+    if (packet_limit != no_value)
+        return false;
     max_packet = size;
     return true;
 }
@@ -138,12 +188,50 @@ SharedPtr<ProtocolStack> TestDevice::make_model_stack(int4 type_id, int4 stack_i
         made_here = made_here || type == type_id;
     if (!made_here)
         return SharedPtr<ProtocolStack>();
-    auto stack = SharedPtr<ProtocolStack>::make(type_id, stack_id, this, StrAsc("SDC"), 60, 2, 60000, 60000);
-    stack->add_member(layer(this, "sdc", 1));
+    auto stack =
+        SharedPtr<ProtocolStack>::make(type_id, stack_id, this, StrAsc(on_demand_name(type_id)), 60, 2, 60000, 60000);
+    stack->add_member(layer(this, on_demand_kind(type_id), 1));
     if (pelgram_layer)
         stack->add_member(pelgram_layer);
     stack->set_transient(true);
     return stack;
+}
+
+void TestDevice::mark_changed(bool changed, bool notify)
+{
+    if (changed && notify)
+        ++marks;
+    DeviceBase::mark_changed(changed, notify);
+}
+
+bool TestDevice::set_router(bool value)
+{
+    if (traits.always_routes)
+        return false;
+    if (!traits.may_route)
+        return DeviceBase::set_router(value);
+    if (value != router) {
+        router = value;
+        mark_changed(true, true);
+    }
+    return true;
+}
+
+uint2 TestDevice::get_pelgram_address(const ProtocolStack* stack) const
+{
+    uint2 own = DeviceBase::get_pelgram_address(stack);
+    if (!traits.port_addresses || stack == nullptr)
+        return own;
+    return uint2(own + stack->get_id() - 1);
+}
+
+TestLayer& radio_layer_of(DeviceBase& radio)
+{
+    for (const auto& stack : radio.get_stacks())
+        for (const auto& member : stack->get_members())
+            if (auto* layer = dynamic_cast<TestLayer*>(member.get()); layer != nullptr && layer->get_kind() == "radio")
+                return *layer;
+    throw std::invalid_argument("not a test radio");
 }
 
 SharedPtr<ActivityBase> TestDevice::create_activity(DeviceBase& target, uint4 kind)
@@ -173,10 +261,41 @@ SharedPtr<TestDevice> make_test_device(uint4 type_code, uint4 id)
         traits.encryption_key = true;
         traits.makes_activities = type_code == activity_logger_type;
         auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
-        device->pelgram_layer = SharedPtr<TestLayer>(new TestLayer(device.get(), "pelgram", no_value));
+        device->pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(device.get()));
         device->add_port(rs232_port, 1, "RS232", {layer(device.get(), "rs232", 1), device->pelgram_layer}, 40);
         device->on_demand_types.push_back(sdc_port);
         device->add_todo_item(SharedPtr<TodoItemBase>(new TestTodoItem(device.get(), 0)));
+        return device;
+    }
+    case routing_logger_type:
+    case network_link_type:
+    case server_computer_type: {
+        traits.pelgram = true;
+        traits.may_route = type_code == routing_logger_type;
+        traits.always_routes = type_code != routing_logger_type;
+        traits.port_addresses = type_code == server_computer_type;
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        device->pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(device.get()));
+        device->add_port(rs232_port, 1, "RS232", {layer(device.get(), "rs232", 1), device->pelgram_layer}, 40);
+        device->on_demand_types.push_back(net_port);
+        if (type_code != routing_logger_type)
+            device->on_demand_types.push_back(sdc_port);
+        return device;
+    }
+    case radio_type:
+    case dialled_modem_type: {
+        traits.relays = true;
+        traits.dialled = type_code == dialled_modem_type;
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        device->add_port(rs232_port, 1, "RS232", {layer(device.get(), "rs232", 1), layer(device.get(), "pass", 1)}, 40);
+        if (type_code == radio_type) {
+            auto radio = SharedPtr<TestLayer>(new TestLayer(device.get(), "radio", no_value));
+            radio->set_radio_role(0);
+            radio->set_packet_limit(test_radio_packet_limit);
+            device->add_port(radio_port, 1, "Radio", {radio}, 30);
+        } else {
+            device->add_port(phone_port, 1, "Phone", {layer(device.get(), "phone", 1)}, 30);
+        }
         return device;
     }
     case relay_modem_type: {
@@ -216,6 +335,11 @@ void register_test_types()
     DeviceCreator::register_creator(std::make_unique<TestCreator>(block_device_type, "BD5"));
     DeviceCreator::register_creator(std::make_unique<TestCreator>(peripheral_type, "SP1", true));
     DeviceCreator::register_creator(std::make_unique<TestCreator>(activity_logger_type, "AL200"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(routing_logger_type, "RL300"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(network_link_type, "NL10"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(radio_type, "RF24"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(dialled_modem_type, "PM9"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(server_computer_type, "SC1"));
 }
 
 } // namespace Tev::Rezevud::Testing

@@ -2,8 +2,13 @@
 // a Pelgram logger (an RS-232 port and on-demand "SDC" ports, one Pelgram
 // layer topping both), a relaying modem without Pelgram (RS-232 and radio),
 // a device with a block-mode address and security codes, a peripheral-only
-// type, and a logger that makes the test activity kind. Their layers have
-// settable limits and answers, and record what they were told.
+// type, and a logger that makes the test activity kind; for the Pelgram
+// agents, a logger that may route (a stored role), a network link that
+// always routes, a relaying radio (packets of 240 bytes at most, a radio
+// role 0 or 1), a dialled modem and a server computer whose ports answer
+// addresses of their own, on network ("net") ports made on demand (the
+// network link and the server on "SDC" ports too). Their
+// layers have settable limits and answers, and record what they were told.
 #pragma once
 
 #include "foundation/shared_ptr.h"
@@ -11,6 +16,7 @@
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/todo_item.h"
+#include "rezevud/model/pelgram_stack_member.h"
 #include "rezevud/model/protocol_stack.h"
 
 #include <string>
@@ -24,11 +30,21 @@ inline constexpr uint4 relay_modem_type = 1002;
 inline constexpr uint4 block_device_type = 1003;
 inline constexpr uint4 peripheral_type = 1004;
 inline constexpr uint4 activity_logger_type = 1005;
+inline constexpr uint4 routing_logger_type = 1006;
+inline constexpr uint4 network_link_type = 1007;
+inline constexpr uint4 radio_type = 1008;
+inline constexpr uint4 dialled_modem_type = 1009;
+inline constexpr uint4 server_computer_type = 1010;
 
 // Port (stack) types.
 inline constexpr int4 rs232_port = 1;
 inline constexpr int4 sdc_port = 2;
 inline constexpr int4 radio_port = 3;
+inline constexpr int4 net_port = 4;
+inline constexpr int4 phone_port = 5;
+
+// The packet-size limit of the test radio's radio layer.
+inline constexpr uint4 test_radio_packet_limit = 240;
 
 // The activity kind that the activity logger makes.
 inline constexpr uint4 test_activity_kind = 100;
@@ -51,6 +67,10 @@ public:
     void set_verify(uint4 value) { verify = value; }
     void set_packet_limit(uint4 value) { packet_limit = value; }
     void set_properties(bool value) { properties = value; }
+    // A radio network's layer: multipoint, foreign to every other kind of
+    // layer, and reaching another radio layer only when one has role 0 and
+    // the other role 1. -1: not a radio network.
+    void set_radio_role(int4 value) { radio_role = value; }
     // A value the layer writes into its "member" element ("test-value").
     int4 value = 0;
     // The partners' kinds told to on_join and on_unjoin, in order.
@@ -71,6 +91,9 @@ public:
     bool conflicts_with(const ProtocolStackMember* other) const override;
     void describe_link(Html::Tag& tag, const ProtocolStackMember* other) const override;
     bool has_properties() const override { return properties; }
+    bool is_multipoint() const override { return radio_role >= 0; }
+    bool is_foreign_to(const ProtocolStackMember& other) const override;
+    bool can_reach(const ProtocolStackMember& other) const override;
     void read_xml(Xml::Element& element) override;
     void write_xml(Xml::Element& element) override;
 
@@ -84,6 +107,22 @@ private:
     uint4 beacon = no_value;
     uint4 verify = no_value;
     uint4 packet_limit = no_value;
+    uint4 max_packet = no_value;
+    int4 radio_role = -1;
+};
+
+// The Pelgram layer of the test loggers: a Pelgram layer that keeps the
+// largest packet size the agents give it and faces a "pass" layer too (a
+// radio's or modem's serial port).
+class TestPelgramMember : public PelgramStackMember {
+public:
+    explicit TestPelgramMember(DeviceBase* device) : PelgramStackMember(device) {}
+
+    bool is_compatible(const ProtocolStackMember& other) const override;
+    uint4 get_max_packet_size() const override { return max_packet; }
+    bool set_max_packet_size(uint4 value, bool notify) override;
+
+private:
     uint4 max_packet = no_value;
 };
 
@@ -116,6 +155,11 @@ struct TestTraits {
     bool security_codes = false;
     bool relays = false;
     bool makes_activities = false;
+    bool may_route = false;
+    bool always_routes = false;
+    bool dialled = false;
+    // Each port answers the device's address plus its id less one.
+    bool port_addresses = false;
 };
 
 class TestDevice : public DeviceBase {
@@ -126,15 +170,26 @@ public:
     SharedPtr<ProtocolStack> add_port(int4 type_id, int4 stack_id, const char* name,
                                       std::vector<SharedPtr<ProtocolStackMember>> layers, int4 preference = 50);
     // The Pelgram layer that tops the model's ports (null without Pelgram).
-    SharedPtr<TestLayer> pelgram_layer;
-    // Types whose on-demand ports make_model_stack builds.
+    SharedPtr<ProtocolStackMember> pelgram_layer;
+    // Types whose on-demand ports make_model_stack builds (a layer of the
+    // port's kind, then the Pelgram layer).
     std::vector<int4> on_demand_types;
+    // How often the device was marked changed with notices.
+    uint4 marks = 0;
+    void mark_changed(bool changed, bool notify) override;
 
     bool is_pelgram_device() const override { return traits.pelgram; }
     bool has_encryption_key() const override { return traits.encryption_key; }
     bool has_bmp1_address() const override { return traits.bmp1; }
     bool has_security_codes() const override { return traits.security_codes; }
     bool relays_between(const ProtocolStack&, const ProtocolStack&) const override { return traits.relays; }
+    bool can_be_router() const override { return traits.may_route || traits.always_routes; }
+    bool must_be_router() const override { return traits.always_routes; }
+    bool is_router() const override { return traits.always_routes || router; }
+    bool set_router(bool value) override;
+    bool needs_dialling() const override { return traits.dialled; }
+    using DeviceBase::get_pelgram_address;
+    uint2 get_pelgram_address(const ProtocolStack* stack) const override;
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
     SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 stack_id) override;
     SharedPtr<ActivityBase> create_activity(DeviceBase& target, uint4 kind) override;
@@ -145,6 +200,7 @@ public:
 
 private:
     TestTraits traits;
+    bool router = false;
 };
 
 // The test creator of one type.
@@ -162,6 +218,9 @@ public:
 private:
     bool peripheral_only;
 };
+
+// The radio layer of a test radio (its radio port's layer).
+TestLayer& radio_layer_of(DeviceBase& radio);
 
 // A new device of a test type (the creators' own work, without the registry).
 SharedPtr<TestDevice> make_test_device(uint4 type_code, uint4 id);

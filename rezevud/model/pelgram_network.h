@@ -1,0 +1,138 @@
+// How the Pelgram devices of a plan reach one another. A PelgramLink is a
+// path between two Pelgram layers, possibly through devices that carry
+// Pelgram traffic without taking part in it; a PelgramRoute is a chain of
+// links meeting at routers. PelgramNetwork is the model's agent that
+// recomputes links, routes, the messages about unreachable devices and the
+// activity intervals of the stacks that activities' traffic crosses, from
+// scratch on every change.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "rezevud/model/pelgram_agent.h"
+#include "rezevud/model/protocol_stack.h"
+
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace Tev::Rezevud {
+
+class DeviceBase;
+class Model;
+
+class PelgramLink {
+public:
+    using stacks_type = std::vector<ProtocolStack*>;
+
+    explicit PelgramLink(stacks_type stacks) : stacks(std::move(stacks)) {}
+
+    // First: the stack of the Pelgram device the link starts at; last: the
+    // one it ends at; between them the relaying devices' stacks in order.
+    const stacks_type& get_stacks() const { return stacks; }
+    ProtocolStack* first_stack() const { return stacks.front(); }
+    ProtocolStack* last_stack() const { return stacks.back(); }
+    DeviceBase* first_device() const;
+    DeviceBase* last_device() const;
+    // Whether the link has the same two end stacks, in either order.
+    bool same_ends(const PelgramLink& other) const;
+    // A copy that goes on through two more stacks.
+    SharedPtr<PelgramLink> extended(ProtocolStack* leaving, ProtocolStack* partner) const;
+
+    uint2 get_address1() const;
+    uint2 get_address2() const;
+    bool is_dialed() const;
+    bool is_routable() const;
+    // The devices that need dialling, in path order, a device met through
+    // two stacks in a row once.
+    void get_dialed_device_ids(std::vector<uint4>& ids) const;
+    // The sum of the stacks' response times (milliseconds, wrapping).
+    uint4 cost() const;
+
+private:
+    stacks_type stacks;
+};
+
+class PelgramRoute {
+public:
+    using links_type = std::vector<SharedPtr<PelgramLink>>;
+
+    PelgramRoute() = default;
+    explicit PelgramRoute(SharedPtr<PelgramLink> link);
+
+    const links_type& get_links() const { return links; }
+    const SharedPtr<PelgramLink>& first_link() const { return links.front(); }
+    const SharedPtr<PelgramLink>& last_link() const { return links.back(); }
+    void append(SharedPtr<PelgramLink> link);
+
+    // Every stack of every link in path order: each link's stacks are
+    // turned so that they run on from where the previous link ended (a
+    // junction device's stacks end one link and start the next).
+    std::vector<ProtocolStack*> walk() const;
+    ProtocolStack* first_stack() const;
+    ProtocolStack* last_stack() const;
+    DeviceBase* first_device() const;
+    DeviceBase* last_device() const;
+    // The far end of the first (last) link seen from the route's first
+    // (last) stack.
+    ProtocolStack* first_hop_stack() const;
+    ProtocolStack* last_hop_stack() const;
+    // The sum of the links' costs (wrapping).
+    uint4 cost() const { return total_cost; }
+    // (smaller << 16) | larger of the two end devices' addresses on their
+    // end links.
+    uint4 key() const;
+
+private:
+    // Whether the first link is walked from its last stack: a route of two
+    // or more links whose first link does not end at the second link.
+    bool first_link_backwards() const;
+
+    links_type links;
+    uint4 total_cost = 0;
+};
+
+class PelgramNetwork : public PelgramAgentBase {
+public:
+    using routes_type = std::map<uint4, SharedPtr<PelgramRoute>>;
+    using links_type = std::vector<SharedPtr<PelgramLink>>;
+    using devices_type = std::vector<SharedPtr<DeviceBase>>;
+
+    static constexpr uint4 priority = 1;
+
+    explicit PelgramNetwork(Model& model);
+
+    void on_model_changed(Model& model) override;
+    void on_load_end(Model& model) override;
+
+    // Recomputes devices, links, routes, messages and activity intervals.
+    void analyse();
+
+    // The first route in key order between the two devices (either way
+    // round); routes.end() when there is none.
+    routes_type::const_iterator find_route(const DeviceBase* a, const DeviceBase* b) const;
+    // How often the stack ends or crosses a link, counting every occurrence.
+    uint4 count_link_ends(const ProtocolStack* stack) const;
+
+    const routes_type& get_routes() const { return routes; }
+    const links_type& get_links() const { return links; }
+    const devices_type& get_pelgram_devices() const { return pelgram_devices; }
+
+private:
+    void collect_devices();
+    void collect_links();
+    void find_routes();
+    void index_routes();
+    void report_unrouted_pairs();
+    void apply_activity_intervals();
+
+    routes_type routes;
+    links_type links;
+    devices_type pelgram_devices;
+    // Per pass: how often each stack occurs in the links.
+    std::unordered_map<const ProtocolStack*, uint4> stack_counts;
+    // Per pass: an unordered device pair -> its first route in key order.
+    std::map<std::pair<const DeviceBase*, const DeviceBase*>, routes_type::const_iterator> route_index;
+};
+
+} // namespace Tev::Rezevud

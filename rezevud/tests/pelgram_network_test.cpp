@@ -1,0 +1,517 @@
+#include "rezevud/model/pelgram_agents.h"
+#include "rezevud/model/pelgram_network.h"
+#include "rezevud/rezevud_strings.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Rezevud;
+using namespace Tev::Rezevud::Testing;
+using Tev::SharedPtr;
+
+// A plan of one device a station, linked port to port.
+struct Plan {
+    Model model;
+    std::vector<SharedPtr<Station>> stations;
+
+    TestDevice& add(uint4 type)
+    {
+        stations.push_back(add_test_station(model, {type}));
+        auto& device = device_at(*stations.back(), 0);
+        device.set_name(StrAsc(("D" + std::to_string(stations.size())).c_str()));
+        stations.back()->set_name(StrAsc(("S" + std::to_string(stations.size())).c_str()));
+        return device;
+    }
+
+    SharedPtr<DeviceLink> link(TestDevice& a, int4 a_port, TestDevice& b, int4 b_port)
+    {
+        return model.add_link(a.make_stack(a_port), b.make_stack(b_port));
+    }
+
+    const PelgramNetwork& network() const { return model.get_pelgram_network(); }
+};
+
+uint4 key_of(const DeviceBase& a, const DeviceBase& b)
+{
+    uint4 x = a.get_pelgram_address();
+    uint4 y = b.get_pelgram_address();
+    return x < y ? (x << 16) | y : (y << 16) | x;
+}
+
+std::string no_route(const DeviceBase& other)
+{
+    return section(section_pelgram_network)
+        .format(1, {other.get_station()->get_name().c_str(), other.get_name().c_str()})
+        .c_str();
+}
+
+std::vector<std::string> warnings_of(const DeviceBase& device)
+{
+    std::vector<std::string> out;
+    for (const auto& text : device.get_warnings())
+        out.push_back(text.c_str());
+    return out;
+}
+
+TEST(PelgramRoles, RoutersFollowTheirLinks)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    TestDevice& c = plan.add(routing_logger_type);
+    TestDevice& d = plan.add(pelgram_logger_type);
+    TestDevice& e = plan.add(pelgram_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    EXPECT_FALSE(a.is_router()) << "one link: a leaf";
+    a.marks = 0;
+    auto second = plan.link(a, net_port, c, net_port);
+    EXPECT_TRUE(a.is_router()) << "two links: a router";
+    EXPECT_GT(a.marks, 0u);
+    a.marks = 0;
+    plan.model.remove_link(*second);
+    EXPECT_FALSE(a.is_router()) << "back to one link";
+    EXPECT_GT(a.marks, 0u);
+    // A logger that cannot route is never made one.
+    plan.link(d, rs232_port, c, rs232_port);
+    plan.link(d, sdc_port, e, sdc_port);
+    EXPECT_FALSE(d.is_router());
+}
+
+TEST(PelgramRoles, TwoPathsToOnePartnerMakeARouter)
+{
+    // The path through the radios first: the search marks a device seen at
+    // the far end of a join, so a radio already seen from b would not be
+    // followed again.
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    TestDevice& r1 = plan.add(radio_type);
+    TestDevice& r2 = plan.add(radio_type);
+    radio_layer_of(r2).set_radio_role(1);
+    plan.link(a, rs232_port, r1, rs232_port);
+    plan.link(r1, radio_port, r2, radio_port);
+    plan.link(r2, rs232_port, b, rs232_port);
+    EXPECT_FALSE(a.is_router());
+    plan.link(a, net_port, b, net_port);
+    EXPECT_TRUE(a.is_router());
+    EXPECT_TRUE(b.is_router());
+}
+
+TEST(PelgramRoles, NetworkLinksAndServersRouteWithOneLinkOrNone)
+{
+    for (uint4 type : {network_link_type, server_computer_type}) {
+        Plan plan;
+        TestDevice& lone = plan.add(type);
+        EXPECT_TRUE(lone.is_router()) << type;
+        TestDevice& logger = plan.add(routing_logger_type);
+        plan.link(lone, net_port, logger, net_port);
+        EXPECT_TRUE(lone.is_router()) << type;
+    }
+}
+
+TEST(PelgramLinks, UniqueDropsALinkFoundAgainFromItsOtherEnd)
+{
+    for (bool unique : {true, false}) {
+        Plan plan;
+        TestDevice& a = plan.add(routing_logger_type);
+        TestDevice& b = plan.add(routing_logger_type);
+        plan.link(a, rs232_port, b, rs232_port);
+        std::vector<SharedPtr<PelgramLink>> links;
+        a.get_pelgram_neighbours(links, unique);
+        b.get_pelgram_neighbours(links, unique);
+        EXPECT_EQ(links.size(), unique ? 1u : 2u) << unique;
+    }
+}
+
+// A - radio - radio - B, the radios' roles given.
+struct RadioPlan : Plan {
+    TestDevice* a;
+    TestDevice* r1;
+    TestDevice* r2;
+    TestDevice* b;
+
+    RadioPlan(int4 role1, int4 role2)
+    {
+        a = &add(routing_logger_type);
+        r1 = &add(radio_type);
+        r2 = &add(radio_type);
+        b = &add(routing_logger_type);
+        radio_layer_of(*r1).set_radio_role(role1);
+        radio_layer_of(*r2).set_radio_role(role2);
+        link(*a, rs232_port, *r1, rs232_port);
+        link(*r1, radio_port, *r2, radio_port);
+        link(*r2, rs232_port, *b, rs232_port);
+    }
+};
+
+TEST(PelgramLinks, ARadioSegmentNeedsOneEndOfEachRole)
+{
+    struct Case {
+        int4 role1, role2;
+        std::size_t links;
+    } cases[] = {{0, 1, 1}, {1, 0, 1}, {0, 0, 0}, {1, 1, 0}};
+    for (const auto& c : cases) {
+        RadioPlan plan(c.role1, c.role2);
+        std::vector<SharedPtr<PelgramLink>> links;
+        plan.a->get_pelgram_neighbours(links, true);
+        ASSERT_EQ(links.size(), c.links) << c.role1 << c.role2;
+        if (c.links == 1) {
+            EXPECT_EQ(links[0]->get_stacks().size(), 6u);
+            EXPECT_EQ(links[0]->last_device(), plan.b);
+        }
+        std::vector<SharedPtr<PelgramLink>> none;
+        plan.r1->get_pelgram_neighbours(none, true);
+        EXPECT_TRUE(none.empty()) << "a device without Pelgram finds no link";
+    }
+}
+
+TEST(PelgramRoutes, ADirectPairHasOneRouteFoundFromBothEnds)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    const auto& network = plan.network();
+    ASSERT_EQ(network.get_routes().size(), 1u);
+    auto route = network.find_route(&a, &b);
+    ASSERT_NE(route, network.get_routes().end());
+    EXPECT_EQ(route->first, key_of(a, b));
+    EXPECT_EQ(route->second->get_links().size(), 1u);
+    EXPECT_EQ(network.find_route(&b, &a), route);
+    EXPECT_TRUE(warnings_of(a).empty());
+}
+
+TEST(PelgramRoutes, ALeafInTheMiddleLeavesBothEndsAMessage)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(pelgram_logger_type);
+    TestDevice& c = plan.add(pelgram_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    plan.link(b, sdc_port, c, sdc_port);
+    const auto& network = plan.network();
+    EXPECT_NE(network.find_route(&a, &b), network.get_routes().end());
+    EXPECT_NE(network.find_route(&b, &c), network.get_routes().end());
+    EXPECT_EQ(network.find_route(&a, &c), network.get_routes().end());
+    EXPECT_EQ(warnings_of(a), std::vector<std::string>{no_route(c)});
+    EXPECT_EQ(warnings_of(c), std::vector<std::string>{no_route(a)});
+    EXPECT_TRUE(warnings_of(b).empty());
+    // Again: each message once.
+    plan.model.notify_changed();
+    EXPECT_EQ(warnings_of(a).size(), 1u);
+}
+
+TEST(PelgramRoutes, TheStrictlyCheaperRouteWinsEvenWithMoreLinks)
+{
+    // a and c cannot route, so a's search ends at c and goes on through b.
+    Plan plan;
+    TestDevice& a = plan.add(pelgram_logger_type);
+    TestDevice& b = plan.add(network_link_type);
+    TestDevice& c = plan.add(pelgram_logger_type);
+    dynamic_cast<TestLayer&>(*a.get_stacks()[0]->get_members()[0]).set_response_time(100);
+    plan.link(a, rs232_port, c, rs232_port);
+    plan.link(a, sdc_port, b, sdc_port);
+    plan.link(b, sdc_port, c, sdc_port);
+    auto route = plan.network().find_route(&a, &c);
+    ASSERT_NE(route, plan.network().get_routes().end());
+    EXPECT_EQ(route->second->get_links().size(), 2u);
+    EXPECT_EQ(route->second->cost(), 0u);
+}
+
+TEST(PelgramRoutes, PairsWithTheSameAddressNumbersShareOneKey)
+{
+    // The server's second port answers its address plus one, which is x's.
+    Plan plan;
+    TestDevice& server = plan.add(server_computer_type);
+    TestDevice& x = plan.add(routing_logger_type);
+    TestDevice& y = plan.add(routing_logger_type);
+    ASSERT_EQ(x.get_pelgram_address(), server.get_pelgram_address() + 1);
+    plan.link(x, rs232_port, y, rs232_port);
+    plan.link(server, net_port, y, net_port);
+    const auto& network = plan.network();
+    auto shared = network.get_routes().find(key_of(x, y));
+    ASSERT_NE(shared, network.get_routes().end());
+    // The server comes first in the plan: its route stays under the key.
+    EXPECT_EQ(network.find_route(&server, &y), shared);
+    EXPECT_EQ(network.find_route(&x, &y), network.get_routes().end());
+    EXPECT_EQ(warnings_of(x), std::vector<std::string>{no_route(y)});
+}
+
+TEST(PelgramRoutes, ARouteIsWalkedInPathOrderWhateverItsLinksOrientation)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    TestDevice& c = plan.add(routing_logger_type);
+    ProtocolStack* a1 = a.get_stacks()[0].get();
+    ProtocolStack* b1 = b.get_stacks()[0].get();
+    ProtocolStack* b2 = b.make_stack(net_port).get();
+    ProtocolStack* c1 = c.get_stacks()[0].get();
+    using Stacks = PelgramLink::stacks_type;
+    struct Case {
+        Stacks first, second;
+    } cases[] = {
+        {{a1, b1}, {b2, c1}},
+        {{b1, a1}, {b2, c1}},
+        {{a1, b1}, {c1, b2}},
+        {{b1, a1}, {c1, b2}},
+    };
+    for (const auto& k : cases) {
+        PelgramRoute route(SharedPtr<PelgramLink>::make(k.first));
+        route.append(SharedPtr<PelgramLink>::make(k.second));
+        EXPECT_EQ(route.walk(), (Stacks{a1, b1, b2, c1}));
+        EXPECT_EQ(route.first_device(), &a);
+        EXPECT_EQ(route.last_device(), &c);
+        EXPECT_EQ(route.first_hop_stack(), b1);
+        EXPECT_EQ(route.last_hop_stack(), b2);
+    }
+}
+
+TEST(PelgramRoutes, RouteToGivesThePortAndAddressesOrLeavesThemUntouched)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(network_link_type);
+    TestDevice& c = plan.add(routing_logger_type);
+    TestDevice& lone = plan.add(routing_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    plan.link(b, net_port, c, rs232_port);
+    StrAsc port("unchanged");
+    uint2 address = 77;
+    uint2 neighbour = 78;
+    EXPECT_FALSE(a.get_route_to(&port, &address, &neighbour, lone));
+    EXPECT_EQ(std::string(port.c_str()), "unchanged");
+    EXPECT_EQ(address, 77);
+    EXPECT_EQ(neighbour, 78);
+    ASSERT_TRUE(a.get_route_to(&port, &address, &neighbour, c));
+    EXPECT_EQ(std::string(port.c_str()), "0");
+    EXPECT_EQ(address, c.get_pelgram_address());
+    EXPECT_EQ(neighbour, b.get_pelgram_address());
+    ASSERT_TRUE(c.get_route_to(nullptr, &address, &neighbour, a));
+    EXPECT_EQ(address, a.get_pelgram_address());
+    EXPECT_EQ(neighbour, b.get_pelgram_address());
+}
+
+SharedPtr<ActivityBase> activity(TestDevice& source, TestDevice& target, uint4 interval)
+{
+    auto made = source.create_activity(target, test_activity_kind);
+    dynamic_cast<TestActivity&>(*made).interval = interval;
+    return made;
+}
+
+TEST(PelgramActivities, AStackTakesTheLargestIntervalOfTheRoutesOverIt)
+{
+    Plan plan;
+    TestDevice& a = plan.add(activity_logger_type);
+    TestDevice& b = plan.add(activity_logger_type);
+    TestDevice& lone = plan.add(activity_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    plan.model.add_activity(activity(a, b, 120000));
+    plan.model.add_activity(activity(b, a, 90000));
+    plan.model.add_activity(activity(a, lone, 500000));
+    EXPECT_EQ(a.get_stacks()[0]->get_activity_interval(), 120000u);
+    EXPECT_EQ(b.get_stacks()[0]->get_activity_interval(), 120000u);
+    EXPECT_EQ(lone.get_stacks()[0]->get_activity_interval(), 60000u) << "no route: unchanged";
+}
+
+uint4 packet_size_of(TestDevice& logger)
+{
+    return logger.pelgram_layer->get_max_packet_size();
+}
+
+TEST(PelgramPacketSizes, EachLayerTakesTheSmallestSizeOfItsRoutes)
+{
+    RadioPlan radio(0, 1);
+    EXPECT_EQ(packet_size_of(*radio.a), test_radio_packet_limit);
+    EXPECT_EQ(packet_size_of(*radio.b), test_radio_packet_limit);
+    EXPECT_EQ(radio_layer_of(*radio.r1).get_max_packet_size(), no_value) << "the radio keeps its own limit";
+
+    Plan direct;
+    TestDevice& a = direct.add(pelgram_logger_type);
+    TestDevice& b = direct.add(pelgram_logger_type);
+    direct.link(a, rs232_port, b, rs232_port);
+    EXPECT_EQ(packet_size_of(a), no_value);
+    EXPECT_EQ(packet_size_of(b), no_value);
+}
+
+TEST(PelgramPacketSizes, ALoggerBehindARadioTakesItsLimitWhateverTheKeyOrder)
+{
+    // a reaches c through a 240 radio and d directly; a's one Pelgram layer
+    // serves both, and the unlimited route's key (a, d) comes last: the layer
+    // must still not plan packets larger than the radio carries.
+    Plan plan;
+    TestDevice& a = plan.add(pelgram_logger_type);
+    TestDevice& r1 = plan.add(radio_type);
+    TestDevice& r2 = plan.add(radio_type);
+    TestDevice& c = plan.add(pelgram_logger_type);
+    TestDevice& d = plan.add(pelgram_logger_type);
+    radio_layer_of(r2).set_radio_role(1);
+    plan.link(a, rs232_port, r1, rs232_port);
+    plan.link(r1, radio_port, r2, radio_port);
+    plan.link(r2, rs232_port, c, rs232_port);
+    plan.link(a, sdc_port, d, sdc_port);
+    ASSERT_LT(key_of(a, c), key_of(a, d));
+    EXPECT_EQ(packet_size_of(a), test_radio_packet_limit);
+    EXPECT_EQ(packet_size_of(c), test_radio_packet_limit);
+    EXPECT_EQ(packet_size_of(d), no_value);
+    // Another pass over the unchanged plan marks nothing.
+    a.marks = c.marks = d.marks = 0;
+    plan.model.notify_changed();
+    EXPECT_EQ(a.marks + c.marks + d.marks, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A port of the logger that takes any number of links (its Pelgram layer on
+// top), so one end stack can end several Pelgram links.
+SharedPtr<ProtocolStack> hub(TestDevice& logger)
+{
+    return logger.add_port(net_port, 70, "Hub",
+                           {SharedPtr<ProtocolStackMember>(new TestLayer(&logger, "net", no_value)),
+                            logger.pelgram_layer});
+}
+
+struct Discovery {
+    uint4 beacon, verify;
+    bool constrained;
+    bool operator==(const Discovery&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Discovery& d)
+{
+    return out << "beacon " << d.beacon << " verify " << d.verify << (d.constrained ? " constrained" : "");
+}
+
+Discovery discovery_of(const ProtocolStack& stack)
+{
+    return {stack.get_beacon_interval(false), stack.get_verify_interval(false), stack.is_constrained()};
+}
+
+constexpr Discovery unset{no_value, no_value, false};
+
+TEST(PelgramDiscovery, APointToPointLinkBeaconsFromOneEnd)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    EXPECT_EQ(discovery_of(*a.get_stacks()[0]), (Discovery{60000, 90000, false}));
+    EXPECT_EQ(discovery_of(*b.get_stacks()[0]), (Discovery{no_value, 90000, false}));
+
+    // A first end without a layer that takes a beacon: the last end beacons.
+    Plan bare;
+    TestDevice& c = bare.add(routing_logger_type);
+    TestDevice& d = bare.add(routing_logger_type);
+    auto plain = c.add_port(9, 1, "Plain", {SharedPtr<ProtocolStackMember>(new TestLayer(&c, "pass", 1))});
+    bare.model.add_link(plain, d.get_stacks()[0]);
+    EXPECT_EQ(discovery_of(*d.get_stacks()[0]), (Discovery{60000, 90000, false}));
+}
+
+TEST(PelgramDiscovery, SharedEndsBeaconAndClustersAreConstrained)
+{
+    // a's hub ends two links, b's port one: a gets the values, b none.
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    TestDevice& c = plan.add(routing_logger_type);
+    auto a_hub = hub(a);
+    plan.model.add_link(a_hub, b.get_stacks()[0]);
+    plan.model.add_link(a_hub, c.get_stacks()[0]);
+    EXPECT_EQ(discovery_of(*a_hub), (Discovery{60000, 90000, false}));
+    EXPECT_EQ(discovery_of(*b.get_stacks()[0]), unset);
+
+    // Both ends shared: every link reached through shared ends is constrained.
+    Plan both;
+    TestDevice& p = both.add(routing_logger_type);
+    TestDevice& q = both.add(routing_logger_type);
+    TestDevice& r = both.add(routing_logger_type);
+    TestDevice& s = both.add(routing_logger_type);
+    auto p_hub = hub(p);
+    auto q_hub = hub(q);
+    both.model.add_link(p_hub, q_hub);
+    both.model.add_link(p_hub, r.get_stacks()[0]);
+    both.model.add_link(q_hub, s.get_stacks()[0]);
+    for (const ProtocolStack* stack : {p_hub.get(), q_hub.get(), r.get_stacks()[0].get(), s.get_stacks()[0].get()})
+        EXPECT_TRUE(stack->is_constrained()) << stack->get_device_name().c_str();
+    EXPECT_EQ(discovery_of(*r.get_stacks()[0]), (Discovery{no_value, no_value, true}));
+}
+
+TEST(PelgramDiscovery, TheVerifyIntervalIsHalfAgainTheActivityInterval)
+{
+    struct Case {
+        uint4 interval, verify;
+    } cases[] = {{0, 0}, {60001, 90001}, {120000, 180000}};
+    for (const auto& k : cases) {
+        Plan plan;
+        TestDevice& a = plan.add(activity_logger_type);
+        TestDevice& b = plan.add(activity_logger_type);
+        plan.link(a, rs232_port, b, rs232_port);
+        plan.model.add_activity(activity(a, b, k.interval));
+        EXPECT_EQ(a.get_stacks()[0]->get_verify_interval(false), k.verify) << k.interval;
+        EXPECT_EQ(b.get_stacks()[0]->get_verify_interval(false), k.verify) << k.interval;
+    }
+}
+
+TEST(PelgramDiscovery, ASecondPassMarksNothing)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    TestDevice& c = plan.add(routing_logger_type);
+    auto a_hub = hub(a);
+    plan.model.add_link(a_hub, b.get_stacks()[0]);
+    plan.model.add_link(a_hub, c.get_stacks()[0]);
+    a.marks = b.marks = c.marks = 0;
+    plan.model.notify_changed();
+    EXPECT_EQ(a.marks + b.marks + c.marks, 0u);
+}
+
+// An agent that counts its analyses.
+class CountingAgent : public PelgramAgentBase {
+public:
+    explicit CountingAgent(Model& model) : PelgramAgentBase(model, 3) {}
+    void on_model_changed(Model&) override { ++runs; }
+    int runs = 0;
+};
+
+TEST(PelgramAgents, WhileAPlanIsReadOnlyActivityNoticesRunTheAnalysis)
+{
+    Model model;
+    CountingAgent agent(model);
+    agent.on_load_begin(model);
+    auto station = add_test_station(model, {activity_logger_type});
+    auto other = add_test_station(model, {activity_logger_type});
+    EXPECT_EQ(agent.runs, 0);
+    model.add_activity(activity(device_at(*station, 0), device_at(*other, 0), 60000));
+    EXPECT_EQ(agent.runs, 1);
+    agent.on_load_end(model);
+    EXPECT_EQ(agent.runs, 1) << "the base runs nothing at the end of a load";
+    add_test_station(model, {activity_logger_type});
+    EXPECT_EQ(agent.runs, 3) << "the station's notice and its device's";
+}
+
+TEST(PelgramAgents, AfterAPlanIsReadRolesAndRoutesStand)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    TestDevice& c = plan.add(routing_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    plan.link(b, net_port, c, net_port);
+    PlanRead read = read_text(plan_text(plan.model));
+    const Model& model = *read.model;
+    DeviceBase& middle = *model.get_stations()[1]->get_devices()[0];
+    EXPECT_TRUE(middle.is_router());
+    EXPECT_EQ(model.get_pelgram_network().get_routes().size(), 3u);
+    // Written again, the plan reads the same.
+    EXPECT_EQ(plan_text(*read.model), plan_text(plan.model));
+}
+
+} // namespace
