@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -471,6 +472,36 @@ TEST(PelgramDiscovery, ASecondPassMarksNothing)
     a.marks = b.marks = c.marks = 0;
     plan.model.notify_changed();
     EXPECT_EQ(a.marks + b.marks + c.marks, 0u);
+}
+
+TEST(PelgramDiscovery, APassThatFailsWithdrawsItsProposals)
+{
+    Plan plan;
+    TestDevice& a = plan.add(activity_logger_type);
+    TestDevice& b = plan.add(activity_logger_type);
+    TestDevice& c = plan.add(routing_logger_type);
+    TestDevice& d = plan.add(routing_logger_type);
+    auto failing = SharedPtr<TestLayer>(new TestLayer(&d, "rs232", 1));
+    auto d_port = d.add_port(9, 1, "Failing", {failing, d.pelgram_layer});
+    plan.link(a, rs232_port, b, rs232_port);
+    plan.model.add_link(c.get_stacks()[0], d_port);
+    const Discovery first_end{60000, 90000, false};
+    const Discovery last_end{no_value, 90000, false};
+    ASSERT_EQ(discovery_of(*a.get_stacks()[0]), first_end);
+
+    // The pass fails at d's port, after it has proposed values for a and b.
+    failing->set_failing(true);
+    EXPECT_THROW(plan.model.add_activity(activity(a, b, 120000)), std::runtime_error);
+    EXPECT_EQ(discovery_of(*a.get_stacks()[0]), first_end) << "nothing proposed stays";
+    EXPECT_EQ(discovery_of(*b.get_stacks()[0]), last_end);
+    a.marks = b.marks = 0;
+
+    // Once the fault is gone the next pass brings the values up to date.
+    failing->set_failing(false);
+    plan.model.notify_changed();
+    EXPECT_EQ(discovery_of(*a.get_stacks()[0]), (Discovery{60000, 180000, false}));
+    EXPECT_EQ(discovery_of(*b.get_stacks()[0]), (Discovery{no_value, 180000, false}));
+    EXPECT_EQ(a.marks, 1u);
 }
 
 // An agent that counts its analyses.

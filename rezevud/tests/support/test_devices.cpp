@@ -77,6 +77,13 @@ uint4 TestLayer::get_verify_interval(bool zero_when_unset) const
     return verify;
 }
 
+bool TestLayer::set_verify_interval(uint4 ms, bool commit)
+{
+    if (failing)
+        throw std::runtime_error("test layer failure");
+    return ProtocolStackMember::set_verify_interval(ms, commit);
+}
+
 bool TestLayer::is_foreign_to(const ProtocolStackMember& other) const
 {
     const TestLayer* radio = radio_of(other);

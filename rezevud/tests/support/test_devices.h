@@ -71,6 +71,9 @@ public:
     // layer, and reaching another radio layer only when one has role 0 and
     // the other role 1. -1: not a radio network.
     void set_radio_role(int4 value) { radio_role = value; }
+    // When set, the layer throws when offered a verify interval: a device
+    // model's fault in the middle of an agent's pass.
+    void set_failing(bool value) { failing = value; }
     // A value the layer writes into its "member" element ("test-value").
     int4 value = 0;
     // The partners' kinds told to on_join and on_unjoin, in order.
@@ -85,6 +88,7 @@ public:
     uint4 get_response_time() const override { return response_time; }
     uint4 get_beacon_interval(bool zero_when_unset) const override;
     uint4 get_verify_interval(bool zero_when_unset) const override;
+    bool set_verify_interval(uint4 ms, bool commit) override;
     uint4 get_packet_size_limit() const override { return packet_limit; }
     uint4 get_max_packet_size() const override { return max_packet; }
     bool set_max_packet_size(uint4 size, bool notify) override;
@@ -109,6 +113,7 @@ private:
     uint4 packet_limit = no_value;
     uint4 max_packet = no_value;
     int4 radio_role = -1;
+    bool failing = false;
 };
 
 // The Pelgram layer of the test loggers: a Pelgram layer that keeps the
