@@ -325,10 +325,8 @@ void DeviceBase::on_todo_item_hidden_changed(TodoItemBase& item)
 
 void DeviceBase::add_warning(const StrAsc& text)
 {
-    for (const auto& warning : warnings)
-        if (warning.compare(text, true) == 0)
-            return;
-    warnings.push_back(text);
+    if (warning_texts.emplace(text.c_str(), text.length()).second)
+        warnings.push_back(text);
 }
 
 } // namespace Tev::Rezevud

@@ -18,6 +18,8 @@
 
 #include <iosfwd>
 #include <list>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -221,7 +223,11 @@ public:
     void on_todo_item_hidden_changed(TodoItemBase& item);
 
     const std::vector<StrAsc>& get_warnings() const { return warnings; }
-    virtual void clear_warnings() { warnings.clear(); }
+    virtual void clear_warnings()
+    {
+        warnings.clear();
+        warning_texts.clear();
+    }
     // Appends the text unless it is there already.
     virtual void add_warning(const StrAsc& text);
 
@@ -239,6 +245,9 @@ protected:
     todo_items_type todo_items;
     uint2 bmp1_address = 0;
     std::vector<StrAsc> warnings;
+    // The warnings' texts, so that a device told of every other device of a
+    // large plan (no route to each) does not search its list each time.
+    std::unordered_set<std::string> warning_texts;
     uint2 security_code1 = 0;
     uint2 security_code2 = 0;
     uint2 security_code3 = 0;

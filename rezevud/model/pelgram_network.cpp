@@ -288,14 +288,20 @@ uint4 PelgramNetwork::count_link_ends(const ProtocolStack* stack) const
 
 void PelgramNetwork::report_unrouted_pairs()
 {
+    // Each device's text is made once: a plan of n unrouted devices needs
+    // n * (n - 1) messages.
+    std::vector<StrAsc> texts;
+    texts.reserve(pelgram_devices.size());
+    for (const auto& device : pelgram_devices)
+        texts.push_back(no_route_text(*device));
     for (std::size_t i = 0; i < pelgram_devices.size(); ++i) {
         DeviceBase& a = *pelgram_devices[i];
         for (std::size_t j = i + 1; j < pelgram_devices.size(); ++j) {
             DeviceBase& b = *pelgram_devices[j];
             if (find_route(&a, &b) != routes.end())
                 continue;
-            a.add_warning(no_route_text(b));
-            b.add_warning(no_route_text(a));
+            a.add_warning(texts[j]);
+            b.add_warning(texts[i]);
         }
     }
 }
