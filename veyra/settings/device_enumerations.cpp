@@ -91,6 +91,11 @@ SettingTableCollectMode::SettingTableCollectMode(uint4 identifier)
 {
 }
 
+SettingAlert2ValueDataType::SettingAlert2ValueDataType(uint4 identifier)
+    : NamedEnumeration(identifier, {{1, "ieee4"}, {2, "ieee8"}, {3, "int"}})
+{
+}
+
 } // namespace CollectArea
 
 } // namespace Veyra::Device

@@ -40,6 +40,8 @@ VEYRA_NAMED_ENUMERATION(SettingTableFileFormat);
 VEYRA_NAMED_ENUMERATION(SettingFsOutputFormat);
 VEYRA_NAMED_ENUMERATION(SettingFsCollectMode);
 VEYRA_NAMED_ENUMERATION(SettingTableCollectMode);
+// The number type of an ALERT2 sensor's values.
+VEYRA_NAMED_ENUMERATION(SettingAlert2ValueDataType);
 } // namespace CollectArea
 
 #undef VEYRA_NAMED_ENUMERATION

@@ -34,10 +34,11 @@ protected:
 };
 
 // 32 hexadecimal digits, kept as a text.
-class SettingIpManagerKey : public SettingStrAsc {
+// A key, so its text form masks like a password once hooked.
+class SettingIpManagerKey : public SettingAscPassword {
 public:
     static constexpr uint4 key_length = 32;
-    using SettingStrAsc::SettingStrAsc;
+    using SettingAscPassword::SettingAscPassword;
     // Only a byte string of exactly 32 bytes (not checked further).
     bool read(Tev::Messaging::Message& message) override;
     // Leading white space, then exactly 32 hexadecimal digits followed by the

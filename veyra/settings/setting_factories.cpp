@@ -26,10 +26,10 @@ SettingHandle DeviceSettingFactory::make_setting(uint4 id)
         return SettingHandle(new SettingUInt4(id));
     case 20:
         return SettingHandle(new SettingInt4(id));
-    case 6: case 43: case 48: case 49: case 59: case 65: case 66: case 77: case 87: case 89: case 127: case 128:
+    case 43: case 48: case 49: case 59: case 65: case 66: case 77: case 87: case 89: case 127: case 128:
     case 133: case 137:
         return SettingHandle(new SettingStrAsc(id));
-    case 116: case 130:
+    case 6: case 116: case 130:
         return SettingHandle(new SettingAscPassword(id));
     case 25: case 47: case 86: case 90:
         return SettingHandle(new SettingStrUni(id));
@@ -100,6 +100,48 @@ SettingHandle DeviceSettingFactory::make_setting(uint4 id)
     }
 }
 
+SettingHandle CollectArea::CollectAreaSettingFactory::make_setting(uint4 id)
+{
+    switch (id) {
+    case 2: case 9: case 15: case 22: case 25:
+        return SettingHandle(new SettingBool(id));
+    case 38:
+        return SettingHandle(new SettingUInt2(id));
+    case 3: case 10: case 11: case 12: case 13: case 23: case 26: case 27: case 29: case 30: case 31: case 32:
+    case 33: case 34:
+        return SettingHandle(new SettingUInt4(id));
+    case 37:
+        return SettingHandle(new SettingUInt4(id, 1000));
+    case 17: case 21: case 36: case 39: case 41: case 42:
+        return SettingHandle(new SettingStrAsc(id));
+    case 1:
+        return SettingHandle(new SettingNameSet(id));
+    case 14:
+        return SettingHandle(new SettingInlocIds(id));
+    case 6:
+        return SettingHandle(new SettingFsOutputFormat(id));
+    case 8:
+        return SettingHandle(new SettingFsCollectMode(id));
+    case 16:
+        return SettingHandle(new SettingDataFileOutputOption(id));
+    case 18:
+        return SettingHandle(new SettingDataFileTimestampResolution(id));
+    case 19:
+        return SettingHandle(new SettingDataFileOutputFormat(id));
+    case 20:
+        return SettingHandle(new SettingDataFileToaHeaderFormat(id));
+    case 24:
+        return SettingHandle(new SettingTableCollectMode(id));
+    case 28:
+        return SettingHandle(new SettingTableFileFormat(id));
+    case 40:
+        return SettingHandle(new SettingAlert2ValueDataType(id));
+    default:
+        // 4, 5 and 7 have names but no class: readers skip their values.
+        return SettingHandle();
+    }
+}
+
 } // namespace Veyra::Device
 
 namespace Veyra::Harvex {
@@ -126,7 +168,7 @@ SettingHandle HarvexSettingFactory::make_setting(uint4 id)
     case 21: case 24: case 25: case 27: case 52: case 66: case 67:
         return SettingHandle(new SettingStrAsc(id));
     case 68:
-        return SettingHandle(new SettingStrUni(id));
+        return SettingHandle(new SettingUniPassword(id));
     case 20:
         return SettingHandle(new SettingStrAscList(id));
     case 17: case 41:

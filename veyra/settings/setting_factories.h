@@ -1,6 +1,7 @@
-// The two factories that turn a setting identifier of a server message into
-// a setting of the right type holding its default: one for the settings of a
-// device in the server's network, one for the server's own settings. An
+// The factories that turn a setting identifier of a server message into a
+// setting of the right type holding its default: one for the settings of a
+// device in the server's network, one for those of a device's collect area,
+// one for the server's own settings. An
 // identifier outside a factory's table gives an empty pointer, so a reader
 // skips the value.
 #pragma once
@@ -15,6 +16,15 @@ class DeviceSettingFactory : public SettingFactory {
 public:
     SettingHandle make_setting(uint4 identifier) override;
 };
+
+namespace CollectArea {
+
+class CollectAreaSettingFactory : public SettingFactory {
+public:
+    SettingHandle make_setting(uint4 identifier) override;
+};
+
+} // namespace CollectArea
 
 } // namespace Veyra::Device
 

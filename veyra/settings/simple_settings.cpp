@@ -169,15 +169,32 @@ bool SettingStrAsc::read_json(const SharedPtr<Json::ValueBase>& json)
 
 bool SettingStrAsc::validate(const StrAsc&) const { return true; }
 
+namespace {
+
+// A masked value shows its length only; an empty one still shows a mark, so
+// that a form never suggests that no password is set when one may be.
+void write_password_mask(std::ostream& out, uint4 length)
+{
+    for (uint4 i = 0; i < std::max<uint4>(length, 1); ++i)
+        out << '*';
+}
+
+} // namespace
+
 void SettingAscPassword::format(std::ostream& out) const
 {
-    if (!masked) {
+    if (masked)
+        write_password_mask(out, value.length());
+    else
         SettingStrAsc::format(out);
-        return;
-    }
-    uint4 const stars = value.empty() ? 1 : value.length();
-    for (uint4 i = 0; i < stars; ++i)
-        out << '*';
+}
+
+void SettingUniPassword::format(std::ostream& out) const
+{
+    if (masked)
+        write_password_mask(out, value.length());
+    else
+        SettingStrUni::format(out);
 }
 
 // ---- SettingStrUni ----

@@ -107,8 +107,19 @@ public:
     const Tev::StrUni& get_value() const { return value; }
     void set_value(const Tev::StrUni& v) { value = v; }
 
-private:
+protected:
     Tev::StrUni value;
+};
+
+// A wide-text password, masked like SettingAscPassword: one "*" a character.
+class SettingUniPassword : public SettingStrUni {
+public:
+    using SettingStrUni::SettingStrUni;
+    void format(std::ostream& out) const override;
+    void hook() override { masked = true; }
+
+private:
+    bool masked = false;
 };
 
 // An ordered list of byte strings; text form: "{element}" and a line end each.

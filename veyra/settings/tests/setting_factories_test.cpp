@@ -1,4 +1,4 @@
-// The two factories: every identifier of their tables yields its type with
+// The three factories: every identifier of their tables yields its type with
 // the type's default, every other identifier nothing; each setting they make
 // round-trips its binary, text and JSON forms, and its JSON form reads back
 // through Python's json module.
@@ -50,8 +50,8 @@ TypeTable device_types()
     put(t, {2, 3, 4, 11, 21, 34, 35, 37, 45, 53, 54, 69, 70, 76, 83, 85, 91, 94, 97, 98, 99, 100, 103, 113, 121, 132},
         typeid(SettingUInt4));
     put(t, {20}, typeid(SettingInt4));
-    put(t, {6, 43, 48, 49, 59, 65, 66, 77, 87, 89, 127, 128, 133, 137}, typeid(SettingStrAsc));
-    put(t, {116, 130}, typeid(SettingAscPassword));
+    put(t, {43, 48, 49, 59, 65, 66, 77, 87, 89, 127, 128, 133, 137}, typeid(SettingStrAsc));
+    put(t, {6, 116, 130}, typeid(SettingAscPassword));
     put(t, {25, 47, 86, 90}, typeid(SettingStrUni));
     put(t, {123}, typeid(SettingStrAscList));
     put(t, {138}, typeid(SettingNameSet));
@@ -85,6 +85,27 @@ TypeTable device_types()
     return t;
 }
 
+TypeTable collect_area_types()
+{
+    TypeTable t;
+    put(t, {2, 9, 15, 22, 25}, typeid(SettingBool));
+    put(t, {38}, typeid(SettingUInt2));
+    put(t, {3, 10, 11, 12, 13, 23, 26, 27, 29, 30, 31, 32, 33, 34, 37}, typeid(SettingUInt4));
+    put(t, {17, 21, 36, 39, 41, 42}, typeid(SettingStrAsc));
+    put(t, {1}, typeid(SettingNameSet));
+    put(t, {14}, typeid(SettingInlocIds));
+    put(t, {6}, typeid(SettingFsOutputFormat));
+    put(t, {8}, typeid(SettingFsCollectMode));
+    put(t, {16}, typeid(SettingDataFileOutputOption));
+    put(t, {18}, typeid(SettingDataFileTimestampResolution));
+    put(t, {19}, typeid(SettingDataFileOutputFormat));
+    put(t, {20}, typeid(SettingDataFileToaHeaderFormat));
+    put(t, {24}, typeid(SettingTableCollectMode));
+    put(t, {28}, typeid(SettingTableFileFormat));
+    put(t, {40}, typeid(SettingAlert2ValueDataType));
+    return t;
+}
+
 TypeTable harvex_types()
 {
     TypeTable t;
@@ -93,7 +114,7 @@ TypeTable harvex_types()
     put(t, {10, 18, 22, 23, 38, 39, 42, 49, 50, 55, 56, 58, 59, 60, 61, 62, 69}, typeid(SettingUInt4));
     put(t, {64}, typeid(SettingInt8));
     put(t, {21, 24, 25, 27, 52, 66, 67}, typeid(SettingStrAsc));
-    put(t, {68}, typeid(SettingStrUni));
+    put(t, {68}, typeid(SettingUniPassword));
     put(t, {20}, typeid(SettingStrAscList));
     put(t, {17, 41}, typeid(TimeSetting));
     put(t, {2, 3, 4, 5, 15}, typeid(Harvex::LogControl));
@@ -129,6 +150,8 @@ const std::map<std::type_index, const char*>& sample_texts()
         {typeid(SettingStrAsc), "a \"quoted\" text"},
         {typeid(SettingAscPassword), "s3cret"},
         {typeid(SettingStrUni), "caf\xC3\xA9 \xE2\x82\xAC"},
+        {typeid(SettingUniPassword), "p\xC3\xA4ss"},
+        {typeid(SettingAlert2ValueDataType), "ieee8"},
         {typeid(SettingStrAscList), "{one} {two words}"},
         {typeid(SettingNameSet), "2 {Public} {Hourly}"},
         {typeid(TablesToExclude), "1 {Status}"},
@@ -171,21 +194,36 @@ const std::map<std::type_index, const char*>& sample_texts()
 const char* const factory_key = "0123456789ABCDEF0123456789ABCDEF";
 
 struct Made {
-    const char* factory;
+    const char* factory_name;
+    SettingFactory* factory;
     uint4 id;
     SettingHandle setting;
 };
 
-// Every identifier of both tables, made and set to its sample.
-std::vector<Made> samples_of_both(SettingFactory& device, SettingFactory& harvex)
+struct FactoryUnderTest {
+    const char* name;
+    SettingFactory* factory;
+    TypeTable types;
+    uint4 last;   // walked from 0 to here
+};
+
+std::vector<FactoryUnderTest> factories_under_test(SettingFactory& device, SettingFactory& collect_area,
+                                                   SettingFactory& harvex)
+{
+    return {{"device", &device, device_types(), 200},
+            {"collect area", &collect_area, collect_area_types(), 200},
+            {"harvex", &harvex, harvex_types(), 200}};
+}
+
+// Every identifier of the three tables, made and set to its sample.
+std::vector<Made> samples_of_all(SettingFactory& device, SettingFactory& collect_area, SettingFactory& harvex)
 {
     std::vector<Made> made;
-    for (auto [name, factory, table] : {std::tuple{"device", &device, device_types()},
-                                        std::tuple{"harvex", &harvex, harvex_types()}}) {
-        for (const auto& [id, type] : table) {
-            SettingHandle setting = factory->make_setting(id);
-            EXPECT_TRUE(setting->parse(sample_texts().at(type))) << name << " " << id;
-            made.push_back({name, id, setting});
+    for (const FactoryUnderTest& f : factories_under_test(device, collect_area, harvex)) {
+        for (const auto& [id, type] : f.types) {
+            SettingHandle setting = f.factory->make_setting(id);
+            EXPECT_TRUE(setting->parse(sample_texts().at(type))) << f.name << " " << id;
+            made.push_back({f.name, f.factory, id, setting});
         }
     }
     return made;
@@ -196,16 +234,14 @@ std::vector<Made> samples_of_both(SettingFactory& device, SettingFactory& harvex
 TEST(SettingFactories, EveryIdentifierYieldsItsTypeAndNothingElseDoes)
 {
     DeviceSettingFactory device;
+    CollectAreaSettingFactory collect_area;
     HarvexSettingFactory harvex(factory_key);
-    for (auto [name, factory, table, last] : {std::tuple{"device", static_cast<SettingFactory*>(&device),
-                                                         device_types(), 140u},
-                                              std::tuple{"harvex", static_cast<SettingFactory*>(&harvex),
-                                                         harvex_types(), 71u}}) {
-        for (uint4 id = 0; id <= last; ++id) {
-            SCOPED_TRACE(std::string(name) + " " + std::to_string(id));
-            SettingHandle setting = factory->make_setting(id);
-            auto const expected = table.find(id);
-            if (expected == table.end()) {
+    for (const FactoryUnderTest& f : factories_under_test(device, collect_area, harvex)) {
+        for (uint4 id = 0; id <= f.last; ++id) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(id));
+            SettingHandle setting = f.factory->make_setting(id);
+            auto const expected = f.types.find(id);
+            if (expected == f.types.end()) {
                 EXPECT_EQ(setting, nullptr);
                 continue;
             }
@@ -216,12 +252,14 @@ TEST(SettingFactories, EveryIdentifierYieldsItsTypeAndNothingElseDoes)
         }
     }
     EXPECT_EQ(device.make_setting(0xFFFFFFFF), nullptr);
+    EXPECT_EQ(collect_area.make_setting(0xFFFFFFFF), nullptr);
     EXPECT_EQ(harvex.make_setting(0xFFFFFFFF), nullptr);
 }
 
 TEST(SettingFactories, Defaults)
 {
     DeviceSettingFactory device;
+    CollectAreaSettingFactory collect_area;
     HarvexSettingFactory harvex(factory_key);
     struct Case {
         SettingFactory* factory;
@@ -236,6 +274,9 @@ TEST(SettingFactories, Defaults)
         {&device, 136, "ws://localhost:8080", {}},
         {&device, 112, "1990-01-01 00:00:00", {0, 0, 0, 0, 0, 0, 0, 0}},
         {&device, 134, "{\n}", {}},
+        {&device, 135, "{\n}", {}},
+        {&collect_area, 37, "1000", {0, 0, 0x03, 0xE8}},
+        {&collect_area, 40, "ieee4", {0, 0, 0, 1}},
         {&harvex, 2, "1 5 1200000", {0xFF, 0, 0, 0, 5, 0, 0x12, 0x4F, 0x80}},
         {&harvex, 14, factory_key, {}},
         {&harvex, 64, "0", {0, 0, 0, 0, 0, 0, 0, 0}},
@@ -276,10 +317,11 @@ TEST(SettingFactories, WithoutADeploymentKeyTheKeyStartsEmpty)
 TEST(SettingFactories, EverySettingRoundTripsItsThreeForms)
 {
     DeviceSettingFactory device;
+    CollectAreaSettingFactory collect_area;
     HarvexSettingFactory harvex(factory_key);
-    for (const Made& m : samples_of_both(device, harvex)) {
-        SCOPED_TRACE(std::string(m.factory) + " " + std::to_string(m.id));
-        SettingFactory& factory = std::string(m.factory) == "device" ? static_cast<SettingFactory&>(device) : harvex;
+    for (const Made& m : samples_of_all(device, collect_area, harvex)) {
+        SCOPED_TRACE(std::string(m.factory_name) + " " + std::to_string(m.id));
+        SettingFactory& factory = *m.factory;
         std::string const text = text_of(*m.setting);
         std::string const bytes = written_string(*m.setting);
 
@@ -305,8 +347,9 @@ TEST(SettingFactories, JsonFormsReadBackThroughPython)
     if (!Tev::Testing::have_program("python3"))
         GTEST_SKIP() << "python3 missing";
     DeviceSettingFactory device;
+    CollectAreaSettingFactory collect_area;
     HarvexSettingFactory harvex(factory_key);
-    std::vector<Made> const made = samples_of_both(device, harvex);
+    std::vector<Made> const made = samples_of_all(device, collect_area, harvex);
     // One document a line; Python reads each and writes it back its own way.
     std::string documents;
     for (const Made& m : made)
@@ -322,13 +365,83 @@ for line in sys.stdin:
     ASSERT_EQ(lines.size(), made.size());
     for (std::size_t i = 0; i < made.size(); ++i) {
         const Made& m = made[i];
-        SCOPED_TRACE(std::string(m.factory) + " " + std::to_string(m.id) + ": " + lines[i]);
+        SCOPED_TRACE(std::string(m.factory_name) + " " + std::to_string(m.id) + ": " + lines[i]);
         Tev::Json::Array wrapper;
         std::istringstream in("[" + lines[i] + "]");
         ASSERT_NO_THROW(wrapper.parse(in));
-        SettingFactory& factory = std::string(m.factory) == "device" ? static_cast<SettingFactory&>(device) : harvex;
-        SettingHandle back = factory.make_setting(m.id);
+        SettingHandle back = m.factory->make_setting(m.id);
         ASSERT_TRUE(back->read_json(wrapper[0]));
         EXPECT_EQ(written_string(*back), written_string(*m.setting));
+    }
+}
+
+TEST(SettingFactories, EnumerationsParseByNumberOrByNameInAnyCase)
+{
+    DeviceSettingFactory device;
+    CollectAreaSettingFactory collect_area;
+    struct EnumerationParseCase {
+        SettingFactory* factory;
+        uint4 id;
+        const char* text;
+        bool accepted;
+        uint4 value;   // refused: the value it starts with, kept
+    } const cases[] = {
+        {&collect_area, 18, "1-100", true, 2},
+        {&collect_area, 18, "1-10", true, 1},
+        {&collect_area, 18, "AVAILABLE", true, 10},
+        {&collect_area, 18, "9", true, 9},
+        {&collect_area, 18, "8", false, 0},
+        {&device, 81, "TOA5", true, 3},
+        {&device, 81, "toa5", true, 3},
+        {&collect_area, 28, "ldxp", true, 5},
+        {&collect_area, 20, "toa5", true, 3},
+        {&collect_area, 20, "tob1", true, 4},
+        {&device, 61, "tob1", true, 3},
+        {&collect_area, 40, "IEEE8", true, 2},
+        {&collect_area, 40, "3", true, 3},
+        {&collect_area, 40, "float", false, 1},
+        {&collect_area, 40, "4", false, 1},
+    };
+    for (const EnumerationParseCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
+        SettingHandle setting = c.factory->make_setting(c.id);
+        auto& enumeration = dynamic_cast<SettingEnumeration&>(*setting);
+        EXPECT_EQ(enumeration.parse(c.text), c.accepted);
+        EXPECT_EQ(enumeration.get_value(), c.value);
+    }
+
+    // A value outside the table, put there directly, shows as its number.
+    SettingHandle resolution = collect_area.make_setting(18);
+    dynamic_cast<SettingEnumeration&>(*resolution).set_value_unchecked(8);
+    EXPECT_EQ(text_of(*resolution), "8");
+}
+
+TEST(SettingFactories, SecretsShowInClearUntilHookedThenMasked)
+{
+    // The security code, the Pelgram keys and passwords, the IP manager key
+    // and the proxy password: forms that describe a network hook them.
+    DeviceSettingFactory device;
+    HarvexSettingFactory harvex(factory_key);
+    struct SecretCase {
+        SettingFactory* factory;
+        uint4 id;
+        const char* value;
+        const char* masked;
+    } const cases[] = {
+        {&device, 6, "abc", "***"},
+        {&device, 116, "", "*"},
+        {&device, 130, "k3y", "***"},
+        {&harvex, 14, factory_key, "********************************"},
+        {&harvex, 68, "p\xC3\xA4ss", "****"},
+    };
+    for (const SecretCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        SettingHandle secret = c.factory->make_setting(c.id);
+        ASSERT_TRUE(secret->parse(c.value));
+        std::string const bytes = written_string(*secret);
+        EXPECT_EQ(text_of(*secret), c.value);
+        secret->hook();
+        EXPECT_EQ(text_of(*secret), c.masked);
+        EXPECT_EQ(written_string(*secret), bytes);
     }
 }
