@@ -196,7 +196,7 @@ Update::Update(const SharedPtr<ProductServer>& owner, const StrAsc& destination,
     }
     if (file == nullptr)
         throw Win32::OsException("file open failed");
-    digest.reset();
+    writer = std::make_unique<HashingFileWriter>(file);
     product->add_delegate(this);
     request = product->get_client().start_update(record);
 }
@@ -205,6 +205,7 @@ Update::~Update() { discard_file(); }
 
 void Update::discard_file()
 {
+    writer.reset();
     if (file != nullptr) {
         std::fclose(file);
         file = nullptr;
@@ -228,20 +229,17 @@ bool Update::on_update_data(UpdateClient* source, HttpClient::Request* request)
         return true;
     ByteQueue& body = request->get_response_queue();
     received += body.size();
-    while (!body.is_empty()) {
-        uint4 count = body.pop(buffer, copy_size);
-        digest.update(buffer, count);
-        if (std::fwrite(buffer, 1, count, file) != count) {
-            // The disk is full or gone: the download cannot succeed.
-            fail(state_unknown);
-            return false;
-        }
+    if (!writer->take(body)) {
+        // The disk is full or gone: the download cannot succeed.
+        fail(state_unknown);
+        return false;
     }
     return true;
 }
 
 bool Update::put_in_place()
 {
+    writer.reset();
     int closed = std::fclose(file);
     file = nullptr;
     if (closed != 0)
@@ -262,8 +260,12 @@ void Update::on_update_complete(UpdateClient* source, int outcome)
         fail(outcome);
         return;
     }
+    if (!writer->finish()) {
+        fail(state_unknown);
+        return;
+    }
     StrAsc checksum("sha256-");
-    checksum += digest.final_base64();
+    checksum += writer->digest_base64();
     auto expected = record->find("checksum");
     bool matches = expected != record->end() && expected->second &&
         expected->second->get_type() == Json::type_string &&

@@ -12,13 +12,14 @@
 #pragma once
 
 #include "foundation/json.h"
-#include "foundation/message_digest.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "libs/tev-update/hashing_file_writer.h"
 #include "update/update_client.h"
 
 #include <cstdio>
 #include <deque>
+#include <memory>
 
 namespace Tev::UpdateLibrary {
 
@@ -104,8 +105,6 @@ private:
 // (and a file already at the destination stays as it was).
 class Update : public RequestObject {
 public:
-    static constexpr uint4 copy_size = 1024;
-
     // Throws when the record is not a JSON object, and Tev::Win32::OsException
     // "file open failed" when no file can be made in the destination's
     // folder or the destination is a folder.
@@ -129,11 +128,11 @@ private:
     StrAsc path;
     std::string temp_path;   // native
     std::FILE* file;
-    Sha256Digest digest;
+    // Writes and hashes the bytes as they arrive; goes before the file closes.
+    std::unique_ptr<HashingFileWriter> writer;
     int8 file_size;
     int8 received;
     SharedPtr<Json::Object> record;
-    unsigned char buffer[copy_size];
 };
 
 } // namespace Tev::UpdateLibrary
