@@ -120,7 +120,7 @@ void Frame::set(const void* source, uint4 count, int8 offset, DataFile* owner)
         own.assign(static_cast<const unsigned char*>(source), static_cast<const unsigned char*>(source) + count);
     set_view(own.data(), count, offset, owner);
     is_minor = false;
-    if (!is_valid(0))
+    if (!valid_alone)
         throw std::invalid_argument("Invalid frame size");
 }
 
@@ -133,6 +133,13 @@ void Frame::set_view(const unsigned char* source, uint4 count, int8 offset, Data
     minors.clear();
     split = false;
     footer = file->file_type != DataFile::type_tob1 && length >= 4 ? le_uint4(bytes + length - 4) : 0;
+    header_len = get_header_len();
+    valid_alone = is_valid(0);
+    const uint4 record_len = file->get_record_len();
+    const uint4 trailer = file->file_type == DataFile::type_tob1 ? 0 : 4;
+    own_records = is_empty() || !valid_alone || record_len == 0 || length < header_len + trailer
+                      ? 0
+                      : (length - header_len - trailer) / record_len;
 }
 
 bool Frame::is_valid(uint2 validation) const
@@ -207,9 +214,7 @@ uint4 Frame::get_record_count(bool frame_alone)
             total += minor.get_record_count();
         return total;
     }
-    if (is_empty() || !is_valid(0))
-        return 0;
-    return get_data_len() / file->get_record_len();
+    return own_records;
 }
 
 int8 Frame::get_record_offset(uint4 index)
@@ -309,7 +314,7 @@ bool Frame::read_record(uint4 index, ZirDate* time, uint4* record_no, const unsi
         }
         return false;
     }
-    uint4 count = get_record_count();
+    const uint4 count = own_records;
     if (index >= count)
         return false;
     if (time)
@@ -318,7 +323,7 @@ bool Frame::read_record(uint4 index, ZirDate* time, uint4* record_no, const unsi
                       (file->file_type == DataFile::type_tob1 && file->record_offset >= 0)))
         *record_no = get_record_no() + index;
     if (record)
-        *record = bytes + get_header_len() + std::size_t(file->get_record_len()) * index;
+        *record = bytes + header_len + std::size_t(file->get_record_len()) * index;
     bool last = index + 1 == count;
     if (file_mark)
         *file_mark = last && (footer & file_mark_bit) != 0;

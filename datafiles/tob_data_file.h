@@ -122,6 +122,11 @@ private:
     DataFile* file = nullptr;
     uint4 footer = 0;
     std::vector<Frame> minors;
+    // The frame's own records (minor frames aside) and where they start,
+    // worked out once a frame: a reader asks for them at every record.
+    uint4 own_records = 0;
+    uint4 header_len = 0;
+    bool valid_alone = false;   // is_valid(0)
     bool split = false;
     bool is_minor = false;
 };

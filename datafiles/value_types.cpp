@@ -21,13 +21,19 @@ namespace {
 constexpr const char* json_time_format = "%Y-%m-%dT%H:%M:%S%x";
 constexpr const char* default_time_format = "%Y-%m-%d %H:%M:%S%x";
 
+// Inline, so that reading a value in either byte order needs no call: every
+// value of every record of a data file is read through here.
 template <typename T>
 T load(const unsigned char* bytes, bool big)
 {
-    T value;
-    std::memcpy(&value, bytes, sizeof value);
+    unsigned char ordered[sizeof(T)];
     if (big)
-        Tev::reverse_byte_order(&value, sizeof value);
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            ordered[i] = bytes[sizeof(T) - 1 - i];
+    else
+        std::memcpy(ordered, bytes, sizeof(T));
+    T value;
+    std::memcpy(&value, ordered, sizeof value);
     return value;
 }
 
