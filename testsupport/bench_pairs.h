@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iomanip>
 #include <ostream>
@@ -185,6 +186,16 @@ inline double time_in_fresh_process(const std::string& arguments)
     if (std::fscanf(out, "%lf", &seconds) != 1)
         seconds = 0;
     return pclose(out) == 0 ? seconds : 0;
+}
+
+// The machine's load average ("1-minute 5-minute 15-minute"), printed beside
+// figures taken on a shared machine.
+inline std::string load_average()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 } // namespace Tev::Testing

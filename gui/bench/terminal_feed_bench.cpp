@@ -4,6 +4,7 @@
 // appending the same reads to a plain multi-line wxTextCtrl, in one run and
 // one window each. Both times include drawing the final screen.
 #include "gui/terminal_control.h"
+#include "testsupport/bench_pairs.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -38,14 +38,6 @@ double time_feed(wxWindow* window, const std::function<void()>& feed)
         wxTheApp->Dispatch();
     wxTheApp->ProcessIdle();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string load_average()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 } // namespace
@@ -101,7 +93,7 @@ int main(int argc, char** argv)
         std::cout << std::fixed << std::setprecision(2) << "terminal feed (" << megabytes << " MB in "
                   << read_size << "-byte reads): " << megabytes / ours << " MB/s, plain wxTextCtrl "
                   << megabytes / peer << " MB/s, ratio " << peer / ours << " (renders "
-                  << terminal->get_render_count() << ", load " << load_average() << ")\n";
+                  << terminal->get_render_count() << ", load " << Tev::Testing::load_average() << ")\n";
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
     }

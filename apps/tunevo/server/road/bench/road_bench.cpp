@@ -9,14 +9,10 @@
 // server road within 1.5 times the direct one.
 #include "apps/tunevo/server/road/tests/support/road_device.h"
 #include "apps/tunevo/server/session_driver.h"
-#include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "platform/serial.h"
-#include "standins/tunevo_device/tests/support/device_standin.h"
 #include "testsupport/bench_pairs.h"
-#include "testsupport/temp_dir.h"
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -33,43 +29,9 @@ double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-class RoadBench : public Tev::Testing::DeviceFixture {
+class RoadBench : public Tunevo::Testing::RoadFixture {
 public:
-    ~RoadBench() override
-    {
-        server.clear();
-        config.clear();
-    }
-
     void TestBody() override {}
-
-    // The stand-in on a pty with the KV2700, and the server with its mapper
-    // logged on; false with a line on stderr when either does not start.
-    bool start()
-    {
-        library.bind(new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
-        std::string model = Tunevo::Testing::kv2700_model(*library, readable);
-        if (model.empty())
-            return fail("no KV2700 in the fixture library");
-        start_device(Tev::Testing::DeviceLink::pty, dir.write("kv2700.json", model).string());
-        if (pty_path.empty())
-            return fail("the device stand-in did not start");
-        config.bind(new AppConfig(StrAsc((dir.str() + "/").c_str())));
-        config->last_model = "KV2700";
-        config->set_baud_rate(115200);
-        config->set_com_port(StrAsc(pty_path.c_str()));
-        if (!engine.set_option("tcp_listen", "0"))
-            return fail("the stand-in engine took no options");
-        server.bind(new Server(config, &host, StrAsc(Tunevo::Testing::engine_library().c_str())));
-        bool mapped = pump_until(
-            [&] {
-                auto& mapper = server->get_network_mapper();
-                return mapper.get_rep() &&
-                       mapper->get_transaction_state() == Veyra::Harvex::NetworkMapper::map_notified;
-            },
-            step_ms);
-        return mapped || fail("the server's network mapper did not log on");
-    }
 
     // One read through the server; its seconds (read alone, with the path).
     bool through_server(double& read, double& whole)
@@ -98,8 +60,6 @@ public:
         read = seconds_since(started);
         return ok && port_free();
     }
-
-    std::size_t readable = 0;
 
 private:
     bool read_all(const SharedPtr<Tev::Tunevo::SessionDriverBase>& driver)
@@ -137,33 +97,19 @@ private:
         std::cerr << "road_bench: " << why << "\n";
         return false;
     }
-
-    Tev::Testing::TempDir dir;
-    Tunevo::Testing::EngineControls engine;
-    Tunevo::Testing::TestHost host;
-    Tunevo::Testing::PathReceiver receiver;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<AppConfig> config;
-    SharedPtr<Server> server;
 };
-
-std::string load_average()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
-    std::cout << "load " << load_average() << "\n";
+    std::cout << "load " << Tev::Testing::load_average() << "\n";
     RoadBench bench;
-    if (!bench.start())
+    if (!bench.start_road(Tev::Testing::DeviceLink::pty)) {
+        std::cerr << "road_bench: " << bench.failure << "\n";
         return 1;
+    }
     std::cout << "KV2700: " << bench.readable << " settings read a round\n";
     bool ok = true;
     Tev::Testing::PairTimes whole;
@@ -196,6 +142,6 @@ int main(int argc, char** argv)
                             goal);
     Tev::Testing::print_row(std::cout, "KV2700 path and read through the server", "serial driver directly", whole,
                             goal);
-    std::cout << "load " << load_average() << "\n";
+    std::cout << "load " << Tev::Testing::load_average() << "\n";
     return 0;
 }

@@ -7,11 +7,7 @@
 // it; closing the link frees the port.
 #include "apps/tunevo/server/road/tests/support/road_device.h"
 #include "apps/tunevo/server/session_driver.h"
-#include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "platform/serial.h"
-#include "standins/tunevo_device/tests/support/device_standin.h"
-#include "testsupport/temp_dir.h"
-#include "tunevo/library/library_manager.h"
 #include "tunevo/settings/manager/settings_manager.h"
 
 #include <gtest/gtest.h>
@@ -30,44 +26,15 @@ using Tunevo::Testing::kv2700_device_type;
 using Tunevo::Testing::kv2700_major;
 using Tunevo::Testing::kv2700_station_name_id;
 
-class ConfigurationRoad : public Tev::Testing::DeviceFixture, public ::testing::WithParamInterface<DeviceLink> {
+class ConfigurationRoad : public Tunevo::Testing::RoadFixture, public ::testing::WithParamInterface<DeviceLink> {
 protected:
     ~ConfigurationRoad() override
     {
         manager.clear();
         session.clear();
-        server.clear();
-        config.clear();
     }
 
-    void SetUp() override
-    {
-        library.bind(new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
-        start_device(GetParam(), dir.write("kv2700.json", device_model()).string());
-        config.bind(new AppConfig(StrAsc((dir.str() + "/").c_str())));
-        config->last_model = "KV2700";
-        config->set_baud_rate(115200);
-        if (GetParam() == DeviceLink::pty)
-            config->set_com_port(StrAsc(pty_path.c_str()));
-        else
-            config->set_ip_address(StrAsc(("127.0.0.1:" + std::to_string(port)).c_str()));
-        ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(config, &host, StrAsc(Tunevo::Testing::engine_library().c_str())));
-        ASSERT_TRUE(pump_until(
-            [&] {
-                auto& mapper = server->get_network_mapper();
-                return mapper.get_rep() &&
-                       mapper->get_transaction_state() == Veyra::Harvex::NetworkMapper::map_notified;
-            },
-            30000));
-    }
-
-    std::string device_model()
-    {
-        std::string model = Tunevo::Testing::kv2700_model(*library, catalog_size);
-        EXPECT_NE(model, "") << "no KV2700 in the library";
-        return model;
-    }
+    void SetUp() override { ASSERT_TRUE(start_road(GetParam())) << failure; }
 
     std::string text_of(uint2 id) { return Tev::Testing::plain_text_of(*manager->get_setting(id)); }
 
@@ -80,17 +47,9 @@ protected:
         return line.substr(std::min(line.size(), prefix.size()));
     }
 
-    Tev::Testing::TempDir dir;
-    Tunevo::Testing::EngineControls engine;
-    Tunevo::Testing::TestHost host;
-    Tunevo::Testing::PathReceiver receiver;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<AppConfig> config;
-    SharedPtr<Server> server;
     SharedPtr<Tev::Tunevo::Session> session;
     SharedPtr<SettingsManager> manager;
     Tunevo::Testing::RecordingManagerClient client;
-    std::size_t catalog_size = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(Links, ConfigurationRoad, ::testing::Values(DeviceLink::pty, DeviceLink::tcp),
@@ -114,7 +73,7 @@ TEST_P(ConfigurationRoad, ReadsEverySettingAndCommitsAChangeThroughTheServer)
     ASSERT_EQ(client.events, std::vector<std::string>{"started"});
     EXPECT_EQ(manager->get_device_type(), kv2700_device_type);
     EXPECT_EQ(manager->get_major_version(), kv2700_major);
-    EXPECT_EQ(manager->get_settings().size(), catalog_size);
+    EXPECT_EQ(manager->get_settings().size(), readable);
     EXPECT_EQ(text_of(kv2700_station_name_id), "KV2700");
     EXPECT_EQ(text_of(kv2700_beacon_interval_id).rfind("48573", 0), 0u) << text_of(kv2700_beacon_interval_id);
 

@@ -114,15 +114,15 @@ void ServerFixture::start_server()
     ASSERT_TRUE(await_mapper());
 }
 
-bool ServerFixture::await_mapper()
+bool await_mapper(Server& server, uint4 timeout_ms)
 {
-    return pump_until(
+    return Tev::Testing::EventLoop::pump_until(
         [&] {
-            auto& mapper = server->get_network_mapper();
+            auto& mapper = server.get_network_mapper();
             return mapper.get_rep() != nullptr &&
                    mapper->get_transaction_state() == Veyra::Harvex::NetworkMapper::map_notified;
         },
-        30000);
+        timeout_ms);
 }
 
 bool ServerFixture::run_path(const std::vector<uint4>& codes)

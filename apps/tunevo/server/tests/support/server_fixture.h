@@ -19,6 +19,10 @@
 
 namespace Tunevo::Testing {
 
+// Pumps until the server's network mapper has had its first notice: the
+// clients that start on it need it logged on.
+bool await_mapper(Server& server, uint4 timeout_ms = 30000);
+
 // The stand-in engine library and its variants lacking one export.
 std::string engine_library();
 std::string lacking_engine_library(const std::string& export_name);
@@ -78,9 +82,7 @@ protected:
     // The server over the stand-in (its TCP front never listens), with the
     // message log on and its mapper ready.
     void start_server();
-    // Pumps until the server's network mapper has had its first notice: the
-    // clients that start on it need it logged on.
-    bool await_mapper();
+    bool await_mapper() { return Tunevo::Testing::await_mapper(*server); }
     // Runs the path and pumps until its event came; false on time-out.
     bool run_path(const std::vector<uint4>& codes);
 

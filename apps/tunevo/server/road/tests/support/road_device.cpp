@@ -75,4 +75,42 @@ void RecordingManagerClient::on_complete(Tev::Tunevo::SettingsManager*, bool can
     events.push_back(cancelled ? "cancelled" : "committed");
 }
 
+RoadFixture::~RoadFixture()
+{
+    server.clear();
+    config.clear();
+}
+
+bool RoadFixture::start_road(Tev::Testing::DeviceLink link)
+{
+    library.bind(new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
+    std::string model = kv2700_model(*library, readable);
+    if (model.empty()) {
+        failure = "no KV2700 in the fixture library";
+        return false;
+    }
+    start_device(link, dir.write("kv2700.json", model).string());
+    if (link == Tev::Testing::DeviceLink::pty ? pty_path.empty() : port == 0) {
+        failure = "the device stand-in did not start";
+        return false;
+    }
+    config.bind(new AppConfig(StrAsc((dir.str() + "/").c_str())));
+    config->last_model = "KV2700";
+    config->set_baud_rate(115200);
+    if (link == Tev::Testing::DeviceLink::pty)
+        config->set_com_port(StrAsc(pty_path.c_str()));
+    else
+        config->set_ip_address(StrAsc(("127.0.0.1:" + std::to_string(port)).c_str()));
+    if (!engine.set_option("tcp_listen", "0")) {
+        failure = "the stand-in engine took no options";
+        return false;
+    }
+    server.bind(new Server(config, &host, StrAsc(engine_library().c_str())));
+    if (!await_mapper(*server)) {
+        failure = "the server's network mapper did not log on";
+        return false;
+    }
+    return true;
+}
+
 } // namespace Tunevo::Testing

@@ -1,8 +1,12 @@
 // What the road's test and benchmark share: the device stand-in's model of
-// the fixture library's KV2700 (every setting of its catalogue), and a
-// settings manager client that records what it is told.
+// the fixture library's KV2700 (every setting of its catalogue), a settings
+// manager client that records what it is told, and the road set up to the
+// server with its mapper logged on.
 #pragma once
 
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "standins/tunevo_device/tests/support/device_standin.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 #include "tunevo/settings/manager/settings_manager.h"
 
@@ -36,6 +40,29 @@ public:
 
     // "started", "failure N", "commit failure N", "committed", "cancelled".
     std::vector<std::string> events;
+};
+
+// The device stand-in with the KV2700 on the link, a configuration in a
+// temporary working directory whose model record names it (its pty, or
+// 127.0.0.1 and its TCP port), and the server on the stand-in engine (its
+// TCP front never listens) with the network mapper logged on.
+class RoadFixture : public Tev::Testing::DeviceFixture {
+public:
+    ~RoadFixture() override;
+
+    // False, with the reason in `failure`, when a part does not start.
+    bool start_road(Tev::Testing::DeviceLink link);
+
+    std::string failure;
+    Tev::Testing::TempDir dir;
+    EngineControls engine;
+    TestHost host;
+    PathReceiver receiver;
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
+    Tev::SharedPtr<AppConfig> config;
+    Tev::SharedPtr<Server> server;
+    // The settings a manager outside factory mode reads.
+    std::size_t readable = 0;
 };
 
 } // namespace Tunevo::Testing
