@@ -1,0 +1,87 @@
+#include "gui/settings_editor/core/editor_texts.h"
+
+#include <stdexcept>
+
+namespace PanelSettingsEditor2 {
+
+namespace {
+
+const Tev::LocalStringLoader::EnglishRow editor_table[] = {
+    {text_main, "Main", nullptr},
+    {text_load_failed, "Load Failed: \n", nullptr},
+    {text_failure_no_description,
+     "There is no device description file that describes device type code %1%.\n"
+     "You may need to download a newer version or reinstall the Tunevo.",
+     nullptr},
+    {text_failure_no_catalogue,
+     "The device description for device type code %1% does not contain a\n"
+     "catalog for major version %2%.\nYou may need to download a newer version or reinstall the Tunevo.",
+     nullptr},
+    {text_failure_communication, "Communication with the device failed or timed out", nullptr},
+    {text_failure_security, "An invalid security code was supplied", nullptr},
+    {text_failure_locked, "Setting changes cannot be made because another client is changing the settings", nullptr},
+    {text_failure_unknown, "Unrecognised error condition", nullptr},
+    {text_commit_failed, "Commit failed: %1%\n", nullptr},
+    {text_cancelled, "The setting changes have been cancelled and the session ended", nullptr},
+    {text_out_of_range, "%1% is out of range", nullptr},
+    {text_invalid_value, "Invalid value: %1%", nullptr},
+    {text_unable_to_set, "Unable to set the value for %1%: %2%", nullptr},
+    {text_set_tls_key, "Set TLS Key ...", nullptr},
+    {text_set_tls_certificate, "Set TLS Certificate ...", nullptr},
+    {text_clear, "Clear", nullptr},
+    {text_tls_specified, "specified with %1% bytes", nullptr},
+    {text_tls_not_set, "not set", nullptr},
+    {text_tls_will_send, "will send %1%", nullptr},
+    {text_password_mismatch, "Password value does not match its confirmation value", nullptr},
+    {text_file_unreadable, "Unable to open %1%", nullptr},
+    {text_file_too_large, "%1% is larger than %2% bytes", nullptr},
+    {0, nullptr, nullptr},
+};
+
+} // namespace
+
+const Tev::LocalStringLoader& editor_strings()
+{
+    // Built on the first call, which registers it; never destroyed.
+    static auto* section = new Tev::LocalStringLoader("redorur", "2.38", "PanelSettingsEditor2", editor_table);
+    return *section;
+}
+
+StrAsc session_failure_message(uint4 code, uint4 device_type, uint4 major_version)
+{
+    const auto& strings = editor_strings();
+    const StrAsc type_text = std::to_string(device_type).c_str();
+    const StrAsc major_text = std::to_string(major_version).c_str();
+    uint4 id = text_failure_unknown;
+    switch (code) {
+    case failure_no_description: id = text_failure_no_description; break;
+    case failure_no_catalogue: id = text_failure_no_catalogue; break;
+    case failure_communication: id = text_failure_communication; break;
+    case failure_security: id = text_failure_security; break;
+    case failure_locked: id = text_failure_locked; break;
+    default: break;
+    }
+    StrAsc message = strings.get_string(text_load_failed);
+    message += strings.format(id, {type_text.c_str(), major_text.c_str()});
+    return message;
+}
+
+StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, bool range_errors)
+{
+    const auto& strings = editor_strings();
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::invalid_argument& e) {
+        return strings.format(text_invalid_value, {e.what()});
+    } catch (const std::out_of_range& e) {
+        return strings.format(text_out_of_range, {e.what()});
+    } catch (const std::range_error& e) {
+        if (range_errors)
+            return strings.format(text_out_of_range, {e.what()});
+        return strings.format(text_unable_to_set, {name.c_str(), e.what()});
+    } catch (const std::exception& e) {
+        return strings.format(text_unable_to_set, {name.c_str(), e.what()});
+    }
+}
+
+} // namespace PanelSettingsEditor2

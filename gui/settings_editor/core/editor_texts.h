@@ -1,0 +1,61 @@
+// The settings editor's own texts (section "PanelSettingsEditor2" of project
+// "redorur" version "2.38") and the messages built from them: session
+// failures and the row status of refused input.
+#pragma once
+
+#include "foundation/local_strings.h"
+
+#include <exception>
+
+namespace PanelSettingsEditor2 {
+
+enum EditorText : uint4 {
+    text_main = 1,
+    text_load_failed = 2,
+    text_failure_no_description = 3,
+    text_failure_no_catalogue = 4,
+    text_failure_communication = 5,
+    text_failure_security = 6,
+    text_failure_locked = 7,
+    text_failure_unknown = 8,
+    text_commit_failed = 9,
+    text_cancelled = 10,
+    text_out_of_range = 33,
+    text_invalid_value = 34,
+    text_unable_to_set = 35,
+    text_set_tls_key = 41,
+    text_set_tls_certificate = 42,
+    text_clear = 43,
+    text_tls_specified = 44,
+    text_tls_not_set = 45,
+    text_tls_will_send = 46,
+    text_password_mismatch = 47,
+    text_file_unreadable = 60,
+    text_file_too_large = 61,
+};
+
+// Built and registered on the first call (the program's start-up makes it).
+const Tev::LocalStringLoader& editor_strings();
+
+// The session failure codes a settings manager reports.
+enum SessionFailure : uint4 {
+    failure_no_description = 1,
+    failure_no_catalogue = 2,
+    failure_communication = 3,
+    failure_security = 4,
+    failure_locked = 5,
+};
+
+// "Load Failed: \n" and the code's text, %1% the device type code and %2%
+// the major version; an unknown code gets "Unrecognised error condition".
+StrAsc session_failure_message(uint4 code, uint4 device_type, uint4 major_version);
+inline bool is_security_failure(uint4 code) { return code == failure_security; }
+
+// The row status of input a component refused: std::invalid_argument gives
+// "Invalid value: %1%", std::out_of_range (and std::range_error when
+// range_errors, as the text rows do) "%1% is out of range", each with the
+// exception's text; any other standard exception "Unable to set the value
+// for %1%: %2%" with name and the text. Anything else passes on.
+StrAsc input_error_text(const std::exception_ptr& error, const StrAsc& name, bool range_errors = false);
+
+} // namespace PanelSettingsEditor2

@@ -1,0 +1,47 @@
+#include "gui/settings_editor/core/pages.h"
+
+#include <algorithm>
+
+namespace PanelSettingsEditor2 {
+
+PagePlan plan_pages(const std::vector<StrAsc>& tab_names, const StrAsc& main_name)
+{
+    PagePlan plan;
+    plan.use_tabs = std::any_of(tab_names.begin(), tab_names.end(), [](const StrAsc& n) { return !n.empty(); });
+    if (!plan.use_tabs) {
+        plan.names.emplace_back();
+        plan.page_of_row.assign(tab_names.size(), 0);
+        return plan;
+    }
+    for (const auto& tab : tab_names) {
+        const StrAsc& name = tab.empty() ? main_name : tab;
+        auto found = std::find(plan.names.begin(), plan.names.end(), name);
+        if (found == plan.names.end()) {
+            plan.names.push_back(name);
+            found = plan.names.end() - 1;
+        }
+        plan.page_of_row.push_back(std::size_t(found - plan.names.begin()));
+    }
+    return plan;
+}
+
+PageStep page_step(bool use_tabs, int current, int page_count, bool forward)
+{
+    PageStep step;
+    if (!use_tabs || page_count <= 0) {
+        step.pass_on = true;
+        return step;
+    }
+    if (current < 0 || current >= page_count)
+        current = 0;
+    if (forward) {
+        step.page = (current + 1) % page_count;
+        step.pass_on = current == page_count - 1;
+    } else {
+        step.page = (current + page_count - 1) % page_count;
+        step.pass_on = current == 0;
+    }
+    return step;
+}
+
+} // namespace PanelSettingsEditor2

@@ -1,0 +1,50 @@
+// The number and list rules of the settings editor's rows: float text in
+// the user's locale, the spin range of integer rows, the items a device of
+// some minor version is offered, and where a choice's value lands.
+#pragma once
+
+#include "foundation/strings.h"
+
+#include <locale>
+#include <vector>
+
+namespace PanelSettingsEditor2 {
+
+// A float row's text: general notation with digits significant digits, the
+// locale's decimal point, INF, -INF or NAN for values that are not finite.
+StrAsc float_text(double value, int digits, const std::locale& locale);
+// What a float row reads from its text: empty is 0; a readable start is
+// taken and the rest ignored; nothing readable is -INF or INF when the text
+// holds "-inf" or "inf", NaN otherwise (which a ranged component refuses).
+double read_float_text(const StrAsc& text, const std::locale& locale);
+// The characters a float row lets the user type.
+bool float_char_allowed(char32_t c);
+
+// A spin bound from a component's written minimum or maximum: a leading sign
+// and digits, 0 when nothing reads, beyond the signed 32-bit range the
+// nearer end of it.
+int4 spin_bound(const StrAsc& text);
+
+// Items of a list filtered by the device's minor version: those whose
+// "min-minor" is not above it, in the list's order.
+template <typename Item>
+std::vector<const Item*> items_for_minor(const std::vector<Item>& items, uint1 minor_version)
+{
+    std::vector<const Item*> out;
+    for (const auto& item : items) {
+        if (item.min_minor <= minor_version)
+            out.push_back(&item);
+    }
+    return out;
+}
+
+// Where a choice row's value text goes among its item names: the index of
+// the item with that text, or append (and select) the value as an extra
+// item when the choice accepts other values, or leave the selection alone.
+struct ChoicePlacement {
+    int index = -1;         // the item to select; -1 with append false: none
+    bool append = false;    // add the value as a new last item and select it
+};
+ChoicePlacement place_choice_value(const std::vector<StrAsc>& names, const StrAsc& value, bool accept_other);
+
+} // namespace PanelSettingsEditor2
