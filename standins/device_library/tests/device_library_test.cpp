@@ -62,7 +62,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
     EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "jx263.dd", "kv2700.dd", "kv2700_old.dd", "kv560.dd",
-                                               "lf330.dd", "ls300.dd", "qs743.dd", "ub760.dd", "yv520.dd"}));
+                                               "lf330.dd", "ls300.dd", "qs743.dd", "se100.dd", "ub760.dd", "yv520.dd"}));
     ASSERT_EQ(library->get_read_errors().size(), 2u);
     EXPECT_EQ(library->get_read_errors()[0].to_string().rfind("\"error reading dd\",\"broken.dd\",\"XML Parsing Error", 0),
               0u)
@@ -92,6 +92,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"JX263", "jx263.dd", 14, DeviceDesc::protocol_tunevo},
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
         {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
+        {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},
     };
     for (const Case& c : cases) {
         const DeviceDesc& desc = model(c.model);
