@@ -15,7 +15,9 @@ PagePlan plan_pages(const std::vector<StrAsc>& tab_names, const StrAsc& main_nam
     }
     for (const auto& tab : tab_names) {
         const StrAsc& name = tab.empty() ? main_name : tab;
-        auto found = std::find(plan.names.begin(), plan.names.end(), name);
+        // Page names compare exactly (StrAsc's == ignores case).
+        auto found = std::find_if(plan.names.begin(), plan.names.end(),
+                                  [&](const StrAsc& page) { return page.compare(name, true) == 0; });
         if (found == plan.names.end()) {
             plan.names.push_back(name);
             found = plan.names.end() - 1;

@@ -44,8 +44,12 @@ std::u32string code_points(const StrAsc& text, bool case_sensitive)
             cp = 0x110000 + c;
             len = 1;
         }
-        if (!case_sensitive && cp < 0x110000)
-            cp = char32_t(std::towupper(wint_t(cp)));
+        if (!case_sensitive) {
+            if (cp >= 'a' && cp <= 'z')
+                cp -= 'a' - 'A';
+            else if (cp >= 0x80 && cp < 0x110000)
+                cp = char32_t(std::towupper(wint_t(cp)));
+        }
         out.push_back(cp);
         i += len;
     }

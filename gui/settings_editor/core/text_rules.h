@@ -32,8 +32,9 @@ StringFieldRules string_field_rules(const Tev::Tunevo::Setting& setting,
 // component, the whole setting's display text.
 StrAsc string_row_text(const Tev::Tunevo::Setting& setting, const Tev::Tunevo::SettingComp::CompBase* component);
 
-// A password row is whole only when both fields hold the same text.
-inline bool password_confirmed(const StrAsc& text, const StrAsc& confirm) { return text == confirm; }
+// A password row is whole only when both fields hold the same text, byte
+// for byte (StrAsc's == ignores case, which a password must not).
+inline bool password_confirmed(const StrAsc& text, const StrAsc& confirm) { return text.compare(confirm, true) == 0; }
 
 // The TLS rows' status for the component's current text form: "specified
 // with N bytes", or "not set" when it is empty; and the note after a file

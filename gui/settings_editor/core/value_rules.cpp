@@ -52,7 +52,8 @@ int4 spin_bound(const StrAsc& text)
 ChoicePlacement place_choice_value(const std::vector<StrAsc>& names, const StrAsc& value, bool accept_other)
 {
     ChoicePlacement placement;
-    const auto found = std::find(names.begin(), names.end(), value);
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&](const StrAsc& name) { return name.compare(value, true) == 0; });
     if (found != names.end())
         placement.index = int(found - names.begin());
     else if (accept_other)

@@ -61,7 +61,9 @@ TEST(SettingsEditorSearch, ScoresApproximateSubstrings)
         {"", "abc", -1},
         {"", "", -1},
         {"Baud Rate", "baudrate", 1},
-        {"Gr\xc3\xbc\xc3\x9f" "e", "GR\xc3\x9c", 0},   // code points, upper-cased beyond ASCII
+        {"Gr\xc3\xbc\xc3\x9f" "e", "GR\xc3\xbc", 0},
+        {"\xc3\xbc", "", 1},             // a length in characters, not bytes
+        {"\xc3\xbc" "ber", "\xc5\x82" "ber", 1},   // one character differs, not one byte of two
         {"abc", "abcdef", 3},
         {"ab\xff" "cd", "\xff" "c", 0},   // a stray byte is a character of its own
     };
@@ -143,7 +145,7 @@ TEST(SettingsEditorKinds, ComponentsOfASetting)
         component->set_version(1, 3);
     EXPECT_EQ(editor_kind_for(*setting, *setting->get_component(2)), K::integer);
 
-    auto locked = setting_of(R"(<setting id="8" name="Locked" read-only="true"><bool name="b"/><ssid name="s"/></setting>)");
+    auto locked = setting_of(R"(<setting id="8" name="Locked" read-only="true"><bool name="b"/><ssid name="s" pick="9" ssid-pos="0" dbm-pos="1" encrypted-pos="2"/></setting>)");
     EXPECT_EQ(editor_kind_for(*locked, *locked->get_component(0)), K::string);
     EXPECT_EQ(editor_kind_for(*locked, *locked->get_component(1)), K::ssid);
 }
@@ -270,12 +272,10 @@ TEST(SettingsEditorValues, FloatTextFollowsTheUserLocale)
         else
             EXPECT_EQ(got, c.value) << c.text;
     }
-    for (char32_t c : U"0123456789eE-+.,")
-        if (c != 0)
-            EXPECT_TRUE(float_char_allowed(c)) << char(c);
-    for (char32_t c : U"aDxX /i")
-        if (c != 0)
-            EXPECT_FALSE(float_char_allowed(c)) << char(c);
+    for (char32_t c : std::u32string(U"0123456789eE-+.,"))
+        EXPECT_TRUE(float_char_allowed(c)) << char(c);
+    for (char32_t c : std::u32string(U"aDxX /i\u00e9"))
+        EXPECT_FALSE(float_char_allowed(c)) << char(c);
 }
 
 TEST(SettingsEditorValues, SpinBoundsStayInsideSigned32Bits)
@@ -312,6 +312,7 @@ TEST(SettingsEditorValues, ListItemsByMinorVersionAndChoiceValues)
     };
     const Case cases[] = {
         {"On", false, 1, false}, {"Off", true, 0, false}, {"Auto", true, -1, true}, {"Auto", false, -1, false},
+        {"on", true, -1, true},   // items compare exactly
     };
     for (const auto& c : cases) {
         const auto placement = place_choice_value(names, c.value, c.accept_other);
@@ -324,10 +325,10 @@ TEST(SettingsEditorText, StringRowsFieldsAndTexts)
 {
     auto setting = setting_of(R"(<setting id="9" name="Texts" multi-line-height="120">
         <string name="plain" length="20" format-prefix="[" format-postfix=" m]"/>
-        <string name="secret" password="true"/>
-        <string name="pin" password="true" password-needs-confirm="true"/>
-        <string name="notes" multi-line="true"/>
-        <string name="file" browse="true"/>
+        <string name="secret" length="64" password="true" password-needs-confirm="false"/>
+        <string name="pin" length="64" password="true" password-needs-confirm="true"/>
+        <string name="notes" length="64" multi-line="true"/>
+        <string name="file" length="64" browse="true"/>
         <url-address name="url" max-length="80"/>
       </setting>)");
     struct Case {
@@ -337,9 +338,9 @@ TEST(SettingsEditorText, StringRowsFieldsAndTexts)
         int4 height;
     };
     const Case cases[] = {
-        {0, 20, false, false, false, false, -1}, {1, 0, false, true, false, false, -1},
-        {2, 0, false, true, true, false, -1},    {3, 0, true, false, false, false, 120},
-        {4, 0, false, false, false, true, -1},   {5, 80, false, false, false, false, -1},
+        {0, 20, false, false, false, false, -1}, {1, 64, false, true, false, false, -1},
+        {2, 64, false, true, true, false, -1},   {3, 64, true, false, false, false, 120},
+        {4, 64, false, false, false, true, -1},  {5, 80, false, false, false, false, -1},
     };
     for (const auto& c : cases) {
         const auto rules = string_field_rules(*setting, setting->get_component(c.index).get());
@@ -357,7 +358,7 @@ TEST(SettingsEditorText, StringRowsFieldsAndTexts)
     EXPECT_EQ(string_row_text(*setting, setting->get_component(0).get()), "12");   // editable: bare value
 
     auto shown = setting_of(R"(<setting id="10" name="Shown" read-only="true">
-        <string name="plain" format-prefix="[" format-postfix=" m]"/></setting>)");
+        <string name="plain" length="64" format-prefix="[" format-postfix=" m]"/></setting>)");
     shown->get_component(0)->set_formatted("12", false);
     EXPECT_EQ(string_row_text(*shown, shown->get_component(0).get()), "[12 m]");
     EXPECT_TRUE(string_field_rules(*shown, shown->get_component(0).get()).read_only);
@@ -365,6 +366,7 @@ TEST(SettingsEditorText, StringRowsFieldsAndTexts)
     EXPECT_TRUE(password_confirmed("abc", "abc"));
     EXPECT_FALSE(password_confirmed("abc", "ab"));
     EXPECT_FALSE(password_confirmed("abc", "abd"));
+    EXPECT_FALSE(password_confirmed("abc", "ABC"));
 }
 
 TEST(SettingsEditorText, TlsStatusSsidAndCappedFiles)
