@@ -1,0 +1,103 @@
+#include "gui/settings_editor/comp_editor_base.h"
+
+#include "gui/settings_editor/core/editor_texts.h"
+#include "gui/wx_string.h"
+#include "tunevo/settings/setting_desc.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/dialog.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace PanelSettingsEditor2 {
+
+using Tev::Gui::make_wx_string;
+
+CompEditorBase::CompEditorBase(SettingsEditorBase* owner_, const setting_handle& setting_,
+                               const component_handle& component_, int4 position_)
+    : owner(owner_), setting(setting_), component(component_), position(position_)
+{
+}
+
+CompEditorBase::~CompEditorBase() = default;
+
+StrAsc CompEditorBase::get_name() const
+{
+    if (component != nullptr)
+        return component->get_name();
+    return setting->get_desc().get_name();
+}
+
+void CompEditorBase::set_objects(const setting_handle& new_setting, const component_handle& new_component)
+{
+    setting = new_setting;
+    component = new_component;
+}
+
+void CompEditorBase::create_label(wxWindow* parent, wxSizer* sizer)
+{
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    label = new wxStaticText(parent, wxID_ANY, make_wx_string(get_name()), wxDefaultPosition, wxDefaultSize, 0,
+                             wxS("staticText"));
+    status = new wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                              wxS("staticText"));
+    line->Add(label, 0);
+    line->AddSpacer(10);
+    line->Add(status, 1);
+    sizer->AddSpacer(10);
+    sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+}
+
+void CompEditorBase::set_status(const StrAsc& text, bool is_error, bool changed)
+{
+    const bool unsaved = setting->get_has_changed();
+    error = is_error;
+    if (status != nullptr) {
+        status->SetForegroundColour(is_error ? wxColour(255, 0, 0)
+                                             : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        status->SetLabel(text.length() == 0 && unsaved ? wxString(wxS("*")) : make_wx_string(text));
+    }
+    if (changed)
+        owner->set_polling_enabled(false);
+    if (unsaved)
+        owner->on_value_changed(this);
+}
+
+void CompEditorBase::show_own_description()
+{
+    if (component != nullptr)
+        owner->show_description(component->get_description(), component->get_description_is_file());
+    else if (setting->get_desc().get_components().size() > 0)
+        owner->show_description(setting->get_desc().get_component_description(0u),
+                                setting->get_desc().get_component_description_is_file(0u));
+}
+
+void CompEditorBase::report_input_error(const std::exception_ptr& failure, bool range_errors)
+{
+    set_status(input_error_text(failure, get_name(), range_errors), true, true);
+}
+
+bool CompEditorBase::focus_within(std::initializer_list<const wxWindow*> controls)
+{
+    for (const wxWindow* focused = wxWindow::FindFocus(); focused != nullptr; focused = focused->GetParent())
+        for (const wxWindow* control : controls)
+            if (control != nullptr && control == focused)
+                return true;
+    return false;
+}
+
+int CompEditorBase::show_modal(wxDialog& dialog)
+{
+    const bool was_polling = owner->set_polling_enabled(false);
+    int result;
+    {
+        ModalDialogCounter counting;
+        dialog.CentreOnParent(wxBOTH);
+        result = dialog.ShowModal();
+    }
+    owner->set_polling_enabled(was_polling);
+    return result;
+}
+
+} // namespace PanelSettingsEditor2

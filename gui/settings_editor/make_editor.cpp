@@ -1,0 +1,50 @@
+#include "gui/settings_editor/make_editor.h"
+
+#include "gui/settings_editor/core/editor_kind.h"
+#include "gui/settings_editor/editors_by_kind.h"
+#include "gui/settings_editor/text_editors.h"
+#include "tunevo/settings/setting_desc.h"
+
+namespace PanelSettingsEditor2 {
+
+using Tev::SharedPtr;
+
+SharedPtr<CompEditorBase> make_component_editor(SettingsEditorBase* owner,
+                                                const SharedPtr<Tev::Tunevo::Setting>& setting,
+                                                const SharedPtr<Tev::Tunevo::SettingComp::CompBase>& component,
+                                                int4 position)
+{
+    if (component == nullptr) {
+        // The repeating setting's own editor comes with its levels dialog;
+        // until then the whole setting is shown as text to read.
+        auto* editor = new StringEditor(owner, setting, component, position);
+        editor->set_read_only_row(whole_setting_editor_kind(setting->get_desc().get_repeat_count())
+                                  == EditorKind::repeating);
+        return SharedPtr<CompEditorBase>(editor);
+    }
+    switch (editor_kind_for(*setting, *component)) {
+    case EditorKind::none:
+        return SharedPtr<CompEditorBase>();
+    case EditorKind::boolean:
+        return SharedPtr<CompEditorBase>(new BoolEditor(owner, setting, component, position));
+    case EditorKind::floating:
+        return SharedPtr<CompEditorBase>(new FloatEditor(owner, setting, component, position));
+    case EditorKind::enumeration:
+        return SharedPtr<CompEditorBase>(new EnumEditor(owner, setting, component, position));
+    case EditorKind::choice:
+        return SharedPtr<CompEditorBase>(new ChoiceEditor(owner, setting, component, position));
+    case EditorKind::ssid:
+        return SharedPtr<CompEditorBase>(new SsidEditor(owner, setting, component, position));
+    case EditorKind::tls_key:
+        return SharedPtr<CompEditorBase>(new TlsKeyEditor(owner, setting, component, position));
+    case EditorKind::tls_certificate:
+        return SharedPtr<CompEditorBase>(new TlsCertificateEditor(owner, setting, component, position));
+    default:
+        // Numbers, addresses and time stamps get their own controls with
+        // the shared input controls; until then their text is edited and the
+        // component checks it as it checks every value.
+        return SharedPtr<CompEditorBase>(new StringEditor(owner, setting, component, position));
+    }
+}
+
+} // namespace PanelSettingsEditor2

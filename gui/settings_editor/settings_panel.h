@@ -1,0 +1,40 @@
+// One page of the settings editor: a scrolled window whose vertical sizer
+// holds the rows of the editors placed on it. With tab names the pages sit
+// in the editor's notebook under those names; without, one untitled page
+// stands alone. A dialog over one level of a repeating setting uses one too.
+#pragma once
+
+#include "gui/settings_editor/comp_editor_base.h"
+
+#include <wx/scrolwin.h>
+
+#include <deque>
+
+class wxBoxSizer;
+
+namespace PanelSettingsEditor2 {
+
+class SettingsPanel : public wxScrolledWindow {
+public:
+    using editors_type = std::deque<Tev::SharedPtr<CompEditorBase>>;
+
+    SettingsPanel(wxWindow* parent, const StrAsc& name);
+
+    // Builds the editor's row at the end of the page and shows its value.
+    void place(const Tev::SharedPtr<CompEditorBase>& editor);
+    // Destroys the rows' windows and forgets the editors (they live on in
+    // their owner).
+    void clear_rows();
+    bool shows(const CompEditorBase* editor) const;
+
+    const StrAsc& get_name() const { return name; }
+    wxBoxSizer* get_sizer() const { return sizer; }
+    const editors_type& get_editors() const { return editors; }
+
+private:
+    StrAsc name;
+    wxBoxSizer* sizer;
+    editors_type editors;
+};
+
+} // namespace PanelSettingsEditor2

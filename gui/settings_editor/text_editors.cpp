@@ -1,0 +1,370 @@
+#include "gui/settings_editor/text_editors.h"
+
+#include "gui/controls.h"
+#include "gui/settings_editor/core/editor_texts.h"
+#include "gui/settings_editor/core/text_rules.h"
+#include "gui/wx_string.h"
+#include "tunevo/settingcomp/comp_tls.h"
+#include "tunevo/settings/setting_desc.h"
+
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+
+#include <sstream>
+
+namespace PanelSettingsEditor2 {
+
+using Tev::Gui::make_str_asc;
+using Tev::Gui::make_wx_string;
+using Tev::Gui::MyButton;
+using Tev::Gui::MyTextCtrl;
+
+namespace {
+
+// A browsed text file is read whole up to this size when the component
+// names no limit of its own.
+constexpr uint4 browse_cap = 16u << 20;
+
+} // namespace
+
+// ---- text ------------------------------------------------------------------------
+
+void StringEditor::forget_controls()
+{
+    text = nullptr;
+    confirm = nullptr;
+    browse = nullptr;
+}
+
+void StringEditor::create_controls(wxWindow* parent, wxSizer* sizer)
+{
+    if (text != nullptr)
+        return;
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    create_label(parent, sizer);
+    StringFieldRules rules = string_field_rules(*setting, component.get_rep());
+    rules.read_only = rules.read_only || read_only_row;
+    multi_line = rules.multi_line;
+    max_length = rules.max_length;
+    long style = rules.multi_line ? wxTE_MULTILINE : (rules.password ? wxTE_PASSWORD : 0);
+    if (rules.read_only)
+        style |= wxTE_READONLY;
+    text = new MyTextCtrl(parent, wxWindow::NewControlId(), wxString(), wxDefaultPosition, wxDefaultSize, style,
+                          wxDefaultValidator, wxS("text"));
+    // The toolkit limits single lines only; a longer multi-line text is
+    // refused by the component.
+    if (!rules.multi_line)
+        text->SetMaxLength(rules.max_length);
+    parent->Bind(wxEVT_TEXT, &StringEditor::on_text, this, text->GetId());
+    parent->Bind(wxEVT_COMMAND_SET_FOCUS, &StringEditor::on_focus, this, text->GetId());
+    line->Add(text, 1, wxEXPAND);
+    if (rules.multi_line && rules.height > 0)
+        line->GetItem(text)->SetMinSize(wxSize(-1, rules.height));
+    if (rules.browse && !rules.read_only) {
+        browse = new MyButton(parent, wxWindow::NewControlId(), wxS("..."), wxDefaultPosition, wxDefaultSize,
+                              wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
+        parent->Bind(wxEVT_BUTTON, &StringEditor::on_browse, this, browse->GetId());
+        parent->Bind(wxEVT_COMMAND_SET_FOCUS, &StringEditor::on_focus, this, browse->GetId());
+        line->AddSpacer(3);
+        line->Add(browse, 0);
+    }
+    sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    if ((style & wxTE_PASSWORD) != 0 && rules.confirm) {
+        confirm = new MyTextCtrl(parent, wxWindow::NewControlId(), wxString(), wxDefaultPosition, wxDefaultSize,
+                                 style, wxDefaultValidator, wxS("text"));
+        confirm->SetMaxLength(rules.max_length);
+        parent->Bind(wxEVT_TEXT, &StringEditor::on_text, this, confirm->GetId());
+        parent->Bind(wxEVT_COMMAND_SET_FOCUS, &StringEditor::on_focus, this, confirm->GetId());
+        sizer->AddSpacer(10);
+        sizer->Add(confirm, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    }
+}
+
+void StringEditor::show_value()
+{
+    if (text == nullptr)
+        return;
+    // A refresh keeps the reader where they were in a long text.
+    long first_line = -1;
+    if (multi_line) {
+        const int range = text->GetScrollRange(wxVERTICAL);
+        const int lines = text->GetNumberOfLines();
+        if (range > 1 && lines > 0)
+            first_line = long(double(text->GetScrollPos(wxVERTICAL)) * lines / range);
+    }
+    filling = true;
+    set_status(StrAsc(), false, false);
+    const wxString value = make_wx_string(string_row_text(*setting, component.get_rep()));
+    if (text->GetValue() != value) {
+        text->ChangeValue(value);
+        if (confirm != nullptr)
+            confirm->ChangeValue(value);
+        if (first_line > 0)
+            text->ShowPosition(text->XYToPosition(0, first_line));
+    }
+    filling = false;
+}
+
+void StringEditor::set_focus()
+{
+    if (text != nullptr)
+        text->SetFocus();
+}
+
+bool StringEditor::has_focus() { return focus_within({text, confirm, browse}); }
+
+void StringEditor::enable(bool enabled)
+{
+    for (wxWindow* control : {static_cast<wxWindow*>(text), static_cast<wxWindow*>(confirm),
+                              static_cast<wxWindow*>(browse)})
+        if (control != nullptr)
+            control->Enable(enabled);
+}
+
+void StringEditor::take_text()
+{
+    const StrAsc value = make_str_asc(text->GetValue());
+    if (component != nullptr) {
+        std::istringstream in(std::string(value.c_str(), value.length()));
+        component->read_formatted(in, true);
+    } else {
+        setting->read_formatted_str(value, true);
+    }
+}
+
+void StringEditor::on_text(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (text == nullptr || (id != text->GetId() && (confirm == nullptr || id != confirm->GetId()))) {
+        event.Skip();
+        return;
+    }
+    if (filling)
+        return;
+    try {
+        take_text();
+        if (confirm != nullptr
+            && !password_confirmed(make_str_asc(text->GetValue()), make_str_asc(confirm->GetValue())))
+            set_status(editor_strings().get_string(text_password_mismatch), true, true);
+        else
+            set_status(StrAsc(), false, true);
+    } catch (const std::exception&) {
+        report_input_error(std::current_exception(), true);
+    }
+}
+
+void StringEditor::on_focus(wxCommandEvent& event)
+{
+    event.Skip();
+    show_own_description();
+    owner->on_editor_focus(this);
+}
+
+void StringEditor::on_browse(wxCommandEvent& event)
+{
+    if (browse == nullptr || event.GetId() != browse->GetId()) {
+        event.Skip();
+        return;
+    }
+    wxFileDialog dialog(browse->GetParent(), make_wx_string(get_name()), wxString(), wxString(), wxS("*.*"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (show_modal(dialog) != wxID_OK)
+        return;
+    StrAsc content, reason;
+    if (!read_capped_file(make_str_asc(dialog.GetPath()), max_length > 0 ? max_length : browse_cap, content,
+                          reason)) {
+        set_status(reason, false, false);
+        return;
+    }
+    try {
+        component->set_formatted(content);
+        // The field's change event reads the text back.
+        text->SetValue(make_wx_string(component->get_formatted()));
+    } catch (const std::exception&) {
+        report_input_error(std::current_exception(), true);
+    }
+}
+
+// ---- Wi-Fi network name -------------------------------------------------------------
+
+void SsidEditor::forget_controls()
+{
+    text = nullptr;
+    pick = nullptr;
+}
+
+void SsidEditor::create_controls(wxWindow* parent, wxSizer* sizer)
+{
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    create_label(parent, sizer);
+    text = new MyTextCtrl(parent, wxWindow::NewControlId(), wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                          wxDefaultValidator, wxS("text"));
+    text->SetMaxLength(32);
+    parent->Bind(wxEVT_TEXT, &SsidEditor::on_text, this, text->GetId());
+    parent->Bind(wxEVT_COMMAND_SET_FOCUS, &SsidEditor::on_focus, this, text->GetId());
+    line->Add(text, 1, wxEXPAND);
+    // The network picker comes with the editor's dialogs; until then the
+    // name is typed.
+    pick = new MyButton(parent, wxWindow::NewControlId(), wxS("..."), wxDefaultPosition, wxDefaultSize,
+                        wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
+    pick->Disable();
+    line->AddSpacer(3);
+    line->Add(pick, 0);
+    sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+}
+
+void SsidEditor::show_value()
+{
+    if (text == nullptr)
+        return;
+    const wxString value = make_wx_string(component->get_formatted());
+    filling = true;
+    if (text->GetValue() != value)
+        text->ChangeValue(value);
+    filling = false;
+}
+
+void SsidEditor::set_focus()
+{
+    if (text != nullptr)
+        text->SetFocus();
+}
+
+bool SsidEditor::has_focus() { return focus_within({text, pick}); }
+
+void SsidEditor::enable(bool enabled)
+{
+    if (text != nullptr)
+        text->Enable(enabled);
+}
+
+void SsidEditor::on_text(wxCommandEvent& event)
+{
+    if (text == nullptr || event.GetId() != text->GetId()) {
+        event.Skip();
+        return;
+    }
+    if (filling)
+        return;
+    try {
+        // The field counts characters; the device counts bytes.
+        const StrAsc value = make_str_asc(text->GetValue());
+        if (!ssid_fits(value))
+            throw std::out_of_range(get_name().c_str());
+        component->set_formatted(value);
+        set_status(StrAsc(), false, true);
+    } catch (const std::exception&) {
+        report_input_error(std::current_exception());
+    }
+}
+
+void SsidEditor::on_focus(wxCommandEvent& event)
+{
+    event.Skip();
+    show_own_description();
+    owner->on_editor_focus(this);
+}
+
+// ---- TLS key and certificate --------------------------------------------------------
+
+TlsEditor::TlsEditor(SettingsEditorBase* owner_, const setting_handle& setting_, const component_handle& component_,
+                     int4 position_, bool certificate_)
+    : CompEditorBase(owner_, setting_, component_, position_), certificate(certificate_)
+{
+}
+
+void TlsEditor::forget_controls()
+{
+    set_button = nullptr;
+    clear_button = nullptr;
+}
+
+void TlsEditor::create_controls(wxWindow* parent, wxSizer* sizer)
+{
+    if (set_button != nullptr)
+        return;
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    create_label(parent, sizer);
+    const auto& strings = editor_strings();
+    set_button = new MyButton(parent, wxWindow::NewControlId(),
+                              make_wx_string(strings.get_string(certificate ? text_set_tls_certificate : text_set_tls_key)),
+                              wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, wxS("button"));
+    clear_button = new MyButton(parent, wxWindow::NewControlId(), make_wx_string(strings.get_string(text_clear)));
+    parent->Bind(wxEVT_BUTTON, &TlsEditor::on_set, this, set_button->GetId());
+    parent->Bind(wxEVT_BUTTON, &TlsEditor::on_clear, this, clear_button->GetId());
+    parent->Bind(wxEVT_COMMAND_SET_FOCUS, &TlsEditor::on_focus, this, set_button->GetId());
+    parent->Bind(wxEVT_COMMAND_SET_FOCUS, &TlsEditor::on_focus, this, clear_button->GetId());
+    line->Add(set_button, 0);
+    line->AddSpacer(10);
+    line->Add(clear_button, 0);
+    sizer->Add(line, 0, wxLEFT | wxRIGHT, 10);
+}
+
+void TlsEditor::show_value() { set_status(tls_value_status(component->get_formatted()), false, false); }
+
+void TlsEditor::set_focus()
+{
+    if (set_button != nullptr)
+        set_button->SetFocus();
+}
+
+bool TlsEditor::has_focus() { return focus_within({set_button, clear_button}); }
+
+void TlsEditor::enable(bool enabled)
+{
+    for (wxWindow* control : {static_cast<wxWindow*>(set_button), static_cast<wxWindow*>(clear_button)})
+        if (control != nullptr)
+            control->Enable(enabled);
+}
+
+void TlsEditor::load_file(const StrAsc& path)
+{
+    StrAsc content, reason;
+    // The component's own limit: a bigger file is refused before it is read
+    // whole, and the row keeps its value.
+    if (!read_capped_file(path, Tev::Tunevo::SettingComp::max_tls_item_length, content, reason)) {
+        set_status(reason, false, false);
+        return;
+    }
+    try {
+        std::istringstream in(std::string(content.c_str(), content.length()));
+        component->read_formatted(in, false);
+        set_status(tls_will_send(path), false, true);
+    } catch (const std::exception& e) {
+        set_status(StrAsc(e.what()), true, true);
+    }
+}
+
+void TlsEditor::on_set(wxCommandEvent& event)
+{
+    if (set_button == nullptr || event.GetId() != set_button->GetId()) {
+        event.Skip();
+        return;
+    }
+    wxFileDialog dialog(set_button->GetParent(), make_wx_string(get_name()), wxString(), wxString(), wxS("*.*"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (show_modal(dialog) == wxID_OK)
+        load_file(make_str_asc(dialog.GetPath()));
+}
+
+void TlsEditor::on_clear(wxCommandEvent& event)
+{
+    if (clear_button == nullptr || event.GetId() != clear_button->GetId()) {
+        event.Skip();
+        return;
+    }
+    try {
+        component->set_formatted(StrAsc());
+        set_status(editor_strings().get_string(text_tls_not_set), false, true);
+    } catch (const std::exception& e) {
+        set_status(StrAsc(e.what()), true, true);
+    }
+}
+
+void TlsEditor::on_focus(wxCommandEvent& event)
+{
+    event.Skip();
+    show_own_description();
+}
+
+} // namespace PanelSettingsEditor2
