@@ -185,6 +185,9 @@ TEST_F(ComponentEditors, EveryKindHasItsRowAndHiddenOrNewerBitsHaveNone)
     // A read-only row shows its prefix and postfix; an editable one the bare value.
     EXPECT_EQ(make_str_asc(rows->row<StringEditor>("Depth").get_text()->GetValue()), "at 12 m");
     EXPECT_EQ(make_str_asc(rows->row<StringEditor>("Station Name").get_text()->GetValue()), "Ridge");
+    // Values from the emulated device in their display form (an address's
+    // plain form is its number).
+    EXPECT_EQ(make_str_asc(rows->row<StringEditor>("IP Address").get_text()->GetValue()), "192.168.1.40");
     // The device's minor version 2 does not offer the item of minor version 3.
     auto* zone = rows->row<EnumEditor>("Time Zone").get_choice();
     ASSERT_EQ(zone->GetCount(), 2u);
