@@ -78,17 +78,43 @@ bool read_registry_uint4(uint4& value, const StrAsc& name, HKEY root)
     return read;
 }
 
-bool write_registry_uint4(uint4 value, const StrAsc& name, HKEY root)
+namespace {
+
+// Creates or opens the key path and sets one value; true when it was set.
+bool set_registry_value(HKEY root, const StrAsc& key_path, const StrAsc& name, uint4 type, const void* bytes,
+                        uint4 count)
 {
     HKEY key = nullptr;
-    if (registry_create_key(root, Win32::registry_root.view(), KEY_WRITE, &key) != 0)
+    if (registry_create_key(root, key_path.view(), KEY_WRITE | KEY_WOW64_32KEY, &key) != 0)
         return false;
-    unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    bool written = registry_set_value(key, name.view(), REG_DWORD, bytes, 4) == 0;
+    bool written = registry_set_value(key, name.view(), type, bytes, count) == 0;
     registry_close_key(key);
     return written;
+}
+
+// A REG_DWORD's bytes: little-endian, as Windows stores it.
+struct DwordBytes {
+    unsigned char bytes[4];
+    explicit DwordBytes(uint4 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+};
+
+// Whether the host names another machine than this one, so that the product
+// key gets its sub-key (the same rule for readers and writers).
+bool is_other_host(const StrAsc& host)
+{
+    return host.length() && host.compare("localhost", false) != 0;
+}
+
+} // namespace
+
+bool write_registry_uint4(uint4 value, const StrAsc& name, HKEY root)
+{
+    DwordBytes dword(value);
+    return set_registry_value(root, Win32::registry_root, name, REG_DWORD, dword.bytes, 4);
 }
 
 namespace Win32 {
@@ -115,7 +141,7 @@ long RegistryManager::open_key(HKEY root, HKEY& key)
         candidates[count++] += version;
     }
     candidates[count++] = product_key;
-    bool qualified = host.length() && host.compare("localhost", false) != 0;
+    bool qualified = is_other_host(host);
     long result = -1;
     for (uint4 i = 0; i < count; ++i) {
         if (qualified) {
@@ -149,6 +175,48 @@ const char* RegistryManager::read_string(StrAsc& value, const StrAsc& name, HKEY
     return value.c_str();
 }
 
+bool RegistryManager::read_bool(bool& value, const StrAsc& name, HKEY root)
+{
+    uint4 number = value ? 1 : 0;
+    value = read_uint4(number, name, root) != 0;
+    return value;
+}
+
+void RegistryManager::write_value(const StrAsc& name, HKEY root, uint4 type, const void* bytes, uint4 count)
+{
+    StrAsc key_path(registry_root);
+    key_path += "\\";
+    key_path += product;
+    key_path += "\\";
+    key_path += version;
+    if (is_other_host(host)) {
+        key_path += "\\";
+        key_path += host;
+    }
+    set_registry_value(root, key_path, name, type, bytes, count);
+}
+
+void RegistryManager::write_uint4(uint4 value, const StrAsc& name, HKEY root)
+{
+    DwordBytes dword(value);
+    write_value(name, root, REG_DWORD, dword.bytes, 4);
+}
+
+void RegistryManager::write_int4(int4 value, const StrAsc& name, HKEY root)
+{
+    write_uint4(uint4(value), name, root);
+}
+
+void RegistryManager::write_bool(bool value, const StrAsc& name, HKEY root)
+{
+    write_uint4(value ? 1 : 0, name, root);
+}
+
+void RegistryManager::write_string(const StrAsc& value, const StrAsc& name, HKEY root)
+{
+    write_value(name, root, REG_SZ, value.c_str(), value.length() + 1);
+}
+
 const char* RegistryManager::read_work_dir(StrAsc& work_dir)
 {
     read_string(work_dir, "WorkDir", HKEY_LOCAL_MACHINE);
@@ -164,6 +232,24 @@ const char* RegistryManager::read_work_dir(StrAsc& work_dir)
         work_dir += "\\";
     }
     return work_dir.c_str();
+}
+
+bool write_registry_binary(const StrBin& data, const StrAsc& name, const StrAsc& key_path, HKEY root)
+{
+    return set_registry_value(root, key_path, name, REG_BINARY, data.data(), data.length());
+}
+
+bool write_registry_string(const StrAsc& text, const StrAsc& name, const StrAsc& key_path, HKEY root)
+{
+    return set_registry_value(root, key_path, name, REG_SZ, text.c_str(), text.length() + 1);
+}
+
+StrAsc get_work_dir(const StrAsc& product, const StrAsc& version)
+{
+    RegistryManager manager(product, version);
+    StrAsc work_dir;
+    manager.read_work_dir(work_dir);
+    return work_dir;
 }
 
 } // namespace Win32

@@ -1,9 +1,11 @@
 // Reading and writing the registry values of the maker's programs: the
 // product key of one program (its working directory above all) through
 // Tev::Win32::RegistryManager, and values directly under the maker's root key
-// "SOFTWARE\Quorrel" or under any key through the free functions. None of them
-// reports an error: a missing key or value leaves the caller's default.
-// String values are read into 260 bytes; a longer value counts as missing.
+// "SOFTWARE\Quorrel" or under any key through the free functions. None of the
+// readers reports an error: a missing key or value leaves the caller's
+// default. String values are read into 260 bytes; a longer value counts as
+// missing. The manager's writers are silent too; the free writers answer
+// whether the value was set.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -44,6 +46,23 @@ public:
     // closes), or the error of the last attempt.
     long open_key(HKEY root, HKEY& key);
 
+    // Reads a 32-bit value of the product key (the bool's own value as the
+    // default) into value as "not zero"; a missing key or value leaves it.
+    bool read_bool(bool& value, const StrAsc& name, HKEY root);
+    // Later reads and writes address the host's sub-key of the product key
+    // (none for "localhost", in any letter case).
+    void set_host(const StrAsc& host_name) { host = host_name; }
+
+    // Writers: create the product key's version key (with the host's sub-key
+    // when there is one), the key the readers look in first, and set the
+    // value. A failure writes nothing and is not reported.
+    void write_uint4(uint4 value, const StrAsc& name, HKEY root);
+    void write_int4(int4 value, const StrAsc& name, HKEY root);
+    // 1 for true, 0 for false.
+    void write_bool(bool value, const StrAsc& name, HKEY root);
+    // A REG_SZ value: the text and its terminating zero byte.
+    void write_string(const StrAsc& value, const StrAsc& name, HKEY root);
+
     const StrAsc& get_product() const { return product; }
     const StrAsc& get_version() const { return version; }
     const StrAsc& get_host() const { return host; }
@@ -52,7 +71,20 @@ protected:
     StrAsc product;
     StrAsc version;
     StrAsc host;
+
+private:
+    void write_value(const StrAsc& name, HKEY root, uint4 type, const void* bytes, uint4 count);
 };
+
+// Create or open the key path below the root and set a REG_BINARY (the
+// bytes) or REG_SZ (the text and its zero byte) value; true when it was set.
+bool write_registry_binary(const StrBin& data, const StrAsc& name, const StrAsc& key_path, HKEY root);
+bool write_registry_string(const StrAsc& text, const StrAsc& name, const StrAsc& key_path, HKEY root);
+
+// The working directory of a product, ending in a separator, as
+// RegistryManager::read_work_dir gives it. Throws what the manager's
+// constructor throws for a version of fewer than two parts.
+StrAsc get_work_dir(const StrAsc& product, const StrAsc& version);
 
 } // namespace Win32
 

@@ -6,7 +6,8 @@
 // Categories: events (dispatcher, threads), socket, router, serial, http
 // (with TLS), engine (the in-process server engine), instance (the
 // single-instance guard), update, gui, datafiles (the
-// data-file readers); "all" is every one. The variables are
+// data-file readers), config (the programs' configuration and login files);
+// "all" is every one. The variables are
 // read the first time anything is traced; names the trace does not know are
 // reported once on standard error and otherwise ignored.
 //

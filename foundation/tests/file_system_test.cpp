@@ -5,6 +5,7 @@
 #include "testsupport/env_guard.h"
 #include "testsupport/process.h"
 #include "foundation/tests/support/text_forms.h"
+#include "testsupport/env_guard.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,17 @@ TEST(FolderTrees, CreateDirPath)
     } catch (const MsgExcept& e) {
         EXPECT_EQ(std::string(e.what()), path_text(dir / "one" / "blocker").to_string() + " is not a directory");
     }
+}
+
+// The maker's default folder maps below the user's data folder; a new
+// account that has none yet still gets the whole tree.
+TEST(FolderTrees, CreateDirPathBelowAMissingDataFolder)
+{
+    TempDir dir;
+    Tev::Testing::EnvGuard env;
+    env.set("XDG_DATA_HOME", (dir / "new-account" / "share").string());
+    create_dir_path("c:\\Quorrel\\Harvex\\4.7\\sys");
+    EXPECT_TRUE(fs::is_directory(dir / "new-account" / "share" / "Quorrel" / "Harvex" / "4.7" / "sys"));
 }
 
 TEST(FolderTrees, CreateDirPathFailure)

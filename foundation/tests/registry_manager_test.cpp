@@ -223,4 +223,111 @@ TEST_F(RegistryValues, HostQualifier)
     EXPECT_EQ(HostRegistryManager("Harvex", "4.7", "server2").read_uint4(type, "HXType", HKEY_LOCAL_MACHINE), 0u);
 }
 
+// What the manager writes, its own readers find: directly in the product's
+// version key for this machine, in the host's sub-key after set_host.
+TEST_F(RegistryValues, WritersReadBackByTheSameManager)
+{
+    for (const char* host : {"localhost", "LOCALHOST", "server1"}) {
+        SCOPED_TRACE(host);
+        Win32::RegistryManager harvex("Harvex", "4.7.2");
+        harvex.set_host(host);
+        harvex.write_uint4(0xFEDCBA98, "Unsigned", HKEY_LOCAL_MACHINE);
+        harvex.write_int4(-2, "Signed", HKEY_LOCAL_MACHINE);
+        harvex.write_bool(true, "Yes", HKEY_LOCAL_MACHINE);
+        harvex.write_bool(false, "No", HKEY_LOCAL_MACHINE);
+        harvex.write_string("/srv/harvex", "WorkDir", HKEY_LOCAL_MACHINE);
+
+        uint4 number = 0;
+        EXPECT_EQ(harvex.read_uint4(number, "Unsigned", HKEY_LOCAL_MACHINE), 0xFEDCBA98u);
+        EXPECT_EQ(int4(harvex.read_uint4(number, "Signed", HKEY_LOCAL_MACHINE)), -2);
+        EXPECT_EQ(harvex.read_uint4(number, "Yes", HKEY_LOCAL_MACHINE), 1u) << "true is stored as 1";
+        EXPECT_EQ(harvex.read_uint4(number, "No", HKEY_LOCAL_MACHINE), 0u);
+        StrAsc text;
+        EXPECT_STREQ(harvex.read_string(text, "WorkDir", HKEY_LOCAL_MACHINE), "/srv/harvex");
+        EXPECT_STREQ(harvex.read_work_dir(text), "/srv/harvex/");
+
+        // Where it went, read directly.
+        bool other = std::string(host) == "server1";
+        StrAsc expected_key = other ? "SOFTWARE\\Quorrel\\Harvex\\4.7\\server1" : "SOFTWARE\\Quorrel\\Harvex\\4.7";
+        StrAsc direct;
+        EXPECT_STREQ(read_registry_string(direct, "WorkDir", expected_key, HKEY_LOCAL_MACHINE, 0), "/srv/harvex");
+    }
+    // The host's values stay apart from this machine's.
+    Win32::RegistryManager local("Harvex", "4.7");
+    local.write_string("/srv/local", "WorkDir", HKEY_LOCAL_MACHINE);
+    Win32::RegistryManager remote("Harvex", "4.7");
+    remote.set_host("server1");
+    StrAsc text;
+    EXPECT_STREQ(remote.read_string(text, "WorkDir", HKEY_LOCAL_MACHINE), "/srv/harvex");
+    EXPECT_STREQ(local.read_string(text, "WorkDir", HKEY_LOCAL_MACHINE), "/srv/local");
+    // And the current user's tree is another one.
+    text = "kept";
+    EXPECT_STREQ(local.read_string(text, "Unsigned", HKEY_CURRENT_USER), "kept");
+}
+
+TEST_F(RegistryValues, ReadBool)
+{
+    Win32::RegistryManager tunevo("Tunevo", "2.25");
+    struct Row {
+        const char* what;
+        std::string stored;   // empty: no value
+        bool before;
+        bool after;
+    } rows[] = {
+        {"missing keeps false", "", false, false},
+        {"missing keeps true", "", true, true},
+        {"zero", std::string("\0\0\0\0", 4), true, false},
+        {"one", std::string("\x01\0\0\0", 4), false, true},
+        {"any other non-zero value", std::string("\0\0\0\x80", 4), false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.stored.empty())
+            set(HKEY_CURRENT_USER, "SOFTWARE\\Quorrel\\Tunevo\\2.25", "Flag", Platform::REG_DWORD, row.stored);
+        bool value = row.before;
+        EXPECT_EQ(tunevo.read_bool(value, "Flag", HKEY_CURRENT_USER), row.after);
+        EXPECT_EQ(value, row.after);
+    }
+}
+
+TEST_F(RegistryValues, FreeWriters)
+{
+    StrBin bytes("\x00\x01\xfe", 3);
+    ASSERT_TRUE(Win32::write_registry_binary(bytes, "Blob", "Software\\Other\\Key", HKEY_CURRENT_USER));
+    ASSERT_TRUE(Win32::write_registry_string("text", "Text", "Software\\Other\\Key", HKEY_CURRENT_USER));
+    HKEY key = nullptr;
+    ASSERT_EQ(Platform::registry_open_key(HKEY_CURRENT_USER, "software\\other\\key", Platform::KEY_READ, &key), 0);
+    unsigned char data[16];
+    std::uint32_t size = sizeof data, type = 0;
+    ASSERT_EQ(Platform::registry_query_value(key, "Blob", &type, data, &size), 0);
+    EXPECT_EQ(type, Platform::REG_BINARY);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string("\x00\x01\xfe", 3));
+    size = sizeof data;
+    ASSERT_EQ(Platform::registry_query_value(key, "Text", &type, data, &size), 0);
+    EXPECT_EQ(type, Platform::REG_SZ);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string("text\0", 5));
+    Platform::registry_close_key(key);
+
+    // A store that cannot be written: the free writers say so, the manager's are silent.
+    Platform::Testing::set_registry_folder(dir.str() + "/file");
+    dir.write("file", "not a folder");
+    EXPECT_FALSE(Win32::write_registry_binary(bytes, "Blob", "Software\\Other\\Key", HKEY_CURRENT_USER));
+    EXPECT_FALSE(Win32::write_registry_string("text", "Text", "Software\\Other\\Key", HKEY_CURRENT_USER));
+    Win32::RegistryManager tunevo("Tunevo", "2.25");
+    EXPECT_NO_THROW(tunevo.write_string("x", "WorkDir", HKEY_LOCAL_MACHINE));
+}
+
+TEST_F(RegistryValues, WorkDirOfAProduct)
+{
+    EXPECT_EQ(Win32::get_work_dir("Harvex", "4.7"), "c:\\Quorrel\\Harvex\\4.7\\");
+    set_text(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Harvex\\4.7", "WorkDir", "/srv/harvex");
+    EXPECT_EQ(Win32::get_work_dir("Harvex", "4.7.12"), "/srv/harvex/");
+    try {
+        Win32::get_work_dir("Harvex", "4");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Invalid version number specified");
+    }
+}
+
 } // namespace
