@@ -1,6 +1,10 @@
 #include "foundation/command_line.h"
 
+#include "platform/process.h"
 #include "platform/text.h"
+
+#include <mutex>
+#include <string>
 
 namespace Tev {
 
@@ -23,6 +27,60 @@ bool is_wide_space(char16_t c)
 
 enum class State { between, comment, dash, option_name, argument, option_value };
 
+// Whether the parser reads the text back as it stands: no white space and
+// none of the grouping characters; a positional argument also must not
+// start as an option or a comment would.
+bool stands_alone(const StrUni& text, bool positional)
+{
+    if (text.empty() || (positional && (text[0] == u'-' || text[0] == u'#')))
+        return false;
+    for (uint4 i = 0; i < text.length(); ++i) {
+        char16_t c = text[i];
+        if (c == u'"' || c == u'{' || c == u'}' || is_wide_space(c))
+            return false;
+    }
+    return true;
+}
+
+// Appends the text grouped so that the parser gives it back: runs without
+// double quotes in double quotes (everything else is plain there), each
+// double quote in braces (where quotes are plain).
+void append_grouped(StrUni& out, const StrUni& text, bool positional)
+{
+    if (stands_alone(text, positional)) {
+        out.append(text);
+        return;
+    }
+    if (text.empty()) {
+        out.append(u"\"\"", 2);
+        return;
+    }
+    bool in_quotes = false;
+    for (uint4 i = 0; i < text.length(); ++i) {
+        char16_t c = text[i];
+        if (c == u'"') {
+            if (in_quotes)
+                out.append(u'"');
+            in_quotes = false;
+            out.append(u"{\"}", 3);
+        } else {
+            if (!in_quotes)
+                out.append(u'"');
+            in_quotes = true;
+            out.append(c);
+        }
+    }
+    if (in_quotes)
+        out.append(u'"');
+}
+
+MsgExcept cannot_carry(std::size_t position, const char* why)
+{
+    std::string text = "The program's argument " + std::to_string(position) +
+                       " cannot be passed on as command-line text: " + why;
+    return MsgExcept(text.c_str());
+}
+
 } // namespace
 
 void CommandLine::add_expected_option(const StrAsc& name)
@@ -44,7 +102,7 @@ void CommandLine::parse(const char16_t* text)
     unsigned depth = 0;
 
     auto take_option_name = [&]() {
-        StrAsc name = token.to_utf8();
+        StrAsc name = token.to_utf8_joined();
         if (expected_options.find(name) == expected_options.end())
             throw ExcUnknownOption(name);
         option = name;
@@ -52,9 +110,9 @@ void CommandLine::parse(const char16_t* text)
     };
     auto store_token = [&]() {
         if (state == State::argument)
-            arguments.push_back(token.to_utf8());
+            arguments.push_back(token.to_utf8_joined());
         else
-            option_values[option] = token.to_utf8();
+            option_values[option] = token.to_utf8_joined();
         token.clear();
     };
 
@@ -135,6 +193,56 @@ void CommandLine::parse(const char16_t* text)
     default:
         break;
     }
+}
+
+StrAsc CommandLine::command_line_text(const std::vector<StrAsc>& arguments)
+{
+    StrUni text;
+    for (std::size_t position = 0; position < arguments.size(); ++position) {
+        const StrAsc& argument = arguments[position];
+        StrUni units(argument, true);
+        // Parsed values come back as UTF-8; bytes that do not decode to the
+        // same text would come back as something else.
+        if (!(units.to_utf8_joined().view() == argument.view()))
+            throw cannot_carry(position, "it is not UTF-8 text");
+        if (position > 0)
+            text.append(u' ');
+        if (units.length() >= 2 && units[0] == u'-' && units[1] == u'-') {
+            uint4 end = 2;
+            while (end < units.length() && units[end] != u'=' && units[end] != u':')
+                ++end;
+            StrUni name = units.sub(2, end - 2);
+            bool fits = !name.empty();
+            for (uint4 i = 0; fits && i < name.length(); ++i)
+                fits = !is_wide_space(name[i]);
+            if (!fits)
+                throw cannot_carry(position, "an option needs a name without white space");
+            text.append(units.data(), end);
+            if (end < units.length()) {
+                text.append(units[end]);
+                append_grouped(text, units.sub(end + 1), false);
+            }
+        } else {
+            append_grouped(text, units, true);
+        }
+    }
+    return text.to_utf8_joined();
+}
+
+const char* CommandLine::get_command_line()
+{
+    // Filled once, before other threads exist as a rule; the lock keeps a
+    // late first call safe all the same.
+    static std::mutex lock;
+    static StrAsc* cache = new StrAsc; // never destroyed: the text outlives every caller
+    std::lock_guard<std::mutex> hold(lock);
+    if (cache->length() == 0) {
+        std::vector<StrAsc> arguments;
+        for (const std::string& argument : Platform::own_arguments())
+            arguments.emplace_back(argument.data(), uint4(argument.size()));
+        *cache = command_line_text(arguments);
+    }
+    return cache->c_str();
 }
 
 bool CommandLine::get_argument(StrAsc& out, unsigned index) const

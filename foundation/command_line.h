@@ -53,6 +53,22 @@ public:
     // Number of positional arguments of the last parse.
     unsigned argument_count() const { return unsigned(arguments.size()); }
 
+    // The process's command line as one UTF-8 text: its own arguments
+    // (Platform::own_arguments), program first, each written as
+    // command_line_text writes it. Built on the first call and kept for the
+    // life of the process (the same pointer every time). Throws what
+    // command_line_text throws; a later call tries again.
+    static const char* get_command_line();
+
+    // The text whose parse gives back exactly these arguments: a "--name",
+    // "--name=value" or "--name:value" argument as that option with that
+    // value, any other as one positional argument, the grouping (double
+    // quotes, braces) added only where a value needs it. An argument that no
+    // grouping can carry as itself throws MsgExcept naming its position
+    // (from 0): text that is not UTF-8, or an option name that is empty or
+    // holds white space.
+    static StrAsc command_line_text(const std::vector<StrAsc>& arguments);
+
 private:
     std::set<StrAsc, LessNoCase> expected_options;
     std::map<StrAsc, StrAsc, LessNoCase> option_values;

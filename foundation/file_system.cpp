@@ -3,9 +3,11 @@
 #include "foundation/exceptions.h"
 #include "foundation/utils_strings.h"
 #include "platform/last_error.h"
+#include "platform/user_folders.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -402,6 +404,30 @@ const char* get_program_dir(StrAsc& folder)
     StrAsc path;
     get_program_path(path);
     return get_path_from_file_path(folder, path);
+}
+
+StrAsc get_local_app_data_dir(const StrAsc& name)
+{
+    const char* variable = std::getenv("LOCALAPPDATA");
+    StrAsc folder = variable && *variable ? StrAsc(variable) : StrAsc(Platform::user_data_folder().c_str());
+    add_path_separator(folder);
+    char separator = folder.c_str()[folder.length() - 1];
+    folder += "Quorrel";
+    folder.append(separator);
+    folder += name;
+    return folder;
+}
+
+StrAsc get_current_dir()
+{
+    std::error_code ec;
+    std::filesystem::path current = std::filesystem::current_path(ec);
+    if (ec || current.empty())
+        return StrAsc();
+    std::string text = current.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return StrAsc(text.data(), uint4(text.size()));
 }
 
 void add_path_separator(StrAsc& path)

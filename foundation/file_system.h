@@ -170,6 +170,16 @@ const char* get_program_path(StrAsc& path);
 // The folder of the running program (get_path_from_file_path of its path).
 const char* get_program_dir(StrAsc& folder);
 
+// The user's local application-data folder of one of the maker's programs:
+// the folder the variable LOCALAPPDATA names (the user's data folder,
+// platform/user_folders.h, when it is not set or empty), a separator unless
+// it ends with one, "Quorrel", a separator and the name (none after it).
+StrAsc get_local_app_data_dir(const StrAsc& name);
+
+// The process's current folder without a trailing separator (the root
+// apart); empty when it cannot be read whole (it was removed, say).
+StrAsc get_current_dir();
+
 // Adds the separator the text already uses ("/" when it has "/" and no
 // backslash, else a backslash) unless the text ends with either one.
 void add_path_separator(StrAsc& path);

@@ -534,6 +534,21 @@ StrAsc StrUni::to_utf8() const
     return result;
 }
 
+StrAsc StrUni::to_utf8_joined() const
+{
+    StrAsc result;
+    result.reserve(len + 1);
+    for (uint4 i = 0; i < len; ++i) {
+        uint4 unit = storage[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < len && storage[i + 1] >= 0xDC00 && storage[i + 1] <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (storage[i + 1] - 0xDC00);
+            ++i;
+        }
+        result.append_utf8_char(unit);
+    }
+    return result;
+}
+
 // ---- StrBin ----------------------------------------------------------------
 
 StrBin::StrBin(const void* buffer, uint4 count)

@@ -394,6 +394,9 @@ public:
     void append_mb(const char* buffer, uint4 count);
     // Each unit encoded on its own: surrogate pairs become two 3-byte sequences.
     StrAsc to_utf8() const;
+    // Standard UTF-8: a surrogate pair as the one 4-byte character it makes,
+    // a lone surrogate as its own 3 bytes.
+    StrAsc to_utf8_joined() const;
 };
 
 class StrBin : public DynBuff<unsigned char, 0> {

@@ -83,6 +83,23 @@ std::vector<std::string> split_command_line(std::string_view text)
     }
 }
 
+std::vector<std::string> own_arguments()
+{
+    std::string bytes;
+    if (!read_file("/proc/self/cmdline", bytes))
+        return {};
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\0', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        arguments.emplace_back(bytes, start, end - start);
+        start = end + 1;
+    }
+    return arguments;
+}
+
 std::vector<std::string> shell_arguments(std::string_view file, std::string_view parameters)
 {
     std::vector<std::string> parts = split_command_line(parameters);

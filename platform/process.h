@@ -24,6 +24,11 @@ constexpr const char* document_opener = "xdg-open";
 // a literal quote.
 std::vector<std::string> split_command_line(std::string_view text);
 
+// The running process's own arguments, program first, as the kernel keeps
+// them for it (/proc/self/cmdline), so they are the same whoever asks;
+// empty (last error set) when they cannot be read.
+std::vector<std::string> own_arguments();
+
 // The argument vector that runs a file the way the shell would "open" it:
 // a program (a name looked up on the path, or an executable file) runs with
 // the parameters; a folder or a document goes to the document opener; the

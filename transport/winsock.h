@@ -1,8 +1,9 @@
-// The common ground of the system's sockets: the socket exception with its
-// table of error texts, the base class of the asynchronous sockets whose
-// notices arrive as window messages on their hidden window, name resolution
-// into socket addresses, and small address helpers (host name, local
-// addresses, dotted IPv4 text, and the classifier of typed IP text).
+// The common ground of the system's sockets: the start-up object, the socket
+// exception with its table of error texts, the base class of the
+// asynchronous sockets whose notices arrive as window messages on their
+// hidden window, name resolution into socket addresses, and small address
+// helpers (host name, local addresses, dotted IPv4 text, and the classifier
+// of typed IP text).
 //
 // Socket codes are Winsock numbers (platform/socket_errors.h); the thread's
 // last error (Platform::get_last_error) holds the code of the last failed
@@ -50,6 +51,17 @@ public:
 
 private:
     uint4 error_code;
+};
+
+// The process's socket start-up, which each program holds from its start to
+// its exit. Sockets need no start-up here, so the constructor cannot fail
+// and the destructor leaves every socket as it is.
+class WinsockInitialisor {
+public:
+    WinsockInitialisor() = default;
+    virtual ~WinsockInitialisor() = default;
+    WinsockInitialisor(const WinsockInitialisor&) = delete;
+    WinsockInitialisor& operator=(const WinsockInitialisor&) = delete;
 };
 
 // Base of the asynchronous sockets: a hidden window (empty name) that

@@ -545,3 +545,51 @@ TEST(FileMapping, Failures)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProgramFolders, LocalAppDataDir)
+{
+    TempDir dir;
+    struct Row {
+        const char* what;
+        const char* variable;   // null: not set
+        std::string expected;
+    } rows[] = {
+        {"Windows form", "C:\\Users\\me\\AppData\\Local", "C:\\Users\\me\\AppData\\Local\\Quorrel\\Plotwise"},
+        {"a trailing backslash is not doubled", "C:\\Users\\me\\AppData\\Local\\",
+         "C:\\Users\\me\\AppData\\Local\\Quorrel\\Plotwise"},
+        {"a Linux folder", "/home/me/appdata", "/home/me/appdata/Quorrel/Plotwise"},
+        {"not set: the user's data folder", nullptr, (dir / "data").string() + "/Quorrel/Plotwise"},
+        {"empty: the same", "", (dir / "data").string() + "/Quorrel/Plotwise"},
+    };
+    Tev::Testing::EnvGuard env;
+    env.set("XDG_DATA_HOME", (dir / "data").string());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.variable)
+            env.set("LOCALAPPDATA", row.variable);
+        else
+            env.unset("LOCALAPPDATA");
+        EXPECT_EQ(get_local_app_data_dir("Plotwise").view(), row.expected);
+    }
+}
+
+TEST(ProgramFolders, CurrentDir)
+{
+    TempDir dir;
+    fs::path before = fs::current_path();
+    fs::create_directories(dir / "here");
+    fs::current_path(dir / "here");
+    EXPECT_EQ(get_current_dir().view(), fs::current_path().string());
+    EXPECT_NE(get_current_dir().view().back(), '/');
+    fs::current_path("/");
+    EXPECT_EQ(get_current_dir().view(), "/");
+    // A folder removed under the process cannot be read whole.
+    fs::current_path(dir / "here");
+    fs::remove(dir / "here");
+    EXPECT_EQ(get_current_dir().length(), 0u);
+    fs::current_path(before);
+}
+
+} // namespace

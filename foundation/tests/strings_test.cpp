@@ -598,6 +598,24 @@ TEST(StrUniUtf8, EncodingNeverCombinesSurrogates)
     StrAsc utf8 = pair.to_utf8();
     EXPECT_EQ(bytes_of(utf8), "\xED\xA0\xBD\xED\xB8\x80");
     EXPECT_EQ(units_of(decoded(bytes_of(utf8))), u"\xD83D\xDE00");
+
+    // The joined form: a whole pair as one character, lone surrogates alone.
+    struct Joined {
+        std::u16string units;
+        std::string bytes;
+    } joined[] = {
+        {u"a\xD83D\xDE00" u"b", "a\xF0\x9F\x98\x80" "b"},
+        {u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
+        {u"\xD83D", "\xED\xA0\xBD"},
+        {u"\xDE00\xD83D", "\xED\xB8\x80\xED\xA0\xBD"},
+        {u"\xD83Dx", "\xED\xA0\xBDx"},
+        {u"\u00E9\u4E2D", "\xC3\xA9\xE4\xB8\xAD"},
+    };
+    for (const Joined& j : joined) {
+        StrUni u(j.units.data(), uint4(j.units.size()));
+        EXPECT_EQ(bytes_of(u.to_utf8_joined()), j.bytes) << bytes_of(u.to_utf8());
+        EXPECT_EQ(units_of(decoded(j.bytes)), j.units) << "decodes back to the same units";
+    }
 }
 
 // One run of Python's codecs over a table of varied inputs. Each line sent is

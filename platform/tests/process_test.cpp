@@ -147,3 +147,15 @@ TEST(ChildProcess, ADetachedProgramRunsOn)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(marker));
 }
+
+TEST(OwnArguments, AsTheProcessWasStarted)
+{
+    std::vector<std::string> own = Tev::Platform::own_arguments();
+    ASSERT_FALSE(own.empty());
+    EXPECT_NE(own[0].find("tev_platform_tests"), std::string::npos) << own[0];
+    std::string filter = "--gtest_filter=" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name());
+    bool found = false;
+    for (const std::string& argument : own)
+        found = found || argument.rfind(filter, 0) == 0;
+    EXPECT_TRUE(found) << "CTest runs each case with its filter";
+}

@@ -9,6 +9,26 @@ namespace Tev::Pelgram {
 
 Message::Message(uint4 header_length) : Packet(header_length), created_at(Tev::Platform::tick_count()) {}
 
+Message::Message(const Message& source, uint4 header_length, bool copy)
+    : Packet(source, header_length, copy),
+      header_word(source.header_word),
+      header_pair{source.header_pair[0], source.header_pair[1]},
+      header_extra(source.header_extra),
+      send_class(source.send_class),
+      protocol(source.protocol),
+      source_address(source.source_address),
+      destination_address(source.destination_address),
+      header_byte(source.header_byte),
+      created_at(Tev::Platform::tick_count()),
+      header_flag(source.header_flag)
+{
+}
+
+Message::Message(const void* bytes, uint4 length, uint4 header_length, bool copy)
+    : Packet(bytes, length, header_length, copy), created_at(Tev::Platform::tick_count())
+{
+}
+
 uint4 Message::get_age() const
 {
     return counter_elapsed(created_at);

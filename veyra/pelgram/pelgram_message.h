@@ -33,7 +33,18 @@ public:
     // header_length zero bytes (the type and transaction bytes); created
     // now by the tick count.
     explicit Message(uint4 header_length = body_header_length);
+    // A copy made to be sent on: the source's bytes (shared, or copied when
+    // copy is set; header_length 0 keeps the source's) and every header
+    // value but the last two, which start at zero as in a new message;
+    // created now, so its age counts from the copy.
+    Message(const Message& source, uint4 header_length, bool copy);
+    // A message over received bytes, the header included: a copy of them
+    // (copy false: the caller's bytes, read in place while the message
+    // lives); header values as a new message's; created now. Fewer bytes
+    // than the header throw Stream::WriteException.
+    Message(const void* bytes, uint4 length, uint4 header_length, bool copy = true);
     ~Message() override = default;
+    // Keeps the source's creation time too: a message handed on unchanged.
     Message(const Message&) = default;
     Message& operator=(const Message&) = default;
 
@@ -56,7 +67,8 @@ public:
     void set_source_address(uint2 address) { source_address = address; }
     uint2 get_destination_address() const { return destination_address; }
     void set_destination_address(uint2 address) { destination_address = address; }
-    // The tick count at construction, and the milliseconds since.
+    // The tick count at construction, and the milliseconds since (right
+    // across one wrap of the 32-bit count).
     uint4 get_created_at() const { return created_at; }
     uint4 get_age() const;
 

@@ -3,6 +3,7 @@
 #include "veyra/pelgram/pelgram_message.h"
 
 #include "foundation/hex_text.h"
+#include "platform/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -200,4 +201,78 @@ TEST(HexRecord, ChecksumAndValidity)
         changed[i] = changed[i] == '5' ? '6' : '5';
         EXPECT_FALSE(Tev::Pelgram::hex_record_is_valid(changed.c_str(), uint4(changed.size()))) << changed;
     }
+}
+
+namespace {
+
+// Puts the tick count at a chosen value for the rest of the test.
+class TickAt {
+public:
+    ~TickAt() { Tev::Platform::set_tick_offset(0); }
+    void place(uint4 tick)
+    {
+        Tev::Platform::set_tick_offset(0);
+        Tev::Platform::set_tick_offset(std::int64_t(tick) - std::int64_t(Tev::Platform::tick_count()));
+    }
+};
+
+} // namespace
+
+TEST(PelgramMessageCopy, KeepsTheHeaderButCountsItsOwnAge)
+{
+    TickAt tick;
+    tick.place(1000000);
+    PelCtrlMessage source;
+    source.set_message_type(0x0F);
+    source.set_transaction_no(9);
+    source.add_uint2(0xBEEF);
+    source.set_send_class(2);
+    source.set_source_address(4094);
+    source.set_destination_address(17);
+    tick.place(1000000 + 5000);
+
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "bytes copied" : "bytes shared");
+        Message copy(source, 0, deep);
+        EXPECT_EQ(copy.get_send_class(), 2);
+        EXPECT_EQ(copy.get_protocol(), Message::protocol_pelctrl);
+        EXPECT_EQ(copy.get_source_address(), 4094);
+        EXPECT_EQ(copy.get_destination_address(), 17);
+        EXPECT_EQ(body_hex(copy), "0f09beef");
+        EXPECT_LT(copy.get_age(), 1000u) << "its own age starts at the copy";
+        EXPECT_GE(source.get_age(), 5000u) << "the source keeps its own";
+        copy.set_message_type(0x10);
+        EXPECT_EQ(source.get_message_type(), deep ? 0x0F : 0x10);
+        source.set_message_type(0x0F);
+    }
+    // The plain copy is the same message handed on: its age is the source's.
+    Message same(source);
+    EXPECT_EQ(same.get_created_at(), source.get_created_at());
+}
+
+TEST(PelgramMessageCopy, FromReceivedBytes)
+{
+    unsigned char bytes[] = {0x0F, 0x03, 0x12, 0x34};
+    Message owned(bytes, 4, Message::body_header_length);
+    Message rented(bytes, 4, Message::body_header_length, false);
+    bytes[0] = 0x22;
+    EXPECT_EQ(owned.get_message_type(), 0x0F) << "a copy of the bytes";
+    EXPECT_EQ(rented.get_message_type(), 0x22) << "the caller's bytes";
+    EXPECT_EQ(owned.get_transaction_no(), 3);
+    EXPECT_EQ(owned.read_uint2(), 0x1234) << "reading starts after the header";
+    EXPECT_EQ(owned.get_protocol(), Message::protocol_pelctrl);
+    EXPECT_EQ(owned.get_send_class(), 0);
+    EXPECT_EQ(owned.get_source_address(), 0);
+    EXPECT_LT(owned.get_age(), 1000u);
+    EXPECT_THROW(Message(bytes, 1, Message::body_header_length), Stream::WriteException);
+}
+
+TEST(PelgramMessageCopy, AgeAcrossTheTickWrap)
+{
+    TickAt tick;
+    tick.place(0xFFFFFFFFu - 100);
+    PelCtrlMessage message;
+    tick.place(199);   // 300 ms later, past the wrap
+    EXPECT_GE(message.get_age(), 300u);
+    EXPECT_LT(message.get_age(), 1300u);
 }
