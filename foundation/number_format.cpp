@@ -943,6 +943,18 @@ const DataTypeInfo* data_type_info(uint4 code)
     return nullptr;
 }
 
+const char* data_type_logger_name(uint4 code)
+{
+    const DataTypeInfo* row = data_type_info(code);
+    return row ? row->header_name : nullptr;
+}
+
+const char* data_type_xsd_name(uint4 code)
+{
+    const DataTypeInfo* row = data_type_info(code);
+    return row ? row->schema_type : nullptr;
+}
+
 uint4 data_type_size(uint4 code)
 {
     const DataTypeInfo* row = data_type_info(code);

@@ -201,6 +201,14 @@ const DataTypeInfo* data_type_table();
 // The row of a code; null when the code is not in the table.
 const DataTypeInfo* data_type_info(uint4 code);
 
+// The names the data writers describe columns with: the logger type name
+// (the header_name column: "IEEE4", "SecNano", ...) and the XML-schema type
+// name ("xsd:float", ...) of a code; null for a code not in the table, and
+// the logger name of TevAsciiZ (16), which has none. The texts live for the
+// whole run.
+const char* data_type_logger_name(uint4 code);
+const char* data_type_xsd_name(uint4 code);
+
 // Size in bytes of a type code, 0 for a code not in the table.
 uint4 data_type_size(uint4 code);
 bool is_data_type(uint4 code);

@@ -22,6 +22,8 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <utility>
+#include <vector>
 
 namespace Tev::Xml {
 
@@ -193,6 +195,28 @@ public:
     SharedPtr<Element> find_elem(const StrUni& name, uint4 index = 0, bool create = false,
                                  const StrUni& ns = StrUni());
 
+    // The first element that the predicate accepts (called with each child's
+    // SharedPtr): the direct children in order first, then, with
+    // descendants, each child's subtree in order by the same rule, so a
+    // matching child always wins over anything deeper below its parent.
+    // Empty when none matches. An empty child pointer throws
+    // SharedPtrException<Element>; a predicate's exception passes out. The
+    // walk keeps its own stack (a tree read from a file may be very deep).
+    template <typename Predicate>
+    SharedPtr<Element> find_elem_if(Predicate predicate, bool descendants);
+
+    // Whether the two trees are equal: the names, as many attributes and as
+    // many children (the children are not walked when the counts differ),
+    // the attributes pair by pair in name order (name and value), a leaf's
+    // text (an element with children is compared without its text), and the
+    // children pair by pair. Every text is compared without regard to
+    // letter case, as stored plans have always been compared; where an edit
+    // that changes only letter case must count as a change (the property
+    // dialogs' "did anything change"), use equals_exact, the same walk with
+    // exact comparison. Both walk without recursion.
+    bool equals(const Element& other) const;
+    bool equals_exact(const Element& other) const;
+
     // ---- attributes ----
 
     attr_iterator find_attr(const StrUni& name, const StrUni& ns = StrUni());
@@ -260,6 +284,17 @@ public:
     void set_cdata_double(double value);
     void set_cdata_date(const ZirDate& value);
 
+    // Attributes that hold a secret as protected text
+    // (foundation/protected_text.h). get_attr_protected gives the text back
+    // as UTF-8 (a character beyond U+FFFF as its one 4-byte sequence); an
+    // absent or empty attribute reads as empty, and any other text reads as
+    // whatever it deciphers to, never past its end. set_attr_protected
+    // stores the value's protected text. Their one failure is a stored-secret
+    // key that is not set up (Tev::MsgExcept naming the key file); the
+    // attribute is then left as it was, never written in clear.
+    StrAsc get_attr_protected(const StrUni& name, const StrUni& ns = StrUni());
+    void set_attr_protected(const StrUni& value, const StrUni& name, const StrUni& ns = StrUni());
+
     // The form in which dates are written to XML.
     static constexpr const char* date_format = "%Y-%m-%dT%H:%M:%S%x";
 
@@ -281,6 +316,10 @@ private:
 
     // The name to look up: name itself when ns is empty.
     StrUni qualified(const StrUni& name, const StrUni& ns) const;
+    static bool same_trees(const Element& a, const Element& b, bool exact);
+    // The first direct child the predicate accepts, or empty.
+    template <typename Predicate>
+    static SharedPtr<Element> first_child_if(Element& element, Predicate& predicate);
     bool child_matches(const Element& child, const StrUni& name, const StrUni& ns) const;
 
     // Before the attributes: their nodes go before their room.
@@ -291,6 +330,79 @@ private:
     StrUni cdata;
     bool cdata_section = false;
     Element* parent = nullptr;
+};
+
+template <typename Predicate>
+SharedPtr<Element> Element::first_child_if(Element& element, Predicate& predicate)
+{
+    for (const SharedPtr<Element>& child : element.children) {
+        if (child.is_null())
+            throw SharedPtrException<Element>();
+        if (predicate(child))
+            return child;
+    }
+    return SharedPtr<Element>();
+}
+
+template <typename Predicate>
+SharedPtr<Element> Element::find_elem_if(Predicate predicate, bool descendants)
+{
+    SharedPtr<Element> found = first_child_if(*this, predicate);
+    if (!found.is_null() || !descendants)
+        return found;
+    // Each frame: an element whose children were tried, and the next child
+    // whose subtree is to be searched.
+    std::vector<std::pair<Element*, iterator>> stack{{this, children.begin()}};
+    while (!stack.empty()) {
+        auto& [element, next] = stack.back();
+        if (next == element->children.end()) {
+            stack.pop_back();
+            continue;
+        }
+        Element& child = **next++;
+        found = first_child_if(child, predicate);
+        if (!found.is_null())
+            return found;
+        stack.emplace_back(&child, child.children.begin());
+    }
+    return found;
+}
+
+// The planner's predicates of find_elem_if: small values that carry what
+// they compare against. Names and texts compare without regard to letter
+// case. Integer and boolean attributes are read with the typed readers, so
+// an unreadable "type" or "id" passes that reader's error out, and a
+// "complete" other than 1, true, 0 or false fails with "Unable to interpret
+// attribute as boolean"; a search leaves the tree as it found it.
+
+// A "device" of that name and device-type code.
+struct DeviceByNameAndType {
+    StrAsc name;
+    int4 type;
+    bool operator()(const SharedPtr<Element>& element) const;
+};
+
+// A "device" of that name.
+struct DeviceByName {
+    StrAsc name;
+    bool operator()(const SharedPtr<Element>& element) const;
+};
+
+// A "custom-modem" of that name.
+struct CustomModemByName {
+    StrAsc name;
+    bool operator()(const SharedPtr<Element>& element) const;
+};
+
+// A "setting" whose "id" is that number.
+struct SettingById {
+    uint4 id;
+    bool operator()(const SharedPtr<Element>& element) const;
+};
+
+// Any element whose "complete" is absent or false.
+struct FirstIncomplete {
+    bool operator()(const SharedPtr<Element>& element) const;
 };
 
 // Reads an attribute's value (added empty when missing) or an element's text

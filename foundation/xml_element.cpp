@@ -1,5 +1,7 @@
 #include "foundation/xml.h"
 
+#include "foundation/protected_text.h"
+
 #include "foundation/number_format.h"
 #include "foundation/xml_detail.h"
 
@@ -204,6 +206,115 @@ Element::~Element()
         }
         doomed.pop_front();
     }
+}
+
+bool Element::same_trees(const Element& a, const Element& b, bool exact)
+{
+    auto same = [exact](const StrUni& x, const StrUni& y) {
+        return x.length() == y.length() && x.compare(y, exact) == 0;
+    };
+    std::vector<std::pair<const Element*, const Element*>> pending{{&a, &b}};
+    while (!pending.empty()) {
+        auto [x, y] = pending.back();
+        pending.pop_back();
+        if (!same(x->name, y->name) || x->attributes.size() != y->attributes.size() ||
+            x->children.size() != y->children.size())
+            return false;
+        for (auto i = x->attributes.begin(), j = y->attributes.begin(); i != x->attributes.end(); ++i, ++j)
+            if (!same(i->first, j->first) || !same(i->second, j->second))
+                return false;
+        if (x->children.empty() && !same(x->cdata, y->cdata))
+            return false;
+        // Pushed in reverse, so the children are compared in order.
+        for (auto i = x->children.rbegin(), j = y->children.rbegin(); i != x->children.rend(); ++i, ++j)
+            pending.emplace_back(&**i, &**j);
+    }
+    return true;
+}
+
+bool Element::equals(const Element& other) const { return same_trees(*this, other, false); }
+
+bool Element::equals_exact(const Element& other) const { return same_trees(*this, other, true); }
+
+StrAsc Element::get_attr_protected(const StrUni& name, const StrUni& ns)
+{
+    auto found = find_attr(name, ns);
+    if (found == attr_end())
+        return StrAsc();
+    return decode_protected_text(found->second.to_utf8());
+}
+
+void Element::set_attr_protected(const StrUni& value, const StrUni& name, const StrUni& ns)
+{
+    // Encoded first: without a key nothing is stored.
+    StrAsc protected_text = encode_protected_text(value);
+    set_attr_str(protected_text, name, ns);
+}
+
+namespace {
+
+// Runs a typed attribute reader for a predicate; an attribute the reader
+// had to add (it was absent) is taken away again, so a search leaves the
+// tree as it was, also when the reader throws.
+template <typename Read>
+auto read_for_search(Element& element, const StrUni& name, Read read)
+{
+    struct Restore {
+        Element& element;
+        const StrUni& name;
+        bool added;
+        ~Restore()
+        {
+            if (added)
+                element.remove_attr(name);
+        }
+    } restore{element, name, !element.has_attr(name)};
+    return read(element);
+}
+
+bool is_named(const Element& element, const char16_t* name)
+{
+    return element.get_name() == StrUni(name);
+}
+
+bool name_attr_is(Element& element, const StrAsc& name)
+{
+    auto found = element.find_attr(u"name");
+    StrAsc value;
+    if (found != element.attr_end())
+        value = found->second.to_utf8_joined();
+    return value == name;
+}
+
+} // namespace
+
+bool DeviceByNameAndType::operator()(const SharedPtr<Element>& element) const
+{
+    return is_named(*element, u"device") && name_attr_is(*element, name) &&
+           read_for_search(*element, u"type", [](Element& e) { return e.get_attr_int4(u"type"); }) == type;
+}
+
+bool DeviceByName::operator()(const SharedPtr<Element>& element) const
+{
+    return is_named(*element, u"device") && name_attr_is(*element, name);
+}
+
+bool CustomModemByName::operator()(const SharedPtr<Element>& element) const
+{
+    return is_named(*element, u"custom-modem") && name_attr_is(*element, name);
+}
+
+bool SettingById::operator()(const SharedPtr<Element>& element) const
+{
+    return is_named(*element, u"setting") &&
+           read_for_search(*element, u"id", [](Element& e) { return e.get_attr_uint4(u"id"); }) == id;
+}
+
+bool FirstIncomplete::operator()(const SharedPtr<Element>& element) const
+{
+    if (!element->has_attr(u"complete"))
+        return true;
+    return !element->get_attr_bool(u"complete");
 }
 
 SharedPtr<Element> Element::add_child(SharedPtr<Element> child)

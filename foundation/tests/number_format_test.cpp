@@ -946,3 +946,45 @@ TEST(DecimalPlaces, DegreesToRadiansUsesTheShortConstant)
 }
 
 } // namespace
+
+namespace {
+
+// The names the data writers use, row by row as the data writers' table
+// gives them: code, logger type name (null: none), XML-schema type name.
+TEST(DataTypes, NamesForDataWriters)
+{
+    struct Row {
+        uint4 code;
+        const char* logger;
+        const char* xsd;
+    } rows[] = {
+        {1, "BYTE", "xsd:unsignedByte"},     {2, "USHORT", "xsd:unsignedShort"}, {3, "ULONG", "xsd:unsignedInt"},
+        {4, "INT1", "xsd:byte"},             {5, "SHORT", "xsd:short"},          {6, "LONG", "xsd:int"},
+        {32, "LONG", "xsd:long"},            {7, "FP2", "xsd:float"},            {15, "IEEE4", "xsd:float"},
+        {26, "IEEE4", "xsd:float"},          {27, "IEEE4", "xsd:float"},         {8, "IEEE4", "xsd:float"},
+        {9, "IEEE4", "xsd:float"},           {18, "IEEE8", "xsd:double"},        {10, "BOOL", "xsd:boolean"},
+        {30, "BOOL", "xsd:boolean"},         {31, "BOOL", "xsd:boolean"},        {17, "BOOL8", "xsd:boolean"},
+        {12, "SecNano", "xsd:dateTime"},     {13, "SecNano", "xsd:dateTime"},    {14, "SecNano", "xsd:dateTime"},
+        {11, "ASCII", "xsd:string"},         {16, nullptr, "xsd:string"},        {19, "SHORT", "xsd:short"},
+        {20, "LONG", "xsd:int"},             {21, "USHORT", "xsd:unsignedShort"}, {22, "ULONG", "xsd:unsignedInt"},
+        {23, "SecNano", "xsd:dateTime"},     {24, "IEEE4", "xsd:float"},         {25, "IEEE8", "xsd:double"},
+        {33, "LONG", "xsd:long"},            {29, "SecNano", "xsd:dateTime"},    {28, "SecNano", "xsd:dateTime"},
+        {0, nullptr, nullptr},               {99, nullptr, nullptr},             {34, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("code " + std::to_string(row.code));
+        const char* logger = Tev::data_type_logger_name(row.code);
+        const char* xsd = Tev::data_type_xsd_name(row.code);
+        EXPECT_EQ(logger ? std::string(logger) : "<none>", row.logger ? row.logger : "<none>");
+        EXPECT_EQ(xsd ? std::string(xsd) : "<none>", row.xsd ? row.xsd : "<none>");
+    }
+    // Every code of the table has its row above.
+    for (const Tev::DataTypeInfo* info = Tev::data_type_table(); info->code != 0; ++info) {
+        bool listed = false;
+        for (const Row& row : rows)
+            listed = listed || row.code == info->code;
+        EXPECT_TRUE(listed) << info->type_name;
+    }
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "foundation/xml.h"
 
+#include "foundation/protected_text.h"
+#include "foundation/tests/support/test_secret_key.h"
 #include "foundation/tests/support/xml_samples.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -982,6 +985,276 @@ TEST(XmlRoundTrip, RandomTreesAgainstXmllintAndElementTree)
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+} // namespace
+
+// ---- comparison, protected attributes and predicate search ----
+
+namespace {
+
+std::string xml_utf8(const StrUni& text)
+{
+    StrAsc bytes = text.to_utf8_joined();
+    return std::string(bytes.c_str(), bytes.length());
+}
+
+TEST(XmlEquals, PairsOfTrees)
+{
+    struct Row {
+        const char* what;
+        std::string a;
+        std::string b;
+        bool equal;
+        bool exact;
+    } rows[] = {
+        {"the same tree", "<d name='a' type='5'><s id='1'>x</s></d>", "<d name='a' type='5'><s id='1'>x</s></d>", true, true},
+        {"names in another letter case", "<Device/>", "<device/>", true, false},
+        {"attribute values in another letter case", "<d name='Station'/>", "<d name='STATION'/>", true, false},
+        {"leaf text in another letter case", "<d>abc</d>", "<d>ABC</d>", true, false},
+        {"attribute names in another letter case are one attribute", "<d Name='a'/>", "<d name='a'/>", true, false},
+        {"elements with children compare without their text", "<d>one<c/></d>", "<d>two<c/></d>", true, true},
+        {"leaves with different text", "<d>one</d>", "<d>two</d>", false, false},
+        {"another name", "<d/>", "<e/>", false, false},
+        {"the same values under other attribute names", "<d a='1' b='2'/>", "<d a='1' c='2'/>", false, false},
+        {"another attribute count", "<d a='1'/>", "<d a='1' b='2'/>", false, false},
+        {"another child count", "<d a='1'><c/></d>", "<d a='1'><c/><c/></d>", false, false},
+        {"children compared in order", "<d><a/><b/></d>", "<d><b/><a/></d>", false, false},
+        {"a difference deep down", "<d><c><e x='1'/></c></d>", "<d><c><e x='2'/></c></d>", false, false},
+        {"a text that differs in length only", "<d>ab</d>", "<d>ab </d>", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ElementPtr a = read(row.a), b = read(row.b);
+        EXPECT_EQ(a->equals(*b), row.equal);
+        EXPECT_EQ(b->equals(*a), row.equal);
+        EXPECT_EQ(a->equals_exact(*b), row.exact);
+    }
+}
+
+TEST(XmlEquals, ChildCountsDecideBeforeTheChildrenAreWalked)
+{
+    // An empty child pointer would throw if it were looked at.
+    Element a(u"d"), b(u"d");
+    a.add_child(ElementPtr(new Element(u"c")));
+    b.add_child(ElementPtr(new Element(u"c")));
+    b.add_child(ElementPtr(new Element(u"c")));
+    // Reach the list through an element the reader made, then break a child.
+    ElementPtr with_hole = read("<d><c/><c/></d>");
+    *with_hole->begin() = ElementPtr();
+    EXPECT_FALSE(a.equals(*with_hole));
+    EXPECT_THROW(b.equals(*with_hole), Tev::SharedPtrException<Element>);
+}
+
+TEST(XmlEquals, DeepTreesWithoutRecursion)
+{
+    std::string open, close;
+    for (int i = 0; i < 200000; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    ElementPtr a = read(open + "x" + close), b = read(open + "X" + close);
+    EXPECT_TRUE(a->equals(*b));
+    EXPECT_FALSE(a->equals_exact(*b));
+}
+
+// The name of each element the search tries, in order.
+struct Recorder {
+    std::vector<std::string>* tried;
+    const char* wanted;
+    bool operator()(const ElementPtr& e) const
+    {
+        std::string name = xml_utf8(e->get_name());
+        tried->push_back(name);
+        return name == wanted;
+    }
+};
+
+TEST(XmlFindElemIf, OrderOfTheSearch)
+{
+    ElementPtr root = read("<r><a><x/><m/></a><b><m/><y/></b><m/></r>");
+    struct Row {
+        const char* what;
+        const char* wanted;
+        bool descendants;
+        std::vector<std::string> tried;
+        bool found;
+    } rows[] = {
+        {"a direct child wins over an earlier grandchild", "m", true, {"a", "b", "m"}, true},
+        {"without the flag nothing deeper is looked at", "x", false, {"a", "b", "m"}, false},
+        {"subtrees child by child, each one's children first", "y", true,
+         {"a", "b", "m", "x", "m", "m", "y"}, true},
+        {"nothing matches", "z", true, {"a", "b", "m", "x", "m", "m", "y"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> tried;
+        ElementPtr found = root->find_elem_if(Recorder{&tried, row.wanted}, row.descendants);
+        EXPECT_EQ(tried, row.tried);
+        EXPECT_EQ(!found.is_null(), row.found);
+        if (row.found) {
+            EXPECT_EQ(xml_utf8(found->get_name()), row.wanted);
+        }
+    }
+}
+
+TEST(XmlFindElemIf, ThePlannersPredicates)
+{
+    ElementPtr plan = read(
+        "<plan complete='true'>"
+        "<station name='s1' complete='1'>"
+        "<device name='Logger' type='7' complete='true'><setting id='12'>a</setting><setting id='34'>b</setting></device>"
+        "<device name='logger' type='9' complete='false'/>"
+        "<custom-modem name='My Modem'/>"
+        "</station></plan>");
+    struct Row {
+        const char* what;
+        std::function<ElementPtr()> search;
+        std::string expected;   // the found element written out, empty: none
+    } rows[] = {
+        {"device by name and type", [&] { return plan->find_elem_if(Tev::Xml::DeviceByNameAndType{"LOGGER", 9}, true); },
+         "<device complete=\"false\" name=\"logger\" type=\"9\" />"},
+        {"device by name: the first in letter case too",
+         [&] { return plan->find_elem_if(Tev::Xml::DeviceByName{"logger"}, true); }, "device 7"},
+        {"no such device", [&] { return plan->find_elem_if(Tev::Xml::DeviceByName{"other"}, true); }, ""},
+        {"custom modem by name", [&] { return plan->find_elem_if(Tev::Xml::CustomModemByName{"my modem"}, true); },
+         "<custom-modem name=\"My Modem\" />"},
+        {"setting by identifier", [&] { return plan->find_elem_if(Tev::Xml::SettingById{34}, true); },
+         "<setting id=\"34\">b</setting>"},
+        {"first incomplete element: the station's children before the settings of its first device",
+         [&] { return plan->find_elem_if(Tev::Xml::FirstIncomplete{}, true); },
+         "<device complete=\"false\" name=\"logger\" type=\"9\" />"},
+        {"without the flag only the station is tried, and it is complete",
+         [&] { return plan->find_elem_if(Tev::Xml::FirstIncomplete{}, false); }, ""},
+        {"an element without complete is incomplete",
+         [&] {
+             return plan->find_elem_if(Tev::Xml::DeviceByName{"Logger"}, true)
+                 ->find_elem_if(Tev::Xml::FirstIncomplete{}, false);
+         },
+         "<setting id=\"12\">a</setting>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ElementPtr found = row.search();
+        if (row.expected.empty()) {
+            EXPECT_TRUE(found.is_null());
+        } else if (row.expected == "device 7") {
+            ASSERT_FALSE(found.is_null());
+            EXPECT_EQ(found->get_attr_int4(u"type"), 7);
+        } else {
+            ASSERT_FALSE(found.is_null());
+            EXPECT_EQ(write(*found, false, false), row.expected);
+        }
+    }
+}
+
+TEST(XmlFindElemIf, ReadersErrorsPassOutAndTheTreeStaysAsItWas)
+{
+    struct Row {
+        const char* what;
+        std::string xml;
+        std::function<ElementPtr(Element&)> search;
+        std::string error;
+    } rows[] = {
+        {"a type that is no number", "<r><device name='a' type='x'/></r>",
+         [](Element& r) { return r.find_elem_if(Tev::Xml::DeviceByNameAndType{"a", 1}, true); },
+         "Failed to get attribute \"type\" from element \"device\""},
+        {"a device without a type", "<r><device name='a'/></r>",
+         [](Element& r) { return r.find_elem_if(Tev::Xml::DeviceByNameAndType{"a", 1}, true); },
+         "Failed to get attribute \"type\" from element \"device\""},
+        {"an id that is no number", "<r><x><setting id='one'/></x></r>",
+         [](Element& r) { return r.find_elem_if(Tev::Xml::SettingById{1}, true); },
+         "Failed to get attribute \"id\" from element \"setting\""},
+        {"complete of yes", "<r><x complete='yes'/></r>",
+         [](Element& r) { return r.find_elem_if(Tev::Xml::FirstIncomplete{}, false); },
+         "Unable to interpret attribute as boolean"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ElementPtr root = read(row.xml);
+        std::string before = write(*root, false, false);
+        try {
+            row.search(*root);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), row.error);
+        }
+        EXPECT_EQ(write(*root, false, false), before) << "the search added nothing";
+    }
+
+    ElementPtr holed = read("<r><a/><b/></r>");
+    *std::next(holed->begin()) = ElementPtr();
+    EXPECT_THROW(holed->find_elem_if(Tev::Xml::DeviceByName{"x"}, false), Tev::SharedPtrException<Element>);
+}
+
+TEST(XmlFindElemIf, DeepTreesWithoutRecursion)
+{
+    std::string open, close;
+    for (int i = 0; i < 200000; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    ElementPtr root = read("<r>" + open + "<setting id='5'/>" + close + "</r>");
+    ElementPtr found = root->find_elem_if(Tev::Xml::SettingById{5}, true);
+    ASSERT_FALSE(found.is_null());
+    EXPECT_EQ(found->get_attr_uint4(u"id"), 5u);
+}
+
+TEST(XmlProtectedAttributes, SetThenGet)
+{
+    Tev::Testing::TestSecretKey key;
+    struct Row {
+        const char* what;
+        StrUni value;
+        std::string utf8;
+    } rows[] = {
+        {"ASCII", StrUni(u"pass word"), "pass word"},
+        {"non-ASCII", StrUni(u"gr\u00fc\u00df \u5bc6"), "gr\xc3\xbc\xc3\x9f \xe5\xaf\x86"},
+        {"beyond U+FFFF", StrUni(L"key\U0001F600"), "key\xf0\x9f\x98\x80"},
+        {"empty", StrUni(), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Element e(u"device");
+        e.set_attr_protected(row.value, u"pelgram-encryption-key");
+        std::string stored = xml_utf8(e.get_attr_str(u"pelgram-encryption-key"));
+        EXPECT_EQ(stored.find_first_not_of("0123456789abcdef"), std::string::npos) << stored;
+        EXPECT_EQ(stored.size() % 16, 0u);
+        EXPECT_EQ(stored, std::string(encode_protected_text(row.value).c_str())) << "the one codec";
+        StrAsc back = e.get_attr_protected(u"PELGRAM-ENCRYPTION-KEY");
+        EXPECT_EQ(std::string(back.c_str(), back.length()), row.utf8);
+    }
+}
+
+TEST(XmlProtectedAttributes, WhatIsNotProtectedText)
+{
+    Tev::Testing::TestSecretKey key;
+    ElementPtr e = read("<d odd='abc' word='not hex' big='" + std::string(1 << 20, '5') + "' empty=''/>");
+    EXPECT_EQ(e->get_attr_protected(u"absent").length(), 0u);
+    EXPECT_FALSE(e->has_attr(u"absent")) << "reading adds nothing";
+    EXPECT_EQ(e->get_attr_protected(u"empty").length(), 0u);
+    EXPECT_EQ(e->get_attr_protected(u"word").length(), 0u) << "no digit pairs";
+    for (const char16_t* name : {u"odd", u"big"}) {
+        StrAsc text = e->get_attr_protected(name);
+        EXPECT_EQ(std::strlen(text.c_str()), text.length()) << "ends at the first zero byte";
+        EXPECT_LE(text.length(), (1u << 19) + 8);
+    }
+}
+
+TEST(XmlProtectedAttributes, WithoutAKeyNothingIsWrittenInClear)
+{
+    Tev::Testing::TestSecretKey no_key(false);
+    Element e(u"device");
+    e.set_attr_str("old", u"password");
+    try {
+        e.set_attr_protected(StrUni(u"open sesame"), u"password");
+        ADD_FAILURE() << "no exception";
+    } catch (const Tev::MsgExcept& error) {
+        EXPECT_NE(std::string(error.what()).find("no-such.key"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(xml_utf8(e.get_attr_str(u"password")), "old") << "left as it was";
+    e.set_attr_protected(StrUni(), u"other");
+    EXPECT_EQ(e.get_attr_protected(u"other").length(), 0u) << "empty text needs no key";
 }
 
 } // namespace
