@@ -6,7 +6,6 @@
 #include "platform/user_folders.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -234,17 +233,6 @@ const char* get_name_from_file_path(StrAsc& name, const StrAsc& path)
     return name.c_str();
 }
 
-namespace {
-
-bool make_native_parents(const StrAsc& folder)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(Platform::native_path(folder.view())).parent_path(), ec);
-    return !ec;
-}
-
-} // namespace
-
 void create_dir_path(const StrAsc& path)
 {
     if (path.length() == 0)
@@ -269,11 +257,6 @@ void create_dir_path(const StrAsc& path)
         }
         if (Platform::create_directory(element.view()) == Platform::CreateDirResult::failed) {
             uint4 code = Platform::get_last_error();
-            // The maker's default folder lies below the user's data folder,
-            // which a new account may not have yet: its native parents come first.
-            if (code == ENOENT && make_native_parents(element) &&
-                Platform::create_directory(element.view()) != Platform::CreateDirResult::failed)
-                continue;
             throw Win32::OsException(code, UtilsStrings::format(UtilsStrings::unable_to_create_dir, {element.c_str()}).c_str());
         }
     }

@@ -224,6 +224,25 @@ bool Empty::format_start(std::ostream&) { return true; }
 void Empty::format_end(std::wostream&) {}
 void Empty::format_end(std::ostream&) {}
 
+// ---- Break -----------------------------------------------------------------
+
+Break::Break() : Tag(StrAsc(), 0) {}
+
+bool Break::format_start(std::wostream& out)
+{
+    out << L"<br>\n";
+    return true;
+}
+
+bool Break::format_start(std::ostream& out)
+{
+    out << "<br>\n";
+    return true;
+}
+
+void Break::format_end(std::wostream&) {}
+void Break::format_end(std::ostream&) {}
+
 // ---- StringStreamTag -------------------------------------------------------
 
 StringStreamTag::StringStreamTag(const StrAsc& name) : Text(StrAsc(), name, true) {}

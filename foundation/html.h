@@ -154,6 +154,19 @@ public:
     void format_end(std::ostream& out) override;
 };
 
+// A forced line break, written as "<br>\n" although its name is empty.
+// Attributes set on it are kept but never written; children (which nothing
+// adds) would follow the break.
+class Break : public Tag {
+public:
+    Break();
+
+    bool format_start(std::wostream& out) override;
+    bool format_start(std::ostream& out) override;
+    void format_end(std::wostream& out) override;
+    void format_end(std::ostream& out) override;
+};
+
 // A (non-inline) element whose content is whatever is written to its byte
 // stream, as it stands (the writer escapes what needs it); with an empty name
 // the content alone. Like Text, it can have no attributes or children.

@@ -29,6 +29,37 @@ char escape_byte(char first, char second)
     return static_cast<char>(value);
 }
 
+// A host decoded where "%" and two hex digits stand; anything else kept.
+StrAsc decode_host(const StrAsc& host)
+{
+    StrAsc result;
+    const char* p = host.data();
+    uint4 count = host.length();
+    for (uint4 i = 0; i < count; ++i) {
+        if (p[i] == '%' && count - i > 2 && Platform::is_xdigit(static_cast<unsigned char>(p[i + 1])) &&
+            Platform::is_xdigit(static_cast<unsigned char>(p[i + 2]))) {
+            result.append(escape_byte(p[i + 1], p[i + 2]));
+            i += 2;
+        } else {
+            result.append(p[i]);
+        }
+    }
+    return result;
+}
+
+// An IPv6 address (with an optional zone), written in brackets as it is.
+bool is_ipv6_host(const StrAsc& host)
+{
+    if (host.find(":") >= host.length())
+        return false;
+    for (char c : host) {
+        int uc = static_cast<unsigned char>(c);
+        if (!Platform::is_alnum(uc) && c != ':' && c != '.' && c != '%' && c != '-' && c != '_' && c != '~')
+            return false;
+    }
+    return true;
+}
+
 // Position of the pattern at or after start, or the length of the text.
 uint4 find_from(const StrAsc& text, const char* pattern, uint4 start)
 {
@@ -82,6 +113,8 @@ void Uri::parse(const StrAsc& text)
     }
     if (port == 0)
         port = default_port(protocol);
+    if (host.find(":") >= host.length())
+        host = decode_host(host);
 
     uint4 query = find_from(text, "?", path_start);
     uint4 hash = find_from(text, "#", path_start);
@@ -161,6 +194,42 @@ void Uri::get_path_segments(std::vector<StrAsc>& segments) const
         slash = find_from(path, "/", start);
         segments.push_back(path.sub(start, slash - start));
     }
+}
+
+StrAsc Uri::format() const
+{
+    OStrAscStream out;
+    if (!protocol.empty() && !host.empty()) {
+        out << protocol << "://";
+        if (is_ipv6_host(host)) {
+            out << '[' << host << ']';
+        } else {
+            encode(out, host);
+        }
+        // The protocol's default port goes without saying; any other is
+        // written, so the text leads to the same port.
+        if (port != 0 && port != default_port(protocol))
+            out << ':' << std::to_string(unsigned(port));
+    }
+    out << '/';
+    for (uint4 start = 0; start < path.length();) {
+        uint4 slash = find_from(path, "/", start);
+        encode(out, path.sub(start, slash - start));
+        if (slash < path.length())
+            out << '/';
+        start = slash + 1;
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        out << (i == 0 ? '?' : '&');
+        encode(out, params[i].name);
+        out << '=';
+        encode(out, params[i].value);
+    }
+    if (!fragment.empty()) {
+        out << '#';
+        encode(out, fragment);
+    }
+    return out.str();
 }
 
 StrAsc Uri::decode(const StrAsc& text)

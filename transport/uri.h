@@ -12,7 +12,13 @@
 //    the host text;
 //  - a query keeps its parameters in order, duplicates included; a fragment
 //    is kept only when there is no query; a "#" before the first "?" is a
-//    syntax error.
+//    syntax error;
+//  - a host is percent-decoded unless it holds a ":" (an IPv6 address, whose
+//    zone may hold a "%").
+// format writes the fields back so that parse gives the same fields, as
+// long as the URI has a protocol and a host (else only the path, query and
+// fragment are written), a port other than 0, parameter names that are not
+// empty, and no fragment beside parameters (which parse would drop).
 #pragma once
 
 #include "foundation/int_types.h"
@@ -31,7 +37,8 @@ public:
     };
     using params_type = std::vector<Param>;
 
-    Uri() : port(80) {}
+    // "http", no host, port 80, no path (written as "/"), no parameters.
+    Uri() : protocol("http"), port(80) {}
     // Throws Tev::MsgExcept "URI syntax error" (see parse).
     explicit Uri(const StrAsc& text);
 
@@ -65,6 +72,15 @@ public:
     // a text before the first "/" counts only when it is not empty, and every
     // "/" starts a segment, empty ones included ("a//b/" gives a, "", b, "").
     void get_path_segments(std::vector<StrAsc>& segments) const;
+
+    // The text form: with a protocol and a host, the protocol, "://", the
+    // host (an IPv6 address in brackets, any other host percent-encoded)
+    // and ":" and the port unless it is 0 or the protocol's default port;
+    // then "/" and each "/"-separated piece of the path percent-encoded ("/"
+    // alone for no path); "?" and the parameters as name=value joined by
+    // "&", both percent-encoded, when there are any; "#" and the fragment
+    // percent-encoded when it is not empty.
+    StrAsc format() const;
 
     // The default port of a protocol (443, 21 or 80; see the top of the file).
     static uint2 default_port(const StrAsc& protocol);

@@ -239,17 +239,6 @@ TEST(FolderTrees, CreateDirPath)
     }
 }
 
-// The maker's default folder maps below the user's data folder; a new
-// account that has none yet still gets the whole tree.
-TEST(FolderTrees, CreateDirPathBelowAMissingDataFolder)
-{
-    TempDir dir;
-    Tev::Testing::EnvGuard env;
-    env.set("XDG_DATA_HOME", (dir / "new-account" / "share").string());
-    create_dir_path("c:\\Quorrel\\Harvex\\4.7\\sys");
-    EXPECT_TRUE(fs::is_directory(dir / "new-account" / "share" / "Quorrel" / "Harvex" / "4.7" / "sys"));
-}
-
 TEST(FolderTrees, CreateDirPathFailure)
 {
     try {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -256,6 +257,47 @@ TEST(HtmlDocument, ContentGoesIntoTheBody)
     EXPECT_EQ(doc.get_body()->get_children().size(), 1u);
     EXPECT_TRUE(doc.get_body()->get_children().front() == h1);
     EXPECT_EQ(doc.get_children().size(), 2u) << "html holds only head and body";
+}
+
+} // namespace
+
+namespace {
+
+TEST(HtmlBreak, ForcedLineBreak)
+{
+    struct Row {
+        const char* what;
+        std::function<void(Tag&)> build;
+        std::string expected;
+    } rows[] = {
+        {"text, break, text",
+         [](Tag& p) {
+             p.add_tag(SharedPtr<Tag>(new Text("first")));
+             p.add_tag(SharedPtr<Tag>(new Break));
+             p.add_tag(SharedPtr<Tag>(new Text("second \xc3\xa4")));
+         },
+         "<div>first<br>\nsecond \xc3\xa4</div>"},
+        {"a break with attributes writes none of them",
+         [](Tag& p) {
+             SharedPtr<Tag> br(new Break);
+             br->set_attr("class", "wide");
+             p.add_tag(br);
+         },
+         "<div><br>\n</div>"},
+        {"an ordinary tag with an empty name still writes nothing",
+         [](Tag& p) {
+             p.add_tag("", 0)->add_tag(SharedPtr<Tag>(new Text("hidden")));
+             p.add_tag(SharedPtr<Tag>(new Break));
+         },
+         "<div><br>\n</div>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page page;
+        row.build(*page.root);
+        EXPECT_EQ(page.text(), row.expected);
+        EXPECT_EQ(page.wide_text(), row.expected) << "the same characters on the wide stream";
+    }
 }
 
 } // namespace

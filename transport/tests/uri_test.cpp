@@ -254,3 +254,100 @@ for line in sys.stdin.read().split('\n')[:-1]:
 }
 
 } // namespace
+
+namespace {
+
+Uri uri_of(const char* protocol, const char* host, uint2 port, const char* path,
+           std::vector<std::pair<std::string, std::string>> params = {}, const char* fragment = "")
+{
+    Uri uri;
+    uri.set_protocol(protocol);
+    uri.set_host(host);
+    uri.set_port(port);
+    uri.set_path(path);
+    for (const auto& [name, value] : params)
+        uri.add_param(StrAsc(name.data(), uint4(name.size())), StrAsc(value.data(), uint4(value.size())));
+    uri.set_fragment(fragment);
+    return uri;
+}
+
+TEST(UriFormat, TextForms)
+{
+    Uri with_params;
+    with_params.add_param("a", "1");
+    with_params.add_param("b", "2");
+    struct Row {
+        const char* what;
+        Uri uri;
+        const char* text;
+    } rows[] = {
+        {"default", Uri(), "/"},
+        {"two parameters in the order added", with_params, "/?a=1&b=2"},
+        {"host, port and two segments", uri_of("http", "host", 8080, "x/y"), "http://host:8080/x/y"},
+        {"http's own port", uri_of("http", "host", 80, "x/y"), "http://host/x/y"},
+        {"https's own port", uri_of("https", "host", 443, "x/y"), "https://host/x/y"},
+        {"https on port 80 keeps it", uri_of("https", "host", 80, ""), "https://host:80/"},
+        {"http on port 443 keeps it", uri_of("http", "host", 443, ""), "http://host:443/"},
+        {"port 0: the protocol's own", uri_of("ftp", "host", 0, "f"), "ftp://host/f"},
+        {"a protocol without a host: the path only", uri_of("http", "", 8080, "x"), "/x"},
+        {"a parameter with an empty value", uri_of("http", "h", 80, "", {{"name", ""}}), "http://h/?name="},
+        {"the fragment after the parameters", uri_of("http", "h", 80, "p", {{"a", "1"}}, "top"), "http://h/p?a=1#top"},
+        {"a fragment alone", uri_of("http", "h", 80, "p", {}, "top"), "http://h/p#top"},
+        {"empty pieces of the path stay", uri_of("http", "h", 80, "a//b/"), "http://h/a//b/"},
+        {"an IPv6 host in brackets", uri_of("http", "fe80::1", 6790, "x"), "http://[fe80::1]:6790/x"},
+        {"characters that need encoding",
+         uri_of("http", "my host/\xc3\xa4", 81, "a b/c?d#e&f", {{"n m&=", "v/?#&\xff"}}),
+         "http://my%20host%2F%C3%A4:81/a%20b/c%3Fd%23e%26f?n%20m%26%3D=v%2F%3F%23%26%FF"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.uri.format().to_string(), row.text);
+    }
+    EXPECT_EQ(Uri().get_protocol(), "http");
+    EXPECT_EQ(Uri().get_port(), 80);
+    EXPECT_EQ(Uri().get_path().length(), 0u) << "kept without its leading slash";
+}
+
+// Whether parse gives back the fields that format wrote.
+void expect_same_fields(const Uri& a, const Uri& b, bool with_fragment)
+{
+    EXPECT_EQ(hex_of(a.get_protocol().to_string()), hex_of(b.get_protocol().to_string()));
+    EXPECT_EQ(hex_of(a.get_host().to_string()), hex_of(b.get_host().to_string()));
+    EXPECT_EQ(a.get_port(), b.get_port());
+    EXPECT_EQ(hex_of(a.get_path().to_string()), hex_of(b.get_path().to_string()));
+    EXPECT_EQ(hex_of(params_text(a)), hex_of(params_text(b)));
+    if (with_fragment) {
+        EXPECT_EQ(hex_of(a.get_fragment().to_string()), hex_of(b.get_fragment().to_string()));
+    }
+}
+
+TEST(UriFormat, ParsesBackToTheSameFields)
+{
+    std::string all_bytes;
+    for (int b = 1; b < 256; ++b)
+        all_bytes.push_back(char(b));
+    struct Row {
+        const char* what;
+        Uri uri;
+    } rows[] = {
+        {"plain", uri_of("https", "updates.example", 8443, "services/check", {{"x", "1"}})},
+        {"blanks, slashes, marks and non-ASCII bytes everywhere",
+         uri_of("http", "my host/?#&\xc3\xa4", 8080, "a b/c?d#e&f/\xe2\x82\xac", {{"n m&=/?#", "v=/?#&+\xff"}})},
+        {"a fragment without parameters", uri_of("http", "h", 81, "p", {}, "t o#p?\xfe")},
+        {"an IPv6 host with a zone", uri_of("http", "fe80::1%eth0", 6790, "")},
+        {"a host with a colon that is no address", uri_of("http", "a:b c", 6790, "")},
+        {"a host holding a percent sign", uri_of("http", "100%25", 6790, "")},
+        {"every byte in a value", uri_of("http", "h", 1, "x", {{"v", all_bytes}})},
+        {"a path with a leading slash", uri_of("http", "h", 1, "/x")},
+        {"an empty path", uri_of("http", "h", 1, "")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StrAsc text = row.uri.format();
+        SCOPED_TRACE(text.to_string());
+        Uri back(text);
+        expect_same_fields(row.uri, back, row.uri.get_params().empty());
+    }
+}
+
+} // namespace
