@@ -239,36 +239,22 @@ void CommResourceManager::on_message(Router* router, Message& message)
                                : ResourcesClient::failure_unknown);
 }
 
-void CommResourceManager::format_failure(std::ostream& out, uint4 failure)
+void CommResourceManager::format_outcome(std::ostream& out, int4 outcome)
 {
-    switch (failure) {
-    case ResourcesClient::failure_session:
-        DeviceBase::format_failure(out, object_failure_session);
+    // The device base's wording of the failure behind outcomes 1 to 4.
+    static const uint4 device_failures[] = {object_failure_unknown, object_failure_session, object_failure_logon,
+                                            object_failure_security, object_failure_not_found};
+    if (outcome >= ResourcesClient::failure_session && outcome <= ResourcesClient::failure_invalid_device_name) {
+        DeviceBase::format_failure(out, device_failures[outcome]);
         return;
-    case ResourcesClient::failure_logon:
-        DeviceBase::format_failure(out, object_failure_logon);
-        return;
-    case ResourcesClient::failure_server_security:
-        DeviceBase::format_failure(out, object_failure_security);
-        return;
-    case ResourcesClient::failure_invalid_device_name:
-        DeviceBase::format_failure(out, object_failure_not_found);
-        return;
-    case ResourcesClient::failure_server_reason_3:
-        out << section(section_comm_resource_manager).get_string(1).c_str();
-        return;
-    case ResourcesClient::failure_server_reason_4:
-        out << section(section_comm_resource_manager).get_string(2).c_str();
-        return;
-    case ResourcesClient::failure_unsupported:
-        out << section(section_comm_resource_manager).get_string(3).c_str();
-        return;
-    case ResourcesClient::failure_unreachable:
-        out << section(section_comm_resource_manager).get_string(4).c_str();
-        return;
-    default:
-        DeviceBase::format_failure(out, object_failure_unknown);
     }
+    // Outcomes 5 to 9 are the section's entries 1 to 5.
+    constexpr int4 first_own = ResourcesClient::failure_server_reason_3;
+    if (outcome >= first_own && outcome <= ResourcesClient::failure_online_time_exceeded) {
+        out << section(section_comm_resource_manager).get_string(uint4(outcome - first_own + 1)).c_str();
+        return;
+    }
+    DeviceBase::format_failure(out, object_failure_unknown);
 }
 
 // LinkCloser

@@ -65,6 +65,7 @@ public:
         failure_server_reason_4 = 6,
         failure_unsupported = 7,
         failure_unreachable = 8,   // the connection manager's failure 8
+        failure_online_time_exceeded = 9,   // has a text; no failure here gives it
     };
     virtual void on_started(CommResourceManager* manager) { (void)manager; }
     virtual void on_failure(CommResourceManager* manager, uint4 failure) = 0;
@@ -119,9 +120,15 @@ public:
     // Also lets the connection manager go (it closes its sessions).
     void finish() override;
 
-    // The text of a failure code (section "Veyra::Device::CommResourceManager"
-    // and the device base's).
-    static void format_failure(std::ostream& out, uint4 failure);
+    // Writes the text of a failure outcome and nothing else (no number, no
+    // line end): outcomes 1 to 4 as the device base words the failures
+    // behind them, 5 to 9 from the section "Veyra::Device::CommResourceManager"
+    // (which begin in lower case, for the caller's sentence), every other
+    // outcome as an unrecognised failure. Each text is looked up as it is
+    // written, so a translation loaded later is used.
+    static void format_outcome(std::ostream& out, int4 outcome);
+    // The same for an outcome as the client's failure callback has it.
+    static void format_failure(std::ostream& out, uint4 failure) { format_outcome(out, int4(failure)); }
 
     void on_message(Router* router, Message& message) override;
     void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }

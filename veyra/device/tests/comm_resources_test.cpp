@@ -4,10 +4,16 @@
 // server's outcomes and device failures, answers cut short.
 #include "veyra/device/comm_resources.h"
 
+#include "foundation/string_files.h"
+#include "testsupport/temp_dir.h"
 #include "veyra/tests/support/transaction_test.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -77,7 +83,106 @@ std::string resource_text(uint4 failure)
     return out.str();
 }
 
+std::string outcome_words(int4 outcome)
+{
+    std::ostringstream out;
+    CommResourceManager::format_outcome(out, outcome);
+    return out.str();
+}
+
+// A string file of version "1.38" in German with one group: each entry an
+// id and its translation.
+std::string german_groups(const std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& groups)
+{
+    std::string file = "<stringfile languageid=\"1031\" product=\"veyratools\" version=\"1.38\">\n";
+    for (const auto& [name, entries] : groups) {
+        file += "  <group name=\"" + name + "\">\n";
+        for (const auto& [id, text] : entries)
+            file += "    <string name=\"" + std::to_string(id) + "\"><translated>" + text + "</translated></string>\n";
+        file += "  </group>\n";
+    }
+    return file + "</stringfile>\n";
+}
+
+// Every outcome's English text, as the callers' sentences take them.
+const std::vector<std::pair<int4, std::string>> outcome_english = {
+    {INT_MIN, "An unrecognized failure has occurred"},
+    {-1, "An unrecognized failure has occurred"},
+    {0, "An unrecognized failure has occurred"},
+    {1, "Communication with the server has been lost"},
+    {2, "Invalid logon information supplied to the server"},
+    // The device base's access text: outcome 3 is the server's security block.
+    {3, "The Harvex account does not have enough access"},
+    {4, "Specified device is not defined"},
+    {5, "the device has been shut down"},
+    {6, "communication has been disabled"},
+    {7, "this transaction is not supported for the device"},
+    {8, "the device cannot be reached"},
+    {9, "maximum time on-line has been exceeded"},
+    {10, "An unrecognized failure has occurred"},
+    {INT_MAX, "An unrecognized failure has occurred"},
+};
+
 } // namespace
+
+TEST(CommResourceOutcomeTexts, EachOutcomeWritesOnlyItsText)
+{
+    for (const auto& [outcome, text] : outcome_english) {
+        std::ostringstream out;
+        out << "[";
+        CommResourceManager::format_outcome(out, outcome);
+        out << "]";
+        EXPECT_EQ(out.str(), "[" + text + "]") << "outcome " << outcome << ": no number, separator or line end";
+    }
+    // The failure callback's unsigned codes read the same way.
+    EXPECT_EQ(resource_text(uint4(-1)), outcome_words(-1));
+    EXPECT_EQ(resource_text(9), outcome_words(9));
+}
+
+TEST(CommResourceOutcomeTexts, EachSectionsTranslationReachesOnlyItsOutcomes)
+{
+    // The device-level sections are made on first use: make them before
+    // the language is loaded.
+    for (const auto& [outcome, english] : outcome_english)
+        outcome_words(outcome);
+    Tev::Testing::TempDir dir;
+    const std::string folder = "languages/veyratools/1.38/";
+    const std::string unknown = "Unbekannt";
+    struct TranslationRow {
+        const char* what;
+        std::string file;
+        std::map<int4, std::string> changed;   // outcome: its text now
+    } rows[] = {
+        {"the class's own section",
+         german_groups({{"Veyra::Device::CommResourceManager",
+                         {{1, "abgeschaltet"}, {2, "gesperrt"}, {3, "nicht unterstützt"}, {4, "nicht erreichbar"},
+                          {5, "Zeit überschritten"}}}}),
+         {{5, "abgeschaltet"}, {6, "gesperrt"}, {7, "nicht unterstützt"}, {8, "nicht erreichbar"},
+          {9, "Zeit überschritten"}}},
+        {"the device-level sections",
+         german_groups({{"Veyra::ClientBase",
+                         {{1, unknown}, {2, "Anmeldung ungültig"}, {3, "Verbindung weg"}, {5, "Zugriff fehlt"}}},
+                        {"Veyra::Device::DeviceBase", {{1, "Gerät unbekannt"}}}}),
+         {{INT_MIN, unknown}, {-1, unknown}, {0, unknown}, {1, "Verbindung weg"}, {2, "Anmeldung ungültig"},
+          {3, "Zugriff fehlt"}, {4, "Gerät unbekannt"}, {10, unknown}, {INT_MAX, unknown}}},
+    };
+    for (const TranslationRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(dir / "languages");
+        dir.write(folder + "strings_de.str", row.file);
+        Tev::StringLoader::load_language(StrAsc((dir / "languages").string().c_str()), 1031);
+        for (const auto& [outcome, english] : outcome_english) {
+            auto changed = row.changed.find(outcome);
+            EXPECT_EQ(outcome_words(outcome), changed == row.changed.end() ? english : changed->second)
+                << "outcome " << outcome;
+        }
+    }
+    // No language applies: every text is English again.
+    std::filesystem::remove_all(dir / "languages");
+    Tev::StringLoader::load_language(StrAsc((dir / "languages").string().c_str()), 1031);
+    for (const auto& [outcome, english] : outcome_english)
+        EXPECT_EQ(outcome_words(outcome), english);
+}
 
 TEST_P(LinkResources, IdentifierOnBothSidesOfTheAddressVersion)
 {
@@ -192,8 +297,12 @@ TEST_P(LinkResources, ResourceFailuresAndTheirTexts)
         std::string fault;
         uint4 failure;
         std::string text;
+        bool low_access = false;   // the account's level is below the command's
     } rows[] = {
         {"device not defined", "1.3.1", "fault 114 outcome 0", 4, "Specified device is not defined"},
+        {"server security", "1.3.1", "access 356 200", 3, "The Harvex account does not have enough access", true},
+        {"unsupported by the server", "1.3.1", "fault 356 reject 1", 7,
+         "this transaction is not supported for the device"},
         {"device session lost", "1.3.1", "fault 356 close 3", 1, "Communication with the server has been lost"},
         {"refusal 4 through the connection manager", "1.3.0.9", "fault 273 outcome 4", 8,
          "the device cannot be reached"},
@@ -204,7 +313,16 @@ TEST_P(LinkResources, ResourceFailuresAndTheirTexts)
     };
     for (const ResourceFailureRow& row : rows) {
         SCOPED_TRACE(row.what);
-        start_at(row.version);
+        if (row.low_access) {
+            Veyra::Testing::ServerSetup setup;
+            setup.interface_version = row.version;
+            setup.accounts = {"Admin:Secret"};
+            setup.access = {"Admin:100"};
+            start_owner(setup);
+            script(server_objects());
+        } else {
+            start_at(row.version);
+        }
         script({row.fault});
         ResourceClient client;
         CommResourceManager manager;
@@ -212,6 +330,7 @@ TEST_P(LinkResources, ResourceFailuresAndTheirTexts)
         pump_for(50);
         EXPECT_EQ(client.events, std::vector<std::string>{"failure " + std::to_string(row.failure)});
         EXPECT_EQ(resource_text(row.failure), row.text);
+        EXPECT_EQ(outcome_words(int4(row.failure)), row.text);
     }
     EXPECT_EQ(resource_text(5), "the device has been shut down");
     EXPECT_EQ(resource_text(6), "communication has been disabled");
