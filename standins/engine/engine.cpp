@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -241,6 +242,10 @@ bool Engine::set_option(const char* name, const char* value)
         settings.listen = value[0] == '1';
     } else if (option == "bind_address") {
         settings.bind_address = value;
+    } else if (option == "scenario") {
+        if (*value == '\0')
+            return false;
+        settings.scenario = value;
     } else if (option == "send_queue_limit" || option == "stall_timeout_ms") {
         std::string digits(value);
         if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
@@ -360,6 +365,10 @@ bool Engine::open_on_thread(StrAsc& error)
         fronts->delays = std::make_unique<DelayedWork>([this](std::function<void()> work) { post(std::move(work)); });
         core->set_delay([this](uint4 ms, std::function<void()> work) { fronts->delays->after(ms, std::move(work)); });
         fronts->script = std::make_unique<ServerScript>(*core, [this](const std::string& line) { append_log(line); });
+        if (!now.scenario.empty() && !run_scenario(now.scenario, error)) {
+            close_on_thread(false);
+            return false;
+        }
         fronts->window = std::make_unique<TaskWindow>(*this);
         {
             std::lock_guard<std::mutex> guard(task_lock);
@@ -388,6 +397,31 @@ bool Engine::open_on_thread(StrAsc& error)
         close_on_thread(false);
         return false;
     }
+}
+
+bool Engine::run_scenario(const std::string& path, StrAsc& error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = ("cannot read the scenario " + path).c_str();
+        return false;
+    }
+    std::size_t number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        std::string reply = fronts->script->run(line);
+        if (reply.rfind("ok", 0) != 0) {
+            std::string reason = reply.rfind("error ", 0) == 0 ? reply.substr(6) : reply;
+            error = ("scenario " + path + " line " + std::to_string(number) + ": " + line + ": " + reason).c_str();
+            return false;
+        }
+    }
+    return true;
 }
 
 void Engine::run_tasks()

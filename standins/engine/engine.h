@@ -60,10 +60,14 @@ public:
     // accounts have every access unless given one), "bind_address" (numeric
     // address of the TCP front, "127.0.0.1" unless set), and the TCP front's
     // limits "send_queue_limit" (bytes) and "stall_timeout_ms" (decimal
-    // numbers above 0), and "tcp_listen" ("0": a run asked for TCP support
+    // numbers above 0), "tcp_listen" ("0": a run asked for TCP support
     // records the request but opens no port, so a test of a program that
-    // asks for the fixed port binds nothing). False for an unknown name, a
-    // bad value or while running.
+    // asks for the fixed port binds nothing), and "scenario" (a file of
+    // script lines run in order at start, before the TCP front listens:
+    // blank lines and lines starting with "#" are passed over, and the first
+    // line not answered "ok" fails the start, naming the file, the line's
+    // number, the line and the reason). False for an unknown name, a bad
+    // value or while running.
     bool set_option(const char* name, const char* value);
     // The set-up calls the library has had since the last run ended, in
     // order, one line each: the export's name without "veyra_", then its
@@ -134,10 +138,13 @@ private:
         StrAsc bind_address{"127.0.0.1"};
         TcpFront::Limits front_limits;
         ServerOptions options;
+        std::string scenario;
     };
 
     // On the engine's thread.
     bool open_on_thread(StrAsc& error);
+    // Runs the scenario's lines; false with the reason.
+    bool run_scenario(const std::string& path, StrAsc& error);
     std::string run_command(const std::string& line);
     void run_tasks();
     // Ends the run; announce: call the stop hook.

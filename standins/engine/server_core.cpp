@@ -162,6 +162,14 @@ void ServerCore::handle_logon(Link& link, Session& session, Message& message)
     answer.add_uint4(transaction);
     answer.add_bool(accepted);
     send(link, answer);
+    if (accepted)
+        tell_logon(link, session);
+}
+
+void ServerCore::tell_logon(Link& link, Session& session)
+{
+    for (const LogonWatcher& watcher : logon_watchers)
+        watcher(*this, link, session);
 }
 
 void ServerCore::handle_challenge_request(Link& link, Session& session, Message& message)
@@ -213,6 +221,8 @@ void ServerCore::handle_challenge_response(Link& link, LinkState& state, Session
     answer.add_uint4(challenged.challenge_transaction);
     answer.add_bool(accepted);
     send(link, answer);
+    if (accepted)
+        tell_logon(link, challenged);
 }
 
 void ServerCore::handle_attach(Link& link, Session& session, Message& message)

@@ -116,6 +116,9 @@ public:
     // The command registered for the type (empty when none), so that a later
     // part can take a command over and still hand it what it does not serve.
     Command command_of(uint4 message_type) const;
+    // Told of every accepted log-on (124 or 929), after its acknowledgement.
+    using LogonWatcher = std::function<void(ServerCore& core, Link& link, Session& session)>;
+    void add_logon_watcher(LogonWatcher watcher) { logon_watchers.push_back(std::move(watcher)); }
 
     void on_link_message(Link& link, Message& message);
     // The link has ended; its sessions go.
@@ -224,9 +227,11 @@ private:
     bool check_password(const StrUni& name, const StrUni& password) const;
     bool check_digest(const StrUni& name, const unsigned char client_nonce[4], const unsigned char server_nonce[4],
                       const unsigned char digest[16]) const;
+    void tell_logon(Link& link, Session& session);
 
     ServerOptions options;
     std::map<uint4, Command> commands;
+    std::vector<LogonWatcher> logon_watchers;
     std::map<Link*, LinkState> links;
     std::uint64_t last_link_serial = 0;
     FaultPlan fault_plan;

@@ -52,6 +52,68 @@ void ServerPelgram::add_router(uint2 address)
     routers[address];
 }
 
+void ServerPelgram::add_router(ServerCore& core, uint2 address)
+{
+    if (routers.count(address) > 0)
+        return;
+    add_router(address);
+    if (on_router_change)
+        on_router_change(core, address, true);
+}
+
+bool ServerPelgram::drop_router(ServerCore& core, uint2 address)
+{
+    if (routers.erase(address) == 0)
+        return false;
+    core.forget_closed(bound);
+    std::vector<Bound> gone;
+    std::erase_if(bound, [&](const Bound& entry) {
+        if (entry.router != address)
+            return false;
+        gone.push_back(entry);
+        return true;
+    });
+    for (const Bound& entry : gone)
+        core.close_session(*entry.link, entry.session, CloseReason::server_object_gone);
+    if (on_router_change)
+        on_router_change(core, address, false);
+    return true;
+}
+
+std::vector<uint2> ServerPelgram::router_addresses() const
+{
+    std::vector<uint2> addresses;
+    for (const auto& router : routers)
+        addresses.push_back(router.first);
+    return addresses;
+}
+
+bool ServerPelgram::has_node(uint2 router, uint2 address) const
+{
+    auto found = routers.find(router);
+    return found != routers.end() && found->second.nodes.count(address) > 0;
+}
+
+bool ServerPelgram::set_router_level(uint2 router, uint4 level)
+{
+    auto found = routers.find(router);
+    if (found == routers.end())
+        return false;
+    found->second.has_level = true;
+    found->second.level = level;
+    return true;
+}
+
+bool ServerPelgram::router_of_session(ServerCore& core, Link& link, ServerCore::Session& session, Message& message,
+                                      uint2& router)
+{
+    Bound* entry = bound_of(core, link, session, message);
+    if (entry == nullptr)
+        return false;
+    router = entry->router;
+    return true;
+}
+
 bool ServerPelgram::set_node(uint2 router, const Node& node)
 {
     auto found = routers.find(router);
@@ -246,6 +308,12 @@ void ServerPelgram::bind(ServerCore& core, Link& link, ServerCore::Session& sess
     answer.add_uint4(transaction);
     answer.add_uint4(outcome);
     core.send(link, answer);
+    auto router = routers.find(address);
+    if (outcome == 1 && known && router != routers.end() && router->second.has_level) {
+        Message level(number, MessageType::router_access_level);
+        level.add_uint4(router->second.level);
+        core.send(link, level);
+    }
 }
 
 ServerPelgram::Bound* ServerPelgram::bound_of(ServerCore& core, Link& link, ServerCore::Session& session,
@@ -421,10 +489,13 @@ void ServerPelgram::pelctrl(ServerCore& core, Link& link, ServerCore::Session& s
     answer.add_uint4(outcome);
     if (outcome == 1) {
         PelctrlReply reply{type, 0, payload};
+        auto answerer = answerers.find(type);
         if (node != nullptr && node->has_reply) {
             reply = node->reply;
         } else if (node != nullptr && node->device != nullptr && node->device->answer(type, payload, reply.payload)) {
             reply.type = uint1(type | 0x80);
+        } else if (answerer != answerers.end()) {
+            answerer->second(entry->router, address, payload, reply);
         }
         answer.add_byte(reply.type);
         answer.add_byte(++routers[entry->router].last_transaction);
@@ -461,7 +532,7 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         "notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | setting ROUTER NODE NAME VALUE | "
         "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
         "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
-        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID";
+        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | drop-router ADDR | router-level ROUTER LEVEL";
     auto need_words = [&](std::size_t least, std::size_t most) {
         if (words.size() < least || words.size() > most)
             throw std::invalid_argument(std::string("usage: ") + usage);
@@ -481,8 +552,16 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
     const std::string unknown = "error no such router or node";
     if (verb == "router") {
         need_words(3, 3);
-        add_router(router_of());
+        add_router(core, router_of());
         return "ok";
+    }
+    if (verb == "drop-router") {
+        need_words(3, 3);
+        return drop_router(core, router_of()) ? "ok" : unknown;
+    }
+    if (verb == "router-level") {
+        need_words(4, 4);
+        return set_router_level(router_of(), pelgram_word_number(words[3], "the level")) ? "ok" : unknown;
     }
     if (verb == "node") {
         need_words(6, 7);

@@ -6,7 +6,9 @@
 //   182 {tran, uint2 router address, uint4 session}
 //   197 {tran, wstr router name, uint4 session}
 //       183 / 198 {tran, outcome}: 1 the session bound to the router (its
-//       commands below are taken there), 2 no such router
+//       commands below are taken there), 2 no such router; then, when the
+//       router has an access level scripted, 520 {uint4 level} on the
+//       router session
 // On a router session:
 //   501 {tran}        502 {tran, count, per node {uint2 address, uint2 via,
 //                     uint4 value, wstr name}}
@@ -32,14 +34,17 @@
 //                     length, payload, uint4 detail}: the node's scripted
 //                     reply; else, for a node that is a Tunevo device
 //                     (server_tunevo_node.h) and a type it knows, its answer
-//                     to the payload as a request body; else the request's
-//                     type and payload echoed with detail 0; an unknown
-//                     node: {tran, 3}
+//                     to the payload as a request body; else the answer of
+//                     a part that answers that type (set_pelctrl_answerer);
+//                     else the request's type and payload echoed with
+//                     detail 0; an unknown node: {tran, 3}
 // On a device session:
 //   1012 {tran}       1013 {tran} the search runs; or, when scripted for the
 //                     device, 1015 {tran, outcome}
 // Outcome faults replace the outcomes above. A command too short to read is
-// rejected as unsupported.
+// rejected as unsupported. A router dropped closes the sessions bound to it
+// (reason 3, the object gone); the parts that list the routers hear of
+// every router added and dropped (set_on_router_change).
 #pragma once
 
 #include "foundation/int_types.h"
@@ -47,6 +52,7 @@
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_tunevo_node.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +78,7 @@ constexpr uint4 router_link_notice = 509;
 constexpr uint4 hold_node_resources = 516;
 constexpr uint4 node_resources_held = 517;
 constexpr uint4 node_resources_failed = 519;
+constexpr uint4 router_access_level = 520;
 constexpr uint4 send_pelctrl = 522;
 constexpr uint4 pelctrl_reply = 523;
 constexpr uint4 find_neighbours = 1012;
@@ -105,8 +112,30 @@ public:
 
     enum link_notice_kind { notice_added = 1, notice_deleted = 2, notice_changed = 3 };
 
+    // A router added (true) or dropped (false); told on the core's thread.
+    using RouterChange = std::function<void(ServerCore& core, uint2 router, bool added)>;
+    void set_on_router_change(RouterChange change) { on_router_change = std::move(change); }
+    // An answer to a PelCtrl request of one type that a node without a
+    // scripted reply or a Tunevo device gives: false leaves it to the echo.
+    using PelctrlAnswerer = std::function<bool(uint2 router, uint2 node, const std::string& payload,
+                                               PelctrlReply& reply)>;
+    void set_pelctrl_answerer(uint1 type, PelctrlAnswerer answerer) { answerers[type] = std::move(answerer); }
+
     // The changes below answer false for an unknown router (or node).
     void add_router(uint2 address);
+    // Added and told; nothing when the router is there already.
+    void add_router(ServerCore& core, uint2 address);
+    // Dropped with its nodes and links; the sessions bound to it close.
+    bool drop_router(ServerCore& core, uint2 address);
+    // The routers' addresses, lowest first.
+    std::vector<uint2> router_addresses() const;
+    bool has_node(uint2 router, uint2 address) const;
+    // 520 {level} follows every binding to the router.
+    bool set_router_level(uint2 router, uint4 level);
+    // The router of a router session; false (the message rejected as
+    // unsupported) off one.
+    bool router_of_session(ServerCore& core, Link& link, ServerCore::Session& session, Message& message,
+                           uint2& router);
     bool set_node(uint2 router, const Node& node);
     bool drop_node(uint2 router, uint2 address);
     // Added, or changed when a link joins the same two addresses (either
@@ -146,6 +175,8 @@ private:
         std::map<uint2, NodeState> nodes;   // in the order of their addresses
         std::vector<RouterLink> links;
         uint1 last_transaction = 0;
+        bool has_level = false;
+        uint4 level = 0;
     };
     // A router session, and whether it enumerates links (with the 507's number).
     struct Bound {
@@ -176,6 +207,8 @@ private:
     std::map<uint2, RouterState> routers;
     std::vector<Bound> bound;
     std::map<std::string, uint4> neighbour_outcomes;
+    RouterChange on_router_change;
+    std::map<uint1, PelctrlAnswerer> answerers;
 };
 
 } // namespace Standin

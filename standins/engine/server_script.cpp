@@ -66,6 +66,13 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     queries_ex.install(core);
     // After the terminal and the links, whose commands it takes over.
     port_terminals.install(core);
+    router_lists.install(core);
+    echo_reset.install(core);
+    server_time.install(core);
+    access_levels.install(core);
+    // A server always has its clock setting ("local-not-corrected"): clients
+    // that read the server's clock wait for it.
+    settings.set_server_setting(core, ServerTime::clock_setting, std::string("\0\0\0\1", 4), false);
 }
 
 void ServerScript::add_area_table(const StrUni& device, const std::string& area)
@@ -172,6 +179,14 @@ std::string ServerScript::run(const std::string& line)
             return pelgram.script(core, words);
         if (verb == "identify" || verb == "release" || verb == "path" || verb == "link-message")
             return device_link(words);
+        if (verb == "routers-end")
+            return router_lists.script(core, words);
+        if (verb == "echo-answer" || verb == "reset-answer")
+            return echo_reset.script(words);
+        if (verb == "server-time")
+            return server_time.script(words);
+        if (verb == "account-level")
+            return access_levels.script(words);
         return "error unknown command " + verb;
     } catch (const std::invalid_argument& e) {
         return std::string("error ") + e.what();

@@ -101,17 +101,29 @@
 //   pelgram ...                  the Pelgram routers, their nodes, links, node
 //                                settings and PelCtrl replies, and the
 //                                neighbour search (server_pelgram.cpp lists
-//                                the forms)
+//                                the forms); routers added and dropped are
+//                                told to the sessions that list them
+//   routers-end                  every list of the routers ended (181, 196;
+//                                "ok N": how many)
+//   echo-answer ROUTER NODE OUTCOME ROUND_TRIP_NS [BYTES]
+//                                what an echo of the node answers (515)
+//   reset-answer ROUTER NODE CODE
+//                                what a routing reset of the node answers (513)
+//   server-time NS|now           the server's clock fixed at NS (ns since
+//                                1990), or the wall clock again (145)
+//   account-level NAME LEVEL     189 {LEVEL} follows the account's log-ons
 //
 // Names are UTF-8 without spaces.
 #pragma once
 
+#include "standins/engine/server_access_levels.h"
 #include "standins/engine/server_advise.h"
 #include "standins/engine/server_clock.h"
 #include "standins/engine/server_collect.h"
 #include "standins/engine/server_brokers.h"
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_device_tables.h"
+#include "standins/engine/server_echo_reset.h"
 #include "standins/engine/server_files.h"
 #include "standins/engine/server_links.h"
 #include "standins/engine/server_network_map.h"
@@ -122,9 +134,11 @@
 #include "standins/engine/server_programs.h"
 #include "standins/engine/server_queries.h"
 #include "standins/engine/server_query_ex.h"
+#include "standins/engine/server_router_lists.h"
 #include "standins/engine/server_settings.h"
 #include "standins/engine/server_tables.h"
 #include "standins/engine/server_terminal.h"
+#include "standins/engine/server_time.h"
 #include "standins/engine/server_variables.h"
 
 #include <string>
@@ -205,6 +219,10 @@ private:
     ServerVariables variables{objects, tables};
     ServerProgramFiles program_files{files};
     ServerQueryEx queries_ex{queries};
+    ServerRouterLists router_lists{pelgram};
+    ServerEchoReset echo_reset{pelgram};
+    ServerTime server_time;
+    ServerAccessLevels access_levels;
     // Last, so their serial ports close first.
     ServerTerminal terminal;
     ServerPortTerminals port_terminals{map, settings, terminal};

@@ -5,14 +5,18 @@
 //   harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]
 //                  [--interface-version TEXT] [--account NAME:PASSWORD]...
 //                  [--access NAME:LEVEL]... [--send-queue-limit BYTES]
-//                  [--stall-timeout MS]
+//                  [--stall-timeout MS] [--scenario FILE]
 //
 // Port 6789 and address 127.0.0.1 unless given; port 0 takes a free port.
 // Without --account every log-on is accepted; an account has every access
 // level unless --access gives it one. A client whose answers wait unsent
 // beyond the send-queue limit (1 MiB) is not read until they drain; a
 // message left incomplete for the stall time-out (30000 ms) ends its
-// connection. Once it listens it writes "port N" on its standard output.
+// connection. A scenario is a file of script lines (server_script.h), one
+// a line, run in order before it listens ("#" starts a comment line); the
+// first line that fails stops the start with a message that names the file,
+// the line's number, the line and the reason, and the exit code 1. Once it
+// listens it writes "port N" on its standard output.
 // Each further line of its standard input is a script command
 // (standins/engine/server_script.h, and "status" and "block MS" of
 // Engine::command) whose reply it writes as a line;
@@ -34,7 +38,7 @@ int usage(const std::string& problem)
               << "usage: harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]\n"
               << "                      [--interface-version TEXT] [--account NAME:PASSWORD]...\n"
               << "                      [--access NAME:LEVEL]... [--send-queue-limit BYTES]\n"
-              << "                      [--stall-timeout MS]\n";
+              << "                      [--stall-timeout MS] [--scenario FILE]\n";
     return 2;
 }
 
@@ -74,6 +78,8 @@ int main(int argc, char** argv)
             taken = engine.set_option("send_queue_limit", value.c_str());
         else if (option == "--stall-timeout")
             taken = engine.set_option("stall_timeout_ms", value.c_str());
+        else if (option == "--scenario")
+            taken = engine.set_option("scenario", value.c_str());
         else
             return usage("unknown option " + option);
         if (!taken)

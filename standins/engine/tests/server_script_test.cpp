@@ -229,6 +229,13 @@ TEST(ServerPelgram, RouterCommandsOffARouterSessionOrCutShortAreRefused)
         {"a PelCtrl payload shorter than its length", 2, 522, "00000001" "0f02ff" "0007" "000003e8" "00000003"
                                                               "00000004" "0102"},
         {"a neighbour search off a device session", 1, 1012, "00000001"},
+        {"an echo off a router session", 1, 514, "00000001" "0007" "03e8"},
+        {"an echo cut in its size", 2, 514, "00000001" "0007" "03"},
+        {"a reset cut before its flag", 2, 512, "00000001" "0007"},
+        {"a reset off a router session", 1, 512, "00000001" "0007" "ff"},
+        {"a routers list without its transaction", 1, 177, "0000"},
+        {"a named routers list without its transaction", 1, 192, ""},
+        {"a clock read without its transaction", 1, 144, "01"},
     };
     for (const PelgramRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -290,7 +297,22 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
                                    "resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
                                    "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | "
                                    "tunevo ROUTER NODE MODEL_FILE | tunevo-value ROUTER NODE ID | "
-                                   "tunevo-digest ROUTER NODE ID"},
+                                   "tunevo-digest ROUTER NODE ID | drop-router ADDR | router-level ROUTER LEVEL"},
+        {"pelgram drop-router 4095", "error no such router or node"},
+        {"pelgram router-level 4095 3000", "error no such router or node"},
+        {"pelgram router-level 4094 high", "error the level must be a number: high"},
+        {"routers-end now", "error usage: routers-end"},
+        {"echo-answer 4094 7 1", "error usage: echo-answer ROUTER NODE OUTCOME ROUND_TRIP_NS [BYTES]"},
+        {"echo-answer 4094 7 1 1.5", "error the round trip must be a number of nanoseconds: 1.5"},
+        {"echo-answer 4094 7 1 - ", "error the round trip must be a number of nanoseconds: -"},
+        {"echo-answer 4094 70000 1 5", "error the node must be below 65536: 70000"},
+        {"echo-answer 4094 7 1 5 70000", "error the byte count must be below 65536: 70000"},
+        {"reset-answer 4094 7", "error usage: reset-answer ROUTER NODE CODE"},
+        {"reset-answer 4094 7 x", "error the code must be a number: x"},
+        {"server-time", "error usage: server-time NS|now"},
+        {"server-time 12abc", "error the time must be a number of nanoseconds: 12abc"},
+        {"account-level Admin", "error usage: account-level NAME LEVEL"},
+        {"account-level Admin -1", "error the level must be a number: -1"},
         {"pelgram tunevo 4094 7 /nonexistent/model.json", "error cannot open the model /nonexistent/model.json"},
         {"pelgram drop-link 9 1 2", "error no such link"},
         {"pelgram reply 9 1 300 0", "error the type must be below 256"},
