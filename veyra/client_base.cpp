@@ -139,6 +139,14 @@ void ClientBase::start(Tev::SharedPtr<Router> new_router)
     send_message(query);
 }
 
+void ClientBase::copy_logon_to(ClientBase& other) const
+{
+    other.set_logon_name(logon_name);
+    other.set_logon_password(logon_password);
+    other.set_application_name(application_name);
+    other.set_allow_plain_logon(allow_plain_logon);
+}
+
 void ClientBase::start(ClientBase* other)
 {
     if (state != state_standby)

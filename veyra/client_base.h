@@ -83,6 +83,11 @@ public:
     // Whether the password may be sent in clear to a server older than
     // "1.3.13.1" (default: not). Copied to clients started from this one.
     void set_allow_plain_logon(bool allow);
+    // Gives another client this one's log-on data (name, password,
+    // application name, the permission above), for an operation that logs
+    // on by itself on its behalf; exc_invalid_state unless that one is in
+    // standby.
+    void copy_logon_to(ClientBase& other) const;
 
     // Opens a session on a router that has none yet and logs on. Throws
     // exc_invalid_state outside standby, std::invalid_argument "Invalid

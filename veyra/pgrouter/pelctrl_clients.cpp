@@ -255,12 +255,32 @@ void PelctrlMessageSender::set_command(const command_handle& new_command)
     command = new_command;
 }
 
+void PelctrlMessageSender::set_first_option(uint4 value)
+{
+    check_setter();
+    first_option = value;
+}
+
+void PelctrlMessageSender::set_second_option(uint4 value)
+{
+    check_setter();
+    second_option = value;
+}
+
 void PelctrlMessageSender::start(PelctrlMessageSenderClient* new_client, ClientBase* other_client)
 {
     start_transaction(new_client, other_client, [this] {
         if (command.get_rep() == nullptr)
             throw std::invalid_argument("Invalid command pointer");
     });
+}
+
+void PelctrlMessageSender::start(PelctrlMessageSenderClient* new_client, Tev::SharedPtr<Router> router)
+{
+    check_start(new_client);
+    if (command.get_rep() == nullptr)
+        throw std::invalid_argument("invalid command pointer");
+    begin_transaction(new_client, [&] { PgRouterBase::start(router); });
 }
 
 void PelctrlMessageSender::on_pgrouterbase_ready()

@@ -221,9 +221,18 @@ public:
     // Only in standby.
     void set_command(const command_handle& command);
     const command_handle& get_command() const { return command; }
+    // Only in standby: the two uint4 options sent with the message (1000
+    // and 3 at first).
+    void set_first_option(uint4 value);
+    void set_second_option(uint4 value);
+    uint4 get_first_option() const { return first_option; }
+    uint4 get_second_option() const { return second_option; }
 
     // Also std::invalid_argument "Invalid command pointer" without a command.
     void start(PelctrlMessageSenderClient* client, ClientBase* other_client);
+    // Logs on over a router of its own; without a command the text is
+    // "invalid command pointer".
+    void start(PelctrlMessageSenderClient* client, Tev::SharedPtr<Router> router);
     void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
 
 protected:

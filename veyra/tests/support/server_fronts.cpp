@@ -48,6 +48,8 @@ public:
             argv.insert(argv.end(), {"--account", account});
         for (const std::string& access : setup.access)
             argv.insert(argv.end(), {"--access", access});
+        if (!setup.scenario.empty())
+            argv.insert(argv.end(), {"--scenario", setup.scenario});
         // Its lines wake the test thread, which may be pumping for them.
         process = std::make_unique<Tev::Testing::PeerProcess>(argv, [test_thread](const std::string&) {
             Tev::Platform::post_thread_message(test_thread, Tev::Platform::message_user + 78, 0, 0);
@@ -109,6 +111,9 @@ public:
             EXPECT_TRUE(set_option("account", account.c_str())) << account;
         for (const std::string& access : setup.access)
             EXPECT_TRUE(set_option("access", access.c_str())) << access;
+        if (!setup.scenario.empty()) {
+            EXPECT_TRUE(set_option("scenario", setup.scenario.c_str()));
+        }
         loader.start_server();
         run = control<command_function>("standin_engine_command");
         log_line = control<log_line_function>("standin_engine_log_line");
@@ -180,6 +185,13 @@ void ServerTest::start_server(const ServerSetup& setup)
     else
         front = std::make_unique<InProcessServer>(setup);
     script({"log on"});
+}
+
+std::size_t ServerTest::log_mark()
+{
+    // Changes nothing: the log is on already.
+    EXPECT_EQ(front->command("log on"), "ok");
+    return front->log().size();
 }
 
 void ServerTest::script(const std::vector<std::string>& lines)

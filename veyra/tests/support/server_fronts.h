@@ -25,6 +25,7 @@ struct ServerSetup {
     std::string interface_version = "1.3.14.2";
     std::vector<std::string> accounts;   // "name:password"
     std::vector<std::string> access;     // "name:level"
+    std::string scenario;                // a file of script lines run at start
 };
 
 class ServerFront {
@@ -52,6 +53,9 @@ protected:
     void cut(Tev::Messaging::Router& router) { front->cut(router); }
 
     std::vector<std::string> log() { return front->log(); }
+    // The size of the log once every line the server wrote so far has come
+    // in: a script line's reply follows the log lines before it.
+    std::size_t log_mark();
     // Pumps until the log has a line starting with the prefix after its first
     // `skip` lines; the line, or empty on time-out.
     std::string await_log(const std::string& prefix, std::size_t skip = 0, uint4 timeout_ms = 30000);

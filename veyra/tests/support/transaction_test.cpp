@@ -1,6 +1,7 @@
 #include "veyra/tests/support/transaction_test.h"
 
 #include "foundation/hex_text.h"
+#include "testsupport/process.h"
 
 #include <cstdio>
 #include <sstream>
@@ -17,6 +18,22 @@ std::string u4_hex(uint4 value)
 std::string str_hex(const std::string& text)
 {
     return u4_hex(uint4(text.size())) + Tev::hex_text(text.data(), text.size());
+}
+
+void expect_zlib_crc32(const std::vector<std::pair<uint4, std::string>>& names)
+{
+    std::vector<std::string> texts;
+    for (const auto& [id, name] : names)
+        texts.push_back(name);
+    auto result = Tev::Testing::run_python(
+        "import sys, zlib\nfor name in sys.argv[1:]: print(zlib.crc32(name.encode()))\n", texts);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::istringstream lines(result.out);
+    for (const auto& [id, name] : names) {
+        uint8 expected = 0;
+        lines >> expected;
+        EXPECT_EQ(id, expected) << name;
+    }
 }
 
 void TransactionTest::start_owner(const ServerSetup& setup)
@@ -55,6 +72,12 @@ std::vector<std::string> TransactionTest::bodies(const std::string& direction, u
             found.push_back(body);
     }
     return found;
+}
+
+std::vector<std::string> TransactionTest::settled_bodies(const std::string& direction, uint4 type, std::size_t skip)
+{
+    log_mark();
+    return bodies(direction, type, skip);
 }
 
 std::vector<std::string> TransactionTest::await_bodies(const std::string& direction, uint4 type,

@@ -9,6 +9,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Veyra::Testing {
@@ -17,6 +18,10 @@ namespace Veyra::Testing {
 std::string u4_hex(uint4 value);
 // Hex of a str field: uint4 length, then the bytes.
 std::string str_hex(const std::string& text);
+
+// Checks each event identifier against Python's zlib.crc32 of its
+// registered name, in one run of the interpreter.
+void expect_zlib_crc32(const std::vector<std::pair<uint4, std::string>>& names);
 
 // The text a transaction class gives for one of its outcomes.
 template <typename Transaction>
@@ -39,6 +44,8 @@ protected:
     // The bodies (hex) of the logged messages of that type in that direction
     // ("in", "out"), after the first `skip` log lines.
     std::vector<std::string> bodies(const std::string& direction, uint4 type, std::size_t skip);
+    // bodies() once every line the server logged so far has come in.
+    std::vector<std::string> settled_bodies(const std::string& direction, uint4 type, std::size_t skip);
     // bodies(), waiting until there are at least n.
     std::vector<std::string> await_bodies(const std::string& direction, uint4 type, std::size_t skip,
                                           std::size_t n = 1);
