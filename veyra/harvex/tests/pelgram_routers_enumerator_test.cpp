@@ -177,6 +177,39 @@ TEST_P(RoutersListing, FailuresFinishBeforeTheClientHears)
     }
 }
 
+TEST_P(RoutersListing, LogOnFailuresOfItsOwn)
+{
+    struct OwnLogonRow {
+        const char* what;
+        const char* version;
+        std::u16string password;
+        bool allow_plain;
+        uint4 failure;
+    } rows[] = {
+        {"a wrong password", "1.3.14.2", u"Wrong", false, 2},
+        {"a wrong password in clear", "1.3.4.7", u"Wrong", true, 2},
+        {"a server that takes the password only in clear", "1.3.4.7", u"Secret", false, 5},
+    };
+    for (const OwnLogonRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ServerSetup setup;
+        setup.interface_version = row.version;
+        setup.accounts = {"Admin:Secret"};
+        start_owner(setup);
+        Tev::SharedPtr<Tev::Messaging::Router> own_router = new_router();
+        PelgramRoutersEnumerator enumerator;
+        RoutersHeard client;
+        enumerator.set_logon_name(u"Admin");
+        enumerator.set_logon_password(StrUni(row.password.c_str()));
+        enumerator.set_allow_plain_logon(row.allow_plain);
+        enumerator.start(&client, own_router);
+        ASSERT_TRUE(await_events(client.events, 1));
+        pump_for(50);
+        EXPECT_EQ(client.events, std::vector<std::string>{"failure " + std::to_string(row.failure)});
+        EXPECT_EQ(client.state_at_failure, 0u);
+    }
+}
+
 TEST_P(RoutersListing, TheServerEndingTheListIsFailureOneAndItMayStartAgain)
 {
     for (const char* version : {"1.3.4.7", "1.3.14.2"}) {

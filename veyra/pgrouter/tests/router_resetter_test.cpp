@@ -131,6 +131,18 @@ TEST_P(Resetting, ResponseCodesAndFailures)
     EXPECT_EQ(client.events, std::vector<std::string>{"complete 8"});
 }
 
+TEST_P(Resetting, TheRoutersAccessLevelFollowsItsBinding)
+{
+    script({"pelgram router-level 4094 3000"});
+    RouterResetter resetter;
+    ResetHeard client;
+    uint4 level_at_complete = 0;
+    client.then = [&](RouterResetter* done) { level_at_complete = done->get_router_timeout(); };
+    EXPECT_EQ(resetter.get_router_timeout(), ClientBase::default_server_value);
+    reset(resetter, client);
+    EXPECT_EQ(level_at_complete, 3000u) << "520 on the router session before the answer";
+}
+
 TEST_P(Resetting, OrderAndLife)
 {
     RouterResetter resetter;
