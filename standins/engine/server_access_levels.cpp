@@ -1,7 +1,7 @@
 #include "standins/engine/server_access_levels.h"
 
-#include "standins/engine/fault_plan.h"
 #include "standins/engine/name_keys.h"
+#include "standins/engine/script_words.h"
 
 #include <stdexcept>
 
@@ -21,12 +21,9 @@ void ServerAccessLevels::install(ServerCore& core)
 
 std::string ServerAccessLevels::script(const std::vector<std::string>& words)
 {
-    uint4 level = 0;
     if (words.size() != 3)
         throw std::invalid_argument("usage: account-level NAME LEVEL");
-    if (!parse_number(words[2], level))
-        throw std::invalid_argument("the level must be a number: " + words[2]);
-    levels[name_key(wide_text(words[1]))] = level;
+    levels[name_key(wide_text(words[1]))] = word_number(words[2], "the level");
     return "ok";
 }
 

@@ -2,10 +2,9 @@
 
 #include "foundation/version_number.h"
 #include "foundation/zir_date.h"
-#include "standins/engine/fault_plan.h"
 #include "standins/engine/name_keys.h"
+#include "standins/engine/script_words.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace Standin {
@@ -15,33 +14,6 @@ namespace {
 constexpr uint4 echo_unknown_node = 5;
 constexpr uint4 reset_unknown_node = 2;
 constexpr const char* echoed_bytes_version = "1.3.4.3";
-
-uint4 echo_word_number(const std::string& word, const char* what)
-{
-    uint4 value = 0;
-    if (!parse_number(word, value))
-        throw std::invalid_argument(std::string(what) + " must be a number: " + word);
-    return value;
-}
-
-uint2 echo_word_address(const std::string& word, const char* what)
-{
-    uint4 value = echo_word_number(word, what);
-    if (value > 0xFFFF)
-        throw std::invalid_argument(std::string(what) + " must be below 65536: " + word);
-    return uint2(value);
-}
-
-// A signed decimal count of nanoseconds.
-int8 echo_word_nanoseconds(const std::string& word)
-{
-    bool negative = !word.empty() && word[0] == '-';
-    std::string digits = negative ? word.substr(1) : word;
-    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
-        throw std::invalid_argument("the round trip must be a number of nanoseconds: " + word);
-    int8 value = std::strtoll(digits.c_str(), nullptr, 10);
-    return negative ? -value : value;
-}
 
 } // namespace
 
@@ -147,19 +119,19 @@ std::string ServerEchoReset::script(const std::vector<std::string>& words)
         if (words.size() < 5 || words.size() > 6)
             throw std::invalid_argument(usage);
         Echo echo;
-        echo.outcome = echo_word_number(words[3], "the outcome");
-        echo.round_trip_ns = echo_word_nanoseconds(words[4]);
+        echo.outcome = word_number(words[3], "the outcome");
+        echo.round_trip_ns = word_nanoseconds(words[4], "the round trip");
         if (words.size() == 6) {
             echo.has_echoed = true;
-            echo.echoed = echo_word_address(words[5], "the byte count");
+            echo.echoed = word_address(words[5], "the byte count");
         }
-        set_echo(echo_word_address(words[1], "the router"), echo_word_address(words[2], "the node"), echo);
+        set_echo(word_address(words[1], "the router"), word_address(words[2], "the node"), echo);
         return "ok";
     }
     if (words.size() != 4)
         throw std::invalid_argument("usage: reset-answer ROUTER NODE CODE");
-    set_reset_code(echo_word_address(words[1], "the router"), echo_word_address(words[2], "the node"),
-                   echo_word_number(words[3], "the code"));
+    set_reset_code(word_address(words[1], "the router"), word_address(words[2], "the node"),
+                   word_number(words[3], "the code"));
     return "ok";
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/hex_text.h"
 #include "foundation/message_digest.h"
 #include "standins/engine/name_keys.h"
+#include "standins/engine/script_words.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,22 +13,6 @@ namespace Standin {
 namespace {
 
 constexpr uint4 pelgram_unknown_node = 3;
-
-uint4 pelgram_word_number(const std::string& word, const char* what)
-{
-    uint4 value = 0;
-    if (!parse_number(word, value))
-        throw std::invalid_argument(std::string(what) + " must be a number: " + word);
-    return value;
-}
-
-uint2 pelgram_word_address(const std::string& word, const char* what)
-{
-    uint4 value = pelgram_word_number(word, what);
-    if (value > 0xFFFF)
-        throw std::invalid_argument(std::string(what) + " must be below 65536: " + word);
-    return uint2(value);
-}
 
 void add_link_record(Message& message, const ServerPelgram::RouterLink& link)
 {
@@ -539,14 +524,14 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
     };
     need_words(2, 11);
     const std::string& verb = words[1];
-    auto router_of = [&] { return pelgram_word_address(words[2], "the router"); };
+    auto router_of = [&] { return word_address(words[2], "the router"); };
     auto link_from = [&](std::size_t at) {
         RouterLink link;
-        link.one = {pelgram_word_address(words[at], "an address"), pelgram_word_number(words[at + 1], "a device"),
-                    pelgram_word_number(words[at + 2], "a router flag") != 0};
-        link.two = {pelgram_word_address(words[at + 3], "an address"), pelgram_word_number(words[at + 4], "a device"),
-                    pelgram_word_number(words[at + 5], "a router flag") != 0};
-        link.value = pelgram_word_number(words[at + 6], "the value");
+        link.one = {word_address(words[at], "an address"), word_number(words[at + 1], "a device"),
+                    word_number(words[at + 2], "a router flag") != 0};
+        link.two = {word_address(words[at + 3], "an address"), word_number(words[at + 4], "a device"),
+                    word_number(words[at + 5], "a router flag") != 0};
+        link.value = word_number(words[at + 6], "the value");
         return link;
     };
     const std::string unknown = "error no such router or node";
@@ -561,21 +546,21 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
     }
     if (verb == "router-level") {
         need_words(4, 4);
-        return set_router_level(router_of(), pelgram_word_number(words[3], "the level")) ? "ok" : unknown;
+        return set_router_level(router_of(), word_number(words[3], "the level")) ? "ok" : unknown;
     }
     if (verb == "node") {
         need_words(6, 7);
         Node node;
-        node.address = pelgram_word_address(words[3], "the address");
-        node.via = pelgram_word_address(words[4], "the via address");
-        node.value = pelgram_word_number(words[5], "the value");
+        node.address = word_address(words[3], "the address");
+        node.via = word_address(words[4], "the via address");
+        node.value = word_number(words[5], "the value");
         if (words.size() == 7)
             node.name = StrUni(words[6].c_str(), true);
         return set_node(router_of(), node) ? "ok" : unknown;
     }
     if (verb == "drop-node") {
         need_words(4, 4);
-        return drop_node(router_of(), pelgram_word_address(words[3], "the address")) ? "ok" : unknown;
+        return drop_node(router_of(), word_address(words[3], "the address")) ? "ok" : unknown;
     }
     if (verb == "link") {
         need_words(10, 10);
@@ -583,24 +568,24 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
     }
     if (verb == "notice") {
         need_words(11, 11);
-        uint4 kind = pelgram_word_address(words[3], "the kind");
+        uint4 kind = word_address(words[3], "the kind");
         return push_link_notice(core, router_of(), uint2(kind), link_from(4)) ? "ok" : unknown;
     }
     if (verb == "drop-link") {
         need_words(5, 5);
-        return drop_link(core, router_of(), pelgram_word_address(words[3], "an address"),
-                         pelgram_word_address(words[4], "an address"))
+        return drop_link(core, router_of(), word_address(words[3], "an address"),
+                         word_address(words[4], "an address"))
                    ? "ok"
                    : "error no such link";
     }
     if (verb == "setting") {
         need_words(6, 6);
-        return set_node_setting(router_of(), pelgram_word_address(words[3], "the node"), words[4], words[5]) ? "ok"
+        return set_node_setting(router_of(), word_address(words[3], "the node"), words[4], words[5]) ? "ok"
                                                                                                             : unknown;
     }
     if (verb == "setting-hex") {
         need_words(6, 6);
-        return set_node_setting(router_of(), pelgram_word_address(words[3], "the node"), words[4],
+        return set_node_setting(router_of(), word_address(words[3], "the node"), words[4],
                                 Tev::bytes_from_hex_text(words[5]))
                    ? "ok"
                    : unknown;
@@ -608,13 +593,13 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
     if (verb == "tunevo") {
         need_words(5, 5);
         TunevoNodeDevice device = TunevoNodeDevice::load(words[4]);
-        return set_tunevo_device(router_of(), pelgram_word_address(words[3], "the node"), device) ? "ok" : unknown;
+        return set_tunevo_device(router_of(), word_address(words[3], "the node"), device) ? "ok" : unknown;
     }
     if (verb == "tunevo-value" || verb == "tunevo-digest") {
         need_words(5, 5);
-        const TunevoNodeDevice* device = get_tunevo_device(router_of(), pelgram_word_address(words[3], "the node"));
+        const TunevoNodeDevice* device = get_tunevo_device(router_of(), word_address(words[3], "the node"));
         std::string bytes;
-        if (device == nullptr || !device->value(pelgram_word_address(words[4], "the identifier"), bytes))
+        if (device == nullptr || !device->value(word_address(words[4], "the identifier"), bytes))
             return "error no such setting";
         if (verb == "tunevo-value")
             return "ok " + Tev::hex_text(bytes.data(), bytes.size());
@@ -626,32 +611,32 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
     if (verb == "get-setting") {
         need_words(5, 5);
         std::string value;
-        if (!get_node_setting(router_of(), pelgram_word_address(words[3], "the node"), words[4], value))
+        if (!get_node_setting(router_of(), word_address(words[3], "the node"), words[4], value))
             return "error no such setting";
         return "ok " + value;
     }
     if (verb == "resources") {
         need_words(5, 5);
-        return set_resource_failure(router_of(), pelgram_word_address(words[3], "the node"),
-                                    pelgram_word_number(words[4], "the reason"))
+        return set_resource_failure(router_of(), word_address(words[3], "the node"),
+                                    word_number(words[4], "the reason"))
                    ? "ok"
                    : unknown;
     }
     if (verb == "reply") {
         need_words(6, 7);
         PelctrlReply reply;
-        uint4 type = pelgram_word_number(words[4], "the type");
+        uint4 type = word_number(words[4], "the type");
         if (type > 255)
             throw std::invalid_argument("the type must be below 256");
         reply.type = uint1(type);
-        reply.detail = pelgram_word_number(words[5], "the detail");
+        reply.detail = word_number(words[5], "the detail");
         if (words.size() == 7)
             reply.payload = Tev::bytes_from_hex_text(words[6]);
-        return set_pelctrl_reply(router_of(), pelgram_word_address(words[3], "the node"), reply) ? "ok" : unknown;
+        return set_pelctrl_reply(router_of(), word_address(words[3], "the node"), reply) ? "ok" : unknown;
     }
     if (verb == "neighbours") {
         need_words(4, 4);
-        set_neighbour_outcome(StrUni(words[2].c_str(), true), pelgram_word_number(words[3], "the outcome"));
+        set_neighbour_outcome(StrUni(words[2].c_str(), true), word_number(words[3], "the outcome"));
         return "ok";
     }
     throw std::invalid_argument(std::string("usage: ") + usage);

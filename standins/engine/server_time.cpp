@@ -1,8 +1,8 @@
 #include "standins/engine/server_time.h"
 
 #include "foundation/zir_date.h"
+#include "standins/engine/script_words.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace Standin {
@@ -35,13 +35,8 @@ std::string ServerTime::script(const std::vector<std::string>& words)
         fixed = false;
         return "ok";
     }
-    bool negative = value[0] == '-';
-    std::string digits = negative ? value.substr(1) : value;
-    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
-        throw std::invalid_argument("the time must be a number of nanoseconds: " + value);
-    int8 count = std::strtoll(digits.c_str(), nullptr, 10);
+    fixed_time = word_nanoseconds(value, "the time");
     fixed = true;
-    fixed_time = negative ? -count : count;
     return "ok";
 }
 

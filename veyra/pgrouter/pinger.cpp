@@ -98,12 +98,7 @@ void Pinger::on_pgrouterbase_ready()
 
 void Pinger::on_pgrouterbase_failure(uint4 code)
 {
-    // A log-on the client may not make in clear counts as a refused one.
-    static const uint4 outcomes[] = {PingerClient::outcome_unknown,          PingerClient::outcome_invalid_logon,
-                                     PingerClient::outcome_session_failed,   PingerClient::outcome_invalid_router,
-                                     PingerClient::outcome_unsupported,      PingerClient::outcome_security_blocked,
-                                     PingerClient::outcome_invalid_logon};
-    post_complete(by_code(outcomes, code));
+    post_complete(RouterOutcome::of_router_failure(code));
 }
 
 bool Pinger::on_router_message(Router*, Message& message)
@@ -126,7 +121,7 @@ void Pinger::on_echo(Message& message)
                  (!server_from(echoed_bytes_version) || message.read_uint2(echoed)) && message.read_int8(sent) &&
                  message.read_int8(returned) && (server_outcome != 1 || message.read_int8(unused));
     if (!whole) {
-        post_complete(PingerClient::outcome_unknown);
+        post_complete(RouterOutcome::unknown);
         return;
     }
     // A return before the send (clocks stepped between them) is no time at all,
@@ -137,11 +132,11 @@ void Pinger::on_echo(Message& message)
         uint8 ms = (uint8(returned) - uint8(sent)) / 1'000'000;
         round_trip = ms > std::numeric_limits<uint4>::max() ? std::numeric_limits<uint4>::max() : uint4(ms);
     }
-    uint4 outcome = PingerClient::outcome_unknown;
+    uint4 outcome = RouterOutcome::unknown;
     switch (server_outcome) {
-    case 1: outcome = PingerClient::outcome_success; break;
-    case 3: outcome = PingerClient::outcome_comm_failed; break;
-    case 5: outcome = PingerClient::outcome_invalid_address; break;
+    case 1: outcome = RouterOutcome::success; break;
+    case 3: outcome = RouterOutcome::comm_failed; break;
+    case 5: outcome = RouterOutcome::invalid_address; break;
     case 6: outcome = PingerClient::outcome_corrupt_echo; break;
     default: break;
     }
@@ -155,15 +150,15 @@ void Pinger::on_complete(PelctrlMessageSender* from, uint4 sender_outcome, const
     awaiting_sender = false;
     using Sender = PelctrlMessageSenderClient;
     if (sender_outcome != Sender::outcome_success) {
-        uint4 outcome = PingerClient::outcome_comm_failed;
+        uint4 outcome = RouterOutcome::comm_failed;
         switch (sender_outcome) {
-        case Sender::outcome_invalid_logon: outcome = PingerClient::outcome_invalid_logon; break;
-        case Sender::outcome_no_router: outcome = PingerClient::outcome_invalid_router; break;
-        case Sender::outcome_security_blocked: outcome = PingerClient::outcome_security_blocked; break;
-        case Sender::outcome_session_failed: outcome = PingerClient::outcome_session_failed; break;
+        case Sender::outcome_invalid_logon: outcome = RouterOutcome::invalid_logon; break;
+        case Sender::outcome_no_router: outcome = RouterOutcome::invalid_router; break;
+        case Sender::outcome_security_blocked: outcome = RouterOutcome::security_blocked; break;
+        case Sender::outcome_session_failed: outcome = RouterOutcome::session_failed; break;
         case Sender::outcome_server_3: outcome = PingerClient::outcome_unreachable; break;
         case Sender::outcome_server_6:
-        case Sender::outcome_unsupported: outcome = PingerClient::outcome_unsupported; break;
+        case Sender::outcome_unsupported: outcome = RouterOutcome::unsupported; break;
         default: break;
         }
         post_complete(outcome);
@@ -175,15 +170,15 @@ void Pinger::on_complete(PelctrlMessageSender* from, uint4 sender_outcome, const
     // failed echo.
     Tev::Pelgram::PelCtrlMessage* answer = reply.get_rep();
     if (answer == nullptr || answer->whats_left() < 1) {
-        post_complete(PingerClient::outcome_comm_failed);
+        post_complete(RouterOutcome::comm_failed);
         return;
     }
     code = answer->read_byte();
     if (code == 0 && answer->whats_left() >= 4) {
         round_trip = answer->read_uint4();
-        post_complete(PingerClient::outcome_success, round_trip, packet_size);
+        post_complete(RouterOutcome::success, round_trip, packet_size);
     } else {
-        post_complete(code == 1 ? PingerClient::outcome_unreachable : PingerClient::outcome_comm_failed);
+        post_complete(code == 1 ? uint4(PingerClient::outcome_unreachable) : uint4(RouterOutcome::comm_failed));
     }
 }
 

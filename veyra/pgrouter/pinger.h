@@ -24,6 +24,7 @@
 #include "foundation/shared_ptr.h"
 #include "veyra/pgrouter/pelctrl_clients.h"
 #include "veyra/pgrouter/pgrouter_base.h"
+#include "veyra/pgrouter/router_outcomes.h"
 
 namespace Veyra::PgRouter {
 
@@ -31,16 +32,8 @@ class Pinger;
 
 class PingerClient : public Tev::InstanceValidator {
 public:
-    enum outcome_type {
-        outcome_unknown = 0,
-        outcome_success = 1,
-        outcome_invalid_logon = 2,
-        outcome_invalid_router = 3,
-        outcome_security_blocked = 4,
-        outcome_session_failed = 5,
-        outcome_comm_failed = 6,
-        outcome_unsupported = 7,
-        outcome_invalid_address = 8,
+    // Outcomes: those of RouterOutcome, and two of the pinger's own.
+    enum outcome_type : uint4 {
         outcome_corrupt_echo = 9,
         outcome_unreachable = 10,
     };

@@ -51,12 +51,7 @@ void RouterResetter::on_pgrouterbase_ready()
 
 void RouterResetter::on_pgrouterbase_failure(uint4 code)
 {
-    // A log-on the client may not make in clear counts as a refused one.
-    static const uint4 outcomes[] = {ResetClient::outcome_unknown,        ResetClient::outcome_invalid_logon,
-                                     ResetClient::outcome_session_failed, ResetClient::outcome_invalid_router,
-                                     ResetClient::outcome_unsupported,    ResetClient::outcome_security_blocked,
-                                     ResetClient::outcome_invalid_logon};
-    post_complete(by_code(outcomes, code));
+    post_complete(RouterOutcome::of_router_failure(code));
 }
 
 bool RouterResetter::on_router_message(Router*, Message& message)
@@ -66,11 +61,11 @@ bool RouterResetter::on_router_message(Router*, Message& message)
     uint4 transaction = 0;
     uint4 code = 0;
     if (!message.read_uint4(transaction) || !message.read_uint4(code)) {
-        post_complete(ResetClient::outcome_unknown);
+        post_complete(RouterOutcome::unknown);
         return true;
     }
-    static const uint4 outcomes[] = {ResetClient::outcome_unknown, ResetClient::outcome_success,
-                                     ResetClient::outcome_invalid_address, ResetClient::outcome_comm_failed};
+    static const uint4 outcomes[] = {RouterOutcome::unknown, RouterOutcome::success,
+                                     RouterOutcome::invalid_address, RouterOutcome::comm_failed};
     post_complete(by_code(outcomes, code));
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/events.h"
 #include "veyra/pgrouter/pgrouter_base.h"
+#include "veyra/pgrouter/router_outcomes.h"
 
 namespace Veyra::PgRouter {
 
@@ -19,17 +20,7 @@ class RouterResetter;
 
 class RouterResetterClient : public Tev::InstanceValidator {
 public:
-    enum outcome_type {
-        outcome_unknown = 0,
-        outcome_success = 1,
-        outcome_invalid_logon = 2,
-        outcome_invalid_router = 3,
-        outcome_security_blocked = 4,
-        outcome_session_failed = 5,
-        outcome_comm_failed = 6,
-        outcome_unsupported = 7,
-        outcome_invalid_address = 8,
-    };
+    // Outcomes: RouterOutcome's 0 to 8.
     virtual void on_complete(RouterResetter* resetter, uint4 outcome) = 0;
 };
 
