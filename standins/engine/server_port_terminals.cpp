@@ -2,6 +2,7 @@
 
 #include "foundation/text_helpers.h"
 #include "standins/engine/handed_serial_port.h"
+#include "standins/engine/server_links.h"
 #include "standins/engine/name_keys.h"
 #include "transport/tcp_socket.h"
 
