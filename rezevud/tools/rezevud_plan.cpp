@@ -2,10 +2,14 @@
 //   rezevud-plan new FILE [--stations N] [--devices-per-station M] [--links K]
 //   rezevud-plan dump FILE
 //   rezevud-plan resave IN OUT
+//   rezevud-plan analyse FILE   (the Pelgram facts after one change, as the
+//                                checker rezevud/tests/peers/pelgram_checker.py
+//                                prints them)
 // A plan that cannot be read or written ends the program with its reason
 // on standard error and status 1; a usage error gives status 2.
 #include "platform/files.h"
 #include "rezevud/model/plan_xml.h"
+#include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 
 #include <cstring>
@@ -26,7 +30,8 @@ int usage()
 {
     std::cerr << "usage: rezevud-plan new FILE [--stations N] [--devices-per-station M] [--links K]\n"
                  "       rezevud-plan dump FILE\n"
-                 "       rezevud-plan resave IN OUT\n";
+                 "       rezevud-plan resave IN OUT\n"
+                 "       rezevud-plan analyse FILE\n";
     return 2;
 }
 
@@ -129,6 +134,13 @@ int run(int argc, char** argv)
             std::cerr << "rezevud-plan: " << read.dropped_activities
                       << " activities of the file could not be re-created and were left out\n";
         save(*read.model, argv[3]);
+        return 0;
+    }
+    if (command == "analyse" && argc == 3) {
+        PlanRead read = load(argv[2]);
+        // Discovery waits for the first change after a read.
+        read.model->notify_changed();
+        Test::write_pelgram_report(std::cout, *read.model);
         return 0;
     }
     return usage();

@@ -139,12 +139,28 @@ void TestLayer::read_xml(Xml::Element& element)
     ProtocolStackMember::read_xml(element);
     if (element.has_attr(u"test-value"))
         value = element.get_attr_int4(u"test-value");
+    if (element.has_attr(u"response-time"))
+        response_time = element.get_attr_uint4(u"response-time");
+    if (element.has_attr(u"packet-limit"))
+        packet_limit = element.get_attr_uint4(u"packet-limit");
+    if (element.has_attr(u"radio-role"))
+        radio_role = element.get_attr_int4(u"radio-role");
 }
 
 void TestLayer::write_xml(Xml::Element& element)
 {
     ProtocolStackMember::write_xml(element);
     element.set_attr_int4(value, u"test-value");
+    // The facts an independent reading of the plan needs, when they differ
+    // from a plain layer's.
+    if (is_multipoint()) {
+        element.set_attr_str(StrAsc(kind.c_str()), StrUni(u"kind"));
+        element.set_attr_int4(radio_role, u"radio-role");
+    }
+    if (response_time != 0)
+        element.set_attr_uint4(response_time, u"response-time");
+    if (packet_limit != no_value)
+        element.set_attr_uint4(packet_limit, u"packet-limit");
 }
 
 void TestActivity::read_xml(Xml::Element& element)
