@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,54 @@ TEST(ActivityKinds, AChangedIntervalMarksAndTellsOnce)
         EXPECT_EQ(changed, c.heard) << c.interval;
     }
     model.remove_client(&client);
+}
+
+// The attachment points of activities: every activity of one kind shares the
+// point of the first of that kind that holds one, 0 included; another kind
+// takes the smallest point that no stack and no activity holds. Points are
+// handed out when first asked for, in that order.
+TEST(ActivityAttachments, KindsShareTheirFirstPointAndOtherKindsTakeAFreeOne)
+{
+    struct Case {
+        const char* what;
+        bool stack_first;                 // a link's stack asks for its point before the activities
+        std::vector<uint4> kinds;         // activities added in this order
+        std::vector<std::size_t> asked;   // the order in which they ask
+        std::vector<int4> points;         // each activity's point, in the order added
+    } cases[] = {
+        {"one kind shares 0", false, {activity_scheduled_poll, activity_scheduled_poll}, {0, 1}, {0, 0}},
+        {"another kind takes the next", false, {activity_scheduled_poll, activity_callback}, {0, 1}, {0, 1}},
+        {"kinds interleaved", false,
+         {activity_scheduled_poll, activity_callback, activity_scheduled_poll, activity_callback}, {0, 1, 2, 3},
+         {0, 1, 0, 1}},
+        {"a stack's point is skipped", true,
+         {activity_set_variable, activity_get_variable, activity_set_variable}, {0, 1, 2}, {1, 2, 1}},
+        {"the first to ask decides", false, {activity_one_way_data, activity_callback, activity_one_way_data},
+         {2, 1, 0}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model model;
+        auto a = add_test_station(model, {pelgram_logger_type});
+        auto b = add_test_station(model, {pelgram_logger_type});
+        TestDevice& source = device_at(*a, 0);
+        TestDevice& target = device_at(*b, 0);
+        if (c.stack_first) {
+            model.add_link(source.make_stack(rs232_port), target.make_stack(rs232_port));
+            ASSERT_EQ(source.get_stacks()[0]->get_attachment_id(true), 0);
+        }
+        std::vector<SharedPtr<ActivityBase>> activities;
+        for (uint4 kind : c.kinds) {
+            activities.push_back(SharedPtr<ActivityBase>(new Generic(kind, &source, &target)));
+            model.add_activity(activities.back());
+        }
+        for (std::size_t i : c.asked)
+            activities[i]->get_attachment();
+        std::vector<int4> points;
+        for (const auto& activity : activities)
+            points.push_back(activity->peek_attachment());
+        EXPECT_EQ(points, c.points);
+    }
 }
 
 } // namespace
