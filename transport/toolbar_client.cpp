@@ -240,27 +240,25 @@ bool parse_toolbar_port(const char* text, uint2& port)
 {
     if (text == nullptr)
         return false;
-    // Read as a 32-bit wcstoul reads it: white space, a sign, decimal digits;
-    // too large a value gives the largest one, a minus sign negates.
+    // Decimal digits after white space and an optional plus sign; a value
+    // outside 1 to 65535 names no port (its low 16 bits would dial another).
     const char* p = text;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    if (*p == '+')
+        ++p;
     if (*p < '0' || *p > '9')
         return false;
-    uint8 value = 0;
+    uint4 value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + uint8(*p - '0');
-        if (value > 0xFFFFFFFFu)
-            value = 0x100000000ull;   // stays out of range however many digits follow
+        value = value * 10 + uint4(*p - '0');
+        if (value > 0xFFFF)
+            return false;
     }
-    uint4 number = value > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint4(value);
-    if (negative && value <= 0xFFFFFFFFu)
-        number = uint4(0u - number);
-    port = uint2(number & 0xFFFF);
-    return port != 0;
+    if (value == 0)
+        return false;
+    port = uint2(value);
+    return true;
 }
 
 bool toolbar_port_from_environment(uint2& port)

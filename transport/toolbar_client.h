@@ -165,9 +165,9 @@ private:
     LifeToken life;
 };
 
-// The port that the text of "ToolbarPort" names, read as the toolbar's own
-// programs read it (decimal; its low 16 bits). False for a text without a
-// number or one that names port 0: no toolbar can be reached there.
+// The port that the text of "ToolbarPort" names (decimal, after white space
+// and an optional plus sign; what follows the digits is ignored). False for a
+// text without a number or one outside 1 to 65535: no toolbar is reached there.
 bool parse_toolbar_port(const char* text, uint2& port);
 // The port in the environment variable "ToolbarPort"; false when it is not
 // set or names no port.

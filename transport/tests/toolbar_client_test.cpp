@@ -74,7 +74,8 @@ class Toolbar : public Testing::GuiLoop {
 protected:
     void SetUp() override
     {
-        start_peer("toolbar_standin.py");
+        // The stand-in is shared with the programs' tests.
+        start_program({Testing::python_program(), "-u", TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
         std::string line = await_peer("port ");
         ASSERT_FALSE(line.empty());
         port = uint2(std::stoul(line.substr(5)));
@@ -322,9 +323,14 @@ TEST(ToolbarPort, TextIsReadAsTheToolbarWritesIt)
         {"  6790", true, 6790},
         {"+6790", true, 6790},
         {"6790abc", true, 6790},
-        {"70000", true, 4464},
-        {"-1", true, 65535},
-        {"99999999999999999999", true, 65535},
+        {"65535", true, 65535},
+        {"1", true, 1},
+        // Outside 1 to 65535 there is no toolbar: cutting to 16 bits would dial another port.
+        {"70000", false, 0},
+        {"65537", false, 0},
+        {"-1", false, 0},
+        {"-6790", false, 0},
+        {"99999999999999999999", false, 0},
         {"0", false, 0},
         {"65536", false, 0},
         {"", false, 0},

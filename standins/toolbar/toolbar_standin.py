@@ -41,7 +41,7 @@ import sys
 from pathlib import Path
 
 # The shared wire module lies in testsupport/peers of the source tree.
-sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "testsupport" / "peers"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "testsupport" / "peers"))
 from veyra_wire import ShortMessage, frame, read_message, say, serve_commands  # noqa: E402
 
 
