@@ -1,17 +1,27 @@
 #include "gui/settings_editor/editors_by_kind.h"
 
 #include "foundation/local_strings.h"
+#include "gui/address_ctrls.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
+#include "gui/core/address_text.h"
+#include "gui/spin_ctrl.h"
+#include "gui/time_ctrls.h"
 #include "gui/settings_editor/core/value_rules.h"
 #include "gui/wx_string.h"
+#include "platform/socket.h"
+#include "transport/socket_address.h"
+#include "transport/winsock.h"
 #include "tunevo/settingcomp/comp_enum.h"
 #include "tunevo/settingcomp/comp_string.h"
 
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace PanelSettingsEditor2 {
@@ -244,6 +254,317 @@ void FloatEditor::on_focus(wxCommandEvent& event)
     event.Skip();
     show_own_description();
     owner->on_editor_focus(this);
+}
+
+// ---- whole numbers ---------------------------------------------------------------
+
+namespace {
+
+// Unsigned 32-bit components are read and written as such: through the
+// signed accessors a value above 2147483647 would turn negative.
+bool unsigned_32(const SC::CompBase& component)
+{
+    const auto type = component.get_component_type();
+    return type == SC::type_uint4 || type == SC::type_bitfield;
+}
+
+} // namespace
+
+int8 IntegerEditor::component_value() const
+{
+    return unsigned_32(*component) ? int8(component->get_uint4()) : int8(component->get_int4());
+}
+
+void IntegerEditor::store(int8 value)
+{
+    if (unsigned_32(*component))
+        component->set_uint4(uint4(value));
+    else
+        component->set_int4(int4(value));
+}
+
+void IntegerEditor::create_controls(wxWindow* parent, wxSizer* sizer)
+{
+    if (spin != nullptr)
+        return;
+    create_label(parent, sizer);
+    std::ostringstream minimum, maximum;
+    component->format_min(minimum);
+    component->format_max(maximum);
+    const int8 low = spin_bound(StrAsc(minimum.str().c_str()));
+    const int8 high = std::max(low, spin_bound(StrAsc(maximum.str().c_str())));
+    spin = new Tev::Gui::MySpinCtrl(parent, wxWindow::NewControlId(), low, high, low, wxDefaultPosition,
+                                    wxDefaultSize, wxSP_ARROW_KEYS);
+    parent->Bind(wxEVT_TEXT, &IntegerEditor::on_text, this, spin->GetId());
+    parent->Bind(wxEVT_COMMAND_SET_FOCUS, &IntegerEditor::on_focus, this, spin->GetId());
+    sizer->Add(spin, 0, wxLEFT | wxRIGHT, 10);
+}
+
+void IntegerEditor::show_value()
+{
+    if (spin == nullptr)
+        return;
+    filling = true;
+    spin->set_value(component_value());   // a value outside the range leaves the last one shown
+    filling = false;
+}
+
+void IntegerEditor::set_focus()
+{
+    if (spin != nullptr)
+        spin->get_text()->SetFocus();
+}
+
+bool IntegerEditor::has_focus() { return focus_within({spin}); }
+
+void IntegerEditor::enable(bool enabled)
+{
+    if (spin != nullptr)
+        spin->Enable(enabled);
+}
+
+void IntegerEditor::on_text(wxCommandEvent& event)
+{
+    if (spin == nullptr || event.GetId() != spin->GetId()) {
+        event.Skip();
+        return;
+    }
+    if (filling)
+        return;
+    try {
+        store(spin->get_value());
+        set_status(StrAsc(), false, true);
+    } catch (const std::exception&) {
+        report_input_error(std::current_exception());
+    }
+}
+
+void IntegerEditor::on_focus(wxCommandEvent& event)
+{
+    event.Skip();
+    show_own_description();
+    owner->on_editor_focus(this);
+}
+
+// ---- addresses --------------------------------------------------------------------
+
+template <typename Control>
+void AddressRowEditor<Control>::create_controls(wxWindow* parent, wxSizer* sizer)
+{
+    if (text != nullptr)
+        return;
+    create_label(parent, sizer);
+    text = new Control(parent, wxWindow::NewControlId(), wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                       wxDefaultValidator, wxS("text"));
+    parent->Bind(wxEVT_TEXT, &AddressRowEditor::on_text, this, text->GetId());
+    parent->Bind(wxEVT_COMMAND_SET_FOCUS, &AddressRowEditor::on_focus, this, text->GetId());
+    sizer->Add(text, 0, wxLEFT | wxRIGHT, 10);
+}
+
+template <typename Control>
+void AddressRowEditor<Control>::show_value()
+{
+    if (text == nullptr)
+        return;
+    // The plain form of an IPv4 or IPv6 address is its number: the field
+    // shows the readable form, which for the any-address is its plain text.
+    std::ostringstream shown;
+    component->format(shown, true);
+    filling = true;
+    text->ChangeValue(make_wx_string(StrAsc(shown.str().c_str())));
+    filling = false;
+}
+
+template <typename Control>
+void AddressRowEditor<Control>::set_focus()
+{
+    if (text != nullptr)
+        text->SetFocus();
+}
+
+template <typename Control>
+bool AddressRowEditor<Control>::has_focus()
+{
+    return focus_within({text});
+}
+
+template <typename Control>
+void AddressRowEditor<Control>::enable(bool enabled)
+{
+    if (text != nullptr)
+        text->Enable(enabled);
+}
+
+template <typename Control>
+void AddressRowEditor<Control>::on_text(wxCommandEvent& event)
+{
+    if (text == nullptr || event.GetId() != text->GetId()) {
+        event.Skip();
+        return;
+    }
+    if (filling)
+        return;
+    try {
+        take_text();
+        set_status(StrAsc(), false, true);
+    } catch (const std::exception&) {
+        report_input_error(std::current_exception());
+    }
+}
+
+template <typename Control>
+void AddressRowEditor<Control>::on_focus(wxCommandEvent& event)
+{
+    event.Skip();
+    show_own_description();
+    owner->on_editor_focus(this);
+}
+
+template class AddressRowEditor<Tev::Gui::MyIpAddressCtrl>;
+template class AddressRowEditor<Tev::Gui::MyIp6AddressCtrl>;
+template class AddressRowEditor<Tev::Gui::MyIpAnyAddressCtrl>;
+
+void IpAddrEditor::take_text()
+{
+    // A partial address goes in as the field completes it when the focus
+    // leaves ("10.1" is 10.1.0.0): read as it stands, "10." would be
+    // 255.255.255.255 and "10.1" 10.0.0.1 until then.
+    const auto complete = text->is_valid() ? Tev::Gui::complete_ipv4_text(make_str_asc(text->GetValue()).c_str())
+                                           : std::nullopt;
+    if (!complete)
+        throw std::invalid_argument(get_name().c_str());
+    component->set_uint4(Tev::Win32::inet_address_value(complete->c_str()));
+}
+
+void IpAddr6Editor::take_text()
+{
+    if (!text->is_valid())
+        throw std::invalid_argument(get_name().c_str());
+    Tev::SocketAddress address;
+    text->get_address(address);
+    if (address.get_length() == 0 || address.get_family() != Tev::Platform::family_ipv6)
+        throw std::invalid_argument("invalid socket address");
+    // The component reads the whole text, so a network size after "/" is kept.
+    std::istringstream in(make_str_asc(text->GetValue()).c_str());
+    component->read_formatted(in, true);
+}
+
+void IpAddrAnyEditor::take_text()
+{
+    const StrAsc typed = make_str_asc(text->GetValue());
+    const int kind = Tev::classify_ip_text(typed.c_str());
+    if (kind == 0 || kind == 1 || kind == 3) {
+        component->set_formatted(typed);
+        return;
+    }
+    std::ostringstream why;
+    Tev::SocketAddress::format_classification(why, kind);
+    throw std::invalid_argument(why.str());
+}
+
+// ---- time stamps ----------------------------------------------------------------------
+
+void TimeStampEditor::create_controls(wxWindow* parent, wxSizer* sizer)
+{
+    if (date != nullptr || time != nullptr)
+        return;
+    create_label(parent, sizer);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    date = new wxDatePickerCtrl(parent, wxWindow::NewControlId(), wxDefaultDateTime, wxDefaultPosition,
+                                wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator,
+                                wxS("datectrl"));
+    time = new Tev::Gui::TimeInputControl(parent, wxWindow::NewControlId(), Tev::ZirDate(), true, 2);
+    row->Add(date, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(10, 10);
+    row->Add(time, 0, wxALIGN_CENTER_VERTICAL);
+    // A read-only stamp keeps these controls (it has no plain text worth
+    // editing) but takes no input.
+    if (setting->get_read_only() || component->get_read_only())
+        enable(false);
+    date->Bind(wxEVT_SET_FOCUS, &TimeStampEditor::on_picker_focus, this);
+    parent->Bind(wxEVT_DATE_CHANGED, &TimeStampEditor::on_date, this, date->GetId());
+    parent->Bind(wxEVT_TEXT, &TimeStampEditor::on_time, this, time->GetId());
+    parent->Bind(wxEVT_COMMAND_SET_FOCUS, &TimeStampEditor::on_time_focus, this, time->GetId());
+    sizer->Add(row, 0, wxLEFT | wxRIGHT, 10);
+}
+
+void TimeStampEditor::show_value()
+{
+    if (date == nullptr || time == nullptr)
+        return;
+    const Tev::ZirDate stamp(component->get_int8());
+    filling = true;
+    // The day is given by its fields: the picker then shows the stamp's own
+    // day whatever the local zone, and before 1970 too.
+    date->SetValue(wxDateTime(wxDateTime::wxDateTime_t(stamp.day()), wxDateTime::Month(stamp.month() - 1),
+                              stamp.year()));
+    time->set_time(stamp);
+    filling = false;
+}
+
+void TimeStampEditor::set_focus()
+{
+    if (date != nullptr)
+        date->SetFocus();
+}
+
+bool TimeStampEditor::has_focus() { return focus_within({date}) || (time != nullptr && time->has_focus()); }
+
+void TimeStampEditor::enable(bool enabled)
+{
+    if (date != nullptr)
+        date->Enable(enabled);
+    if (time != nullptr)
+        time->Enable(enabled);
+}
+
+void TimeStampEditor::store(int8 stamp)
+{
+    try {
+        component->set_int8(stamp);
+        set_status(StrAsc(), false, true);
+    } catch (const std::exception&) {
+        report_input_error(std::current_exception());
+    }
+}
+
+void TimeStampEditor::on_date(wxDateEvent& event)
+{
+    if (date == nullptr || event.GetId() != date->GetId()) {
+        event.Skip();
+        return;
+    }
+    const wxDateTime& picked = event.GetDate();
+    if (filling || !picked.IsValid())
+        return;
+    Tev::ZirDate stamp = time->get_time();
+    stamp.set_date(picked.GetYear(), uint4(picked.GetMonth()) + 1, picked.GetDay());
+    store(stamp.get_count());
+}
+
+void TimeStampEditor::on_time(wxCommandEvent& event)
+{
+    if (time == nullptr || event.GetId() != time->GetId()) {
+        event.Skip();
+        return;
+    }
+    if (filling)
+        return;
+    Tev::ZirDate midnight(component->get_int8());
+    midnight.set_time(0, 0, 0, 0);
+    store((midnight + time->get_time()).get_count());
+}
+
+void TimeStampEditor::on_time_focus(wxCommandEvent& event)
+{
+    event.Skip();
+    show_own_description();
+}
+
+void TimeStampEditor::on_picker_focus(wxFocusEvent& event)
+{
+    event.Skip();
+    show_own_description();
 }
 
 } // namespace PanelSettingsEditor2

@@ -1,13 +1,22 @@
-// The rows of Boolean values, enumerations, choices and floating-point
-// numbers. Each keeps the control it made (a child of the page) and hands the
-// user's selection or text to its component.
+// The rows of Boolean values, enumerations, choices, whole and floating-point
+// numbers, IP addresses and time stamps. Each keeps the controls it made
+// (children of the page) and hands the user's selection or text to its
+// component.
 #pragma once
 
 #include "gui/settings_editor/comp_editor_base.h"
 
+class wxDateEvent;
+class wxDatePickerCtrl;
+
 namespace Tev::Gui {
 class MyChoice;
+class MyIp6AddressCtrl;
+class MyIpAddressCtrl;
+class MyIpAnyAddressCtrl;
+class MySpinCtrl;
 class MyTextCtrl;
+class TimeInputControl;
 }
 
 namespace PanelSettingsEditor2 {
@@ -84,6 +93,109 @@ private:
 
     bool filling = false;
     Tev::Gui::MyTextCtrl* text = nullptr;
+};
+
+// Whole numbers and bit fields on the 64-bit spin control, so that an
+// unsigned 32-bit value above 2147483647 shows and takes its own number.
+class IntegerEditor : public CompEditorBase {
+public:
+    using CompEditorBase::CompEditorBase;
+    void forget_controls() override { spin = nullptr; }
+    void create_controls(wxWindow* parent, wxSizer* sizer) override;
+    void show_value() override;
+    void set_focus() override;
+    bool has_focus() override;
+    void enable(bool enabled) override;
+    Tev::Gui::MySpinCtrl* get_spin() const { return spin; }
+
+private:
+    void on_text(wxCommandEvent& event);
+    void on_focus(wxCommandEvent& event);
+    // The component's value, and storing one, at the component's own width.
+    int8 component_value() const;
+    void store(int8 value);
+
+    Tev::Gui::MySpinCtrl* spin = nullptr;
+    bool filling = false;
+};
+
+// The rows of one address text field: IPv4, IPv6 or either.
+template <typename Control>
+class AddressRowEditor : public CompEditorBase {
+public:
+    using CompEditorBase::CompEditorBase;
+    void forget_controls() override { text = nullptr; }
+    void create_controls(wxWindow* parent, wxSizer* sizer) override;
+    void show_value() override;
+    void set_focus() override;
+    bool has_focus() override;
+    void enable(bool enabled) override;
+    Control* get_text() const { return text; }
+
+protected:
+    // Hands the field's text to the component; throws what the row shows.
+    virtual void take_text() = 0;
+
+    bool filling = false;
+    Control* text = nullptr;
+
+private:
+    void on_text(wxCommandEvent& event);
+    void on_focus(wxCommandEvent& event);
+};
+
+class IpAddrEditor : public AddressRowEditor<Tev::Gui::MyIpAddressCtrl> {
+public:
+    using AddressRowEditor::AddressRowEditor;
+
+protected:
+    void take_text() override;
+};
+
+class IpAddr6Editor : public AddressRowEditor<Tev::Gui::MyIp6AddressCtrl> {
+public:
+    using AddressRowEditor::AddressRowEditor;
+
+protected:
+    void take_text() override;
+};
+
+class IpAddrAnyEditor : public AddressRowEditor<Tev::Gui::MyIpAnyAddressCtrl> {
+public:
+    using AddressRowEditor::AddressRowEditor;
+
+protected:
+    void take_text() override;
+};
+
+// A date picker and a time-of-day field: each changes its own half of the
+// stamp and keeps the other.
+class TimeStampEditor : public CompEditorBase {
+public:
+    using CompEditorBase::CompEditorBase;
+    void forget_controls() override
+    {
+        date = nullptr;
+        time = nullptr;
+    }
+    void create_controls(wxWindow* parent, wxSizer* sizer) override;
+    void show_value() override;
+    void set_focus() override;
+    bool has_focus() override;
+    void enable(bool enabled) override;
+    wxDatePickerCtrl* get_date_picker() const { return date; }
+    Tev::Gui::TimeInputControl* get_time_control() const { return time; }
+
+private:
+    void on_date(wxDateEvent& event);
+    void on_time(wxCommandEvent& event);
+    void on_time_focus(wxCommandEvent& event);
+    void on_picker_focus(wxFocusEvent& event);
+    void store(int8 stamp);
+
+    bool filling = false;
+    wxDatePickerCtrl* date = nullptr;
+    Tev::Gui::TimeInputControl* time = nullptr;
 };
 
 } // namespace PanelSettingsEditor2

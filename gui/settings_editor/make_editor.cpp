@@ -39,10 +39,17 @@ SharedPtr<CompEditorBase> make_component_editor(SettingsEditorBase* owner,
         return SharedPtr<CompEditorBase>(new TlsKeyEditor(owner, setting, component, position));
     case EditorKind::tls_certificate:
         return SharedPtr<CompEditorBase>(new TlsCertificateEditor(owner, setting, component, position));
+    case EditorKind::integer:
+        return SharedPtr<CompEditorBase>(new IntegerEditor(owner, setting, component, position));
+    case EditorKind::ipv4:
+        return SharedPtr<CompEditorBase>(new IpAddrEditor(owner, setting, component, position));
+    case EditorKind::ipv6:
+        return SharedPtr<CompEditorBase>(new IpAddr6Editor(owner, setting, component, position));
+    case EditorKind::ip_any:
+        return SharedPtr<CompEditorBase>(new IpAddrAnyEditor(owner, setting, component, position));
+    case EditorKind::time_stamp:
+        return SharedPtr<CompEditorBase>(new TimeStampEditor(owner, setting, component, position));
     default:
-        // Numbers, addresses and time stamps get their own controls with
-        // the shared input controls; until then their text is edited and the
-        // component checks it as it checks every value.
         return SharedPtr<CompEditorBase>(new StringEditor(owner, setting, component, position));
     }
 }

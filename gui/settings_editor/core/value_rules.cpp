@@ -27,7 +27,7 @@ bool float_char_allowed(char32_t c)
     return (c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '-' || c == '+' || c == '.' || c == ',';
 }
 
-int4 spin_bound(const StrAsc& text)
+int8 spin_bound(const StrAsc& text)
 {
     const char* p = text.c_str();
     bool negative = false;
@@ -35,18 +35,16 @@ int4 spin_bound(const StrAsc& text)
         negative = *p == '-';
         ++p;
     }
-    long long value = 0;
-    bool saturated = false;
+    // Counted as a magnitude up to the larger (negative) end of the range.
+    const uint8 limit = negative ? uint8(INT64_MAX) + 1 : uint8(INT64_MAX);
+    uint8 value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
-        if (!saturated) {
-            value = value * 10 + (*p - '0');
-            if (value > 1LL + INT32_MAX)
-                saturated = true;
-        }
+        const uint4 digit = uint4(*p - '0');
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
     }
     if (negative)
-        value = -value;
-    return int4(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+        return value == uint8(INT64_MAX) + 1 ? INT64_MIN : -int8(value);
+    return int8(value);
 }
 
 ChoicePlacement place_choice_value(const std::vector<StrAsc>& names, const StrAsc& value, bool accept_other)

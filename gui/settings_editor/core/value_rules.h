@@ -21,9 +21,11 @@ double read_float_text(const StrAsc& text, const std::locale& locale);
 bool float_char_allowed(char32_t c);
 
 // A spin bound from a component's written minimum or maximum: a leading sign
-// and digits, 0 when nothing reads, beyond the signed 32-bit range the
-// nearer end of it.
-int4 spin_bound(const StrAsc& text);
+// and digits, 0 when nothing reads, beyond the signed 64-bit range the
+// nearer end of it. The spin is 64-bit so that an unsigned 32-bit maximum
+// (4294967295) stays itself instead of being cut to 2147483647, which would
+// leave larger stored values unshowable.
+int8 spin_bound(const StrAsc& text);
 
 // Items of a list filtered by the device's minor version: those whose
 // "min-minor" is not above it, in the list's order.

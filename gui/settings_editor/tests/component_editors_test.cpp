@@ -2,6 +2,7 @@
 // emulated session from its summary: a page of one row per displayable
 // component, driven through the real controls under Xvfb. What a row shows,
 // what the user's input does to the component, and the texts of refusals.
+#include "gui/address_ctrls.h"
 #include "gui/app_base.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
@@ -9,6 +10,8 @@
 #include "gui/settings_editor/make_editor.h"
 #include "gui/settings_editor/settings_panel.h"
 #include "gui/settings_editor/text_editors.h"
+#include "gui/spin_ctrl.h"
+#include "gui/time_ctrls.h"
 #include "gui/wx_string.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/temp_dir.h"
@@ -159,7 +162,9 @@ TEST_F(ComponentEditors, EveryKindHasItsRowAndHiddenOrNewerBitsHaveNone)
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Logging Enabled", "bool"}, {"Gain", "float"}, {"Time Zone", "enum"}, {"Clock Source", "choice"},
         {"Station Name", "string"}, {"Wi-Fi Network", "ssid"}, {"TLS Private Key", "tls"},
-        {"TLS Certificate", "tls"}, {"Depth", "string"}, {"Heater", "string"}};
+        {"TLS Certificate", "tls"}, {"Depth", "string"}, {"Heater", "integer"}, {"Total Bytes", "integer"},
+        {"IP Address", "ipv4"}, {"IPv6 Address", "ipv6"}, {"Server Address", "any"}, {"Clock", "stamp"},
+        {"Serial Number", "string"}};
     for (const auto& [name, kind] : expected) {
         SCOPED_TRACE(name);
         CompEditorBase& editor = rows->row<CompEditorBase>(name);
@@ -173,6 +178,16 @@ TEST_F(ComponentEditors, EveryKindHasItsRowAndHiddenOrNewerBitsHaveNone)
             EXPECT_NE(dynamic_cast<ChoiceEditor*>(&editor), nullptr);
         else if (kind == "string")
             EXPECT_NE(dynamic_cast<StringEditor*>(&editor), nullptr);
+        else if (kind == "integer")
+            EXPECT_NE(dynamic_cast<IntegerEditor*>(&editor), nullptr);
+        else if (kind == "ipv4")
+            EXPECT_NE(dynamic_cast<IpAddrEditor*>(&editor), nullptr);
+        else if (kind == "ipv6")
+            EXPECT_NE(dynamic_cast<IpAddr6Editor*>(&editor), nullptr);
+        else if (kind == "any")
+            EXPECT_NE(dynamic_cast<IpAddrAnyEditor*>(&editor), nullptr);
+        else if (kind == "stamp")
+            EXPECT_NE(dynamic_cast<TimeStampEditor*>(&editor), nullptr);
         else if (kind == "ssid")
             EXPECT_NE(dynamic_cast<SsidEditor*>(&editor), nullptr);
         else
@@ -187,7 +202,19 @@ TEST_F(ComponentEditors, EveryKindHasItsRowAndHiddenOrNewerBitsHaveNone)
     EXPECT_EQ(make_str_asc(rows->row<StringEditor>("Station Name").get_text()->GetValue()), "Ridge");
     // Values from the emulated device in their display form (an address's
     // plain form is its number).
-    EXPECT_EQ(make_str_asc(rows->row<StringEditor>("IP Address").get_text()->GetValue()), "192.168.1.40");
+    EXPECT_EQ(make_str_asc(rows->row<IpAddrEditor>("IP Address").get_text()->GetValue()), "192.168.1.40");
+    EXPECT_EQ(make_str_asc(rows->row<IpAddr6Editor>("IPv6 Address").get_text()->GetValue()), "fe80::1");
+    EXPECT_EQ(make_str_asc(rows->row<IpAddrAnyEditor>("Server Address").get_text()->GetValue()), "10.0.0.5");
+    // An unsigned value above 2147483647 shows its own number.
+    EXPECT_EQ(rows->row<IntegerEditor>("Total Bytes").get_spin()->get_value(), 3000000000LL);
+    EXPECT_EQ(rows->row<IntegerEditor>("Total Bytes").get_spin()->get_max(), 4294967295LL);
+    EXPECT_EQ(rows->row<IntegerEditor>("Offset").get_spin()->get_value(), -5);
+    EXPECT_EQ(rows->row<IntegerEditor>("Offset").get_spin()->get_min(), -1000);
+    // The stamp's day in the picker, its time of day in the time field.
+    const wxDateTime day = rows->row<TimeStampEditor>("Clock").get_date_picker()->GetValue();
+    EXPECT_EQ(day.GetYear(), 2026);
+    EXPECT_EQ(day.GetMonth(), wxDateTime::Jan);
+    EXPECT_EQ(day.GetDay(), 1);
     // The device's minor version 2 does not offer the item of minor version 3.
     auto* zone = rows->row<EnumEditor>("Time Zone").get_choice();
     ASSERT_EQ(zone->GetCount(), 2u);
@@ -260,6 +287,92 @@ TEST_F(ComponentEditors, TypedTextGoesToTheComponentOrShowsWhyNot)
     ssid.get_text()->GetEventHandler()->ProcessEvent(typed);
     EXPECT_TRUE(ssid.has_error());
     EXPECT_EQ(rows->value_of("Wi-Fi Network"), "fieldnet");
+}
+
+// Replaces a field's text with typed keys, as a user selecting it all would.
+bool type_over(Tev::Testing::UserInput& input, wxTextCtrl* field, const std::string& text)
+{
+    if (!Tev::Testing::focus(field))
+        return false;
+    field->SelectAll();
+    if (text.empty()) {
+        field->Clear();
+        return true;
+    }
+    return input.type(field, text);
+}
+
+TEST_F(ComponentEditors, NumbersAndAddressesGoToTheComponentOrShowWhyNot)
+{
+    // A whole number typed into the spin reaches the component at its own
+    // width: above 2147483647 for the unsigned row.
+    auto& total = rows->row<IntegerEditor>("Total Bytes");
+    ASSERT_TRUE(type_over(input, total.get_spin()->get_text(), "4000000000"));
+    EXPECT_EQ(rows->status_of("Total Bytes"), "*");
+    EXPECT_EQ(total.get_component()->get_uint4(), 4000000000u);
+    auto& offset = rows->row<IntegerEditor>("Offset");
+    ASSERT_TRUE(type_over(input, offset.get_spin()->get_text(), "-12"));
+    EXPECT_EQ(offset.get_component()->get_int4(), -12);
+    // Text beyond the spin's range reaches no component.
+    ASSERT_TRUE(type_over(input, offset.get_spin()->get_text(), "5000"));
+    EXPECT_EQ(offset.get_component()->get_int4(), 500);   // the last number in range typed on the way
+    auto& heater = rows->row<IntegerEditor>("Heater");
+    EXPECT_EQ(heater.get_spin()->get_max(), 1);
+
+    struct Case {
+        const char* row;
+        const char* typed;
+        const char* status;
+        const char* value;   // the component's plain text afterwards
+    };
+    const Case cases[] = {
+        {"IP Address", "10.1.2.3", "*", "167838211"},
+        // A partial address is stored as the field completes it on leaving
+        // (10.1.0.0), never as 10.0.0.1 or, for "10.", 255.255.255.255.
+        {"IP Address", "10.1", "*", "167837696"},
+        {"IP Address", "10.", "*", "167772160"},
+        {"Server Address", "", "*", ""},
+        {"Server Address", "192.168.1.1", "*", "192.168.1.1"},
+        {"Server Address", "fe80::1", "*", "fe80::1"},
+        {"Server Address", "192.168", "Invalid value: address incomplete for IPv4", "fe80::1"},
+        {"IPv6 Address", "fe80::2", "*", "fe80::2"},
+        {"IPv6 Address", "fe80:", "Invalid value: IPv6 Address", "fe80::2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " <- " + c.typed);
+        wxTextCtrl* text = nullptr;
+        if (std::string(c.row) == "IP Address")
+            text = rows->row<IpAddrEditor>(c.row).get_text();
+        else if (std::string(c.row) == "IPv6 Address")
+            text = rows->row<IpAddr6Editor>(c.row).get_text();
+        else
+            text = rows->row<IpAddrAnyEditor>(c.row).get_text();
+        ASSERT_TRUE(type_over(input, text, c.typed));
+        Tev::Testing::pump_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(rows->status_of(c.row), c.status);
+        EXPECT_EQ(rows->value_of(c.row), c.value);
+    }
+    Tev::Testing::save_screenshot(rows->frame, "addresses");
+}
+
+TEST_F(ComponentEditors, TheDateAndTheTimeOfAStampEachKeepTheOtherHalf)
+{
+    auto& clock = rows->row<TimeStampEditor>("Clock");
+    const auto stamp = [&] { return Tev::ZirDate(clock.get_component()->get_int8()); };
+    ASSERT_EQ(stamp(), Tev::ZirDate(2026, 1, 1));
+    // A typed minute keeps the day.
+    ASSERT_TRUE(type_over(input, clock.get_time_control()->get_minute_field(), "07"));
+    EXPECT_EQ(stamp(), Tev::ZirDate(2026, 1, 1, 0, 7, 0));
+    EXPECT_EQ(rows->status_of("Clock"), "*");
+    // A picked day keeps the time.
+    wxDateEvent pick(clock.get_date_picker(), wxDateTime(14, wxDateTime::Feb, 2026), wxEVT_DATE_CHANGED);
+    clock.get_date_picker()->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(stamp(), Tev::ZirDate(2026, 2, 14, 0, 7, 0));
+    // Shown again, both halves come from the component.
+    clock.show_value();
+    EXPECT_EQ(clock.get_date_picker()->GetValue().GetMonth(), wxDateTime::Feb);
+    EXPECT_EQ(clock.get_time_control()->get_minute_field()->GetValue(), wxS("07"));
+    Tev::Testing::save_screenshot(rows->frame, "time-stamp");
 }
 
 TEST_F(ComponentEditors, APasswordStaysInvalidUntilItsConfirmationAgrees)

@@ -278,15 +278,17 @@ TEST(SettingsEditorValues, FloatTextFollowsTheUserLocale)
         EXPECT_FALSE(float_char_allowed(c)) << char(c);
 }
 
-TEST(SettingsEditorValues, SpinBoundsStayInsideSigned32Bits)
+TEST(SettingsEditorValues, SpinBoundsKeepUnsignedMaximaAndStayInsideSigned64Bits)
 {
     struct Case {
         const char* text;
-        int4 bound;
+        int8 bound;
     };
     const Case cases[] = {
-        {"0", 0}, {"-5", -5}, {"+7", 7}, {"4294967295", INT32_MAX}, {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MAX}, {"-2147483648", INT32_MIN}, {"-99999999999999999999", INT32_MIN},
+        {"0", 0}, {"-5", -5}, {"+7", 7}, {"4294967295", 4294967295LL}, {"2147483647", INT32_MAX},
+        {"2147483648", 2147483648LL}, {"-2147483648", INT32_MIN}, {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+        {"-99999999999999999999", INT64_MIN}, {"99999999999999999999", INT64_MAX},
         {"", 0}, {"abc", 0}, {"12kg", 12}, {"-", 0},
     };
     for (const auto& c : cases)
