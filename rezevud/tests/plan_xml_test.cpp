@@ -1,3 +1,4 @@
+#include "foundation/protected_text.h"
 #include "rezevud/model/plan_xml.h"
 #include "rezevud/rezevud_strings.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -250,6 +252,65 @@ TEST(PlanXml, AFailedReadLeavesTheModelAsItWas)
     EXPECT_EQ(model.get_last_id(), 0u);
     EXPECT_EQ(client.heard, (PlanLines{"load begin"}));
     model.remove_client(&client);
+}
+
+// The text between the quotes of the attribute in a plan's text.
+std::string attribute_value(const std::string& text, const std::string& name)
+{
+    auto start = text.find(" " + name + "=\"");
+    if (start == std::string::npos)
+        return "(absent)";
+    start += name.size() + 3;
+    return text.substr(start, text.find('"', start) - start);
+}
+
+TEST(PlanXml, ThePelgramKeyIsWrittenProtectedAndReadBack)
+{
+    for (const char* key : {"s3cret Key!", "", "0123456789abcdef", "Schl\xc3\xbcssel"}) {
+        SCOPED_TRACE(key);
+        Model model;
+        auto station = add_test_station(model, {pelgram_logger_type});
+        device_at(*station, 0).set_pelgram_encryption_key(key);
+        std::string text = plan_text(model);
+        std::string stored = attribute_value(text, "pelgram-encryption-key");
+        EXPECT_EQ(stored, std::string(encode_protected_text(StrUni(key, true)).c_str()));
+        if (*key != '\0') {
+            EXPECT_EQ(text.find(key), std::string::npos) << "never in clear";
+        }
+        PlanRead read = read_text(text);
+        EXPECT_EQ(std::string(read.model->get_stations()[0]->get_devices()[0]->get_pelgram_encryption_key().c_str()),
+                  key);
+    }
+}
+
+TEST(PlanXml, AnOlderPlanKeyInClearIsReadAsItStands)
+{
+    Model model;
+    auto station = add_test_station(model, {pelgram_logger_type});
+    device_at(*station, 0).set_pelgram_encryption_key("x");
+    const std::string text = plan_text(model);
+    const std::string stored = attribute_value(text, "pelgram-encryption-key");
+    auto read_with = [&](const std::string& value) {
+        std::string changed = text;
+        changed.replace(changed.find(stored), stored.size(), value);
+        return std::string(
+            read_text(changed).model->get_stations()[0]->get_devices()[0]->get_pelgram_encryption_key().c_str());
+    };
+    struct Case {
+        std::string stored, key;
+    } cases[] = {
+        {"plain key", "plain key"},
+        {"", ""},
+        {"0123456789abcde", "0123456789abcde"},     // not whole cipher blocks
+        {"0123456789abcdeg", "0123456789abcdeg"},   // not all digits
+        {stored, "x"},                              // the protected form
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_with(c.stored), c.key) << c.stored;
+    // Upper-case digits are the protected form too.
+    std::string upper = stored;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+    EXPECT_EQ(read_with(upper), "x");
 }
 
 TEST(PlanXml, PlanToolBuildsDumpsAndResaves)
