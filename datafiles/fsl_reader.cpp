@@ -3,6 +3,7 @@
 #include "foundation/checksums.h"
 #include "foundation/file_system.h"
 
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -18,19 +19,26 @@ std::vector<StrAsc> lines_of_file(const StrAsc& file_name)
     Tev::FilePtr file(Tev::open_file(file_name, StrAsc("rb")));
     if (!file)
         return lines;
+    // Read in blocks of our own: no second buffer in between.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     StrAsc line;
     bool pending = false;
     char buffer[4096];
     for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (buffer[i] == '\n') {
-                lines.push_back(line);
-                line.clear();
-                pending = false;
-            } else {
-                line.append(buffer[i]);
+        // Each run up to a line feed at once.
+        for (const char* run = buffer; run < buffer + count;) {
+            const char* end = static_cast<const char*>(std::memchr(run, '\n', std::size_t(buffer + count - run)));
+            const char* stop = end ? end : buffer + count;
+            if (stop > run) {
+                line.append(run, uint4(stop - run));
                 pending = true;
             }
+            if (!end)
+                break;
+            lines.push_back(line);
+            line.clear();
+            pending = false;
+            run = end + 1;
         }
     }
     if (pending)

@@ -299,7 +299,15 @@ void TextFileReader::index_records(DataFileIndex& index, const std::atomic<bool>
     while (!abort) {
         int8 offset = get_data_pos();
         int count = 0;
-        if (!read_line(line, int(flags), count))
+        bool more = false;
+        try {
+            more = read_line(line, int(flags), count);
+        } catch (const std::invalid_argument&) {
+            // A line whose escapes do not decode is no record, as reading
+            // it says; the index goes on after it.
+            continue;
+        }
+        if (!more)
             return;
         if (std::size_t(count) != flags + values)
             continue;

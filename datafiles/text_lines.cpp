@@ -10,7 +10,11 @@ namespace Veyra::Broker {
 
 namespace {
 
-constexpr std::size_t first_buffer_size = 64 * 1024;
+// The room a file starts with: a short file needs no more. Each read that
+// fills its room doubles it, up to the usual size for a long file; beyond
+// that it doubles only for a line longer than the room.
+constexpr std::size_t first_buffer_size = 4 * 1024;
+constexpr std::size_t usual_buffer_size = 64 * 1024;
 
 } // namespace
 
@@ -21,12 +25,15 @@ void TextLines::attach(std::FILE* attached)
     next = 0;
     buffer_pos = 0;
     file_pos = -1;
+    room_filled = false;
     if (!file)
         return;
     // Our buffer is the only one: reads go straight into it.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    if (buffer.empty())
-        buffer.resize(first_buffer_size);
+    if (!buffer) {
+        buffer = std::make_unique_for_overwrite<char[]>(first_buffer_size);
+        capacity = first_buffer_size;
+    }
 }
 
 void TextLines::seek(int8 position)
@@ -46,15 +53,19 @@ bool TextLines::fill(std::size_t& keep)
 {
     if (!file)
         return false;
-    if (keep > 0 && (filled == buffer.size() || keep >= buffer.size() / 2)) {
-        std::memmove(buffer.data(), buffer.data() + keep, filled - keep);
+    if (keep > 0 && (filled == capacity || keep >= capacity / 2)) {
+        std::memmove(buffer.get(), buffer.get() + keep, filled - keep);
         filled -= keep;
         next -= keep;
         buffer_pos += int8(keep);
         keep = 0;
     }
-    if (filled == buffer.size())
-        buffer.resize(buffer.size() * 2); // one line longer than the buffer
+    if (filled == capacity || (room_filled && capacity < usual_buffer_size)) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+        std::memcpy(bigger.get(), buffer.get(), filled);
+        buffer = std::move(bigger);
+        capacity *= 2;
+    }
     int8 wanted = buffer_pos + int8(filled);
     if (file_pos != wanted) {
         if (Tev::file_seek64(file, wanted, SEEK_SET) != 0) {
@@ -65,7 +76,9 @@ bool TextLines::fill(std::size_t& keep)
     }
     // A logger may have appended since the last read met the end.
     std::clearerr(file);
-    std::size_t count = std::fread(buffer.data() + filled, 1, buffer.size() - filled, file);
+    std::size_t room = capacity - filled;
+    std::size_t count = std::fread(buffer.get() + filled, 1, room, file);
+    room_filled = count == room;
     filled += count;
     file_pos += int8(count);
     return count > 0;
@@ -81,7 +94,7 @@ int TextLines::read(Tev::CsvRec& rec, int max_fields, bool& complete)
             return rec.end_record(max_fields);
         }
         bool ended = false;
-        next += rec.feed(buffer.data() + next, filled - next, max_fields, ended);
+        next += rec.feed(buffer.get() + next, filled - next, max_fields, ended);
         if (ended) {
             complete = true;
             return rec.end_record(max_fields);

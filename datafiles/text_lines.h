@@ -8,6 +8,7 @@
 #include "foundation/int_types.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace Veyra::Broker {
@@ -45,7 +46,7 @@ public:
             if (next == filled && !fill(keep))
                 return false;
             bool ended = false;
-            next += scan(buffer.data() + next, filled - next, ended);
+            next += scan(buffer.get() + next, filled - next, ended);
             if (ended)
                 return true;
         }
@@ -70,7 +71,12 @@ private:
     bool fill(std::size_t& keep);
 
     std::FILE* file = nullptr;
-    std::vector<char> buffer;
+    // Room for capacity bytes, of which filled are read; left uninitialised,
+    // since only what is read is ever looked at (a reader opened for a few
+    // lines need not clear the whole room).
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+    bool room_filled = false; // the last read filled all the room it had
     std::size_t filled = 0;   // bytes in the buffer
     std::size_t next = 0;     // index of the position in the buffer
     int8 buffer_pos = 0;      // file offset of the buffer's first byte

@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include <dirent.h>
@@ -310,8 +312,70 @@ bool read_file(std::string_view path, std::string& bytes)
     return code == 0 || fail(code);
 }
 
+namespace {
+
+struct MemoryFiles {
+    std::mutex lock;
+    std::map<std::string, std::string_view, std::less<>> files;
+};
+
+MemoryFiles& memory_files()
+{
+    static MemoryFiles* const all = new MemoryFiles;
+    return *all;
+}
+
+// Whether any memory file is set: open_file looks no further otherwise.
+std::atomic<bool> memory_files_in_use{false};
+
+// A read-only stream over a memory file's bytes; null when the path is none.
+std::FILE* open_memory_file(std::string_view path, std::string_view mode)
+{
+    mode = mode.substr(0, mode.find(','));
+    if (mode.find_first_of("wa+") != std::string_view::npos)
+        return nullptr;
+    MemoryFiles& memory = memory_files();
+    std::lock_guard<std::mutex> guard(memory.lock);
+    auto found = memory.files.find(path);
+    if (found == memory.files.end())
+        return nullptr;
+    std::string_view bytes = found->second;
+    // The stream only reads: "r" never writes through its buffer. Its bytes
+    // are in memory already, so it needs no buffer of its own.
+    std::FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+    if (file)
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
+} // namespace
+
+namespace Testing {
+
+void set_memory_file(std::string_view path, const void* bytes, std::size_t size)
+{
+    MemoryFiles& memory = memory_files();
+    std::lock_guard<std::mutex> guard(memory.lock);
+    memory.files.insert_or_assign(std::string(path), std::string_view(static_cast<const char*>(bytes), size));
+    memory_files_in_use.store(true);
+}
+
+void clear_memory_files()
+{
+    MemoryFiles& memory = memory_files();
+    std::lock_guard<std::mutex> guard(memory.lock);
+    memory.files.clear();
+    memory_files_in_use.store(false);
+}
+
+} // namespace Testing
+
 std::FILE* open_file(std::string_view path, std::string_view mode)
 {
+    if (memory_files_in_use.load(std::memory_order_relaxed)) {
+        if (std::FILE* memory = open_memory_file(path, mode))
+            return memory;
+    }
     std::string native = native_path(path);
     std::string flags;
     for (char c : mode) {
@@ -332,8 +396,19 @@ std::int64_t file_length(std::FILE* file)
     if (!file)
         return -1;
     int fd = fileno(file);
+    if (fd < 0) {
+        // A stream without a descriptor (over memory): its end, and back to
+        // where it stood.
+        off_t at = ftello(file);
+        off_t end = -1;
+        if (at >= 0 && fseeko(file, 0, SEEK_END) == 0)
+            end = ftello(file);
+        if (at < 0 || fseeko(file, at, SEEK_SET) != 0)
+            return -1;
+        return end;
+    }
     struct stat info;
-    if (fd < 0 || fstat(fd, &info) != 0) {
+    if (fstat(fd, &info) != 0) {
         capture_errno();
         return -1;
     }

@@ -94,7 +94,8 @@ bool read_file(std::string_view path, std::string& bytes);
 
 // fopen with a Windows-style mode: "t" and a ",ccs=..." suffix are dropped.
 std::FILE* open_file(std::string_view path, std::string_view mode);
-// The length of an open file in bytes; -1 when the stream has no valid descriptor.
+// The length of an open file in bytes; a stream over memory (no descriptor)
+// answers its end; -1 when the length cannot be had.
 std::int64_t file_length(std::FILE* file);
 std::int64_t file_tell(std::FILE* file);
 bool file_seek(std::FILE* file, std::int64_t offset, int origin);
@@ -125,6 +126,13 @@ void kill_next_replace_after(std::size_t bytes);
 // Makes replace_file name its temporary files from the start, as it does on
 // file systems without unnamed files (tests only).
 void use_named_temporaries(bool named);
+// Files that live in memory (the fuzzing entry points, tests only): while a
+// path is set here, open_file opens it for reading as a stream over these
+// bytes, which must stay valid while any such stream is open; file_length
+// answers for such a stream too. Opening it for writing, and every other
+// path, goes to the file system. Setting a path again replaces its bytes.
+void set_memory_file(std::string_view path, const void* bytes, std::size_t size);
+void clear_memory_files();
 } // namespace Testing
 
 // ---- Files that hold secrets -------------------------------------------------

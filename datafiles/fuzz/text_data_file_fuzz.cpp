@@ -2,10 +2,10 @@
 // mixed arrays), the table-definition reader and the label listings: the
 // bytes up to the first NUL become a data file, the rest (when there is any)
 // a table-definition file, which the mixed-array reader takes as its label
-// listing. Each reader
-// opens the file or refuses it with its exceptions; an open reader reads,
-// seeks, indexes, suspends and resumes without throwing anything but the
-// index's date failure.
+// listing. Each reader opens the file or refuses it with its exceptions; an
+// open reader reads, seeks, indexes, suspends and resumes without throwing
+// anything but the index's date failure. The files live in memory: the
+// readers open them by name as they would open files on disk.
 #include "datafiles/fsl_reader.h"
 #include "datafiles/mixed_csv_file_reader.h"
 #include "datafiles/table_defs.h"
@@ -13,32 +13,28 @@
 #include "datafiles/toa5_file_reader.h"
 #include "datafiles/xml_file_reader.h"
 #include "foundation/exceptions.h"
-#include "foundation/file_system.h"
 #include "foundation/packet.h"
 #include "platform/files.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 
 namespace {
 
 using namespace Veyra::Broker;
 
-void write(const std::string& path, const std::uint8_t* bytes, std::size_t size)
-{
-    Tev::FilePtr file(std::fopen(path.c_str(), "wb"));
-    std::fwrite(bytes, 1, size, file.get());
-}
+// Never on disk: the readers find them among the memory files.
+constexpr const char* data_path = "/tev-fuzz-memory/data.dat";
+constexpr const char* dld_path = "/tev-fuzz-memory/data.dld";
+constexpr const char* tdf_path = "/tev-fuzz-memory/tables.tdf";
 
-void exercise(DataFileReader& reader, const std::string& data, const std::string& tdf)
+void exercise(DataFileReader& reader, const char* tdf)
 {
     try {
-        reader.open(StrAsc(data.c_str()), StrAsc(tdf.c_str()));
+        reader.open(StrAsc(data_path), StrAsc(tdf));
     } catch (const DataFileException&) {
         return;
     } catch (const std::invalid_argument&) {
@@ -75,38 +71,37 @@ void exercise(DataFileReader& reader, const std::string& data, const std::string
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string data_path = Tev::Platform::create_temp_file("/tmp", "tev-text-data-fuzz-");
-    static const std::string tdf_path = Tev::Platform::create_temp_file("/tmp", "tev-tdf-fuzz-");
-    static const std::string dld_path = data_path + ".dld";
     const std::uint8_t* split = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
     std::size_t data_size = split ? std::size_t(split - data) : size;
-    write(data_path, data, data_size);
-    write(dld_path, data, data_size);
-    std::string tdf;
+    Tev::Platform::Testing::set_memory_file(data_path, data, data_size);
+    Tev::Platform::Testing::set_memory_file(dld_path, data, data_size);
+    const char* tdf = "";
     if (split) {
-        write(tdf_path, split + 1, std::size_t(data + size - split - 1));
+        Tev::Platform::Testing::set_memory_file(tdf_path, split + 1, std::size_t(data + size - split - 1));
         tdf = tdf_path;
         Tev::Pelgram::Bmp5TableDefHelpers::TableDefs tables;
         try {
-            Tev::Pelgram::Bmp5TableDefHelpers::read_table_defs(tables, StrUni(tdf.c_str(), true));
+            Tev::Pelgram::Bmp5TableDefHelpers::read_table_defs(tables, StrUni(tdf, true));
         } catch (const Stream::ReadException&) {
         } catch (const std::invalid_argument&) {
         }
     }
     Toa5FileReader toa5;
-    exercise(toa5, data_path, tdf);
+    exercise(toa5, tdf);
     Toa6FileReader toa6;
-    exercise(toa6, data_path, "");
+    exercise(toa6, "");
     Toa1FileReader toa1;
-    exercise(toa1, data_path, tdf);
+    exercise(toa1, tdf);
     XmlFileReader xml;
-    exercise(xml, data_path, "");
+    exercise(xml, "");
     // The rest of the input as the label listing of a mixed-array file.
     MixedCsvFileReader mixed;
-    exercise(mixed, data_path, tdf);
+    exercise(mixed, tdf);
     FSLReader listing;
-    listing.read(StrAsc(data_path.c_str()));
-    listing.read(StrAsc(dld_path.c_str()));
+    listing.read(StrAsc(data_path));
+    listing.read(StrAsc(dld_path));
     listing.get_signature();
+    // The bytes are the caller's only for this call.
+    Tev::Platform::Testing::clear_memory_files();
     return 0;
 }

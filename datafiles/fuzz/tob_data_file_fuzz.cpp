@@ -3,9 +3,9 @@
 // open reader reads, seeks, indexes, suspends and resumes. Reading answers
 // codes and never throws; the positioning operations throw only the texts
 // they are documented with (a ring whose frames cannot be found, a frame
-// that is not valid, no frames at all).
+// that is not valid, no frames at all). The file lives in memory: the reader
+// opens it by name as it would a file on disk.
 #include "datafiles/tob_file_reader.h"
-#include "foundation/file_system.h"
 #include "platform/files.h"
 
 #include <atomic>
@@ -43,15 +43,15 @@ void quietly(Operation operation)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = Tev::Platform::create_temp_file("/tmp", "tev-tob-fuzz-");
-    {
-        Tev::FilePtr file(std::fopen(path.c_str(), "wb"));
-        if (!file || std::fwrite(data, 1, size, file.get()) != size)
-            std::abort();
-    }
+    constexpr const char* path = "/tev-fuzz-memory/data.tob";
+    Tev::Platform::Testing::set_memory_file(path, data, size);
+    // The bytes are the caller's only for this call.
+    struct Forget {
+        ~Forget() { Tev::Platform::Testing::clear_memory_files(); }
+    } forget;
     TobFileReader reader;
     try {
-        reader.open(StrAsc(path.c_str()), StrAsc());
+        reader.open(StrAsc(path), StrAsc());
     } catch (const std::exception&) {
         return 0;
     }

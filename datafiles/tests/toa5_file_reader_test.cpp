@@ -399,14 +399,15 @@ TEST(Toa6Reader, TypeNames)
 
 // Comment lines are passed over; an empty line is a line of one empty field;
 // texts carry JSON escapes, their backslashes written twice; a bad escape
-// fails its line only.
+// fails its line only, in reading and in indexing.
 TEST(Toa6Reader, DataLines)
 {
     GeneratedFiles files;
     const std::string path = files.add("lines.dat", fixed_recipe("TOA6",
         record_json(1) + R"j(, [{"raw": "#comment"}, 2, 3],
         ["2024-05-01 02:00:00", 102, 1, 2, 3, "a\"b\\c\nd\u00e9\ud83d\ude00/"], [{"raw": ""}],
-        ["2024-05-01 03:00:00", 103, 1, 2, 3, {"raw": "\"bad\\\\q\""}], )j" + record_json(4) + R"j(, [{"raw": ""}])j",
+        ["2024-05-01 03:00:00", 103, 1, 2, 3, {"raw": "\"bad\\\\q\""}],
+        [{"raw": "\"2024-05-01 03:30:00\\\\q\""}, 1031, 1, 2, 3, "x"], )j" + record_json(4) + R"j(, [{"raw": ""}])j",
         R"j(, "ascii": true)j"));
     files.write();
     Toa6FileReader reader;
@@ -419,9 +420,10 @@ TEST(Toa6Reader, DataLines)
             EXPECT_EQ(text_of(*record->get_values()[3]), "a\"b\\c\nd\xC3\xA9\xF0\x9F\x98\x80/");
         }
     }
-    EXPECT_EQ(statuses, (std::vector<int>{1, 1, 4, 4, 1}));
+    EXPECT_EQ(statuses, (std::vector<int>{1, 1, 4, 4, 4, 1}));
     EXPECT_EQ(record->get_record_no(), 104u);
-    // The comment is no place to align on either.
+    // The comment is no place to align on either, and a stamp whose escape
+    // does not decode is passed over as its read is.
     DataFileIndex index;
     reader.seek_data(0, false);
     reader.index_records(index, std::atomic<bool>{false}, nullptr);

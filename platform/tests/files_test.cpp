@@ -205,6 +205,45 @@ TEST(OpenFile, WindowsModesAndLength)
     EXPECT_EQ(file_length(nullptr), -1);
 }
 
+// The fuzzing entry points read their inputs as memory files: read-only
+// streams over the bytes, with a length; writing and other paths go to disk.
+TEST(OpenFile, MemoryFilesAreReadInPlace)
+{
+    TempDir dir;
+    const std::string path = dir.str() + "/memory.dat";
+    const std::string bytes = "0123456789";
+    Testing::set_memory_file(path, bytes.data(), bytes.size());
+    Testing::set_memory_file(dir.str() + "/empty", "", 0);
+
+    std::FILE* f = open_file(path, "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(file_seek(f, 3, SEEK_SET));
+    EXPECT_EQ(file_length(f), 10) << "nor does the length move the position";
+    char read[8] = {};
+    EXPECT_EQ(std::fread(read, 1, 4, f), 4u);
+    EXPECT_EQ(std::string(read, 4), "3456");
+    std::fclose(f);
+    std::FILE* empty = open_file(dir.str() + "/empty", "rt,ccs=UTF-8");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(file_length(empty), 0);
+    EXPECT_EQ(std::fgetc(empty), EOF);
+    std::fclose(empty);
+    EXPECT_TRUE(names_in(dir.path()).empty()) << "nothing on disk";
+
+    std::FILE* written = open_file(path, "wb");
+    ASSERT_NE(written, nullptr) << "writing goes to the file system";
+    std::fputs("disk", written);
+    std::fclose(written);
+    EXPECT_EQ(read_file(dir / "memory.dat"), "disk");
+
+    Testing::clear_memory_files();
+    std::FILE* now = open_file(path, "rb");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(file_length(now), 4) << "once cleared, the path is the disk's again";
+    std::fclose(now);
+    EXPECT_EQ(open_file(dir.str() + "/empty", "rb"), nullptr);
+}
+
 TEST(ReadFile, WholeContentOrLastError)
 {
     TempDir dir;
