@@ -343,12 +343,21 @@ uint4 Frame::read_uint4(int8 offset) const
 
 Tev::FilePtr DataFile::open()
 {
-    constexpr std::size_t read_ahead_size = 1 << 20;
+    constexpr std::size_t most_read_ahead = 1 << 20;
+    constexpr std::size_t least_read_ahead = 4096;
     Tev::FilePtr opened(open_file(file_name, StrAsc("rb")));
     if (!opened)
         return opened;
-    if (!read_ahead)
-        read_ahead.reset(new char[read_ahead_size]);
+    // A short file needs no more than its length (one that grows gets more on
+    // its next open); the stream that used the old buffer is closed by now.
+    int8 length = long_file_length(opened.get());
+    std::size_t wanted = most_read_ahead;
+    if (length >= 0 && std::uint64_t(length) < most_read_ahead)
+        wanted = std::max(std::size_t(length) + 1, least_read_ahead);
+    if (read_ahead_size < wanted) {
+        read_ahead.reset(new char[wanted]);
+        read_ahead_size = wanted;
+    }
     // Only the buffer changes: a stream that cannot take it reads as before.
     std::setvbuf(opened.get(), read_ahead.get(), _IOFBF, read_ahead_size);
     return opened;

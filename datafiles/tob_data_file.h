@@ -209,6 +209,7 @@ private:
     // which uses it until it is closed): frames are a few KiB, and one read
     // of the system each would cost more than the reading itself.
     std::unique_ptr<char[]> read_ahead;
+    std::size_t read_ahead_size = 0;
     Tev::FilePtr file;
     std::vector<unsigned char> buffer;
     uint4 record_len = 0;
