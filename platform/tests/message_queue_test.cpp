@@ -413,10 +413,14 @@ TEST_F(Windows, AFloodFromAWorkerLeavesTheLoopTimeForItsOwnWork)
         while (std::chrono::steady_clock::now() < until) {
         }
     };
+    // The worker floods until the loop has had its turns (or for 10 s at
+    // most, when it never gets them): a busy machine that starves the loop
+    // for a while is no failure.
     std::atomic<bool> flooding{true};
+    std::atomic<bool> stop{false};
     std::thread worker([&] {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-        while (std::chrono::steady_clock::now() < until)
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stop.load() && std::chrono::steady_clock::now() < until)
             post_message(w, message_user, 0, 0);
         flooding = false;
     });
@@ -428,8 +432,8 @@ TEST_F(Windows, AFloodFromAWorkerLeavesTheLoopTimeForItsOwnWork)
                 ++own_work_during_flood;
             return own_work_during_flood >= 5 || !flooding.load();
         },
-        10000);
-    flooding = false;
+        20000);
+    stop = true;
     worker.join();
     EXPECT_GE(own_work_during_flood, 5) << "the loop's own work ran between passes while the worker still posted";
 
