@@ -76,6 +76,11 @@ public:
     // text only: this system needs no driver install, and device types say
     // so instead of running it.
     void get_usb_driver_command(StrAsc& program, StrAsc& arguments) const;
+    // What installing the USB driver does here: USB serial adapters need no
+    // driver on this platform, so nothing is started and the text that says
+    // so comes back for the page that offered the install.
+    static constexpr const char* usb_driver_not_needed = "not needed on this platform";
+    StrAsc install_usb_driver() const { return usb_driver_not_needed; }
 
     const catalogs_type& get_catalogs() const { return catalogs; }
     catalogs_type::iterator catalogs_begin() { return catalogs.begin(); }

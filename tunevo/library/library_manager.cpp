@@ -108,4 +108,16 @@ LibraryManager::iterator LibraryManager::find_device_type(uint2 device_type) con
     return devices.end();
 }
 
+SharedPtr<SettingCatalog> LibraryManager::find_catalog(uint2 device_type, uint1 major_version) const
+{
+    auto found = find_device_type(device_type);
+    if (found == end())
+        return {};
+    DeviceDesc& desc = **found;
+    auto catalog = desc.find_catalog(major_version);
+    if (catalog == desc.get_catalogs().end())
+        return {};
+    return *catalog;
+}
+
 } // namespace Tev::Tunevo

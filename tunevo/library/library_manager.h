@@ -43,6 +43,11 @@ public:
     iterator find_model(const StrAsc& model_no) const;
     // The first description of that device type; end() when none is.
     iterator find_device_type(uint2 device_type) const;
+    // The catalogue of that major version of the first description of that
+    // device type, the description read first (its read errors are thrown);
+    // empty when there is no such description or catalogue. Every call gives
+    // the same catalogue object, so callers may keep it with their device.
+    SharedPtr<SettingCatalog> find_catalog(uint2 device_type, uint1 major_version) const;
 
     iterator begin() const { return devices.begin(); }
     iterator end() const { return devices.end(); }

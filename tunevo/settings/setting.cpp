@@ -297,4 +297,24 @@ const StrAsc& Setting::get_component_description(const StrAsc& component_name) c
     return desc->get_component_description(component_name);
 }
 
+void Setting::set_comp_value(uint2 value, uint4 index)
+{
+    components.at(index)->set_uint2(value);
+}
+
+void Setting::set_comp_value(int4 value, uint4 index)
+{
+    components.at(index)->set_int4(value);
+}
+
+void Setting::set_comp_value(uint4 value, uint4 index)
+{
+    components.at(index)->set_uint4(value);
+}
+
+void Setting::set_comp_value(const StrAsc& value, uint4 index, bool check)
+{
+    components.at(index)->set_formatted(value, check);
+}
+
 } // namespace Tev::Tunevo

@@ -156,6 +156,17 @@ public:
     // std::out_of_range past the end.
     const SharedPtr<SettingComp::CompBase>& get_component(uint4 index) const { return components.at(index); }
 
+    // ---- filling a setting by program (the planner's summaries) ----
+    // The value goes to the component at index (into all components, so the
+    // position for a setting that does not repeat); std::out_of_range past the
+    // last. The component converts and checks it as its typed setter does
+    // (its name as std::out_of_range beyond its range; with check off a text
+    // is stored as parsed, even when longer than the description allows).
+    void set_comp_value(uint2 value, uint4 index);
+    void set_comp_value(int4 value, uint4 index);
+    void set_comp_value(uint4 value, uint4 index);
+    void set_comp_value(const StrAsc& value, uint4 index, bool check);
+
 private:
     uint4 components_per_level() const { return uint4(desc->get_components().size()); }
     // One new component per component description, numbered level, with

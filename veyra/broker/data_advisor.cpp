@@ -181,6 +181,12 @@ void DataAdvisor::add_column(const StrUni& column)
     columns.push_back(column);
 }
 
+void DataAdvisor::clear_columns()
+{
+    check_setter();
+    columns.clear();
+}
+
 void DataAdvisor::set_value_factory(const ValueFactoryHandle& factory)
 {
     check_setter();

@@ -150,6 +150,8 @@ public:
     void set_table_name(const StrUni& name) { check_setter(), table_name = name; }
     // Nothing when a column of the same name (letter case ignored) is there.
     void add_column(const StrUni& column);
+    // Only in standby: no column named, so every column is advised.
+    void clear_columns();
     void set_start_option(uint4 option) { check_setter(), start_option = option; }
     void set_order_option(uint4 option) { check_setter(), order_option = option; }
     void set_cache_size(uint4 size) { check_setter(), cache_size = size; }

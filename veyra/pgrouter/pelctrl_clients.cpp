@@ -33,6 +33,12 @@ void CommResourceManager::set_pelgram_address(uint2 address)
     pelgram_address = address;
 }
 
+void CommResourceManager::set_request_value(uint4 value)
+{
+    check_setter();
+    resource_option = value;
+}
+
 void CommResourceManager::start(CommResourceManagerClient* new_client, ClientBase* other_client)
 {
     start_transaction(new_client, other_client);
@@ -104,10 +110,16 @@ void SettingsGetter::set_pelgram_address(uint2 address)
     pelgram_address = address;
 }
 
-void SettingsGetter::add_name(const StrAsc& name)
+void SettingsGetter::add_setting_name(const StrAsc& name)
 {
     check_setter();
     names.push_back(name);
+}
+
+void SettingsGetter::clear_setting_names()
+{
+    check_setter();
+    names.clear();
 }
 
 void SettingsGetter::start(SettingsGetterClient* new_client, ClientBase* other_client)
@@ -187,6 +199,12 @@ void SettingsSetter::add_setting(const StrAsc& name, const StrAsc& value)
     if (n > 0 && setting.value[n - 1] == '\n')
         setting.value.cut(n - 1);
     settings.push_back(std::move(setting));
+}
+
+void SettingsSetter::clear_settings()
+{
+    check_setter();
+    settings.clear();
 }
 
 void SettingsSetter::start(SettingsSetterClient* new_client, ClientBase* other_client)

@@ -139,6 +139,9 @@ public:
     void set_pelgram_address(uint2 address);
     uint2 get_pelgram_address() const { return pelgram_address; }
     uint4 get_resource_option() const { return resource_option; }
+    // Only in standby: the value the hold request carries after the node's
+    // address (1 unless set).
+    void set_request_value(uint4 value);
 
     void start(CommResourceManagerClient* client, ClientBase* other_client);
     // Logs on over a router of its own; operations on the node then share
@@ -165,7 +168,10 @@ public:
     void set_pelgram_address(uint2 address);
     uint2 get_pelgram_address() const { return pelgram_address; }
     // Only in standby; a name to ask for.
-    void add_name(const StrAsc& name);
+    void add_setting_name(const StrAsc& name);
+    // Only in standby: no name, so the node answers with every setting.
+    void clear_setting_names();
+    const std::vector<StrAsc>& get_setting_names() const { return names; }
 
     void start(SettingsGetterClient* client, ClientBase* other_client);
     void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
@@ -193,6 +199,8 @@ public:
     // come from text that ends its lines).
     void add_setting(const StrAsc& name, const StrAsc& value);
     const NodeSettings& get_settings() const { return settings; }
+    // Only in standby.
+    void clear_settings();
 
     void start(SettingsSetterClient* client, ClientBase* other_client);
     void start(SettingsSetterClient* client, Tev::SharedPtr<Router> router);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,7 +63,8 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
     EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "jx263.dd", "kv2700.dd", "kv2700_old.dd", "kv560.dd",
-                                               "lf330.dd", "ls300.dd", "qs743.dd", "se100.dd", "ub760.dd", "yv520.dd"}));
+                                               "kv6700.dd", "lf330.dd", "ls300.dd", "qs743.dd", "se100.dd", "ub760.dd",
+                                               "yv520.dd"}));
     ASSERT_EQ(library->get_read_errors().size(), 2u);
     EXPECT_EQ(library->get_read_errors()[0].to_string().rfind("\"error reading dd\",\"broken.dd\",\"XML Parsing Error", 0),
               0u)
@@ -93,6 +95,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
         {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
         {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},
+        {"KV6700", "kv6700.dd", 55, DeviceDesc::protocol_tunevo},
     };
     for (const Case& c : cases) {
         const DeviceDesc& desc = model(c.model);
@@ -233,6 +236,36 @@ TEST_F(FixtureLibrary, CataloguesTheSummaryConvertersUse)
     // The converter of the KVx700 family walks settings of several components.
     auto kv = (*library->find_device_type(12))->find_catalog(5);
     EXPECT_EQ((*(*kv)->find_setting(56))->get_components().size(), 2u);
+}
+
+TEST_F(FixtureLibrary, CataloguesByDeviceTypeAndMajorVersion)
+{
+    SharedPtr<SettingCatalog> const five = library->find_catalog(55, 5);
+    ASSERT_FALSE(five.is_null());
+    EXPECT_EQ(five->get_major_version(), 5);
+    EXPECT_EQ(library->find_catalog(55, 5).get(), five.get());
+    SharedPtr<SettingCatalog> const four = library->find_catalog(55, 4);
+    ASSERT_FALSE(four.is_null());
+    EXPECT_NE(four.get(), five.get());
+
+    // Absence is an empty pointer, whatever is missing.
+    EXPECT_TRUE(library->find_catalog(55, 3).is_null());
+    EXPECT_TRUE(library->find_catalog(4321, 5).is_null());
+}
+
+TEST_F(FixtureLibrary, UsbDriversAreNotInstalledHere)
+{
+    const DeviceDesc& kv6700 = model("KV6700");
+    StrAsc program, arguments;
+    kv6700.get_usb_driver_command(program, arguments);
+    std::string const args = arguments.to_string();
+    // One quoted "/PATH" argument per driver folder, in the installer's form.
+    EXPECT_NE(args.find("\\en\\v2\\drivers\" /PATH \""), std::string::npos) << args;
+    EXPECT_NE(args.find("\\en\\v2\\drivers\\serial\""), std::string::npos) << args;
+    EXPECT_EQ(std::count(args.begin(), args.end(), '"'), 4) << args;
+
+    // Nothing is started: the answer says why, at once.
+    EXPECT_EQ(kv6700.install_usb_driver().to_string(), "not needed on this platform");
 }
 
 } // namespace

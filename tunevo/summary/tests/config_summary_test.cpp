@@ -110,4 +110,75 @@ TEST_F(EmptySummary, AddSettingMakesEachIdentifierOnce)
     EXPECT_EQ(summary.get_settings().size(), 2u);
 }
 
+TEST_F(EmptySummary, ComponentValuesGoWhereTheIndexSays)
+{
+    ConfigSummary summary(library, 55, 5);
+    auto text_of = [](const Tev::Tunevo::Setting& setting, uint4 index = 0) {
+        Tev::OStrAscStream text;
+        setting.format_component(text, index, false);
+        return std::string(text.str().c_str());
+    };
+
+    SharedPtr<Tev::Tunevo::Setting> ports = summary.add_setting(56);
+    ASSERT_EQ(ports->size(), 2u);
+    for (const auto& component : *ports) {
+        EXPECT_EQ(component->get_major_version(), 5);
+        EXPECT_EQ(component->get_minor_version(), 255);
+    }
+    ports->set_comp_value(uint4(38400), 1);
+    ports->set_comp_value(uint2(3), 0);
+    EXPECT_EQ(text_of(*ports, 0), "3");
+    EXPECT_EQ(text_of(*ports, 1), "38400");
+    EXPECT_THROW(ports->set_comp_value(uint4(1), 2), std::out_of_range);
+    EXPECT_EQ(text_of(*ports, 1), "38400");
+
+    // Ranged scalars take what their range allows and refuse the rest by
+    // their component's name.
+    SharedPtr<Tev::Tunevo::Setting> address = summary.add_setting(3);
+    address->set_comp_value(uint2(4094), 0);
+    try {
+        address->set_comp_value(uint2(4095), 0);
+        ADD_FAILURE() << "an address beyond the range was taken";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "Pelgram Address");
+    }
+    EXPECT_EQ(text_of(*address), "4094");
+    SharedPtr<Tev::Tunevo::Setting> offset = summary.add_setting(20);
+    offset->set_comp_value(int4(-3600), 0);
+    EXPECT_EQ(text_of(*offset), "-3600");
+
+    // A string with a length: the check refuses what is too long; without it
+    // the text is stored as given.
+    SharedPtr<Tev::Tunevo::Setting> name = summary.add_setting(2);
+    name->set_comp_value(StrAsc("North"), 0, true);
+    EXPECT_EQ(text_of(*name), "North\n");
+    try {
+        name->set_comp_value(StrAsc("NorthWeir"), 0, true);
+        ADD_FAILURE() << "a text beyond the length passed the check";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "too long");
+    }
+    EXPECT_EQ(text_of(*name), "North\n");
+    name->set_comp_value(StrAsc("NorthWeir"), 0, false);
+    EXPECT_EQ(text_of(*name), "NorthWeir\n");
+
+    SharedPtr<Tev::Tunevo::Setting> network = summary.add_setting(121);
+    network->set_comp_value(StrAsc("field-net"), 0, true);
+    EXPECT_EQ(text_of(*network), "field-net\n");
+}
+
+TEST_F(EmptySummary, ARepeatedSettingHasNoComponentsUntilAValueIsParsed)
+{
+    ConfigSummary summary(library, 55, 5);
+    SharedPtr<Tev::Tunevo::Setting> routes = summary.add_setting(103);
+    EXPECT_EQ(routes->size(), 0u);
+    EXPECT_THROW(routes->set_comp_value(uint2(7), 0), std::out_of_range);
+
+    routes->read_formatted_str("7\n2\n 9\n2\n", false);
+    ASSERT_EQ(routes->size(), 4u);
+    routes->set_comp_value(uint2(5), 3);
+    EXPECT_THROW(routes->set_comp_value(uint2(5), 4), std::out_of_range);
+    EXPECT_EQ(routes->get_component(3)->get_uint2(), 5);
+}
+
 } // namespace

@@ -185,6 +185,35 @@ TEST_P(DataAdvice, StartCommandCarriesTheOptions)
     }
 }
 
+TEST_P(DataAdvice, ClearedColumnsAdviseEveryColumnAndStayWhileStarted)
+{
+    AdviseWatcher client;
+    client.consume = Consume::hold;
+    DataAdvisor advisor;
+    on_public(advisor);
+    advisor.add_column(u"Count");
+    advisor.clear_columns();
+    EXPECT_TRUE(advisor.get_columns().empty());
+    advisor.add_column(u"Temp");
+    std::size_t before = log().size();
+    advisor.start(&client, &owner);
+    EXPECT_THROW(advisor.clear_columns(), Veyra::ClientBase::exc_invalid_state);
+    EXPECT_EQ(advisor.get_columns(), std::vector<Tev::StrUni>{u"Temp"});
+    ASSERT_TRUE(await_events(client.events, 1));
+    EXPECT_EQ(await_bodies("in", 405, before).at(0).substr(0, 8 + wide_hex(u"Public").size() + 8),
+              u4_hex(2) + wide_hex(u"Public") + u4_hex(1));
+    advisor.finish();
+
+    advisor.clear_columns();
+    before = log().size();
+    AdviseWatcher again;
+    again.consume = Consume::hold;
+    advisor.start(&again, &owner);
+    ASSERT_TRUE(await_events(again.events, 1));
+    EXPECT_EQ(await_bodies("in", 405, before).at(0).substr(0, 8 + wide_hex(u"Public").size() + 8),
+              u4_hex(2) + wide_hex(u"Public") + u4_hex(0));
+}
+
 TEST_P(DataAdvice, RecordsOneAtATimeWithTheAcknowledgementAfterEach)
 {
     AdviseWatcher client;

@@ -204,7 +204,7 @@ TEST_P(PelctrlExchange, GetterAsksForNamedSettings)
     GetterRecorder client;
     getter.set_router_name(u"4094");
     getter.set_pelgram_address(7);
-    getter.add_name("Model");
+    getter.add_setting_name("Model");
     std::size_t before = log().size();
     getter.start(&client, &owner);
     ASSERT_TRUE(await_events(client.events, 1));
@@ -212,6 +212,67 @@ TEST_P(PelctrlExchange, GetterAsksForNamedSettings)
     std::vector<std::string> gets = await_bodies("in", 503, before);
     ASSERT_EQ(gets.size(), 1u);
     EXPECT_EQ(gets[0].substr(8), "0007" + u4_hex(0) + Veyra::Testing::str_hex("Model"));
+
+    // Cleared, the request names nothing and the node answers with all.
+    getter.clear_setting_names();
+    before = log().size();
+    GetterRecorder all;
+    getter.start(&all, &owner);
+    ASSERT_TRUE(await_events(all.events, 1));
+    gets = await_bodies("in", 503, before);
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0].substr(8), "0007" + u4_hex(0));
+}
+
+TEST_P(PelctrlExchange, SettersWhileStartedThrowAndChangeNothing)
+{
+    // Each operation is held at its first request, so it is started.
+    script({"fault 182 delay 1000"});
+    SettingsGetter getter;
+    GetterRecorder getter_client;
+    getter.set_router_name(u"4094");
+    getter.add_setting_name("Model");
+    getter.start(&getter_client, &owner);
+    EXPECT_THROW(getter.add_setting_name("Note"), Veyra::ClientBase::exc_invalid_state);
+    EXPECT_THROW(getter.clear_setting_names(), Veyra::ClientBase::exc_invalid_state);
+    EXPECT_EQ(getter.get_setting_names(), std::vector<Tev::StrAsc>{"Model"});
+
+    SettingsSetter setter;
+    SetterRecorder setter_client;
+    setter.set_router_name(u"4094");
+    setter.add_setting("Model", "abc");
+    setter.start(&setter_client, &owner);
+    EXPECT_THROW(setter.clear_settings(), Veyra::ClientBase::exc_invalid_state);
+    EXPECT_THROW(setter.add_setting("Note", "x"), Veyra::ClientBase::exc_invalid_state);
+    EXPECT_EQ(setter.get_settings().size(), 1u);
+
+    AddressWatchingManager manager;
+    ManagerRecorder manager_client;
+    manager.set_router_name(u"4094");
+    manager.start(&manager_client, &owner);
+    EXPECT_THROW(manager.set_request_value(9), Veyra::ClientBase::exc_invalid_state);
+    EXPECT_EQ(manager.get_resource_option(), 1u);
+
+    ASSERT_TRUE(await_events(getter_client.events, 1));
+    ASSERT_TRUE(await_events(setter_client.events, 1));
+    ASSERT_TRUE(await_events(manager_client.events, 1));
+    setter.clear_settings();
+    EXPECT_TRUE(setter.get_settings().empty());
+}
+
+TEST_P(PelctrlExchange, ManagerCarriesItsRequestValue)
+{
+    AddressWatchingManager manager;
+    ManagerRecorder client;
+    manager.set_router_name(u"4094");
+    manager.set_pelgram_address(7);
+    manager.set_request_value(0x01020304);
+    std::size_t before = log().size();
+    manager.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 1));
+    std::vector<std::string> holds = await_bodies("in", 516, before);
+    ASSERT_EQ(holds.size(), 1u);
+    EXPECT_EQ(holds[0].substr(8), "0007" + u4_hex(0x01020304));
 }
 
 TEST_P(PelctrlExchange, MissingRouterIsEachOperationsOwnCode)
