@@ -1,0 +1,41 @@
+#include "apps/tunevo/devices/core/description_page_rules.h"
+
+#include "foundation/file_system.h"
+#include "transport/uri.h"
+
+#include <exception>
+
+namespace Tev::Tunevo {
+
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+} // namespace
+
+StrAsc description_location(const StrAsc& folder, const StrAsc& file)
+{
+    if (folder.length() == 0)
+        return file;
+    StrAsc location = folder;
+    const bool file_has_one = file.length() && is_separator(file.c_str()[0]);
+    if (!file_has_one)
+        add_path_separator(location);
+    location.append(file);
+    return location;
+}
+
+DescriptionLink classify_description_link(const StrAsc& address)
+{
+    try {
+        const Uri uri(address);
+        if (uri.get_host().length())
+            return DescriptionLink::pass_on;
+        return uri.find_param("cmd") == StrAsc("install-usb-driver") ? DescriptionLink::install_usb_driver
+                                                                      : DescriptionLink::pass_on;
+    } catch (const std::exception&) {
+        return DescriptionLink::ignore;
+    }
+}
+
+} // namespace Tev::Tunevo

@@ -1,0 +1,44 @@
+#include "apps/tunevo/devices/core/description_page_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Tev;
+using namespace Tev::Tunevo;
+
+TEST(DescriptionPage, TheFolderAndFileAreJoinedWithOneSeparatorUnlessOneIsThere)
+{
+    struct Row {
+        const char* folder;
+        const char* file;
+        const char* location;
+    };
+    const Row rows[] = {
+        {"/lib/en/v2/kv9", "connect.html", "/lib/en/v2/kv9/connect.html"},
+        {"/lib/en/v2/kv9/", "connect.html", "/lib/en/v2/kv9/connect.html"},
+        {"/lib/en/v2/kv9/", "/connect.html", "/lib/en/v2/kv9//connect.html"},
+        {"c:\\lib\\kv9", "connect.html", "c:\\lib\\kv9\\connect.html"},
+        {"c:\\lib\\kv9\\", "\\connect.html", "c:\\lib\\kv9\\\\connect.html"},
+        {"", "memory:page.html", "memory:page.html"},
+        {"", "", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(std::string(row.location), description_location(row.folder, row.file).c_str())
+            << row.folder << " + " << row.file;
+}
+
+TEST(DescriptionPage, OnlyAHostlessInstallCommandIsThePagesOwn)
+{
+    const std::pair<const char*, DescriptionLink> rows[] = {
+        {"?cmd=install-usb-driver", DescriptionLink::install_usb_driver},
+        {"?other=1&cmd=install-usb-driver", DescriptionLink::install_usb_driver},
+        {"https://example.com/?cmd=install-usb-driver", DescriptionLink::pass_on},
+        {"?cmd=format-disk", DescriptionLink::pass_on},
+        {"/manual.html", DescriptionLink::pass_on},
+        {"https://example.com/manual", DescriptionLink::pass_on},
+        {"/a#top?cmd=install-usb-driver", DescriptionLink::ignore},
+    };
+    for (const auto& [address, expected] : rows)
+        EXPECT_EQ(int(expected), int(classify_description_link(address))) << address;
+}
