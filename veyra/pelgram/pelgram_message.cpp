@@ -72,6 +72,8 @@ PelCtrlMessage::PelCtrlMessage() : Message(body_header_length)
     set_protocol(protocol_pelctrl);
 }
 
+PelCtrlMessage::PelCtrlMessage(const Message& received) : Message(received, body_header_length, false) {}
+
 bool PelCtrlMessage::needs_encryption()
 {
     switch (get_message_type()) {

@@ -90,6 +90,10 @@ private:
 class PelCtrlMessage : public Message {
 public:
     PelCtrlMessage();
+    // The control message over a received one: the same bytes (shared), its
+    // addressing and header values, and the first two bytes read as the type
+    // and the transaction whatever header the received message had.
+    explicit PelCtrlMessage(const Message& received);
     // Types whose payload the node keeps secret: 7, 8, 15 to 19, 135, 136
     // and 143 to 147.
     bool needs_encryption() override;

@@ -267,6 +267,28 @@ TEST(PelgramMessageCopy, FromReceivedBytes)
     EXPECT_THROW(Message(bytes, 1, Message::body_header_length), Stream::WriteException);
 }
 
+TEST(PelgramMessageCopy, ControlMessageOverAReceivedOne)
+{
+    unsigned char bytes[] = {0x0F, 0x03, 0x12, 0x34};
+    for (uint4 received_header : {Message::body_header_length, 0u}) {
+        SCOPED_TRACE(received_header);
+        Message received(bytes, 4, received_header);
+        received.set_source_address(17);
+        received.set_destination_address(4094);
+        received.set_send_class(2);
+        PelCtrlMessage control(received);
+        EXPECT_EQ(control.get_message_type(), 0x0F);
+        EXPECT_EQ(control.get_transaction_no(), 3);
+        EXPECT_EQ(control.read_uint2(), 0x1234) << "the payload follows the two control bytes";
+        EXPECT_EQ(control.get_source_address(), 17);
+        EXPECT_EQ(control.get_destination_address(), 4094);
+        EXPECT_EQ(control.get_send_class(), 2);
+        EXPECT_TRUE(control.needs_encryption()) << "type 15 is judged as a control message";
+        control.set_transaction_no(4);
+        EXPECT_EQ(received.get_transaction_no(), 4) << "the bytes are shared";
+    }
+}
+
 TEST(PelgramMessageCopy, AgeAcrossTheTickWrap)
 {
     TickAt tick;
