@@ -53,12 +53,16 @@ void ProgramRunner::wait_for_end()
 void ProgramRunner::execute()
 {
     exit_code = 0;
+    start_failure = StrAsc();
+    start_error = 0;
     uint4 outcome = event_program_ended::outcome_not_waited;
     StrAsc failure_text;
     Platform::ChildProcess child;
     if (!child.start(Platform::shell_arguments(utf8(program), utf8(parameters)))) {
         outcome = event_program_ended::outcome_start_failed;
-        failure_text = OsException::format("program start failed", Platform::get_last_error());
+        start_error = Platform::get_last_error();
+        failure_text = OsException::format("program start failed", start_error);
+        start_failure = failure_text;
         Platform::set_last_error(0);
     } else {
         uint4 started = Platform::tick_count();

@@ -3,6 +3,8 @@
 // limit, and reports the outcome to a client as the posted event
 // event_program_ended. It runs on the caller's thread or on a thread of its
 // own; the report always arrives on the GUI thread through the dispatcher.
+// A failed start can also be read from the runner itself once the run is
+// over (get_start_failure), for callers whose loop cannot take the report.
 //
 // Programs start with an argument vector made from the parameter text by
 // the Windows command-line rules (platform/process.h), never through a
@@ -66,6 +68,13 @@ public:
     void wait_for_end() override;
 
     uint4 get_exit_code() const { return exit_code.load(); }
+    // Why the last run could not start the program (the report's failure
+    // text) and the system's error code; empty and 0 when it started. Set
+    // before start() returns on the caller's thread, so a caller without an
+    // event loop (a modal dialog) learns of the failure at once; on a thread
+    // of its own, read after wait_for_end().
+    const StrAsc& get_start_failure() const { return start_failure; }
+    uint4 get_start_error() const { return start_error; }
     const StrUni& get_program() const { return program; }
     const StrUni& get_parameters() const { return parameters; }
 
@@ -83,6 +92,8 @@ private:
     bool on_thread;
     bool detach;
     std::atomic<uint4> exit_code;
+    StrAsc start_failure;
+    uint4 start_error = 0;
 };
 
 } // namespace Tev::Win32

@@ -117,6 +117,9 @@ TEST_F(RunnerFixture, OutcomesOfARun)
             EXPECT_TRUE(report.text.empty()) << report.text;
         }
         EXPECT_EQ(report.runner, &runner);
+        // The runner itself tells the same start failure as its report.
+        EXPECT_EQ(std::string(runner.get_start_failure().c_str()), std::string(report.text.c_str()));
+        EXPECT_EQ(runner.get_start_error() != 0, row.outcome == Ended::outcome_start_failed) << row.program;
         EXPECT_EQ(report.thread, test_thread) << "the report arrives on the dispatcher's thread";
         EXPECT_FALSE(loop.pump_until([&] { return client.reports.size() > 1; }, 20)) << "one report";
     }
@@ -189,4 +192,15 @@ TEST_F(RunnerFixture, NoReportWithoutALiveClient)
     runner.wait_for_end();
     loop.pump_for(50);
     EXPECT_EQ(loop.dispatcher()->posts.load(), 0u);
+}
+
+TEST_F(RunnerFixture, AStartFailureIsKnownWhenStartReturnsWithoutALoop)
+{
+    // A caller in a modal loop, which the posted report would not reach.
+    ProgramRunner runner(nullptr, "tev-no-such-program", "", ProgramRunner::no_time_limit, ProgramRunner::show_normal,
+                         false, true);
+    runner.start();
+    EXPECT_EQ(runner.get_start_error(), 2u);
+    EXPECT_EQ(std::string(runner.get_start_failure().c_str()).find("program start failed"), 0u)
+        << runner.get_start_failure().c_str();
 }
