@@ -8,6 +8,8 @@
 #include "gui/controls.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
+#include "platform/last_error.h"
+#include "platform/process.h"
 #include "update/changelog_formatter.h"
 
 #include <boost/format.hpp>
@@ -90,6 +92,8 @@ DlgCheckUpdates::DlgCheckUpdates(wxWindow* parent, const StrAsc& application_nam
 
     Bind(wxEVT_BUTTON, &DlgCheckUpdates::on_update, this, update_id);
     Bind(wxEVT_TIMER, &DlgCheckUpdates::on_timer, this, timer_id);
+    // Close, Escape and the close box all come here.
+    Bind(wxEVT_BUTTON, &DlgCheckUpdates::on_close, this, wxID_CANCEL);
     // GTK activates the default button only from text entries: Enter
     // elsewhere (the page) answers Close, as the default button would. A
     // focused button takes its own Enter.
@@ -128,6 +132,16 @@ DlgCheckUpdates::~DlgCheckUpdates()
 {
     timer.Stop();
     close_handles();
+}
+
+void DlgCheckUpdates::on_close(wxCommandEvent& event)
+{
+    // The requests end with the dialog, not when its owner destroys it: a
+    // download still going is cancelled (the library removes its file) and
+    // nothing more is polled or asked meanwhile.
+    timer.Stop();
+    close_handles();
+    event.Skip();
 }
 
 void DlgCheckUpdates::close_handles()
@@ -269,6 +283,10 @@ void DlgCheckUpdates::on_update(wxCommandEvent&)
     try {
         create_dir_path(download_folder);
         download_started = true;
+        // GTK keeps the focus on a button it disables, and the keys then reach
+        // no window: Escape would no longer cancel the download.
+        if (FindFocus() == update)
+            close->SetFocus();
         update->Disable();
         gauge->Show();
         Layout();
@@ -333,7 +351,17 @@ void DlgCheckUpdates::poll_update()
             Win32::ProgramRunner runner(nullptr, installer_path, StrAsc(), Win32::ProgramRunner::no_time_limit, 0,
                                         false, true, "open");
             runner.start();
-            EndModal(wxID_OK);
+            // Ending with OK closes Tunevo for the install: only once it started.
+            if (runner.get_start_failure().length() == 0) {
+                EndModal(wxID_OK);
+                return;
+            }
+            StrAsc reason = text(check_updates_open_failed);
+            std::string system = Platform::system_error_text(runner.get_start_error());
+            // The file is never executable: what failed to start is the opener.
+            if (!system.empty())
+                reason += (" (" + std::string(Platform::document_opener) + ": " + system + ")").c_str();
+            show_text(text(check_updates_install_failed, {newest.c_str(), escaped(reason).c_str()}));
         }
     } else if (state >= 0) {
         std::ostringstream reason;

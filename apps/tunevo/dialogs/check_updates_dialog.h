@@ -73,6 +73,7 @@ public:
 
 private:
     void on_update(wxCommandEvent& event);
+    void on_close(wxCommandEvent& event);
     void on_timer(wxTimerEvent& event);
     void poll_versions();
     void poll_changelog();

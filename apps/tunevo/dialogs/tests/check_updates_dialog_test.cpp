@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 using namespace Tev;
@@ -252,30 +253,74 @@ TEST_F(CheckUpdates, FailedDownloadsShowTheirTextAndLeaveNoInstaller)
     }
 }
 
-TEST_F(CheckUpdates, CloseDuringADownloadLeavesNoInstaller)
+TEST_F(CheckUpdates, CloseOrEscapeDuringADownloadLeavesNoInstaller)
 {
-    {
-        DlgCheckUpdates dialog(nullptr, "Tunevo", "2.38", client("10.0"));
-        // About ten seconds for the whole file: Escape comes long before.
-        ASSERT_TRUE(service.fail("update", "slow 1000"));
-        dialog.set_question([](const wxString&, const wxString&) {
-            ADD_FAILURE() << "the download ended before Escape";
-            return false;
-        });
-        // Close while the download goes on.
-        int result = Tev::Testing::run_modal(&dialog, [&] {
-            ASSERT_TRUE(pump_until([&] { return dialog.get_update()->IsEnabled(); }, std::chrono::seconds(30)));
-            Tev::Testing::UserInput().click(dialog.get_update(), wxPoint(5, 5));
-            ASSERT_TRUE(pump_until([&] { return dialog.get_gauge()->GetValue() > 0; }, std::chrono::seconds(30)));
-            EXPECT_TRUE(dialog.get_gauge()->IsShown());
-            Tev::Testing::save_screenshot(&dialog, "downloading-slowly");
-            Tev::Testing::UserInput().click(dialog.FindWindow(wxID_CANCEL), wxPoint(5, 5));
-        });
-        EXPECT_EQ(result, wxID_CANCEL);
+    struct Way {
+        const char* name;
+        std::function<void(DlgCheckUpdates&)> end;
+    };
+    const Way ways[] = {
+        {"Close",
+         [](DlgCheckUpdates& dialog) {
+             Tev::Testing::UserInput().click(dialog.FindWindow(wxID_CANCEL), wxPoint(5, 5));
+         }},
+        // Focus stays where the click on Update left it.
+        // The key's release reaches no window once the dialog is gone, so
+        // its wait runs out: the download must be cancelled at the press.
+        {"Escape", [](DlgCheckUpdates& dialog) { Tev::Testing::UserInput().key(&dialog, WXK_ESCAPE); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        {
+            DlgCheckUpdates dialog(nullptr, "Tunevo", "2.38", client("10.0"));
+            // About ten seconds for the whole file: the dialog ends long before.
+            ASSERT_TRUE(service.fail("update", "slow 1000"));
+            dialog.set_question([](const wxString&, const wxString&) {
+                ADD_FAILURE() << "the download ended before the dialog did";
+                return false;
+            });
+            int result = Tev::Testing::run_modal(&dialog, [&] {
+                ASSERT_TRUE(pump_until([&] { return dialog.get_update()->IsEnabled(); }, std::chrono::seconds(30)));
+                Tev::Testing::UserInput().click(dialog.get_update(), wxPoint(5, 5));
+                ASSERT_TRUE(pump_until([&] { return dialog.get_gauge()->GetValue() > 0; }, std::chrono::seconds(30)));
+                EXPECT_TRUE(dialog.get_gauge()->IsShown());
+                if (std::string(way.name) == "Close")
+                    Tev::Testing::save_screenshot(&dialog, "downloading-slowly");
+                way.end(dialog);
+            });
+            EXPECT_EQ(result, wxID_CANCEL);
+            EXPECT_FALSE(fs::exists(installer()));
+        }
+        Tev::Testing::pump_for(std::chrono::milliseconds(500));
         EXPECT_FALSE(fs::exists(installer()));
+        ASSERT_TRUE(service.fail("update", "none"));
     }
-    Tev::Testing::pump_for(std::chrono::milliseconds(500));
-    EXPECT_FALSE(fs::exists(installer()));
+}
+
+TEST_F(CheckUpdates, AnInstallerThatCannotBeStartedIsReportedAndTheDialogStaysOpen)
+{
+    // No opener anywhere on the path.
+    fs::remove(bin.path() / "xdg-open");
+    env.set("PATH", bin.str());
+    DlgCheckUpdates dialog(nullptr, "Tunevo", "2.38", client("10.0"));
+    int asked = 0;
+    dialog.set_question([&](const wxString&, const wxString&) { return ++asked, true; });
+    int result = Tev::Testing::run_modal(&dialog, [&] {
+        ASSERT_TRUE(pump_until([&] { return dialog.get_update()->IsEnabled(); }, std::chrono::seconds(30)));
+        Tev::Testing::UserInput().click(dialog.get_update(), wxPoint(5, 5));
+        ASSERT_TRUE(page_has(dialog, "has failed")) << page_of(dialog);
+        EXPECT_NE(page_of(dialog).find("The update install for version 10.01.10.01.02 has failed: failed to open the "
+                                       "update file (xdg-open: No such file or directory)."),
+                  std::string::npos)
+            << page_of(dialog);
+        EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open to show why";
+        EXPECT_TRUE(dialog.get_update()->IsEnabled()) << "another try stays possible";
+        Tev::Testing::save_screenshot(&dialog, "install-not-started");
+        Tev::Testing::UserInput().click(dialog.FindWindow(wxID_CANCEL), wxPoint(5, 5));
+    });
+    EXPECT_EQ(result, wxID_CANCEL) << "not OK: Tunevo would close for an install that never began";
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(fs::exists(installer())) << "the checked file stays for another try";
 }
 
 TEST_F(CheckUpdates, AMissingLibraryThrowsTheLoadersText)
