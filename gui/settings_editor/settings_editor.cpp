@@ -1,0 +1,567 @@
+#include "gui/settings_editor/settings_editor.h"
+
+#include "gui/common_strings.h"
+#include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/html_window.h"
+#include "gui/settings_editor/core/editor_texts.h"
+#include "gui/settings_editor/core/pages.h"
+#include "gui/settings_editor/make_editor.h"
+#include "gui/wx_string.h"
+#include "tunevo/library/device_desc.h"
+#include "tunevo/summary/config_summary.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/accel.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/wupdlock.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace PanelSettingsEditor2 {
+
+using Tev::Gui::make_wx_string;
+
+namespace {
+
+wxString editor_text(uint4 id)
+{
+    return make_wx_string(editor_strings().get_string(id));
+}
+
+wxString common_text(uint4 id)
+{
+    return make_wx_string(Tev::Gui::common_strings().get_string(id));
+}
+
+} // namespace
+
+SettingsEditor::SettingsEditor(wxWindow* parent, const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager_,
+                               Tev::EventReceiver* owner_, bool show_buttons_, const StrAsc& work_folder_,
+                               wxHtmlEasyPrinting* printer_)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, wxS("panel")),
+      manager(manager_), owner(owner_), show_buttons(show_buttons_), work_folder(work_folder_), printer(printer_)
+{
+    main_sizer = new wxBoxSizer(wxVERTICAL);
+    splitter = new wxSplitterWindow(this, id_splitter, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_3D | wxSP_BORDER, wxS("splitter"));
+    splitter->SetMinimumPaneSize(150);
+    splitter->SetSashGravity(1.0);
+    notebook = new wxNotebook(splitter, id_notebook, wxDefaultPosition, wxDefaultSize, 0, wxS("notebook"));
+    help = new Tev::Gui::MyLinkedHtmlWindow(splitter, id_help, wxDefaultPosition, wxDefaultSize,
+                                            wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER, wxS("htmlwindow"));
+    splitter->SplitHorizontally(notebook, help);
+    // The search field joins here when the search lands; the splitter then
+    // keeps only the right, top and bottom borders.
+    main_sizer->Add(splitter, 1, wxEXPAND | wxALL, 10);
+    if (show_buttons) {
+        button_sizer = new wxBoxSizer(wxHORIZONTAL);
+        auto add = [this](wxWindowID id, const wxString& caption, bool last) {
+            auto* button = new Tev::Gui::MyButton(this, id, caption);
+            button->Disable();
+            button_sizer->Add(button, 0);
+            if (!last)
+                button_sizer->Add(10, 10);
+            return button;
+        };
+        apply_button = add(id_apply, common_text(Tev::Gui::common_apply), false);
+        cancel_button = add(id_cancel, common_text(Tev::Gui::common_cancel), false);
+        defaults_button = add(id_defaults, editor_text(text_defaults_button), false);
+        read_file_button = add(id_read_file, editor_text(text_read_file_button), false);
+        summary_button = add(id_summary, editor_text(text_summary_button), true);
+        main_sizer->Add(button_sizer, 0, wxALL, 10);
+        Bind(wxEVT_BUTTON, &SettingsEditor::on_button, this, id_apply, id_summary);
+    }
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_ALT, 'A', id_alt_apply},
+        {wxACCEL_ALT, 'T', id_alt_defaults},
+        {wxACCEL_ALT, 'C', id_alt_cancel},
+        {wxACCEL_ALT, 'R', id_alt_read_file},
+        {wxACCEL_ALT, 'S', id_alt_summary},
+        {wxACCEL_NORMAL, WXK_F5, id_refresh},
+        {wxACCEL_CTRL, WXK_TAB, id_next_page},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_TAB, id_previous_page},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+    Bind(wxEVT_MENU, &SettingsEditor::on_accelerator, this, id_previous_page, id_alt_summary);
+    Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &SettingsEditor::on_sash_changed, this, id_splitter);
+    SetSizer(main_sizer);
+    if (manager != nullptr)
+        manager->add_client(this);
+}
+
+SettingsEditor::~SettingsEditor()
+{
+    if (manager != nullptr)
+        manager->remove_client(this);
+    release_editors();
+}
+
+void SettingsEditor::set_sash_position(int4 position)
+{
+    splitter->SetSashPosition(position);
+    Refresh();
+}
+
+void SettingsEditor::show_description(const StrAsc& text, bool is_file)
+{
+    if (text.empty())
+        return;
+    if (is_file) {
+        std::string path(text.c_str());
+        help_text = StrAsc();
+        help_folder = StrAsc(path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/')).c_str());
+        std::ifstream file(path, std::ios::binary);
+        if (file) {
+            std::ostringstream whole;
+            whole << file.rdbuf();
+            help_text = StrAsc(whole.str().c_str());
+        }
+        help->set_fallback_folder(make_wx_string(help_folder));
+    } else {
+        if (manager != nullptr && manager->get_library() != nullptr)
+            help_folder = manager->get_library()->get_folder();
+        help_text = text;
+    }
+    show_help_page();
+}
+
+void SettingsEditor::on_value_changed(CompEditorBase*)
+{
+    revalidate();
+    if (show_buttons) {
+        apply_button->Enable(can_apply());
+        cancel_button->Enable();
+        // Read File stays off until its browser dialog is built.
+    }
+    post_to_owner(new SettingChangedEvent(owner, this));
+}
+
+bool SettingsEditor::can_apply()
+{
+    if (!manager->has_changes() || !messages.empty())
+        return false;
+    for (auto& editor : editors)
+        if (editor->has_error())
+            return false;
+    return true;
+}
+
+Tev::SharedPtr<CompEditorBase> SettingsEditor::make_editor(
+    const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
+    const Tev::SharedPtr<Tev::Tunevo::SettingComp::CompBase>& component, int4 position)
+{
+    auto editor = make_component_editor(this, setting, component, position);
+    if (editor != nullptr)
+        editors.push_back(editor);
+    return editor;
+}
+
+void SettingsEditor::revalidate()
+{
+    if (manager != nullptr)
+        manager->validate(messages);
+    for (auto& editor : editors)
+        editor->enable(editor->is_enabled());
+    show_help_page();
+}
+
+bool SettingsEditor::set_polling_enabled(bool enabled)
+{
+    const bool was = polling_enabled;
+    polling_enabled = enabled;
+    return was;
+}
+
+void SettingsEditor::show_help_page()
+{
+    // Validation messages come from the device's description: escaped, so
+    // only our own markup is markup.
+    wxString page = make_wx_string(help_text);
+    if (!messages.empty()) {
+        wxString fragment = wxS("<font color=\"red\"><hr>");
+        for (auto& message : messages)
+            fragment += Tev::Gui::html_escape(make_wx_string(message)) + wxS("<br>");
+        fragment += wxS("<hr></font><br>");
+        const int body = page.Find(wxS("<body>"));
+        if (body == wxNOT_FOUND)
+            page = fragment + page;
+        else
+            page.insert(static_cast<std::size_t>(body) + 6, fragment);
+    }
+    help_page = page;
+    help->SetPage(page);
+}
+
+void SettingsEditor::show_help_text(const StrAsc& text)
+{
+    help_page = make_wx_string(text);
+    help->SetPage(help_page);
+}
+
+void SettingsEditor::enable_buttons(bool apply_on, bool cancel_on, bool defaults_on, bool read_file_on,
+                                    bool summary_on)
+{
+    if (!show_buttons)
+        return;
+    apply_button->Enable(apply_on);
+    cancel_button->Enable(cancel_on);
+    defaults_button->Enable(defaults_on);
+    // Reading a summary file and showing the summary need their dialogs,
+    // which are not built yet.
+    (void)read_file_on;
+    (void)summary_on;
+    read_file_button->Disable();
+    summary_button->Disable();
+}
+
+wxButton* SettingsEditor::get_button(ControlId id) const
+{
+    switch (id) {
+    case id_apply: return apply_button;
+    case id_cancel: return cancel_button;
+    case id_defaults: return defaults_button;
+    case id_read_file: return read_file_button;
+    case id_summary: return summary_button;
+    default: return nullptr;
+    }
+}
+
+void SettingsEditor::post_to_owner(Tev::Event* event)
+{
+    if (owner == nullptr) {
+        delete event;
+        return;
+    }
+    try {
+        event->post(true);
+    } catch (Tev::Event::BadPost&) {
+        // No dispatcher (the program is going): nobody is left to tell.
+    }
+}
+
+void SettingsEditor::release_editors()
+{
+    for (auto it = editors.rbegin(); it != editors.rend(); ++it)
+        RemoveEventHandler(it->get_rep());
+    for (auto* page : pages)
+        page->clear_rows();
+    while (!editors.empty())
+        editors.pop_back();
+}
+
+void SettingsEditor::build_pages()
+{
+    wxWindowUpdateLocker frozen(this);
+    const bool was_tabbed = use_tabs;
+    use_tabs = manager->has_tab_names();
+    bool layout_changed = use_tabs != was_tabbed || (pages.empty() && single_page == nullptr);
+
+    std::map<std::pair<uint2, int4>, Tev::SharedPtr<CompEditorBase>> kept;
+    for (auto& editor : editors)
+        kept[{editor->get_setting()->get_desc().get_identifier(), editor->get_position()}] = editor;
+    auto visit = [&](const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
+                     const Tev::SharedPtr<Tev::Tunevo::SettingComp::CompBase>& component, int4 position) {
+        auto found = kept.find({setting->get_desc().get_identifier(), position});
+        if (found != kept.end()) {
+            found->second->set_objects(setting, component);
+            return;
+        }
+        auto editor = make_editor(setting, component, position);
+        if (editor == nullptr)
+            return;
+        PushEventHandler(editor.get_rep());
+        layout_changed = true;
+    };
+    for (auto& setting : manager->get_settings()) {
+        if (!setting->get_desc().get_displayable())
+            continue;
+        if (setting->get_desc().get_repeat_count() == 1) {
+            int4 position = 0;
+            for (auto& component : setting->get_components())
+                visit(setting, component, position++);
+        } else {
+            visit(setting, {}, 0);
+        }
+    }
+    if (!layout_changed) {
+        for (auto& editor : editors)
+            editor->show_value();
+        return;
+    }
+
+    for (auto* page : pages)
+        page->clear_rows();
+    if (notebook->GetPageCount() > 0)
+        notebook->DeleteAllPages();
+    pages.clear();
+    wxWindow* top = use_tabs ? static_cast<wxWindow*>(notebook) : nullptr;
+    if (!use_tabs) {
+        if (single_page == nullptr)
+            single_page = new SettingsPanel(splitter, StrAsc());
+        top = single_page;
+        pages.push_back(single_page);
+    }
+    if (splitter->GetWindow1() != top) {
+        splitter->ReplaceWindow(splitter->GetWindow1(), top);
+        notebook->Show(use_tabs);
+        if (single_page != nullptr)
+            single_page->Show(!use_tabs);
+    }
+
+    std::vector<StrAsc> tab_names;
+    for (auto& editor : editors)
+        tab_names.push_back(editor->get_setting()->get_desc().get_tab_name());
+    const PagePlan plan = plan_pages(tab_names, editor_strings().get_string(text_main));
+    std::vector<SettingsPanel*> by_plan;
+    if (use_tabs)
+        for (auto& name : plan.names) {
+            auto* page = new SettingsPanel(notebook, name);
+            notebook->AddPage(page, make_wx_string(name), false);
+            pages.push_back(page);
+            by_plan.push_back(page);
+        }
+    std::size_t row = 0;
+    for (auto& editor : editors) {
+        SettingsPanel* page = use_tabs ? by_plan[plan.page_of_row[row]] : single_page;
+        page->place(editor);
+        ++row;
+    }
+    for (auto* page : pages) {
+        page->FitInside();
+        page->Layout();
+    }
+    splitter->Layout();
+    Layout();
+    if (IsShown()) {
+        auto* focus = new Tev::Event(set_focus_event_id, this);
+        try {
+            focus->post(true);
+        } catch (Tev::Event::BadPost&) {
+            // No dispatcher: the focus stays where it is.
+        }
+    }
+}
+
+void SettingsEditor::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    if (event->get_type() != set_focus_event_id || !IsShown() || editors.empty())
+        return;
+    auto& first = editors.front();
+    if (use_tabs)
+        for (auto* page : pages)
+            if (page->shows(first.get_rep())) {
+                const int index = notebook->FindPage(page);
+                if (index != wxNOT_FOUND)
+                    notebook->SetSelection(static_cast<std::size_t>(index));
+                break;
+            }
+    first->set_focus();
+}
+
+void SettingsEditor::on_started(Tev::Tunevo::SettingsManager*)
+{
+    summary.bind(new Tev::Tunevo::ConfigSummary(*manager, false));
+    build_pages();
+    Enable();
+    revalidate();
+    help_text = StrAsc();
+    show_help_page();
+    if (show_buttons) {
+        enable_buttons(false, false, manager->get_supports_defaults(), true, true);
+        const auto& description = manager->get_description();
+        if (description != nullptr && !description->get_factory_defaults_button().empty())
+            defaults_button->SetLabel(make_wx_string(description->get_factory_defaults_button()));
+        Layout();
+    }
+}
+
+void SettingsEditor::on_reverted(Tev::Tunevo::SettingsManager*)
+{
+    if (!reverting)
+        return;
+    reverting = false;
+    Enable();
+    build_pages();
+    revalidate();
+    show_help_text(editor_strings().get_string(text_defaults_loaded));
+    if (show_buttons) {
+        apply_button->Enable(can_apply());
+        cancel_button->Enable();
+    }
+    post_to_owner(new SettingChangedEvent(owner, this));
+}
+
+void SettingsEditor::on_failure(Tev::Tunevo::SettingsManager*, int4 failure)
+{
+    const uint4 code = static_cast<uint4>(failure);
+    const StrAsc message = session_failure_message(code, manager->get_device_type(), manager->get_major_version());
+    show_help_text(message);
+    post_to_owner(new SessionEndedEvent(owner, this, message, {}, is_security_failure(code), false, code));
+}
+
+void SettingsEditor::on_commit_failure(Tev::Tunevo::SettingsManager*, int4 outcome)
+{
+    const StrAsc message = editor_strings().format(
+        text_commit_failed, {Tev::Tunevo::SettingsManager::describe_outcome(outcome).c_str()});
+    Enable();
+    show_help_text(message);
+    post_to_owner(new SessionEndedEvent(owner, this, message, {}, false, false, 0));
+}
+
+void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
+{
+    release_editors();
+    if (!cancelled) {
+        show_help_text(editor_strings().get_string(text_saved));
+        if (!apply_on_cancel) {
+            post_to_owner(new SessionEndedEvent(owner, this, editor_strings().get_string(text_saved), summary,
+                                                false, false, 0));
+            return;
+        }
+    } else {
+        show_help_text(editor_strings().get_string(text_cancelled));
+    }
+    const StrAsc message = manager->has_changes() ? editor_strings().get_string(text_cancelled) : StrAsc();
+    post_to_owner(new SessionEndedEvent(owner, this, message, {}, false, true, 0));
+}
+
+void SettingsEditor::apply()
+{
+    if (!manager->has_changes())
+        return;
+    const auto& description = manager->get_description();
+    if (description != nullptr && !description->get_apply_message().empty()) {
+        ModalDialogCounter counted;
+        Tev::Gui::HtmlMessageDialog question(this, make_wx_string(description->get_apply_message()), false,
+                                             make_wx_string(manager->get_library()->get_folder()), wxYES_NO);
+        question.CentreOnParent();
+        if (question.ShowModal() != wxID_YES)
+            return;
+    }
+    Disable();
+    show_help_text(editor_strings().get_string(text_saving));
+    summary.bind(new Tev::Tunevo::ConfigSummary(*manager, true));
+    manager->start_commit();
+}
+
+void SettingsEditor::cancel()
+{
+    const bool was_polling = set_polling_enabled(false);
+    if (manager == nullptr) {
+        polling_enabled = was_polling;
+        post_to_owner(new SessionEndedEvent(owner, this, editor_strings().get_string(text_cancelled_short), {},
+                                            false, false, 0));
+        return;
+    }
+    if (manager->has_changes()) {
+        ModalDialogCounter counted;
+        std::list<StrAsc> found;
+        if (manager->validate(found)) {
+            wxMessageDialog question(this, editor_text(text_confirm_apply_changes),
+                                     editor_text(text_confirm_cancel_title), wxYES_NO | wxCANCEL | wxCENTRE);
+            const int answer = question.ShowModal();
+            if (answer == wxID_YES) {
+                apply_on_cancel = true;
+                apply();
+                return;
+            }
+            if (answer != wxID_NO) {
+                polling_enabled = was_polling;
+                return;
+            }
+        } else {
+            wxMessageDialog question(this, editor_text(text_confirm_cancel_changes),
+                                     editor_text(text_confirm_cancel_title), wxYES_NO | wxNO_DEFAULT | wxCENTRE);
+            if (question.ShowModal() != wxID_YES) {
+                polling_enabled = was_polling;
+                return;
+            }
+        }
+    }
+    Disable();
+    show_help_text(editor_strings().get_string(text_cancelling));
+    manager->start_cancel(false);
+}
+
+void SettingsEditor::load_defaults()
+{
+    reverting = true;
+    Disable();
+    show_help_text(editor_strings().get_string(text_reverting));
+    manager->start_revert();
+}
+
+void SettingsEditor::refresh()
+{
+    if (manager->has_changes())
+        return;
+    Disable();
+    show_help_text(editor_strings().get_string(text_reloading));
+    try {
+        manager->start_refresh();
+    } catch (std::exception& error) {
+        Enable();
+        show_help_text(StrAsc(error.what()));
+    }
+}
+
+void SettingsEditor::step_page(bool forward)
+{
+    const int current = use_tabs ? notebook->GetSelection() : -1;
+    const PageStep step = page_step(use_tabs, current, static_cast<int>(notebook->GetPageCount()), forward);
+    if (step.page >= 0)
+        notebook->SetSelection(static_cast<std::size_t>(step.page));
+    if (step.pass_on)
+        Navigate(forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward);
+}
+
+void SettingsEditor::on_button(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case id_apply: apply(); break;
+    case id_cancel: cancel(); break;
+    case id_defaults: load_defaults(); break;
+    default: event.Skip(); break;
+    }
+}
+
+void SettingsEditor::on_accelerator(wxCommandEvent& event)
+{
+    // An Alt key acts only while its button is there and on.
+    auto button_on = [this](wxButton* button) { return button != nullptr && button->IsShown() && button->IsEnabled(); };
+    switch (event.GetId()) {
+    case id_next_page: step_page(true); break;
+    case id_previous_page: step_page(false); break;
+    case id_refresh:
+        if (IsEnabled())
+            refresh();
+        break;
+    case id_alt_apply:
+        if (button_on(apply_button))
+            apply();
+        break;
+    case id_alt_cancel:
+        if (button_on(cancel_button))
+            cancel();
+        break;
+    case id_alt_defaults:
+        if (button_on(defaults_button))
+            load_defaults();
+        break;
+    default: break;
+    }
+}
+
+void SettingsEditor::on_sash_changed(wxSplitterEvent& event)
+{
+    post_to_owner(new SashPosChangedEvent(owner, this, event.GetSashPosition()));
+    event.Skip();
+}
+
+} // namespace PanelSettingsEditor2

@@ -1,0 +1,188 @@
+// The editor panel over one device's settings: every displayable setting as
+// rows on pages named by the settings' tab names, a help window below that
+// shows the focused row's description with the current validation
+// messages, and (when asked for) the buttons that apply, cancel and load the
+// factory defaults. The owner learns of the session's end, of every change
+// and of sash moves through posted events; what it does with them is its own
+// business, as is starting the manager.
+#pragma once
+
+#include "foundation/events.h"
+#include "gui/settings_editor/settings_panel.h"
+
+#include <wx/panel.h>
+
+#include <list>
+#include <vector>
+
+class wxBoxSizer;
+class wxButton;
+class wxHtmlEasyPrinting;
+class wxNotebook;
+class wxSplitterWindow;
+class wxSplitterEvent;
+
+namespace Tev::Gui {
+class MyLinkedHtmlWindow;
+}
+
+namespace Tev::Tunevo {
+class ConfigSummary;
+}
+
+namespace PanelSettingsEditor2 {
+
+class SettingsEditor;
+
+// The end of the session: saved, cancelled, refused or failed.
+class SessionEndedEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = register_type("PanelSettingsEditor2::event_session_ended");
+    SessionEndedEvent(Tev::EventReceiver* receiver, SettingsEditor* editor_, const StrAsc& message_,
+                      const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary_, bool security_failure_,
+                      bool cancelled_, uint4 failure_)
+        : Event(event_id, receiver), editor(editor_), message(message_), summary(summary_),
+          security_failure(security_failure_), cancelled(cancelled_), failure(failure_)
+    {
+    }
+    SettingsEditor* editor;
+    StrAsc message;
+    Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
+    bool security_failure;
+    bool cancelled;
+    uint4 failure;
+};
+
+class SettingChangedEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = register_type("PanelSettingsEditor2::event_setting_changed");
+    SettingChangedEvent(Tev::EventReceiver* receiver, SettingsEditor* editor_)
+        : Event(event_id, receiver), editor(editor_)
+    {
+    }
+    SettingsEditor* editor;
+};
+
+class SashPosChangedEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = register_type("PanelSettingsEditor2::sash_pos_changed");
+    SashPosChangedEvent(Tev::EventReceiver* receiver, SettingsEditor* editor_, int4 position_)
+        : Event(event_id, receiver), editor(editor_), position(position_)
+    {
+    }
+    SettingsEditor* editor;
+    int4 position;
+};
+
+class SettingsEditor : public wxPanel,
+                       public SettingsEditorBase,
+                       public Tev::Tunevo::SettingsManagerClient,
+                       public Tev::EventReceiver {
+public:
+    enum ControlId {
+        id_previous_page = 10399,
+        id_next_page = 10400,
+        id_refresh = 10401,
+        id_alt_apply = 10402,
+        id_alt_cancel = 10403,
+        id_alt_defaults = 10404,
+        id_alt_read_file = 10405,
+        id_alt_summary = 10406,
+        id_splitter = 10408,
+        id_apply = 10409,
+        id_defaults = 10410,
+        id_cancel = 10411,
+        id_help = 10412,
+        id_read_file = 10413,
+        id_summary = 10414,
+        id_notebook = 10416,
+        id_search = 10418,
+    };
+    static constexpr uint4 set_focus_event_id = Tev::Event::register_type("PanelSettingsEditor2::event_set_focus");
+
+    SettingsEditor(wxWindow* parent, const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager,
+                   Tev::EventReceiver* owner, bool show_buttons, const StrAsc& work_folder,
+                   wxHtmlEasyPrinting* printer);
+    ~SettingsEditor() override;
+
+    void set_sash_position(int4 position);
+
+    // SettingsEditorBase
+    void show_description(const StrAsc& text, bool is_file) override;
+    void on_value_changed(CompEditorBase* editor) override;
+    bool can_apply() override;
+    Tev::SharedPtr<CompEditorBase> make_editor(const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
+                                               const Tev::SharedPtr<Tev::Tunevo::SettingComp::CompBase>& component,
+                                               int4 position) override;
+    void revalidate() override;
+    Tev::SharedPtr<Tev::Tunevo::SettingsManager> get_manager() override { return manager; }
+    bool set_polling_enabled(bool enabled) override;
+    bool get_polling_enabled() override { return polling_enabled; }
+
+    // SettingsManagerClient
+    void on_failure(Tev::Tunevo::SettingsManager* manager, int4 failure) override;
+    void on_started(Tev::Tunevo::SettingsManager* manager) override;
+    void on_reverted(Tev::Tunevo::SettingsManager* manager) override;
+    void on_commit_failure(Tev::Tunevo::SettingsManager* manager, int4 outcome) override;
+    void on_complete(Tev::Tunevo::SettingsManager* manager, bool cancelled) override;
+
+    // EventReceiver
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    // The user's commands (also what the buttons and keys run).
+    void apply();
+    void cancel();
+    void load_defaults();
+    void refresh();
+    void step_page(bool forward);
+
+    // What tests and owners look at.
+    const std::list<SettingsPanel*>& get_pages() const { return pages; }
+    const std::deque<Tev::SharedPtr<CompEditorBase>>& get_editors() const { return editors; }
+    wxNotebook* get_notebook() const { return notebook; }
+    Tev::Gui::MyLinkedHtmlWindow* get_help() const { return help; }
+    wxButton* get_button(ControlId id) const;
+    const wxString& get_help_page() const { return help_page; }
+    const std::list<StrAsc>& get_messages() const { return messages; }
+
+private:
+    void build_pages();
+    void release_editors();
+    void show_help_page();
+    void show_help_text(const StrAsc& text);
+    void enable_buttons(bool apply, bool cancel, bool defaults, bool read_file, bool summary);
+    void post_to_owner(Tev::Event* event);
+    void on_button(wxCommandEvent& event);
+    void on_accelerator(wxCommandEvent& event);
+    void on_sash_changed(wxSplitterEvent& event);
+
+    Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
+    Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
+    std::deque<Tev::SharedPtr<CompEditorBase>> editors;
+    wxBoxSizer* main_sizer = nullptr;
+    wxSplitterWindow* splitter = nullptr;
+    std::list<SettingsPanel*> pages;
+    SettingsPanel* single_page = nullptr;
+    wxNotebook* notebook = nullptr;
+    wxButton* apply_button = nullptr;
+    wxButton* defaults_button = nullptr;
+    wxButton* cancel_button = nullptr;
+    wxButton* read_file_button = nullptr;
+    wxButton* summary_button = nullptr;
+    wxBoxSizer* button_sizer = nullptr;
+    Tev::Gui::MyLinkedHtmlWindow* help = nullptr;
+    Tev::EventReceiver* owner;
+    bool show_buttons;
+    bool use_tabs = true;
+    StrAsc work_folder;
+    wxHtmlEasyPrinting* printer;
+    bool reverting = false;
+    bool apply_on_cancel = false;
+    bool polling_enabled = true;
+    StrAsc help_text;
+    StrAsc help_folder;
+    wxString help_page;
+    std::list<StrAsc> messages;
+};
+
+} // namespace PanelSettingsEditor2
