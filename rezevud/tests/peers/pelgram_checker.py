@@ -2,7 +2,7 @@
 """An independent reckoning of a plan's Pelgram facts, for comparison with
 the plan model's agents (rezevud-plan analyse prints the same lines).
 
-    pelgram_checker.py PLAN.xml TYPES.json
+    pelgram_checker.py [--time N] PLAN.xml TYPES.json
 
 TYPES.json names each device type's facts: {"1001": {"pelgram": true,
 "may_route": false, "always_routes": false, "relays": false,
@@ -24,6 +24,7 @@ Numbers are unsigned 32-bit; 4294967295 is "not set" or "no limit".
 """
 import json
 import sys
+import time
 import xml.etree.ElementTree as ET
 from collections import deque
 
@@ -315,15 +316,26 @@ class Route:
         return (a << 16) | b if a < b else (b << 16) | a
 
 
+def links_by_device(links):
+    """Each device's links, in the links' order (a route grows only through
+    its far device's own links, in that order, as a scan of all would)."""
+    touching = {}
+    for i, link in enumerate(links):
+        touching.setdefault(id(link[0].device), []).append(i)
+        if link[-1].device is not link[0].device:
+            touching.setdefault(id(link[-1].device), []).append(i)
+    return touching
+
+
 def find_routes(pelgram, links):
     routes = {}
+    touching = links_by_device(links)
     for source in pelgram:
         used = set()
         queue = deque()
-        for i, link in enumerate(links):
-            if link[0].device is source or link[-1].device is source:
-                used.add(i)
-                queue.append(Route([link]))
+        for i in touching.get(id(source), []):
+            used.add(i)
+            queue.append(Route([links[i]]))
         while queue:
             route = queue.popleft()
             key = route.key()
@@ -334,21 +346,27 @@ def find_routes(pelgram, links):
                 far = route.first_stack().device
             if not far.is_router():
                 continue
-            for i, link in enumerate(links):
-                if i in used or (link[0].device is not far and link[-1].device is not far):
+            for i in touching.get(id(far), []):
+                if i in used:
                     continue
                 used.add(i)
-                queue.append(Route(route.links + [link]))
+                queue.append(Route(route.links + [links[i]]))
     return routes
 
 
-def find_route(routes, a, b):
+def route_index(routes):
+    """The first route in key order for each pair of end devices."""
+    index = {}
     for key in sorted(routes):
         route = routes[key]
-        ends = (route.first_stack().device, route.last_stack().device)
-        if (ends[0] is a and ends[1] is b) or (ends[0] is b and ends[1] is a):
-            return route
-    return None
+        a, b = route.first_stack().device, route.last_stack().device
+        index.setdefault((id(a), id(b)), route)
+        index.setdefault((id(b), id(a)), route)
+    return index
+
+
+def find_route(index, a, b):
+    return index.get((id(a), id(b)))
 
 
 # ---- the agents ----
@@ -380,6 +398,10 @@ def assign_discovery(links):
             offer(end, "beacon", NONE)
             offer(end, "verify", NONE)
             offer(end, "constrained", False)
+    by_end = {}
+    for i, link in enumerate(links):
+        for end in {id(link[0]), id(link[-1])}:
+            by_end.setdefault(end, []).append(i)
     visited = set()
     for i, link in enumerate(links):
         a, b = link[0], link[-1]
@@ -402,9 +424,8 @@ def assign_discovery(links):
                 ends = (links[current][0], links[current][-1])
                 for end in ends:
                     offer(end, "constrained", True)
-                for j, other in enumerate(links):
-                    if any(other[0] is e or other[-1] is e for e in ends):
-                        queue.append(j)
+                for j in sorted(set(by_end[id(ends[0])]) | set(by_end[id(ends[1])])):
+                    queue.append(j)
         if na > 1:
             offer(a, "verify", v)
             offer(a, "beacon", DEFAULT_BEACON)
@@ -437,17 +458,18 @@ def analyse(plan):
     for device in pelgram:
         neighbours(device, links, True)
     routes = find_routes(pelgram, links)
+    index = route_index(routes)
     messages = {id(d): [] for d in pelgram}
     for i, a in enumerate(pelgram):
         for b in pelgram[i + 1:]:
-            if find_route(routes, a, b) is None:
+            if find_route(index, a, b) is None:
                 for own, other in ((a, b), (b, a)):
                     text = NO_ROUTE.replace("%1%", other.station).replace("%2%", other.name)
                     if text not in messages[id(own)]:
                         messages[id(own)].append(text)
     intervals = {}
     for source, target, interval in plan.activities:
-        route = find_route(routes, source, target)
+        route = find_route(index, source, target)
         if route is None:
             continue
         for link in route.links:
@@ -486,12 +508,25 @@ def report(plan, routes, messages, out):
 
 
 def main(argv):
+    # --time N: the analysis alone (the plan read once), N times, each
+    # printed as "analyseI SECONDS" instead of the report, for benchmarks.
+    runs = 0
+    if len(argv) == 5 and argv[1] == "--time":
+        runs = int(argv[2])
+        argv = argv[:1] + argv[3:]
     if len(argv) != 3:
-        sys.stderr.write("usage: pelgram_checker.py PLAN.xml TYPES.json\n")
+        sys.stderr.write("usage: pelgram_checker.py [--time N] PLAN.xml TYPES.json\n")
         return 2
     with open(argv[2], encoding="utf-8") as f:
         types = json.load(f)
     plan = Plan(argv[1], types)
+    if runs > 0:
+        for run in range(runs):
+            start = time.perf_counter()
+            analyse(plan)
+            sys.stdout.write("analyse%d %.6f\n" % (run + 1, time.perf_counter() - start))
+            sys.stdout.flush()
+        return 0
     routes, messages = analyse(plan)
     report(plan, routes, messages, sys.stdout)
     return 0
