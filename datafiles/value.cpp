@@ -72,7 +72,7 @@ bool Value::absorb_desc(const ValueDescHandle& next)
     return false;
 }
 
-bool Value::to_double(double& value) const
+bool Value::read_number(double& value) const
 {
     value = 0;
     return false;

@@ -23,9 +23,13 @@
 #include "datafiles/record_desc.h"
 #include "foundation/int_types.h"
 #include "foundation/json.h"
+#include "foundation/number_format.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <exception>
 #include <ostream>
 
@@ -72,8 +76,28 @@ public:
     // Offered the next column's description while a record is built; true
     // when this value takes it over (only strings do).
     virtual bool absorb_desc(const ValueDescHandle& next);
-    // True with the numeric reading in value; base: 0 and false.
-    virtual bool to_double(double& value) const;
+    // True with the numeric reading in value; 0 and false for a value
+    // without one. Singles and doubles in the host's byte order are read
+    // here, without a call through the table: widening every value of a
+    // data file comes this way.
+    bool to_double(double& value) const
+    {
+        const ValueDesc* type = desc.get();
+        if (data != nullptr && type != nullptr) {
+            if (number_form == NumberForm::single && type->data_type == Tev::TevIeee4Lsf) {
+                uint4 bits;
+                std::memcpy(&bits, data, sizeof bits);
+                value = widened_single(bits);
+                return true;
+            }
+            if (number_form == NumberForm::twin && type->data_type == Tev::TevIeee8Lsf) {
+                std::memcpy(&value, data, sizeof value);
+                value = quiet_double(value);
+                return true;
+            }
+        }
+        return read_number(value);
+    }
     // Appends the compact binary form; base: the stored bytes.
     virtual void write_binary(StrBin& out) const;
     // Whether comma-separated output quotes the text form; base: false.
@@ -108,7 +132,28 @@ protected:
     }
     [[noreturn]] static void throw_no_data();
 
+    // to_double for every value it does not read itself; base: 0 and false.
+    virtual bool read_number(double& value) const;
+
+    // A single in host order widened to double; signalling NaNs become the
+    // quiet NaN 0x7FC00000, every other pattern (quiet NaNs too) stays.
+    static double widened_single(uint4 bits)
+    {
+        if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0 && (bits & 0x00400000u) == 0)
+            bits = 0x7FC00000u;
+        return double(std::bit_cast<float>(bits));
+    }
+    // Every NaN pattern as 0x7FF8000000000000.
+    static double quiet_double(double value)
+    {
+        return std::isnan(value) ? std::bit_cast<double>(uint8(0x7FF8000000000000ull)) : value;
+    }
+
+    // The classes whose bytes to_double reads itself say which form they hold.
+    enum class NumberForm : unsigned char { other, single, twin };
+
     ValueDescHandle desc;
+    NumberForm number_form = NumberForm::other;
     bool merged_string = false;
 
 private:

@@ -179,7 +179,7 @@ ValueHandle INTEGER_CLASS::clone() const
 }
 
 INTEGER_VALUE
-bool INTEGER_CLASS::to_double(double& value) const
+bool INTEGER_CLASS::read_number(double& value) const
 {
     value = double(get_value());
     return true;
@@ -268,7 +268,7 @@ Tev::Json::ValueHandle FloatingValue::to_json() const { return json_number_of(*t
 
 void FloatingValue::format_sql_type(std::ostream& out) const { out << "FLOAT"; }
 
-bool FloatingValue::to_double(double& value) const
+bool FloatingValue::read_number(double& value) const
 {
     value = get_value();
     return true;
@@ -276,14 +276,10 @@ bool FloatingValue::to_double(double& value) const
 
 double VFloat::get_value() const
 {
-    uint4 bits = load<uint4>(bytes(), get_data_type() == Tev::TevIeee4);
-    // Signalling NaNs would raise on conversion; they become the quiet NaN.
-    if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0 && (bits & 0x00400000u) == 0)
-        bits = 0x7FC00000u;
-    return double(std::bit_cast<float>(bits));
+    return widened_single(load<uint4>(bytes(), get_data_type() == Tev::TevIeee4));
 }
 
-bool VFloat::to_double(double& value) const
+bool VFloat::read_number(double& value) const
 {
     value = VFloat::get_value();
     return true;
@@ -308,11 +304,10 @@ void VFloat::clear() { ValueTypes::store<uint4>(bytes(), 0x7FC00000u, get_data_t
 
 double VDouble::get_value() const
 {
-    double value = load<double>(bytes(), get_data_type() == Tev::TevIeee8);
-    return std::isnan(value) ? std::bit_cast<double>(uint8(0x7FF8000000000000ull)) : value;
+    return quiet_double(load<double>(bytes(), get_data_type() == Tev::TevIeee8));
 }
 
-bool VDouble::to_double(double& value) const
+bool VDouble::read_number(double& value) const
 {
     value = VDouble::get_value();
     return true;
@@ -396,7 +391,7 @@ void BoolValue::format_sql_type(std::ostream& out) const
     out << (size == 1 ? "VARCHAR(1)" : size == 2 ? "DECIMAL(5,0)" : "DECIMAL(9,0)");
 }
 
-bool BoolValue::to_double(double& value) const
+bool BoolValue::read_number(double& value) const
 {
     value = get_value() ? -1 : 0;
     return true;
@@ -458,7 +453,7 @@ void VBool8::format_sql_type(std::ostream& out) const { out << "Char(8)"; }
 
 ValueHandle VBool8::clone() const { return ValueHandle(new VBool8(desc)); }
 
-bool VBool8::to_double(double& value) const
+bool VBool8::read_number(double& value) const
 {
     value = bytes()[0];
     return true;

@@ -56,7 +56,7 @@ public:
     void format_sql_type(std::ostream& out) const override;
     uint4 get_size() const override { return sizeof(T); }
     ValueHandle clone() const override;
-    bool to_double(double& value) const override;
+    bool read_number(double& value) const override;
     void write_binary(StrBin& out) const override;
     bool is_binary_native() const override;
     void clear() override;
@@ -109,7 +109,7 @@ public:
     Tev::Json::ValueHandle to_json() const override;
     using Value::format_sql_type;
     void format_sql_type(std::ostream& out) const override;
-    bool to_double(double& value) const override;
+    bool read_number(double& value) const override;
 
 protected:
     // plain_numbers: whether the plain-number flag hands the number to the
@@ -125,13 +125,12 @@ private:
 
 class VFloat : public FloatingValue {
 public:
-    explicit VFloat(const ValueDescHandle& desc) : FloatingValue(desc, 7, true) {}
+    explicit VFloat(const ValueDescHandle& desc) : FloatingValue(desc, 7, true) { number_form = NumberForm::single; }
     // The stored single widened to double; signalling NaNs become the quiet
     // NaN 0x7FC00000, every other pattern (quiet NaNs too) stays as it is.
     double get_value() const override;
-    // The same, without a second call through the table (the widening of
-    // every value of a data file goes through here).
-    bool to_double(double& value) const override;
+    // The same, without a second call through the table.
+    bool read_number(double& value) const override;
     uint4 get_size() const override { return 4; }
     ValueHandle clone() const override;
     void write_binary(StrBin& out) const override;
@@ -145,10 +144,10 @@ protected:
 
 class VDouble : public FloatingValue {
 public:
-    explicit VDouble(const ValueDescHandle& desc) : FloatingValue(desc, 15, true) {}
+    explicit VDouble(const ValueDescHandle& desc) : FloatingValue(desc, 15, true) { number_form = NumberForm::twin; }
     // The stored double; every NaN pattern reads as 0x7FF8000000000000.
     double get_value() const override;
-    bool to_double(double& value) const override;
+    bool read_number(double& value) const override;
     void set_value(double value) { store(value); }
     uint4 get_size() const override { return 8; }
     ValueHandle clone() const override;
@@ -195,7 +194,7 @@ public:
     using Value::format_sql_type;
     void format_sql_type(std::ostream& out) const override;
     uint4 get_size() const override { return size; }
-    bool to_double(double& value) const override;
+    bool read_number(double& value) const override;
     void write_binary(StrBin& out) const override;
     bool is_binary_native() const override { return size == 1; }
     void clear() override;
@@ -239,7 +238,7 @@ public:
     void format_sql_type(std::ostream& out) const override;
     uint4 get_size() const override { return 1; }
     ValueHandle clone() const override;
-    bool to_double(double& value) const override;
+    bool read_number(double& value) const override;
     bool needs_quotes(const uint4*) const override { return true; }
     bool is_binary_native() const override { return true; }
     void clear() override;

@@ -312,6 +312,8 @@ TEST(ValueText, NanPatterns)
         {9, "ffbfffff", 0x7FF8000000000000ull},
         {9, "ffc00001", 0xFFF8000020000000ull},           // a quiet single keeps sign and payload
         {24, "0100c07f", 0x7FF8000020000000ull},
+        {24, "0100807f", 0x7FF8000000000000ull},          // in host order too
+        {25, "000000000000f0ff", 0xFFF0000000000000ull},
     };
     for (const Case& c : cases) {
         Cell cell(c.code);
