@@ -34,8 +34,10 @@ void DelayedWork::run()
             wake.wait(guard);
             continue;
         }
-        auto first = due.begin();
-        if (wake.wait_until(guard, first->first) == std::cv_status::no_timeout)
+        // A copy: the wait reads its time again after waking, when the
+        // destructor may have emptied the map.
+        const auto first = due.begin()->first;
+        if (wake.wait_until(guard, first) == std::cv_status::no_timeout)
             continue;   // something earlier may have come, or the end
         if (due.empty() || due.begin()->first > std::chrono::steady_clock::now())
             continue;
