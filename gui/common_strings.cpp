@@ -28,6 +28,9 @@ const LocalStringLoader::EnglishRow common_table[] = {
     {common_refresh, "Refresh", nullptr},
     {common_edit, "Edit", nullptr},
     {common_show, "Show", nullptr},
+    {common_use_ip_connection_tip, "Check to use TCP/IP Connection", nullptr},
+    {common_choose_serial_port, "Choose from Available Serial Ports", nullptr},
+    {common_choose_lan_device, "Choose from LAN Connected Devices", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -34,6 +34,9 @@ enum CommonText : uint4 {
     common_refresh = 36,
     common_edit = 40,
     common_show = 41,
+    common_use_ip_connection_tip = 42,
+    common_choose_serial_port = 43,
+    common_choose_lan_device = 44,
 };
 
 // The texts of the terminal screen's context menu (section "TerminalBase").

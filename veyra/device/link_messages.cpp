@@ -28,6 +28,14 @@ void LinkWfMessagesGetter::start(LinkWfMessagesGetterClient* new_client, ClientB
     begin_transaction(new_client, [&] { DeviceBase::start(other_client); });
 }
 
+void LinkWfMessagesGetter::start(LinkWfMessagesGetterClient* new_client, Tev::SharedPtr<Router> router)
+{
+    check_setter();
+    if (!Tev::InstanceValidator::is_valid_instance<MessagesClient>(new_client))
+        return;
+    begin_transaction(new_client, [&] { DeviceBase::start(router); });
+}
+
 void LinkWfMessagesGetter::on_devicebase_ready()
 {
     Message command(get_device_session_no(), link_messages_command);

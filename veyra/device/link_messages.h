@@ -49,6 +49,8 @@ public:
 
     // Only in standby; a client that is not live starts nothing.
     void start(LinkWfMessagesGetterClient* client, ClientBase* other_client);
+    // The same on a session of its own over the router, logging on itself.
+    void start(LinkWfMessagesGetterClient* client, Tev::SharedPtr<Router> router);
 
     void on_message(Router* router, Message& message) override;
     void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }
