@@ -294,7 +294,11 @@ TEST(PelgramMessageCopy, AgeAcrossTheTickWrap)
     TickAt tick;
     tick.place(0xFFFFFFFFu - 100);
     PelCtrlMessage message;
-    tick.place(199);   // 300 ms later, past the wrap
+    // 300 ms after a tick read once the message exists (a busy machine may
+    // have let the clock move on before it was made), past the wrap.
+    const uint4 made_by = Tev::Platform::tick_count();
+    tick.place(made_by + 300);
+    ASSERT_LT(made_by + 300, made_by) << "the wrap lies between";
     EXPECT_GE(message.get_age(), 300u);
     EXPECT_LT(message.get_age(), 1300u);
 }
