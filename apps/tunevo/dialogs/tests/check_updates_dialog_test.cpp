@@ -34,21 +34,8 @@ protected:
         Gui::register_string_sections();
         ASSERT_TRUE(service.running()) << service.failure();
         Platform::Testing::set_registry_folder(registry.str());
-        Platform::HKEY key = nullptr;
-        ASSERT_EQ(Platform::registry_create_key(Platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel",
-                                                Platform::KEY_WRITE, &key),
-                  0);
-        const std::string common = TEV_UPDATE_LIBRARY_FOLDER;
-        Platform::registry_set_value(key, "CommonDir", Platform::REG_SZ, common.c_str(),
-                                     std::uint32_t(common.size() + 1));
-        Platform::registry_close_key(key);
-        ASSERT_EQ(Platform::registry_create_key(Platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel\\Tunevo\\2.38",
-                                                Platform::KEY_WRITE, &key),
-                  0);
-        const std::string work_dir = work.str() + "/";
-        Platform::registry_set_value(key, "WorkDir", Platform::REG_SZ, work_dir.c_str(),
-                                     std::uint32_t(work_dir.size() + 1));
-        Platform::registry_close_key(key);
+        ASSERT_NO_FATAL_FAILURE(set_machine_text("SOFTWARE\\Quorrel", "CommonDir", TEV_UPDATE_LIBRARY_FOLDER));
+        ASSERT_NO_FATAL_FAILURE(set_machine_text("SOFTWARE\\Quorrel\\Tunevo\\2.38", "WorkDir", work.str() + "/"));
         service.set_environment(env, settings);
         // The opener the platform's runner hands a non-executable file to.
         fs::create_directories(bin.path());
@@ -60,6 +47,15 @@ protected:
     }
 
     void TearDown() override { Platform::Testing::set_registry_folder(""); }
+
+    // A text value under HKEY_LOCAL_MACHINE, its key made when missing.
+    static void set_machine_text(const char* key_path, const char* name, const std::string& value)
+    {
+        Platform::HKEY key = nullptr;
+        ASSERT_EQ(Platform::registry_create_key(Platform::HKEY_LOCAL_MACHINE, key_path, Platform::KEY_WRITE, &key), 0);
+        Platform::registry_set_value(key, name, Platform::REG_SZ, value.c_str(), std::uint32_t(value.size() + 1));
+        Platform::registry_close_key(key);
+    }
 
     SharedPtr<SoftwareUpdate::UpdateClient> client(const char* version, const char* model = "kv9")
     {
@@ -326,14 +322,7 @@ TEST_F(CheckUpdates, AnInstallerThatCannotBeStartedIsReportedAndTheDialogStaysOp
 TEST_F(CheckUpdates, AMissingLibraryThrowsTheLoadersText)
 {
     Testing::TempDir empty;
-    Platform::HKEY key = nullptr;
-    ASSERT_EQ(Platform::registry_create_key(Platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorrel", Platform::KEY_WRITE,
-                                            &key),
-              0);
-    const std::string folder = empty.str();
-    Platform::registry_set_value(key, "CommonDir", Platform::REG_SZ, folder.c_str(),
-                                 std::uint32_t(folder.size() + 1));
-    Platform::registry_close_key(key);
+    ASSERT_NO_FATAL_FAILURE(set_machine_text("SOFTWARE\\Quorrel", "CommonDir", empty.str()));
     try {
         DlgCheckUpdates dialog(nullptr, "Tunevo", "2.38", client("10.0"));
         ADD_FAILURE() << "the dialog was built without its library";
