@@ -229,7 +229,10 @@ TEST(PelgramMessageCopy, KeepsTheHeaderButCountsItsOwnAge)
     source.set_send_class(2);
     source.set_source_address(4094);
     source.set_destination_address(17);
-    tick.place(1000000 + 5000);
+    // 5 s after a tick read once the source exists (a busy machine may have
+    // let the clock move on before it was made).
+    const uint4 made_by = Tev::Platform::tick_count();
+    tick.place(made_by + 5000);
 
     for (bool deep : {false, true}) {
         SCOPED_TRACE(deep ? "bytes copied" : "bytes shared");
