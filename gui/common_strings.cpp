@@ -1,5 +1,7 @@
 #include "gui/common_strings.h"
 
+#include "gui/login_strings.h"
+
 namespace Tev::Gui {
 
 namespace {
@@ -59,6 +61,7 @@ const LocalStringLoader& common_strings()
 void register_string_sections()
 {
     common_strings();
+    login_strings();
     terminal_strings();
 }
 

@@ -33,4 +33,21 @@ int8 word_nanoseconds(const std::string& word, const char* what)
     return negative ? -value : value;
 }
 
+std::string percent_decoded(const std::string& word)
+{
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string text;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '%' && i + 2 < word.size() && hex(word[i + 1]) >= 0 && hex(word[i + 2]) >= 0) {
+            text += char(hex(word[i + 1]) * 16 + hex(word[i + 2]));
+            i += 2;
+        } else {
+            text += word[i];
+        }
+    }
+    return text;
+}
+
 } // namespace Standin

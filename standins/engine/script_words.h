@@ -15,5 +15,8 @@ uint4 word_number(const std::string& word, const char* what);
 uint2 word_address(const std::string& word, const char* what);
 // A signed decimal count of nanoseconds (at most 18 digits).
 int8 word_nanoseconds(const std::string& word, const char* what);
+// The word with each "%" and two hex digits replaced by that byte (a script
+// word holds no space); any other "%" is kept.
+std::string percent_decoded(const std::string& word);
 
 } // namespace Standin

@@ -35,20 +35,21 @@ const ColumnKind* column_kind(uint4 type)
     return nullptr;
 }
 
-// Appends the value n of a column of that kind.
-void add_value(Message& message, const ColumnKind& kind, uint8 n)
+// Appends the value n of a column of that kind; a floating column holds
+// `real` instead.
+void add_value(Message& message, const ColumnKind& kind, uint8 n, double real)
 {
     unsigned char bytes[8] = {};
     uint8 bits = n;
     if (kind.form == ColumnKind::boolean) {
         bits = (n % 2) != 0 ? 0xFF : 0;
     } else if (kind.form == ColumnKind::floating && kind.size == 4) {
-        float value = float(n) / 2;
+        float value = float(real);
         uint4 word = 0;
         std::memcpy(&word, &value, 4);
         bits = word;
     } else if (kind.form == ColumnKind::floating) {
-        double value = double(n) / 2;
+        double value = real;
         std::memcpy(&bits, &value, 8);
     }
     for (uint4 i = 0; i < kind.size; ++i) {
@@ -69,7 +70,7 @@ void ServerAdvise::install(ServerCore& core)
 }
 
 bool ServerAdvise::log_records(ServerCore& core, const StrUni& broker, const std::string& name, uint4 count,
-                               uint4 file_mark)
+                               uint4 file_mark, std::optional<uint4> value)
 {
     ServerTables::Table* table = tables.find_table(broker, name);
     if (table == nullptr)
@@ -77,7 +78,7 @@ bool ServerAdvise::log_records(ServerCore& core, const StrUni& broker, const std
     uint4 number = table->rows.empty() ? 0 : table->rows.back().number + 1;
     uint4 mark = file_mark != 0 ? file_mark : table->rows.empty() ? 1 : table->rows.back().file_mark;
     for (uint4 i = 0; i < count; ++i, ++number)
-        table->rows.push_back({number, int8(number), ServerTables::record_line(number), mark});
+        table->rows.push_back({number, int8(number), ServerTables::record_line(number), mark, value});
     core.forget_closed(advices);
     for (Advice& advice : advices)
         if (advice.broker == name_key(broker) && lower_ascii(advice.table) == lower_ascii(name))
@@ -104,8 +105,10 @@ void ServerAdvise::send_notice(ServerCore& core, Advice& advice)
         notice.add_uint4(row.file_mark);
         notice.add_int8(row.stamp);
         notice.add_uint4(length);
-        for (std::size_t column : advice.columns)
-            add_value(notice, *column_kind(table->columns[column].type), uint8(row.number) + column);
+        for (std::size_t column : advice.columns) {
+            const uint8 n = row.value ? uint8(*row.value) : uint8(row.number) + column;
+            add_value(notice, *column_kind(table->columns[column].type), n, row.value ? double(n) : double(n) / 2);
+        }
     }
     advice.awaiting_ack = true;
     core.send(*advice.link, notice);

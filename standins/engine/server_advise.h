@@ -25,7 +25,8 @@
 // interval. The order option is checked, not applied: records go out in the
 // order they were logged. Record n of column c holds n + c, as an integer of
 // the column's type or, for floating types, (n + c) / 2; a boolean holds
-// whether it is odd. An outcome fault replaces the outcome of 406/439, 407
+// whether it is odd. A record logged with a value holds that value in every
+// column (as it is in a floating column). An outcome fault replaces the outcome of 406/439, 407
 // and 414.
 #pragma once
 
@@ -33,6 +34,7 @@
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_tables.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,11 @@ public:
     explicit ServerAdvise(ServerTables& tables) : tables(tables) {}
 
     // Appends `count` records to a broker table, numbered on from its newest,
-    // under the file mark given (0: the newest record's), and sends them to
-    // the advice waiting on the table. False for an unknown table.
-    bool log_records(ServerCore& core, const StrUni& broker, const std::string& table, uint4 count, uint4 file_mark);
+    // under the file mark given (0: the newest record's), holding the value
+    // when there is one, and sends them to the advice waiting on the table.
+    // False for an unknown table.
+    bool log_records(ServerCore& core, const StrUni& broker, const std::string& table, uint4 count, uint4 file_mark,
+                     std::optional<uint4> value = std::nullopt);
     // Whether the acknowledgement describes columns (439) instead of values (406).
     void set_column_form(bool columns) { column_form = columns; }
 

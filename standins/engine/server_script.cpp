@@ -3,6 +3,7 @@
 #include "foundation/hex_text.h"
 #include "foundation/message_digest.h"
 #include "standins/engine/name_keys.h"
+#include "standins/engine/script_words.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -448,7 +449,8 @@ std::string ServerScript::add_table(const Words& words)
         std::size_t colon = words[i].find(':');
         if (colon == std::string::npos)
             throw std::invalid_argument("a column is NAME:TYPE: " + words[i]);
-        table.columns.push_back({words[i].substr(0, colon), number(words[i].substr(colon + 1), "the column type")});
+        table.columns.push_back(
+            {percent_decoded(words[i].substr(0, colon)), number(words[i].substr(colon + 1), "the column type")});
     }
     tables.add_table(core, name(words[1]), table);
     return "ok";
@@ -469,9 +471,12 @@ std::string ServerScript::set_advise_trailer(const Words& words)
 
 std::string ServerScript::log_table_records(const Words& words)
 {
-    need(words, 4, 5, "table-records BROKER NAME COUNT [FILE_MARK]");
-    uint4 file_mark = words.size() == 5 ? number(words[4], "the file mark") : 0;
-    return advise.log_records(core, name(words[1]), words[2], number(words[3], "the count"), file_mark)
+    need(words, 4, 6, "table-records BROKER NAME COUNT [FILE_MARK [VALUE]]");
+    uint4 file_mark = words.size() >= 5 ? number(words[4], "the file mark") : 0;
+    std::optional<uint4> value;
+    if (words.size() == 6)
+        value = number(words[5], "the value");
+    return advise.log_records(core, name(words[1]), words[2], number(words[3], "the count"), file_mark, value)
                ? "ok"
                : "error no such table";
 }

@@ -45,12 +45,14 @@
 //   refreshes DEVICE             "ok N": how often its definitions were refreshed
 //   table BROKER NAME RECORDS [COLUMN:TYPE ...]
 //                                a table of the broker with that many records
+//                                (%20 in a COLUMN stands for a space)
 //   drop-table BROKER NAME       a table deleted
 //   advise-trailer [HEX]         the trailer formatted data advice names
-//   table-records BROKER NAME COUNT [FILE_MARK]
+//   table-records BROKER NAME COUNT [FILE_MARK [VALUE]]
 //                                a broker table logs COUNT more records (under
-//                                FILE_MARK, else its newest record's); binary
-//                                advice waiting on it gets them
+//                                FILE_MARK, else, or for 0, its newest
+//                                record's), each column holding VALUE when it
+//                                is given; binary advice waiting on it gets them
 //   advise-form 406|439          how binary advice acknowledgements describe
 //                                the columns
 //   logger DEVICE TABLE CAPACITY [INTERVAL_MS]

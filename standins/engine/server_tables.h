@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
         std::string line;
         // The file mark the record was logged under (binary advice, indexes).
         uint4 file_mark = 1;
+        // A value a test scripted for every column of the record (binary
+        // advice), instead of the made-up one.
+        std::optional<uint4> value = std::nullopt;
     };
     struct Table {
         std::string name;

@@ -245,6 +245,13 @@ TEST_P(DataAdvice, RecordsOneAtATimeWithTheAcknowledgementAfterEach)
     ASSERT_TRUE(await_events(client.events, 8));
     EXPECT_EQ(client.taken.back()->get_record_no(), 6u);
     EXPECT_EQ(advisor.get_transaction_state(), 3u);
+
+    // A value the test scripts fills every column, a floating one as it is.
+    script({"table-records station Public 1 0 5"});
+    ASSERT_TRUE(await_events(client.events, 9));
+    EXPECT_EQ(client.taken.back()->get_record_no(), 7u);
+    EXPECT_EQ(value_of(client.taken.back(), 0), 5.0);
+    EXPECT_EQ(value_of(client.taken.back(), 1), 5.0);
 }
 
 TEST_P(DataAdvice, RecordsThatArriveWhileTheClientIsBusyWaitForIt)
