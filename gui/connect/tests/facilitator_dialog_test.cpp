@@ -5,6 +5,7 @@
 // and the log-on fields of a server with security.
 #include "gui/connect/facilitator_dialog.h"
 
+#include "foundation/hex_text.h"
 #include "foundation/registry_manager.h"
 #include "gui/connect/tests/support/modal_driver.h"
 #include "gui/connect/tests/support/server_standin.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,15 +68,9 @@ public:
 // The bytes of a text setting: its length, then its characters.
 std::string text_setting_hex(const std::string& text)
 {
-    char length[9];
-    std::snprintf(length, sizeof length, "%08zx", text.size());
-    std::string hex = length;
-    for (unsigned char c : text) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", c);
-        hex += pair;
-    }
-    return hex;
+    const auto length = uint4(text.size());
+    const unsigned char count[4] = {uint1(length >> 24), uint1(length >> 16), uint1(length >> 8), uint1(length)};
+    return Tev::hex_text(count, 4) + Tev::hex_text(text.data(), text.size());
 }
 
 // A com-port device of the server's map whose port setting names that port
