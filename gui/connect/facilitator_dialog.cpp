@@ -169,7 +169,8 @@ void DlgLocalCommsFacilitator::on_bypass(wxCommandEvent&)
 
 void DlgLocalCommsFacilitator::finish(int code)
 {
-    if (ended)
+    // Reports that arrive after the user cancelled change nothing.
+    if (ended || (!IsModal() && !IsShown()))
         return;
     ended = true;
     if (IsModal()) {

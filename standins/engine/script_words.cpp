@@ -36,7 +36,11 @@ int8 word_nanoseconds(const std::string& word, const char* what)
 std::string percent_decoded(const std::string& word)
 {
     auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
     };
     std::string text;
     for (std::size_t i = 0; i < word.size(); ++i) {

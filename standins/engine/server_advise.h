@@ -26,8 +26,8 @@
 // order they were logged. Record n of column c holds n + c, as an integer of
 // the column's type or, for floating types, (n + c) / 2; a boolean holds
 // whether it is odd. A record logged with a value holds that value in every
-// column (as it is in a floating column). An outcome fault replaces the outcome of 406/439, 407
-// and 414.
+// column (as it is in a floating column). An outcome fault replaces the
+// outcome of 406/439, 407 and 414.
 #pragma once
 
 #include "foundation/int_types.h"

@@ -242,6 +242,27 @@ TEST_F(FacilitatorDialog, EndsWhenTheLastPortSettingComesAfterTheOthersWentOffLi
     dialog->Destroy();
 }
 
+TEST_F(FacilitatorDialog, ACancelWhileWaitingStaysACancel)
+{
+    Tev::Gui::Testing::ServerStandin server;
+    std::vector<std::string> lines = com_port_device("north", "COM1");
+    lines.insert(lines.end(), {"broker 90 __statistics__", "table __statistics__ north_std 0 Line%20State:6"});
+    server.script(lines);
+    auto* dialog = new WatchedFacilitator(server.get_port(), "COM1");
+    ModalDriver<WatchedFacilitator> driver([&](WatchedFacilitator* shown) {
+        start_and_wait_for_watch(shown, "north");
+        EXPECT_TRUE(press_to_end(shown, shown->FindWindow(wxID_CANCEL), WXK_ESCAPE));
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    // The device goes off-line after all: the caller has its answer already.
+    server.script({"table-records __statistics__ north_std 1 0 1"});
+    EXPECT_TRUE(pump_until([&] { return page_text(dialog).find("off-line state") == std::string::npos; }));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
+    EXPECT_FALSE(dialog->IsShown());
+    dialog->Destroy();
+}
+
 TEST_F(FacilitatorDialog, AFailingClientLeavesOnlyCancel)
 {
     Tev::Gui::Testing::ServerStandin server;
