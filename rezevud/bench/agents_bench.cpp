@@ -6,7 +6,8 @@
 // networks (a hub station and nine leaf stations each, hubs joined in a
 // tree over the network) and a grid of network links. Every pair of Pelgram
 // devices routes.
-//   agents_bench [--rounds=N] [--sizes=200,1000]
+//   agents_bench [--rounds=N] [--sizes=200,1000] [--shapes=tree,mesh] [--ours-only]
+// --ours-only leaves the checker out (for profiling ours).
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/bench_pairs.h"
 #include "testsupport/bench_rates.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -94,6 +96,9 @@ void build_link_mesh(Model& model, uint4 loggers)
 struct Options {
     Tev::Testing::RowOptions rows;
     std::vector<uint4> sizes = {200, 1000, 3000};
+    bool tree = true;
+    bool mesh = true;
+    bool ours_only = false;
 };
 
 void run(const std::string& shape, uint4 loggers, void (*build)(Model&, uint4), const Options& options,
@@ -118,13 +123,18 @@ void run(const std::string& shape, uint4 loggers, void (*build)(Model&, uint4), 
     Tev::Testing::PairTimes times;
     for (int round = 0; round < rounds; ++round)
         times.ours.push_back(Tev::Testing::time_call([&] { model.notify_changed(); }));
-    const auto peer = Tev::Testing::python_peer_seconds(TEV_CHECKER " --time " + std::to_string(rounds) + " " + path +
+    const auto peer = options.ours_only ? std::map<std::string, double>()
+                                        : Tev::Testing::python_peer_seconds(TEV_CHECKER " --time " + std::to_string(rounds) + " " + path +
                                                         " " TEV_TYPES);
     for (int round = 1; round <= rounds; ++round)
         if (auto found = peer.find("analyse" + std::to_string(round)); found != peer.end())
             times.peer.push_back(found->second);
     const std::string what = "full analysis, " + std::to_string(loggers) + " loggers, " + shape;
-    Tev::Testing::print_row(std::cout, what, "checker", times, Tev::Testing::Goal{20, true});
+    if (options.ours_only)
+        std::cout << what << ": " << Tev::Testing::median_of(times.ours) * 1e3 << " ms (median of " << rounds
+                  << ")\n";
+    else
+        Tev::Testing::print_row(std::cout, what, "checker", times, Tev::Testing::Goal{20, true});
 
     // An edit as the planner makes one: a new logger station's link to the
     // plan's first Pelgram device, then its removal (the agents run on each
@@ -157,14 +167,21 @@ int main(int argc, char** argv)
             std::istringstream list(argument.substr(8));
             for (std::string size; std::getline(list, size, ',');)
                 options.sizes.push_back(uint4(std::stoul(size)));
+        } else if (argument.rfind("--shapes=", 0) == 0) {
+            options.tree = argument.find("tree") != std::string::npos;
+            options.mesh = argument.find("mesh") != std::string::npos;
+        } else if (argument == "--ours-only") {
+            options.ours_only = true;
         }
     }
     register_test_types();
     Tev::Testing::TempDir dir;
     std::cout << "load " << Tev::Testing::load_average() << "\n";
     for (uint4 size : options.sizes) {
-        run("radio tree", size, build_radio_tree, options, dir);
-        run("mesh", size, build_link_mesh, options, dir);
+        if (options.tree)
+            run("radio tree", size, build_radio_tree, options, dir);
+        if (options.mesh)
+            run("mesh", size, build_link_mesh, options, dir);
     }
     return 0;
 }

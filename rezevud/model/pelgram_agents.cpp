@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Tev::Rezevud {
 
@@ -163,23 +161,54 @@ void PacketSizeAgent::assign_packet_sizes()
 {
     // Each layer takes the smallest size over every route that crosses it:
     // a layer shared by several ports (a logger's Pelgram layer) must not
-    // plan packets larger than one of its routes carries.
-    std::map<ProtocolStackMember*, uint4> sizes;
-    std::vector<ProtocolStackMember*> order;
+    // plan packets larger than one of its routes carries. Routes share
+    // links, so the limits gather per link first; layers are set in the
+    // order the routes' walks (in key order) first meet them.
+    struct Crossed {
+        const PelgramLink* link;
+        bool backwards;
+        uint4 limit;
+    };
+    std::vector<Crossed> crossed;
+    std::unordered_map<const PelgramLink*, std::size_t> link_at;
     for (const auto& [key, route] : model->get_pelgram_network().get_routes()) {
         (void)key;
-        std::vector<ProtocolStack*> path = route->walk();
-        uint4 limit = no_value;
-        for (const ProtocolStack* stack : path)
-            limit = std::min(limit, stack->get_packet_size_limit());
-        for (const ProtocolStack* stack : path)
-            for (const auto& member : stack->get_members()) {
-                auto [entry, added] = sizes.emplace(member.get(), limit);
-                if (added)
-                    order.push_back(member.get());
-                else
-                    entry->second = std::min(entry->second, limit);
-            }
+        const uint4 limit = route->packet_size_limit();
+        route->walk_links([&](const PelgramLink& link, bool backwards) {
+            auto [entry, added] = link_at.try_emplace(&link, crossed.size());
+            if (added)
+                crossed.push_back({&link, backwards, limit});
+            else
+                crossed[entry->second].limit = std::min(crossed[entry->second].limit, limit);
+        });
+    }
+    std::unordered_map<const ProtocolStack*, uint4> stack_limits;
+    std::vector<const ProtocolStack*> stacks;
+    for (const Crossed& each : crossed) {
+        auto take = [&](const ProtocolStack* stack) {
+            auto [entry, added] = stack_limits.try_emplace(stack, each.limit);
+            if (added)
+                stacks.push_back(stack);
+            else
+                entry->second = std::min(entry->second, each.limit);
+        };
+        const auto& path = each.link->get_stacks();
+        if (each.backwards)
+            std::for_each(path.rbegin(), path.rend(), take);
+        else
+            std::for_each(path.begin(), path.end(), take);
+    }
+    std::unordered_map<ProtocolStackMember*, uint4> sizes;
+    std::vector<ProtocolStackMember*> order;
+    for (const ProtocolStack* stack : stacks) {
+        const uint4 limit = stack_limits[stack];
+        for (const auto& member : stack->get_members()) {
+            auto [entry, added] = sizes.try_emplace(member.get(), limit);
+            if (added)
+                order.push_back(member.get());
+            else
+                entry->second = std::min(entry->second, limit);
+        }
     }
     for (ProtocolStackMember* member : order)
         member->set_max_packet_size(sizes[member], false);

@@ -5,8 +5,8 @@
 #include "rezevud/model/model.h"
 #include "rezevud/rezevud_strings.h"
 
-#include <deque>
-#include <unordered_set>
+#include <algorithm>
+#include <map>
 
 namespace Tev::Rezevud {
 
@@ -80,6 +80,14 @@ uint4 PelgramLink::cost() const
     return sum;
 }
 
+uint4 PelgramLink::packet_size_limit() const
+{
+    uint4 limit = no_value;
+    for (const ProtocolStack* stack : stacks)
+        limit = std::min(limit, stack->get_packet_size_limit());
+    return limit;
+}
+
 // ---- PelgramRoute ----
 
 PelgramRoute::PelgramRoute(SharedPtr<PelgramLink> link)
@@ -90,6 +98,7 @@ PelgramRoute::PelgramRoute(SharedPtr<PelgramLink> link)
 void PelgramRoute::append(SharedPtr<PelgramLink> link)
 {
     total_cost += link->cost();
+    limit = std::min(limit, link->packet_size_limit());
     links.push_back(std::move(link));
 }
 
@@ -101,17 +110,28 @@ bool PelgramRoute::first_link_backwards() const
     return junction != links[1]->first_device() && junction != links[1]->last_device();
 }
 
+void PelgramRoute::walk_links(const std::function<void(const PelgramLink& link, bool backwards)>& visit) const
+{
+    // Where the walk left the previous link.
+    const DeviceBase* at = nullptr;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const PelgramLink& link = *links[i];
+        bool backwards = i == 0 ? first_link_backwards() : link.first_device() != at;
+        visit(link, backwards);
+        at = backwards ? link.first_device() : link.last_device();
+    }
+}
+
 std::vector<ProtocolStack*> PelgramRoute::walk() const
 {
     std::vector<ProtocolStack*> path;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        const auto& stacks = links[i]->get_stacks();
-        bool backwards = i == 0 ? first_link_backwards() : links[i]->first_device() != path.back()->get_device();
+    walk_links([&](const PelgramLink& link, bool backwards) {
+        const auto& stacks = link.get_stacks();
         if (backwards)
             path.insert(path.end(), stacks.rbegin(), stacks.rend());
         else
             path.insert(path.end(), stacks.begin(), stacks.end());
-    }
+    });
     return path;
 }
 
@@ -193,7 +213,6 @@ void PelgramNetwork::analyse()
     collect_devices();
     collect_links();
     find_routes();
-    index_routes();
     report_unrouted_pairs();
     apply_activity_intervals();
 }
@@ -221,63 +240,220 @@ void PelgramNetwork::collect_links()
             ++stack_counts[stack];
 }
 
+namespace {
+
+// What the route search asks of a link, asked once a pass.
+struct LinkFacts {
+    const SharedPtr<PelgramLink>* link;
+    DeviceBase* first;
+    DeviceBase* last;
+    // Each end device's address on the link.
+    uint2 first_address;
+    uint2 last_address;
+    uint4 cost;
+    uint4 limit;
+    // The links at each end device.
+    const std::vector<uint4>* at_first;
+    const std::vector<uint4>* at_last;
+
+    uint2 address_of(const DeviceBase* device) const { return device == last ? last_address : first_address; }
+};
+
+// A route during the search: its last link and the route it extends, with
+// what PelgramRoute would work out from its links (its two end devices as
+// its walk meets them, cost, key).
+struct SearchStep {
+    static constexpr uint4 none = no_value;
+    uint4 parent;
+    uint4 link;
+    uint4 cost;
+    uint4 key;
+    DeviceBase* first;
+    DeviceBase* last;
+    uint2 first_address;
+};
+
+uint4 route_key(uint4 a, uint4 b)
+{
+    return a < b ? (a << 16) | b : (b << 16) | a;
+}
+
+SearchStep first_step(const std::vector<LinkFacts>& facts, uint4 index)
+{
+    const LinkFacts& link = facts[index];
+    return {SearchStep::none, index, link.cost, route_key(link.first_address, link.last_address),
+            link.first,       link.last, link.first_address};
+}
+
+// The route one link longer: its first link runs backwards when the second
+// does not meet its last device; each later link runs on from the device
+// where the one before it ended.
+SearchStep next_step(const std::vector<LinkFacts>& facts, const SearchStep& parent, uint4 parent_index, uint4 index)
+{
+    const LinkFacts& before = facts[parent.link];
+    const LinkFacts& link = facts[index];
+    DeviceBase* first = parent.first;
+    uint2 first_address = parent.first_address;
+    if (parent.parent == SearchStep::none) {
+        bool backwards = before.last != link.first && before.last != link.last;
+        first = backwards ? before.last : before.first;
+        first_address = before.address_of(first);
+    }
+    bool forwards = link.first == before.first || link.first == before.last;
+    DeviceBase* last = forwards ? link.last : link.first;
+    return {parent_index, index, parent.cost + link.cost, route_key(first_address, link.address_of(last)),
+            first,        last,  first_address};
+}
+
+} // namespace
+
 void PelgramNetwork::find_routes()
 {
-    // The links at each device, in the links' order: the search extends a
-    // route through its far device's links alone instead of all of them.
-    std::unordered_map<const DeviceBase*, std::vector<const SharedPtr<PelgramLink>*>> at_device;
-    for (const auto& link : links) {
-        at_device[link->first_device()].push_back(&link);
-        if (link->last_device() != link->first_device())
-            at_device[link->last_device()].push_back(&link);
+    // Costs, limits and addresses are asked once a link, and a route in the
+    // search is a step from the route it extends: its links are copied out
+    // only when it is stored.
+    std::unordered_map<const DeviceBase*, std::vector<uint4>> at_device;
+    for (uint4 i = 0; i < links.size(); ++i) {
+        at_device[links[i]->first_device()].push_back(i);
+        if (links[i]->last_device() != links[i]->first_device())
+            at_device[links[i]->last_device()].push_back(i);
     }
+    std::vector<LinkFacts> facts;
+    facts.reserve(links.size());
+    for (const auto& link : links) {
+        DeviceBase* first = link->first_device();
+        DeviceBase* last = link->last_device();
+        facts.push_back({&link, first, last, first->get_pelgram_address_on(*link), last->get_pelgram_address_on(*link),
+                         link->cost(), link->packet_size_limit(), &at_device[first], &at_device[last]});
+    }
+    // The route stored under each key so far, in an open-addressed table
+    // (the plan's routes number up to the square of its devices).
+    struct Stored {
+        uint4 key;
+        uint4 cost;
+        DeviceBase* first;
+        DeviceBase* last;
+        SharedPtr<PelgramRoute> route;
+    };
+    std::vector<Stored> stored;
+    std::vector<uint4> slots(1024, 0); // a position in stored + 1; 0: free
+    int shift = 64 - 10;
+    auto slot_of = [&](uint4 key) -> uint4& {
+        std::size_t mask = slots.size() - 1;
+        std::size_t at = std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
+        while (slots[at] != 0 && stored[slots[at] - 1].key != key)
+            at = (at + 1) & mask;
+        return slots[at];
+    };
+    std::vector<SearchStep> steps;
+    std::vector<uint4> chain;
+    auto materialise = [&](const SearchStep& step) {
+        chain.clear();
+        for (const SearchStep* at = &step;; at = &steps[at->parent]) {
+            chain.push_back(at->link);
+            if (at->parent == SearchStep::none)
+                break;
+        }
+        PelgramRoute::links_type route_links;
+        route_links.reserve(chain.size());
+        uint4 limit = no_value;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            route_links.push_back(*facts[*it].link);
+            limit = std::min(limit, facts[*it].limit);
+        }
+        return SharedPtr<PelgramRoute>::make(std::move(route_links), step.cost, limit);
+    };
+    auto store = [&](const SearchStep& step) {
+        uint4& slot = slot_of(step.key);
+        if (slot == 0) {
+            stored.push_back({step.key, step.cost, step.first, step.last, materialise(step)});
+            slot = uint4(stored.size());
+            if (stored.size() * 2 > slots.size()) {
+                slots.assign(slots.size() * 2, 0);
+                --shift;
+                for (uint4 i = 0; i < stored.size(); ++i)
+                    slot_of(stored[i].key) = i + 1;
+            }
+        } else if (Stored& kept = stored[slot - 1]; kept.cost > step.cost) {
+            kept = {step.key, step.cost, step.first, step.last, materialise(step)};
+        }
+    };
+    // Per source: the search round in which each link was last used.
+    std::vector<uint4> used(links.size(), 0);
+    uint4 round = 0;
     for (const auto& source : pelgram_devices) {
         const DeviceBase* own = source.get();
-        std::unordered_set<const PelgramLink*> used;
-        std::deque<SharedPtr<PelgramRoute>> queue;
-        for (const SharedPtr<PelgramLink>* link : at_device[own]) {
-            used.insert(link->get());
-            queue.push_back(SharedPtr<PelgramRoute>::make(*link));
+        ++round;
+        steps.clear();
+        auto own_links = at_device.find(own);
+        if (own_links == at_device.end())
+            continue;
+        for (uint4 index : own_links->second) {
+            used[index] = round;
+            steps.push_back(first_step(facts, index));
         }
-        while (!queue.empty()) {
-            SharedPtr<PelgramRoute> route = queue.front();
-            queue.pop_front();
-            auto stored = routes.find(route->key());
-            if (stored == routes.end())
-                routes.emplace(route->key(), route);
-            else if (stored->second->cost() > route->cost())
-                stored->second = route;
-            DeviceBase* far = route->last_device();
-            if (far == own)
-                far = route->first_device();
+        // Breadth first: steps is the queue, in the order routes were made.
+        for (uint4 current = 0; current < steps.size(); ++current) {
+            const SearchStep step = steps[current];
+            store(step);
+            DeviceBase* far = step.last == own ? step.first : step.last;
             if (!far->is_router())
                 continue;
-            for (const SharedPtr<PelgramLink>* link : at_device[far]) {
-                if (used.count(link->get()) != 0 || !far->routes_between(*route->last_link(), **link))
+            const LinkFacts& last_link = facts[step.link];
+            const std::vector<uint4>& onward = far == last_link.last    ? *last_link.at_last
+                                               : far == last_link.first ? *last_link.at_first
+                                                                        : at_device[far];
+            const PelgramLink& arriving = **last_link.link;
+            for (uint4 index : onward) {
+                if (used[index] == round || !far->routes_between(arriving, **facts[index].link))
                     continue;
-                auto longer = SharedPtr<PelgramRoute>::make(*route);
-                longer->append(*link);
-                used.insert(link->get());
-                queue.push_back(longer);
+                used[index] = round;
+                steps.push_back(next_step(facts, step, current, index));
             }
         }
     }
-}
-
-void PelgramNetwork::index_routes()
-{
+    std::sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) { return a.key < b.key; });
+    // The index: each pair's first route in key order.
+    end_numbers.clear();
     route_index.clear();
-    for (auto it = routes.begin(); it != routes.end(); ++it) {
-        const DeviceBase* a = it->second->first_device();
-        const DeviceBase* b = it->second->last_device();
-        route_index.emplace(a < b ? std::make_pair(a, b) : std::make_pair(b, a), it);
+    auto number_of = [&](const DeviceBase* device) {
+        auto [entry, added] = end_numbers.try_emplace(device, uint4(end_numbers.size()));
+        if (added)
+            route_index.emplace_back();
+        return entry->second;
+    };
+    routes.reserve(stored.size());
+    for (Stored& each : stored) {
+        uint4 a = number_of(each.first);
+        uint4 b = number_of(each.last);
+        route_index[std::min(a, b)].emplace_back(std::max(a, b), uint4(routes.size()));
+        routes.emplace_back(each.key, std::move(each.route));
+    }
+    for (auto& row : route_index) {
+        std::stable_sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        row.erase(std::unique(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                  row.end());
     }
 }
 
 PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_route(const DeviceBase* a, const DeviceBase* b) const
 {
-    auto found = route_index.find(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
-    return found == route_index.end() ? routes.end() : found->second;
+    auto na = end_numbers.find(a);
+    auto nb = end_numbers.find(b);
+    if (na == end_numbers.end() || nb == end_numbers.end())
+        return routes.end();
+    const auto& row = route_index[std::min(na->second, nb->second)];
+    const uint4 other = std::max(na->second, nb->second);
+    auto found = std::lower_bound(row.begin(), row.end(), other,
+                                  [](const std::pair<uint4, uint4>& entry, uint4 n) { return entry.first < n; });
+    return found == row.end() || found->first != other ? routes.end() : routes.begin() + found->second;
+}
+
+PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_key(uint4 key) const
+{
+    auto found = std::lower_bound(routes.begin(), routes.end(), key,
+                                  [](const routes_type::value_type& entry, uint4 k) { return entry.first < k; });
+    return found == routes.end() || found->first != key ? routes.end() : found;
 }
 
 uint4 PelgramNetwork::count_link_ends(const ProtocolStack* stack) const

@@ -12,6 +12,7 @@
 #include "rezevud/model/pelgram_agent.h"
 #include "rezevud/model/protocol_stack.h"
 
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     void get_dialed_device_ids(std::vector<uint4>& ids) const;
     // The sum of the stacks' response times (milliseconds, wrapping).
     uint4 cost() const;
+    // The smallest packet size limit of its stacks (no_value: none).
+    uint4 packet_size_limit() const;
 
 private:
     stacks_type stacks;
@@ -59,6 +62,11 @@ public:
 
     PelgramRoute() = default;
     explicit PelgramRoute(SharedPtr<PelgramLink> link);
+    // A route whose links' cost and packet size limit are known already.
+    PelgramRoute(links_type links, uint4 total_cost, uint4 limit)
+        : links(std::move(links)), total_cost(total_cost), limit(limit)
+    {
+    }
 
     const links_type& get_links() const { return links; }
     const SharedPtr<PelgramLink>& first_link() const { return links.front(); }
@@ -69,6 +77,9 @@ public:
     // turned so that they run on from where the previous link ended (a
     // junction device's stacks end one link and start the next).
     std::vector<ProtocolStack*> walk() const;
+    // Each link in path order with whether the walk runs it from its last
+    // stack to its first.
+    void walk_links(const std::function<void(const PelgramLink& link, bool backwards)>& visit) const;
     ProtocolStack* first_stack() const;
     ProtocolStack* last_stack() const;
     DeviceBase* first_device() const;
@@ -79,6 +90,8 @@ public:
     ProtocolStack* last_hop_stack() const;
     // The sum of the links' costs (wrapping).
     uint4 cost() const { return total_cost; }
+    // The smallest packet size limit on the way (no_value: none).
+    uint4 packet_size_limit() const { return limit; }
     // (smaller << 16) | larger of the two end devices' addresses on their
     // end links.
     uint4 key() const;
@@ -90,11 +103,13 @@ private:
 
     links_type links;
     uint4 total_cost = 0;
+    uint4 limit = no_value;
 };
 
 class PelgramNetwork : public PelgramAgentBase {
 public:
-    using routes_type = std::map<uint4, SharedPtr<PelgramRoute>>;
+    // Key and route, in key order, one route a key.
+    using routes_type = std::vector<std::pair<uint4, SharedPtr<PelgramRoute>>>;
     using links_type = std::vector<SharedPtr<PelgramLink>>;
     using devices_type = std::vector<SharedPtr<DeviceBase>>;
 
@@ -111,6 +126,8 @@ public:
     // The first route in key order between the two devices (either way
     // round); routes.end() when there is none.
     routes_type::const_iterator find_route(const DeviceBase* a, const DeviceBase* b) const;
+    // The route under the key; routes.end() when there is none.
+    routes_type::const_iterator find_key(uint4 key) const;
     // How often the stack ends or crosses a link, counting every occurrence.
     uint4 count_link_ends(const ProtocolStack* stack) const;
 
@@ -122,7 +139,6 @@ private:
     void collect_devices();
     void collect_links();
     void find_routes();
-    void index_routes();
     void report_unrouted_pairs();
     void apply_activity_intervals();
 
@@ -131,8 +147,11 @@ private:
     devices_type pelgram_devices;
     // Per pass: how often each stack occurs in the links.
     std::unordered_map<const ProtocolStack*, uint4> stack_counts;
-    // Per pass: an unordered device pair -> its first route in key order.
-    std::map<std::pair<const DeviceBase*, const DeviceBase*>, routes_type::const_iterator> route_index;
+    // Per pass: the route ends' numbers, and for an unordered pair of them
+    // the first route in key order, under the smaller number: (larger
+    // number, position in routes), sorted.
+    std::unordered_map<const DeviceBase*, uint4> end_numbers;
+    std::vector<std::vector<std::pair<uint4, uint4>>> route_index;
 };
 
 } // namespace Tev::Rezevud

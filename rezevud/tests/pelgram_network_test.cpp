@@ -235,12 +235,41 @@ TEST(PelgramRoutes, PairsWithTheSameAddressNumbersShareOneKey)
     plan.link(x, rs232_port, y, rs232_port);
     plan.link(server, net_port, y, net_port);
     const auto& network = plan.network();
-    auto shared = network.get_routes().find(key_of(x, y));
+    auto shared = network.find_key(key_of(x, y));
     ASSERT_NE(shared, network.get_routes().end());
     // The server comes first in the plan: its route stays under the key.
     EXPECT_EQ(network.find_route(&server, &y), shared);
     EXPECT_EQ(network.find_route(&x, &y), network.get_routes().end());
     EXPECT_EQ(warnings_of(x), std::vector<std::string>{no_route(y)});
+}
+
+TEST(PelgramRoutes, APairReachedUnderTwoKeysAnswersTheFirstInKeyOrder)
+{
+    // The server answers its own address on its RS232 port and the next on
+    // its network port; the route under the larger key (through a network
+    // link) is linked first.
+    Plan plan;
+    TestDevice& server = plan.add(server_computer_type);
+    plan.add(routing_logger_type);
+    TestDevice& y = plan.add(routing_logger_type);
+    TestDevice& hop = plan.add(network_link_type);
+    plan.link(server, net_port, hop, net_port);
+    plan.link(hop, net_port, y, net_port);
+    plan.link(server, rs232_port, y, rs232_port);
+    const auto& network = plan.network();
+    std::vector<uint4> keys;
+    for (const auto& [key, route] : network.get_routes())
+        if ((route->first_device() == &server && route->last_device() == &y) ||
+            (route->first_device() == &y && route->last_device() == &server))
+            keys.push_back(key);
+    const uint4 s = server.get_pelgram_address();
+    const uint4 t = y.get_pelgram_address();
+    ASSERT_EQ(keys, (std::vector<uint4>{(s << 16) | t, ((s + 1) << 16) | t}));
+    auto found = network.find_route(&y, &server);
+    ASSERT_NE(found, network.get_routes().end());
+    EXPECT_EQ(found->first, keys.front());
+    EXPECT_EQ(network.find_route(&server, &y), found);
+    EXPECT_EQ(network.find_key(keys.back())->first, keys.back());
 }
 
 TEST(PelgramRoutes, ARouteIsWalkedInPathOrderWhateverItsLinksOrientation)
