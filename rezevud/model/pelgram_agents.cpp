@@ -169,17 +169,25 @@ void PacketSizeAgent::assign_packet_sizes()
         bool backwards;
         uint4 limit;
     };
+    const PelgramNetwork& network = model->get_pelgram_network();
+    const auto& links = network.get_links();
     std::vector<Crossed> crossed;
-    std::unordered_map<const PelgramLink*, std::size_t> link_at;
-    for (const auto& [key, route] : model->get_pelgram_network().get_routes()) {
+    // Where each of the network's links (by position) is in crossed, + 1.
+    std::vector<std::size_t> crossed_at(links.size(), 0);
+    std::unordered_map<const PelgramLink*, std::size_t> others;
+    for (const auto& [key, route] : network.get_routes()) {
         (void)key;
         const uint4 limit = route->packet_size_limit();
         route->walk_links([&](const PelgramLink& link, bool backwards) {
-            auto [entry, added] = link_at.try_emplace(&link, crossed.size());
-            if (added)
+            const std::size_t position = link.get_position();
+            std::size_t& at = position < links.size() && links[position].get() == &link ? crossed_at[position]
+                                                                                         : others[&link];
+            if (at == 0) {
                 crossed.push_back({&link, backwards, limit});
-            else
-                crossed[entry->second].limit = std::min(crossed[entry->second].limit, limit);
+                at = crossed.size();
+            } else {
+                crossed[at - 1].limit = std::min(crossed[at - 1].limit, limit);
+            }
         });
     }
     std::unordered_map<const ProtocolStack*, uint4> stack_limits;

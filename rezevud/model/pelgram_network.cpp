@@ -12,14 +12,10 @@ namespace Tev::Rezevud {
 
 // ---- PelgramLink ----
 
-DeviceBase* PelgramLink::first_device() const
+PelgramLink::PelgramLink(stacks_type path)
+    : stacks(std::move(path)), first(stacks.empty() ? nullptr : stacks.front()->get_device()),
+      last(stacks.empty() ? nullptr : stacks.back()->get_device())
 {
-    return first_stack()->get_device();
-}
-
-DeviceBase* PelgramLink::last_device() const
-{
-    return last_stack()->get_device();
 }
 
 bool PelgramLink::same_ends(const PelgramLink& other) const
@@ -108,18 +104,6 @@ bool PelgramRoute::first_link_backwards() const
         return false;
     const DeviceBase* junction = links[0]->last_device();
     return junction != links[1]->first_device() && junction != links[1]->last_device();
-}
-
-void PelgramRoute::walk_links(const std::function<void(const PelgramLink& link, bool backwards)>& visit) const
-{
-    // Where the walk left the previous link.
-    const DeviceBase* at = nullptr;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        const PelgramLink& link = *links[i];
-        bool backwards = i == 0 ? first_link_backwards() : link.first_device() != at;
-        visit(link, backwards);
-        at = backwards ? link.first_device() : link.last_device();
-    }
 }
 
 std::vector<ProtocolStack*> PelgramRoute::walk() const
@@ -234,6 +218,8 @@ void PelgramNetwork::collect_links()
     links.clear();
     for (const auto& device : pelgram_devices)
         device->get_pelgram_neighbours(links, true);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        links[i]->set_position(i);
     stack_counts.clear();
     for (const auto& link : links)
         for (const ProtocolStack* stack : link->get_stacks())
@@ -252,6 +238,9 @@ struct LinkFacts {
     uint2 last_address;
     uint4 cost;
     uint4 limit;
+    // Whether each end device routes.
+    bool first_routes;
+    bool last_routes;
     // The links at each end device.
     const std::vector<uint4>* at_first;
     const std::vector<uint4>* at_last;
@@ -324,7 +313,8 @@ void PelgramNetwork::find_routes()
         DeviceBase* first = link->first_device();
         DeviceBase* last = link->last_device();
         facts.push_back({&link, first, last, first->get_pelgram_address_on(*link), last->get_pelgram_address_on(*link),
-                         link->cost(), link->packet_size_limit(), &at_device[first], &at_device[last]});
+                         link->cost(), link->packet_size_limit(), first->is_router(), last->is_router(),
+                         &at_device[first], &at_device[last]});
     }
     // The route stored under each key so far, in an open-addressed table
     // (the plan's routes number up to the square of its devices).
@@ -336,12 +326,21 @@ void PelgramNetwork::find_routes()
         SharedPtr<PelgramRoute> route;
     };
     std::vector<Stored> stored;
-    std::vector<uint4> slots(1024, 0); // a position in stored + 1; 0: free
+    // The key and cost beside the position, so that a look-up that stores
+    // nothing reads the table alone.
+    struct Slot {
+        uint4 key;
+        uint4 cost;
+        uint4 position; // in stored, + 1; 0: free
+    };
+    std::vector<Slot> slots(1024, Slot{0, 0, 0});
     int shift = 64 - 10;
-    auto slot_of = [&](uint4 key) -> uint4& {
+    // Where a key's search for its slot starts.
+    auto home = [&](uint4 key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift); };
+    auto slot_of = [&](uint4 key) -> Slot& {
         std::size_t mask = slots.size() - 1;
-        std::size_t at = std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
-        while (slots[at] != 0 && stored[slots[at] - 1].key != key)
+        std::size_t at = home(key);
+        while (slots[at].position != 0 && slots[at].key != key)
             at = (at + 1) & mask;
         return slots[at];
     };
@@ -364,18 +363,19 @@ void PelgramNetwork::find_routes()
         return SharedPtr<PelgramRoute>::make(std::move(route_links), step.cost, limit);
     };
     auto store = [&](const SearchStep& step) {
-        uint4& slot = slot_of(step.key);
-        if (slot == 0) {
+        Slot& slot = slot_of(step.key);
+        if (slot.position == 0) {
             stored.push_back({step.key, step.cost, step.first, step.last, materialise(step)});
-            slot = uint4(stored.size());
+            slot = {step.key, step.cost, uint4(stored.size())};
             if (stored.size() * 2 > slots.size()) {
-                slots.assign(slots.size() * 2, 0);
+                slots.assign(slots.size() * 2, Slot{0, 0, 0});
                 --shift;
                 for (uint4 i = 0; i < stored.size(); ++i)
-                    slot_of(stored[i].key) = i + 1;
+                    slot_of(stored[i].key) = {stored[i].key, stored[i].cost, i + 1};
             }
-        } else if (Stored& kept = stored[slot - 1]; kept.cost > step.cost) {
-            kept = {step.key, step.cost, step.first, step.last, materialise(step)};
+        } else if (slot.cost > step.cost) {
+            slot.cost = step.cost;
+            stored[slot.position - 1] = {step.key, step.cost, step.first, step.last, materialise(step)};
         }
     };
     // Per source: the search round in which each link was last used.
@@ -397,9 +397,12 @@ void PelgramNetwork::find_routes()
             const SearchStep step = steps[current];
             store(step);
             DeviceBase* far = step.last == own ? step.first : step.last;
-            if (!far->is_router())
-                continue;
             const LinkFacts& last_link = facts[step.link];
+            const bool far_routes = far == last_link.last    ? last_link.last_routes
+                                    : far == last_link.first ? last_link.first_routes
+                                                             : far->is_router();
+            if (!far_routes)
+                continue;
             const std::vector<uint4>& onward = far == last_link.last    ? *last_link.at_last
                                                : far == last_link.first ? *last_link.at_first
                                                                         : at_device[far];
@@ -409,6 +412,9 @@ void PelgramNetwork::find_routes()
                     continue;
                 used[index] = round;
                 steps.push_back(next_step(facts, step, current, index));
+                // Its slot is read when the step leaves the queue: by then
+                // the table's line is at hand.
+                __builtin_prefetch(&slots[home(steps.back().key)]);
             }
         }
     }

@@ -12,7 +12,6 @@
 #include "rezevud/model/pelgram_agent.h"
 #include "rezevud/model/protocol_stack.h"
 
-#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -26,15 +25,16 @@ class PelgramLink {
 public:
     using stacks_type = std::vector<ProtocolStack*>;
 
-    explicit PelgramLink(stacks_type stacks) : stacks(std::move(stacks)) {}
+    explicit PelgramLink(stacks_type stacks);
 
     // First: the stack of the Pelgram device the link starts at; last: the
     // one it ends at; between them the relaying devices' stacks in order.
     const stacks_type& get_stacks() const { return stacks; }
     ProtocolStack* first_stack() const { return stacks.front(); }
     ProtocolStack* last_stack() const { return stacks.back(); }
-    DeviceBase* first_device() const;
-    DeviceBase* last_device() const;
+    // Kept: routes ask for them at every step of every walk.
+    DeviceBase* first_device() const { return first; }
+    DeviceBase* last_device() const { return last; }
     // Whether the link has the same two end stacks, in either order.
     bool same_ends(const PelgramLink& other) const;
     // A copy that goes on through two more stacks.
@@ -51,9 +51,17 @@ public:
     uint4 cost() const;
     // The smallest packet size limit of its stacks (no_value: none).
     uint4 packet_size_limit() const;
+    // Its place in the network's links of the pass that found it
+    // (no_position for a link found by itself).
+    static constexpr std::size_t no_position = std::size_t(-1);
+    std::size_t get_position() const { return position; }
+    void set_position(std::size_t value) { position = value; }
 
 private:
     stacks_type stacks;
+    DeviceBase* first;
+    DeviceBase* last;
+    std::size_t position = no_position;
 };
 
 class PelgramRoute {
@@ -78,8 +86,19 @@ public:
     // junction device's stacks end one link and start the next).
     std::vector<ProtocolStack*> walk() const;
     // Each link in path order with whether the walk runs it from its last
-    // stack to its first.
-    void walk_links(const std::function<void(const PelgramLink& link, bool backwards)>& visit) const;
+    // stack to its first: visit(const PelgramLink&, bool backwards).
+    template <typename Visit>
+    void walk_links(Visit&& visit) const
+    {
+        // Where the walk left the previous link.
+        const DeviceBase* at = nullptr;
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const PelgramLink& link = *links[i];
+            bool backwards = i == 0 ? first_link_backwards() : link.first_device() != at;
+            visit(link, backwards);
+            at = backwards ? link.first_device() : link.last_device();
+        }
+    }
     ProtocolStack* first_stack() const;
     ProtocolStack* last_stack() const;
     DeviceBase* first_device() const;
