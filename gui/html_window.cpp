@@ -1,8 +1,10 @@
 #include "gui/html_window.h"
 
 #include "gui/browser.h"
+#include "gui/core/html_links.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"
+#include "foundation/trace.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -126,20 +128,23 @@ wxString folder_of(const wxString& location)
 
 void MyLinkedHtmlWindow::OnLinkClicked(const wxHtmlLinkInfo& link)
 {
+    // Every link goes to the handlers first: a page may keep one for itself.
+    if (!send_link_event(link))
+        return;
     wxString address = link.GetHref();
     if (address.empty() || address.StartsWith("#") || address.StartsWith("?")) {
-        MyHtmlWindow::OnLinkClicked(link);
-        return;
-    }
-    if (address.Contains("http")) {
-        open_in_browser(address);
+        wxHtmlWindow::OnLinkClicked(link);
         return;
     }
     // The fallback folder is a folder; only a page location loses its file name.
     wxString folder = GetOpenedPage().empty() ? fallback_folder : folder_of(GetOpenedPage());
-    if (!folder.empty() && !folder.EndsWith("/") && !folder.EndsWith("\\"))
-        folder += "/";
-    open_in_browser(wxString::FromUTF8(Platform::native_path((folder + address).utf8_string())));
+    std::string native_folder = folder.empty() ? std::string() : Platform::native_path(folder.utf8_string());
+    LinkTarget target = html_link_target(address.utf8_string(), native_folder);
+    if (target.action == LinkAction::refuse) {
+        TEV_TRACE(gui, "MyLinkedHtmlWindow -- link not followed: %s", address.utf8_string().c_str());
+        return;
+    }
+    open_in_browser(wxString::FromUTF8(target.target));
 }
 
 bool show_html_document(wxHtmlWindow* window, Tev::Html::Document& document)

@@ -6,7 +6,8 @@
 // like the wrapper controls (gui/controls.h), copies its selection with
 // Ctrl+C, and makes every page text a complete document whose head names the
 // character set. MyLinkedHtmlWindow opens web links and relative file links
-// in the default browser instead of inside itself. show_html_document puts a
+// in the default browser instead of inside itself, as far as the link rule
+// allows. show_html_document puts a
 // page built with Tev::Html into a view.
 //
 // Texts from outside (device and shape descriptions, file names) are escaped
@@ -92,9 +93,12 @@ private:
     void on_key_down(wxKeyEvent& event);
 };
 
-// Follows anchors and query links itself; addresses with "http" in them,
-// and files relative to the page shown (or to the fallback folder when the
-// page came from no file), open in the default browser.
+// Offers every link to the handlers of EVT_MY_HTML_LINK first (one that
+// clears default handling keeps it). Follows anchors and query links itself; http and https addresses, and
+// files inside the folder of the page shown (or the fallback folder when the
+// page came from no file), open in the default browser or program. Pages
+// come from outside, so any other address opens nothing
+// (gui/core/html_links.h).
 class MyLinkedHtmlWindow : public MyHtmlWindow {
 public:
     using MyHtmlWindow::MyHtmlWindow;

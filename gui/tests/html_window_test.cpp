@@ -199,7 +199,8 @@ TEST_F(HtmlView, ALinkedViewSendsWebAndFileLinksToTheBrowser)
 {
     std::string start = write_file(dir.path() / "help" / "start.html",
                                    "<html><body><a href=\"#end\">anchor</a> <a href=\"http://example.org/x\">web</a> "
-                                   "<a href=\"manual/index.html\">manual</a> <a name=\"end\">end</a></body></html>");
+                                   "<a href=\"manual/index.html\">manual</a> <a href=\"../outside.html\">out</a> "
+                                   "<a href=\"file:///etc/passwd?http\">file</a> <a name=\"end\">end</a></body></html>");
     auto* w = make<MyLinkedHtmlWindow>();
     std::vector<wxString> links;
     w->Bind(EVT_MY_HTML_LINK, [&](MyHtmlWindowLinkEvent& event) { links.push_back(event.get_link().GetHref()); });
@@ -213,7 +214,20 @@ TEST_F(HtmlView, ALinkedViewSendsWebAndFileLinksToTheBrowser)
     ASSERT_TRUE(click_link(w, "manual/index.html"));
     EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/x",
                                                 (dir.path() / "help" / "manual" / "index.html").string()}));
-    EXPECT_EQ(links.size(), 1u) << "links that leave the window send no link event";
+    EXPECT_EQ(links, (std::vector<wxString>{"#end", "http://example.org/x", "manual/index.html"}))
+        << "every link is offered to the handlers first";
+
+    // The page comes from outside: a file outside its folder, or another
+    // scheme, opens nothing.
+    opened.clear();
+    ASSERT_TRUE(click_link(w, "../outside.html"));
+    ASSERT_TRUE(click_link(w, "file:///etc/passwd?http"));
+    EXPECT_TRUE(opened.empty());
+
+    // A handler that keeps a link opens nothing either.
+    w->Bind(EVT_MY_HTML_LINK, [](MyHtmlWindowLinkEvent& event) { event.set_default_handling(false); });
+    ASSERT_TRUE(click_link(w, "http://example.org/x"));
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(HtmlView, APageFromNoFileTakesRelativeLinksFromTheFallbackFolder)

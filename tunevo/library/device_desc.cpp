@@ -118,8 +118,10 @@ void DeviceDesc::set_root_attribute(const StrUni& name, const Xml::EventParser& 
         exclude = parser.get_value_bool();
     else if (is(name, u"config-protocol"))
         set_from_keyword(config_protocol, parser.get_value(), config_protocols);
-    else if (is(name, u"config-baud-rate"))
+    else if (is(name, u"config-baud-rate")) {
         config_baud_rate = parser.get_value_int4();
+        config_baud_rate_given = true;
+    }
     else if (is(name, u"force-baud-rate"))
         force_baud_rate = parser.get_value_bool();
     else if (is(name, u"at-command-map"))

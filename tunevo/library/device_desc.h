@@ -92,6 +92,8 @@ public:
     const StrAsc& get_connect_instructions() const { return connect_instructions; }
     const StrAsc& get_connect_instructions_noip() const { return connect_instructions_noip; }
     int4 get_config_baud_rate() const { return config_baud_rate; }
+    // Whether the description names its rate (the value is 9600 when not).
+    bool has_config_baud_rate() const { return config_baud_rate_given; }
     bool get_force_baud_rate() const { return force_baud_rate; }
     bool get_exclude() const { return exclude; }
     ConfigProtocol get_config_protocol() const { return config_protocol; }
@@ -149,6 +151,7 @@ private:
     StrAsc connect_instructions;
     StrAsc connect_instructions_noip;
     int4 config_baud_rate = 9600;
+    bool config_baud_rate_given = false;
     bool force_baud_rate = false;
     bool exclude = false;
     ConfigProtocol config_protocol = protocol_tunevo;

@@ -7,7 +7,14 @@ namespace Tev::Tunevo {
 namespace {
 
 const LocalStringLoader::EnglishRow device_table[] = {
+    {device_terminal, "Terminal", nullptr},
+    {device_settings_editor, "Setwell", nullptr},
+    {device_unsaved_changes, "Device Settings have been changed but not saved.  Do you want to save them now?", nullptr},
+    {device_disconnect_confirmation, "Disconnect Confirmation", nullptr},
+    {device_send_os, "Send OS", nullptr},
     {device_tcp_password, "TCP Password", nullptr},
+    {device_load_failed, "Load Failed:\n  Communication with the device failed,\n  timed out, or the %1% is wrong.",
+     "%1% is the name of the password"},
     {device_all_files, "All Files (*.*)|*.*", "file dialog wildcard: caption|pattern"},
     {device_network_os_warning,
      "This screen uses a boot-level protocol to send the operating system.\n"
@@ -20,6 +27,7 @@ const LocalStringLoader::EnglishRow device_table[] = {
      "USB serial adapters need no driver on this computer: connect the device's USB cable and choose its "
      "port (/dev/ttyUSB or /dev/ttyACM) in the connection panel.",
      nullptr},
+    {device_select_offline, "Select Off-Line Configuration", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -32,10 +32,17 @@ public:
 
 // The texts of the section "Device" that the code names.
 enum DeviceText : uint4 {
+    device_terminal = 1,
+    device_settings_editor = 2,
+    device_unsaved_changes = 3,
+    device_disconnect_confirmation = 4,
+    device_send_os = 5,
     device_tcp_password = 6,
+    device_load_failed = 7,
     device_all_files = 8,
     device_network_os_warning = 9,
-    device_usb_driver_not_needed = 10,
+    device_select_offline = 10,
+    device_usb_driver_not_needed = 11,
 };
 const LocalStringLoader& device_strings();
 

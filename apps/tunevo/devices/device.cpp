@@ -1,0 +1,102 @@
+#include "apps/tunevo/devices/device.h"
+
+#include "apps/tunevo/devices/panel_description.h"
+#include "gui/wx_string.h"
+#include "platform/files.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+
+#include <algorithm>
+
+using Tev::Gui::make_wx_string;
+
+wxBitmap Device::get_bitmap() const
+{
+    StrAsc path = get_icon_file();
+    if (path.length() == 0)
+        return wxBitmap();
+    wxImage image;
+    {
+        // A file that does not load gives no bitmap, not a message box.
+        wxLogNull quiet;
+        if (!image.LoadFile(wxString::FromUTF8(Tev::Platform::native_path(path.view())), wxBITMAP_TYPE_ANY) ||
+            !image.IsOk())
+            return wxBitmap();
+    }
+    auto size = Tev::Tunevo::palette_icon_size(image.GetWidth(), image.GetHeight());
+    if (size.width <= 0 || size.height <= 0)
+        return wxBitmap();
+    return wxBitmap(image.Scale(size.width, size.height, wxIMAGE_QUALITY_HIGH));
+}
+
+uint4 offline_baud_rate(uint4 stored, uint4 min_rate, uint4 max_rate)
+{
+    uint4 rate = stored == 0 ? 9600 : stored;
+    if (rate < min_rate)
+        rate = min_rate;
+    if (rate > max_rate)
+        rate = max_rate;
+    return rate;
+}
+
+wxWindow* Device::create_description_panel(wxNotebook* notebook, DeviceHost& host, Server*)
+{
+    if (!description)
+        return nullptr;
+    auto config = host.get_config();
+    StrAsc model = get_model_name().to_utf8();
+    if (description->has_config_baud_rate() && description->get_config_baud_rate() > 0) {
+        auto rate = static_cast<uint4>(description->get_config_baud_rate());
+        host.select_baud_rate(rate, !description->get_force_baud_rate());
+        config->set_baud_rate(rate, model);
+    } else {
+        host.select_baud_rate(offline_baud_rate(config->get_baud_rate(model), get_min_baud_rate(), get_max_baud_rate()),
+                              true);
+    }
+
+    if (customisation) {
+        StrUni connect;
+        if (customisation->has_attr(u"connect"))
+            connect = customisation->get_attr_str(u"connect");
+        return new PanelDescription(this, notebook, StrAsc(), connect.to_utf8());
+    }
+    const StrAsc& path = description->get_connect_instructions();
+    std::string_view text = path.view();
+    std::size_t cut = text.find_last_of("\\/");
+    StrAsc folder, file;
+    if (cut == std::string_view::npos) {
+        file = path;
+    } else {
+        folder = StrAsc(text.substr(0, cut + 1));
+        file = StrAsc(text.substr(cut + 1));
+    }
+    return new PanelDescription(this, notebook, folder, file);
+}
+
+wxWindow* Device::create_os_panel(wxNotebook*, DeviceHost&, Server*) { return nullptr; }
+
+void Device::create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server)
+{
+    wxString model = make_wx_string(get_model_name());
+    wxWindow* description_page = create_description_panel(notebook, host, server);
+    wxWindow* os_page = create_os_panel(notebook, host, server);
+    if (description_page != nullptr)
+        notebook->AddPage(description_page, model, true);
+    if (os_page != nullptr)
+        notebook->AddPage(os_page, make_wx_string(Tev::Tunevo::device_strings().get_string(Tev::Tunevo::device_send_os)), false);
+}
+
+void Device::install_usb_driver(wxWindow* parent)
+{
+    if (!description)
+        return;
+    ModalDialogCounter counter;
+    wxMessageDialog box(parent,
+                        make_wx_string(Tev::Tunevo::device_strings().get_string(Tev::Tunevo::device_usb_driver_not_needed)),
+                        make_wx_string(get_model_name()), wxOK | wxICON_INFORMATION | wxCENTRE);
+    box.ShowModal();
+}

@@ -1,0 +1,55 @@
+// Device: a Tunevo device type with the toolkit. DeviceBase answers what the
+// device description says; this adds the palette bitmap and the pages shown
+// while the type is chosen but not connected (its description page, which
+// also sets the connection controls' baud rate for the type). The types
+// that need more override these; the session pages come with the session
+// set-up.
+#pragma once
+
+#include "apps/tunevo/devices/core/device_base.h"
+#include "apps/tunevo/devices/device_host.h"
+#include "foundation/shared_ptr.h"
+#include "gui/tool_palette.h"
+
+#include <wx/bitmap.h>
+
+class wxNotebook;
+class wxWindow;
+class Server;
+
+class Device : public Tev::Tunevo::DeviceBase {
+public:
+    using tool_handle = Tev::SharedPtr<Tev::Gui::ToolPalette::Tool>;
+
+    // The icon of the description scaled so that 120 pixels become 32; the
+    // empty bitmap without an icon or when the file does not load.
+    virtual wxBitmap get_bitmap() const;
+    // The description page, or none without a description. Sets the
+    // connection controls' baud rate for the type first.
+    virtual wxWindow* create_description_panel(wxNotebook* notebook, DeviceHost& host, Server* server);
+    // The page that sends an operating system; none here.
+    virtual wxWindow* create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server);
+    // Adds the description page (selected, titled with the model name) and
+    // the operating-system page when there is one.
+    virtual void create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server);
+    // Runs nothing: USB serial adapters need no driver here, which the user
+    // is told instead.
+    virtual void install_usb_driver(wxWindow* parent);
+    // Whether the caller may disconnect at once: every live disconnect
+    // client agrees.
+    virtual bool confirm_disconnect() { return query_disconnect_clients_on_confirm(); }
+    virtual void end_session() {}
+
+    const tool_handle& get_palette_tool() const { return palette_tool; }
+    void set_palette_tool(const tool_handle& tool) { palette_tool = tool; }
+    const tool_handle& get_favourites_tool() const { return favourites_tool; }
+    void set_favourites_tool(const tool_handle& tool) { favourites_tool = tool; }
+
+private:
+    tool_handle palette_tool;
+    tool_handle favourites_tool;
+};
+
+// The baud rate a type without a rate of its own shows: the stored one
+// (9600 when none), kept within the type's limits.
+uint4 offline_baud_rate(uint4 stored, uint4 min_rate, uint4 max_rate);

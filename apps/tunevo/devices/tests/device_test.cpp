@@ -1,0 +1,219 @@
+// The toolkit half of a device type: its palette bitmap, the off-line pages
+// with the baud rate they set, and the description page's links and print
+// events, on real windows.
+#include "apps/tunevo/devices/device.h"
+#include "apps/tunevo/devices/page_events.h"
+#include "apps/tunevo/devices/panel_description.h"
+#include "gui/browser.h"
+#include "gui/html_window.h"
+#include "gui/wx_string.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/html/htmlcell.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+
+namespace {
+
+SharedPtr<Tunevo::DeviceDesc> read_desc(const TempDir& dir, const std::string& attributes)
+{
+    const auto path =
+        dir.write("dev.dd", "<?xml version=\"1.0\"?>\n<device-description " + attributes + "></device-description>\n");
+    return SharedPtr<Tunevo::DeviceDesc>(new Tunevo::DeviceDesc(path.string().c_str(), dir.str().c_str()));
+}
+
+void write_png(const TempDir& dir, const std::string& name, int width, int height)
+{
+    wxImage image(width, height);
+    image.SetRGB(wxRect(0, 0, width, height), 40, 90, 160);
+    ASSERT_TRUE(image.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG));
+}
+
+// The main frame's part as a test sees it.
+class Host : public DeviceHost {
+public:
+    explicit Host(const TempDir& dir) : config(new AppConfig(StrAsc((dir.str() + "/work/").c_str()))) {}
+    SharedPtr<AppConfig> get_config() override { return config; }
+    void select_baud_rate(uint4 rate, bool enable) override
+    {
+        selected = rate;
+        enabled = enable;
+    }
+    bool uses_ip_connection() override { return false; }
+
+    SharedPtr<AppConfig> config;
+    uint4 selected = 0;
+    bool enabled = false;
+};
+
+class CountingDevice : public Device {
+public:
+    void install_usb_driver(wxWindow*) override { ++installs; }
+    uint4 get_min_baud_rate() const override { return min_rate; }
+    int installs = 0;
+    uint4 min_rate = 1200;
+};
+
+class DeviceWindows : public ::testing::Test {
+protected:
+    DeviceWindows()
+    {
+        wxInitAllImageHandlers();
+        frame = new wxFrame(nullptr, wxID_ANY, "device", wxDefaultPosition, wxSize(700, 500));
+        notebook = new wxNotebook(frame, wxID_ANY);
+        frame->Show();
+        Gui::set_browser_launcher([this](const wxString& address) {
+            opened.push_back(address.utf8_string());
+            return true;
+        });
+    }
+    ~DeviceWindows() override
+    {
+        Gui::set_browser_launcher(nullptr);
+        frame->Destroy();
+    }
+
+    TempDir dir;
+    wxFrame* frame;
+    wxNotebook* notebook;
+    std::vector<std::string> opened;
+    UserInput input;
+};
+
+} // namespace
+
+TEST_F(DeviceWindows, TheBitmapIsTheIconScaledSoThat120PixelsBecome32)
+{
+    struct Case {
+        const char* icon;    // written when it has a size
+        int width, height;   // 0: the file holds no picture
+        int shown_width, shown_height;
+    };
+    const Case cases[] = {
+        {"i120.png", 120, 120, 32, 32},
+        {"i119.png", 119, 119, 31, 31},
+        {"wide.png", 240, 120, 64, 32},
+        {"tiny.png", 3, 3, 0, 0},          // too small to show: no bitmap
+        {"broken.png", 0, 0, 0, 0},        // does not load: no bitmap
+        {"", 0, 0, 0, 0},                  // no icon
+    };
+    for (const Case& c : cases) {
+        std::string attributes = "model-no=\"M\"";
+        if (*c.icon) {
+            if (c.width)
+                write_png(dir, c.icon, c.width, c.height);
+            else
+                dir.write(c.icon, "not a picture");
+            attributes += std::string(" icon=\"") + c.icon + "\"";
+        }
+        Device device;
+        device.set_description(read_desc(dir, attributes));
+        wxBitmap bitmap = device.get_bitmap();
+        if (c.shown_width == 0) {
+            EXPECT_FALSE(bitmap.IsOk()) << c.icon;
+            continue;
+        }
+        ASSERT_TRUE(bitmap.IsOk()) << c.icon;
+        EXPECT_EQ(bitmap.GetWidth(), c.shown_width) << c.icon;
+        EXPECT_EQ(bitmap.GetHeight(), c.shown_height) << c.icon;
+    }
+}
+
+TEST_F(DeviceWindows, OfflinePagesSetTheBaudRateAndShowTheDescription)
+{
+    dir.write("dev/connect.html", "<html><body><p>Plug it in.</p></body></html>");
+    struct Case {
+        const char* name;
+        std::string attributes;
+        uint4 stored;     // the model's stored rate before
+        uint4 min_rate;
+        uint4 selected;
+        bool enabled;
+        uint4 stored_after;
+    };
+    const Case cases[] = {
+        {"forced rate", "config-baud-rate=\"9600\" force-baud-rate=\"true\"", 57600, 1200, 9600, false, 9600},
+        {"own rate, not forced", "config-baud-rate=\"38400\"", 0, 1200, 38400, true, 38400},
+        {"stored rate below the limit", "", 300, 1200, 1200, true, 300},
+        {"stored rate above the limit", "", 230400, 1200, 115200, true, 230400},
+        {"nothing stored", "", 0, 1200, 9600, true, 9600},
+        {"a type with a higher minimum", "", 0, 19200, 19200, true, 9600},
+    };
+    for (const Case& c : cases) {
+        TempDir work;
+        Host host(work);
+        host.config->set_baud_rate(c.stored, "KVX");
+        CountingDevice device;
+        device.min_rate = c.min_rate;
+        device.set_description(read_desc(dir, "model-no=\"KVX\" connect-instructions=\"dev/connect.html\" " + c.attributes));
+        notebook->DeleteAllPages();
+        device.create_offline_panels(notebook, host, nullptr);
+        EXPECT_EQ(host.selected, c.selected) << c.name;
+        EXPECT_EQ(host.enabled, c.enabled) << c.name;
+        EXPECT_EQ(host.config->model_record("KVX").baud_rate, c.stored_after) << c.name;
+        ASSERT_EQ(notebook->GetPageCount(), 1u) << c.name;
+        EXPECT_EQ(notebook->GetPageText(0), "KVX");
+        auto* page = dynamic_cast<PanelDescription*>(notebook->GetPage(0));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(std::string(page->get_location().c_str()), dir.str() + "/dev/connect.html") << c.name;
+        EXPECT_TRUE(page->get_html()->ToText().Contains("Plug it in.")) << c.name;
+    }
+    save_screenshot(frame, "description");
+
+    // Without a description there is no page and the rate stays.
+    Host host(dir);
+    Device bare;
+    notebook->DeleteAllPages();
+    bare.create_offline_panels(notebook, host, nullptr);
+    EXPECT_EQ(notebook->GetPageCount(), 0u);
+    EXPECT_EQ(host.selected, 0u);
+}
+
+TEST_F(DeviceWindows, TheDescriptionPageKeepsItsCommandAndHandsOtherLinksOn)
+{
+    dir.write("dev/connect.html", "<html><body><a href=\"?cmd=install-usb-driver\">driver</a> "
+                                  "<a href=\"http://example.org/?cmd=install-usb-driver\">web</a> "
+                                  "<a href=\"guide.html\">guide</a></body></html>");
+    Host host(dir);
+    CountingDevice device;
+    device.set_description(read_desc(dir, "model-no=\"KVX\" connect-instructions=\"dev/connect.html\""));
+    device.create_offline_panels(notebook, host, nullptr);
+    auto* page = dynamic_cast<PanelDescription*>(notebook->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    frame->Layout();
+    auto click = [&](const wxString& href) {
+        auto* html = page->get_html();
+        pump_for(std::chrono::milliseconds(50));
+        const wxHtmlContainerCell* root = html->GetInternalRepresentation();
+        for (wxHtmlTerminalCellsInterator cell(root->GetFirstTerminal(), root->GetLastTerminal()); cell; ++cell) {
+            if (cell->GetLink() == nullptr || cell->GetLink()->GetHref() != href)
+                continue;
+            wxPoint at = cell->GetAbsPos() + wxPoint(cell->GetWidth() / 2, cell->GetHeight() / 2);
+            return input.click(html, html->CalcScrolledPosition(at));
+        }
+        return false;
+    };
+    ASSERT_TRUE(click("?cmd=install-usb-driver"));
+    EXPECT_EQ(device.installs, 1);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(click("http://example.org/?cmd=install-usb-driver"));
+    EXPECT_EQ(device.installs, 1) << "a link with a host is the view's";
+    ASSERT_TRUE(click("guide.html"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/?cmd=install-usb-driver", dir.str() + "/dev/guide.html"}));
+
+    // A print event without a printer is handled (the page can print) and
+    // changes nothing.
+    TevPrintEvent ask(EVT_TEV_PRINT, nullptr);
+    EXPECT_TRUE(page->ProcessWindowEvent(ask));
+    TevPrintEvent ask_preview(EVT_TEV_PRINT_PREVIEW, nullptr);
+    EXPECT_TRUE(page->ProcessWindowEvent(ask_preview));
+}
