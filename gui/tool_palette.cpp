@@ -174,6 +174,16 @@ void Palette::close_all_categories()
         category->open = false;
 }
 
+void Palette::remove_all_categories()
+{
+    for (const auto& category : categories)
+        category->clear_tools();
+    categories.clear();
+    selected = nullptr;
+    hovered = nullptr;
+    Refresh();
+}
+
 void Palette::select_tool(Tool* tool, bool notify)
 {
     if (tool == selected)

@@ -147,6 +147,9 @@ public:
 
     // No repaint.
     void close_all_categories();
+    // Takes every category and tool out (the selection too) and repaints.
+    // Tools held elsewhere must not be used with it afterwards.
+    void remove_all_categories();
 
     // The selected tool, or null.
     Tool* get_selected() const { return selected; }

@@ -1,0 +1,998 @@
+#include "apps/tunevo/shell/main_frame.h"
+
+#include "apps/tunevo/devices/page_events.h"
+#include "apps/tunevo/server/server.h"
+#include "apps/tunevo/shell/frame_strings.h"
+#include "apps/tunevo/shell/program_icon.h"
+#include "foundation/local_strings.h"
+#include "foundation/registry_manager.h"
+#include "foundation/string_files.h"
+#include "foundation/trace.h"
+#include "gui/controls.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/int_entry_dialog.h"
+#include "gui/labels.h"
+#include "gui/spin_ctrl.h"
+#include "gui/tool_palette.h"
+#include "gui/wx_string.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/clipbrd.h>
+#include <wx/filesys.h>
+#include <wx/html/htmprint.h>
+#include <wx/iconbndl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/srchctrl.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+using Tev::Gui::make_str_asc;
+using Tev::Gui::make_str_uni;
+using Tev::Gui::make_wx_string;
+using Tev::Gui::MyCheckBox;
+using Tev::Gui::MyChoice;
+using Tev::Gui::MySpinCtrl;
+using Tev::Gui::ToolPalette::Palette;
+using Tev::Gui::ToolPalette::ToolSelectedEvent;
+
+using Tev::Gui::MyStaticText;
+using Tev::Gui::MyTextCtrl;
+
+namespace {
+
+const uint4 baud_rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+// An event of the frame that names a model or a page.
+class FrameEvent : public Tev::Event {
+public:
+    FrameEvent(uint4 type, Tev::EventReceiver* receiver) : Event(type, receiver) {}
+    StrUni model;
+    wxWindow* page = nullptr;
+};
+
+bool same_text(const StrUni& a, const StrUni& b)
+{
+    return a.length() == b.length() &&
+           std::u16string_view(a.c_str(), a.length()) == std::u16string_view(b.c_str(), b.length());
+}
+
+// A label with its information marker: new text and tip, laid out again.
+void relabel(MyStaticText* label, const wxString& text, const wxString& tip)
+{
+    label->get_label()->SetLabel(text);
+    if (label->get_marker() != nullptr)
+        label->get_marker()->SetToolTip(tip);
+    label->Layout();
+}
+
+bool contains_no_case(const wxString& text, const wxString& part)
+{
+    return text.Lower().Find(part.Lower()) != wxNOT_FOUND;
+}
+
+} // namespace
+
+MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& services)
+    : wxFrame(nullptr, wxID_ANY, frame_text(FrameText::title), wxDefaultPosition, wxSize(500, 350),
+              wxDEFAULT_FRAME_STYLE, "frame"),
+      config(config_),
+      catalogue(services.catalogue != nullptr ? services.catalogue : &device_types()),
+      on_destroyed(services.on_destroyed)
+{
+    if (!config)
+        throw Tev::SharedPtrException<AppConfig>();
+
+    // The translations of the user's language, and the languages offered.
+    StrAsc languages_folder = Tev::StringLoader::get_installed_languages();
+    if (languages_folder.length() != 0)
+        Tev::StringLoader::load_language(languages_folder, Tev::StringLoader::get_language_id());
+    Tev::StringLoader::list_languages(languages, "tunevo", AppConfig::product_version, languages_folder, false);
+
+    join_toolbar();
+
+    library.bind(new Tev::Tunevo::LibraryManager(config->library_dir));
+    sync_device_types();
+    timer = services.timer;
+    if (!library->get_read_errors().empty())
+        (new FrameEvent(event_library_errors, this))->post();
+
+    server.bind(new Server(config, this,
+                           services.engine_library.length() != 0 ? services.engine_library
+                                                                 : Veyra::Win32::VeyralibLoader::default_library_file()));
+    set_frame_icon();
+    create_menus();
+    create_controls();
+    fill_baud_rates(1200, 115200);
+    fill_device_palette(true);
+    layout_controls();
+
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_CTRL, WXK_TAB, id_next_page},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_TAB, id_previous_page},
+        {wxACCEL_ALT, 'D', id_connect},
+        {wxACCEL_ALT, 'C', id_connect},
+        {wxACCEL_NORMAL, WXK_F5, id_refresh_pages},
+        {wxACCEL_ALT, 'M', id_offline_mode},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+
+    Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
+    Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_tool_selected, this, id_palette);
+    Bind(wxEVT_TEXT, &MyFrame::on_search_text, this, id_search);
+    Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, [this](wxCommandEvent&) { search->Clear(); }, id_search);
+    Bind(wxEVT_TOGGLEBUTTON, &MyFrame::on_direct, this, id_direct);
+    Bind(wxEVT_TOGGLEBUTTON, &MyFrame::on_ip, this, id_ip);
+    Bind(wxEVT_CHECKBOX, &MyFrame::on_specify_address, this, id_specify_address);
+    Bind(wxEVT_MENU, &MyFrame::on_exit, this, id_exit);
+    Bind(wxEVT_MENU, &MyFrame::on_own_address, this, id_own_address);
+    Bind(wxEVT_MENU, &MyFrame::on_show_categories, this, id_show_categories);
+    Bind(wxEVT_MENU, &MyFrame::on_store_logs, this, id_store_logs);
+    Bind(wxEVT_MENU, &MyFrame::on_about, this, id_about);
+    Bind(wxEVT_MENU, &MyFrame::on_printer_setup, this, id_printer_setup);
+    Bind(wxEVT_MENU, &MyFrame::on_print, this, id_print);
+    Bind(wxEVT_MENU, &MyFrame::on_print, this, id_print_preview);
+    Bind(wxEVT_MENU, &MyFrame::on_language, this, id_language_first, id_language_last);
+    Bind(wxEVT_MENU, &MyFrame::on_page_step, this, id_previous_page, id_next_page);
+    Bind(wxEVT_MENU, &MyFrame::on_refresh_pages, this, id_refresh_pages);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::on_page_changed, this, id_notebook);
+    for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery), int(id_offline_mode), int(id_own_address),
+                   int(id_show_categories), int(id_store_logs)})
+        Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_menu, this, id);
+}
+
+MyFrame::~MyFrame()
+{
+    catalogue->clear();
+    current_type.clear();
+    if (notebook != nullptr)
+        notebook->DeleteAllPages();
+    delete printer;
+    printer = nullptr;
+    toolbar.clear();
+    toolbar_router.clear();
+    if (on_destroyed)
+        on_destroyed();
+}
+
+void MyFrame::join_toolbar()
+{
+    uint2 port = 0;
+    if (!Tev::toolbar_port_from_environment(port)) {
+        wxString given;
+        if (wxGetEnv("ToolbarPort", &given))
+            std::fprintf(stderr, "Tunevo: ToolbarPort \"%s\" names no port; working without the launcher toolbar.\n",
+                         given.utf8_str().data());
+        return;
+    }
+    try {
+        toolbar.bind(new Tev::ToolbarCommunicator);
+        toolbar_router = Tev::join_toolbar(*toolbar, this, AppConfig::product_name, port);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Tunevo: the launcher toolbar at port %u could not be joined: %s\n", unsigned(port),
+                     e.what());
+        toolbar.clear();
+        toolbar_router.clear();
+    }
+}
+
+void MyFrame::set_frame_icon()
+{
+    if (config->customisation && config->customisation->has_attr(u"icon")) {
+        wxString location = make_wx_string(config->customisation->get_attr_str(u"icon"));
+        wxLogNull quiet;
+        wxFileSystem files;
+        std::unique_ptr<wxFSFile> file(files.OpenFile(location));
+        if (file && file->GetStream() != nullptr) {
+            wxIconBundle bundle(*file->GetStream(), wxBITMAP_TYPE_ANY);
+            if (bundle.IsOk() && !bundle.IsEmpty()) {
+                SetIcons(bundle);
+                return;
+            }
+        }
+        // A customisation icon that cannot be read leaves the program's own.
+    }
+    wxIcon icon;
+    icon.CopyFromBitmap(program_icon());
+    SetIcon(icon);
+}
+
+void MyFrame::create_menus()
+{
+    menu_bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    file->Append(id_browse_config, frame_text(FrameText::browse_config));
+    file->Append(id_printer_setup, frame_text(FrameText::printer_setup));
+    file->Append(id_print, frame_text(FrameText::print));
+    file->Append(id_print_preview, frame_text(FrameText::print_preview));
+    file->AppendSeparator();
+    file->Append(id_offline_mode, frame_text(FrameText::offline_mode_item));
+    file->AppendSeparator();
+    file->Append(id_exit, frame_text(FrameText::exit_app), frame_text(FrameText::exit_help));
+    menu_bar->Append(file, frame_text(FrameText::file_menu));
+
+    if (languages.size() > 1) {
+        language_menu = new wxMenu;
+        uint4 current = Tev::StringLoader::get_current_language();
+        if (current == 0)
+            current = 1033;
+        for (std::size_t i = 0; i < languages.size() && id_language_first + int(i) <= id_language_last; ++i) {
+            language_menu->AppendCheckItem(id_language_first + int(i),
+                                           make_wx_string(Tev::StringLoader::get_language_name(languages[i])));
+            language_menu->Check(id_language_first + int(i), languages[i] == current);
+        }
+        menu_bar->Append(language_menu, frame_text(FrameText::language_menu));
+    }
+
+    auto* backup = new wxMenu;
+    backup->Append(id_back_up, frame_text(FrameText::back_up_logger));
+    backup->Append(id_restore, frame_text(FrameText::restore_logger));
+    backup->Append(id_data_recovery, frame_text(FrameText::data_recovery));
+    menu_bar->Append(backup, frame_text(FrameText::backup_menu));
+
+    auto* options = new wxMenu;
+    options->Append(id_own_address, frame_text(FrameText::pelgram_address_item));
+    options->AppendCheckItem(id_show_categories, frame_text(FrameText::show_categories));
+    options->AppendCheckItem(id_store_logs, frame_text(FrameText::store_logs));
+    menu_bar->Append(options, frame_text(FrameText::options_menu));
+
+    auto* help = new wxMenu;
+    help->Append(id_check_updates, frame_text(FrameText::check_updates), frame_text(FrameText::check_updates_help));
+    help->Append(id_about, frame_text(FrameText::about), frame_text(FrameText::about_help));
+    help->Append(id_serial_port_test, frame_text(FrameText::serial_port_test),
+                 frame_text(FrameText::serial_port_test_help));
+    menu_bar->Append(help, frame_text(FrameText::help_menu));
+    SetMenuBar(menu_bar);
+}
+
+void MyFrame::create_controls()
+{
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    printer = new wxHtmlEasyPrinting(frame_text(FrameText::printout), this);
+    printer->SetStandardFonts(8);
+    printer->GetPageSetupData()->GetPrintData().SetOrientation(wxPORTRAIT);
+
+    // Made in the order the keyboard visits them: the left column from top to
+    // bottom, then the pages.
+    device_type_label = new wxStaticText(panel, wxID_ANY, frame_text(FrameText::device_type));
+    search = new wxSearchCtrl(panel, id_search);
+    search->ShowCancelButton(true);
+    palette = new Palette(panel, id_palette, 5);
+    connection_type_label = new wxStaticText(panel, wxID_ANY, frame_text(FrameText::connection_type));
+    wxFont bold = connection_type_label->GetFont();
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    bold.SetPointSize(bold.GetPointSize() + 2);
+    connection_type_label->SetFont(bold);
+    direct_button = new wxToggleButton(panel, id_direct, frame_text(FrameText::direct));
+    direct_button->SetValue(true);
+    ip_button = new wxToggleButton(panel, id_ip, frame_text(FrameText::ip));
+    port_label = new MyStaticText(panel, wxID_ANY, frame_text(FrameText::communication_port),
+                                  frame_text(FrameText::port_tip));
+    port_text = new MyTextCtrl(panel, id_port);
+    tcp_password_label =
+        new MyStaticText(panel, wxID_ANY, frame_text(FrameText::tcp_password), frame_text(FrameText::tcp_password_tip));
+    tcp_password_field = new wxTextCtrl(panel, id_tcp_password, wxString(), wxDefaultPosition, wxDefaultSize,
+                                        wxTE_PASSWORD, wxDefaultValidator, "text");
+    encryption_key_label = new MyStaticText(panel, wxID_ANY, frame_text(FrameText::encryption_key),
+                                            frame_text(FrameText::encryption_key_tip));
+    encryption_key_field =
+        new wxTextCtrl(panel, id_encryption_key, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+    baud_label = new MyStaticText(panel, wxID_ANY, frame_text(FrameText::baud_rate), frame_text(FrameText::baud_rate_tip));
+    baud_choice = new MyChoice(panel, id_baud_rate);
+    specify_address = new MyCheckBox(panel, id_specify_address, frame_text(FrameText::specify_pelgram_address));
+    specify_address->SetName("MyCheckBox");
+    specify_address->SetToolTip(frame_text(FrameText::specify_address_tip));
+    address_label = new wxStaticText(panel, wxID_ANY, frame_text(FrameText::pelgram_address));
+    address_spin = new MySpinCtrl(panel, id_pelgram_address, 1, 4094, 1);
+    search_address_button =
+        new wxButton(panel, id_search_address, wxString::FromUTF8("\xF0\x9F\x94\x8E"), wxDefaultPosition,
+                     wxDefaultSize, wxBU_EXACTFIT);
+    search_address_button->SetToolTip(frame_text(FrameText::search_tip));
+    connect_button = new wxButton(panel, id_connect, frame_text(FrameText::connect));
+    connect_button->SetDefault();
+    connect_button->SetToolTip(frame_text(FrameText::connect_operation));
+    notebook = new wxNotebook(panel, id_notebook, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+}
+
+void MyFrame::layout_controls()
+{
+    wxWindow* panel = notebook->GetParent();
+    left_sizer = new wxBoxSizer(wxVERTICAL);
+    left_sizer->Add(device_type_label, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    left_sizer->AddSpacer(3);
+    left_sizer->Add(search, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    left_sizer->AddSpacer(2);
+    left_sizer->Add(palette, 1, wxEXPAND);
+    left_sizer->AddSpacer(10);
+    left_sizer->Add(connection_type_label, 0, wxALIGN_CENTRE_HORIZONTAL);
+    left_sizer->AddSpacer(3);
+    auto* toggles = new wxBoxSizer(wxHORIZONTAL);
+    toggles->Add(direct_button, 1);
+    toggles->Add(ip_button, 1);
+    left_sizer->Add(toggles, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    left_sizer->AddSpacer(10);
+    auto add_row = [&](wxWindow* label, wxWindow* field) {
+        left_sizer->Add(label, 0, wxLEFT | wxRIGHT, 10);
+        left_sizer->AddSpacer(3);
+        left_sizer->Add(field, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    };
+    add_row(port_label, port_text);
+    add_row(tcp_password_label, tcp_password_field);
+    add_row(encryption_key_label, encryption_key_field);
+    left_sizer->Add(baud_label, 0, wxLEFT | wxRIGHT, 10);
+    left_sizer->AddSpacer(3);
+    left_sizer->Add(baud_choice, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    left_sizer->AddSpacer(3);
+    left_sizer->Add(specify_address, 0, wxLEFT | wxRIGHT, 10);
+    left_sizer->AddSpacer(5);
+    address_row = new wxBoxSizer(wxHORIZONTAL);
+    address_row->AddSpacer(15);
+    address_row->Add(address_label, 0, wxTOP, 4);
+    address_row->AddSpacer(2);
+    address_row->Add(address_spin, 0, wxBOTTOM, 10);
+    address_row->AddSpacer(5);
+    address_row->Add(search_address_button, 0, wxALIGN_CENTRE_VERTICAL | wxBOTTOM, 10);
+    left_sizer->Add(address_row, 0, wxLEFT | wxRIGHT, 10);
+    left_sizer->Add(connect_button, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, 10);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(left_sizer, 0, wxEXPAND);
+    row->Add(notebook, 1, wxEXPAND);
+    panel->SetSizer(row);
+    auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
+    frame_sizer->Add(panel, 1, wxEXPAND);
+    SetSizer(frame_sizer);
+    SetMinSize(wxSize(1024, 768));
+    SetSize(wxSize(1024, 768));
+    Layout();
+}
+
+wxString MyFrame::title_text() const
+{
+    if (config->customisation && config->customisation->has_attr(u"title"))
+        return make_wx_string(config->customisation->get_attr_str(u"title"));
+    return frame_text(FrameText::title);
+}
+
+void MyFrame::sync_device_types()
+{
+    if (!library)
+        throw Tev::SharedPtrException<Tev::Tunevo::LibraryManager>();
+    catalogue->sync(*library, config->factory, make_generic_device);
+}
+
+void MyFrame::fill_baud_rates(uint4 min_rate, uint4 max_rate)
+{
+    wxString selected = baud_choice->GetStringSelection();
+    baud_choice->Clear();
+    for (uint4 rate : baud_rates)
+        if (rate >= min_rate && rate <= max_rate)
+            baud_choice->Append(wxString::Format("%u", rate));
+    if (!selected.empty())
+        baud_choice->SetStringSelection(selected);
+}
+
+void MyFrame::select_baud_rate(uint4 rate, bool enable)
+{
+    wxString text = wxString::Format("%u", rate);
+    int at = baud_choice->FindString(text);
+    if (at == wxNOT_FOUND)
+        at = baud_choice->Append(text);
+    baud_choice->SetSelection(at);
+    baud_choice->Enable(enable);
+}
+
+void MyFrame::fill_device_palette(bool select_last)
+{
+    wxString filter = search->GetValue();
+    palette->remove_all_categories();
+    favourites_category.clear();
+    favourites.clear();
+    update_favourites(false);
+
+    const bool categories = config->view_categories;
+    for (const auto& type : *catalogue) {
+        type->set_palette_tool(Device::tool_handle());
+        if (!type->is_included(config->customisation))
+            continue;
+        wxString description = make_wx_string(type->get_description());
+        wxString model = make_wx_string(type->get_model_name());
+        if (!filter.empty() && !contains_no_case(description, filter) && !contains_no_case(model, filter))
+            continue;
+        wxString category = categories ? make_wx_string(type->get_category()) : frame_text(FrameText::devices);
+        type->set_palette_tool(palette->add_tool(-1, model, description, wxBitmap(), category, category, 0));
+        if (select_last && same_text(type->get_model_name(), StrUni(config->last_model, true))) {
+            auto* event = new FrameEvent(event_setup_device, this);
+            event->model = type->get_model_name();
+            event->post();
+        }
+    }
+    if (select_last) {
+        if (config->palette_config.length() != 0)
+            palette->restore_state(config->palette_config);
+        else if (categories)
+            palette->close_all_categories();
+    }
+    palette->Refresh();
+}
+
+void MyFrame::update_favourites(bool refresh)
+{
+    if (!config->view_categories)
+        return;
+    std::list<StrUni> recent = config->get_recent_models(10);
+    if (!favourites_category) {
+        favourites_category = palette->add_category(-1, frame_text(FrameText::favourites),
+                                                    frame_text(FrameText::favourites), -1);
+        favourites.clear();
+        // A new category is filled even when the list matches the one kept.
+        favourites.push_back(StrUni());
+    }
+    bool same = recent.size() == favourites.size() &&
+                std::equal(recent.begin(), recent.end(), favourites.begin(), same_text);
+    if (!same) {
+        favourites_category->clear_tools();
+        favourites.assign(recent.begin(), recent.end());
+        for (const auto& type : *catalogue) {
+            bool listed = std::any_of(favourites.begin(), favourites.end(),
+                                      [&](const StrUni& name) { return same_text(name, type->get_model_name()); });
+            if (listed)
+                type->set_favourites_tool(favourites_category->add_tool(
+                    -1, wxBitmap(), make_wx_string(type->get_model_name()), make_wx_string(type->get_description())));
+            else
+                type->set_favourites_tool(Device::tool_handle());
+        }
+    }
+    if (refresh)
+        palette->Refresh();
+}
+
+void MyFrame::on_tool_selected(ToolSelectedEvent& event)
+{
+    auto* tool = event.get_tool();
+    for (const auto& type : *catalogue) {
+        if (type->get_palette_tool().get_rep() == tool || type->get_favourites_tool().get_rep() == tool) {
+            current_type = type;
+            show_device_type(false);
+            config->last_model = current_type->get_model_name().to_utf8();
+            config->changed = true;
+            palette->Refresh();
+            return;
+        }
+    }
+}
+
+void MyFrame::on_search_text(wxCommandEvent&) { fill_device_palette(false); }
+
+void MyFrame::select_device_type(const StrUni& model)
+{
+    auto found = catalogue->find_model(model);
+    if (!found)
+        return;
+    current_type = found;
+    show_device_type(true);
+}
+
+void MyFrame::delete_pages(wxWindow* keep)
+{
+    bool deleted = false;
+    for (std::size_t i = notebook->GetPageCount(); i-- > 0;) {
+        if (notebook->GetPage(i) == keep)
+            continue;
+        notebook->DeletePage(i);
+        deleted = true;
+    }
+    if (deleted)
+        notebook->Refresh();
+}
+
+void MyFrame::set_port_text(const StrAsc& text)
+{
+    if (text.length() != 0)
+        port_text->ChangeValue(make_wx_string(text));
+}
+
+void MyFrame::set_ip_mode(bool ip)
+{
+    ip_mode = ip;
+    direct_button->SetValue(!ip);
+    ip_button->SetValue(ip);
+}
+
+void MyFrame::show_device_type(bool select_in_palette)
+{
+    SetTitle(title_text());
+    if (!current_type)
+        return;
+    delete_pages();
+    if (select_in_palette) {
+        const auto& tool = current_type->get_favourites_tool() ? current_type->get_favourites_tool()
+                                                               : current_type->get_palette_tool();
+        palette->select_tool(tool.get_rep(), false);
+    }
+    StrAsc model = current_type->get_model_name().to_utf8();
+    if (!(config->last_model == model)) {
+        config->last_model = model;
+        config->changed = true;
+    }
+    const auto& record = config->model_record(model);
+    if (record.use_tcp) {
+        set_ip_mode(true);
+        set_port_text(record.ip_address);
+    } else {
+        set_ip_mode(false);
+        set_port_text(record.com_port);
+    }
+    if (record.pelgram_address >= 1 && record.pelgram_address <= 4094) {
+        specify_address->SetValue(true);
+        address_spin->set_value(record.pelgram_address);
+    } else {
+        specify_address->SetValue(false);
+        address_spin->set_value(1);
+    }
+    update_connection_controls();
+    fill_baud_rates(current_type->get_min_baud_rate(), current_type->get_max_baud_rate());
+    update_connection_controls();
+    connect_button->Enable(current_type->has_config_protocol());
+    current_type->create_offline_panels(notebook, *this, server.get_rep());
+    notebook->Refresh();
+}
+
+void MyFrame::update_connection_controls()
+{
+    if (!current_type)
+        throw Tev::SharedPtrException<Device>();
+    const bool network = current_type->supports_network_config();
+    ip_button->Enable(network);
+    if (!network)
+        set_ip_mode(false);
+    const bool ip = ip_button->GetValue();
+    ip_mode = ip;
+    if (ip) {
+        relabel(port_label, frame_text(FrameText::server_address), frame_text(FrameText::address_tip));
+    } else {
+        relabel(port_label, frame_text(FrameText::communication_port), frame_text(FrameText::port_tip));
+    }
+    baud_label->Show(!ip);
+    baud_choice->Show(!ip);
+    tcp_password_label->Show(ip);
+    tcp_password_field->Show(ip);
+    StrAsc model = current_type->get_model_name().to_utf8();
+    if (network) {
+        relabel(tcp_password_label, make_wx_string(current_type->get_network_password_title()),
+                frame_text(FrameText::tcp_password_tip));
+        tcp_password_field->ChangeValue(make_wx_string(config->get_tcp_password(model)));
+    }
+    const bool encryption = current_type->supports_pelgram_encryption();
+    encryption_key_label->Show(encryption);
+    encryption_key_field->Show(encryption);
+    if (encryption)
+        encryption_key_field->ChangeValue(make_wx_string(config->get_pelgram_encryption_key(model)));
+    const bool pelgram = current_type->is_pelgram_config();
+    specify_address->Show(pelgram);
+    const bool address_shown = pelgram && specify_address->GetValue();
+    address_label->Show(address_shown);
+    address_spin->Show(address_shown);
+    search_address_button->Show(address_shown);
+    port_text->Enable(true);
+    tcp_password_field->Enable(true);
+    left_sizer->Layout();
+    Refresh();
+}
+
+void MyFrame::on_direct(wxCommandEvent&)
+{
+    set_ip_mode(false);
+    if (current_type)
+        port_text->ChangeValue(make_wx_string(config->get_com_port(current_type->get_model_name().to_utf8())));
+    if (current_type)
+        update_connection_controls();
+}
+
+void MyFrame::on_ip(wxCommandEvent&)
+{
+    set_ip_mode(true);
+    if (current_type)
+        port_text->ChangeValue(make_wx_string(config->get_ip_address(current_type->get_model_name().to_utf8())));
+    if (current_type)
+        update_connection_controls();
+}
+
+void MyFrame::on_specify_address(wxCommandEvent&)
+{
+    if (current_type)
+        update_connection_controls();
+}
+
+void MyFrame::save_connection_settings()
+{
+    if (!current_type)
+        throw Tev::SharedPtrException<Device>();
+    StrAsc model = current_type->get_model_name().to_utf8();
+    unsigned long rate = 0;
+    if (!baud_choice->GetStringSelection().ToULong(&rate))
+        rate = 0;
+    config->set_baud_rate(static_cast<uint4>(rate), model);
+    config->set_use_tcp(ip_mode, model);
+    if (ip_mode) {
+        config->set_ip_address(make_str_asc(port_text->GetValue()), model);
+        config->set_tcp_password(make_str_asc(tcp_password_field->GetValue()), model);
+    } else {
+        config->set_com_port(make_str_asc(port_text->GetValue()), model);
+    }
+    config->set_pelgram_encryption_key(make_str_asc(encryption_key_field->GetValue()), model);
+    config->set_pelgram_address(get_pelgram_address(), model);
+}
+
+uint2 MyFrame::get_pelgram_address() const
+{
+    return specify_address->GetValue() ? static_cast<uint2>(address_spin->get_value()) : 0;
+}
+
+void MyFrame::set_pelgram_address(uint2 address)
+{
+    if (specify_address->GetValue())
+        address_spin->set_value(address);
+}
+
+void MyFrame::disable_connection_controls()
+{
+    for (wxWindow* w : std::initializer_list<wxWindow*>{search, palette, port_text, direct_button, ip_button,
+                                                        baud_choice, tcp_password_field, encryption_key_field,
+                                                        specify_address, address_spin, search_address_button})
+        w->Disable();
+}
+
+void MyFrame::enable_connection_controls()
+{
+    for (wxWindow* w : std::initializer_list<wxWindow*>{search, palette, port_text, direct_button, baud_choice,
+                                                        tcp_password_field, encryption_key_field, specify_address,
+                                                        address_spin, search_address_button, connect_button})
+        w->Enable();
+    if (current_type)
+        ip_button->Enable(current_type->supports_network_config());
+}
+
+bool MyFrame::uses_ip_connection() { return ip_mode; }
+
+StrAsc MyFrame::get_tcp_password() { return ip_mode ? make_str_asc(tcp_password_field->GetValue()) : StrAsc(); }
+
+StrAsc MyFrame::get_pelgram_encryption_key()
+{
+    return current_type && current_type->supports_pelgram_encryption() ? make_str_asc(encryption_key_field->GetValue())
+                                                                       : StrAsc();
+}
+
+bool MyFrame::current_supports_encryption() { return current_type && current_type->supports_encryption(); }
+
+void MyFrame::post_delete_pages(wxWindow* keep)
+{
+    auto* event = new FrameEvent(event_delete_pages, this);
+    event->page = keep;
+    event->post();
+}
+
+void MyFrame::select_page(wxWindow* page)
+{
+    int at = notebook->FindPage(page);
+    if (at == wxNOT_FOUND)
+        return;
+    notebook->SetSelection(at);
+    notebook->Refresh();
+}
+
+void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    auto* frame_event = dynamic_cast<FrameEvent*>(event.get_rep());
+    switch (event->get_type()) {
+    case event_delete_pages:
+        if (frame_event != nullptr)
+            delete_pages(frame_event->page);
+        break;
+    case event_setup_device:
+        if (frame_event != nullptr)
+            select_device_type(frame_event->model);
+        break;
+    case event_library_errors: {
+        wxString text;
+        for (const auto& error : library->get_read_errors())
+            text << make_wx_string(error) << "\n";
+        ModalDialogCounter counter;
+        wxMessageDialog box(this, text, frame_text(FrameText::library_errors), wxOK | wxICON_ERROR | wxCENTRE);
+        box.ShowModal();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MyFrame::on_one_shot_fired(uint4) {}
+
+void MyFrame::on_exit(wxCommandEvent&) { Close(false); }
+
+void MyFrame::on_own_address(wxCommandEvent&)
+{
+    Tev::Gui::IntEntryDialog dialog(this, frame_text(FrameText::pelgram_address_title),
+                          frame_text(FrameText::pelgram_address_prompt), config->own_pelgram_address, 1, 4094);
+    dialog.CentreOnParent();
+    ModalDialogCounter counter;
+    if (dialog.ShowModal() == wxID_OK) {
+        config->own_pelgram_address = static_cast<uint2>(dialog.value);
+        config->changed = true;
+    }
+}
+
+void MyFrame::on_show_categories(wxCommandEvent&)
+{
+    config->view_categories = !config->view_categories;
+    config->changed = true;
+    fill_device_palette(true);
+}
+
+void MyFrame::on_store_logs(wxCommandEvent&)
+{
+    config->store_logs = !config->store_logs;
+    config->changed = true;
+}
+
+void MyFrame::on_about(wxCommandEvent&)
+{
+    if (!server)
+        throw Tev::SharedPtrException<Server>();
+    wxString further;
+    if (server->get_network_mapper())
+        further = make_wx_string(server->get_network_mapper()->get_server_name());
+    std::string title = "Tunevo";
+    wxBitmap picture = program_icon();
+    if (config->customisation && config->customisation->has_attr(u"title")) {
+        title = config->customisation->get_attr_str(u"title").to_utf8().c_str();
+        wxIcon icon = GetIcons().GetIcon(wxSize(128, 128), wxIconBundle::FALLBACK_NEAREST_LARGER);
+        if (icon.IsOk())
+            picture.CopyFromIcon(icon);
+    }
+    Tev::Gui::AboutBox box(title, Tev::VersionNumber("2.25.00.20"), "Copyright Quorrel. All rights reserved.",
+                           picture, further, this);
+    box.CentreOnParent();
+    ModalDialogCounter counter;
+    box.ShowModal();
+}
+
+void MyFrame::on_printer_setup(wxCommandEvent&)
+{
+    ModalDialogCounter counter;
+    printer->PageSetup();
+}
+
+void MyFrame::on_print(wxCommandEvent& event)
+{
+    wxWindow* page = notebook->GetCurrentPage();
+    if (page == nullptr)
+        return;
+    TevPrintEvent print(event.GetId() == id_print ? EVT_TEV_PRINT : EVT_TEV_PRINT_PREVIEW, printer);
+    ModalDialogCounter counter;
+    page->GetEventHandler()->ProcessEvent(print);
+}
+
+void MyFrame::on_language(wxCommandEvent& event)
+{
+    std::size_t index = static_cast<std::size_t>(event.GetId() - id_language_first);
+    if (index < languages.size())
+        switch_language(languages[index]);
+}
+
+void MyFrame::switch_language(uint4 language)
+{
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        language_menu->Check(id_language_first + int(i), languages[i] == language);
+    Tev::write_registry_uint4(language, "Language", Tev::HKEY_CURRENT_USER);
+    StrAsc folder = Tev::StringLoader::get_installed_languages();
+    Tev::StringLoader::load_language(folder, language);
+    config->update_library_dir();
+    library.bind(new Tev::Tunevo::LibraryManager(config->library_dir));
+    sync_device_types();
+    fill_device_palette(false);
+    show_device_type(true);
+    set_texts();
+}
+
+void MyFrame::set_texts()
+{
+    connection_type_label->SetLabel(frame_text(FrameText::connection_type));
+    direct_button->SetLabel(frame_text(FrameText::direct));
+    ip_button->SetLabel(frame_text(FrameText::ip));
+    relabel(tcp_password_label,
+            current_type ? make_wx_string(current_type->get_network_password_title()) : frame_text(FrameText::tcp_password),
+            frame_text(FrameText::tcp_password_tip));
+    relabel(encryption_key_label, frame_text(FrameText::encryption_key), frame_text(FrameText::encryption_key_tip));
+    address_label->SetLabel(frame_text(FrameText::pelgram_address));
+    specify_address->SetLabel(frame_text(FrameText::specify_pelgram_address));
+    specify_address->SetToolTip(frame_text(FrameText::specify_address_tip));
+    search_address_button->SetToolTip(frame_text(FrameText::search_tip));
+    device_type_label->SetLabel(frame_text(FrameText::device_type));
+    relabel(baud_label, frame_text(FrameText::baud_rate), frame_text(FrameText::baud_rate_tip));
+    connect_button->SetLabel(frame_text(state == state_idle ? FrameText::connect : FrameText::disconnect));
+    relabel(port_label, frame_text(ip_mode ? FrameText::server_address : FrameText::communication_port),
+            frame_text(ip_mode ? FrameText::address_tip : FrameText::port_tip));
+
+    const uint4 menu_titles[] = {FrameText::file_menu, FrameText::language_menu, FrameText::backup_menu,
+                                 FrameText::options_menu, FrameText::help_menu};
+    std::size_t position = 0;
+    for (uint4 title : menu_titles) {
+        if (title == FrameText::language_menu && language_menu == nullptr)
+            continue;
+        menu_bar->SetMenuLabel(position++, frame_text(title));
+    }
+    const std::pair<int, uint4> items[] = {
+        {id_browse_config, FrameText::browse_config}, {id_printer_setup, FrameText::printer_setup},
+        {id_print, FrameText::print},                 {id_print_preview, FrameText::print_preview},
+        {id_offline_mode, FrameText::offline_mode_item}, {id_exit, FrameText::exit_app},
+        {id_back_up, FrameText::back_up_logger},      {id_restore, FrameText::restore_logger},
+        {id_data_recovery, FrameText::data_recovery}, {id_own_address, FrameText::pelgram_address_item},
+        {id_show_categories, FrameText::show_categories}, {id_store_logs, FrameText::store_logs},
+        {id_check_updates, FrameText::check_updates}, {id_about, FrameText::about},
+        {id_serial_port_test, FrameText::serial_port_test},
+    };
+    for (const auto& [id, text] : items)
+        menu_bar->SetLabel(id, frame_text(text));
+    menu_bar->SetHelpString(id_exit, frame_text(FrameText::exit_help));
+    menu_bar->SetHelpString(id_about, frame_text(FrameText::about_help));
+    left_sizer->Layout();
+}
+
+void MyFrame::on_page_step(wxCommandEvent& event)
+{
+    const bool forward = event.GetId() == id_next_page;
+    bool& armed = forward ? step_forward_armed : step_back_armed;
+    if (!armed)
+        return;
+    wxWindow* page = notebook->GetCurrentPage();
+    if (page != nullptr) {
+        armed = false;
+        wxCommandEvent step(wxEVT_MENU, event.GetId());
+        bool handled = page->GetEventHandler()->ProcessEvent(step);
+        armed = true;
+        if (handled)
+            return;
+    }
+    const int count = static_cast<int>(notebook->GetPageCount());
+    if (count == 0)
+        return;
+    int at = notebook->GetSelection();
+    at = forward ? (at + 1) % count : (at + count - 1) % count;
+    notebook->SetSelection(at);
+}
+
+void MyFrame::on_refresh_pages(wxCommandEvent&)
+{
+    for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
+        wxCommandEvent refresh(EVT_PAGE_REFRESH);
+        notebook->GetPage(i)->GetEventHandler()->ProcessEvent(refresh);
+    }
+}
+
+void MyFrame::on_page_changed(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    wxWindow* page = notebook->GetCurrentPage();
+    bool prints = false, previews = false;
+    if (page != nullptr) {
+        TevPrintEvent ask_print(EVT_TEV_PRINT, nullptr);
+        prints = page->GetEventHandler()->ProcessEvent(ask_print);
+        TevPrintEvent ask_preview(EVT_TEV_PRINT_PREVIEW, nullptr);
+        previews = page->GetEventHandler()->ProcessEvent(ask_preview);
+    }
+    menu_bar->Enable(id_print, prints);
+    menu_bar->Enable(id_print_preview, previews);
+    if (page != nullptr) {
+        TevTabChangeEvent changed(EVT_TEV_TAB_CHANGED);
+        page->GetEventHandler()->ProcessEvent(changed);
+    }
+}
+
+void MyFrame::on_update_menu(wxUpdateUIEvent& event)
+{
+    const bool idle = state == state_idle;
+    switch (event.GetId()) {
+    case id_back_up:
+    case id_restore:
+    case id_data_recovery:
+        event.Enable(current_type && !idle && current_type->supports_logger_backup());
+        break;
+    case id_offline_mode:
+        event.Enable(current_type && idle && current_type->has_default_summaries());
+        break;
+    case id_own_address:
+        event.Enable(idle);
+        break;
+    case id_show_categories:
+        event.Enable(idle);
+        event.Check(config->view_categories);
+        break;
+    case id_store_logs:
+        event.Enable(idle);
+        event.Check(config->store_logs);
+        break;
+    default:
+        break;
+    }
+}
+
+void MyFrame::on_close_window(wxCloseEvent& event)
+{
+    if (event.CanVeto()) {
+        if (is_modal_dialog_open()) {
+            event.Veto();
+            return;
+        }
+        if (current_type && !current_type->confirm_disconnect()) {
+            close_pending = current_type->query_disconnect_clients();
+            event.Veto();
+            return;
+        }
+    }
+    const bool maximised = IsMaximized();
+    if (IsIconized())
+        Iconize(false);
+    if (maximised)
+        Maximize(false);
+    Hide();
+    wxRect placed = GetRect();
+    config->frame_x = placed.x;
+    config->frame_y = placed.y;
+    config->frame_width = placed.width;
+    config->frame_height = placed.height;
+    config->maximised = maximised;
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Flush();
+        wxTheClipboard->Close();
+    }
+    std::ostringstream state_text;
+    palette->save_state(state_text);
+    config->palette_config = StrAsc(state_text.str().c_str());
+    config->changed = true;
+    Destroy();
+}
+
+bool MyFrame::on_hide(Tev::ToolbarCommunicator*)
+{
+    Hide();
+    return true;
+}
+
+bool MyFrame::on_show(Tev::ToolbarCommunicator*)
+{
+    Show();
+    return true;
+}
+
+bool MyFrame::on_restore(Tev::ToolbarCommunicator*) { return bring_to_front(); }
+
+bool MyFrame::on_close(Tev::ToolbarCommunicator*)
+{
+    if (is_modal_dialog_open())
+        return false;
+    return Close(true);
+}
+
+bool MyFrame::bring_to_front()
+{
+    Show();
+    if (IsIconized())
+        Iconize(false);
+    Raise();
+    if (!IsActive())
+        RequestUserAttention();
+    SetFocus();
+    return IsActive();
+}

@@ -1,0 +1,253 @@
+// MyFrame: Tunevo's main window. On the left the device types in a tool
+// palette with a search field, above the connection controls; on the right
+// the notebook with the chosen type's pages. It owns what lives as long as
+// the window: the in-process server, the device library, the HTML printer
+// and the launcher-toolbar link. Device types reach it as their DeviceHost,
+// the server as its ServerHost.
+//
+// Connecting (the Connect button, the Pelgram-address search, off-line
+// mode) and the dialogs of the Backup, Serial Port Test, Check for Updates
+// and Browse Config Files items come with their own windows; until then the
+// items stay in place and do nothing.
+#pragma once
+
+#include "apps/tunevo/config/app_config.h"
+#include "apps/tunevo/devices/device.h"
+#include "apps/tunevo/devices/device_host.h"
+#include "apps/tunevo/server/server_host.h"
+#include "apps/tunevo/shell/registrations.h"
+#include "foundation/one_shot.h"
+#include "foundation/shared_ptr.h"
+#include "transport/toolbar_client.h"
+#include "tunevo/library/library_manager.h"
+
+#include <wx/frame.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class Server;
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxHtmlEasyPrinting;
+class wxNotebook;
+class wxBookCtrlEvent;
+class wxSearchCtrl;
+class wxStaticText;
+class wxTextCtrl;
+class wxToggleButton;
+namespace Tev::Gui {
+class MyChoice;
+class MyCheckBox;
+class MySpinCtrl;
+class MyStaticText;
+class MyTextCtrl;
+}
+
+namespace Tev::Gui::ToolPalette {
+class Palette;
+class Category;
+class ToolSelectedEvent;
+}
+
+// What the application object gives the frame.
+struct FrameServices {
+    Tev::SharedPtr<OneShot> timer;
+    // The server engine library; empty: the one beside the program.
+    StrAsc engine_library;
+    // Told from the frame's destructor.
+    std::function<void()> on_destroyed;
+    // The catalogue of device types; empty: the program's.
+    DeviceCatalogue* catalogue = nullptr;
+};
+
+class MyFrame : public wxFrame,
+                public Tev::ToolbarCommunicatorClient,
+                public OneShotClient,
+                public DeviceHost,
+                public ServerHost {
+public:
+    static constexpr uint4 event_delete_pages = Tev::Event::register_type("MyFrame::event_delete_pages");
+    static constexpr uint4 event_setup_device = Tev::Event::register_type("MyFrame::event_setup_device");
+    static constexpr uint4 event_library_errors = Tev::Event::register_type("MyFrame::event_load_library_errors");
+
+    enum : int {
+        id_exit = 11499,
+        id_notebook = 11500,
+        id_search = 11501,
+        id_palette = 11502,
+        id_port = 11503,
+        id_direct = 11504,
+        id_ip = 11505,
+        id_tcp_password = 11506,
+        id_encryption_key = 11507,
+        id_specify_address = 11508,
+        id_pelgram_address = 11509,
+        id_search_address = 11510,
+        id_baud_rate = 11511,
+        id_about = 11512,
+        id_check_updates = 11513,
+        id_serial_port_test = 11514,
+        id_browse_config = 11515,
+        id_printer_setup = 11516,
+        id_print = 11517,
+        id_print_preview = 11518,
+        id_offline_mode = 11519,
+        id_own_address = 11520,
+        id_show_categories = 11521,
+        id_store_logs = 11522,
+        id_back_up = 11523,
+        id_restore = 11524,
+        id_data_recovery = 11525,
+        id_language_first = 11527,
+        id_language_last = 11627,
+        id_previous_page = 10399,
+        id_next_page = 10400,
+        id_refresh_pages = 10401,
+        id_connect = 5100,
+    };
+
+    enum State : int { state_idle = 0, state_session = 1, state_search = 2, state_offline = 3 };
+
+    MyFrame(const Tev::SharedPtr<AppConfig>& config, const FrameServices& services);
+    ~MyFrame() override;
+
+    void show_device_type(bool select_in_palette);
+    void select_device_type(const StrUni& model);
+    void fill_device_palette(bool select_last);
+    void update_favourites(bool refresh);
+    void sync_device_types();
+    void update_connection_controls();
+    void save_connection_settings();
+    void post_delete_pages(wxWindow* keep);
+    void select_page(wxWindow* page);
+    void disable_connection_controls();
+    void enable_connection_controls();
+    uint2 get_pelgram_address() const;
+    void set_pelgram_address(uint2 address);
+
+    // DeviceHost
+    Tev::SharedPtr<AppConfig> get_config() override { return config; }
+    void select_baud_rate(uint4 rate, bool enable) override;
+    bool uses_ip_connection() override;
+    // ServerHost
+    StrAsc get_tcp_password() override;
+    StrAsc get_pelgram_encryption_key() override;
+    bool current_supports_encryption() override;
+
+    // The launcher toolbar's requests.
+    bool on_hide(Tev::ToolbarCommunicator* communicator) override;
+    bool on_show(Tev::ToolbarCommunicator* communicator) override;
+    bool on_restore(Tev::ToolbarCommunicator* communicator) override;
+    bool on_close(Tev::ToolbarCommunicator* communicator) override;
+
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void on_one_shot_fired(uint4 id) override;
+
+    // Brings the frame to the front: restored, raised, the user's attention
+    // asked for; whether it is now the active window.
+    bool bring_to_front();
+
+    // For the program's parts and the tests.
+    wxNotebook* get_notebook() const { return notebook; }
+    Tev::Gui::ToolPalette::Palette* get_palette() const { return palette; }
+    wxSearchCtrl* get_search() const { return search; }
+    Tev::Gui::MyChoice* get_baud_choice() const { return baud_choice; }
+    wxToggleButton* get_direct_button() const { return direct_button; }
+    wxToggleButton* get_ip_button() const { return ip_button; }
+    Tev::Gui::MyStaticText* get_port_label() const { return port_label; }
+    Tev::Gui::MyTextCtrl* get_port_text() const { return port_text; }
+    wxTextCtrl* get_tcp_password_field() const { return tcp_password_field; }
+    wxTextCtrl* get_encryption_key_field() const { return encryption_key_field; }
+    Tev::Gui::MyCheckBox* get_specify_address() const { return specify_address; }
+    Tev::Gui::MySpinCtrl* get_address_spin() const { return address_spin; }
+    wxButton* get_connect_button() const { return connect_button; }
+    const Tev::SharedPtr<Device>& get_current_type() const { return current_type; }
+    const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
+    Server* get_server() const { return server.get_rep(); }
+    wxHtmlEasyPrinting* get_printer() const { return printer; }
+    const std::vector<uint4>& get_languages() const { return languages; }
+    int get_state() const { return state; }
+    DeviceCatalogue& get_catalogue() const { return *catalogue; }
+    const Tev::SharedPtr<Tev::ToolbarCommunicator>& get_toolbar() const { return toolbar; }
+
+private:
+    void create_menus();
+    void create_controls();
+    void layout_controls();
+    void set_texts();
+    void set_frame_icon();
+    void fill_baud_rates(uint4 min_rate, uint4 max_rate);
+    void delete_pages(wxWindow* keep = nullptr);
+    void set_port_text(const StrAsc& text);
+    void set_ip_mode(bool ip);
+    wxString title_text() const;
+    void join_toolbar();
+
+    void on_close_window(wxCloseEvent& event);
+    void on_tool_selected(Tev::Gui::ToolPalette::ToolSelectedEvent& event);
+    void on_search_text(wxCommandEvent& event);
+    void on_direct(wxCommandEvent& event);
+    void on_ip(wxCommandEvent& event);
+    void on_specify_address(wxCommandEvent& event);
+    void on_exit(wxCommandEvent& event);
+    void on_own_address(wxCommandEvent& event);
+    void on_show_categories(wxCommandEvent& event);
+    void on_store_logs(wxCommandEvent& event);
+    void on_about(wxCommandEvent& event);
+    void on_printer_setup(wxCommandEvent& event);
+    void on_print(wxCommandEvent& event);
+    void on_language(wxCommandEvent& event);
+    void on_page_step(wxCommandEvent& event);
+    void on_refresh_pages(wxCommandEvent& event);
+    void on_page_changed(wxBookCtrlEvent& event);
+    void on_update_menu(wxUpdateUIEvent& event);
+    void switch_language(uint4 language);
+
+    Tev::SharedPtr<AppConfig> config;
+    Tev::SharedPtr<Server> server;
+    wxNotebook* notebook = nullptr;
+    wxBoxSizer* left_sizer = nullptr;
+    wxBoxSizer* address_row = nullptr;
+    wxStaticText* device_type_label = nullptr;
+    Tev::Gui::ToolPalette::Palette* palette = nullptr;
+    wxSearchCtrl* search = nullptr;
+    wxStaticText* connection_type_label = nullptr;
+    wxToggleButton* direct_button = nullptr;
+    wxToggleButton* ip_button = nullptr;
+    Tev::Gui::MyStaticText* port_label = nullptr;
+    Tev::Gui::MyTextCtrl* port_text = nullptr;
+    bool ip_mode = false;
+    Tev::Gui::MyStaticText* tcp_password_label = nullptr;
+    wxTextCtrl* tcp_password_field = nullptr;
+    Tev::Gui::MyStaticText* encryption_key_label = nullptr;
+    wxTextCtrl* encryption_key_field = nullptr;
+    Tev::Gui::MyStaticText* baud_label = nullptr;
+    Tev::Gui::MyChoice* baud_choice = nullptr;
+    Tev::Gui::MyCheckBox* specify_address = nullptr;
+    wxStaticText* address_label = nullptr;
+    Tev::Gui::MySpinCtrl* address_spin = nullptr;
+    wxButton* search_address_button = nullptr;
+    wxButton* connect_button = nullptr;
+
+    int state = state_idle;
+    Tev::SharedPtr<Device> current_type;
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
+    Tev::SharedPtr<OneShot> timer;
+    wxHtmlEasyPrinting* printer = nullptr;
+    uint2 security_code = 0;
+    bool close_pending = false;
+    wxMenuBar* menu_bar = nullptr;
+    wxMenu* language_menu = nullptr;
+    std::vector<uint4> languages;
+    Tev::SharedPtr<Tev::ToolbarCommunicator> toolbar;
+    Tev::SharedPtr<Tev::Messaging::Router> toolbar_router;
+    std::deque<StrUni> favourites;
+    Tev::SharedPtr<Tev::Gui::ToolPalette::Category> favourites_category;
+    bool step_forward_armed = true;
+    bool step_back_armed = true;
+    DeviceCatalogue* catalogue;
+    std::function<void()> on_destroyed;
+};

@@ -1,0 +1,70 @@
+#include "apps/tunevo/shell/registrations.h"
+
+#include "apps/tunevo/shell/frame_strings.h"
+#include "foundation/utils_strings.h"
+#include "foundation/veyratools_strings.h"
+#include "gui/common_strings.h"
+#include "gui/dialogs/dialog_strings.h"
+#include "transport/json_envelope.h"
+#include "transport/transport_texts.h"
+#include "tunevo/clients/client_texts.h"
+#include "tunevo/settings/setting_strings.h"
+#include "tunevo/settings/settings_manager_strings.h"
+#include "tunevo/settingcomp/tls_strings.h"
+#include "tunevo/summary/summary_strings.h"
+#include "veyra/broker/data_advisor.h"
+#include "veyra/broker/table_clients.h"
+#include "veyra/device/common_strings.h"
+#include "veyra/harvex/harvex_strings.h"
+#include "veyra/settings/setting.h"
+
+DeviceCatalogue& device_types()
+{
+    static auto* catalogue = new DeviceCatalogue;
+    return *catalogue;
+}
+
+void register_device_types(DeviceCatalogue&)
+{
+    // The device types with classes of their own join here, in the order of
+    // the program's device table, as they are built. Until then every type
+    // comes from its description (make_generic_device).
+}
+
+void register_tunevo_strings()
+{
+    Tev::Veyratools::register_sections(Tev::Veyratools::Deliverable::tunevo);
+    Tev::UtilsStrings::supply_texts();
+    Tev::supply_transport_texts();
+    Tev::SignedJsonStrings::supply_texts();
+    Tev::Tunevo::supply_client_texts();
+    Tev::Tunevo::SettingStrings::supply_texts();
+    Tev::Tunevo::SettingsManagerStrings::supply_texts();
+    Tev::Tunevo::SettingComp::TlsStrings::supply_texts();
+    Tev::Tunevo::ConfigSummaryStrings::supply_texts();
+    Tev::Tunevo::SummaryConverterStrings::supply_texts();
+    Veyra::Broker::supply_table_texts();
+    Veyra::Broker::supply_advisor_texts();
+    Veyra::Device::supply_texts();
+    Veyra::Harvex::supply_texts();
+    Veyra::supply_setting_texts();
+
+    Tev::Gui::register_string_sections();
+    Tev::Gui::register_dialog_string_sections();
+
+    Tev::Tunevo::device_strings();
+    frame_strings();
+}
+
+void register_tunevo()
+{
+    register_device_types(device_types());
+    register_tunevo_strings();
+}
+
+DeviceCatalogue::handle make_generic_device(const Tev::Tunevo::DeviceDesc& desc)
+{
+    if (Tev::Tunevo::generic_kind_of(desc.get_config_protocol()) == Tev::Tunevo::GenericKind::plain)
+        return DeviceCatalogue::handle(new Device);
+    return DeviceCatalogue::handle();
+}

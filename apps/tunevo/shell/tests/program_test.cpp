@@ -1,0 +1,119 @@
+// The real program, started as a user starts it (with a private working
+// directory and XDG folders), driven through the launcher toolbar's
+// stand-in and a second start.
+#include "testsupport/peer_process.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+using namespace Tev::Testing;
+
+namespace {
+
+class TunevoProgram : public ::testing::Test {
+protected:
+    TunevoProgram()
+    {
+        setenv("XDG_CONFIG_HOME", (dir.str() + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir.str() + "/data").c_str(), 1);
+        setenv("TEV_REGISTRY_DIR", (dir.str() + "/config").c_str(), 1);
+        std::filesystem::create_directories(dir.path() / "config");
+        std::filesystem::create_directories(dir.path() / "data");
+        toolbar = std::make_unique<PeerProcess>(
+            std::vector<std::string>{python_program(), "-u", TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
+        std::string line = toolbar->wait_for("port ");
+        EXPECT_FALSE(line.empty());
+        setenv("ToolbarPort", line.substr(5).c_str(), 1);
+        command("answer accept Hello");
+    }
+    ~TunevoProgram() override
+    {
+        unsetenv("ToolbarPort");
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("TEV_REGISTRY_DIR");
+    }
+
+    void command(const std::string& line)
+    {
+        std::size_t skip = toolbar->line_count();
+        toolbar->send(line);
+        EXPECT_FALSE(toolbar->wait_for("ok", skip).empty()) << line;
+    }
+
+    // The stand-in's answer to a command: its first line with the prefix.
+    std::string ask(const std::string& line, const std::string& prefix)
+    {
+        std::size_t skip = toolbar->line_count();
+        toolbar->send(line);
+        return toolbar->wait_for(prefix, skip, 20000);
+    }
+
+    std::future<ProcessResult> start(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), TEV_TUNEVO_PROGRAM);
+        return std::async(std::launch::async, [arguments] { return run_process(arguments); });
+    }
+
+    TempDir dir;
+    std::unique_ptr<PeerProcess> toolbar;
+};
+
+} // namespace
+
+TEST_F(TunevoProgram, TheToolbarHidesShowsRaisesAndClosesIt)
+{
+    const std::string work = dir.str() + "/work/";
+    auto run = start({"-w", work});
+    ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
+    EXPECT_EQ(ask("window 0", "window-reply"), "window-reply 255");
+    EXPECT_EQ(ask("window 2", "window-reply"), "window-reply 255");
+    EXPECT_FALSE(ask("window 1", "window-reply").empty());
+    EXPECT_EQ(ask("close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    auto result = run.get();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(work + "sys/inifiles/Tunevo.xml")) << result.err;
+}
+
+TEST_F(TunevoProgram, ASecondStartEndsWithoutAWindowAndTheFirstGoesOn)
+{
+    auto first = start({});
+    ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
+    std::size_t registered = toolbar->line_count();
+
+    auto second = start({});
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_NE(second.get().exit_code, 0) << "the second start ends at once";
+    EXPECT_TRUE(toolbar->find("register", registered).empty()) << "no second window joined the toolbar";
+
+    EXPECT_EQ(ask("close", "close-answer"), "close-answer 0");
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(first.get().exit_code, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data"));
+}
+
+TEST_F(TunevoProgram, ABadCustomisationStillStartsAndItsMessageRefusesTheClose)
+{
+    auto made = run_process({python_program(), TEV_TEST_DIR "/peers/make_customisations.py", dir.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    PeerProcess program({TEV_TUNEVO_PROGRAM, "-w", dir.str() + "/work/", "-c", dir.str() + "/malformed.zip"});
+    ASSERT_TRUE(program.running());
+    ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
+    // The message on what could not be used comes up once the program runs;
+    // while it is open a close is refused.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(ask("close", "close-answer"), "close-answer 1");
+    EXPECT_TRUE(is_process_alive(program.pid()));
+    program.signal(SIGKILL);
+}

@@ -1,0 +1,151 @@
+#include "apps/tunevo/shell/tunevo_app.h"
+
+#include "apps/tunevo/shell/core/start_rules.h"
+#include "apps/tunevo/shell/customisation.h"
+#include "apps/tunevo/shell/main_frame.h"
+#include "apps/tunevo/shell/registrations.h"
+#include "foundation/string_files.h"
+#include "foundation/trace.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/display.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+MyApp& wxGetApp() { return *static_cast<MyApp*>(wxTheApp); }
+
+MyApp::MyApp() : AppBase({"Tunevo", "Tunevo::MessageWindow", false}) {}
+
+MyApp::~MyApp()
+{
+    excluder.clear();
+    winsock.clear();
+    config.clear();
+}
+
+bool MyApp::before_services()
+{
+    register_tunevo();
+    std::vector<wxString> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    options = parse_start_options(argc, arguments.data());
+    if (options.write_strings) {
+        Tev::StringLoader::write_string_files(options.strings_folder);
+        return false;
+    }
+    return true;
+}
+
+bool MyApp::on_init()
+{
+    winsock.bind(new Tev::Win32::WinsockInitialisor);
+    if (options.has_workdir) {
+        wxInitAllImageHandlers();
+        create_frame();
+        return true;
+    }
+    excluder.bind(new Tev::Win32::AppExcluder(this, StrAsc()));
+    excluder->start();
+    if (excluder->is_first_instance()) {
+        wxInitAllImageHandlers();
+        create_frame();
+        return true;
+    }
+    // The guard has told the running instance, which comes to the front.
+    return false;
+}
+
+void MyApp::create_frame()
+{
+    if (frame != nullptr)
+        frame->Destroy();
+    config.bind(new AppConfig(options.has_workdir ? options.workdir : StrAsc()));
+    config->factory = options.factory;
+    CustomisationReport customisation;
+    if (options.customise)
+        customisation = apply_customisation(options.customisation_file, *config);
+
+    int x = config->frame_x;
+    int y = config->frame_y;
+    int width = config->frame_width;
+    int height = config->frame_height;
+    const int display = wxDisplay::GetFromPoint(wxPoint(x, y));
+
+    FrameServices services;
+    services.timer = get_services().get_timer_ptr();
+    services.on_destroyed = [this] { on_frame_destroyed(); };
+    frame = new MyFrame(config, services);
+    frame->Show();
+    if (display == wxNOT_FOUND) {
+        wxRect area = wxDisplay(0u).GetClientArea();
+        auto at = Tev::Tunevo::centred_on({area.x, area.y, area.width, area.height}, width, height);
+        x = at.x;
+        y = at.y;
+    }
+    frame->SetSize(x, y, width, height, wxSIZE_AUTO);
+    if (config->maximised)
+        frame->Maximize();
+    SetExitOnFrameDelete(true);
+
+    if (!customisation.problems.empty()) {
+        wxString text;
+        for (const auto& problem : customisation.problems)
+            text << wxString::FromUTF8(problem) << "\n";
+        MyFrame* shown = frame;
+        CallAfter([shown, text] {
+            if (wxGetApp().get_frame() != shown)
+                return;
+            ModalDialogCounter counter;
+            wxMessageDialog box(shown, text, "Tunevo", wxOK | wxICON_WARNING | wxCENTRE);
+            box.ShowModal();
+        });
+    }
+}
+
+void MyApp::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    if (event->get_type() != Tev::Win32::AppExcluder::comm_event_signalled || frame == nullptr)
+        return;
+    if (frame->IsIconized())
+        frame->Maximize(false);
+    frame->bring_to_front();
+}
+
+void MyApp::on_frame_destroyed()
+{
+    frame = nullptr;
+    excluder.clear();
+    winsock.clear();
+    exit_timer_id = get_services().get_timer().arm(this, 1000);
+}
+
+void MyApp::on_one_shot_fired(uint4 id)
+{
+    if (id != exit_timer_id)
+        return;
+    exit_timer_id = 0;
+    // The main loop is still running a second after the frame went: the
+    // exit steps run here, once, and the process ends.
+    int code = OnExit();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void MyApp::on_exit()
+{
+    if (exited)
+        return;
+    exited = true;
+    excluder.clear();
+    if (exit_timer_id != 0) {
+        get_services().get_timer().disarm(exit_timer_id);
+        exit_timer_id = 0;
+    }
+    winsock.clear();
+    // The configuration writes its file here when something changed.
+    config.clear();
+}

@@ -1,0 +1,57 @@
+// MyApp: Tunevo's application object. Before the shared services start it
+// registers what the program registers and reads the command line
+// ("write-strings" writes the English string files and ends there); then it
+// holds the socket start-up and, without "workdir", the single-instance
+// guard (a second start raises the first and ends), builds the
+// configuration, applies the customisation archive, and shows the main
+// frame placed as it was left (centred on the first display when its
+// position lies on none). Once the frame is gone the process ends within a
+// second even when the main loop does not.
+#pragma once
+
+#include "apps/tunevo/config/app_config.h"
+#include "apps/tunevo/shell/start_options.h"
+#include "foundation/events.h"
+#include "foundation/one_shot.h"
+#include "foundation/shared_ptr.h"
+#include "gui/app_base.h"
+#include "transport/app_excluder.h"
+#include "transport/winsock.h"
+
+#include <string>
+#include <vector>
+
+class MyFrame;
+
+class MyApp : public Tev::Gui::AppBase, public Tev::EventReceiver, public OneShotClient {
+public:
+    MyApp();
+    ~MyApp() override;
+
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    void on_one_shot_fired(uint4 id) override;
+    // From the main frame's destructor.
+    void on_frame_destroyed();
+
+    Tev::SharedPtr<AppConfig> get_config() const { return config; }
+    MyFrame* get_frame() const { return frame; }
+    Tev::SharedPtr<OneShot> get_timer_service() const { return get_services().get_timer_ptr(); }
+
+protected:
+    bool before_services() override;
+    bool on_init() override;
+    void on_exit() override;
+
+private:
+    void create_frame();
+
+    StartOptions options;
+    Tev::SharedPtr<AppConfig> config;
+    Tev::SharedPtr<Tev::Win32::AppExcluder> excluder;
+    Tev::SharedPtr<Tev::Win32::WinsockInitialisor> winsock;
+    MyFrame* frame = nullptr;
+    uint4 exit_timer_id = 0;
+    bool exited = false;
+};
+
+MyApp& wxGetApp();
