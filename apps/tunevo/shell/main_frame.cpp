@@ -8,6 +8,7 @@
 #include "foundation/registry_manager.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
+#include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/int_entry_dialog.h"
@@ -134,6 +135,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     Bind(wxEVT_TOGGLEBUTTON, &MyFrame::on_direct, this, id_direct);
     Bind(wxEVT_TOGGLEBUTTON, &MyFrame::on_ip, this, id_ip);
     Bind(wxEVT_CHECKBOX, &MyFrame::on_specify_address, this, id_specify_address);
+    Bind(wxEVT_TEXT, &MyFrame::on_port_check, this, id_port);
     Bind(wxEVT_MENU, &MyFrame::on_exit, this, id_exit);
     Bind(wxEVT_MENU, &MyFrame::on_own_address, this, id_own_address);
     Bind(wxEVT_MENU, &MyFrame::on_show_categories, this, id_show_categories);
@@ -278,7 +280,9 @@ void MyFrame::create_controls()
     ip_button = new wxToggleButton(panel, id_ip, frame_text(FrameText::ip));
     port_label = new MyStaticText(panel, wxID_ANY, frame_text(FrameText::communication_port),
                                   frame_text(FrameText::port_tip));
-    port_text = new MyTextCtrl(panel, id_port);
+    port_selector = new Tev::Gui::Connect::SerialPortSelector(panel, id_port, wxString(), wxDefaultPosition,
+                                                              wxDefaultSize, true);
+    port_selector->library = library;
     tcp_password_label =
         new MyStaticText(panel, wxID_ANY, frame_text(FrameText::tcp_password), frame_text(FrameText::tcp_password_tip));
     tcp_password_field = new wxTextCtrl(panel, id_tcp_password, wxString(), wxDefaultPosition, wxDefaultSize,
@@ -326,7 +330,7 @@ void MyFrame::layout_controls()
         left_sizer->AddSpacer(3);
         left_sizer->Add(field, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     };
-    add_row(port_label, port_text);
+    add_row(port_label, port_selector);
     add_row(tcp_password_label, tcp_password_field);
     add_row(encryption_key_label, encryption_key_field);
     left_sizer->Add(baud_label, 0, wxLEFT | wxRIGHT, 10);
@@ -499,14 +503,14 @@ void MyFrame::delete_pages(wxWindow* keep)
 void MyFrame::set_port_text(const StrAsc& text)
 {
     if (text.length() != 0)
-        port_text->ChangeValue(make_wx_string(text));
+        port_selector->set_port(make_wx_string(text), false);
 }
 
 void MyFrame::set_ip_mode(bool ip)
 {
-    ip_mode = ip;
     direct_button->SetValue(!ip);
     ip_button->SetValue(ip);
+    port_selector->set_check_state(ip);
 }
 
 void MyFrame::show_device_type(bool select_in_palette)
@@ -557,7 +561,7 @@ void MyFrame::update_connection_controls()
     if (!network)
         set_ip_mode(false);
     const bool ip = ip_button->GetValue();
-    ip_mode = ip;
+    port_selector->set_check_state(ip);
     if (ip) {
         relabel(port_label, frame_text(FrameText::server_address), frame_text(FrameText::address_tip));
     } else {
@@ -568,10 +572,17 @@ void MyFrame::update_connection_controls()
     tcp_password_label->Show(ip);
     tcp_password_field->Show(ip);
     StrAsc model = current_type->get_model_name().to_utf8();
+    port_selector->library = library;
     if (network) {
+        const auto& desc = current_type->get_desc();
+        port_selector->enable_check(true);
+        port_selector->discovery_port = desc ? desc->get_discovery_udp_port() : 6785;
+        port_selector->device_type = desc ? desc->get_device_type() : 0xFFFF;
         relabel(tcp_password_label, make_wx_string(current_type->get_network_password_title()),
                 frame_text(FrameText::tcp_password_tip));
         tcp_password_field->ChangeValue(make_wx_string(config->get_tcp_password(model)));
+    } else {
+        port_selector->enable_check(false);
     }
     const bool encryption = current_type->supports_pelgram_encryption();
     encryption_key_label->Show(encryption);
@@ -584,7 +595,7 @@ void MyFrame::update_connection_controls()
     address_label->Show(address_shown);
     address_spin->Show(address_shown);
     search_address_button->Show(address_shown);
-    port_text->Enable(true);
+    port_selector->Enable(true);
     tcp_password_field->Enable(true);
     left_sizer->Layout();
     Refresh();
@@ -593,20 +604,37 @@ void MyFrame::update_connection_controls()
 void MyFrame::on_direct(wxCommandEvent&)
 {
     set_ip_mode(false);
-    if (current_type)
-        port_text->ChangeValue(make_wx_string(config->get_com_port(current_type->get_model_name().to_utf8())));
-    if (current_type)
-        update_connection_controls();
+    if (!current_type)
+        return;
+    port_selector->set_port(make_wx_string(config->get_com_port(current_type->get_model_name().to_utf8())), false);
+    update_connection_controls();
 }
 
 void MyFrame::on_ip(wxCommandEvent&)
 {
     set_ip_mode(true);
-    if (current_type)
-        port_text->ChangeValue(make_wx_string(config->get_ip_address(current_type->get_model_name().to_utf8())));
-    if (current_type)
-        update_connection_controls();
+    if (!current_type)
+        return;
+    port_selector->set_port(make_wx_string(config->get_ip_address(current_type->get_model_name().to_utf8())), false);
+    update_connection_controls();
 }
+
+// The selector's own "Use IP Connection" box (its change comes as a text
+// notice) moves the toggles with it. The typed text itself changes nothing
+// here: the stored password and key must not replace what the user typed.
+void MyFrame::on_port_check(wxCommandEvent& event)
+{
+    event.Skip();
+    const bool ip = port_selector->get_check_state();
+    if (ip == ip_button->GetValue())
+        return;
+    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, ip ? id_ip : id_direct);
+    if (ip)
+        on_ip(toggle);
+    else
+        on_direct(toggle);
+}
+
 
 void MyFrame::on_specify_address(wxCommandEvent&)
 {
@@ -623,12 +651,13 @@ void MyFrame::save_connection_settings()
     if (!baud_choice->GetStringSelection().ToULong(&rate))
         rate = 0;
     config->set_baud_rate(static_cast<uint4>(rate), model);
-    config->set_use_tcp(ip_mode, model);
-    if (ip_mode) {
-        config->set_ip_address(make_str_asc(port_text->GetValue()), model);
+    const bool ip = port_selector->get_check_state();
+    config->set_use_tcp(ip, model);
+    if (ip) {
+        config->set_ip_address(make_str_asc(port_selector->get_port()), model);
         config->set_tcp_password(make_str_asc(tcp_password_field->GetValue()), model);
     } else {
-        config->set_com_port(make_str_asc(port_text->GetValue()), model);
+        config->set_com_port(make_str_asc(port_selector->get_port()), model);
     }
     config->set_pelgram_encryption_key(make_str_asc(encryption_key_field->GetValue()), model);
     config->set_pelgram_address(get_pelgram_address(), model);
@@ -647,7 +676,8 @@ void MyFrame::set_pelgram_address(uint2 address)
 
 void MyFrame::disable_connection_controls()
 {
-    for (wxWindow* w : std::initializer_list<wxWindow*>{search, palette, port_text, direct_button, ip_button,
+    port_selector->enable_check(false);
+    for (wxWindow* w : std::initializer_list<wxWindow*>{search, palette, port_selector, direct_button, ip_button,
                                                         baud_choice, tcp_password_field, encryption_key_field,
                                                         specify_address, address_spin, search_address_button})
         w->Disable();
@@ -655,17 +685,23 @@ void MyFrame::disable_connection_controls()
 
 void MyFrame::enable_connection_controls()
 {
-    for (wxWindow* w : std::initializer_list<wxWindow*>{search, palette, port_text, direct_button, baud_choice,
+    for (wxWindow* w : std::initializer_list<wxWindow*>{search, palette, port_selector, direct_button, baud_choice,
                                                         tcp_password_field, encryption_key_field, specify_address,
                                                         address_spin, search_address_button, connect_button})
         w->Enable();
-    if (current_type)
+    if (current_type) {
         ip_button->Enable(current_type->supports_network_config());
+        port_selector->enable_check(current_type->supports_network_config());
+        port_selector->set_check_state(ip_button->GetValue());
+    }
 }
 
-bool MyFrame::uses_ip_connection() { return ip_mode; }
+bool MyFrame::uses_ip_connection() { return port_selector->get_check_state(); }
 
-StrAsc MyFrame::get_tcp_password() { return ip_mode ? make_str_asc(tcp_password_field->GetValue()) : StrAsc(); }
+StrAsc MyFrame::get_tcp_password()
+{
+    return port_selector->get_check_state() ? make_str_asc(tcp_password_field->GetValue()) : StrAsc();
+}
 
 StrAsc MyFrame::get_pelgram_encryption_key()
 {
@@ -822,8 +858,9 @@ void MyFrame::set_texts()
     device_type_label->SetLabel(frame_text(FrameText::device_type));
     relabel(baud_label, frame_text(FrameText::baud_rate), frame_text(FrameText::baud_rate_tip));
     connect_button->SetLabel(frame_text(state == state_idle ? FrameText::connect : FrameText::disconnect));
-    relabel(port_label, frame_text(ip_mode ? FrameText::server_address : FrameText::communication_port),
-            frame_text(ip_mode ? FrameText::address_tip : FrameText::port_tip));
+    const bool ip = ip_button->GetValue();
+    relabel(port_label, frame_text(ip ? FrameText::server_address : FrameText::communication_port),
+            frame_text(ip ? FrameText::address_tip : FrameText::port_tip));
 
     const uint4 menu_titles[] = {FrameText::file_menu, FrameText::language_menu, FrameText::backup_menu,
                                  FrameText::options_menu, FrameText::help_menu};
@@ -854,8 +891,11 @@ void MyFrame::on_page_step(wxCommandEvent& event)
 {
     const bool forward = event.GetId() == id_next_page;
     bool& armed = forward ? step_forward_armed : step_back_armed;
-    if (!armed)
+    if (!armed) {
+        // The command came back up from the page: the page did not take it.
+        event.Skip();
         return;
+    }
     wxWindow* page = notebook->GetCurrentPage();
     if (page != nullptr) {
         armed = false;

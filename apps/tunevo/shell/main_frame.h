@@ -46,6 +46,10 @@ class MyStaticText;
 class MyTextCtrl;
 }
 
+namespace Tev::Gui::Connect {
+class SerialPortSelector;
+}
+
 namespace Tev::Gui::ToolPalette {
 class Palette;
 class Category;
@@ -158,7 +162,7 @@ public:
     wxToggleButton* get_direct_button() const { return direct_button; }
     wxToggleButton* get_ip_button() const { return ip_button; }
     Tev::Gui::MyStaticText* get_port_label() const { return port_label; }
-    Tev::Gui::MyTextCtrl* get_port_text() const { return port_text; }
+    Tev::Gui::Connect::SerialPortSelector* get_port_selector() const { return port_selector; }
     wxTextCtrl* get_tcp_password_field() const { return tcp_password_field; }
     wxTextCtrl* get_encryption_key_field() const { return encryption_key_field; }
     Tev::Gui::MyCheckBox* get_specify_address() const { return specify_address; }
@@ -192,6 +196,7 @@ private:
     void on_direct(wxCommandEvent& event);
     void on_ip(wxCommandEvent& event);
     void on_specify_address(wxCommandEvent& event);
+    void on_port_check(wxCommandEvent& event);
     void on_exit(wxCommandEvent& event);
     void on_own_address(wxCommandEvent& event);
     void on_show_categories(wxCommandEvent& event);
@@ -218,8 +223,7 @@ private:
     wxToggleButton* direct_button = nullptr;
     wxToggleButton* ip_button = nullptr;
     Tev::Gui::MyStaticText* port_label = nullptr;
-    Tev::Gui::MyTextCtrl* port_text = nullptr;
-    bool ip_mode = false;
+    Tev::Gui::Connect::SerialPortSelector* port_selector = nullptr;
     Tev::Gui::MyStaticText* tcp_password_label = nullptr;
     wxTextCtrl* tcp_password_field = nullptr;
     Tev::Gui::MyStaticText* encryption_key_label = nullptr;

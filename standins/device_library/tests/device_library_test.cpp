@@ -64,7 +64,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
     }
     EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "jx263.dd", "kv2700.dd", "kv2700_old.dd", "kv560.dd",
                                                "kv6700.dd", "lf330.dd", "ls300.dd", "qs743.dd", "se100.dd", "ub760.dd",
-                                               "yv520.dd"}));
+                                               "uw450.dd", "yv520.dd", "yv581.dd"}));
     ASSERT_EQ(library->get_read_errors().size(), 2u);
     EXPECT_EQ(library->get_read_errors()[0].to_string().rfind("\"error reading dd\",\"broken.dd\",\"XML Parsing Error", 0),
               0u)

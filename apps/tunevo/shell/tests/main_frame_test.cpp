@@ -1,12 +1,15 @@
 // Journeys through Tunevo's main frame on real windows: the fixture device
 // library, the stand-in server engine, a configuration in a temporary
 // working directory. Screenshots of each state go to <build>/screenshots.
+#include "apps/tunevo/devices/page_events.h"
 #include "apps/tunevo/devices/panel_description.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
+#include "foundation/registry_manager.h"
 #include "gui/app_base.h"
+#include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/int_entry_dialog.h"
@@ -19,16 +22,20 @@
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <wx/html/htmlcell.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/srchctrl.h>
 #include <wx/testing.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -170,7 +177,10 @@ protected:
             if (!input.click(palette, header.GetPosition() + wxPoint(header.width / 2, header.height / 2)))
                 return false;
         }
-        pump_for(std::chrono::milliseconds(50));
+        // Scrolled into view by selecting it quietly, then clicked as a user does.
+        palette->select_tool(tool, false);
+        palette->clear_selection();
+        pump_for(std::chrono::milliseconds(100));
         wxRect row = tool->get_rect();
         return !row.IsEmpty() && input.click(palette, row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
     }
@@ -220,8 +230,8 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
                                    "BZ410 Series/BZ410 Series", "Dataloggers/KV2700", "Dataloggers/KV6700",
                                    "Dataloggers/SE100", "JX263/JX263", "KV2700/KV2700", "LF330/LF330", "LS300/LS300",
-                                   "QS743/QS740/QS718/QS743/QS740/QS718", "UB760/UB760",
-                                   "YV520 Series/YV520 Series"}));
+                                   "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
+                                   "Sensor Interfaces/UW450", "UB760/UB760", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())
         EXPECT_FALSE(category->is_open()) << category->get_caption();
     EXPECT_EQ(frame->get_notebook()->GetPageCount(), 0u) << "the last model, Unknown, is not in the library";
@@ -278,10 +288,11 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     EXPECT_EQ(frame->get_port_label()->get_label()->GetLabel(), "Server Address");
     EXPECT_FALSE(frame->get_baud_choice()->IsShown());
     EXPECT_TRUE(frame->uses_ip_connection());
+    EXPECT_TRUE(frame->get_port_selector()->get_check_state()) << "the selector follows the toggles";
     save_screenshot(frame, "kv2700-ip");
 
     // The values typed are stored for the model.
-    frame->get_port_text()->ChangeValue("192.168.4.20:6785");
+    frame->get_port_selector()->set_port("192.168.4.20:6785", false);
     frame->get_tcp_password_field()->ChangeValue("secret");
     frame->save_connection_settings();
     EXPECT_TRUE(config->get_use_tcp("KV2700"));
@@ -293,15 +304,27 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     pump_until([&] { return !frame->get_tcp_password_field()->IsShown(); });
     EXPECT_EQ(frame->get_port_label()->get_label()->GetLabel(), "Communication Port");
     EXPECT_TRUE(frame->get_baud_choice()->IsShown());
+    EXPECT_EQ(frame->get_port_selector()->get_port(), "") << "no serial port stored for the model yet";
+
+    // The selector's own IP box moves the toggles with it.
+    ASSERT_TRUE(input.click(frame->get_port_selector()->get_check(), wxPoint(6, 6)));
+    pump_until([&] { return frame->get_ip_button()->GetValue(); });
+    EXPECT_FALSE(frame->get_direct_button()->GetValue());
+    EXPECT_EQ(frame->get_port_selector()->get_port(), "192.168.4.20:6785") << "the stored address comes back";
+    // and the space bar on the focused box back.
+    ASSERT_TRUE(input.key(frame->get_port_selector()->get_check(), ' '));
+    pump_until([&] { return frame->get_direct_button()->GetValue(); });
+    EXPECT_TRUE(frame->get_direct_button()->GetValue());
 
     // The cancel button empties the search; a type without network
     // configuration forces Direct.
     frame->get_search()->Clear();
     pump_until([&] { return tool_captions().size() > 3; });
-    ASSERT_TRUE(click_tool("LS300"));
+    frame->select_device_type(u"LS300");
     pump_until([&] { return current_model() == "LS300"; });
     EXPECT_FALSE(frame->get_ip_button()->IsEnabled());
     EXPECT_TRUE(frame->get_direct_button()->GetValue());
+    EXPECT_FALSE(frame->get_port_selector()->get_check()->IsEnabled());
     EXPECT_EQ(baud_rates(), (std::vector<std::string>{"1200", "2400", "4800", "9600", "19200", "38400", "57600",
                                                       "115200"}));
     EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "115200");
@@ -353,4 +376,175 @@ TEST_F(MainFrame, MenusAndKeysWhileIdle)
     });
     frame->ProcessCommand(MyFrame::id_about);
     EXPECT_FALSE(further.empty());
+}
+
+namespace {
+
+// A type of its own with two off-line pages that count refreshes.
+class TwoPageDevice : public Device {
+public:
+    StrUni get_model_name() const override { return u"TWO-PAGE"; }
+    bool needs_description() const override { return false; }
+    void create_offline_panels(wxNotebook* notebook, DeviceHost&, Server*) override
+    {
+        for (const char* title : {"First", "Second", "Third"}) {
+            auto* page = new wxPanel(notebook);
+            page->Bind(EVT_PAGE_REFRESH, [this](wxCommandEvent&) { ++refreshed; });
+            notebook->AddPage(page, title, notebook->GetPageCount() == 0);
+        }
+    }
+    int refreshed = 0;
+};
+
+} // namespace
+
+TEST_F(MainFrame, PagesStepWithCtrlTabAndRefreshWithF5)
+{
+    auto* type = new TwoPageDevice;
+    catalogue.register_device_type(DeviceCatalogue::handle(type));
+    open();
+    frame->select_device_type(u"TWO-PAGE");
+    ASSERT_EQ(frame->get_notebook()->GetPageCount(), 3u);
+    ASSERT_TRUE(focus(frame->get_notebook()));
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(input.key(frame->get_notebook(), WXK_TAB, wxMOD_CONTROL));
+        seen.push_back(frame->get_notebook()->GetSelection());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1})) << "Ctrl+Tab wraps from the last page to the first";
+    ASSERT_TRUE(input.key(frame->get_notebook(), WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT));
+    ASSERT_TRUE(input.key(frame->get_notebook(), WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT));
+    EXPECT_EQ(frame->get_notebook()->GetSelection(), 2) << "and Ctrl+Shift+Tab from the first to the last";
+    ASSERT_TRUE(input.key(frame->get_notebook(), WXK_F5));
+    EXPECT_EQ(type->refreshed, 3) << "every page refreshes once";
+    // Plain pages cannot print: the menu items say so.
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(MyFrame::id_print));
+    save_screenshot(frame, "three-pages");
+}
+
+TEST_F(MainFrame, ACustomisationNamesTheProgramAndOffersOnlyItsModels)
+{
+    config = make_config(program_library);
+    SharedPtr<Xml::Element> control(new Xml::Element(u"control"));
+    std::istringstream xml("<control title=\"Acme Configurator\"><device model=\"kv6700\" present=\"Acme Logger\"/>"
+                           "<device model=\"LS300\"/></control>");
+    control->input(xml);
+    config->set_customisation(control);
+    register_device_types(catalogue);
+    FrameServices frame_services;
+    frame_services.timer = services->get_timer_ptr();
+    frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
+    frame_services.catalogue = &catalogue;
+    frame_services.on_destroyed = [this] { frame = nullptr; };
+    frame = new MyFrame(config, frame_services);
+    frame->Show();
+    pump_for(std::chrono::milliseconds(100));
+
+    std::vector<std::string> models;
+    for (const auto& category : frame->get_palette()->get_categories())
+        for (const auto& tool : category->get_tools())
+            models.push_back(tool->get_caption().utf8_string());
+    std::sort(models.begin(), models.end());
+    EXPECT_EQ(models, (std::vector<std::string>{"Acme Logger", "LS300"}));
+    ASSERT_TRUE(click_tool("Acme Logger"));
+    pump_until([&] { return frame->get_notebook()->GetPageCount() == 1; });
+    EXPECT_EQ(frame->GetTitle(), "Acme Configurator");
+    EXPECT_EQ(frame->get_notebook()->GetPageText(0), "Acme Logger");
+    save_screenshot(frame, "customised");
+}
+
+TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
+{
+    const std::string languages = work.str() + "/languages";
+    std::filesystem::create_directories(languages + "/tunevo/2.25");
+    auto text = [](int id, const std::string& translated) {
+        return "<string name=\"" + std::to_string(id) + "\"><english>x</english><translated>" + translated +
+               "</translated><context/></string>\n";
+    };
+    work.write("languages/tunevo/2.25/tunevo_2.25_french.str",
+               "<?xml version='1.0'?>\n<stringfile product=\"tunevo\" version=\"2.25\" languageid=\"1036\">\n"
+               "<group name=\"MyFrame\">\n" +
+                   text(3, "&amp;Connecter") + text(4, "Type d'appareil") + text(5, "Type de connexion") +
+                   text(6, "Directe") + text(8, "Port de communication") + text(10, "D\xC3\xA9" "bit") +
+                   text(12, "&amp;Quitter") + text(18, "&amp;Fichier") + text(19, "&amp;Aide") +
+                   text(32, "&amp;Langue") + text(39, "&amp;Options") + text(52, "&amp;Sauvegarde") +
+                   "</group>\n</stringfile>\n");
+    ASSERT_TRUE(Win32::write_registry_string(StrAsc(languages.c_str()), "Languages", "SOFTWARE\\Quorrel",
+                                             HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(Win32::write_registry_string(TEV_BINARY_DIR "/apps/tunevo/library/en", "TunevoLib",
+                                             "SOFTWARE\\Quorrel", HKEY_LOCAL_MACHINE));
+    open();
+    frame->select_device_type(u"KV2700");
+    ASSERT_EQ(frame->get_languages(), (std::vector<uint4>{1033, 1036}));
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_EQ(menus->GetMenuCount(), 5u);
+    EXPECT_EQ(menus->GetMenuLabel(1), "&Language");
+
+    frame->ProcessCommand(MyFrame::id_language_first + 1);
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(menus->GetMenuLabel(0), "&Fichier");
+    EXPECT_EQ(menus->GetMenuLabel(1), "&Langue");
+    EXPECT_EQ(menus->GetLabel(MyFrame::id_exit), "&Quitter");
+    EXPECT_TRUE(menus->IsChecked(MyFrame::id_language_first + 1));
+    EXPECT_FALSE(menus->IsChecked(MyFrame::id_language_first));
+    EXPECT_EQ(frame->get_direct_button()->GetLabel(), "Directe");
+    EXPECT_EQ(frame->get_connect_button()->GetLabel(), "&Connecter");
+    EXPECT_EQ(frame->get_port_label()->get_label()->GetLabel(), "Port de communication");
+    EXPECT_EQ(current_model(), "KV2700") << "the type stays chosen";
+    uint4 stored = 0;
+    EXPECT_TRUE(read_registry_uint4(stored, "Language", HKEY_CURRENT_USER));
+    EXPECT_EQ(stored, 1036u);
+    save_screenshot(frame, "french");
+
+    frame->ProcessCommand(MyFrame::id_language_first);
+    EXPECT_EQ(menus->GetMenuLabel(0), "&File");
+    EXPECT_EQ(frame->get_direct_button()->GetLabel(), "Direct");
+}
+
+TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
+{
+    open();
+    // A fixed rate: chosen and not to be changed.
+    frame->select_device_type(u"UW450");
+    ASSERT_EQ(current_model(), "UW450");
+    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "9600");
+    EXPECT_FALSE(frame->get_baud_choice()->IsEnabled());
+    auto* page = dynamic_cast<PanelDescription*>(frame->get_notebook()->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    pump_for(std::chrono::milliseconds(100));
+    save_screenshot(frame, "uw450");
+
+    // The page's driver link runs nothing: a box says no driver is needed.
+    wxString message;
+    auto click_driver_link = [&] {
+        auto* html = page->get_html();
+        const wxHtmlContainerCell* root = html->GetInternalRepresentation();
+        for (wxHtmlTerminalCellsInterator cell(root->GetFirstTerminal(), root->GetLastTerminal()); cell; ++cell) {
+            if (cell->GetLink() == nullptr || cell->GetLink()->GetHref() != "?cmd=install-usb-driver")
+                continue;
+            wxPoint at = cell->GetAbsPos() + wxPoint(cell->GetWidth() / 2, cell->GetHeight() / 2);
+            input.click(html, html->CalcScrolledPosition(at));
+            break;
+        }
+        pump_until([&] { return !message.empty(); });
+    };
+    wxTEST_DIALOG(click_driver_link(), ExpectMessage(&message));
+    EXPECT_TRUE(message.Contains("need no driver")) << message;
+
+    // A network type with its own password title and Pelgram encryption.
+    frame->select_device_type(u"YV581");
+    ASSERT_EQ(current_model(), "YV581");
+    EXPECT_TRUE(frame->get_encryption_key_field()->IsShown());
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 10)));
+    pump_until([&] { return frame->get_tcp_password_field()->IsShown(); });
+    wxWindow* title = nullptr;
+    for (wxWindow* child : frame->get_tcp_password_field()->GetParent()->GetChildren())
+        if (auto* label = dynamic_cast<Gui::MyStaticText*>(child);
+            label != nullptr && label->get_label()->GetLabel() == "Device Password")
+            title = label;
+    EXPECT_NE(title, nullptr) << "the password row takes the description's title";
+    EXPECT_EQ(frame->get_port_selector()->discovery_port, 6786u);
+    frame->get_encryption_key_field()->ChangeValue("k3y");
+    EXPECT_EQ(std::string(frame->get_pelgram_encryption_key().c_str()), "k3y");
+    save_screenshot(frame, "yv581-ip");
 }

@@ -117,3 +117,28 @@ TEST_F(TunevoProgram, ABadCustomisationStillStartsAndItsMessageRefusesTheClose)
     EXPECT_TRUE(is_process_alive(program.pid()));
     program.signal(SIGKILL);
 }
+
+TEST_F(TunevoProgram, TheProcessEndsASecondAfterTheFrameWhenTheMainLoopDoesNot)
+{
+    const std::string work = dir.str() + "/work/";
+    auto run = std::async(std::launch::async, [work] { return run_process({TEV_EXIT_PROBE, "-w", work}); });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    auto ended = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count();
+    auto result = run.get();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    auto lines = lines_of(result.out);
+    long long closed = 0;
+    int exits = 0;
+    for (const auto& line : lines) {
+        if (line.rfind("closed ", 0) == 0)
+            closed = std::stoll(line.substr(7));
+        exits += line == "exit steps";
+    }
+    ASSERT_NE(closed, 0) << result.out;
+    EXPECT_EQ(exits, 1) << "the exit steps run once";
+    EXPECT_GE(ended - closed, 900) << "the timer waits its second";
+    EXPECT_LT(ended - closed, 3000) << "and then ends the process";
+    EXPECT_TRUE(std::filesystem::exists(work + "sys/inifiles/Tunevo.xml")) << "the configuration was written";
+}
