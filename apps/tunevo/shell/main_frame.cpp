@@ -39,7 +39,6 @@
 #include <sstream>
 
 using Tev::Gui::make_str_asc;
-using Tev::Gui::make_str_uni;
 using Tev::Gui::make_wx_string;
 using Tev::Gui::MyCheckBox;
 using Tev::Gui::MyChoice;
@@ -601,21 +600,17 @@ void MyFrame::update_connection_controls()
     Refresh();
 }
 
-void MyFrame::on_direct(wxCommandEvent&)
-{
-    set_ip_mode(false);
-    if (!current_type)
-        return;
-    port_selector->set_port(make_wx_string(config->get_com_port(current_type->get_model_name().to_utf8())), false);
-    update_connection_controls();
-}
+void MyFrame::on_direct(wxCommandEvent&) { choose_connection(false); }
 
-void MyFrame::on_ip(wxCommandEvent&)
+void MyFrame::on_ip(wxCommandEvent&) { choose_connection(true); }
+
+void MyFrame::choose_connection(bool ip)
 {
-    set_ip_mode(true);
+    set_ip_mode(ip);
     if (!current_type)
         return;
-    port_selector->set_port(make_wx_string(config->get_ip_address(current_type->get_model_name().to_utf8())), false);
+    StrAsc model = current_type->get_model_name().to_utf8();
+    port_selector->set_port(make_wx_string(ip ? config->get_ip_address(model) : config->get_com_port(model)), false);
     update_connection_controls();
 }
 
@@ -626,13 +621,8 @@ void MyFrame::on_port_check(wxCommandEvent& event)
 {
     event.Skip();
     const bool ip = port_selector->get_check_state();
-    if (ip == ip_button->GetValue())
-        return;
-    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, ip ? id_ip : id_direct);
-    if (ip)
-        on_ip(toggle);
-    else
-        on_direct(toggle);
+    if (ip != ip_button->GetValue())
+        choose_connection(ip);
 }
 
 

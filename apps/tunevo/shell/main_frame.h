@@ -195,6 +195,9 @@ private:
     void on_search_text(wxCommandEvent& event);
     void on_direct(wxCommandEvent& event);
     void on_ip(wxCommandEvent& event);
+    // Presses Direct or IP and puts the model's stored port or address in
+    // the selector.
+    void choose_connection(bool ip);
     void on_specify_address(wxCommandEvent& event);
     void on_port_check(wxCommandEvent& event);
     void on_exit(wxCommandEvent& event);
