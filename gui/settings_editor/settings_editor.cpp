@@ -4,8 +4,10 @@
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
+#include "gui/search_ctrl.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/pages.h"
+#include "gui/settings_editor/core/search_score.h"
 #include "gui/settings_editor/make_editor.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
@@ -56,8 +58,9 @@ SettingsEditor::SettingsEditor(wxWindow* parent, const Tev::SharedPtr<Tev::Tunev
     help = new Tev::Gui::MyLinkedHtmlWindow(splitter, id_help, wxDefaultPosition, wxDefaultSize,
                                             wxHW_SCROLLBAR_AUTO | wxSUNKEN_BORDER, wxS("htmlwindow"));
     splitter->SplitHorizontally(notebook, help);
-    // The search field joins here when the search lands; the splitter then
-    // keeps only the right, top and bottom borders.
+    search = new Tev::Gui::MySearchCtrl(this, id_search);
+    search->SetToolTip(editor_text(text_search_tip));
+    main_sizer->Add(search, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     main_sizer->Add(splitter, 1, wxEXPAND | wxALL, 10);
     if (show_buttons) {
         button_sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -76,6 +79,7 @@ SettingsEditor::SettingsEditor(wxWindow* parent, const Tev::SharedPtr<Tev::Tunev
         summary_button = add(id_summary, editor_text(text_summary_button), true);
         main_sizer->Add(button_sizer, 0, wxALL, 10);
         Bind(wxEVT_BUTTON, &SettingsEditor::on_button, this, id_apply, id_summary);
+        Bind(wxEVT_COMMAND_SET_FOCUS, &SettingsEditor::on_button_focus, this, id_apply, id_summary);
     }
     wxAcceleratorEntry keys[] = {
         {wxACCEL_ALT, 'A', id_alt_apply},
@@ -90,6 +94,8 @@ SettingsEditor::SettingsEditor(wxWindow* parent, const Tev::SharedPtr<Tev::Tunev
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
     Bind(wxEVT_MENU, &SettingsEditor::on_accelerator, this, id_previous_page, id_alt_summary);
     Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &SettingsEditor::on_sash_changed, this, id_splitter);
+    Bind(wxEVT_TEXT, &SettingsEditor::on_search_text, this, id_search);
+    Bind(Tev::Gui::EVT_MY_SEARCH, &SettingsEditor::on_search_chosen, this, id_search);
     SetSizer(main_sizer);
     if (manager != nullptr)
         manager->add_client(this);
@@ -97,6 +103,8 @@ SettingsEditor::SettingsEditor(wxWindow* parent, const Tev::SharedPtr<Tev::Tunev
 
 SettingsEditor::~SettingsEditor()
 {
+    if (scheduler != nullptr && schedule_id != 0)
+        scheduler->cancel(schedule_id);
     if (manager != nullptr)
         manager->remove_client(this);
     release_editors();
@@ -204,6 +212,34 @@ void SettingsEditor::show_help_text(const StrAsc& text)
     help->SetPage(help_page);
 }
 
+void SettingsEditor::show_error_text(const std::exception& error)
+{
+    // An error's text may quote what a device or a file held.
+    help_page = Tev::Gui::html_escape(make_wx_string(StrAsc(error.what())));
+    help->SetPage(help_page);
+}
+
+void SettingsEditor::make_busy(const StrAsc& text)
+{
+    busy_focus = nullptr;
+    for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent())
+        if (w == this) {
+            busy_focus = wxWindow::FindFocus();
+            break;
+        }
+    Disable();
+    show_help_text(text);
+}
+
+void SettingsEditor::wake_up()
+{
+    Enable();
+    wxWindow* was = busy_focus.get();
+    busy_focus = nullptr;
+    if (was != nullptr && was->IsShownOnScreen() && was->IsEnabled() && wxWindow::FindFocus() != was)
+        was->SetFocus();
+}
+
 void SettingsEditor::enable_buttons(bool apply_on, bool cancel_on, bool defaults_on, bool read_file_on,
                                     bool summary_on)
 {
@@ -261,6 +297,7 @@ void SettingsEditor::build_pages()
     const bool was_tabbed = use_tabs;
     use_tabs = manager->has_tab_names();
     bool layout_changed = use_tabs != was_tabbed || (pages.empty() && single_page == nullptr);
+    bool any_auto_refresh = false;
 
     std::map<std::pair<uint2, int4>, Tev::SharedPtr<CompEditorBase>> kept;
     for (auto& editor : editors)
@@ -281,6 +318,7 @@ void SettingsEditor::build_pages()
     for (auto& setting : manager->get_settings()) {
         if (!setting->get_desc().get_displayable())
             continue;
+        any_auto_refresh = any_auto_refresh || setting->get_desc().get_auto_refresh();
         if (setting->get_desc().get_repeat_count() == 1) {
             int4 position = 0;
             for (auto& component : setting->get_components())
@@ -289,6 +327,7 @@ void SettingsEditor::build_pages()
             visit(setting, {}, 0);
         }
     }
+    schedule_refresh(any_auto_refresh);
     if (!layout_changed) {
         for (auto& editor : editors)
             editor->show_value();
@@ -348,27 +387,95 @@ void SettingsEditor::build_pages()
     }
 }
 
+void SettingsEditor::schedule_refresh(bool any_auto_refresh)
+{
+    const auto& description = manager->get_description();
+    if (schedule_id != 0 || !any_auto_refresh || description == nullptr || description->get_refresh_interval() == 0)
+        return;
+    scheduler.bind(new Scheduler());
+    schedule_id = scheduler->start(this, Tev::ZirDate(), description->get_refresh_interval());
+}
+
+void SettingsEditor::on_schedule_expired(uint4 id)
+{
+    if (id != schedule_id || polling || manager == nullptr || manager->has_changes() || manager->is_cancelling() ||
+        !polling_enabled || !IsShownOnScreen() || manager->get_session() == nullptr || is_modal_dialog_open())
+        return;
+    bool any = false;
+    for (auto& setting : manager->get_settings())
+        if (setting->get_desc().get_auto_refresh()) {
+            add_setting(setting);
+            any = true;
+        }
+    if (!any)
+        return;
+    polling = true;
+    start(manager->get_session(), manager->get_security_code());
+}
+
+void SettingsEditor::on_poll_complete(int4 outcome)
+{
+    polling = false;
+    if (outcome == outcome_success) {
+        for (auto& editor : editors)
+            if (editor->get_setting()->get_desc().get_auto_refresh())
+                editor->show_value();
+        return;
+    }
+    polling_enabled = false;
+    StrAsc message;
+    describe_failure(message, outcome);
+    post_to_owner(new SessionEndedEvent(owner, this, message, {}, false, false, 0));
+}
+
 void SettingsEditor::receive(Tev::SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() != set_focus_event_id || !IsShown() || editors.empty())
         return;
-    auto& first = editors.front();
+    show_row(*editors.front());
+}
+
+void SettingsEditor::show_row(CompEditorBase& row)
+{
     if (use_tabs)
         for (auto* page : pages)
-            if (page->shows(first.get_rep())) {
+            if (page->shows(&row)) {
                 const int index = notebook->FindPage(page);
                 if (index != wxNOT_FOUND)
                     notebook->SetSelection(static_cast<std::size_t>(index));
                 break;
             }
-    first->set_focus();
+    row.set_focus();
+}
+
+void SettingsEditor::find(const StrAsc& pattern, bool show_first)
+{
+    matches.clear();
+    for (auto& editor : editors)
+        if (editor->is_enabled() && search_matches(editor->get_name(), pattern))
+            matches.push_back(editor);
+    if (show_first && !matches.empty())
+        show_row(*matches.front());
+}
+
+void SettingsEditor::on_search_text(wxCommandEvent& event)
+{
+    find(Tev::Gui::make_str_asc(event.GetString()), false);
+    search->clear_items();
+    for (auto& match : matches)
+        search->add_item(make_wx_string(match->get_name()));
+}
+
+void SettingsEditor::on_search_chosen(Tev::Gui::MySearchEvent& event)
+{
+    find(Tev::Gui::make_str_asc(event.get_text()), true);
 }
 
 void SettingsEditor::on_started(Tev::Tunevo::SettingsManager*)
 {
     summary.bind(new Tev::Tunevo::ConfigSummary(*manager, false));
     build_pages();
-    Enable();
+    wake_up();
     revalidate();
     help_text = StrAsc();
     show_help_page();
@@ -386,8 +493,8 @@ void SettingsEditor::on_reverted(Tev::Tunevo::SettingsManager*)
     if (!reverting)
         return;
     reverting = false;
-    Enable();
     build_pages();
+    wake_up();
     revalidate();
     show_help_text(editor_strings().get_string(text_defaults_loaded));
     if (show_buttons) {
@@ -420,6 +527,12 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
     if (!cancelled) {
         show_help_text(editor_strings().get_string(text_saved));
         if (!apply_on_cancel) {
+            // The summary shares the manager's settings; what the commit
+            // added is its time and the device's messages.
+            if (summary != nullptr) {
+                summary->set_timestamp(Tev::ZirDate::now());
+                summary->append_messages(*manager);
+            }
             post_to_owner(new SessionEndedEvent(owner, this, editor_strings().get_string(text_saved), summary,
                                                 false, false, 0));
             return;
@@ -492,8 +605,7 @@ void SettingsEditor::cancel()
 void SettingsEditor::load_defaults()
 {
     reverting = true;
-    Disable();
-    show_help_text(editor_strings().get_string(text_reverting));
+    make_busy(editor_strings().get_string(text_reverting));
     manager->start_revert();
 }
 
@@ -501,13 +613,12 @@ void SettingsEditor::refresh()
 {
     if (manager->has_changes())
         return;
-    Disable();
-    show_help_text(editor_strings().get_string(text_reloading));
+    make_busy(editor_strings().get_string(text_reloading));
     try {
         manager->start_refresh();
     } catch (std::exception& error) {
-        Enable();
-        show_help_text(StrAsc(error.what()));
+        wake_up();
+        show_error_text(error);
     }
 }
 
@@ -521,14 +632,43 @@ void SettingsEditor::step_page(bool forward)
         Navigate(forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward);
 }
 
+template <typename Command>
+void SettingsEditor::run_command(Command command)
+{
+    try {
+        command();
+    } catch (std::exception& error) {
+        // A command met the manager in a state that refuses it (after a
+        // failure the owner has not acted on yet): say so, keep running.
+        wake_up();
+        show_error_text(error);
+    }
+}
+
 void SettingsEditor::on_button(wxCommandEvent& event)
 {
     switch (event.GetId()) {
-    case id_apply: apply(); break;
-    case id_cancel: cancel(); break;
-    case id_defaults: load_defaults(); break;
+    case id_apply: run_command([this] { apply(); }); break;
+    case id_cancel: run_command([this] { cancel(); }); break;
+    case id_defaults: run_command([this] { load_defaults(); }); break;
     default: event.Skip(); break;
     }
+}
+
+void SettingsEditor::on_button_focus(wxCommandEvent& event)
+{
+    uint4 text = 0;
+    switch (event.GetId()) {
+    case id_apply: text = text_apply_help; break;
+    case id_defaults: text = text_defaults_help; break;
+    case id_cancel: text = text_cancel_help; break;
+    case id_read_file: text = text_read_file_help; break;
+    case id_summary: text = text_summary_help; break;
+    default: break;
+    }
+    if (text != 0)
+        show_help_text(editor_strings().get_string(text));
+    event.Skip();
 }
 
 void SettingsEditor::on_accelerator(wxCommandEvent& event)
@@ -540,19 +680,19 @@ void SettingsEditor::on_accelerator(wxCommandEvent& event)
     case id_previous_page: step_page(false); break;
     case id_refresh:
         if (IsEnabled())
-            refresh();
+            run_command([this] { refresh(); });
         break;
     case id_alt_apply:
         if (button_on(apply_button))
-            apply();
+            run_command([this] { apply(); });
         break;
     case id_alt_cancel:
         if (button_on(cancel_button))
-            cancel();
+            run_command([this] { cancel(); });
         break;
     case id_alt_defaults:
         if (button_on(defaults_button))
-            load_defaults();
+            run_command([this] { load_defaults(); });
         break;
     default: break;
     }

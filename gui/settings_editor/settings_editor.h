@@ -8,9 +8,12 @@
 #pragma once
 
 #include "foundation/events.h"
+#include "transport/scheduler.h"
+#include "tunevo/clients/setting_poller.h"
 #include "gui/settings_editor/settings_panel.h"
 
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include <list>
 #include <vector>
@@ -24,6 +27,8 @@ class wxSplitterEvent;
 
 namespace Tev::Gui {
 class MyLinkedHtmlWindow;
+class MySearchCtrl;
+class MySearchEvent;
 }
 
 namespace Tev::Tunevo {
@@ -77,6 +82,8 @@ public:
 class SettingsEditor : public wxPanel,
                        public SettingsEditorBase,
                        public Tev::Tunevo::SettingsManagerClient,
+                       public Tev::Tunevo::SettingPoller,
+                       public SchedulerClient,
                        public Tev::EventReceiver {
 public:
     enum ControlId {
@@ -118,6 +125,7 @@ public:
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> get_manager() override { return manager; }
     bool set_polling_enabled(bool enabled) override;
     bool get_polling_enabled() override { return polling_enabled; }
+    bool is_refresh_scheduled() const { return schedule_id != 0; }
 
     // SettingsManagerClient
     void on_failure(Tev::Tunevo::SettingsManager* manager, int4 failure) override;
@@ -125,6 +133,9 @@ public:
     void on_reverted(Tev::Tunevo::SettingsManager* manager) override;
     void on_commit_failure(Tev::Tunevo::SettingsManager* manager, int4 outcome) override;
     void on_complete(Tev::Tunevo::SettingsManager* manager, bool cancelled) override;
+
+    // SchedulerClient: a tick of the automatic refresh.
+    void on_schedule_expired(uint4 schedule_id) override;
 
     // EventReceiver
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
@@ -135,26 +146,52 @@ public:
     void load_defaults();
     void refresh();
     void step_page(bool forward);
+    // The rows whose names are near the pattern (enabled rows only), in row
+    // order; the first is brought into view when `show_first`.
+    void find(const StrAsc& pattern, bool show_first);
 
     // What tests and owners look at.
     const std::list<SettingsPanel*>& get_pages() const { return pages; }
     const std::deque<Tev::SharedPtr<CompEditorBase>>& get_editors() const { return editors; }
     wxNotebook* get_notebook() const { return notebook; }
+    wxSplitterWindow* get_splitter() const { return splitter; }
     Tev::Gui::MyLinkedHtmlWindow* get_help() const { return help; }
     wxButton* get_button(ControlId id) const;
     const wxString& get_help_page() const { return help_page; }
     const std::list<StrAsc>& get_messages() const { return messages; }
+    Tev::Gui::MySearchCtrl* get_search() const { return search; }
+    const std::deque<Tev::SharedPtr<CompEditorBase>>& get_matches() const { return matches; }
+
+protected:
+    // SettingPoller: the end of an automatic refresh.
+    void on_poll_complete(int4 outcome) override;
 
 private:
     void build_pages();
+    // Starts the automatic refresh once, when the device asks for it.
+    void schedule_refresh(bool any_auto_refresh);
     void release_editors();
     void show_help_page();
     void show_help_text(const StrAsc& text);
+    void show_error_text(const std::exception& error);
+    // Disables the panel while the device works, keeping where the keyboard
+    // focus was; wake_up enables it and puts the focus back.
+    void make_busy(const StrAsc& text);
+    void wake_up();
     void enable_buttons(bool apply, bool cancel, bool defaults, bool read_file, bool summary);
     void post_to_owner(Tev::Event* event);
     void on_button(wxCommandEvent& event);
     void on_accelerator(wxCommandEvent& event);
     void on_sash_changed(wxSplitterEvent& event);
+    void on_button_focus(wxCommandEvent& event);
+    // Runs a user's command; a refusal (a manager in the wrong state, say)
+    // is shown in the help window rather than leaving the handler.
+    template <typename Command>
+    void run_command(Command command);
+    void on_search_text(wxCommandEvent& event);
+    void on_search_chosen(Tev::Gui::MySearchEvent& event);
+    // Selects the page that shows the row and gives the row the focus.
+    void show_row(CompEditorBase& row);
 
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;
@@ -164,6 +201,8 @@ private:
     std::list<SettingsPanel*> pages;
     SettingsPanel* single_page = nullptr;
     wxNotebook* notebook = nullptr;
+    Tev::Gui::MySearchCtrl* search = nullptr;
+    std::deque<Tev::SharedPtr<CompEditorBase>> matches;
     wxButton* apply_button = nullptr;
     wxButton* defaults_button = nullptr;
     wxButton* cancel_button = nullptr;
@@ -179,6 +218,10 @@ private:
     bool reverting = false;
     bool apply_on_cancel = false;
     bool polling_enabled = true;
+    Tev::SharedPtr<Scheduler> scheduler;
+    uint4 schedule_id = 0;
+    bool polling = false;
+    wxWeakRef<wxWindow> busy_focus;
     StrAsc help_text;
     StrAsc help_folder;
     wxString help_page;

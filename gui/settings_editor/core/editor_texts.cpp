@@ -38,6 +38,29 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
     {text_read_file_button, "&Read File", nullptr},
     {text_summary_button, "&Summary", nullptr},
     {text_cancelled_short, "Cancelled", nullptr},
+    {text_apply_help, "Press the <b>Apply</b> button to save your changes and end the session", nullptr},
+    {text_defaults_help,
+     "Press the <b>Factory Defaults</b> button to load the factory\n"
+     "default values for all settings from the device.  These settings\n"
+     "will not become active in the device until the <b>Apply</b> button\n"
+     "is pressed.",
+     nullptr},
+    {text_cancel_help,
+     "Press the <b>Cancel</b> button to discard any setting changes that you\n"
+     "have made (including the loading of factory defaults) and to end this\n"
+     "session.",
+     nullptr},
+    {text_read_file_help,
+     "Press the <b>Read File</b> button to load settings saved from a previous\n"
+     "session with this device type.  The loaded settings will not become\n"
+     "active in the device until the <b>Apply</b> button is clicked.",
+     nullptr},
+    {text_summary_help,
+     "Press the <b>Summary</b> button to view a summary of the settings for this\n"
+     "device.  This summary can also be printed and/or saved to a file.",
+     nullptr},
+    {text_summary_title, "Settings Summary", nullptr},
+    {text_search_tip, "Type part of a setting's name to find it", nullptr},
     {text_out_of_range, "%1% is out of range", nullptr},
     {text_invalid_value, "Invalid value: %1%", nullptr},
     {text_unable_to_set, "Unable to set the value for %1%: %2%", nullptr},

@@ -7,6 +7,7 @@
 #include "gui/common_strings.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
+#include "gui/search_ctrl.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/text_editors.h"
@@ -15,14 +16,18 @@
 #include "tunevo/sessions/emulated_session.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "tunevo/summary/config_summary.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/splitter.h>
 #include <wx/testing.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,3 +315,301 @@ TEST_F(SettingsEditorJourneys, WithoutTheButtonRowThePanelStillEditsAndReports)
 }
 
 } // namespace
+
+// The emulated device, which can stop answering the panel's own reads (the
+// automatic refresh) while it keeps serving the manager.
+class FlakyDevice : public Tev::Tunevo::EmulatedSession {
+public:
+    using EmulatedSession::EmulatedSession;
+    void receive(SharedPtr<Tev::Event>& event) override
+    {
+        auto* added = dynamic_cast<event_transaction_added*>(event.get_rep());
+        if (refuse_polls && added != nullptr && dynamic_cast<SettingsEditor*>(added->client) != nullptr) {
+            ++refused;
+            added->client->on_failure(added->request, 2);
+            return;
+        }
+        EmulatedSession::receive(event);
+    }
+    bool refuse_polls = false;
+    int refused = 0;
+};
+
+class SettingsEditorSessions : public SettingsEditorJourneys {
+protected:
+    void SetUp() override
+    {
+        SettingsEditorJourneys::SetUp();
+        SharedPtr<Tev::Tunevo::ConfigSummary> summary(
+            new Tev::Tunevo::ConfigSummary(StrAsc((std::string(journey_library_dir) + "/se100/summary.xml").c_str()), library));
+        device.bind(new FlakyDevice(summary));
+        session = device;
+    }
+    // Sets a value on the emulated device, as the device itself would change it.
+    void device_sets(const std::string& name, const std::string& text)
+    {
+        for (auto& setting : device->get_settings())
+            if (std::string(setting->get_desc().get_name().c_str()) == name)
+                setting->read_formatted_str(StrAsc(text.c_str()), true);
+    }
+    std::string shown_text(const std::string& name)
+    {
+        return std::string(make_str_asc(row<StringEditor>(name).get_text()->GetValue()).c_str());
+    }
+    std::string help_text() { return std::string(make_str_asc(editor->get_help_page()).c_str()); }
+    // A key that makes the panel busy: its release meets a disabled window,
+    // so the effect is waited for instead.
+    void press(int key_code, int modifiers = wxMOD_NONE)
+    {
+        wxUIActionSimulator simulator;
+        simulator.Char(key_code, modifiers);
+    }
+    bool focus_inside()
+    {
+        for (wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent())
+            if (w == editor)
+                return true;
+        return false;
+    }
+
+    SharedPtr<FlakyDevice> device;
+};
+
+TEST_F(SettingsEditorJourneys, SearchFindsRowsByNearNamesAndShowsTheFirst)
+{
+    open();
+    auto* field = editor->get_search()->get_text_part();
+    auto suggestions = [&] {
+        std::vector<std::string> shown;
+        auto* list = editor->get_search()->get_list();
+        for (unsigned int i = 0; i < list->GetCount(); ++i)
+            shown.push_back(std::string(make_str_asc(list->GetString(i)).c_str()));
+        return shown;
+    };
+    auto suggests = [&](const std::string& name) {
+        auto shown = suggestions();
+        return std::find(shown.begin(), shown.end(), name) != shown.end();
+    };
+
+    // A swapped pair of letters costs two edits: no match.
+    ASSERT_TRUE(input.type(field, "tmie"));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(suggests("Time Zone"));
+
+    // One character: every row whose name holds it, in any case.
+    field->SelectAll();
+    ASSERT_TRUE(input.type(field, "z"));
+    pump_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(suggestions().empty());
+    for (auto& name : suggestions())
+        EXPECT_NE(name.find_first_of("zZ"), std::string::npos) << name;
+
+    // A near name, chosen from the list with the keyboard, switches to its
+    // page and focuses its row.
+    field->SelectAll();
+    ASSERT_TRUE(input.type(field, "tme"));
+    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(suggests("Time Zone"));
+    EXPECT_TRUE(editor->get_search()->is_list_shown());
+    Tev::Testing::save_screenshot(frame, "search_suggestions");
+    const auto shown = suggestions();
+    const int time_zone = static_cast<int>(std::find(shown.begin(), shown.end(), "Time Zone") - shown.begin());
+    for (int step = 0; step <= time_zone; ++step)
+        ASSERT_TRUE(input.key(field, WXK_DOWN));
+    ASSERT_TRUE(input.key(field, WXK_RETURN));
+    ASSERT_TRUE(pump_until([&] { return row<CompEditorBase>("Time Zone").has_focus(); }));
+    EXPECT_EQ(page_title(), "Clock");
+    ASSERT_FALSE(editor->get_matches().empty());
+    Tev::Testing::save_screenshot(frame, "search_found");
+
+    // A pasted megabyte is only a pattern that matches nothing.
+    field->SetValue(wxString(1 << 20, 'x'));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(editor->get_matches().empty());
+    EXPECT_TRUE(suggestions().empty());
+}
+
+TEST_F(SettingsEditorJourneys, AFocusedButtonExplainsItself)
+{
+    open();
+    type_into("Station Name", "Quarry");
+    const struct {
+        SettingsEditor::ControlId button;
+        const char* help_starts;
+    } cases[] = {
+        {SettingsEditor::id_apply, "Press the <b>Apply</b> button to save"},
+        {SettingsEditor::id_cancel, "Press the <b>Cancel</b> button to discard"},
+        {SettingsEditor::id_defaults, "Press the <b>Factory Defaults</b> button to load"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.help_starts);
+        auto* button = editor->get_button(c.button);
+        ASSERT_TRUE(button->IsEnabled());
+        ASSERT_TRUE(Tev::Testing::focus(button));
+        pump_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(std::string(make_str_asc(editor->get_help_page()).c_str()).rfind(c.help_starts, 0), 0u)
+            << make_str_asc(editor->get_help_page()).c_str();
+    }
+    Tev::Testing::save_screenshot(frame, "button_help");
+}
+
+TEST_F(SettingsEditorSessions, RefreshReadsTheDeviceAgainUnlessThereAreChanges)
+{
+    open();
+    const auto before = editor->get_editors();
+    device_sets("Station Name", "Renamed on the device");
+
+    // F5 reads everything again; the rows stay the same objects, and the
+    // keyboard focus comes back to the panel.
+    ASSERT_TRUE(focus_inside());
+    press(WXK_F5);
+    ASSERT_TRUE(pump_until([&] { return shown_text("Station Name") == "Renamed on the device"; }))
+        << shown_text("Station Name") << " / " << help_text();
+    EXPECT_TRUE(editor->IsEnabled());
+    EXPECT_TRUE(pump_until([&] { return focus_inside(); }, std::chrono::seconds(2)));
+    ASSERT_EQ(editor->get_editors().size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(editor->get_editors()[i].get_rep(), before[i].get_rep());
+    Tev::Testing::save_screenshot(frame, "refreshed");
+
+    // With unsaved changes F5 is ignored: the user's text stays.
+    type_into("Station Name", "Mine");
+    device_sets("Station Name", "Theirs");
+    ASSERT_TRUE(input.key(editor, WXK_F5));
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(shown_text("Station Name"), "Mine");
+    EXPECT_TRUE(manager->has_changes());
+    EXPECT_NE(help_text(), "Reloading settings from the device.  Please wait...");
+    Tev::Testing::save_screenshot(frame, "refresh_ignored");
+}
+
+TEST_F(SettingsEditorSessions, FactoryDefaultsLoadWithoutAQuestionAndLeaveChangesToApply)
+{
+    open();
+    EXPECT_FALSE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    const int changes = owner_holder->changes;
+    ASSERT_TRUE(focus_inside());
+    press('T', wxMOD_ALT);
+    ASSERT_TRUE(pump_until([&] { return help_text() == "Default setting values loaded."; })) << help_text();
+    EXPECT_TRUE(editor->IsEnabled());
+    EXPECT_TRUE(manager->has_changes());
+    EXPECT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    EXPECT_TRUE(editor->get_button(SettingsEditor::id_cancel)->IsEnabled());
+    EXPECT_TRUE(pump_until([&] { return owner_holder->changes > changes; }));
+    EXPECT_TRUE(pump_until([&] { return focus_inside(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(owner_holder->ends.empty());
+    Tev::Testing::save_screenshot(frame, "defaults_loaded");
+}
+
+TEST_F(SettingsEditorSessions, AutomaticRefreshFollowsTheDeviceUntilTheFirstEdit)
+{
+    open();
+    ASSERT_TRUE(editor->is_refresh_scheduled());
+    const std::string first = shown_text("Battery");
+    device_sets("Battery", "11.5");
+    ASSERT_TRUE(pump_until([&] { return shown_text("Battery") != first; }, std::chrono::seconds(8)));
+    const std::string polled = shown_text("Battery");
+    EXPECT_FALSE(manager->has_changes());
+    EXPECT_EQ(status_of("Battery"), "");
+
+    // Not behind a modal dialog.
+    device_sets("Battery", "12.25");
+    {
+        ModalDialogCounter dialog_open;
+        pump_for(std::chrono::milliseconds(2600));
+        EXPECT_EQ(shown_text("Battery"), polled);
+    }
+    ASSERT_TRUE(pump_until([&] { return shown_text("Battery") != polled; }, std::chrono::seconds(8)));
+    Tev::Testing::save_screenshot(frame, "polled");
+
+    // The user's first edit stops it for the rest of the session.
+    const std::string last = shown_text("Battery");
+    type_into("Station Name", "Edited");
+    EXPECT_FALSE(editor->get_polling_enabled());
+    device_sets("Battery", "9.75");
+    pump_for(std::chrono::milliseconds(2600));
+    EXPECT_EQ(shown_text("Battery"), last);
+}
+
+TEST_F(SettingsEditorSessions, AFailedPollEndsTheSessionAndStopsPolling)
+{
+    open();
+    device->refuse_polls = true;
+    ASSERT_TRUE(pump_until([&] { return !owner_holder->ends.empty(); }, std::chrono::seconds(8)));
+    EXPECT_FALSE(editor->get_polling_enabled());
+    EXPECT_FALSE(owner_holder->ends[0].message.empty());
+    EXPECT_FALSE(owner_holder->ends[0].cancelled);
+    EXPECT_FALSE(owner_holder->ends[0].has_summary);
+    EXPECT_EQ(owner_holder->ends[0].failure, 0u);
+
+    // No poll is tried again, even once the device answers.
+    device->refuse_polls = false;
+    const int refused = device->refused;
+    device_sets("Battery", "3.5");
+    const std::string shown = shown_text("Battery");
+    pump_for(std::chrono::milliseconds(2600));
+    EXPECT_EQ(device->refused, refused);
+    EXPECT_EQ(shown_text("Battery"), shown);
+    EXPECT_EQ(owner_holder->ends.size(), 1u);
+}
+
+TEST_F(SettingsEditorSessions, ACommandTheManagerRefusesIsShownNotFatal)
+{
+    open();
+    // The session failed; the owner has not acted yet, so Factory Defaults
+    // is still on, and the manager refuses it.
+    editor->on_failure(manager.get_rep(), SettingsManager::failure_invalid_security_code);
+    pump_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(owner_holder->ends.size(), 1u);
+    EXPECT_TRUE(owner_holder->ends[0].security_failure);
+    EXPECT_EQ(owner_holder->ends[0].failure, 4u);
+    EXPECT_EQ(help_text(), "Load Failed: \nAn invalid security code was supplied");
+    manager->start_cancel(false);
+    ASSERT_TRUE(pump_until([&] { return manager->get_state() == SettingsManager::state_idle; }));
+
+    auto* defaults = editor->get_button(SettingsEditor::id_defaults);
+    ASSERT_TRUE(defaults->IsEnabled());
+    ASSERT_TRUE(input.click(defaults, wxPoint(defaults->GetSize().x / 2, defaults->GetSize().y / 2)));
+    ASSERT_TRUE(pump_until([&] { return help_text().find("invalid state") != std::string::npos; })) << help_text();
+    EXPECT_TRUE(editor->IsEnabled());
+    Tev::Testing::save_screenshot(frame, "refused_command");
+}
+
+TEST_F(SettingsEditorSessions, ADeviceTheLibraryDoesNotDescribeEndsTheSession)
+{
+    const std::string empty_library = testing::TempDir() + "se62_empty_library";
+    std::filesystem::create_directories(empty_library);
+    manager.bind(new SettingsManager(SharedPtr<Tev::Tunevo::LibraryManager>(
+                                         new Tev::Tunevo::LibraryManager(StrAsc(empty_library.c_str()))),
+                                     false));
+    frame = new wxFrame(nullptr, wxID_ANY, wxS("Settings editor"), wxDefaultPosition, wxSize(800, 700));
+    editor = new SettingsEditor(frame, manager, owner_holder.get(), true, StrAsc(), nullptr);
+    frame->Show();
+    manager->start(SharedPtr<Tev::Tunevo::SessionBase>(session), 0);
+    ASSERT_TRUE(pump_until([&] { return !owner_holder->ends.empty(); }));
+    const std::string expected = "Load Failed: \nThere is no device description file that describes device type code 61.\n"
+                                 "You may need to download a newer version or reinstall the Tunevo.";
+    EXPECT_EQ(owner_holder->ends[0].message, expected);
+    EXPECT_EQ(owner_holder->ends[0].failure, 1u);
+    EXPECT_FALSE(owner_holder->ends[0].security_failure);
+    EXPECT_EQ(help_text(), expected);
+    EXPECT_TRUE(editor->get_editors().empty());
+    EXPECT_FALSE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    Tev::Testing::save_screenshot(frame, "load_failed");
+}
+
+TEST_F(SettingsEditorJourneys, DraggingTheSashTellsTheOwner)
+{
+    open();
+    auto* splitter = editor->get_splitter();
+    editor->set_sash_position(450);
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(owner_holder->sash_moves.empty());
+    const int sash = splitter->GetSashPosition();
+    const int x = splitter->GetClientSize().x / 2;
+    ASSERT_TRUE(input.drag(splitter, wxPoint(x, sash + 2), wxPoint(x, sash - 120)));
+    ASSERT_TRUE(pump_until([&] { return !owner_holder->sash_moves.empty(); }));
+    EXPECT_LT(owner_holder->sash_moves.back(), sash);
+    EXPECT_EQ(owner_holder->sash_moves.back(), splitter->GetSashPosition());
+    Tev::Testing::save_screenshot(frame, "sash_moved");
+}

@@ -214,6 +214,10 @@ public:
     const SharedPtr<DeviceDesc>& get_description() const { return description; }
     const SharedPtr<SettingCatalog>& get_catalog() const { return catalog; }
     bool get_factory_mode() const { return factory_mode; }
+    // The session of the exchange (empty once it ended) and its code, for
+    // clients that read from the device beside the manager.
+    const SharedPtr<SessionBase>& get_session() const { return session; }
+    uint2 get_security_code() const { return security_code; }
     std::size_t client_count() const { return clients.size(); }
 
     // Texts for the clients: the per-setting errors of the last commit and,
