@@ -87,6 +87,21 @@ bool CompEditorBase::focus_within(std::initializer_list<const wxWindow*> control
     return false;
 }
 
+bool CompEditorBase::comes_from(const wxEvent& event, std::initializer_list<const wxWindow*> controls)
+{
+    for (const wxWindow* control : controls)
+        if (control != nullptr && event.GetId() == control->GetId())
+            return true;
+    return false;
+}
+
+void CompEditorBase::on_focus(wxCommandEvent& event)
+{
+    event.Skip();
+    show_own_description();
+    owner->on_editor_focus(this);
+}
+
 int CompEditorBase::show_modal(wxDialog& dialog)
 {
     const bool was_polling = owner->set_polling_enabled(false);

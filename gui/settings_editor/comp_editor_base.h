@@ -100,6 +100,30 @@ protected:
     int show_modal(wxDialog& dialog);
     // Whether the keyboard focus is on one of the controls or inside one.
     static bool focus_within(std::initializer_list<const wxWindow*> controls);
+    // Whether the event comes from one of the controls.
+    static bool comes_from(const wxEvent& event, std::initializer_list<const wxWindow*> controls);
+    // The focus came to one of the row's controls: its help, and the owner told.
+    void on_focus(wxCommandEvent& event);
+    // A change event of the row's fields (`own`; anything else goes on).
+    // Text the row fills in itself is not the user's; the user's goes to the
+    // component through `take`, which returns the row's own complaint (empty:
+    // none) or throws the component's refusal.
+    template <typename Take>
+    void take_user_input(wxCommandEvent& event, bool own, Take take, bool range_errors = false)
+    {
+        if (!own) {
+            event.Skip();
+            return;
+        }
+        if (filling)
+            return;
+        try {
+            const StrAsc complaint = take();
+            set_status(complaint, complaint.length() != 0, true);
+        } catch (const std::exception&) {
+            report_input_error(std::current_exception(), range_errors);
+        }
+    }
 
     SettingsEditorBase* owner;
     setting_handle setting;
@@ -108,6 +132,8 @@ protected:
     wxStaticText* label = nullptr;
     wxStaticText* status = nullptr;
     bool error = false;
+    // Set while the row writes its controls itself (not the user's input).
+    bool filling = false;
 };
 
 } // namespace PanelSettingsEditor2

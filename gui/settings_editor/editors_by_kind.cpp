@@ -96,13 +96,6 @@ void ChoiceRowEditor::on_selected(wxCommandEvent& event)
     }
 }
 
-void ChoiceRowEditor::on_focus(wxCommandEvent& event)
-{
-    event.Skip();
-    show_own_description();
-    owner->on_editor_focus(this);
-}
-
 // ---- Boolean ---------------------------------------------------------------------
 
 void BoolEditor::fill_items()
@@ -235,25 +228,10 @@ void FloatEditor::enable(bool enabled)
 
 void FloatEditor::on_text(wxCommandEvent& event)
 {
-    if (text == nullptr || event.GetId() != text->GetId()) {
-        event.Skip();
-        return;
-    }
-    if (filling)
-        return;
-    try {
+    take_user_input(event, comes_from(event, {text}), [this] {
         component->set_double(read_float_text(make_str_asc(text->GetValue()), Tev::get_language_locale(-1)));
-        set_status(StrAsc(), false, true);
-    } catch (const std::exception&) {
-        report_input_error(std::current_exception());
-    }
-}
-
-void FloatEditor::on_focus(wxCommandEvent& event)
-{
-    event.Skip();
-    show_own_description();
-    owner->on_editor_focus(this);
+        return StrAsc();
+    });
 }
 
 // ---- whole numbers ---------------------------------------------------------------
@@ -304,9 +282,18 @@ void IntegerEditor::show_value()
 {
     if (spin == nullptr)
         return;
+    const int8 value = component_value();
+    const bool was_unfit = unfit;
     filling = true;
-    spin->set_value(component_value());   // a value outside the range leaves the last one shown
+    unfit = !spin->set_value(value);
+    if (unfit)
+        spin->get_text()->ChangeValue(wxString::Format(wxS("%lld"), static_cast<long long>(value)));
     filling = false;
+    spin->Enable(!unfit);
+    if (unfit)
+        set_status(editor_strings().format(text_out_of_range, {get_name().c_str()}), false, false);
+    else if (was_unfit)
+        set_status(StrAsc(), false, false);
 }
 
 void IntegerEditor::set_focus()
@@ -325,25 +312,10 @@ void IntegerEditor::enable(bool enabled)
 
 void IntegerEditor::on_text(wxCommandEvent& event)
 {
-    if (spin == nullptr || event.GetId() != spin->GetId()) {
-        event.Skip();
-        return;
-    }
-    if (filling)
-        return;
-    try {
+    take_user_input(event, comes_from(event, {spin}), [this] {
         store(spin->get_value());
-        set_status(StrAsc(), false, true);
-    } catch (const std::exception&) {
-        report_input_error(std::current_exception());
-    }
-}
-
-void IntegerEditor::on_focus(wxCommandEvent& event)
-{
-    event.Skip();
-    show_own_description();
-    owner->on_editor_focus(this);
+        return StrAsc();
+    });
 }
 
 // ---- addresses --------------------------------------------------------------------
@@ -398,26 +370,10 @@ void AddressRowEditor<Control>::enable(bool enabled)
 template <typename Control>
 void AddressRowEditor<Control>::on_text(wxCommandEvent& event)
 {
-    if (text == nullptr || event.GetId() != text->GetId()) {
-        event.Skip();
-        return;
-    }
-    if (filling)
-        return;
-    try {
+    take_user_input(event, comes_from(event, {text}), [this] {
         take_text();
-        set_status(StrAsc(), false, true);
-    } catch (const std::exception&) {
-        report_input_error(std::current_exception());
-    }
-}
-
-template <typename Control>
-void AddressRowEditor<Control>::on_focus(wxCommandEvent& event)
-{
-    event.Skip();
-    show_own_description();
-    owner->on_editor_focus(this);
+        return StrAsc();
+    });
 }
 
 template class AddressRowEditor<Tev::Gui::MyIpAddressCtrl>;

@@ -42,7 +42,6 @@ protected:
 
 private:
     void on_selected(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
 };
 
 class BoolEditor : public ChoiceRowEditor {
@@ -89,9 +88,7 @@ public:
 
 private:
     void on_text(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
 
-    bool filling = false;
     Tev::Gui::MyTextCtrl* text = nullptr;
 };
 
@@ -106,17 +103,21 @@ public:
     void set_focus() override;
     bool has_focus() override;
     void enable(bool enabled) override;
+    // A value from the device outside the row's range is shown as it is,
+    // and the row is off until the device sends one inside: the field would
+    // otherwise move it to the nearer limit when it loses the focus, a
+    // change the user never made.
+    bool is_enabled() override { return !unfit; }
     Tev::Gui::MySpinCtrl* get_spin() const { return spin; }
 
 private:
     void on_text(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
     // The component's value, and storing one, at the component's own width.
     int8 component_value() const;
     void store(int8 value);
 
     Tev::Gui::MySpinCtrl* spin = nullptr;
-    bool filling = false;
+    bool unfit = false;
 };
 
 // The rows of one address text field: IPv4, IPv6 or either.
@@ -136,12 +137,10 @@ protected:
     // Hands the field's text to the component; throws what the row shows.
     virtual void take_text() = 0;
 
-    bool filling = false;
     Control* text = nullptr;
 
 private:
     void on_text(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
 };
 
 class IpAddrEditor : public AddressRowEditor<Tev::Gui::MyIpAddressCtrl> {
@@ -193,7 +192,6 @@ private:
     void on_picker_focus(wxFocusEvent& event);
     void store(int8 stamp);
 
-    bool filling = false;
     wxDatePickerCtrl* date = nullptr;
     Tev::Gui::TimeInputControl* time = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "gui/settings_editor/settings_editor.h"
 
+#include "foundation/html.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
@@ -15,6 +16,7 @@
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/accel.h>
+#include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -620,6 +622,35 @@ void SettingsEditor::refresh()
         wake_up();
         show_error_text(error);
     }
+}
+
+wxString SettingsEditor::summary_document() const
+{
+    if (summary == nullptr)
+        return wxString();
+    Tev::Html::Document document(editor_strings().get_string(text_summary_title).c_str());
+    summary->format_html(document);
+    std::ostringstream out;
+    if (document.format_start(out)) {
+        document.format_children(out);
+        document.format_end(out);
+    }
+    const std::string text = out.str();
+    return make_wx_string(StrAsc(text.c_str(), text.length()));
+}
+
+bool SettingsEditor::print_summary(wxHtmlEasyPrinting* printer, bool preview)
+{
+    if (printer == nullptr)
+        return true;
+    if (summary == nullptr)
+        return false;
+    const wxString document = summary_document();
+    if (preview)
+        printer->PreviewText(document);
+    else
+        printer->PrintText(document);
+    return true;
 }
 
 void SettingsEditor::step_page(bool forward)

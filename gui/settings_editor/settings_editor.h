@@ -146,6 +146,12 @@ public:
     void load_defaults();
     void refresh();
     void step_page(bool forward);
+    // A print or preview request of the program's frame. Without a printer
+    // it only asks whether the panel prints (it does); with one, the summary
+    // held is printed or previewed. Returns whether the request was handled.
+    bool print_summary(wxHtmlEasyPrinting* printer, bool preview);
+    // The summary held as the HTML document the printer gets (empty without one).
+    wxString summary_document() const;
     // The rows whose names are near the pattern (enabled rows only), in row
     // order; the first is brought into view when `show_first`.
     void find(const StrAsc& pattern, bool show_first);
@@ -159,6 +165,7 @@ public:
     wxButton* get_button(ControlId id) const;
     const wxString& get_help_page() const { return help_page; }
     const std::list<StrAsc>& get_messages() const { return messages; }
+    const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& get_summary() const { return summary; }
     Tev::Gui::MySearchCtrl* get_search() const { return search; }
     const std::deque<Tev::SharedPtr<CompEditorBase>>& get_matches() const { return matches; }
 

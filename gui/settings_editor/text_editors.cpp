@@ -134,30 +134,16 @@ void StringEditor::take_text()
 
 void StringEditor::on_text(wxCommandEvent& event)
 {
-    const int id = event.GetId();
-    if (text == nullptr || (id != text->GetId() && (confirm == nullptr || id != confirm->GetId()))) {
-        event.Skip();
-        return;
-    }
-    if (filling)
-        return;
-    try {
-        take_text();
-        if (confirm != nullptr
-            && !password_confirmed(make_str_asc(text->GetValue()), make_str_asc(confirm->GetValue())))
-            set_status(editor_strings().get_string(text_password_mismatch), true, true);
-        else
-            set_status(StrAsc(), false, true);
-    } catch (const std::exception&) {
-        report_input_error(std::current_exception(), true);
-    }
-}
-
-void StringEditor::on_focus(wxCommandEvent& event)
-{
-    event.Skip();
-    show_own_description();
-    owner->on_editor_focus(this);
+    take_user_input(
+        event, comes_from(event, {text, confirm}),
+        [this] {
+            take_text();
+            if (confirm != nullptr
+                && !password_confirmed(make_str_asc(text->GetValue()), make_str_asc(confirm->GetValue())))
+                return editor_strings().get_string(text_password_mismatch);
+            return StrAsc();
+        },
+        true);
 }
 
 void StringEditor::on_browse(wxCommandEvent& event)
@@ -240,29 +226,14 @@ void SsidEditor::enable(bool enabled)
 
 void SsidEditor::on_text(wxCommandEvent& event)
 {
-    if (text == nullptr || event.GetId() != text->GetId()) {
-        event.Skip();
-        return;
-    }
-    if (filling)
-        return;
-    try {
+    take_user_input(event, comes_from(event, {text}), [this] {
         // The field counts characters; the device counts bytes.
         const StrAsc value = make_str_asc(text->GetValue());
         if (!ssid_fits(value))
             throw std::out_of_range(get_name().c_str());
         component->set_formatted(value);
-        set_status(StrAsc(), false, true);
-    } catch (const std::exception&) {
-        report_input_error(std::current_exception());
-    }
-}
-
-void SsidEditor::on_focus(wxCommandEvent& event)
-{
-    event.Skip();
-    show_own_description();
-    owner->on_editor_focus(this);
+        return StrAsc();
+    });
 }
 
 // ---- TLS key and certificate --------------------------------------------------------
@@ -359,12 +330,6 @@ void TlsEditor::on_clear(wxCommandEvent& event)
     } catch (const std::exception& e) {
         set_status(StrAsc(e.what()), true, true);
     }
-}
-
-void TlsEditor::on_focus(wxCommandEvent& event)
-{
-    event.Skip();
-    show_own_description();
 }
 
 } // namespace PanelSettingsEditor2

@@ -29,14 +29,12 @@ public:
 
 private:
     void on_text(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
     void on_browse(wxCommandEvent& event);
     void take_text();
 
     Tev::Gui::MyTextCtrl* text = nullptr;
     Tev::Gui::MyTextCtrl* confirm = nullptr;
     Tev::Gui::MyButton* browse = nullptr;
-    bool filling = false;
     bool multi_line = false;
     bool read_only_row = false;
     uint4 max_length = 0;
@@ -55,11 +53,9 @@ public:
 
 private:
     void on_text(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
 
     Tev::Gui::MyTextCtrl* text = nullptr;
     Tev::Gui::MyButton* pick = nullptr;
-    bool filling = false;
 };
 
 // A key or certificate: the component holds the file's bytes until Apply;
@@ -82,7 +78,6 @@ public:
 private:
     void on_set(wxCommandEvent& event);
     void on_clear(wxCommandEvent& event);
-    void on_focus(wxCommandEvent& event);
 
     bool certificate;
     Tev::Gui::MyButton* set_button = nullptr;

@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/prntbase.h>
 #include <wx/splitter.h>
 #include <wx/testing.h>
 
@@ -612,4 +614,115 @@ TEST_F(SettingsEditorJourneys, DraggingTheSashTellsTheOwner)
     EXPECT_LT(owner_holder->sash_moves.back(), sash);
     EXPECT_EQ(owner_holder->sash_moves.back(), splitter->GetSashPosition());
     Tev::Testing::save_screenshot(frame, "sash_moved");
+}
+
+TEST_F(SettingsEditorJourneys, PrintRequestsUseTheSummaryHeldWithoutItsSecrets)
+{
+    open();
+    // The frame asks, with no printer, whether the page prints.
+    EXPECT_TRUE(editor->print_summary(nullptr, false));
+    EXPECT_TRUE(editor->print_summary(nullptr, true));
+
+    editor->find(StrAsc("Network Password"), true);
+    auto& password = row<StringEditor>("Network Password");
+    ASSERT_TRUE(Tev::Testing::focus(password.get_text()));
+    ASSERT_TRUE(input.type(password.get_text(), "Sesame42"));
+    pump_for(std::chrono::milliseconds(50));
+    const std::string document = make_str_asc(editor->summary_document()).c_str();
+    EXPECT_NE(document.find("<title>Settings Summary</title>"), std::string::npos) << document;
+    EXPECT_NE(document.find("Station Name"), std::string::npos);
+    EXPECT_NE(document.find("Ridge"), std::string::npos);
+    EXPECT_EQ(document.find("Sesame42"), std::string::npos);
+
+    wxHtmlEasyPrinting printer(wxS("Settings Summary"), frame);
+    ASSERT_TRUE(editor->print_summary(&printer, true));
+    wxPreviewFrame* preview = nullptr;
+    ASSERT_TRUE(pump_until([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if ((preview = dynamic_cast<wxPreviewFrame*>(window)) != nullptr)
+                return preview->IsShown();
+        return false;
+    }));
+    pump_for(std::chrono::milliseconds(300));
+    Tev::Testing::save_screenshot(preview, "print_preview");
+    preview->Close(true);
+    pump_for(std::chrono::milliseconds(100));
+}
+
+TEST_F(SettingsEditorSessions, ValuesThatDoNotFitTheirDescriptionShowWithoutAChange)
+{
+    // What a device may send that its description does not allow, coming in
+    // through a reload: shown as it is, or the reload refused as the manager
+    // does, and never a change the user did not make.
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* status;   // null: the manager refuses the reload
+        bool row_on;
+    } cases[] = {
+        {"Station Name", "c328ff4100", "", true},                           // no UTF-8
+        {"Record Count", "fde8", "Record Count is out of range", false},   // 65000, above its maximum
+        {"Time Zone", "09", nullptr, false},                               // no such item
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        owner_holder = std::make_unique<Owner>();
+        open();
+        for (auto& setting : device->get_settings())
+            if (std::string(setting->get_desc().get_name().c_str()) == c.name) {
+                std::string bytes;
+                for (const char* at = c.bytes; at[0] != 0 && at[1] != 0; at += 2)
+                    bytes.push_back(static_cast<char>(std::stoi(std::string(at, 2), nullptr, 16)));
+                SharedPtr<Tev::Tunevo::Message> message(
+                    new Tev::Tunevo::Message(Tev::Tunevo::Message::response_to(Tev::Tunevo::Message::type_get_settings), 1));
+                message->add_bytes(bytes.data(), static_cast<uint4>(bytes.size()));
+                ASSERT_NO_THROW(setting->read_message(message));
+            }
+        press(WXK_F5);
+        ASSERT_TRUE(pump_until([&] { return (editor->IsEnabled() && help_text().empty()) || !owner_holder->ends.empty(); }))
+            << help_text();
+        pump_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(manager->has_changes());
+        Tev::Testing::save_screenshot(frame, std::string("unfit_") + c.name);
+        if (c.status == nullptr) {
+            ASSERT_EQ(owner_holder->ends.size(), 1u);
+            EXPECT_EQ(owner_holder->ends[0].failure, 3u);
+            continue;
+        }
+        EXPECT_TRUE(owner_holder->ends.empty());
+        EXPECT_EQ(status_of(c.name), c.status);
+        EXPECT_FALSE(row<CompEditorBase>(c.name).has_error());
+        EXPECT_EQ(row<CompEditorBase>(c.name).is_enabled(), c.row_on);
+        if (c.row_on)
+            continue;
+        // The count shows its own number, off, until a fitting one comes.
+        auto& count = row<IntegerEditor>(c.name);
+        EXPECT_EQ(make_str_asc(count.get_spin()->get_text()->GetValue()), StrAsc("65000"));
+        EXPECT_FALSE(count.get_spin()->IsEnabled());
+        device_sets(c.name, "200");
+        press(WXK_F5);
+        ASSERT_TRUE(pump_until([&] { return count.get_spin()->IsEnabled(); }));
+        EXPECT_EQ(count.get_spin()->get_value(), 200);
+        EXPECT_EQ(status_of(c.name), "");
+        EXPECT_FALSE(manager->has_changes());
+    }
+}
+
+TEST_F(SettingsEditorJourneys, APastedMegabyteIsRefusedInItsRow)
+{
+    open();
+    // A pasted megabyte does not get into a row of 32 bytes, and Apply
+    // stays off.
+    ASSERT_TRUE(Tev::Testing::set_clipboard_text(wxString(1 << 20, 'p')));
+    auto& name_row = row<StringEditor>("Station Name");
+    ASSERT_TRUE(Tev::Testing::focus(name_row.get_text()));
+    name_row.get_text()->SelectAll();
+    ASSERT_TRUE(input.key(name_row.get_text(), 'V', wxMOD_CONTROL));
+    pump_for(std::chrono::milliseconds(100));
+    const std::size_t shown = name_row.get_text()->GetValue().length();
+    EXPECT_TRUE(name_row.has_error() || shown <= 32) << shown;
+    EXPECT_FALSE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    Tev::Testing::save_screenshot(frame, "pasted_megabyte");
 }

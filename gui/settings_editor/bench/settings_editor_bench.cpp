@@ -1,0 +1,233 @@
+// The settings editor over a device of 500 settings: building the panel
+// (rows made on their pages and filled from an emulated session) and a
+// refresh (every setting read again and shown), against a plain scrolled
+// panel of 500 label-and-text rows built and filled the same way, in one
+// run and a frame each. Both sides' times include laying out and drawing.
+#include "gui/common_strings.h"
+#include "gui/app_base.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "testsupport/bench_pairs.h"
+#include "tunevo/sessions/emulated_session.h"
+#include "tunevo/settings/manager/settings_manager.h"
+#include "tunevo/summary/config_summary.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::SharedPtr;
+constexpr int setting_count = 500;
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+void settle(wxWindow* window)
+{
+    window->Refresh();
+    window->Update();
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+}
+
+void destroy(wxFrame*& frame)
+{
+    if (frame == nullptr)
+        return;
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->ProcessPendingEvents();
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+}
+
+bool pump_until(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+    }
+    return true;
+}
+
+// A device of 500 settings on five pages: strings, whole numbers, floats,
+// Booleans and enumerations in turn; and its summary.
+std::string write_library(const std::string& folder)
+{
+    std::filesystem::create_directories(folder + "/bench500");
+    std::ofstream dd(folder + "/bench500.dd");
+    dd << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<device-description model-no=\"BENCH500\" device-type=\"62\" config-protocol=\"tunevo\"\n"
+          "    description=\"500 settings\" category=\"Dataloggers\" default-summary=\"bench500/summary.xml\">\n"
+          "  <setting-catalog major-version=\"1\">\n";
+    std::ofstream summary(folder + "/bench500/summary.xml");
+    summary << "<?xml version=\"1.0\"?>\n<device-config device-type=\"62\" major-version=\"1\" minor-version=\"1\" "
+               "model-no=\"BENCH500\" serial-no=\"1\" timestamp=\"2026-01-01T00:00:00\">\n";
+    for (int i = 1; i <= setting_count; ++i) {
+        const std::string name = "Setting " + std::to_string(i);
+        const std::string tab = "Page " + std::to_string((i - 1) / 100 + 1);
+        dd << "    <setting id=\"" << i << "\" name=\"" << name << "\" tab-name=\"" << tab << "\">";
+        std::string value;
+        switch (i % 5) {
+        case 0: dd << "<string name=\"" << name << "\" length=\"32\"/>"; value = "text " + std::to_string(i); break;
+        case 1: dd << "<uint2 name=\"" << name << "\" max=\"60000\"/>"; value = std::to_string(i); break;
+        case 2: dd << "<double name=\"" << name << "\" min=\"-1000\" max=\"1000\" digits=\"6\"/>"; value = "1.5"; break;
+        case 3: dd << "<bool name=\"" << name << "\"/>"; value = "1"; break;
+        default:
+            dd << "<enum name=\"" << name << "\"><item name=\"Off\" value=\"0\"/><item name=\"On\" value=\"1\"/></enum>";
+            value = "1";
+            break;
+        }
+        dd << "</setting>\n";
+        summary << "  <setting id=\"" << i << "\" name=\"" << name << "\"><component name=\"" << name
+                << "\" repeat-count=\"0\">" << value << "</component></setting>\n";
+    }
+    dd << "  </setting-catalog>\n</device-description>\n";
+    summary << "</device-config>\n";
+    return folder + "/bench500/summary.xml";
+}
+
+struct Ours {
+    SharedPtr<Tev::Tunevo::LibraryManager> library;
+    std::string summary_file;
+    wxFrame* frame = nullptr;
+    PanelSettingsEditor2::SettingsEditor* editor = nullptr;
+    SharedPtr<Tev::Tunevo::SettingsManager> manager;
+
+    double build()
+    {
+        close();
+        SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(StrAsc(summary_file.c_str()), library));
+        SharedPtr<Tev::Tunevo::SessionBase> session(new Tev::Tunevo::EmulatedSession(summary));
+        return Tev::Testing::time_call([&] {
+            frame = new wxFrame(nullptr, wxID_ANY, "ours", wxPoint(0, 0), wxSize(800, 700));
+            manager.bind(new Tev::Tunevo::SettingsManager(library, false));
+            editor = new PanelSettingsEditor2::SettingsEditor(frame, manager, nullptr, true, StrAsc(), nullptr);
+            frame->Show();
+            manager->start(session, 0);
+            if (!pump_until([&] { return editor->get_editors().size() == setting_count && editor->IsEnabled(); }))
+                std::fprintf(stderr, "the editor did not start\n");
+            settle(frame);
+        });
+    }
+    double refresh()
+    {
+        return Tev::Testing::time_call([&] {
+            editor->refresh();
+            if (!pump_until([&] { return editor->IsEnabled(); }))
+                std::fprintf(stderr, "the refresh did not end\n");
+            settle(frame);
+        });
+    }
+    void close()
+    {
+        destroy(frame);
+        manager.clear();
+    }
+};
+
+struct Plain {
+    wxFrame* frame = nullptr;
+    std::vector<wxTextCtrl*> fields;
+    int round = 0;
+
+    double build()
+    {
+        close();
+        return Tev::Testing::time_call([&] {
+            frame = new wxFrame(nullptr, wxID_ANY, "plain", wxPoint(0, 0), wxSize(800, 700));
+            auto* page = new wxScrolledWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxSUNKEN_BORDER);
+            page->SetScrollRate(5, 5);
+            auto* rows = new wxBoxSizer(wxVERTICAL);
+            for (int i = 1; i <= setting_count; ++i) {
+                rows->Add(new wxStaticText(page, wxID_ANY, wxString::Format("Setting %d", i)), 0, wxLEFT | wxTOP, 10);
+                auto* field = new wxTextCtrl(page, wxID_ANY);
+                field->ChangeValue(wxString::Format("%d", i));
+                rows->Add(field, 0, wxLEFT | wxRIGHT, 10);
+                fields.push_back(field);
+            }
+            page->SetSizer(rows);
+            page->FitInside();
+            frame->Show();
+            frame->Layout();
+            settle(frame);
+        });
+    }
+    double refresh()
+    {
+        ++round;
+        return Tev::Testing::time_call([&] {
+            int i = 0;
+            for (auto* field : fields)
+                field->ChangeValue(wxString::Format("%d", ++i + round));
+            settle(frame);
+        });
+    }
+    void close()
+    {
+        fields.clear();
+        destroy(frame);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto options = Tev::Testing::take_row_options(argc, argv);
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display: run it under testsupport/gui/xvfb_test_launcher.sh\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    {
+        Tev::Gui::register_string_sections();
+        Tev::Gui::ProgramServices services(Tev::Gui::ProgramServices::Settings{"SettingsEditorBench::MessageWindow", true},
+                                           Tev::Gui::ProgramServices::Hooks{});
+        const std::string folder = (std::filesystem::temp_directory_path() / "settings_editor_bench").string();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        Ours ours;
+        ours.summary_file = write_library(folder);
+        ours.library.bind(new Tev::Tunevo::LibraryManager(StrAsc(folder.c_str())));
+        Plain plain;
+
+        auto built = Tev::Testing::time_pair(options.rounds, [&] { return ours.build(); }, [&] { return plain.build(); });
+        Tev::Testing::print_row(std::cout, "settings editor: build 500 rows", "scrolled panel of label+text rows",
+                                built, Tev::Testing::Goal{10});
+        auto refreshed =
+            Tev::Testing::time_pair(options.rounds, [&] { return ours.refresh(); }, [&] { return plain.refresh(); });
+        Tev::Testing::print_row(std::cout, "settings editor: refresh 500 rows", "scrolled panel of label+text rows",
+                                refreshed, Tev::Testing::Goal{10});
+        std::cout << "load average " << Tev::Testing::load_average() << "\n";
+        ours.close();
+        plain.close();
+        ours.library.clear();
+        std::filesystem::remove_all(folder);
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
