@@ -1,0 +1,204 @@
+#include "apps/plotwise/core/plan_file.h"
+
+#include "foundation/exceptions.h"
+#include "foundation/number_format.h"
+#include "foundation/xml.h"
+#include "platform/files.h"
+#include "rezevud/model/plan_xml.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/stream.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+namespace Plotwise {
+
+namespace {
+
+using Tev::SharedPtr;
+using Tev::Xml::Element;
+
+constexpr char16_t canvas_view[] = u"canvas-view";
+
+// An output stream into a string: the archive is made whole before the file is touched.
+class StringOutputStream : public wxOutputStream {
+public:
+    explicit StringOutputStream(std::string& bytes) : bytes(bytes) {}
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+    wxFileOffset OnSysTell() const override { return wxFileOffset(bytes.size()); }
+
+private:
+    std::string& bytes;
+};
+
+// The rest of the stream, at most max_entry_bytes; more is refused, as is
+// an entry the archive cannot give whole (damaged data, a bad checksum).
+std::string read_entry(wxInputStream& in, const char* name)
+{
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        in.Read(buffer, sizeof buffer);
+        size_t count = in.LastRead();
+        if (count == 0)
+            break;
+        if (bytes.size() + count > max_entry_bytes)
+            throw Tev::MsgExcept((std::string("The entry \"") + name + "\" is too large").c_str());
+        bytes.append(buffer, count);
+    }
+    if (in.GetLastError() != wxSTREAM_EOF && in.GetLastError() != wxSTREAM_NO_ERROR)
+        throw Tev::MsgExcept((std::string("The entry \"") + name + "\" is damaged").c_str());
+    return bytes;
+}
+
+StrAsc number_text(double value)
+{
+    std::string text;
+    Tev::append_classic_float(text, value, 15);
+    return StrAsc(text.c_str());
+}
+
+PlanFileContent read_archive(wxInputStream& file)
+{
+    ensure_picture_handlers();
+    wxLogNull quiet;
+    wxZipInputStream zip(file);
+    PlanFileContent content;
+    bool found = false;
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        std::string name = entry->GetInternalName().utf8_string();
+        if (name == model_entry) {
+            std::string bytes = read_entry(zip, model_entry);
+            std::istringstream text(bytes);
+            Tev::Rezevud::PlanRead read = Tev::Rezevud::read_plan_xml(text);
+            content.model = read.model;
+            content.dropped_activities = read.dropped_activities;
+            found = true;
+        }
+        else if (name == jpeg_entry || name == png_entry) {
+            std::string bytes = read_entry(zip, name.c_str());
+            wxMemoryInputStream picture(bytes.data(), bytes.size());
+            wxImage image;
+            if (image.LoadFile(picture, name == jpeg_entry ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG))
+                content.background = image;
+            else
+                content.background = wxImage();
+        }
+    }
+    if (!found)
+        throw Tev::MsgExcept("The input file did not contain a model");
+    return content;
+}
+
+} // namespace
+
+void ensure_picture_handlers()
+{
+    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
+        wxImage::AddHandler(new wxJPEGHandler);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+}
+
+void store_view_state(Tev::Rezevud::Model& model, const ViewState& view)
+{
+    SharedPtr<Element> element = model.get_app_info()->find_elem(canvas_view, 0, true);
+    element->set_attr_str(number_text(view.x), u"xpos");
+    element->set_attr_str(number_text(view.y), u"ypos");
+    element->set_attr_str(number_text(view.scale), u"scale");
+    element->set_attr_int4(2, u"zoom_index");
+}
+
+std::optional<StoredView> read_view_state(const Tev::Rezevud::Model& model)
+{
+    const SharedPtr<Element>& app_info = model.get_app_info();
+    if (!app_info || app_info->find_child(canvas_view) == app_info->end())
+        return std::nullopt;
+    SharedPtr<Element> element = app_info->find_elem(canvas_view);
+    StoredView view;
+    // A coordinate that does not read counts as absent.
+    auto number = [&](const char16_t* name) -> std::optional<double> {
+        if (!element->has_attr(name))
+            return std::nullopt;
+        try {
+            return element->get_attr_double(name);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    view.x = number(u"xpos").value_or(0);
+    view.y = number(u"ypos").value_or(0);
+    view.scale = number(u"scale");
+    return view;
+}
+
+std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const wxImage& background)
+{
+    ensure_picture_handlers();
+    store_view_state(model, view);
+    std::ostringstream text;
+    Tev::Rezevud::write_plan_xml(text, model);
+    std::string xml = text.str();
+
+    std::string bytes;
+    wxLogNull quiet;
+    {
+        StringOutputStream out(bytes);
+        wxZipOutputStream zip(out);
+        // The entry's bytes go in as they are: a text stream would touch the line ends.
+        if (!zip.PutNextEntry(model_entry, wxDateTime::Now()) || !zip.WriteAll(xml.data(), xml.size()))
+            throw Tev::MsgExcept("The plan could not be written into the archive");
+        if (background.IsOk()) {
+            if (!zip.PutNextEntry(jpeg_entry, wxDateTime::Now()) || !background.SaveFile(zip, wxBITMAP_TYPE_JPEG))
+                throw Tev::MsgExcept("The background picture could not be written into the archive");
+        }
+        if (!zip.Close())
+            throw Tev::MsgExcept("The plan archive could not be completed");
+    }
+    return bytes;
+}
+
+void write_plan_file(const StrAsc& path, Tev::Rezevud::Model& model, const ViewState& view,
+                     const wxImage& background)
+{
+    bool was_changed = model.is_changed();
+    try {
+        std::string bytes = make_plan_archive(model, view, background);
+        if (!Tev::Platform::replace_file(path.view(), bytes))
+            throw Tev::Win32::OsException("Cannot open the output");
+    } catch (...) {
+        // The writer cleared the marks; the plan on disk is not this one.
+        if (was_changed)
+            model.set_changed(true);
+        throw;
+    }
+    model.set_changed(false);
+}
+
+PlanFileContent read_plan_file(const StrAsc& path)
+{
+    std::FILE* file = Tev::Platform::open_file(path.view(), "rb");
+    if (file == nullptr)
+        throw Tev::Win32::OsException("Failed to open model file");
+    wxFFileInputStream in(file);   // closes the file
+    return read_archive(in);
+}
+
+PlanFileContent read_plan_archive(const std::string& bytes)
+{
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    return read_archive(in);
+}
+
+} // namespace Plotwise

@@ -1,0 +1,206 @@
+#include "apps/plotwise/core/plotwise_texts.h"
+
+#include "apps/plotwise/core/frame_rules.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace Plotwise {
+
+namespace {
+
+using Row = Tev::LocalStringLoader::EnglishRow;
+
+const Row app_table[] = {
+    {app_command_line_error, "Command Line parsing error", nullptr},
+    {app_startup_failure, "Plotwise Startup Failure", nullptr},
+    {app_socket_error, "Socket initialization error = ", "socket_init_error"},
+    {app_error, "Plotwise Error", nullptr},
+    {app_library_error, "There was a critical error reading the settings library:", nullptr},
+    {app_library_error_end, "Pelgram settings will not be displayed.", nullptr},
+    {app_library_error_caption, "Pelgram Settings Library Read Error", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row frame_table[] = {
+    {frame_menu_file, "&File", nullptr},
+    {frame_new, "&New", nullptr},
+    {frame_new_help, "Create a new empty model", nullptr},
+    {frame_open, "&Open...", nullptr},
+    {frame_open_help, "Open a model file", nullptr},
+    {frame_save, "&Save", nullptr},
+    {frame_save_help, "Save changes to this model", nullptr},
+    {frame_save_as, "Save &As...", nullptr},
+    {frame_save_as_help, "Save this model using a different name", nullptr},
+    {frame_print, "&Print...", nullptr},
+    {frame_print_help, "Print the network", nullptr},
+    {frame_exit, "E&xit", nullptr},
+    {frame_exit_help, "Exit this program", nullptr},
+    {frame_menu_edit, "&Edit", nullptr},
+    {frame_undo, "Undo", nullptr},
+    {frame_redo, "Redo", nullptr},
+    {frame_menu_view, "&View", nullptr},
+    {frame_show_station_list, "Show Station &List", nullptr},
+    {frame_show_station_list_help, "Show the list of stations in this model ", nullptr},
+    {frame_show_palette, "Show &Device Palette", nullptr},
+    {frame_show_palette_help, "Show the device palette", nullptr},
+    {frame_show_todo_list, "Show Device &Configuration List", nullptr},
+    {frame_show_todo_list_help, "Show the list of device configuration options", nullptr},
+    {frame_show_summary, "Show Station &Summary", nullptr},
+    {frame_show_summary_help, "Show a summary window for the selected station.", nullptr},
+    {frame_show_toolbar, "Show &Tool Bar", nullptr},
+    {frame_show_toolbar_help, "Show the Plotwise Tool Bar", nullptr},
+    {frame_show_status_bar, "Show Status &Bar", nullptr},
+    {frame_show_status_bar_help, "Show the Plotwise Status Bar", nullptr},
+    {frame_show_warnings, "Show Warnings", nullptr},
+    {frame_show_warnings_help, "Show the panel the lists network wanings.", nullptr},
+    {frame_show_device_images, "Show Device &Images", nullptr},
+    {frame_show_device_images_help, "Toggle between showing device specific images or a generic station image", nullptr},
+    {frame_layers, "Layers", nullptr},
+    {frame_layers_help, "Control whether layers are shown.", nullptr},
+    {frame_restore_default_view, "Restore Default &View", nullptr},
+    {frame_restore_default_view_help, "Restores the default view of all the tool bars and windows", nullptr},
+    {frame_show_background, "Show Background", nullptr},
+    {frame_show_background_help, "Toggle whether the background image should be displayed.", nullptr},
+    {frame_show_station_links, "Show Station Links", nullptr},
+    {frame_show_station_links_help, "Toggle whether links between stations should be displayed.", nullptr},
+    {frame_show_activity_links, "Show Activity Links", nullptr},
+    {frame_show_activity_links_help, "Toggle whether activity links should be displayed.", nullptr},
+    {frame_menu_options, "&Options", nullptr},
+    {frame_change_background, "Change Background &Image", nullptr},
+    {frame_change_background_help, "Select the background image file to be used for the background", nullptr},
+    {frame_paste_background, "&Paste the background Image", nullptr},
+    {frame_paste_background_help, "Paste the background image from the clipboard", nullptr},
+    {frame_clear_background, "&Clear the Background Image", nullptr},
+    {frame_clear_background_help, "Clear the background image", nullptr},
+    {frame_menu_help, "&Help", nullptr},
+    {frame_help_contents, "Plotwise &Help", nullptr},
+    {frame_help_contents_help, "Display the help", nullptr},
+    {frame_about, "&About Plotwise", nullptr},
+    {frame_about_help, "Display the about box", nullptr},
+    {frame_hand_tool, "&Hand Tool", nullptr},
+    {frame_hand_tool_tip, "Hand Tool", nullptr},
+    {frame_link_tool, "&Link Tool", nullptr},
+    {frame_link_tool_tip, "Link Tool", nullptr},
+    {frame_activity_tool, "&Activity Tool", nullptr},
+    {frame_activity_tool_tip, "Activity Tool", nullptr},
+    {frame_undo_tip, "Undo the last modification", nullptr},
+    {frame_redo_tip, "Redo the last modification", nullptr},
+    {frame_zoom_out, "Zoom &Out", nullptr},
+    {frame_zoom_out_tip, "Zoom Out", nullptr},
+    {frame_zoom_in, "Zoom &In", nullptr},
+    {frame_zoom_in_tip, "Zoom In", nullptr},
+    {frame_caption_toolbar, "Tool Bar", nullptr},
+    {frame_caption_palette, "Device Palette", nullptr},
+    {frame_caption_station_list, "Station List", nullptr},
+    {frame_caption_todo_list, "Configure Devices", nullptr},
+    {frame_caption_summary, "Station Summary", nullptr},
+    {frame_caption_warnings, "Network Warnings", nullptr},
+    {frame_query_save, "The model has changed.  Do you want to save it?", nullptr},
+    {frame_query_save_caption, "Confirm Model Save", nullptr},
+    {frame_choose_model_file, "Choose a Model File", nullptr},
+    {frame_choose_new_model_file, "Choose a New Model File", nullptr},
+    {frame_save_exception_caption, "Model Save Exception", nullptr},
+    {frame_save_exception, "An exception occurred while saving the model:", nullptr},
+    {frame_open_failure_caption, "File Open Failure", nullptr},
+    {frame_open_failed, "Open failed: ", nullptr},
+    {frame_failed_to_open, "Failed to open model file", nullptr},
+    {frame_properties_device, "Properties for Device: %1%", "%1% is the station name"},
+    {frame_properties_station, "Properties for Station: %1%", "%1% is the station name"},
+    {frame_remove_activities, "Remove Station Activities for %1%", "%1% is the station name"},
+    {frame_help_missing, "The help for Plotwise is not installed on this computer.", nullptr},
+    {frame_help_missing_caption, "Plotwise Help", nullptr},
+    {frame_about_notice, "Plans networks of field data loggers.", nullptr},
+    {frame_dropped_activities,
+     "%1% activities of this plan refer to device types this program does not know; saving the plan drops them.",
+     "%1% is a number"},
+    {0, nullptr, nullptr},
+};
+
+// Sections whose only text is the description of one undoable command.
+struct CommandSection {
+    const char* name;
+    const char* text;
+};
+const CommandSection command_sections[] = {
+    {"Add Activity Command", "Add Activity"},
+    {"Command::AddStation", "Add %1%"},
+    {"Command::AddStationLink", "Add link between %1%:%2% and %3%:%4%"},
+    {"Command::AddStationPeripheral", "Add %1% to %2%"},
+    {"Command::ChangeBackgroundImage", "Change Background Image"},
+    {"Delete Activity Command", "Delete Activity"},
+    {"Command::DeleteDevice", "Delete %1%:%2%"},
+    {"Command::DeleteInterstationLink", "Delete link between %1%:%2% and %3%:%4%"},
+    {"Command::DeleteStation", "Delete %1%"},
+    {"Command::MoveAttachmentPoint", "Move Attachment Point"},
+    {"Command::MoveDevice", "Move %1%"},
+    {"Command::RenameStation", "Rename %1% to %2%"},
+    {"Command::SetProperties", "Set Properties"},
+};
+
+const Row summary_table[] = {
+    {1, "No summary available", nullptr},
+    {2, "Properties for", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row todo_table[] = {
+    {1, "&Hide Completed", nullptr},
+    {0, nullptr, nullptr},
+};
+
+struct Sections {
+    std::vector<const char*> names;
+    std::map<std::string, std::unique_ptr<Tev::LocalStringLoader>> by_name;
+    std::vector<std::unique_ptr<Row[]>> tables;
+
+    void add(const char* name, const Row* table)
+    {
+        names.push_back(name);
+        by_name[name] = std::make_unique<Tev::LocalStringLoader>(product_name, product_version, name, table);
+    }
+};
+
+Sections& sections()
+{
+    // Built on first use and never destroyed, like every process-wide list.
+    static Sections* made = [] {
+        auto* all = new Sections;
+        for (const CommandSection& command : command_sections) {
+            auto table = std::make_unique<Row[]>(2);
+            table[0] = {1, command.text, nullptr};
+            table[1] = {0, nullptr, nullptr};
+            all->add(command.name, table.get());
+            all->tables.push_back(std::move(table));
+        }
+        all->add("MyApp", app_table);
+        all->add("MyFrame", frame_table);
+        all->add("PanelStationSummary", summary_table);
+        all->add("Todo List", todo_table);
+        return all;
+    }();
+    return *made;
+}
+
+} // namespace
+
+void register_texts() { sections(); }
+
+const Tev::LocalStringLoader& section(const char* name)
+{
+    auto& all = sections().by_name;
+    auto found = all.find(name);
+    if (found == all.end())
+        throw std::invalid_argument(std::string("no string section ") + name);
+    return *found->second;
+}
+
+std::vector<const char*> section_names() { return sections().names; }
+
+const StrAsc& app_text(uint4 id) { return section("MyApp").get_string(id); }
+const StrAsc& frame_text(uint4 id) { return section("MyFrame").get_string(id); }
+
+} // namespace Plotwise

@@ -1,0 +1,131 @@
+// The planner's string sections of its own windows and commands (project
+// "Plotwise", text version "2.15"), registered by one explicit call at
+// program start; the sections of the plan model come with rezevud/.
+// Sections of windows still to come (the dialogs, the canvas, the shapes,
+// the station tree) are registered by their owners.
+#pragma once
+
+#include "foundation/local_strings.h"
+
+#include <vector>
+
+namespace Plotwise {
+
+// Registers every section of this list once; later calls do nothing.
+void register_texts();
+
+// The section's text (its translation when one is loaded).
+const StrAsc& app_text(uint4 id);
+const StrAsc& frame_text(uint4 id);
+// The section of that name made by register_texts (std::invalid_argument
+// for another name).
+const Tev::LocalStringLoader& section(const char* name);
+// The names of the sections register_texts makes, in the order made.
+std::vector<const char*> section_names();
+
+// Texts of the section "MyApp".
+enum AppText : uint4 {
+    app_command_line_error = 1,
+    app_startup_failure = 2,
+    app_socket_error = 3,
+    app_error = 4,
+    app_library_error = 5,
+    app_library_error_end = 6,
+    app_library_error_caption = 7,
+};
+
+// Texts of the section "MyFrame".
+enum FrameText : uint4 {
+    frame_menu_file = 1,
+    frame_new,
+    frame_new_help,
+    frame_open,
+    frame_open_help,
+    frame_save,
+    frame_save_help,
+    frame_save_as,
+    frame_save_as_help,
+    frame_print,
+    frame_print_help,
+    frame_exit,
+    frame_exit_help,
+    frame_menu_edit,
+    frame_undo,
+    frame_redo,
+    frame_menu_view,
+    frame_show_station_list,
+    frame_show_station_list_help,
+    frame_show_palette,
+    frame_show_palette_help,
+    frame_show_todo_list,
+    frame_show_todo_list_help,
+    frame_show_summary,
+    frame_show_summary_help,
+    frame_show_toolbar,
+    frame_show_toolbar_help,
+    frame_show_status_bar,
+    frame_show_status_bar_help,
+    frame_show_warnings,
+    frame_show_warnings_help,
+    frame_show_device_images,
+    frame_show_device_images_help,
+    frame_layers,
+    frame_layers_help,
+    frame_restore_default_view,
+    frame_restore_default_view_help,
+    frame_show_background,
+    frame_show_background_help,
+    frame_show_station_links,
+    frame_show_station_links_help,
+    frame_show_activity_links,
+    frame_show_activity_links_help,
+    frame_menu_options,
+    frame_change_background,
+    frame_change_background_help,
+    frame_paste_background,
+    frame_paste_background_help,
+    frame_clear_background,
+    frame_clear_background_help,
+    frame_menu_help,
+    frame_help_contents,
+    frame_help_contents_help,
+    frame_about,
+    frame_about_help,
+    frame_hand_tool,
+    frame_hand_tool_tip,
+    frame_link_tool,
+    frame_link_tool_tip,
+    frame_activity_tool,
+    frame_activity_tool_tip,
+    frame_undo_tip,
+    frame_redo_tip,
+    frame_zoom_out,
+    frame_zoom_out_tip,
+    // 66 is not used.
+    frame_zoom_in = 67,
+    frame_zoom_in_tip,
+    frame_caption_toolbar,
+    frame_caption_palette,
+    frame_caption_station_list,
+    frame_caption_todo_list,
+    frame_caption_summary,
+    frame_caption_warnings,
+    frame_query_save,
+    frame_query_save_caption,
+    frame_choose_model_file,
+    frame_choose_new_model_file,
+    frame_save_exception_caption,
+    frame_save_exception,
+    frame_open_failure_caption,
+    frame_open_failed,
+    frame_failed_to_open,
+    frame_properties_device,
+    frame_properties_station,
+    frame_remove_activities,
+    frame_help_missing,
+    frame_help_missing_caption,
+    frame_about_notice,
+    frame_dropped_activities,
+};
+
+} // namespace Plotwise

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Writes the plan files the planner's tests open, with Python's zipfile,
+apart from the program's own writer: make_plan_files.py FOLDER.
+
+Each file is named after the case it shows. PNG pictures are made here by
+hand; the JPEG picture is the file "green.jpg" the caller leaves in the
+folder (Python's standard library has no JPEG encoder)."""
+
+import io
+import struct
+import sys
+import zipfile
+import zlib
+import os
+
+MINIMAL = '<plotwise last-id="3" last-pelgram-address="2">\r\n  <stations />\r\n  <links />\r\n  <activities />\r\n</plotwise>'
+WITH_VIEW = ('<plotwise last-id="3" last-pelgram-address="2">\r\n  <app-info>\r\n'
+             '    <canvas-view xpos="12.5" ypos="-3.25" scale="2" zoom_index="7" />\r\n'
+             '  </app-info>\r\n  <stations />\r\n  <links />\r\n  <activities />\r\n</plotwise>')
+OTHER_ROOT = MINIMAL.replace('<plotwise', '<someplan').replace('</plotwise>', '</someplan>')
+UNKNOWN_TYPE = ('<plotwise last-id="3" last-pelgram-address="2"><stations>'
+                '<station id="1" model-x="0" model-y="0" name="s"><devices>'
+                '<device id="2" type="77777" name="d" /></devices></station></stations>'
+                '<links /><activities /></plotwise>')
+
+
+def png(width, height, rgb):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
+    row = b'\x00' + bytes(rgb) * width
+    raw = row * height
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+def write(folder, name, entries):
+    with zipfile.ZipFile(os.path.join(folder, name), 'w', zipfile.ZIP_DEFLATED) as z:
+        for entry, data in entries:
+            z.writestr(entry, data)
+
+
+def write_streamed(folder, name, entries):
+    # Written through a stream that cannot seek: sizes follow each entry's data.
+    class Unseekable(io.RawIOBase):
+        def __init__(self, target):
+            self.target = target
+        def writable(self):
+            return True
+        def write(self, b):
+            return self.target.write(b)
+    with open(os.path.join(folder, name), 'wb') as f:
+        with zipfile.ZipFile(Unseekable(f), 'w', zipfile.ZIP_DEFLATED) as z:
+            for entry, data in entries:
+                with z.open(entry, 'w') as e:
+                    e.write(data.encode() if isinstance(data, str) else data)
+
+
+def write_huge_header(folder, name):
+    # A stored entry whose headers claim 4 GB: readers must not trust it.
+    data = MINIMAL.encode()
+    path = os.path.join(folder, name)
+    write(folder, name, [('model.xml', data)])
+    blob = bytearray(open(path, 'rb').read())
+    for sig, size_at in ((b'PK\x03\x04', 22), (b'PK\x01\x02', 24)):
+        at = blob.find(sig)
+        blob[at + size_at:at + size_at + 4] = struct.pack('<I', 0xffffffff)
+    open(path, 'wb').write(bytes(blob))
+
+
+def main(folder):
+    red = png(40, 30, (200, 30, 30))
+    blue = png(40, 30, (30, 30, 200))
+    write(folder, 'minimal.plw', [('model.xml', MINIMAL)])
+    write(folder, 'with_view.plw', [('model.xml', WITH_VIEW)])
+    write(folder, 'png_background.plw', [('model.xml', MINIMAL), ('back-image.png', red)])
+    with open(os.path.join(folder, 'green.jpg'), 'rb') as f:
+        green = f.read()
+    write(folder, 'png_then_jpeg.plw', [('model.xml', MINIMAL), ('back-image.png', red), ('back-image.jpg', green)])
+    write(folder, 'jpeg_then_png.plw', [('model.xml', MINIMAL), ('back-image.jpg', green), ('back-image.png', blue)])
+    write_streamed(folder, 'streamed.plw', [('model.xml', WITH_VIEW), ('back-image.png', blue)])
+    write(folder, 'upper_case_name.plw', [('Model.xml', MINIMAL)])
+    with open(os.path.join(folder, 'not_a_zip.plw'), 'wb') as f:
+        f.write(b'this is no archive\r\n' * 10)
+    write(folder, 'no_model.plw', [('notes.txt', 'nothing here'), ('back-image.png', red)])
+    write(folder, 'bad_xml.plw', [('model.xml', '<plotwise last-id="3"><stations></plotwise>')])
+    write(folder, 'unknown_type.plw', [('model.xml', UNKNOWN_TYPE)])
+    write(folder, 'other_root.plw', [('model.xml', OTHER_ROOT)])
+    write(folder, 'corrupt_picture.plw', [('model.xml', MINIMAL), ('back-image.png', red[:40] + b'\x00' * 30)])
+    write_huge_header(folder, 'huge_header.plw')
+
+
+if __name__ == '__main__':
+    main(sys.argv[1])

@@ -1,0 +1,206 @@
+// Plan files: what the writer stores (checked with Python's zipfile, a
+// reader apart from ours), what every fixture made by Python reads as, a
+// round trip with a station and a picture, and saves that fail.
+#include "apps/plotwise/core/plan_file.h"
+
+#include "foundation/exceptions.h"
+#include "platform/files.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/locale_guard.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/mstream.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Tev::Testing::read_file;
+using Tev::Testing::TempDir;
+using namespace Plotwise;
+
+const fs::path fixture_script = fs::path(__FILE__).parent_path() / "peers" / "make_plan_files.py";
+
+wxImage filled(int width, int height, unsigned char r, unsigned char g, unsigned char b)
+{
+    wxImage image(width, height);
+    image.SetRGB(wxRect(0, 0, width, height), r, g, b);
+    return image;
+}
+
+// The entries of an archive as Python's zipfile sees them: one line a
+// name, then the model entry's bytes in hex.
+struct PythonView {
+    std::vector<std::string> names;
+    std::string model;
+};
+
+PythonView python_view(const fs::path& file)
+{
+    auto result = Tev::Testing::run_python("import sys, zipfile\n"
+                                           "z = zipfile.ZipFile(sys.argv[1])\n"
+                                           "for n in z.namelist(): print(n)\n"
+                                           "print(z.read('model.xml').hex())\n",
+                                           {file.string()});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    auto lines = Tev::Testing::lines_of(result.out);
+    PythonView view;
+    if (lines.empty())
+        return view;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        view.names.push_back(lines[i]);
+    const std::string& hex = lines.back();
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        view.model.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return view;
+}
+
+class PlanFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensure_picture_handlers();
+        Tev::Rezevud::Testing::register_test_types();
+    }
+    StrAsc path(const std::string& name) const { return StrAsc((dir / name).string().c_str()); }
+    TempDir dir;
+};
+
+TEST_F(PlanFiles, TheWriterStoresTheModelAndOnlyAJpegPicture)
+{
+    std::optional<Tev::Testing::LocaleGuard> german;
+    if (Tev::Testing::installed_locale("de_DE.UTF-8"))
+        german.emplace("de_DE.UTF-8");
+    for (bool with_picture : {false, true}) {
+        SCOPED_TRACE(with_picture);
+        Tev::Rezevud::Model model;
+        Tev::Rezevud::Testing::add_test_station(model, {Tev::Rezevud::Testing::peripheral_type});
+        wxImage picture = with_picture ? filled(64, 48, 10, 200, 10) : wxImage();
+        write_plan_file(path("plan.plw"), model, ViewState{1.0 / 3.0, -2.5, 2.0}, picture);
+        EXPECT_FALSE(model.is_changed());
+
+        PythonView view = python_view(dir / "plan.plw");
+        std::vector<std::string> expected{"model.xml"};
+        if (with_picture)
+            expected.push_back("back-image.jpg");
+        EXPECT_EQ(view.names, expected);
+        const std::string& xml = view.model;
+        EXPECT_EQ(xml.rfind("<plotwise", 0), 0u) << xml.substr(0, 40);
+        EXPECT_EQ(xml.find("<?xml"), std::string::npos);
+        for (std::size_t at = xml.find('\n'); at != std::string::npos; at = xml.find('\n', at + 1))
+            ASSERT_TRUE(at > 0 && xml[at - 1] == '\r') << "a line end without CR at " << at;
+        EXPECT_NE(xml.find("\r\n"), std::string::npos);
+        for (const char* piece : {"xpos=\"0.333333333333333\"", "ypos=\"-2.5\"", "scale=\"2\"", "zoom_index=\"2\""})
+            EXPECT_NE(xml.find(piece), std::string::npos) << piece << "\n" << xml;
+    }
+}
+
+TEST_F(PlanFiles, ARoundTripKeepsThePlanTheViewAndThePicture)
+{
+    Tev::Rezevud::Model model;
+    Tev::Rezevud::Testing::add_test_station(model, {Tev::Rezevud::Testing::pelgram_logger_type, Tev::Rezevud::Testing::peripheral_type});
+    write_plan_file(path("a.plw"), model, ViewState{12.25, 7.5, 0.333}, filled(80, 60, 200, 20, 20));
+    std::string written = Tev::Rezevud::Testing::plan_text(model);
+
+    PlanFileContent read = read_plan_file(path("a.plw"));
+    ASSERT_TRUE(read.model);
+    EXPECT_EQ(Tev::Rezevud::Testing::plan_text(*read.model), written);
+    ASSERT_TRUE(read.background.IsOk());
+    EXPECT_EQ(read.background.GetWidth(), 80);
+    EXPECT_NEAR(read.background.GetRed(40, 30), 200, 12);
+    auto view = read_view_state(*read.model);
+    ASSERT_TRUE(view);
+    EXPECT_DOUBLE_EQ(view->x, 12.25);
+    EXPECT_DOUBLE_EQ(view->y, 7.5);
+    ASSERT_TRUE(view->scale);
+    EXPECT_DOUBLE_EQ(*view->scale, 0.333);
+}
+
+// Every fixture Python makes: the plan read (or the error), and the picture
+// that wins.
+TEST_F(PlanFiles, FixturesMadeByPython)
+{
+    ASSERT_TRUE(filled(40, 30, 30, 200, 30).SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
+    auto made = Tev::Testing::run_process({Tev::Testing::python_program(), fixture_script.string(), dir.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+
+    enum Colour { none, red, green, blue };
+    struct Case {
+        const char* file;
+        const char* error;   // null: the plan reads
+        Colour picture;
+    };
+    const Case cases[] = {
+        {"minimal.plw", nullptr, none},
+        {"with_view.plw", nullptr, none},
+        {"png_background.plw", nullptr, red},
+        {"png_then_jpeg.plw", nullptr, green},
+        {"jpeg_then_png.plw", nullptr, blue},
+        {"streamed.plw", nullptr, blue},
+        {"other_root.plw", nullptr, none},
+        {"corrupt_picture.plw", nullptr, none},
+        {"upper_case_name.plw", "The input file did not contain a model", none},
+        {"not_a_zip.plw", "The input file did not contain a model", none},
+        {"no_model.plw", "The input file did not contain a model", none},
+        {"bad_xml.plw", "", none},
+        {"unknown_type.plw", "", none},
+        {"huge_header.plw", "", none},
+        {"missing.plw", "Failed to open model file", none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            PlanFileContent read = read_plan_file(path(c.file));
+            EXPECT_EQ(c.error, nullptr) << "read without error";
+            ASSERT_TRUE(read.model);
+            EXPECT_EQ(read.background.IsOk(), c.picture != none);
+            if (read.background.IsOk()) {
+                int r = read.background.GetRed(5, 5), g = read.background.GetGreen(5, 5), b = read.background.GetBlue(5, 5);
+                EXPECT_EQ(c.picture == red, r > 150 && g < 80);
+                EXPECT_EQ(c.picture == green, g > 150 && r < 80);
+                EXPECT_EQ(c.picture == blue, b > 150 && r < 80);
+            }
+        } catch (const std::exception& e) {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+            EXPECT_STRNE(e.what(), "");
+        }
+    }
+    auto view = read_view_state(*read_plan_file(path("with_view.plw")).model);
+    ASSERT_TRUE(view);
+    EXPECT_DOUBLE_EQ(view->x, 12.5);
+    EXPECT_DOUBLE_EQ(view->y, -3.25);
+    EXPECT_DOUBLE_EQ(view->scale.value_or(0), 2.0);
+    EXPECT_FALSE(read_view_state(*read_plan_file(path("minimal.plw")).model));
+}
+
+// A save that fails leaves the file on disk whole and the plan changed.
+TEST_F(PlanFiles, FailedSavesLoseNothing)
+{
+    Tev::Rezevud::Model model;
+    write_plan_file(path("keep.plw"), model, ViewState{}, wxImage());
+    std::string before = read_file(dir / "keep.plw");
+
+    Tev::Rezevud::Testing::add_test_station(model, {Tev::Rezevud::Testing::peripheral_type});
+    ASSERT_TRUE(model.is_changed());
+    Tev::Platform::Testing::fail_next_replace_after(20);
+    EXPECT_THROW(write_plan_file(path("keep.plw"), model, ViewState{}, wxImage()), Tev::Win32::OsException);
+    EXPECT_TRUE(model.is_changed());
+    EXPECT_EQ(read_file(dir / "keep.plw"), before);
+
+    try {
+        write_plan_file(path("no/such/folder/x.plw"), model, ViewState{}, wxImage());
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const Tev::Win32::OsException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open the output", 0), 0u) << e.what();
+    }
+    EXPECT_TRUE(model.is_changed());
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#include "apps/plotwise/core/plotwise_texts.h"
+
+#include "foundation/local_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using namespace Plotwise;
+
+TEST(PlotwiseTexts, SectionsAndTheirIds)
+{
+    register_texts();
+    register_texts();   // once only
+    struct Case {
+        const char* section;
+        uint4 id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"MyApp", app_command_line_error, "Command Line parsing error"},
+        {"MyApp", app_library_error_caption, "Pelgram Settings Library Read Error"},
+        {"MyFrame", frame_menu_file, "&File"},
+        {"MyFrame", frame_zoom_out_tip, "Zoom Out"},
+        {"MyFrame", frame_zoom_in, "Zoom &In"},
+        {"MyFrame", frame_query_save, "The model has changed.  Do you want to save it?"},
+        {"MyFrame", frame_open_failed, "Open failed: "},
+        {"Command::RenameStation", 1, "Rename %1% to %2%"},
+        {"Add Activity Command", 1, "Add Activity"},
+        {"Todo List", 1, "&Hide Completed"},
+        {"PanelStationSummary", 1, "No summary available"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(section(c.section).get_string(c.id).c_str(), c.text) << c.section << " " << c.id;
+
+    // Ids 1 to 65, then from 67: 66 is not used.
+    EXPECT_THROW(section("MyFrame").get_string(66), std::invalid_argument);
+    EXPECT_EQ(section("MyApp").get_strings().size(), 7u);
+    EXPECT_THROW(section("no such section"), std::invalid_argument);
+
+    // Every section is one of the project's, with the program's version.
+    for (const char* name : section_names()) {
+        EXPECT_STREQ(section(name).get_project().c_str(), "Plotwise") << name;
+        EXPECT_STREQ(section(name).get_version().c_str(), "2.15") << name;
+    }
+    // The thirteen commands' sections come first, in their list order.
+    auto names = section_names();
+    ASSERT_GE(names.size(), 13u);
+    EXPECT_STREQ(names[0], "Add Activity Command");
+    EXPECT_STREQ(names[12], "Command::SetProperties");
+}
+
+} // namespace
