@@ -5,9 +5,9 @@
 # folders in that order, and each folder's CMakeLists.txt makes its target
 # with tev_module().
 #
-# tev_module(<target> [LIBS <libraries...>] [TEST_LIBS <libraries...>] [GUI_TESTS])
+# tev_module(<target> [LIBS <libraries...>] [TEST_LIBS <libraries...>] [SOURCES <files...>] [GUI_TESTS])
 #   A static library of every *.cpp in the calling folder (not its
-#   sub-folders), with headers included from the repository root
+#   sub-folders) and the SOURCES (files of its own sub-folders), with headers included from the repository root
 #   ("foundation/strings.h"). It links the targets of the modules that
 #   modules.txt says it uses, and LIBS (outside libraries only: the modules
 #   it uses come from the list, never from here).
@@ -87,7 +87,7 @@ function(tev_add_modules)
 endfunction()
 
 function(tev_module name)
-  cmake_parse_arguments(ARG "GUI_TESTS" "" "LIBS;TEST_LIBS;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_TESTS" "" "LIBS;TEST_LIBS;DEPS;TEST_DEPS;SOURCES" ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DEPS OR ARG_TEST_DEPS)
     message(FATAL_ERROR "${folder}: tev_module takes LIBS and TEST_LIBS now; the modules it uses go "
@@ -111,6 +111,7 @@ function(tev_module name)
   set_property(GLOBAL PROPERTY "TEV_TARGET:${folder}" ${name})
 
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND sources ${ARG_SOURCES})
   if(sources)
     add_library(${name} STATIC ${sources})
     set(scope PUBLIC)

@@ -17,3 +17,9 @@ target_include_directories(tev_wx_image SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIR
 target_compile_definitions(tev_wx_image INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(tev_wx_image INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(tev_wx_image INTERFACE ${TEV_WX_IMAGE_LIBRARIES})
+
+# tev_wx_aui: the toolkit's docking panes as well, for the programs with a
+# docking layout.
+find_library(TEV_WX_AUI_LIBRARY NAMES wx_gtk3u_aui-3.2 REQUIRED)
+add_library(tev_wx_aui INTERFACE)
+target_link_libraries(tev_wx_aui INTERFACE tev_wx ${TEV_WX_AUI_LIBRARY})

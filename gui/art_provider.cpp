@@ -14,4 +14,13 @@ wxBitmap TevArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient&, con
     return wxBitmap(picture);
 }
 
+void TevArtProvider::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    wxArtProvider::Push(new TevArtProvider);
+    installed = true;
+}
+
 } // namespace Tev::Gui

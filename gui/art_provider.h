@@ -11,6 +11,10 @@
 namespace Tev::Gui {
 
 class TevArtProvider : public wxArtProvider {
+public:
+    // Pushes one provider onto the toolkit's stack, once a process.
+    static void install();
+
 protected:
     wxBitmap CreateBitmap(const wxArtID& id, const wxArtClient& client, const wxSize& size) override;
 };

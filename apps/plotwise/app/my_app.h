@@ -1,0 +1,63 @@
+// MyApp: the planner's application object. Start-up: the command line
+// ("write-strings" is handled before the toolkit starts, in main), the
+// picture and virtual-file handlers, the HTML printer, tool tips, the
+// program services of the GUI base, the configuration, the main frame, and
+// last the device library, whose failure is reported once the frame is up.
+// When the main frame has gone and the loop still runs a second later, the
+// exit timer ends the program.
+#pragma once
+
+#include "apps/plotwise/core/app_config.h"
+#include "foundation/command_line.h"
+#include "foundation/one_shot.h"
+#include "foundation/shared_ptr.h"
+#include "gui/app_base.h"
+#include "tunevo/library/library_manager.h"
+
+#include <memory>
+#include <optional>
+
+class MyFrame;
+class wxHtmlEasyPrinting;
+
+class MyApp : public Tev::Gui::AppBase, public OneShotClient {
+public:
+    MyApp();
+    ~MyApp() override;
+
+    AppConfig& get_config();
+    MyFrame* get_frame() const { return frame; }
+    const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
+    const Tev::CommandLine& get_command_line() const { return command_line; }
+    // The server engine library to load (Tunevo's "AppDir" for the debug one).
+    static StrAsc get_server_library_name();
+    void arm_exit_timer();
+
+    void on_one_shot_fired(uint4 id) override;
+
+    // The exit code of a start-up that ended before the main loop (main reads it).
+    static std::optional<int> startup_exit_code;
+
+protected:
+    bool before_services() override;
+    bool on_init() override;
+    void on_exit() override;
+    void show_init_error(const wxString& text) override;
+
+private:
+    void report_library_errors();
+
+    Tev::SharedPtr<AppConfig> config;
+    MyFrame* frame = nullptr;
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
+    wxHtmlEasyPrinting* printer = nullptr;
+    Tev::CommandLine command_line;
+    uint4 exit_timer = 0;
+    bool exited = false;
+};
+
+wxDECLARE_APP(MyApp);
+
+// Handles the options that end the program before the toolkit starts
+// ("write-strings"): the exit code when one did, else nothing.
+std::optional<int> run_early_options();

@@ -1,0 +1,63 @@
+#include "apps/plotwise/canvas/my_canvas.h"
+
+#include "apps/plotwise/core/plan_file.h"
+
+#include <wx/settings.h>
+
+MyCanvas::MyCanvas(wxWindow* parent, unsigned layer_mask, bool show_pad, bool show_navigation_window)
+    : Shapes::CanvasBase(parent, layer_mask)
+{
+    SetName("canvas");
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    show_scroll_pad(show_pad);
+    show_navigation(show_navigation_window);
+}
+
+void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model)
+{
+    loading = true;
+    if (model) {
+        set_background_image(wxImage());
+        tool = hand_tool;
+        set_origin(Shapes::Point{0, 0});
+        set_zoom(1.0);
+        clear_shapes();
+    }
+    model = std::move(new_model);
+    if (model) {
+        if (auto view = Plotwise::read_view_state(*model)) {
+            set_origin(Shapes::Point{view->x, view->y});
+            if (view->scale)
+                set_zoom(*view->scale);
+        }
+    }
+    loading = false;
+    Refresh();
+}
+
+void MyCanvas::set_zoom(double zoom)
+{
+    Shapes::CanvasBase::set_zoom(zoom);
+    if (zoom_listener)
+        zoom_listener(get_zoom());
+    mark_changed();
+}
+
+void MyCanvas::set_origin(const Shapes::Point& origin)
+{
+    Shapes::CanvasBase::set_origin(origin);
+    mark_changed();
+}
+
+void MyCanvas::Refresh(bool erase_background, const wxRect* rect)
+{
+    if (!loading)
+        Shapes::CanvasBase::Refresh(erase_background, rect);
+}
+
+void MyCanvas::mark_changed()
+{
+    // The installer clears the new plan's mark once it is in place.
+    if (model)
+        model->set_changed(true);
+}

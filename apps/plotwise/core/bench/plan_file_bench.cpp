@@ -1,0 +1,106 @@
+// Opening a plan file (the archive, the plan's XML into a model, the JPEG
+// background decoded) and saving it, beside Python's zipfile and
+// ElementTree reading the same file in the same run. The plan: 1,000
+// stations with 3,000 test devices and 1,000 links, and a 4000 x 3000
+// background picture.
+#include "apps/plotwise/core/plan_file.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/bench_rates.h"
+#include "testsupport/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/init.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using namespace Tev::Rezevud;
+
+struct Files {
+    Tev::Testing::TempDir dir;
+    std::string plan = (dir / "plan.plw").string();
+    std::string saved = (dir / "saved.plw").string();
+    int64_t size = 0;
+};
+
+Files& files()
+{
+    static Files made;
+    return made;
+}
+
+wxImage background()
+{
+    wxImage image(4000, 3000);
+    unsigned char* data = image.GetData();
+    for (int y = 0; y < 3000; ++y)
+        for (int x = 0; x < 4000; ++x) {
+            unsigned char* p = data + (y * 4000 + x) * 3;
+            p[0] = static_cast<unsigned char>(x / 16);
+            p[1] = static_cast<unsigned char>(y / 12);
+            p[2] = static_cast<unsigned char>((x ^ y) & 0x3f);
+        }
+    return image;
+}
+
+void make_plan()
+{
+    Model model;
+    Testing::build_test_plan(model, 1000, 3, 1000);
+    Plotwise::write_plan_file(StrAsc(files().plan.c_str()), model, Plotwise::ViewState{10, 20, 1.5}, background());
+    files().size = int64_t(std::filesystem::file_size(files().plan));
+}
+
+void BM_OpenPlan(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(files().plan.c_str()));
+        benchmark::DoNotOptimize(content.model.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * files().size);
+}
+
+void BM_SavePlan(benchmark::State& state)
+{
+    Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(files().plan.c_str()));
+    for (auto _ : state)
+        Plotwise::write_plan_file(StrAsc(files().saved.c_str()), *content.model, Plotwise::ViewState{}, content.background);
+    state.SetBytesProcessed(int64_t(state.iterations()) * files().size);
+}
+
+BENCHMARK(BM_OpenPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SavePlan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer toolkit;
+    benchmark::Initialize(&argc, argv);
+    Testing::register_test_types();
+    Plotwise::ensure_picture_handlers();
+    make_plan();
+    Tev::Testing::RateReporter reporter("bytes_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto peer = Tev::Testing::python_peer_seconds(TEV_BENCH_DIR "/plan_file_zip.py " + files().plan);
+    std::cout.precision(4);
+    std::cout << "\nplan file of " << files().size << " bytes\n";
+    auto rate = reporter.rates.find("BM_OpenPlan/real_time");
+    auto found = peer.find("open");
+    if (rate == reporter.rates.end() || found == peer.end()) {
+        std::cout << "open: not measured (filtered out, or the peer did not run)\n";
+    } else {
+        const double ours = double(files().size) / rate->second;
+        std::cout << "open: " << ours * 1e3 << " ms, zipfile+ElementTree " << found->second * 1e3 << " ms, ours/peer "
+                  << ours / found->second << "x in time (goal at most 1)\n";
+    }
+    auto save = reporter.rates.find("BM_SavePlan/real_time");
+    if (save != reporter.rates.end())
+        std::cout << "save: " << double(files().size) / save->second * 1e3 << " ms\n";
+    benchmark::Shutdown();
+    return 0;
+}

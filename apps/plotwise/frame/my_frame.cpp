@@ -1,0 +1,816 @@
+#include "apps/plotwise/frame/my_frame.h"
+
+#include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/core/frame_rules.h"
+#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/core/plotwise_texts.h"
+#include "foundation/local_strings.h"
+#include "foundation/string_files.h"
+#include "foundation/trace.h"
+#include "foundation/version_number.h"
+#include "gui/art_provider.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/tool_palette.h"
+#include "gui/wx_string.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/artprov.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/textentry.h>
+#include <wx/tooltip.h>
+
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+using Plotwise::frame_text;
+
+wxString text(uint4 id) { return Tev::Gui::make_wx_string(frame_text(id)); }
+wxString menu_text(uint4 id, const char* accelerator) { return text(id) + "\t" + accelerator; }
+
+// A built-in picture of the hand tool: an open hand drawn in code.
+wxBitmap hand_picture(const wxSize& size)
+{
+    wxImage image(24, 24);
+    image.InitAlpha();
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            image.SetAlpha(x, y, 0);
+    auto fill = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                image.SetRGB(x, y, 0xf0, 0xc8, 0x90);
+                image.SetAlpha(x, y, 255);
+            }
+    };
+    fill(6, 11, 18, 21);   // palm
+    for (int finger = 0; finger < 4; ++finger)
+        fill(6 + finger * 3, 3 + (finger == 0 || finger == 3 ? 2 : 0), 7 + finger * 3, 11);
+    fill(17, 9, 21, 13);   // thumb
+    if (size.IsFullySpecified() && size != wxSize(24, 24))
+        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(image);
+}
+
+// A pane window still empty: its own issue fills it.
+wxWindow* empty_pane(wxWindow* parent, const char* name)
+{
+    auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
+    panel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    return panel;
+}
+
+wxString quoted(const char* what) { return wxString("\"") + Tev::Gui::make_wx_string(what) + "\""; }
+
+} // namespace
+
+PlwStatusBar::PlwStatusBar(wxWindow* parent)
+    : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE, "statusbar")
+{
+}
+
+void PlwStatusBar::SetStatusText(const wxString& text, int field)
+{
+    if (text.empty() || text[0] == wxUniChar(0))
+        wxStatusBar::SetStatusText(wxString(), field);
+    else
+        wxStatusBar::SetStatusText(text, field);
+}
+
+void LoadFileEvent::create_and_post(Tev::EventReceiver* receiver, const StrAsc& path)
+{
+    (new LoadFileEvent(receiver, path))->post(true);
+}
+
+MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, const wxPoint& position,
+                 const wxSize& size, long style)
+    : wxFrame(nullptr, wxID_ANY, title, position, size, style, "frame"),
+      services(frame_services),
+      config(*frame_services.config),
+      recent_files(AppConfig::max_recent_files, wxID_FILE1)
+{
+    // The translated texts, before anything shows a text.
+    StrAsc languages = Tev::StringLoader::get_installed_languages();
+    if (languages.length() != 0)
+        Tev::StringLoader::load_language(languages, Tev::StringLoader::get_language_id());
+
+    start_launcher();
+    wxToolTip::Enable(true);
+    wxToolTip::SetDelay(2000);
+
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_NORMAL, WXK_ESCAPE, ID_HAND_TOOL},     {wxACCEL_CTRL, 'N', wxID_NEW},
+        {wxACCEL_CTRL, 'O', wxID_OPEN},                 {wxACCEL_CTRL, 'S', wxID_SAVE},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS}, {wxACCEL_CTRL, 'Z', wxID_UNDO},
+        {wxACCEL_CTRL, 'Y', wxID_REDO},                 {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO},
+        {wxACCEL_CTRL, 'X', wxID_EXIT},                 {wxACCEL_NORMAL, WXK_F2, ID_RENAME_STATION},
+        {wxACCEL_NORMAL, WXK_F1, ID_HELP_CONTENTS},     {wxACCEL_CTRL, 'P', wxID_PRINT},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
+
+    commands = std::make_unique<wxCommandProcessor>(-1);
+    build_menus();
+    SetMinSize(wxSize(150, 150));
+
+    aui.SetManagedWindow(this);
+    aui.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_TRANSPARENT_HINT);
+    Tev::Gui::TevArtProvider::install();
+    build_toolbar();
+
+    status_bar = new PlwStatusBar(this);
+    SetStatusBar(status_bar);
+    status_bar->Show(config.show_status_bar);
+
+    build_panes();
+    default_layout = aui.SavePerspective();
+    restore_layout();
+
+    std::vector<StrAsc> existing = config.existing_recent_files();
+    for (auto file = existing.rbegin(); file != existing.rend(); ++file)
+        recent_files.AddFileToHistory(Tev::Gui::make_wx_string(*file));
+
+    wxCommandEvent hand(wxEVT_MENU, ID_HAND_TOOL);
+    wxPostEvent(this, hand);
+    install_model(StrAsc(), Tev::SharedPtr<Tev::Rezevud::Model>::make());
+    model->set_changed(false);
+    aui.Update();
+
+    std::vector<StrAsc> recent;
+    for (size_t i = 0; i < recent_files.GetCount(); ++i)
+        recent.push_back(Tev::Gui::make_str_asc(recent_files.GetHistoryFile(i)));
+    Plotwise::StartupChoice start = Plotwise::choose_startup(services.arguments, recent, config.no_config_file);
+    // Without a help viewer the first start opens nothing; help says it is not installed.
+    if (start.kind == Plotwise::StartupChoice::open_file)
+        LoadFileEvent::create_and_post(this, start.file);
+    DragAcceptFiles(true);
+
+    Bind(wxEVT_MENU, &MyFrame::on_new, this, wxID_NEW);
+    Bind(wxEVT_MENU, &MyFrame::on_open, this, wxID_OPEN);
+    Bind(wxEVT_MENU, &MyFrame::on_recent_file, this, wxID_FILE1, wxID_FILE9);
+    Bind(wxEVT_MENU, &MyFrame::on_save, this, wxID_SAVE);
+    Bind(wxEVT_MENU, &MyFrame::on_save_as, this, wxID_SAVEAS);
+    Bind(wxEVT_MENU, &MyFrame::on_print, this, wxID_PRINT);
+    Bind(wxEVT_MENU, &MyFrame::on_exit, this, wxID_EXIT);
+    Bind(wxEVT_DROP_FILES, &MyFrame::on_drop_files, this);
+    Bind(wxEVT_MENU, &MyFrame::on_undo, this, wxID_UNDO);
+    Bind(wxEVT_MENU, &MyFrame::on_redo, this, wxID_REDO);
+    Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_undo, this, wxID_UNDO);
+    Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_redo, this, wxID_REDO);
+    Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_save, this, wxID_SAVE);
+    Bind(wxEVT_MENU, &MyFrame::on_about, this, wxID_ABOUT);
+    Bind(wxEVT_MENU, &MyFrame::on_help, this, ID_HELP_CONTENTS);
+    Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
+    for (int id : {ID_SHOW_STATION_LIST, ID_SHOW_PALETTE, ID_SHOW_TODO_LIST, ID_TOGGLE_SUMMARY, ID_SHOW_TOOLBAR,
+                   ID_SHOW_WARNINGS})
+        Bind(wxEVT_MENU, &MyFrame::on_toggle_pane, this, id);
+    Bind(wxEVT_MENU, &MyFrame::on_show_status_bar, this, ID_SHOW_STATUS_BAR);
+    for (int id : {ID_SHOW_BACKGROUND, ID_SHOW_STATION_LINKS, ID_SHOW_ACTIVITY_LINKS})
+        Bind(wxEVT_MENU, &MyFrame::on_layer, this, id);
+    Bind(wxEVT_MENU, &MyFrame::on_show_device_images, this, ID_SHOW_DEVICE_IMAGES);
+    Bind(wxEVT_MENU, &MyFrame::on_restore_default_view, this, ID_RESTORE_DEFAULT_VIEW);
+    Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_view, this, ID_SHOW_STATION_LIST, ID_SHOW_STATION_LINKS);
+    Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_view, this, ID_SHOW_WARNINGS);
+    for (int id : {ID_LINK_TOOL, ID_HAND_TOOL, ID_ACTIVITY_TOOL})
+        Bind(wxEVT_MENU, &MyFrame::on_tool, this, id);
+    Bind(wxEVT_TEXT_ENTER, &MyFrame::on_zoom_choice, this, ID_ZOOM_BOX);
+    Bind(wxEVT_COMBOBOX, &MyFrame::on_zoom_choice, this, ID_ZOOM_BOX);
+    Bind(wxEVT_MENU, &MyFrame::on_zoom_step, this, ID_ZOOM_IN);
+    Bind(wxEVT_MENU, &MyFrame::on_zoom_step, this, ID_ZOOM_OUT);
+    Bind(wxEVT_CHAR_HOOK, &MyFrame::on_char_hook, this);
+    Bind(wxEVT_SIZE, &MyFrame::on_size, this);
+}
+
+MyFrame::~MyFrame()
+{
+    if (services.on_destroyed)
+        services.on_destroyed();
+    aui.UnInit();
+    launcher.reset();
+    launcher_router = Tev::SharedPtr<Tev::Messaging::Router>();
+    // Nothing may find the plan half-destroyed: the views let it go first.
+    if (canvas != nullptr)
+        canvas->set_model(Tev::SharedPtr<Tev::Rezevud::Model>());
+    model = Tev::SharedPtr<Tev::Rezevud::Model>();
+}
+
+void MyFrame::start_launcher()
+{
+    uint2 port = 0;
+    if (!Tev::toolbar_port_from_environment(port))
+        return;
+    try {
+        launcher = std::make_unique<Tev::ToolbarCommunicator>();
+        launcher_router = Tev::join_toolbar(*launcher, this, Plotwise::product_name, port);
+    } catch (const std::exception& e) {
+        // The program works without the launcher.
+        Tev::trace(Tev::TraceCategory::gui, "launcher toolbar at port %u not joined: %s", unsigned(port), e.what());
+        launcher.reset();
+    }
+}
+
+void MyFrame::build_menus()
+{
+    auto* file = new wxMenu;
+    file->Append(wxID_NEW, menu_text(Plotwise::frame_new, "Ctrl+N"), text(Plotwise::frame_new_help));
+    file->Append(wxID_OPEN, menu_text(Plotwise::frame_open, "Ctrl+O"), text(Plotwise::frame_open_help));
+    file->Append(wxID_SAVE, menu_text(Plotwise::frame_save, "Ctrl+S"), text(Plotwise::frame_save_help));
+    file->Append(wxID_SAVEAS, menu_text(Plotwise::frame_save_as, "Ctrl+Shift+S"), text(Plotwise::frame_save_as_help));
+    file->AppendSeparator();
+    file->Append(wxID_PRINT, menu_text(Plotwise::frame_print, "Ctrl+P"), text(Plotwise::frame_print_help));
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, menu_text(Plotwise::frame_exit, "Ctrl+X"), text(Plotwise::frame_exit_help));
+    recent_files.UseMenu(file);
+
+    auto* edit = new wxMenu;
+    edit->Append(wxID_UNDO, text(Plotwise::frame_undo));
+    edit->Append(wxID_REDO, text(Plotwise::frame_redo));
+    edit->Enable(wxID_UNDO, false);
+    edit->Enable(wxID_REDO, false);
+    commands->SetEditMenu(edit);
+    commands->SetUndoAccelerator("\tCtrl+Z");
+    commands->SetRedoAccelerator("\tCtrl+Y");
+
+    view_menu = new wxMenu;
+    view_menu->AppendCheckItem(ID_SHOW_STATION_LIST, text(Plotwise::frame_show_station_list),
+                               text(Plotwise::frame_show_station_list_help));
+    view_menu->AppendCheckItem(ID_SHOW_PALETTE, text(Plotwise::frame_show_palette), text(Plotwise::frame_show_palette_help));
+    view_menu->AppendCheckItem(ID_SHOW_TODO_LIST, text(Plotwise::frame_show_todo_list),
+                               text(Plotwise::frame_show_todo_list_help));
+    view_menu->AppendCheckItem(ID_TOGGLE_SUMMARY, text(Plotwise::frame_show_summary), text(Plotwise::frame_show_summary_help));
+    view_menu->AppendCheckItem(ID_SHOW_TOOLBAR, text(Plotwise::frame_show_toolbar), text(Plotwise::frame_show_toolbar_help));
+    view_menu->AppendCheckItem(ID_SHOW_STATUS_BAR, text(Plotwise::frame_show_status_bar),
+                               text(Plotwise::frame_show_status_bar_help));
+    view_menu->AppendCheckItem(ID_SHOW_WARNINGS, text(Plotwise::frame_show_warnings), text(Plotwise::frame_show_warnings_help));
+    view_menu->AppendCheckItem(ID_SHOW_DEVICE_IMAGES, text(Plotwise::frame_show_device_images),
+                               text(Plotwise::frame_show_device_images_help));
+    layers_menu = new wxMenu;
+    layers_menu->AppendCheckItem(ID_SHOW_BACKGROUND, text(Plotwise::frame_show_background),
+                                 text(Plotwise::frame_show_background_help));
+    layers_menu->AppendCheckItem(ID_SHOW_STATION_LINKS, text(Plotwise::frame_show_station_links),
+                                 text(Plotwise::frame_show_station_links_help));
+    layers_menu->AppendCheckItem(ID_SHOW_ACTIVITY_LINKS, text(Plotwise::frame_show_activity_links),
+                                 text(Plotwise::frame_show_activity_links_help));
+    view_menu->AppendSubMenu(layers_menu, text(Plotwise::frame_layers), text(Plotwise::frame_layers_help));
+    view_menu->AppendSeparator();
+    view_menu->Append(ID_RESTORE_DEFAULT_VIEW, text(Plotwise::frame_restore_default_view),
+                      text(Plotwise::frame_restore_default_view_help));
+
+    options_menu = new wxMenu;
+    options_menu->Append(ID_CHANGE_BACKGROUND, text(Plotwise::frame_change_background),
+                         text(Plotwise::frame_change_background_help));
+    options_menu->Append(ID_PASTE_BACKGROUND, text(Plotwise::frame_paste_background),
+                         text(Plotwise::frame_paste_background_help));
+    options_menu->Append(ID_CLEAR_BACKGROUND, text(Plotwise::frame_clear_background),
+                         text(Plotwise::frame_clear_background_help));
+
+    auto* help = new wxMenu;
+    help->Append(ID_HELP_CONTENTS, text(Plotwise::frame_help_contents), text(Plotwise::frame_help_contents_help));
+    help->AppendSeparator();
+    help->Append(wxID_ABOUT, text(Plotwise::frame_about), text(Plotwise::frame_about_help));
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, text(Plotwise::frame_menu_file));
+    bar->Append(edit, text(Plotwise::frame_menu_edit));
+    bar->Append(view_menu, text(Plotwise::frame_menu_view));
+    bar->Append(options_menu, text(Plotwise::frame_menu_options));
+    bar->Append(help, text(Plotwise::frame_menu_help));
+    SetMenuBar(bar);
+}
+
+void MyFrame::build_toolbar()
+{
+    toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    auto art = [](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR); };
+    auto normal = [&](int id, const wxArtID& picture, uint4 label, uint4 tip) {
+        toolbar->AddTool(id, text(label), art(picture), text(tip));
+    };
+    normal(wxID_NEW, wxART_NEW, Plotwise::frame_new, Plotwise::frame_new_help);
+    normal(wxID_OPEN, wxART_FILE_OPEN, Plotwise::frame_open, Plotwise::frame_open_help);
+    normal(wxID_SAVE, wxART_FILE_SAVE, Plotwise::frame_save, Plotwise::frame_save_help);
+    normal(wxID_SAVEAS, wxART_FILE_SAVE_AS, Plotwise::frame_save_as, Plotwise::frame_save_as_help);
+    toolbar->AddSeparator();
+    wxSize size = art(wxART_NEW).GetSize();
+    toolbar->AddTool(ID_HAND_TOOL, text(Plotwise::frame_hand_tool), hand_picture(size), text(Plotwise::frame_hand_tool_tip),
+                     wxITEM_CHECK);
+    toolbar->AddTool(ID_LINK_TOOL, text(Plotwise::frame_link_tool), art("art_id_connect"),
+                     text(Plotwise::frame_link_tool_tip), wxITEM_CHECK);
+    toolbar->AddTool(ID_ACTIVITY_TOOL, text(Plotwise::frame_activity_tool), art("art_id_dumbell"),
+                     text(Plotwise::frame_activity_tool_tip), wxITEM_CHECK);
+    toolbar->AddSeparator();
+    normal(wxID_UNDO, wxART_UNDO, Plotwise::frame_undo, Plotwise::frame_undo_tip);
+    normal(wxID_REDO, wxART_REDO, Plotwise::frame_redo, Plotwise::frame_redo_tip);
+    toolbar->AddSeparator();
+    normal(ID_ZOOM_OUT, "art_id_zoom_out", Plotwise::frame_zoom_out, Plotwise::frame_zoom_out_tip);
+    normal(ID_ZOOM_IN, "art_id_zoom_in", Plotwise::frame_zoom_in, Plotwise::frame_zoom_in_tip);
+    wxArrayString labels;
+    for (const Plotwise::ZoomStep& step : Plotwise::zoom_steps())
+        labels.Add(step.label);
+    zoom_box = new wxComboBox(toolbar, ID_ZOOM_BOX, "100%", wxDefaultPosition, wxSize(90, -1), labels,
+                              wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
+    toolbar->AddControl(zoom_box);
+    toolbar->Realize();
+    aui.AddPane(toolbar, wxAuiPaneInfo()
+                             .Name("toolbar")
+                             .Caption(text(Plotwise::frame_caption_toolbar))
+                             .ToolbarPane()
+                             .Top()
+                             .Layer(10)
+                             .Gripper()
+                             .CaptionVisible(false)
+                             .Resizable(false));
+}
+
+void MyFrame::build_panes()
+{
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    canvas = new MyCanvas(panel, config.layer_mask, config.show_pan_btns, config.show_nav_window);
+    canvas->set_zoom_listener([this](double scale) { on_zoom_changed(scale); });
+    sizer->Add(canvas, 1, wxEXPAND);
+    sizer->SetItemMinSize(canvas, 400, 200);
+    panel->SetSizer(sizer);
+    aui.AddPane(panel, wxAuiPaneInfo().Name("geographic-view").CenterPane().PaneBorder(true).Resizable(true));
+
+    palette = new Tev::Gui::ToolPalette::Palette(this, wxID_ANY, 4);
+    palette->SetName("tool-palette");
+    aui.AddPane(palette, wxAuiPaneInfo()
+                             .Name("tool-palette")
+                             .Caption(text(Plotwise::frame_caption_palette))
+                             .Left()
+                             .BestSize(200, 100)
+                             .MinSize(50, 50));
+
+    station_list = empty_pane(this, "station-list");
+    aui.AddPane(station_list, wxAuiPaneInfo()
+                                  .Name("station-list")
+                                  .Caption(text(Plotwise::frame_caption_station_list))
+                                  .Right()
+                                  .Hide()
+                                  .BestSize(125, 100)
+                                  .MinSize(50, 50));
+    todo_list = empty_pane(this, "todo-list");
+    aui.InsertPane(todo_list,
+                   wxAuiPaneInfo()
+                       .Name("todo-list")
+                       .Caption(text(Plotwise::frame_caption_todo_list))
+                       .Right()
+                       .BestSize(todo_list->GetBestSize())
+                       .MinSize(50, 50)
+                       .MaximizeButton(true),
+                   wxAUI_INSERT_ROW);
+    station_summary = empty_pane(this, "station-summary");
+    aui.AddPane(station_summary, wxAuiPaneInfo()
+                                     .Name("station-summary")
+                                     .Caption(text(Plotwise::frame_caption_summary))
+                                     .Right()
+                                     .MinSize(200, 200)
+                                     .FloatingSize(50, 50));
+    warnings_panel = empty_pane(this, "warnings-panel");
+    aui.AddPane(warnings_panel, wxAuiPaneInfo()
+                                    .Name("warnings-panel")
+                                    .Caption(text(Plotwise::frame_caption_warnings))
+                                    .Left()
+                                    .MinSize(50, 150)
+                                    .FloatingSize(50, 50));
+}
+
+void MyFrame::restore_layout()
+{
+    // A layout saved in another language carries that language's captions.
+    if (config.set_last_language(Tev::StringLoader::get_current_language()))
+        return;
+    // Layouts of versions before 1.9 (or without a version) name panes that changed since.
+    if (config.internal_layout.length() != 0 && config.palette_config_version.length() != 0 &&
+        Tev::VersionNumber(config.palette_config_version.c_str()) >= Tev::VersionNumber("1.9")) {
+        wxString saved = Tev::Gui::make_wx_string(config.internal_layout);
+        if (!aui.LoadPerspective(saved, true))
+            aui.LoadPerspective(default_layout, true);
+    }
+    if (config.palette_config.length() != 0)
+        palette->restore_state(config.palette_config);
+}
+
+void MyFrame::update_title() { SetTitle(Tev::Gui::make_wx_string(Plotwise::frame_title(file_name))); }
+
+void MyFrame::Refresh(bool erase_background, const wxRect* rect)
+{
+    if (!installing)
+        wxFrame::Refresh(erase_background, rect);
+}
+
+void MyFrame::install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> new_model)
+{
+    installing = true;
+    file_name = path;
+    model = std::move(new_model);
+    canvas->set_model(model);
+    commands->ClearCommands();
+    commands->SetMenuStrings();
+    update_title();
+    installing = false;
+    Refresh();
+}
+
+void MyFrame::show_error(const wxString& caption, const wxString& sentence, const char* what)
+{
+    ModalDialogCounter counter;
+    wxMessageDialog box(nullptr, sentence + " " + quoted(what), caption, wxOK | wxICON_ERROR);
+    box.ShowModal();
+}
+
+bool MyFrame::save_model()
+{
+    bool written = false;
+    try {
+        Shapes::Point origin = canvas->get_origin();
+        Plotwise::write_plan_file(file_name, *model, Plotwise::ViewState{origin.x, origin.y, canvas->get_zoom()},
+                                  canvas->get_background_image());
+        written = true;
+    } catch (const std::exception& e) {
+        show_error(text(Plotwise::frame_save_exception_caption), text(Plotwise::frame_save_exception), e.what());
+    }
+    if (written) {
+        add_recent_file(file_name);
+        update_title();
+    }
+    return written;
+}
+
+void MyFrame::open_model(const StrAsc& path)
+{
+    try {
+        Plotwise::PlanFileContent content = Plotwise::read_plan_file(path);
+        install_model(path, content.model);
+        if (content.background.IsOk())
+            canvas->set_background_image(content.background);
+        add_recent_file(path);
+        model->set_changed(false);
+        if (content.dropped_activities != 0) {
+            wxMessageDialog box(this,
+                                Tev::Gui::make_wx_string(Plotwise::section("MyFrame").format(
+                                    Plotwise::frame_dropped_activities,
+                                    {std::to_string(content.dropped_activities).c_str()})),
+                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
+            ModalDialogCounter counter;
+            box.ShowModal();
+        }
+    } catch (const std::exception& e) {
+        show_error(text(Plotwise::frame_open_failure_caption), text(Plotwise::frame_open_failed), e.what());
+    }
+}
+
+void MyFrame::add_recent_file(const StrAsc& path)
+{
+    recent_files.AddFileToHistory(Tev::Gui::make_wx_string(path));
+    store_recent_files();
+}
+
+void MyFrame::store_recent_files()
+{
+    std::vector<StrAsc> history;
+    for (size_t i = 0; i < recent_files.GetCount(); ++i)
+        history.push_back(Tev::Gui::make_str_asc(recent_files.GetHistoryFile(i)));
+    config.store_recent_files(history);
+}
+
+bool MyFrame::query_save()
+{
+    if (!model->is_changed())
+        return true;
+    if (!IsShown())
+        Show();
+    int answer;
+    {
+        ModalDialogCounter counter;
+        wxMessageDialog box(nullptr, text(Plotwise::frame_query_save), text(Plotwise::frame_query_save_caption),
+                            wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        answer = box.ShowModal();
+    }
+    if (answer == wxID_YES)
+        return save(false);
+    return answer == wxID_NO;
+}
+
+bool MyFrame::save(bool ask_for_name)
+{
+    if (!ask_for_name && file_name.length() != 0)
+        return save_model();
+    wxString chosen;
+    if (!choose_plan_file(true, chosen))
+        return false;
+    // Plans are found by their extension; a name typed without one gets it.
+    if (!chosen.Lower().EndsWith(".plw"))
+        chosen += ".plw";
+    file_name = Tev::Gui::make_str_asc(chosen);
+    return save_model();
+}
+
+bool MyFrame::choose_plan_file(bool save, wxString& path)
+{
+    ModalDialogCounter counter;
+    if (services.choose_plan_file)
+        return services.choose_plan_file(save, path) && !path.empty();
+    wxFileDialog dialog(nullptr, text(save ? Plotwise::frame_choose_new_model_file : Plotwise::frame_choose_model_file),
+                        Tev::Gui::make_wx_string(config.work_dir), wxString(), "*.plw",
+                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return !path.empty();
+}
+
+void MyFrame::on_new(wxCommandEvent&)
+{
+    if (!query_save())
+        return;
+    install_model(StrAsc(), Tev::SharedPtr<Tev::Rezevud::Model>::make());
+    model->set_changed(false);
+}
+
+void MyFrame::on_open(wxCommandEvent&)
+{
+    if (!query_save())
+        return;
+    wxString path;
+    if (!choose_plan_file(false, path))
+        return;
+    open_model(Tev::Gui::make_str_asc(path));
+}
+
+void MyFrame::on_recent_file(wxCommandEvent& event)
+{
+    if (!query_save())
+        return;
+    size_t index = size_t(event.GetId() - wxID_FILE1);
+    if (index >= recent_files.GetCount())
+        return;
+    wxString path = recent_files.GetHistoryFile(index);
+    if (path.empty())
+        return;
+    open_model(Tev::Gui::make_str_asc(path));
+    // Also after a failed load: the entry moves to the top.
+    recent_files.AddFileToHistory(path);
+    store_recent_files();
+}
+
+void MyFrame::on_save(wxCommandEvent&) { save(false); }
+void MyFrame::on_save_as(wxCommandEvent&) { save(true); }
+void MyFrame::on_print(wxCommandEvent&) { canvas->print(); }
+void MyFrame::on_exit(wxCommandEvent&) { Close(true); }
+
+void MyFrame::on_drop_files(wxDropFilesEvent& event)
+{
+    if (event.GetNumberOfFiles() < 1 || !query_save())
+        return;
+    open_model(Tev::Gui::make_str_asc(event.GetFiles()[0]));
+}
+
+void MyFrame::on_undo(wxCommandEvent&) { commands->Undo(); }
+void MyFrame::on_redo(wxCommandEvent&) { commands->Redo(); }
+void MyFrame::on_update_undo(wxUpdateUIEvent& event) { event.Enable(commands->CanUndo()); }
+void MyFrame::on_update_redo(wxUpdateUIEvent& event) { event.Enable(commands->CanRedo()); }
+void MyFrame::on_update_save(wxUpdateUIEvent& event) { event.Enable(model && model->is_changed()); }
+
+void MyFrame::on_about(wxCommandEvent&)
+{
+    ModalDialogCounter counter;
+    Tev::Gui::AboutBox box(Plotwise::program_title, Tev::VersionNumber("2.15.04"),
+                           frame_text(Plotwise::frame_about_notice).c_str(), wxNullBitmap, wxString(), nullptr);
+    box.CentreOnScreen();
+    box.ShowModal();
+}
+
+void MyFrame::on_help(wxCommandEvent&)
+{
+    ModalDialogCounter counter;
+    wxMessageDialog box(this, text(Plotwise::frame_help_missing), text(Plotwise::frame_help_missing_caption),
+                        wxOK | wxICON_INFORMATION);
+    box.ShowModal();
+}
+
+void MyFrame::on_close_window(wxCloseEvent& event)
+{
+    config.set_internal_layout(Tev::Gui::make_str_asc(aui.SavePerspective()));
+    std::ostringstream state;
+    palette->save_state(state);
+    config.palette_config = StrAsc(state.str().c_str());
+    config.palette_config_version = Plotwise::product_version;
+    store_recent_files();
+    config.changed = true;
+    if (model->is_changed() && !query_save()) {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    if (IsIconized())
+        Iconize(false);
+    config.maximized = IsMaximized();
+    if (config.maximized)
+        Maximize(false);
+    wxRect rect = GetRect();
+    config.frame_x = rect.x;
+    config.frame_y = rect.y;
+    config.frame_width = rect.width;
+    config.frame_height = rect.height;
+    Destroy();
+}
+
+void MyFrame::on_toggle_pane(wxCommandEvent& event)
+{
+    const char* name = nullptr;
+    switch (event.GetId()) {
+    case ID_SHOW_STATION_LIST: name = "station-list"; break;
+    case ID_SHOW_PALETTE: name = "tool-palette"; break;
+    case ID_SHOW_TODO_LIST: name = "todo-list"; break;
+    case ID_TOGGLE_SUMMARY: name = "station-summary"; break;
+    case ID_SHOW_TOOLBAR: name = "toolbar"; break;
+    case ID_SHOW_WARNINGS: name = "warnings-panel"; break;
+    default: return;
+    }
+    wxAuiPaneInfo& pane = aui.GetPane(name);
+    if (!pane.IsOk())
+        return;
+    pane.Show(!pane.IsShown());
+    aui.Update();
+}
+
+void MyFrame::on_show_status_bar(wxCommandEvent&)
+{
+    config.show_status_bar = !status_bar->IsShown();
+    config.changed = true;
+    status_bar->Show(config.show_status_bar);
+    SendSizeEvent();
+}
+
+void MyFrame::on_layer(wxCommandEvent& event)
+{
+    uint4 bit = event.GetId() == ID_SHOW_BACKGROUND ? 1 : event.GetId() == ID_SHOW_STATION_LINKS ? 4 : 8;
+    config.layer_mask = event.IsChecked() ? (config.layer_mask | bit) : (config.layer_mask & ~bit);
+    config.changed = true;
+    canvas->set_layer_mask(config.layer_mask);
+}
+
+void MyFrame::on_show_device_images(wxCommandEvent& event)
+{
+    config.set_use_device_images(event.IsChecked() ? 1 : 0);
+    canvas->Refresh();
+}
+
+void MyFrame::on_restore_default_view(wxCommandEvent&)
+{
+    config.show_status_bar = true;
+    config.layer_mask = 7;
+    config.use_device_images = 1;
+    config.changed = true;
+    canvas->set_layer_mask(7);
+    canvas->Refresh();
+    status_bar->Show(true);
+    aui.LoadPerspective(default_layout, true);
+    SendSizeEvent();
+}
+
+void MyFrame::on_update_view(wxUpdateUIEvent& event)
+{
+    auto pane_shown = [&](const char* name) {
+        wxAuiPaneInfo& pane = aui.GetPane(name);
+        return pane.IsOk() && pane.IsShown();
+    };
+    switch (event.GetId()) {
+    case ID_SHOW_STATION_LIST: event.Check(pane_shown("station-list")); break;
+    case ID_SHOW_PALETTE: event.Check(pane_shown("tool-palette")); break;
+    case ID_SHOW_TODO_LIST: event.Check(pane_shown("todo-list")); break;
+    case ID_TOGGLE_SUMMARY: event.Check(pane_shown("station-summary")); break;
+    case ID_SHOW_TOOLBAR: event.Check(pane_shown("toolbar")); break;
+    case ID_SHOW_STATUS_BAR: event.Check(status_bar->IsShown()); break;
+    case ID_SHOW_WARNINGS: event.Check(pane_shown("warnings-panel")); break;
+    case ID_SHOW_DEVICE_IMAGES: event.Check(config.use_device_images != 0); break;
+    case ID_SHOW_ACTIVITY_LINKS: event.Check((config.layer_mask & 8) != 0); break;
+    case ID_SHOW_BACKGROUND: event.Check((config.layer_mask & 1) != 0); break;
+    case ID_SHOW_STATION_LINKS: event.Check((config.layer_mask & 4) != 0); break;
+    default: break;
+    }
+}
+
+void MyFrame::on_tool(wxCommandEvent& event)
+{
+    canvas->set_tool(event.GetId());
+    on_tool_changed(event.GetId());
+}
+
+void MyFrame::on_tool_changed(int tool)
+{
+    if (tool != ID_LINK_TOOL && tool != ID_HAND_TOOL && tool != ID_ACTIVITY_TOOL)
+        return;
+    for (int id : {ID_LINK_TOOL, ID_HAND_TOOL, ID_ACTIVITY_TOOL})
+        toolbar->ToggleTool(id, id == tool);
+    toolbar->Refresh();
+    palette->clear_selection();
+}
+
+void MyFrame::on_zoom_choice(wxCommandEvent&)
+{
+    if (auto scale = Plotwise::parse_zoom_text(std::u16string_view(Tev::Gui::make_str_uni(zoom_box->GetValue()).c_str())))
+        canvas->set_zoom(*scale);
+    wxCommandEvent hand(wxEVT_MENU, ID_HAND_TOOL);
+    wxPostEvent(this, hand);
+}
+
+void MyFrame::on_zoom_step(wxCommandEvent& event)
+{
+    double scale = canvas->get_zoom();
+    double next = Plotwise::zoom_step(scale, event.GetId() == ID_ZOOM_IN);
+    if (next != scale)
+        canvas->set_zoom(next);
+    wxCommandEvent hand(wxEVT_MENU, ID_HAND_TOOL);
+    wxPostEvent(this, hand);
+}
+
+void MyFrame::on_zoom_changed(double scale)
+{
+    if (zoom_box != nullptr)
+        zoom_box->ChangeValue(Tev::Gui::make_wx_string(Plotwise::zoom_label(scale)));
+}
+
+void MyFrame::on_char_hook(wxKeyEvent& event)
+{
+    // Ctrl+X is Exit, but a text field with the focus cuts, as text fields do everywhere.
+    if (event.GetKeyCode() == 'X' && event.GetModifiers() == wxMOD_CONTROL) {
+        if (auto* entry = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+            entry->Cut();
+            return;
+        }
+        if (auto* window = wxWindow::FindFocus(); window != nullptr && window->GetParent() != nullptr) {
+            if (auto* parent_entry = dynamic_cast<wxTextEntry*>(window->GetParent())) {
+                parent_entry->Cut();
+                return;
+            }
+        }
+    }
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        canvas->set_tool(ID_HAND_TOOL);
+        on_tool_changed(ID_HAND_TOOL);
+        return;
+    }
+    event.Skip();
+}
+
+void MyFrame::on_size(wxSizeEvent& event)
+{
+    if (canvas != nullptr)
+        canvas->update_background();
+    event.Skip();
+}
+
+void MyFrame::on_started(Tev::ToolbarCommunicator* communicator)
+{
+    if (communicator->is_mode_one_or_two())
+        config.launcher_server_port = communicator->get_server_port();
+}
+
+bool MyFrame::on_hide(Tev::ToolbarCommunicator*)
+{
+    bool shown = IsShown();
+    Hide();
+    return shown;
+}
+
+bool MyFrame::on_show(Tev::ToolbarCommunicator*)
+{
+    bool hidden = !IsShown();
+    Show();
+    return hidden;
+}
+
+bool MyFrame::on_restore(Tev::ToolbarCommunicator*)
+{
+    Show();
+    if (IsIconized())
+        Iconize(false);
+    Raise();
+    return IsActive();
+}
+
+bool MyFrame::on_close(Tev::ToolbarCommunicator* communicator)
+{
+    if (is_modal_dialog_open())
+        return false;
+    on_restore(communicator);
+    if (!Close(false))
+        return false;
+    if (model)
+        model->set_changed(false);
+    return true;
+}
+
+void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    if (event->get_type() == LoadFileEvent::event_id)
+        open_model(static_cast<LoadFileEvent&>(*event).path);
+}

@@ -1,0 +1,208 @@
+// MyFrame: the planner's main window. It holds the open plan, the undo
+// history, the docking panes (the geographic view, the device palette, the
+// station list, the to-do list, the station summary and the warnings
+// panel), the recent files and the link to the launcher toolbar; it opens,
+// saves and replaces plans (the plan file rules are apps/plotwise/core) and
+// carries out the File, Edit, View and Help commands, the zoom and the
+// launcher's requests.
+//
+// What it needs of the program comes in FrameServices, so that tests build
+// it inside their own application object.
+#pragma once
+
+#include "apps/plotwise/core/app_config.h"
+#include "foundation/shared_ptr.h"
+#include "rezevud/model/model.h"
+#include "transport/toolbar_client.h"
+
+#include <wx/aui/aui.h>
+#include <wx/aui/auibar.h>
+#include <wx/cmdproc.h>
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MyCanvas;
+namespace Tev::Gui::ToolPalette {
+class Palette;
+}
+
+// Command and control identifiers of the main window (the file and edit
+// commands use the toolkit's own).
+enum FrameId {
+    ID_CHANGE_BACKGROUND = 6001,
+    ID_CLEAR_BACKGROUND = 6002,
+    ID_PASTE_BACKGROUND = 6003,
+    ID_SHOW_STATION_LIST = 6005,
+    ID_SHOW_PALETTE = 6006,
+    ID_SHOW_TODO_LIST = 6007,
+    ID_SHOW_SUMMARY = 6008,
+    ID_TOGGLE_SUMMARY = 6009,
+    ID_SHOW_TOOLBAR = 6010,
+    ID_SHOW_STATUS_BAR = 6011,
+    ID_HELP_CONTENTS = 6012,
+    ID_SHOW_DEVICE_IMAGES = 6013,
+    ID_SHOW_ACTIVITY_LINKS = 6014,
+    ID_SHOW_BACKGROUND = 6015,
+    ID_SHOW_STATION_LINKS = 6016,
+    ID_SHOW_WARNINGS = 6018,
+    ID_ZOOM_BOX = 6021,
+    ID_LINK_TOOL = 6022,
+    ID_HAND_TOOL = 6023,
+    ID_ACTIVITY_TOOL = 6024,
+    ID_FIRST_DEVICE_TOOL = 6025,
+    ID_FIRST_ADD_PERIPHERAL = 6147,
+    ID_ADD_STATION_LINK = 6270,
+    ID_RENAME_STATION = 6271,
+    ID_DELETE_SELECTION = 6272,
+    ID_RESTORE_DEFAULT_VIEW = 6273,
+    ID_ZOOM_IN = 6274,
+    ID_ZOOM_OUT = 6275,
+    ID_EDIT_PROPERTIES = 6276,
+    ID_ADD_ACTIVITY = 6277,
+    ID_REMOVE_ACTIVITY = 6278,
+};
+
+// The frame's status bar: an empty text (or one starting with NUL) clears
+// the field.
+class PlwStatusBar : public wxStatusBar {
+public:
+    PlwStatusBar(wxWindow* parent);
+    // Hides the toolkit's (which is not virtual): texts set through the bar itself.
+    void SetStatusText(const wxString& text, int field = 0);
+};
+
+// Asks the frame to open a plan file once it stands.
+class LoadFileEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("LoadFileEvent");
+    LoadFileEvent(Tev::EventReceiver* receiver, const StrAsc& path) : Tev::Event(event_id, receiver), path(path) {}
+    static void create_and_post(Tev::EventReceiver* receiver, const StrAsc& path);
+    const StrAsc path;
+};
+
+struct FrameServices {
+    AppConfig* config = nullptr;
+    // The command line's arguments after the program.
+    std::vector<StrAsc> arguments;
+    // Called by the destructor (the application's exit timer).
+    std::function<void()> on_destroyed;
+    // Asks for a plan file to open (save false) or to save to (save true);
+    // false when the user cancelled. Empty: the toolkit's file dialog.
+    std::function<bool(bool save, wxString& path)> choose_plan_file;
+};
+
+class MyFrame : public wxFrame, public Tev::ToolbarCommunicatorClient {
+public:
+    MyFrame(const FrameServices& services, const wxString& title, const wxPoint& position, const wxSize& size,
+            long style = wxDEFAULT_FRAME_STYLE);
+    ~MyFrame() override;
+
+    // True when the current plan may be dropped (unchanged, saved, or the
+    // user said No).
+    bool query_save();
+
+    // The plan file operations.
+    bool save_model();
+    void open_model(const StrAsc& path);
+    void install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> model);
+    void update_title();
+
+    // Called by the canvas when its scale changed.
+    void on_zoom_changed(double scale);
+    void on_tool_changed(int tool);
+
+    void Refresh(bool erase_background = true, const wxRect* rect = nullptr) override;
+
+    // For the application and the tests.
+    const Tev::SharedPtr<Tev::Rezevud::Model>& get_model() const { return model; }
+    const StrAsc& get_file_name() const { return file_name; }
+    bool is_installing() const { return installing; }
+    MyCanvas* get_canvas() const { return canvas; }
+    wxComboBox* get_zoom_box() const { return zoom_box; }
+    wxAuiManager& get_pane_manager() { return aui; }
+    wxCommandProcessor& get_command_processor() { return *commands; }
+    wxFileHistory& get_recent_files() { return recent_files; }
+    const wxString& get_default_layout() const { return default_layout; }
+    Tev::Gui::ToolPalette::Palette* get_palette() const { return palette; }
+    wxAuiToolBar* get_toolbar() const { return toolbar; }
+    Tev::ToolbarCommunicator* get_launcher() const { return launcher.get(); }
+
+    // Launcher requests.
+    void on_started(Tev::ToolbarCommunicator* communicator) override;
+    bool on_hide(Tev::ToolbarCommunicator* communicator) override;
+    bool on_show(Tev::ToolbarCommunicator* communicator) override;
+    bool on_restore(Tev::ToolbarCommunicator* communicator) override;
+    bool on_close(Tev::ToolbarCommunicator* communicator) override;
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+private:
+    void build_menus();
+    void build_toolbar();
+    void build_panes();
+    void restore_layout();
+    void start_launcher();
+    void store_recent_files();
+    void add_recent_file(const StrAsc& path);
+    bool save(bool ask_for_name);
+    void show_error(const wxString& caption, const wxString& sentence, const char* what);
+    bool choose_plan_file(bool save, wxString& path);
+
+    void on_new(wxCommandEvent& event);
+    void on_open(wxCommandEvent& event);
+    void on_recent_file(wxCommandEvent& event);
+    void on_save(wxCommandEvent& event);
+    void on_save_as(wxCommandEvent& event);
+    void on_print(wxCommandEvent& event);
+    void on_exit(wxCommandEvent& event);
+    void on_drop_files(wxDropFilesEvent& event);
+    void on_undo(wxCommandEvent& event);
+    void on_redo(wxCommandEvent& event);
+    void on_update_undo(wxUpdateUIEvent& event);
+    void on_update_redo(wxUpdateUIEvent& event);
+    void on_update_save(wxUpdateUIEvent& event);
+    void on_about(wxCommandEvent& event);
+    void on_help(wxCommandEvent& event);
+    void on_close_window(wxCloseEvent& event);
+    void on_toggle_pane(wxCommandEvent& event);
+    void on_show_status_bar(wxCommandEvent& event);
+    void on_layer(wxCommandEvent& event);
+    void on_show_device_images(wxCommandEvent& event);
+    void on_restore_default_view(wxCommandEvent& event);
+    void on_update_view(wxUpdateUIEvent& event);
+    void on_tool(wxCommandEvent& event);
+    void on_zoom_choice(wxCommandEvent& event);
+    void on_zoom_step(wxCommandEvent& event);
+    void on_char_hook(wxKeyEvent& event);
+    void on_size(wxSizeEvent& event);
+
+    FrameServices services;
+    AppConfig& config;
+    wxComboBox* zoom_box = nullptr;
+    wxAuiManager aui;
+    MyCanvas* canvas = nullptr;
+    wxAuiToolBar* toolbar = nullptr;
+    PlwStatusBar* status_bar = nullptr;
+    wxMenu* layers_menu = nullptr;
+    wxMenu* view_menu = nullptr;
+    wxMenu* options_menu = nullptr;
+    Tev::Gui::ToolPalette::Palette* palette = nullptr;
+    wxWindow* todo_list = nullptr;
+    wxWindow* station_list = nullptr;
+    wxWindow* station_summary = nullptr;
+    wxWindow* warnings_panel = nullptr;
+    std::unique_ptr<wxCommandProcessor> commands;
+    Tev::SharedPtr<Tev::Rezevud::Model> model;
+    StrAsc file_name;
+    wxFileHistory recent_files;
+    wxString default_layout;
+    bool installing = false;
+    std::unique_ptr<Tev::ToolbarCommunicator> launcher;
+    Tev::SharedPtr<Tev::Messaging::Router> launcher_router;
+};

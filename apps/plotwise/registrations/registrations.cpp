@@ -1,0 +1,22 @@
+#include "apps/plotwise/registrations/registrations.h"
+
+#include "apps/plotwise/core/plotwise_texts.h"
+#include "foundation/veyratools_strings.h"
+#include "gui/common_strings.h"
+#include "gui/dialogs/dialog_strings.h"
+#include "rezevud/rezevud_strings.h"
+#include "transport/transport_texts.h"
+
+namespace Plotwise {
+
+void register_program_texts()
+{
+    Tev::Veyratools::register_sections(Tev::Veyratools::Deliverable::plotwise);
+    Tev::supply_transport_texts();
+    Tev::Gui::register_string_sections();
+    Tev::Gui::register_dialog_string_sections();
+    Tev::Rezevud::register_texts();
+    register_texts();
+}
+
+} // namespace Plotwise

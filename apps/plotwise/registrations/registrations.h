@@ -1,0 +1,11 @@
+// What the planner registers at program start, by explicit calls: the
+// string sections of every module it shows texts of. The "write-strings"
+// option writes what this registers. (The device models, when they come,
+// add their registrations here too.)
+#pragma once
+
+namespace Plotwise {
+
+void register_program_texts();
+
+} // namespace Plotwise

@@ -1,0 +1,419 @@
+// Journeys through the planner's main window under Xvfb: the first start and
+// what the next start restores, a plan opened and saved under a new name,
+// bad plan files, leaving with a changed plan, a save that fails, files
+// dropped on the window, the zoom box and the keyboard. Each state is
+// saved as a screenshot.
+#include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/registrations/registrations.h"
+#include "foundation/tests/support/test_secret_key.h"
+#include "gui/app_base.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/wx_string.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Tev::Testing::TempDir;
+using Tev::Testing::save_screenshot;
+
+const fs::path fixture_script =
+    fs::path(__FILE__).parent_path().parent_path() / "core" / "tests" / "peers" / "make_plan_files.py";
+
+// Answers a message box and remembers its caption and text.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(int answer, wxString* seen) : answer(answer), seen(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        if (seen != nullptr)
+            *seen = dialog->GetTitle() + "|" + dialog->GetMessage();
+        return answer;
+    }
+
+private:
+    int answer;
+    wxString* seen;
+};
+
+// Answers a dialog of any other kind.
+template <typename Dialog>
+class ExpectDialog : public wxExpectModalBase<Dialog, ExpectDialog<Dialog>> {
+public:
+    explicit ExpectDialog(int answer) : answer(answer) {}
+
+protected:
+    int OnInvoked(Dialog*) const override { return answer; }
+
+private:
+    int answer;
+};
+
+class PlotwiseFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
+        env.set("XDG_DATA_HOME", (dir / "data").string());
+        env.unset("ToolbarPort");
+        services = std::make_unique<Tev::Gui::ProgramServices>(
+            Tev::Gui::ProgramServices::Settings{"PlotwiseJourneys::MessageWindow", false},
+            Tev::Gui::ProgramServices::Hooks{});
+        Plotwise::register_program_texts();
+        Plotwise::ensure_picture_handlers();
+    }
+    void TearDown() override
+    {
+        close_frame();
+        config.reset();
+        services.reset();
+        Tev::Platform::Testing::set_registry_folder("");
+    }
+
+    StrAsc work() const { return StrAsc(((dir / "work").string() + "/").c_str()); }
+    fs::path config_file() const { return dir / "work/sys/inifiles/Plotwise.xml"; }
+    StrAsc path(const std::string& name) const { return StrAsc((dir / name).string().c_str()); }
+
+    MyFrame* start(std::vector<StrAsc> arguments = {})
+    {
+        if (!config)
+            config = std::make_unique<AppConfig>(work());
+        FrameServices frame_services;
+        frame_services.config = config.get();
+        frame_services.arguments = std::move(arguments);
+        frame_services.on_destroyed = [this] { frame = nullptr; };
+        // The file dialog's answer: the next name queued, or Cancel.
+        frame_services.choose_plan_file = [this](bool save, wxString& chosen) {
+            asked.push_back(save ? "save" : "open");
+            if (answers.empty())
+                return false;
+            chosen = answers.front();
+            answers.erase(answers.begin());
+            return !chosen.empty();
+        };
+        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(config->frame_x, config->frame_y),
+                            wxSize(config->frame_width, config->frame_height));
+        frame->Show();
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        return frame;
+    }
+    // Exit through the menu command; true when the frame went.
+    bool exit_frame()
+    {
+        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+        frame->ProcessWindowEvent(exit);
+        Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(3));
+        return frame == nullptr;
+    }
+    void close_frame()
+    {
+        if (frame == nullptr)
+            return;
+        frame->get_model()->set_changed(false);
+        exit_frame();
+    }
+    // Ends the run: the configuration writes its file.
+    void restart_config()
+    {
+        config.reset();
+        config = std::make_unique<AppConfig>(work());
+    }
+    void make_fixtures()
+    {
+        wxImage green(40, 30);
+        green.SetRGB(wxRect(0, 0, 40, 30), 30, 200, 30);
+        ASSERT_TRUE(green.SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
+        auto made = Tev::Testing::run_process({Tev::Testing::python_program(), fixture_script.string(), dir.str()});
+        ASSERT_EQ(made.exit_code, 0) << made.err;
+    }
+    bool menu_enabled(int id)
+    {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return frame->GetMenuBar()->IsEnabled(id);
+    }
+    std::string title() const { return frame->GetTitle().utf8_string(); }
+
+    Tev::Testing::TestSecretKey key;
+    TempDir dir;
+    Tev::Testing::EnvGuard env;
+    std::unique_ptr<Tev::Gui::ProgramServices> services;
+    std::unique_ptr<AppConfig> config;
+    MyFrame* frame = nullptr;
+    std::vector<wxString> answers;   // file names the file dialog gives, in turn
+    std::vector<std::string> asked;
+};
+
+TEST_F(PlotwiseFrame, FirstStartThenTheNextStartRestoresTheLayout)
+{
+    start();
+    EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
+    EXPECT_EQ(title(), "Plotwise 2.15 - [New Model]");
+    EXPECT_FALSE(frame->get_pane_manager().GetPane("station-list").IsShown());
+    for (const char* pane : {"toolbar", "geographic-view", "tool-palette", "todo-list", "station-summary", "warnings-panel"})
+        EXPECT_TRUE(frame->get_pane_manager().GetPane(pane).IsShown()) << pane;
+    EXPECT_EQ(frame->get_pane_manager().GetPane("todo-list").caption, "Configure Devices");
+    EXPECT_EQ(frame->get_zoom_box()->GetValue(), "100%");
+    EXPECT_FALSE(menu_enabled(wxID_SAVE));
+    EXPECT_FALSE(menu_enabled(wxID_UNDO));
+    save_screenshot(frame, "first-start");
+
+    // The user hides the palette and leaves.
+    wxCommandEvent hide(wxEVT_MENU, ID_SHOW_PALETTE);
+    frame->ProcessWindowEvent(hide);
+    EXPECT_FALSE(frame->get_pane_manager().GetPane("tool-palette").IsShown());
+    save_screenshot(frame, "palette-hidden");
+    ASSERT_TRUE(exit_frame());
+    restart_config();
+    EXPECT_EQ(fs::status(config_file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::string text = Tev::Testing::read_file(config_file());
+    EXPECT_NE(text.find("name=tool-palette"), std::string::npos) << text;
+    EXPECT_NE(text.find("<palette-config version=\"2.15\""), std::string::npos);
+    EXPECT_EQ(config->frame_width, 800);
+
+    start();
+    EXPECT_FALSE(frame->get_pane_manager().GetPane("tool-palette").IsShown());
+    save_screenshot(frame, "second-start");
+    close_frame();
+
+    // A changed language ignores the saved layout once.
+    restart_config();
+    config->last_language = 1031;
+    start();
+    EXPECT_TRUE(frame->get_pane_manager().GetPane("tool-palette").IsShown());
+    close_frame();
+
+    // A layout from before 1.9 is not restored.
+    restart_config();
+    config->palette_config_version = "1.8";
+    start();
+    EXPECT_TRUE(frame->get_pane_manager().GetPane("tool-palette").IsShown());
+}
+
+TEST_F(PlotwiseFrame, OpenAPictureBackgroundAndSaveUnderANewName)
+{
+    make_fixtures();
+    start();
+    answers.push_back((dir / "png_background.plw").string());
+    wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+    frame->ProcessWindowEvent(open);
+    EXPECT_EQ(title(), "Plotwise 2.15 - [" + (dir / "png_background.plw").string() + "]");
+    EXPECT_TRUE(frame->get_canvas()->get_background_image().IsOk());
+    EXPECT_FALSE(frame->get_model()->is_changed());
+    EXPECT_FALSE(menu_enabled(wxID_SAVE));
+    save_screenshot(frame, "opened");
+
+    fs::path target = dir / "x";   // the extension is added
+    answers.push_back(target.string());
+    wxCommandEvent save_as(wxEVT_MENU, wxID_SAVEAS);
+    frame->ProcessWindowEvent(save_as);
+    target += ".plw";
+    EXPECT_EQ(title(), "Plotwise 2.15 - [" + target.string() + "]");
+    EXPECT_EQ(frame->get_recent_files().GetHistoryFile(0), target.string());
+    EXPECT_EQ(frame->get_recent_files().GetHistoryFile(1), (dir / "png_background.plw").string());
+    EXPECT_FALSE(menu_enabled(wxID_SAVE));
+    EXPECT_FALSE(menu_enabled(wxID_UNDO));
+    EXPECT_FALSE(menu_enabled(wxID_REDO));
+    auto names = Tev::Testing::run_python("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).namelist())\n",
+                                          {target.string()});
+    EXPECT_EQ(names.out, "['model.xml', 'back-image.jpg']\n");
+    save_screenshot(frame, "saved-as");
+
+    std::string saved = Tev::Rezevud::Testing::plan_text(*frame->get_model());
+    Shapes::Point origin = frame->get_canvas()->get_origin();
+    double scale = frame->get_canvas()->get_zoom();
+    frame->open_model(StrAsc(target.string().c_str()));
+    EXPECT_EQ(Tev::Rezevud::Testing::plan_text(*frame->get_model()), saved);
+    EXPECT_EQ(frame->get_canvas()->get_origin().x, origin.x);
+    EXPECT_EQ(frame->get_canvas()->get_zoom(), scale);
+}
+
+TEST_F(PlotwiseFrame, BadPlanFilesLeaveThePlanAsItWas)
+{
+    make_fixtures();
+    start();
+    frame->open_model(path("minimal.plw"));
+    auto before = frame->get_model();
+    std::string before_title = title();
+    struct Case {
+        const char* file;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"not_a_zip.plw", "\"The input file did not contain a model\""},
+        {"no_model.plw", "\"The input file did not contain a model\""},
+        {"bad_xml.plw", "\""},
+        {"unknown_type.plw", "\""},
+        {"huge_header.plw", "\""},
+        {"vanished.plw", "\"Failed to open model file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        wxString seen;
+        wxTEST_DIALOG(frame->open_model(path(c.file)), ExpectMessage(wxID_OK, &seen));
+        EXPECT_TRUE(seen.StartsWith(wxString("File Open Failure|Open failed:  ") + c.quoted)) << seen;
+        EXPECT_TRUE(frame->get_model() == before);
+        EXPECT_EQ(title(), before_title);
+        EXPECT_EQ(frame->get_recent_files().GetCount(), 1u);
+    }
+    save_screenshot(frame, "after-bad-files");
+}
+
+TEST_F(PlotwiseFrame, ExitWithAChangedPlan)
+{
+    start();
+    frame->get_zoom_box()->SetValue("250");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, ID_ZOOM_BOX);
+    frame->ProcessWindowEvent(enter);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 2.5);
+    EXPECT_EQ(frame->get_zoom_box()->GetValue(), "250%");
+    EXPECT_TRUE(frame->get_model()->is_changed());
+    EXPECT_TRUE(menu_enabled(wxID_SAVE));
+    save_screenshot(frame, "zoomed");
+
+    wxString seen;
+    wxTEST_DIALOG(exit_frame(), ExpectMessage(wxID_CANCEL, &seen));
+    EXPECT_EQ(seen, "Confirm Model Save|The model has changed.  Do you want to save it?");
+    ASSERT_NE(frame, nullptr);
+
+    // Yes on a plan never saved asks for a name; Cancel there keeps the program.
+    wxTEST_DIALOG(exit_frame(), ExpectMessage(wxID_YES, nullptr));
+    EXPECT_EQ(asked, std::vector<std::string>{"save"});
+    ASSERT_NE(frame, nullptr);
+    save_screenshot(frame, "still-open");
+
+    wxTEST_DIALOG(EXPECT_TRUE(exit_frame()), ExpectMessage(wxID_NO, nullptr));
+}
+
+TEST_F(PlotwiseFrame, ASaveThatFailsKeepsThePlanChanged)
+{
+    start();
+    frame->get_canvas()->set_zoom(2.0);
+    ASSERT_TRUE(frame->get_model()->is_changed());
+    wxString seen;
+    fs::path target = dir / "missing-folder" / "x.plw";
+    answers.push_back(target.string());
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent save_as(wxEVT_MENU, wxID_SAVEAS);
+            frame->ProcessWindowEvent(save_as);
+        },
+        ExpectMessage(wxID_OK, &seen));
+    EXPECT_TRUE(seen.StartsWith("Model Save Exception|An exception occurred while saving the model: \"Cannot open the output"))
+        << seen;
+    EXPECT_TRUE(frame->get_model()->is_changed());
+    EXPECT_EQ(title(), "Plotwise 2.15 - [New Model]");
+    EXPECT_EQ(frame->get_recent_files().GetCount(), 0u);
+    EXPECT_FALSE(fs::exists(target));
+    save_screenshot(frame, "save-failed");
+}
+
+TEST_F(PlotwiseFrame, DroppedFilesOpenTheFirstOnly)
+{
+    make_fixtures();
+    start();
+    // The event owns its list of names.
+    auto* files = new wxString[3]{(dir / "with_view.plw").string(), (dir / "minimal.plw").string(),
+                                  (dir / "png_background.plw").string()};
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 3, files);
+    frame->ProcessWindowEvent(drop);
+    EXPECT_EQ(title(), "Plotwise 2.15 - [" + (dir / "with_view.plw").string() + "]");
+    EXPECT_EQ(frame->get_recent_files().GetCount(), 1u);
+    // The stored view came with it.
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 2.0);
+    EXPECT_EQ(frame->get_zoom_box()->GetValue(), "200%");
+    EXPECT_FALSE(frame->get_model()->is_changed());
+    save_screenshot(frame, "dropped");
+}
+
+TEST_F(PlotwiseFrame, StartUpFileAndRecentFiles)
+{
+    make_fixtures();
+    start({path("with_view.plw")});
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_file_name().length() != 0; }));
+    EXPECT_STREQ(frame->get_file_name().c_str(), path("with_view.plw").c_str());
+    close_frame();
+    restart_config();
+    // Without an argument the most recent file opens.
+    start();
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_file_name().length() != 0; }));
+    EXPECT_STREQ(frame->get_file_name().c_str(), path("with_view.plw").c_str());
+}
+
+TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
+{
+    start();
+    Tev::Testing::UserInput input;
+    // Zoom in from a typed 110 % goes to 125 %; out from there to 100 %.
+    frame->get_zoom_box()->SetValue("110%");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, ID_ZOOM_BOX);
+    frame->ProcessWindowEvent(enter);
+    wxCommandEvent in(wxEVT_MENU, ID_ZOOM_IN);
+    frame->ProcessWindowEvent(in);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 1.25);
+    wxCommandEvent out(wxEVT_MENU, ID_ZOOM_OUT);
+    frame->ProcessWindowEvent(out);
+    frame->ProcessWindowEvent(out);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 0.5);
+
+    // Typing into the zoom box and Enter.
+    ASSERT_TRUE(Tev::Testing::focus(frame->get_zoom_box()));
+    frame->get_zoom_box()->SelectAll();
+    ASSERT_TRUE(input.type(frame->get_zoom_box(), "400"));
+    ASSERT_TRUE(input.key(frame->get_zoom_box(), WXK_RETURN));
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_zoom(), 4.0);
+    save_screenshot(frame, "zoom-typed");
+
+    // Ctrl+X in the zoom box cuts its text and leaves the program running.
+    ASSERT_TRUE(Tev::Testing::focus(frame->get_zoom_box()));
+    frame->get_zoom_box()->SelectAll();
+    ASSERT_TRUE(input.key(frame->get_zoom_box(), 'X', wxMOD_CONTROL));
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->get_zoom_box()->GetValue(), "");
+
+    // F1 says that help is not installed.
+    wxString seen;
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent help(wxEVT_MENU, ID_HELP_CONTENTS);
+            frame->ProcessWindowEvent(help);
+        },
+        ExpectMessage(wxID_OK, &seen));
+    EXPECT_TRUE(seen.StartsWith("Plotwise Help|")) << seen;
+
+    wxTEST_DIALOG(
+        {
+            wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+            frame->ProcessWindowEvent(about);
+        },
+        ExpectDialog<Tev::Gui::AboutBox>(wxID_OK));
+
+    // Ctrl+X elsewhere is Exit.
+    frame->get_model()->set_changed(false);
+    ASSERT_TRUE(Tev::Testing::focus(frame->get_canvas()));
+    input.key(frame->get_canvas(), 'X', wxMOD_CONTROL);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(3)));
+}
+
+} // namespace
