@@ -1,5 +1,6 @@
 #include "foundation/login_manager.h"
 
+#include "foundation/config_file.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/protected_text.h"
@@ -21,25 +22,13 @@ namespace {
 
 constexpr uint2 default_server_port = 6789;
 
-// Modes of what the store writes, whatever the umask: the passwords in it
-// are only obfuscated.
+// The store's folder is private whatever the umask (its file is written
+// private too): the passwords in it are only obfuscated.
 constexpr auto store_folder_mode = std::filesystem::perms::owner_all;
-constexpr auto store_file_mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 bool is_true_text(const StrUni& text)
 {
     return text == StrUni(u"true") || text == StrUni(u"1");
-}
-
-// Replaces the file with the bytes, mode 0600 (replace_file keeps the mode of
-// the file it replaces, so a wider one is narrowed first).
-bool write_private_file(const StrAsc& path, const std::string& bytes)
-{
-    std::error_code ec;
-    std::filesystem::path native(Platform::native_path(path.view()));
-    if (std::filesystem::exists(native, ec))
-        std::filesystem::permissions(native, store_file_mode, std::filesystem::perm_options::replace, ec);
-    return Platform::replace_file(path.view(), bytes);
 }
 
 const LoginManager::login_type& current(const std::list<LoginManager::login_type>& logins)
@@ -186,13 +175,13 @@ void LoginManager::save()
         StrAsc bad_name(file_name);
         bad_name += ".bad";
         std::string old;
-        if (!Platform::read_file(file_name.view(), old) || !write_private_file(bad_name, old))
+        if (!Platform::read_file(file_name.view(), old) || !ConfigFile::replace_private(bad_name, old))
             throw Win32::OsException("Failed to create the Login File");
         SettingFile::wipe(old.data(), old.size());
         TEV_TRACE(config, "login store %s: the file as it was is kept in %s", file_name.c_str(), bad_name.c_str());
         keep_aside = false;
     }
-    if (!write_private_file(file_name, out.str()))
+    if (!ConfigFile::replace_private(file_name, out.str()))
         throw Win32::OsException("Failed to create the Login File");
 }
 

@@ -1,6 +1,7 @@
 #include "apps/plotwise/core/app_config.h"
 
 #include "apps/plotwise/core/frame_rules.h"
+#include "foundation/config_file.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/protected_text.h"
@@ -9,7 +10,6 @@
 #include "foundation/xml.h"
 #include "platform/files.h"
 
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -120,18 +120,6 @@ void write_protected(Element& element, const char16_t* name, const StrUni& value
     }
 }
 
-// Replaces the file with the bytes, mode 0600 (replace_file keeps the mode
-// of the file it replaces, so a wider one is narrowed first).
-bool write_private_file(const StrAsc& path, const std::string& bytes)
-{
-    std::error_code ec;
-    std::filesystem::path native(Tev::Platform::native_path(path.view()));
-    if (std::filesystem::exists(native, ec))
-        std::filesystem::permissions(native, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
-    return Tev::Platform::replace_file(path.view(), bytes);
-}
-
 } // namespace
 
 AppConfig::AppConfig(const StrAsc& working_directory)
@@ -220,44 +208,21 @@ void AppConfig::load()
 {
     load_error.clear();
     std::string bytes;
-    bool opened = false;
     try {
-        if (!Tev::Platform::read_file(config_file.view(), bytes))
-            throw Tev::Win32::OsException("Unable to open INI file");
-        opened = true;
-        read_file_bytes(bytes);
+        read_tree(*Tev::ConfigFile::read(config_file, Key::root, bytes));
         no_config_file = false;
     } catch (const std::exception& e) {
         load_error = e.what();
         changed = true;
-        if (opened) {
-            // The rewrite at exit holds only what was read before the
-            // failure: the file as it was is kept beside it.
-            StrAsc bad = config_file;
-            bad.append(".bad");
-            if (write_private_file(bad, bytes))
-                Tev::trace(Tev::TraceCategory::config, "%s did not load completely (%s): kept as %s",
-                           config_file.c_str(), e.what(), bad.c_str());
-            else
-                Tev::trace(Tev::TraceCategory::config, "%s did not load completely (%s) and could not be kept",
-                           config_file.c_str(), e.what());
-        }
+        // The rewrite at exit holds only what was read before the failure.
+        if (!bytes.empty())
+            Tev::ConfigFile::keep_unread(config_file, bytes, e.what());
     }
 }
 
-void AppConfig::read_file_bytes(const std::string& bytes)
+void AppConfig::read_tree(Element& root)
 {
-    SharedPtr<Element> root(new Element(u""));
-    try {
-        std::istringstream text(bytes);
-        root->input(text);
-    } catch (const std::exception&) {
-        throw Tev::MsgExcept("Invalid INI file contents");
-    }
-    if (root->get_name() != StrUni(Key::root))
-        throw Tev::MsgExcept("Invalid INI file contents");
-
-    SharedPtr<Element> frame = root->find_elem(Key::frame);
+    SharedPtr<Element> frame = root.find_elem(Key::frame);
     frame_x = frame->find_elem(Key::xpos)->get_cdata_int4();
     frame_y = frame->find_elem(Key::ypos)->get_cdata_int4();
     frame_width = frame->find_elem(Key::width)->get_cdata_int4();
@@ -273,7 +238,7 @@ void AppConfig::read_file_bytes(const std::string& bytes)
         show_status_bar = frame->get_attr_bool(Key::show_status_bar);
 
     recent_files.clear();
-    SharedPtr<Element> mru = root->find_elem(Key::mru);
+    SharedPtr<Element> mru = root.find_elem(Key::mru);
     for (const SharedPtr<Element>& file : *mru)
         if (file->get_name() == StrUni(Key::file))
             recent_files.push_back(attr_text(*file, Key::name));
@@ -281,8 +246,8 @@ void AppConfig::read_file_bytes(const std::string& bytes)
     if (frame->has_attr(Key::show_all_links))
         show_all_links = frame->get_attr_bool(Key::show_all_links);
 
-    if (root->find_child(Key::tunevo) != root->end()) {
-        SharedPtr<Element> tunevo = root->find_elem(Key::tunevo);
+    if (root.find_child(Key::tunevo) != root.end()) {
+        SharedPtr<Element> tunevo = root.find_elem(Key::tunevo);
         last_comm_port = attr_text(*tunevo, Key::last_comm_port);
         tunevo_x = tunevo->get_attr_int4(Key::x);
         tunevo_y = tunevo->get_attr_int4(Key::y);
@@ -295,11 +260,11 @@ void AppConfig::read_file_bytes(const std::string& bytes)
         pelgram_encryption_key = read_protected(*tunevo, Key::encryption_key, kept_key);
     }
 
-    if (root->has_attr(Key::last_language))
-        last_language = root->get_attr_uint4(Key::last_language);
+    if (root.has_attr(Key::last_language))
+        last_language = root.get_attr_uint4(Key::last_language);
 
-    if (root->find_child(Key::palette_config) != root->end()) {
-        SharedPtr<Element> palette = root->find_elem(Key::palette_config);
+    if (root.find_child(Key::palette_config) != root.end()) {
+        SharedPtr<Element> palette = root.find_elem(Key::palette_config);
         palette_config = text_of(*palette);
         palette_config_version = attr_text(*palette, Key::version);
     }
@@ -352,7 +317,7 @@ bool AppConfig::save()
         Tev::trace(Tev::TraceCategory::config, "%s not saved: %s", config_file.c_str(), e.what());
         return false;
     }
-    if (!write_private_file(config_file, out.str())) {
+    if (!Tev::ConfigFile::replace_private(config_file, out.str())) {
         Tev::trace(Tev::TraceCategory::config, "%s not saved: %s", config_file.c_str(),
                    Tev::Win32::OsException("Unable to write the configuration file").what());
         return false;

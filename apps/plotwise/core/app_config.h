@@ -22,8 +22,11 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 
-#include <string>
 #include <vector>
+
+namespace Tev::Xml {
+class Element;
+}
 
 class AppConfig {
 public:
@@ -93,7 +96,8 @@ public:
     StrAsc pelgram_encryption_key;
 
 private:
-    void read_file_bytes(const std::string& bytes);
+    // Takes the values in file order; throws at the first that does not read.
+    void read_tree(Tev::Xml::Element& root);
 
     StrAsc load_error;
     // Protected texts read while no stored-secret key was set up: written

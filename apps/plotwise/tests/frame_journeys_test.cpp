@@ -409,6 +409,22 @@ TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
         },
         ExpectDialog<Tev::Gui::AboutBox>(wxID_OK));
 
+    // Escape brings the hand tool back, on the toolbar too.
+    wxCommandEvent link(wxEVT_MENU, ID_LINK_TOOL);
+    frame->ProcessWindowEvent(link);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_LINK_TOOL));
+    ASSERT_TRUE(Tev::Testing::focus(frame->get_canvas()));
+    ASSERT_TRUE(input.key(frame->get_canvas(), WXK_ESCAPE));
+    EXPECT_EQ(frame->get_canvas()->get_tool(), ID_HAND_TOOL);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
+    EXPECT_FALSE(frame->get_toolbar()->GetToolToggled(ID_LINK_TOOL));
+
+    // Ctrl+N on an unchanged plan starts a new one without a question.
+    frame->get_model()->set_changed(false);
+    auto old_model = frame->get_model();
+    ASSERT_TRUE(input.key(frame->get_canvas(), 'N', wxMOD_CONTROL));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_model() != old_model; }));
+
     // Ctrl+X elsewhere is Exit.
     frame->get_model()->set_changed(false);
     ASSERT_TRUE(Tev::Testing::focus(frame->get_canvas()));

@@ -1,5 +1,6 @@
 #include "apps/tunevo/config/app_config.h"
 
+#include "foundation/config_file.h"
 #include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/registry_manager.h"
@@ -8,7 +9,6 @@
 #include "tunevo/library/library_manager.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -194,40 +194,15 @@ void AppConfig::load()
 {
     load_error.clear();
     std::string bytes;
-    bool opened = false;
     try {
-        std::ifstream in(Tev::Platform::native_path(config_file.view()), std::ios::binary);
-        if (!in)
-            throw Tev::Win32::OsException("Unable to open INI file");
-        opened = true;
-        std::ostringstream whole;
-        whole << in.rdbuf();
-        bytes = whole.str();
-        SharedPtr<Element> root(new Element(u""));
-        try {
-            std::istringstream text(bytes);
-            root->input(text);
-        } catch (const std::exception&) {
-            throw Tev::MsgExcept("Invalid INI file contents");
-        }
-        if (root->get_name().compare(StrUni(Key::root), false) != 0)
-            throw Tev::MsgExcept("Invalid INI file contents");
-        read_tree(*root);
+        read_tree(*Tev::ConfigFile::read(config_file, Key::root, bytes, false));
     } catch (const std::exception& e) {
         load_error = e.what();
         changed = true;
-        if (opened) {
-            // The rewrite at exit holds only what was taken before the
-            // failure: the file as it was is kept beside it.
-            StrAsc bad = config_file;
-            bad.append(".bad");
-            if (Tev::Platform::replace_file(bad.view(), bytes))
-                Tev::trace(Tev::TraceCategory::config, "%s did not load completely (%s): kept as %s",
-                           config_file.c_str(), e.what(), bad.c_str());
-            else
-                Tev::trace(Tev::TraceCategory::config, "%s did not load completely (%s) and could not be kept",
-                           config_file.c_str(), e.what());
-        }
+        // The rewrite at exit holds only what was taken before the failure:
+        // the file as it was is kept beside it.
+        if (!bytes.empty())
+            Tev::ConfigFile::keep_unread(config_file, bytes, e.what());
     }
 }
 
