@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -341,4 +342,15 @@ TEST_F(FacilitatorDialog, WithSecurityTheLogOnFieldsGoToTheMapper)
         EXPECT_EQ(dialog->get_logon_password(), row.password);
         dialog->Destroy();
     }
+    // The log-on answers the server's challenge: the name crosses, the password never.
+    const std::vector<std::string> lines = server.log();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("006f00700065007200610074006f0072") != std::string::npos;
+    })) << "the user name, as the log-on sends it";
+    const std::string password("secret");
+    // As bytes, and as the big-endian UTF-16 of wide texts.
+    for (const std::string& hex :
+         {Tev::hex_text(password.data(), password.size()), std::string("007300650063007200650074")})
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find(hex), std::string::npos) << line;
 }
