@@ -155,6 +155,12 @@ wxString MyTextCtrl::filtered(const wxString& text) const
     return result;
 }
 
+void MyTextCtrl::SetMaxLength(unsigned long length)
+{
+    max_length = length;
+    wxTextCtrl::SetMaxLength(length);
+}
+
 void MyTextCtrl::on_char(wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {
@@ -228,6 +234,12 @@ void MyTextCtrl::paste_filtered()
     GetSelection(&from, &to);
     if (from != to)
         Remove(from, to);
+    if (max_length != 0 && !IsMultiLine()) {
+        // Cut to the room left once the selection is gone, as a native paste
+        // would; else the toolkit drops the whole text after the selection went.
+        unsigned long used = static_cast<unsigned long>(GetLastPosition());
+        text.Truncate(used >= max_length ? 0 : max_length - used);
+    }
     long at = GetInsertionPoint();
     WriteText(text);
     SetInsertionPoint(at + static_cast<long>(text.length()));

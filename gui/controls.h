@@ -90,6 +90,9 @@ public:
     bool accepts(wxUniChar c) const;
     // The text without the characters the filter refuses.
     wxString filtered(const wxString& text) const;
+    // Remembered so a paste can insert what fits: the toolkit refuses a
+    // too-long insertion whole.
+    void SetMaxLength(unsigned long length) override;
 
 private:
     void on_char(wxKeyEvent& event);
@@ -100,6 +103,7 @@ private:
 
     std::vector<wxUniChar::value_type> characters;   // sorted
     FilterMode mode = FilterMode::exclude;
+    unsigned long max_length = 0;   // 0: no limit
 };
 
 class MyButton : public wxButton {

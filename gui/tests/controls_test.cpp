@@ -249,17 +249,26 @@ TEST_F(Panel, MyTextCtrlPastesWhatTheFilterLetsIn)
         const char* list;
         MyTextCtrl::FilterMode mode;
         const char* clipboard;
+        unsigned long max_length;   // 0: none
         const char* expected;
     };
+    const auto exclude = MyTextCtrl::FilterMode::exclude;
     const Case cases[] = {
-        {"include digits and the minus", "0123456789-", MyTextCtrl::FilterMode::include, "a1-b2", "[1-2]"},
-        {"exclude minus and plus", "-+", MyTextCtrl::FilterMode::exclude, "a-b+c", "[abc]"},
-        {"no list", "", MyTextCtrl::FilterMode::exclude, "a-b+c", "[a-b+c]"},
+        {"include digits and the minus", "0123456789-", MyTextCtrl::FilterMode::include, "a1-b2", 0, "[1-2]"},
+        {"exclude minus and plus", "-+", exclude, "a-b+c", 0, "[abc]"},
+        {"no list", "", exclude, "a-b+c", 0, "[a-b+c]"},
+        // Too long for the field once the selection is replaced: what fits
+        // goes in, never an emptied selection and nothing else.
+        {"too long: cut to the room left", "", exclude, "abcdef", 4, "[ab]"},
+        {"too long after filtering", "-+", exclude, "a-b+c-d", 5, "[abc]"},
+        {"fits exactly", "", exclude, "abc", 5, "[abc]"},
     };
     for (const Case& c : cases) {
         panel->DestroyChildren();
         auto* text = new MyTextCtrl(panel, wxID_ANY, "[xx]");
         text->set_char_filter(c.list, c.mode);
+        if (c.max_length != 0)
+            text->SetMaxLength(c.max_length);
         lay_out();
         ASSERT_TRUE(Tev::Testing::set_clipboard_text(c.clipboard));
         ASSERT_TRUE(Tev::Testing::focus(text));
