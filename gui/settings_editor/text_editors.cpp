@@ -84,14 +84,10 @@ void StringEditor::show_value()
 {
     if (text == nullptr)
         return;
-    // A refresh keeps the reader where they were in a long text.
-    long first_line = -1;
-    if (multi_line) {
-        const int range = text->GetScrollRange(wxVERTICAL);
-        const int lines = text->GetNumberOfLines();
-        if (range > 1 && lines > 0)
-            first_line = long(double(text->GetScrollPos(wxVERTICAL)) * lines / range);
-    }
+    // A refresh keeps the reader where they were in a long text: the new
+    // text starts at its top, and showing the old first line would only
+    // bring it to the bottom edge, so the scroll offset itself comes back.
+    const int scrolled = multi_line ? text->GetScrollPos(wxVERTICAL) : 0;
     filling = true;
     set_status(StrAsc(), false, false);
     const wxString value = make_wx_string(string_row_text(*setting, component.get_rep()));
@@ -99,8 +95,12 @@ void StringEditor::show_value()
         text->ChangeValue(value);
         if (confirm != nullptr)
             confirm->ChangeValue(value);
-        if (first_line > 0)
-            text->ShowPosition(text->XYToPosition(0, first_line));
+        if (scrolled > 0) {
+            // Once the toolkit has laid the new text out, or the offset is
+            // cut to the old text's length.
+            wxTextCtrl* shown = text;
+            shown->CallAfter([shown, scrolled] { shown->SetScrollPos(wxVERTICAL, scrolled); });
+        }
     }
     filling = false;
 }

@@ -710,19 +710,59 @@ TEST_F(SettingsEditorSessions, ValuesThatDoNotFitTheirDescriptionShowWithoutACha
     }
 }
 
-TEST_F(SettingsEditorJourneys, APastedMegabyteIsRefusedInItsRow)
+TEST_F(SettingsEditorJourneys, APastedMegabyteIsCutToItsRow)
 {
     open();
-    // A pasted megabyte does not get into a row of 32 bytes, and Apply
-    // stays off.
+    // A pasted megabyte does not get into a row of 32 bytes.
     ASSERT_TRUE(Tev::Testing::set_clipboard_text(wxString(1 << 20, 'p')));
     auto& name_row = row<StringEditor>("Station Name");
     ASSERT_TRUE(Tev::Testing::focus(name_row.get_text()));
     name_row.get_text()->SelectAll();
     ASSERT_TRUE(input.key(name_row.get_text(), 'V', wxMOD_CONTROL));
     pump_for(std::chrono::milliseconds(100));
-    const std::size_t shown = name_row.get_text()->GetValue().length();
-    EXPECT_TRUE(name_row.has_error() || shown <= 32) << shown;
-    EXPECT_FALSE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    // What fits goes in, as in any limited field; the row is not emptied.
+    EXPECT_EQ(name_row.get_text()->GetValue(), wxString(32, 'p'));
+    EXPECT_FALSE(name_row.has_error());
     Tev::Testing::save_screenshot(frame, "pasted_megabyte");
+}
+
+TEST_F(SettingsEditorSessions, ALongMultiLineRowKeepsItsFirstVisibleLineOnRefresh)
+{
+    open();
+    auto notes_text = [](int changed_line) {
+        std::string text;
+        for (int i = 1; i <= 40; ++i)
+            text += (i > 1 ? "\n" : "") + std::string(i == changed_line ? "Changed line " : "Line ") + std::to_string(i);
+        return text;
+    };
+    device_sets("Site Notes", notes_text(0));
+    press(WXK_F5);
+    ASSERT_TRUE(pump_until([&] { return shown_text("Site Notes") == notes_text(0); })) << shown_text("Site Notes");
+    auto* notes = row<StringEditor>("Site Notes").get_text();
+    auto* notebook = editor->get_notebook();
+    for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
+        if (notebook->GetPageText(page) == wxS("Notes"))
+            notebook->SetSelection(page);
+    pump_for(std::chrono::milliseconds(100));
+    ASSERT_GE(notes->GetSize().GetHeight(), 120);
+    auto first_visible = [&] {
+        long column = 0;
+        long line = -1;
+        notes->HitTest(wxPoint(4, 4), &column, &line);
+        return line;
+    };
+    // The reader scrolls to the middle of the text.
+    notes->ShowPosition(notes->GetLastPosition());
+    pump_for(std::chrono::milliseconds(100));
+    notes->ShowPosition(notes->XYToPosition(0, 15));
+    ASSERT_TRUE(pump_until([&] { return first_visible() == 15; })) << first_visible();
+
+    // The device changes a line further down; the reader stays where they were.
+    device_sets("Site Notes", notes_text(30));
+    press(WXK_F5);
+    ASSERT_TRUE(pump_until([&] { return shown_text("Site Notes") == notes_text(30); })) << shown_text("Site Notes");
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(first_visible(), 15);
+    EXPECT_FALSE(manager->has_changes());
+    Tev::Testing::save_screenshot(frame, "multi_line_refreshed");
 }
