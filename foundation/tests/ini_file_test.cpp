@@ -75,6 +75,13 @@ TEST(IniFile, ReadingTwiceReplacesTheFirstResult)
     EXPECT_EQ(listing(ini), "[B]<y=2>");
 }
 
+// Every byte of a literal that holds zeros, without the terminating one.
+template <std::size_t N>
+std::string literal_bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
 // A stream buffer that hands out its text and then fails.
 class FailingBuffer : public std::streambuf {
 public:
@@ -94,7 +101,7 @@ TEST(IniFile, BadInput)
         std::string text;
         std::size_t sections;
     } rows[] = {
-        {"bytes 0x00 and 0x80 to 0xFF", std::string("[A\x80\xff]\nk\0\xfe=v\x01\0\x80\n", 17), 1},
+        {"bytes 0x00 and 0x80 to 0xFF", literal_bytes("[A\x80\xff]\nk\0\xfe=v\x01\0\x80\n"), 1},
         {"a [ never closed", "[A]\nx=1\n[never closed", 1},
         {"megabytes without a line end", "[A]\nx=" + std::string(4 << 20, 'v'), 1},
         {"a megabyte header never closed", "[" + std::string(1 << 20, 'h'), 0},
@@ -106,7 +113,7 @@ TEST(IniFile, BadInput)
         EXPECT_EQ(ini.get_sections().size(), row.sections);
     }
     IniFile nul;
-    std::string with_nul("[A\x80\xff]\nk\0\xfe=v\x01\0\x80\n", 17);
+    const std::string with_nul = literal_bytes("[A\x80\xff]\nk\0\xfe=v\x01\0\x80\n");
     nul.read_buffer(with_nul.data(), uint4(with_nul.size()));
     ASSERT_EQ(nul.get_sections().size(), 1u);
     EXPECT_EQ(nul.get_sections().front().name.length(), 3u);
