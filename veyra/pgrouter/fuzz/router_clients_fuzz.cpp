@@ -47,6 +47,10 @@ void set_up_once()
     static bool done = [] {
         Tev::MessageWindow::initialise("RouterClientsFuzz");
         Tev::EventDispatcher::set_dispatcher(new Tev::Win32Dispatch(true));
+        // The connections' timer thread lives while any connection does: one
+        // kept for the run spares a thread start and join per input.
+        static Silent* const keeps_the_timer_thread = new Silent;
+        (void)keeps_the_timer_thread;
         return true;
     }();
     (void)done;
