@@ -1,3 +1,4 @@
+#include "gui/combo_box.h"
 #include "gui/controls.h"
 
 #include "gui/browser.h"
@@ -162,6 +163,12 @@ TEST_F(Panel, EveryWrapperReportsItsFocusToItsParent)
          }},
         {"MyHtmlWindow",
          [](wxWindow* p, wxWindowID id) { return new MyHtmlWindow(p, id, wxDefaultPosition, wxSize(100, 60)); }},
+        {"MyComboBox",
+         [](wxWindow* p, wxWindowID id) {
+             wxString items[] = {"alpha", "beta"};
+             return new Tev::Gui::MyComboBox(p, id, "alpha", wxDefaultPosition, wxDefaultSize,
+                                             wxArrayString(2, items));
+         }},
     };
     wxWindowID id = 7001;
     for (const Case& c : cases) {
@@ -175,6 +182,46 @@ TEST_F(Panel, EveryWrapperReportsItsFocusToItsParent)
         ASSERT_TRUE(Tev::Testing::focus(other)) << c.name;
         EXPECT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_KILL_FOCUS, id); })) << c.name;
         ++id;
+    }
+}
+
+// On this toolkit the keyboard focus of a combo box is on its entry, inside
+// it: focus moving into the box and on to another control still reaches
+// the parent as one report each, in that order, and the box keeps its own
+// focus handling.
+TEST_F(Panel, MyComboBoxReportsItsFocusOnceAndKeepsItsHeight)
+{
+    wxString items[] = {"a much longer server name", "b"};
+    auto* combo = new Tev::Gui::MyComboBox(panel, 7101, "b", wxDefaultPosition, wxDefaultSize, wxArrayString(2, items));
+    auto* other = new wxTextCtrl(panel, wxID_ANY, "other");
+    lay_out();
+    ASSERT_TRUE(Tev::Testing::focus(other));
+    reports->clear();
+    long seen = Tev::Testing::events_seen(combo, wxEVT_SET_FOCUS) + Tev::Testing::events_seen(combo, wxEVT_KILL_FOCUS);
+    ASSERT_TRUE(Tev::Testing::focus(combo));
+    ASSERT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_SET_FOCUS, 7101); }));
+    ASSERT_TRUE(Tev::Testing::focus(other));
+    ASSERT_TRUE(pump_until([&] { return reported(wxEVT_COMMAND_KILL_FOCUS, 7101); }));
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    std::vector<wxEventType> order;
+    for (const FocusReport& r : *reports)
+        if (r.id == 7101)
+            order.push_back(r.type);
+    EXPECT_EQ(order, (std::vector<wxEventType>{wxEVT_COMMAND_SET_FOCUS, wxEVT_COMMAND_KILL_FOCUS}));
+    EXPECT_GT(Tev::Testing::events_seen(combo, wxEVT_SET_FOCUS) + Tev::Testing::events_seen(combo, wxEVT_KILL_FOCUS),
+              seen);
+
+    // Its best width is a choice's with the same items; its height is its own.
+    auto* choice = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxArrayString(2, items));
+    int natural = combo->GetBestSize().y;
+    EXPECT_GT(natural, 0);
+    EXPECT_NEAR(combo->GetBestSize().x, choice->GetBestSize().x, 40);
+    for (int height : {natural + 12, natural - 4}) {
+        combo->SetSize(-1, -1, combo->GetSize().x, height);
+        combo->InvalidateBestSize();
+        panel->Layout();
+        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(combo->GetSize().y, height);
     }
 }
 

@@ -1,0 +1,65 @@
+// The log window's rules without the toolkit: the time text of a line, the
+// cap on the rows shown and on the lines held while paused, when the rows
+// need sizing again, and the saved log file.
+#pragma once
+
+#include "foundation/strings.h"
+#include "foundation/zir_date.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace Strandview {
+
+struct LogLine {
+    StrAsc time_text;
+    StrUni message;
+};
+
+// "HH:MM:SS.mmm".
+StrAsc log_time_text(const Tev::ZirDate& time);
+
+// What the log window shows and holds back. The window adds a row for each
+// line that add answers with show, after clearing its rows when clear_first
+// says so, and sizes its rows and column again when resize says so.
+class LogKeeper {
+public:
+    // More rows than this empty the window before the next line; more
+    // waiting lines than this drop the oldest.
+    static constexpr std::size_t row_limit = 5000;
+    static constexpr std::size_t pause_limit = 5000;
+
+    struct Placement {
+        bool show = false;          // false: held back (paused)
+        bool clear_first = false;   // the rows go before this one is added
+        bool resize = false;        // a line feed, or wider than every line before
+    };
+
+    // A new line while the window holds rows lines.
+    Placement add(const LogLine& line, std::size_t rows);
+    // The window was emptied.
+    void clear();
+
+    void pause() { paused = true; }
+    bool is_paused() const { return paused; }
+    // Ends the pause: the held lines, oldest first, for the window to append
+    // (no row limit applies to them); the widest length takes them in.
+    std::vector<LogLine> resume();
+    const std::deque<LogLine>& waiting() const { return pending; }
+    std::size_t widest() const { return widest_message; }
+
+private:
+    bool note_width(const StrUni& message);
+
+    std::deque<LogLine> pending;
+    std::size_t widest_message = 0;
+    bool paused = false;
+};
+
+// One line of a saved log (UTF-8): "time","message" and a line feed, with a
+// quote inside either text doubled so the file stays comma-separated text.
+std::string log_file_line(const StrAsc& time_text, const StrUni& message);
+
+} // namespace Strandview

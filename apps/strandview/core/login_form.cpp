@@ -1,0 +1,74 @@
+#include "apps/strandview/core/login_form.h"
+
+namespace Strandview {
+
+LoginForm initial_login_form(const Tev::LoginManager& store)
+{
+    LoginForm form;
+    if (store.logins.empty())
+        return form;
+    const Tev::LoginManager::login_type& current = store.logins.front();
+    form.server = current.address;
+    form.user_name = current.user_name;
+    form.password = current.password;
+    if (store.automatic) {
+        form.remember = true;
+        form.automatic = true;
+        form.remember_enabled = false;
+    } else
+        form.remember = current.remember;
+    return form;
+}
+
+void field_typed(LoginForm& form)
+{
+    form.remember = false;
+    form.automatic = false;
+    form.remember_enabled = true;
+}
+
+void server_typed(LoginForm& form, const RememberedLogins& logins)
+{
+    field_typed(form);
+    for (const Tev::LoginManager::login_type& login : logins) {
+        if (login.address.length() != form.server.length() || login.address.compare(form.server, false) != 0)
+            continue;
+        form.user_name = login.user_name;
+        form.password = login.password;
+        if (login.remember)
+            form.remember = true;
+        return;
+    }
+    form.user_name.clear();
+    form.password.clear();
+}
+
+void login_chosen(LoginForm& form, const RememberedLogins& logins, std::size_t index)
+{
+    if (index >= logins.size())
+        return;
+    const Tev::LoginManager::login_type& login = logins[index];
+    form.server = login.address;
+    if (login.remember) {
+        form.user_name = login.user_name;
+        form.password = login.password;
+        form.remember = true;
+        return;
+    }
+    if (!form.automatic)
+        form.remember = false;
+    form.user_name.clear();
+    form.password.clear();
+}
+
+void automatic_clicked(LoginForm& form, bool checked)
+{
+    form.automatic = checked;
+    if (checked) {
+        form.remember = true;
+        form.remember_enabled = false;
+    } else
+        form.remember_enabled = true;
+}
+
+} // namespace Strandview

@@ -1,0 +1,43 @@
+// The log-on dialog's fields and how they follow each other, without the
+// toolkit: the dialog shows a LoginForm and hands each user action here.
+#pragma once
+
+#include "foundation/login_manager.h"
+#include "foundation/strings.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Strandview {
+
+struct LoginForm {
+    StrAsc server;
+    StrUni user_name;
+    StrUni password;
+    bool remember = false;
+    bool automatic = false;
+    bool remember_enabled = true;
+    bool operator==(const LoginForm&) const = default;
+};
+
+using RememberedLogins = std::vector<Tev::LoginManager::login_type>;
+
+// The dialog as it opens over the store: the current login's address and
+// fields; with automatic log-on both boxes checked and "remember" disabled,
+// else "remember" as the current login has it.
+LoginForm initial_login_form(const Tev::LoginManager& store);
+
+// The user typed in the server field: both boxes unchecked, "remember"
+// enabled; a remembered login of that address (any letter case) fills the
+// user name and password (and "remember" when it was remembered), otherwise
+// both are emptied.
+void server_typed(LoginForm& form, const RememberedLogins& logins);
+// The user typed in the user name or password: both boxes unchecked.
+void field_typed(LoginForm& form);
+// The user picked a remembered login from the list (an index past the end
+// changes nothing).
+void login_chosen(LoginForm& form, const RememberedLogins& logins, std::size_t index);
+// "Automatically log into this server" was clicked to the state checked.
+void automatic_clicked(LoginForm& form, bool checked);
+
+} // namespace Strandview

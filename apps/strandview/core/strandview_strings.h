@@ -1,0 +1,106 @@
+// Strandview's string sections: its own ("MyApp" and "MyFrame" of project
+// "strandview" 2.24) and the widget library's two that only it shows here
+// ("Status Bar" and "Login Dialogue" of project "redorur" 2.39), with the
+// one call that registers them at start-up.
+#pragma once
+
+#include "foundation/local_strings.h"
+
+namespace Strandview {
+
+inline constexpr const char* strings_project = "strandview";
+inline constexpr const char* strings_version = "2.24";
+inline constexpr const char* widget_strings_version = "2.39";
+
+enum AppText : uint4 {
+    app_socket_error = 1,
+    app_startup_failure = 2,
+    app_error = 3,
+    app_library_error = 4,
+    app_library_note = 5,
+    app_library_caption = 6,
+    app_command_line_error = 7,
+};
+
+enum FrameText : uint4 {
+    frame_select_server = 1,
+    frame_select_server_help = 2,
+    frame_print = 3,
+    frame_print_help = 4,
+    frame_exit = 5,
+    frame_exit_help = 6,
+    frame_show_list = 7,
+    frame_show_list_help = 8,
+    frame_show_log = 9,
+    frame_show_log_help = 10,
+    frame_show_metrics = 11,
+    frame_show_metrics_help = 12,
+    frame_show_toolbar = 13,
+    frame_show_toolbar_help = 14,
+    frame_show_status = 15,
+    frame_show_status_help = 16,
+    frame_unlock = 17,
+    frame_unlock_help = 18,
+    frame_help = 21,
+    frame_help_help = 22,
+    frame_about = 23,
+    frame_about_help = 24,
+    frame_menu_file = 25,
+    frame_menu_view = 26,
+    frame_menu_network = 27,
+    frame_menu_help = 28,
+    frame_network_label = 29,
+    frame_check_list = 30,
+    frame_check_log = 31,
+    frame_check_metrics = 32,
+    frame_sort_by_name = 33,
+    frame_log_caption = 34,
+    frame_save_log = 35,
+    frame_clear_log = 36,
+    frame_pause = 37,
+    frame_save_log_title = 38,
+    frame_restore_view = 39,
+    frame_restore_view_help = 40,
+    frame_nodes_caption = 41,
+    frame_zoom_in = 43,
+    frame_zoom_in_help = 44,
+    frame_zoom_out = 45,
+    frame_zoom_out_help = 46,
+};
+
+enum StatusText : uint4 {
+    status_connecting = 1,
+    status_unknown = 2,
+    status_connected = 3,
+    status_disconnected = 4,
+};
+
+enum LoginText : uint4 {
+    login_server = 1,
+    login_user = 2,
+    login_password = 3,
+    login_remember = 4,
+    login_automatic = 5,
+    login_refused = 8,
+    login_retry = 12,
+    login_title = 13,
+    login_note = 15,
+    login_help = 16,
+};
+
+// The sections (each registered by its first call or register_strings).
+const Tev::LocalStringLoader& app_strings();
+const Tev::LocalStringLoader& frame_strings();
+const Tev::LocalStringLoader& status_strings();
+const Tev::LocalStringLoader& login_strings();
+
+// Registers Strandview's sections and the shared library's (under
+// Strandview's version); later calls do nothing.
+void register_strings();
+
+// The label of a connection state (0 connecting, 1 connected, 2 not
+// connected, any other unknown) and the pane's text with the server's.
+StrAsc connection_label(int4 state);
+StrAsc connection_text(int4 state, const StrAsc& server_text);
+
+} // namespace Strandview

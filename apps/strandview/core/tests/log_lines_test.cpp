@@ -1,0 +1,85 @@
+#include "apps/strandview/core/log_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Strandview::LogKeeper;
+using Strandview::LogLine;
+
+LogLine line_of(const std::string& message) { return {"10:00:00.000", StrUni(message.c_str(), true)}; }
+
+TEST(LogLines, TimeTextAndSavedLines)
+{
+    Tev::ZirDate time = Tev::ZirDate::from_str("2026-03-04 05:06:07.0891");
+    EXPECT_STREQ(Strandview::log_time_text(time).c_str(), "05:06:07.089");
+
+    struct FileCase {
+        const char* time;
+        const char* message;
+        const char* line;
+    };
+    const FileCase cases[] = {
+        {"05:06:07.089", "plain", "\"05:06:07.089\",\"plain\"\n"},
+        {"05:06:07.089", "say \"hi\", then go", "\"05:06:07.089\",\"say \"\"hi\"\", then go\"\n"},
+        {"05:06:07.089", "caf\xc3\xa9 \xe2\x82\xac", "\"05:06:07.089\",\"caf\xc3\xa9 \xe2\x82\xac\"\n"},
+        {"05:06:07.089", "", "\"05:06:07.089\",\"\"\n"},
+    };
+    for (const FileCase& c : cases)
+        EXPECT_EQ(Strandview::log_file_line(c.time, StrUni(c.message, true)), c.line);
+}
+
+TEST(LogLines, ResizeOnlyForWiderOrMultiLineMessages)
+{
+    LogKeeper keeper;
+    struct WidthCase {
+        const char* message;
+        bool resize;
+    };
+    const WidthCase cases[] = {
+        {"abc", true}, {"ab", false}, {"abc", false}, {"abcd", true}, {"x\ny", true}, {"a", false},
+    };
+    std::size_t rows = 0;
+    for (const WidthCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        LogKeeper::Placement placement = keeper.add(line_of(c.message), rows++);
+        EXPECT_TRUE(placement.show);
+        EXPECT_FALSE(placement.clear_first);
+        EXPECT_EQ(placement.resize, c.resize);
+    }
+    keeper.clear();
+    EXPECT_TRUE(keeper.add(line_of("a"), 0).resize);
+}
+
+TEST(LogLines, RowCapAndPauseQueue)
+{
+    LogKeeper keeper;
+    // More than 5000 rows: the next line clears first.
+    EXPECT_FALSE(keeper.add(line_of("a"), LogKeeper::row_limit).clear_first);
+    LogKeeper::Placement over = keeper.add(line_of("a"), LogKeeper::row_limit + 1);
+    EXPECT_TRUE(over.clear_first);
+    EXPECT_TRUE(over.resize);   // the width starts again
+
+    keeper.pause();
+    for (std::size_t i = 0; i < LogKeeper::pause_limit + 1; ++i)
+        EXPECT_FALSE(keeper.add(line_of("m" + std::to_string(i)), 0).show);
+    ASSERT_EQ(keeper.waiting().size(), LogKeeper::pause_limit);
+    std::vector<LogLine> lines = keeper.resume();
+    ASSERT_EQ(lines.size(), LogKeeper::pause_limit);
+    // The oldest went; the rest come in order.
+    EXPECT_STREQ(lines.front().message.to_utf8().c_str(), "m1");
+    EXPECT_STREQ(lines.back().message.to_utf8().c_str(), "m5000");
+    EXPECT_TRUE(keeper.waiting().empty());
+    EXPECT_EQ(keeper.widest(), 5u);
+    EXPECT_TRUE(keeper.add(line_of("after"), 6000).show);
+
+    // Clearing while paused drops what waits.
+    keeper.pause();
+    keeper.add(line_of("held"), 0);
+    keeper.clear();
+    EXPECT_TRUE(keeper.resume().empty());
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "apps/strandview/core/server_names.h"
+#include "apps/strandview/core/view_rules.h"
+
+#include "testsupport/locale_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strandview::RouterList;
+
+std::string text_of(const StrAsc& s) { return std::string(s.c_str(), s.length()); }
+
+TEST(ServerNames, StatusTextAndConfigFileName)
+{
+    struct NameCase {
+        const char* address;
+        const char* status;
+        const char* file;
+    };
+    const NameCase cases[] = {
+        {"localhost", "localhost", "localhost"},
+        {"127.0.0.1:6790", "127.0.0.1:6790", "localhost"},
+        {"::1", "::1", "localhost"},
+        {"[::1]:6789", "::1", "localhost"},
+        {"server.example:6789", "server.example", "server.example"},
+        {"server:0", "server", "server"},
+        {"[fe80::1]:6789", "fe80::1", "fe80__1"},
+        {"[fe80::1]:7000", "[fe80::1]:7000", "fe80__1"},
+        // A typed host never names a file outside the folder.
+        {"../../etc/passwd", "../../etc/passwd", ".._.._etc_passwd"},
+        {"a\\b", "a\\b", "a_b"},
+        {"..", "..", "localhost"},
+        {".", ".", "localhost"},
+        {"", "", "localhost"},
+        {"tab\there", "tab", "tab"},
+        {"bell\x07", "bell\x07", "bell_"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(text_of(Strandview::status_server_text(c.address)), c.status);
+        EXPECT_EQ(text_of(Strandview::config_server_name(c.address)), c.file);
+    }
+}
+
+TEST(ZoomRules, StepsAndTypedText)
+{
+    struct StepCase {
+        double scale, in, out;
+    };
+    const StepCase steps[] = {
+        {0.3, 0.5, 0.25}, {64.0, 64.0, 32.0}, {0.25, 0.5, 0.25}, {1.0, 1.25, 0.5}, {100.0, 100.0, 64.0}, {0.1, 0.25, 0.1},
+    };
+    for (const StepCase& c : steps) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_DOUBLE_EQ(Strandview::zoom_in_scale(c.scale), c.in);
+        EXPECT_DOUBLE_EQ(Strandview::zoom_out_scale(c.scale), c.out);
+    }
+
+    // A locale with a decimal comma, as GTK may set from the user's, changes nothing.
+    Tev::Testing::LocaleGuard locale(Tev::Testing::german_locale);
+    struct TextCase {
+        const char* text;
+        double scale;   // 0: does not read
+    };
+    const TextCase texts[] = {
+        {"150", 1.5}, {"150%", 1.5}, {"12.5%", 0.125}, {" 200 %", 2.0}, {"abc", 0}, {"", 0}, {"%", 0}, {"-50", 0}, {"0", 0},
+    };
+    for (const TextCase& c : texts) {
+        SCOPED_TRACE(c.text);
+        auto scale = Strandview::scale_from_zoom_text(c.text);
+        if (c.scale == 0)
+            EXPECT_FALSE(scale.has_value());
+        else {
+            ASSERT_TRUE(scale.has_value());
+            EXPECT_DOUBLE_EQ(*scale, c.scale);
+        }
+    }
+    EXPECT_EQ(text_of(Strandview::zoom_text(1.5)), "150%");
+    EXPECT_EQ(text_of(Strandview::zoom_text(0.3)), "30%");
+}
+
+TEST(RouterRules, RemovalKeepsASensibleSelection)
+{
+    struct RemovalCase {
+        std::vector<const char*> names;
+        int selection;
+        const char* removed;
+        std::vector<const char*> left;
+        int selection_after;
+    };
+    const RemovalCase cases[] = {
+        // The selected entry leaves: entry 0 is selected first.
+        {{"a", "b", "c"}, 2, "C", {"a", "b"}, 0},
+        // One left: it is selected.
+        {{"a", "b"}, -1, "a", {"b"}, 0},
+        {{"a", "b"}, 0, "A", {"b"}, 0},
+        // Entry 0 selected and removed with more left: nothing selected.
+        {{"a", "b", "c"}, 0, "a", {"b", "c"}, -1},
+        // An entry before the selected one: the selection stays on its name.
+        {{"a", "b", "c"}, 2, "a", {"b", "c"}, 1},
+        {{"a", "b", "c"}, 1, "x", {"a", "b", "c"}, 1},
+        {{"a"}, 0, "a", {}, -1},
+    };
+    for (const RemovalCase& c : cases) {
+        SCOPED_TRACE(c.removed);
+        RouterList routers;
+        for (const char* name : c.names)
+            routers.names.push_back(name);
+        routers.selection = c.selection;
+        bool found = Strandview::remove_router(routers, c.removed);
+        EXPECT_EQ(found, c.left.size() != c.names.size());
+        std::vector<std::string> left;
+        for (const StrAsc& name : routers.names)
+            left.push_back(text_of(name));
+        EXPECT_EQ(left, std::vector<std::string>(c.left.begin(), c.left.end()));
+        EXPECT_EQ(routers.selection, c.selection_after);
+    }
+
+    RouterList routers;
+    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "");
+    routers.names = {"r1", "r2"};
+    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "r1");
+    routers.selection = 1;
+    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "r2");
+}
+
+} // namespace

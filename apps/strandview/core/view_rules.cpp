@@ -1,0 +1,85 @@
+#include "apps/strandview/core/view_rules.h"
+
+#include "foundation/number_format.h"
+
+#include <cmath>
+#include <locale>
+#include <stdexcept>
+
+namespace Strandview {
+
+const std::vector<ZoomStep> zoom_table = {
+    {0.25, "25%"}, {0.5, "50%"},   {1.0, "100%"},   {1.25, "125%"},   {1.5, "150%"},   {2.0, "200%"},
+    {4.0, "400%"}, {8.0, "800%"},  {16.0, "1600%"}, {24.0, "2400%"},  {32.0, "3200%"}, {64.0, "6400%"},
+};
+
+double zoom_in_scale(double scale)
+{
+    for (const ZoomStep& step : zoom_table)
+        if (step.scale > scale)
+            return step.scale;
+    return scale;
+}
+
+double zoom_out_scale(double scale)
+{
+    double result = scale;
+    for (const ZoomStep& step : zoom_table)
+        if (step.scale < scale)
+            result = step.scale;
+    return result;
+}
+
+StrAsc zoom_text(double scale)
+{
+    double percent = std::round(scale * 100.0);
+    StrAsc text(std::to_string((long long)percent).c_str());
+    text += "%";
+    return text;
+}
+
+std::optional<double> scale_from_zoom_text(const StrAsc& text)
+{
+    StrAsc number = text;
+    uint4 percent = text.rfind("%");
+    if (percent < text.length())
+        number = StrAsc(text.c_str(), percent);
+    try {
+        double value = Tev::str_to_double(number.c_str(), std::locale::classic(), true);
+        if (!std::isfinite(value) || value <= 0.0)
+            return std::nullopt;
+        return value / 100.0;
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+bool remove_router(RouterList& routers, const StrAsc& name)
+{
+    for (std::size_t i = 0; i < routers.names.size(); ++i) {
+        if (routers.names[i].compare(name, false) != 0)
+            continue;
+        if (routers.selection == int(i))
+            routers.selection = 0;
+        routers.names.erase(routers.names.begin() + long(i));
+        if (routers.selection > int(i))
+            --routers.selection;
+        else if (routers.selection == int(i))
+            routers.selection = -1;   // entry 0 itself left
+        if (routers.names.size() == 1)
+            routers.selection = 0;
+        return true;
+    }
+    return false;
+}
+
+StrAsc selected_router(const RouterList& routers)
+{
+    if (routers.names.empty())
+        return StrAsc();
+    if (routers.selection < 0 || routers.selection >= int(routers.names.size()))
+        return routers.names.front();
+    return routers.names[std::size_t(routers.selection)];
+}
+
+} // namespace Strandview

@@ -1,0 +1,43 @@
+// The main frame's rules without the toolkit: the zoom steps and the zoom
+// box's text, and which router stays selected when one leaves the list.
+#pragma once
+
+#include "foundation/strings.h"
+
+#include <optional>
+#include <vector>
+
+namespace Strandview {
+
+struct ZoomStep {
+    double scale;
+    const char* label;
+};
+// The zoom box's list, ascending.
+extern const std::vector<ZoomStep> zoom_table;
+
+// The next table scale above (zoom in) or below (zoom out) the scale; the
+// scale itself when there is none.
+double zoom_in_scale(double scale);
+double zoom_out_scale(double scale);
+
+// The zoom box's text of a scale: 1.5 is "150%".
+StrAsc zoom_text(double scale);
+// The scale a typed zoom text asks for: the text up to its last "%" read as
+// a decimal number (in the C locale, whatever the user's) over 100; nothing
+// when it does not read or is not a positive number.
+std::optional<double> scale_from_zoom_text(const StrAsc& text);
+
+// The router choice's entries and selection (-1: none).
+struct RouterList {
+    std::vector<StrAsc> names;
+    int selection = -1;
+};
+// Takes the name (compared without letter case) out of the list: the
+// selected entry leaves with entry 0 selected first; when one entry is left
+// it is selected. False when the name is not listed.
+bool remove_router(RouterList& routers, const StrAsc& name);
+// The selected name; the first when none is selected; empty for an empty list.
+StrAsc selected_router(const RouterList& routers);
+
+} // namespace Strandview
