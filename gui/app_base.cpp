@@ -1,5 +1,7 @@
 #include "gui/app_base.h"
 
+#include "foundation/widget_strings.h"
+
 #include "foundation/events.h"
 #include "foundation/message_window.h"
 #include "foundation/trace.h"
@@ -197,6 +199,7 @@ AppBase::~AppBase() { stop_services(); }
 bool AppBase::OnInit()
 {
     try {
+        WidgetStrings::set_version(settings.widget_strings_version);
         register_string_sections();
         SetAppName(settings.program_name);
         SetVendorName("Quorrel");

@@ -87,6 +87,8 @@ public:
         wxString program_name;         // "Tunevo", ...: the toolkit's application name
         StrAsc window_class;           // "Tunevo::MessageWindow", ...
         bool nested_delivery = false;
+        // The text version of the widget library's string sections.
+        const char* widget_strings_version = "2.38";
     };
 
     explicit AppBase(const Settings& settings);

@@ -1,5 +1,6 @@
 #include "gui/common_strings.h"
 
+#include "foundation/widget_strings.h"
 #include "gui/login_strings.h"
 
 namespace Tev::Gui {
@@ -47,14 +48,14 @@ const LocalStringLoader::EnglishRow terminal_table[] = {
 
 const LocalStringLoader& terminal_strings()
 {
-    static auto* section = new LocalStringLoader("redorur", "2.38", "TerminalBase", terminal_table);
+    static auto* section = new LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "TerminalBase", terminal_table);
     return *section;
 }
 
 const LocalStringLoader& common_strings()
 {
     // Built on the first call, which registers it; never destroyed.
-    static auto* section = new LocalStringLoader("redorur", "2.38", "common", common_table);
+    static auto* section = new LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "common", common_table);
     return *section;
 }
 

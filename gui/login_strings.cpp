@@ -1,5 +1,7 @@
 #include "gui/login_strings.h"
 
+#include "foundation/widget_strings.h"
+
 namespace Tev::Gui {
 
 namespace {
@@ -25,7 +27,7 @@ const LocalStringLoader::EnglishRow login_table[] = {
 
 const LocalStringLoader& login_strings()
 {
-    static auto* section = new LocalStringLoader("redorur", "2.38", "Login Dialogue", login_table);
+    static auto* section = new LocalStringLoader(WidgetStrings::project, WidgetStrings::version(), "Login Dialogue", login_table);
     return *section;
 }
 

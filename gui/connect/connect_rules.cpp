@@ -1,6 +1,7 @@
 #include "gui/connect/connect_rules.h"
 
 #include "foundation/number_format.h"
+#include "foundation/widget_strings.h"
 
 #include <cmath>
 #include <sstream>
@@ -74,20 +75,20 @@ StrAsc severity_cell(uint4 severity)
 const LocalStringLoader& comm_error_strings()
 {
     // Built on the first call, which registers it; never destroyed.
-    static auto* section = new LocalStringLoader("redorur", "2.38", "Device Comm Errors", comm_error_table);
+    static auto* section = new LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "Device Comm Errors", comm_error_table);
     return *section;
 }
 
 const LocalStringLoader& facilitator_strings()
 {
     static auto* section =
-        new LocalStringLoader("redorur", "2.38", "LocalCommsFacilitator", facilitator_table);
+        new LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "LocalCommsFacilitator", facilitator_table);
     return *section;
 }
 
 const LocalStringLoader& discover_strings()
 {
-    static auto* section = new LocalStringLoader("redorur", "2.38", "DlgTunevoDiscover", discover_table);
+    static auto* section = new LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "DlgTunevoDiscover", discover_table);
     return *section;
 }
 

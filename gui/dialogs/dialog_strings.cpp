@@ -1,5 +1,7 @@
 #include "gui/dialogs/dialog_strings.h"
 
+#include "foundation/widget_strings.h"
+
 namespace Tev::Gui {
 
 namespace {
@@ -24,13 +26,13 @@ const LocalStringLoader::EnglishRow about_table[] = {
 const LocalStringLoader& html_message_strings()
 {
     // Built on the first call, which registers it; never destroyed.
-    static auto* section = new LocalStringLoader("redorur", "2.38", "HTML Message", html_message_table);
+    static auto* section = new LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "HTML Message", html_message_table);
     return *section;
 }
 
 const LocalStringLoader& about_strings()
 {
-    static auto* section = new LocalStringLoader("redorur", "2.38", "About", about_table);
+    static auto* section = new LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "About", about_table);
     return *section;
 }
 

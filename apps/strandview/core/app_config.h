@@ -88,8 +88,10 @@ public:
     Tev::SharedPtr<Tev::LoginManager> logins;
     bool show_metrics = true;
     bool sort_by_name = false;
-    int4 width = 725;
-    int4 height = 475;
+    // Wider and taller than the maker's 725 x 475: this toolkit's controls
+    // are larger, and the toolbar must show all of its controls.
+    int4 width = 880;
+    int4 height = 560;
     int4 x = 100;
     int4 y = 100;
     bool maximised = false;

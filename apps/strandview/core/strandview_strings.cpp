@@ -1,6 +1,7 @@
 #include "apps/strandview/core/strandview_strings.h"
 
 #include "foundation/veyratools_strings.h"
+#include "foundation/widget_strings.h"
 
 namespace Strandview {
 
@@ -74,22 +75,6 @@ const Row status_table[] = {
     {0, nullptr, nullptr},
 };
 
-const Row login_table[] = {
-    {login_server, "Server Address", nullptr},
-    {login_user, "Username", nullptr},
-    {login_password, "Password", nullptr},
-    {login_remember, "Remember username and password", nullptr},
-    {login_automatic, "Automatically log into this server", nullptr},
-    {login_refused, "The server did not recognise your user name/password", nullptr},
-    {login_retry,
-     "You can change your login information and/or press Connect to retry the connection or you can press Cancel to "
-     "close this dialogue.",
-     nullptr},
-    {login_title, "Log into Server", nullptr},
-    {login_note, "Note: If security is not enabled, username\nand password are not required.", nullptr},
-    {login_help, "&Help", nullptr},
-    {0, nullptr, nullptr},
-};
 
 } // namespace
 
@@ -107,15 +92,10 @@ const Tev::LocalStringLoader& frame_strings()
 
 const Tev::LocalStringLoader& status_strings()
 {
-    static auto* section = new Tev::LocalStringLoader("redorur", widget_strings_version, "Status Bar", status_table);
+    static auto* section = new Tev::LocalStringLoader(Tev::WidgetStrings::project, widget_strings_version, "Status Bar", status_table);
     return *section;
 }
 
-const Tev::LocalStringLoader& login_strings()
-{
-    static auto* section = new Tev::LocalStringLoader("redorur", widget_strings_version, "Login Dialogue", login_table);
-    return *section;
-}
 
 void register_strings()
 {
@@ -123,7 +103,6 @@ void register_strings()
     app_strings();
     frame_strings();
     status_strings();
-    login_strings();
 }
 
 StrAsc connection_label(int4 state)

@@ -1,7 +1,8 @@
 // Strandview's string sections: its own ("MyApp" and "MyFrame" of project
-// "strandview" 2.24) and the widget library's two that only it shows here
-// ("Status Bar" and "Login Dialogue" of project "redorur" 2.39), with the
-// one call that registers them at start-up.
+// "strandview" 2.24) and the widget library's "Status Bar" (project
+// "redorur", 2.39 in Strandview), with the one call that registers them at
+// start-up. The log-on dialog's texts are the shared "Login Dialogue"
+// (gui/login_strings.h).
 #pragma once
 
 #include "foundation/local_strings.h"
@@ -75,24 +76,11 @@ enum StatusText : uint4 {
     status_disconnected = 4,
 };
 
-enum LoginText : uint4 {
-    login_server = 1,
-    login_user = 2,
-    login_password = 3,
-    login_remember = 4,
-    login_automatic = 5,
-    login_refused = 8,
-    login_retry = 12,
-    login_title = 13,
-    login_note = 15,
-    login_help = 16,
-};
 
 // The sections (each registered by its first call or register_strings).
 const Tev::LocalStringLoader& app_strings();
 const Tev::LocalStringLoader& frame_strings();
 const Tev::LocalStringLoader& status_strings();
-const Tev::LocalStringLoader& login_strings();
 
 // Registers Strandview's sections and the shared library's (under
 // Strandview's version); later calls do nothing.

@@ -5,6 +5,7 @@
 #include "foundation/json.h"
 #include "foundation/program_runner.h"
 #include "foundation/registry_manager.h"
+#include "foundation/widget_strings.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
@@ -60,7 +61,7 @@ StrAsc escaped(const StrAsc& text)
 const LocalStringLoader& check_updates_strings()
 {
     // Built on the first call, which registers it; never destroyed.
-    static auto* section = new LocalStringLoader("redorur", "2.38", "Check Updates", check_updates_table);
+    static auto* section = new LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "Check Updates", check_updates_table);
     return *section;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/settings_editor/core/editor_texts.h"
 
+#include "foundation/widget_strings.h"
+
 #include <stdexcept>
 
 namespace PanelSettingsEditor2 {
@@ -81,7 +83,7 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
 const Tev::LocalStringLoader& editor_strings()
 {
     // Built on the first call, which registers it; never destroyed.
-    static auto* section = new Tev::LocalStringLoader("redorur", "2.38", "PanelSettingsEditor2", editor_table);
+    static auto* section = new Tev::LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(), "PanelSettingsEditor2", editor_table);
     return *section;
 }
 

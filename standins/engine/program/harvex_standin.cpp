@@ -5,7 +5,7 @@
 //   harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]
 //                  [--interface-version TEXT] [--account NAME:PASSWORD]...
 //                  [--access NAME:LEVEL]... [--send-queue-limit BYTES]
-//                  [--stall-timeout MS] [--scenario FILE]
+//                  [--stall-timeout MS] [--scenario FILE] [--demo]
 //
 // Port 6789 and address 127.0.0.1 unless given; port 0 takes a free port.
 // Without --account every log-on is accepted; an account has every access
@@ -23,6 +23,9 @@
 // with "log on" the message log's lines ("in S T HEX", "out S T HEX") are
 // written as they come. It stops when its standard input ends or reads the
 // line "quit".
+// --demo runs a small scenario built in, after any scenario file: two
+// Pelgram routers and no accounts, for a program tried by hand
+// (./run.sh strandview starts it when no server answers).
 #include "standins/engine/engine.h"
 
 #include <cstdlib>
@@ -38,9 +41,15 @@ int usage(const std::string& problem)
               << "usage: harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]\n"
               << "                      [--interface-version TEXT] [--account NAME:PASSWORD]...\n"
               << "                      [--access NAME:LEVEL]... [--send-queue-limit BYTES]\n"
-              << "                      [--stall-timeout MS] [--scenario FILE]\n";
+              << "                      [--stall-timeout MS] [--scenario FILE] [--demo]\n";
     return 2;
 }
+
+// The built-in demonstration: script lines as a scenario file holds them.
+const char* const demo_lines[] = {
+    "pelgram router 4094",
+    "pelgram router 4093",
+};
 
 bool parse_port(const std::string& text, unsigned long& port)
 {
@@ -56,8 +65,13 @@ int main(int argc, char** argv)
 {
     Standin::Engine& engine = Standin::Engine::instance();
     unsigned long port = Standin::Engine::default_port;
+    bool demo = false;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--demo") {
+            demo = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage("missing value after " + option);
         std::string value = argv[++i];
@@ -90,6 +104,16 @@ int main(int argc, char** argv)
     if (!engine.start()) {
         std::cerr << "harvex-standin: " << engine.start_error().c_str() << "\n";
         return 1;
+    }
+    if (demo) {
+        for (const char* line : demo_lines) {
+            std::string reply = engine.command(line);
+            if (reply.rfind("error", 0) == 0) {
+                std::cerr << "harvex-standin: the demonstration's line \"" << line << "\" failed: " << reply << "\n";
+                engine.stop();
+                return 1;
+            }
+        }
     }
     // Log lines come on the engine's thread, replies on this one.
     static std::mutex output_lock;

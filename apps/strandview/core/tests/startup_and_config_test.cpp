@@ -136,8 +136,8 @@ TEST_F(StrandviewFolders, DefaultsFileNameAndRoundTrip)
     EXPECT_EQ(fs::path(Tev::Platform::native_path(config->file_name.view())), config_file("localhost"));
     // No file yet: the defaults, and a change to write.
     EXPECT_TRUE(config->changed);
-    EXPECT_EQ(config->width, 725);
-    EXPECT_EQ(config->height, 475);
+    EXPECT_EQ(config->width, 880);
+    EXPECT_EQ(config->height, 560);
     EXPECT_EQ(config->x, 100);
     EXPECT_TRUE(config->show_metrics);
     EXPECT_FALSE(config->sort_by_name);
@@ -229,7 +229,7 @@ Taken taken_from(const AppConfig& c)
 TEST_F(StrandviewFolders, LoadTakesWhatPrecedesAMissingValue)
 {
     const Taken all{11, 12, 801, 602, true, "L", false, false, false, true, 401, 301, 31, 32, "/logs/", "r1"};
-    const Taken defaults{100, 100, 725, 475, false, "", true, true, true, false, 400, 300, 100, 100, "", ""};
+    const Taken defaults{100, 100, 880, 560, false, "", true, true, true, false, 400, 300, 100, 100, "", ""};
     // The values in file order; a missing one keeps it and every later one at the default.
     const char* order[] = {"xpos",          "ypos",           "width",           "height",
                            "maximized",     "internal-layout", "show-pan-btns",  "show-nav-window",
@@ -309,7 +309,7 @@ TEST_F(StrandviewFolders, OldVersionsAndBadFilesKeepDefaults)
         write_config("localhost", bytes);
         auto bad = make_config();
         EXPECT_TRUE(bad->changed);
-        EXPECT_EQ(bad->width, 725);
+        EXPECT_EQ(bad->width, 880);
         EXPECT_NE(str(bad->load_error), "");
         // What was there is kept beside the file before the rewrite.
         EXPECT_EQ(read_file(config_file("localhost").string() + ".bad"), bytes);

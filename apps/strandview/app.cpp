@@ -1,0 +1,149 @@
+#include "apps/strandview/app.h"
+
+#include "apps/strandview/core/startup_options.h"
+#include "apps/strandview/core/strandview_strings.h"
+#include "apps/strandview/main_frame.h"
+#include "foundation/command_line.h"
+#include "foundation/string_files.h"
+#include "gui/art_provider.h"
+#include "gui/wx_string.h"
+
+#include <wx/artprov.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include <cstdlib>
+
+namespace Strandview {
+
+namespace {
+
+using Tev::Gui::make_wx_string;
+
+wxString app_text(uint4 id) { return make_wx_string(app_strings().get_string(id)); }
+
+void error_box(const wxString& text, const wxString& caption)
+{
+    wxMessageDialog box(nullptr, text, caption, wxOK | wxICON_ERROR);
+    box.ShowModal();
+}
+
+} // namespace
+
+MyApp::MyApp(bool run)
+    : AppBase({"strandview", "Tev::MessageWindow::DefClassName", true, widget_strings_version}), run_at_init(run)
+{
+    end_process = [](int code) { std::exit(code); };
+}
+
+MyApp::~MyApp()
+{
+    library.clear();
+    config.clear();
+}
+
+bool MyApp::on_init()
+{
+    wxInitAllImageHandlers();
+    wxArtProvider::Push(new Tev::Gui::TevArtProvider);
+    register_strings();
+    if (!run_at_init)
+        return true;
+    const char* command_line = nullptr;
+    try {
+        command_line = Tev::CommandLine::get_command_line();
+    } catch (const std::exception& e) {
+        error_box(app_text(app_command_line_error) + ": " + make_wx_string(e.what()), app_text(app_startup_failure));
+        return false;
+    }
+    return start_program(command_line);
+}
+
+bool MyApp::start_program(const char* command_line)
+{
+    logins.bind(new Tev::LoginManager("Harvex", "4.7"));
+    try {
+        StartupOptions options = read_startup_options(command_line);
+        if (options.strings_folder) {
+            Tev::StringLoader::write_string_files(*options.strings_folder);
+            strings_written = true;
+            return false;
+        }
+        store_command_line_login(options, *logins);
+    } catch (const std::exception& e) {
+        error_box(app_text(app_command_line_error) + ": " + make_wx_string(command_line_error(e)),
+                  app_text(app_startup_failure));
+        return false;
+    }
+
+    try {
+        config.bind(new AppConfig(AppConfig::registry_work_dir(), logins));
+        MyFrame::Services services;
+        services.logins = logins;
+        services.config = config;
+        services.timer = &get_timer();
+        services.on_destroyed = [this] {
+            frame = nullptr;
+            start_exit_timer();
+        };
+        frame = new MyFrame(services, MyFrame::title_text, wxPoint(config->x, config->y),
+                            wxSize(config->width, config->height));
+    } catch (const std::exception& e) {
+        error_box(make_wx_string(e.what()), app_text(app_error));
+        return false;
+    }
+    if (config->maximised)
+        frame->Maximize(true);
+    frame->Show();
+
+    // The library is read once the frame shows, so its failure has a window to follow.
+    StrAsc folder = Tev::Tunevo::LibraryManager::get_library_dir();
+    try {
+        library.bind(new Tev::Tunevo::LibraryManager(folder));
+        if (library->begin() == library->end()) {
+            StrAsc why("No device descriptions could be read from ");
+            why += folder;
+            for (const StrAsc& error : library->get_read_errors()) {
+                why += "\n";
+                why += error;
+            }
+            throw std::runtime_error(why.c_str());
+        }
+    } catch (const std::exception& e) {
+        library.clear();
+        error_box(app_text(app_library_error) + "\"" + make_wx_string(e.what()) + "\"\n\n" + app_text(app_library_note),
+                  app_text(app_library_caption));
+    }
+    return true;
+}
+
+void MyApp::release_program()
+{
+    library.clear();
+    config.clear();
+    logins.clear();
+}
+
+void MyApp::on_exit()
+{
+    ++exit_count;
+    if (exit_timer_id != 0)
+        get_timer().disarm(exit_timer_id);
+    release_program();
+}
+
+void MyApp::start_exit_timer() { exit_timer_id = get_timer().arm(this, exit_delay_ms); }
+
+void MyApp::on_one_shot_fired(uint4 id)
+{
+    if (id != exit_timer_id)
+        return;
+    exit_timer_id = 0;
+    // After the timer service has finished delivering: shut-down stops it.
+    CallAfter([this] {
+        int code = OnExit();
+        end_process(code);
+    });
+}
+
+} // namespace Strandview

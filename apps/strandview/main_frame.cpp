@@ -1,0 +1,748 @@
+#include "apps/strandview/main_frame.h"
+
+#include "apps/strandview/core/server_names.h"
+#include "apps/strandview/core/strandview_strings.h"
+#include "apps/strandview/help_note.h"
+#include "apps/strandview/login_dialog.h"
+#include "apps/strandview/placeholder_panes.h"
+#include "foundation/private_file.h"
+#include "gui/controls.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/labels.h"
+#include "gui/wx_string.h"
+#include "platform/files.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/wrapsizer.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Strandview {
+
+namespace {
+
+using Tev::Gui::make_str_asc;
+using Tev::Gui::make_str_uni;
+using Tev::Gui::make_wx_string;
+using Tev::Gui::MyCheckBox;
+using Tev::Gui::MyChoice;
+
+wxString frame_text(uint4 id) { return make_wx_string(frame_strings().get_string(id)); }
+
+constexpr const char* pane_toolbar = "toolbar";
+constexpr const char* pane_canvas = "canvas";
+constexpr const char* pane_node_list = "node-list";
+constexpr const char* pane_log = "log-window";
+constexpr const char* pane_status = "statusbar";
+
+constexpr uint4 router_menu_delay_ms = 500;
+constexpr int network_menu_index = 2;
+
+} // namespace
+
+MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& position, const wxSize& size, long style)
+    : wxFrame(nullptr, wxID_ANY, title, position, size, style, "frame"), services(given)
+{
+    // The launcher's link, when the environment names its port. A link that
+    // cannot be made is left as it is: the user logs on through the menu.
+    uint2 port = 0;
+    if (Tev::toolbar_port_from_environment(port)) {
+        try {
+            launcher.bind(new Tev::ToolbarCommunicator);
+            launcher_router = Tev::join_toolbar(*launcher, this, "strandview", port);
+        } catch (const std::exception&) {
+        }
+    }
+
+    panes.SetManagedWindow(this);
+    panes.SetFlags(panes.GetFlags() | wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_ALLOW_ACTIVE_PANE |
+                   wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_VENETIAN_BLINDS_HINT | wxAUI_MGR_LIVE_RESIZE);
+    build_menus();
+    build_toolbar();
+    SetMinSize(wxSize(150, 150));
+
+    canvas = new MyCanvas(this);
+    canvas->set_show_metrics(services.config->show_metrics);
+    canvas->set_scale_listener([this] { show_zoom(); });
+    panes.AddPane(canvas, wxAuiPaneInfo().Name(pane_canvas).CenterPane().PaneBorder(true));
+    build_panes();
+
+    status_bar = new MyStatusBar(this, wxID_ANY, this);
+    int bar_height = std::max(status_bar->GetBestSize().y, status_bar->get_pane()->GetBestSize().y + 6);
+    panes.AddPane(status_bar, wxAuiPaneInfo()
+                                  .Name(pane_status)
+                                  .Bottom()
+                                  .DockFixed()
+                                  .CloseButton(false)
+                                  .Floatable(false)
+                                  .CaptionVisible(false)
+                                  .Gripper(false)
+                                  .MinSize(-1, bar_height)
+                                  .BestSize(-1, bar_height));
+
+    // Until the canvas reports its connection, the pane names the server.
+    status_bar->set_connection_state(2, status_server_text(services.logins->get_server_address()));
+
+    default_layout = panes.SavePerspective();
+    SetBackgroundColour(toolbar->GetBackgroundColour());
+
+    // The saved layout, unless the language changed since the last run (its
+    // captions would be the old language's) or it does not load.
+    if (!services.config->update_last_language() && services.config->internal_layout.length() != 0) {
+        if (!panes.LoadPerspective(make_wx_string(services.config->internal_layout), true))
+            panes.LoadPerspective(default_layout, true);
+    }
+    canvas->show_nav_window(services.config->show_nav_window);
+    canvas->show_pan_buttons(services.config->show_pan_buttons);
+    log_check->SetValue(pane_shown(pane_log));
+    metrics_check->SetValue(services.config->show_metrics);
+    list_check->SetValue(pane_shown(pane_node_list));
+
+    if (!launcher.get_rep())
+        canvas->start();
+
+    Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
+    Bind(wxEVT_CHAR_HOOK, &MyFrame::on_char_hook, this);
+    Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_ui, this, 5999, 6019);
+    normal_placement = GetRect();
+    auto note_placement = [this](wxEvent& event) {
+        if (!IsMaximized() && !IsIconized() && !IsFullScreen())
+            normal_placement = GetRect();
+        event.Skip();
+    };
+    Bind(wxEVT_SIZE, note_placement);
+    Bind(wxEVT_MOVE, note_placement);
+    Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
+        SendSizeEvent(wxSEND_EVENT_POST);
+        event.Skip();
+    });
+    SendSizeEvent();
+    panes.Update();
+    UpdateWindowUI();
+}
+
+MyFrame::~MyFrame()
+{
+    if (select_server_item && file_menu->FindChildItem(id_select_server) == nullptr)
+        delete select_server_item;
+    panes.UnInit();
+    if (services.timer && router_menu_timer != 0)
+        services.timer->disarm(router_menu_timer);
+    if (launcher.get_rep())
+        launcher->stop();
+    if (services.on_destroyed)
+        services.on_destroyed();
+}
+
+void MyFrame::build_menus()
+{
+    file_menu = new wxMenu;
+    select_server_item = file_menu->Append(id_select_server, frame_text(frame_select_server),
+                                           frame_text(frame_select_server_help));
+    file_menu->Append(id_print, frame_text(frame_print), frame_text(frame_print_help));
+    file_menu->Append(wxID_EXIT, frame_text(frame_exit), frame_text(frame_exit_help));
+
+    view_menu = new wxMenu;
+    view_menu->AppendCheckItem(id_show_list, frame_text(frame_show_list), frame_text(frame_show_list_help));
+    view_menu->AppendCheckItem(id_show_log, frame_text(frame_show_log), frame_text(frame_show_log_help));
+    view_menu->AppendCheckItem(id_show_metrics, frame_text(frame_show_metrics), frame_text(frame_show_metrics_help));
+    view_menu->AppendSeparator();
+    view_menu->AppendCheckItem(id_show_toolbar, frame_text(frame_show_toolbar), frame_text(frame_show_toolbar_help));
+    view_menu->AppendCheckItem(id_show_status, frame_text(frame_show_status), frame_text(frame_show_status_help));
+    view_menu->AppendSeparator();
+    view_menu->Append(id_unlock, frame_text(frame_unlock), frame_text(frame_unlock_help));
+    view_menu->AppendSeparator();
+    view_menu->Append(id_restore_view, frame_text(frame_restore_view), frame_text(frame_restore_view_help));
+
+    network_menu = new wxMenu;
+
+    auto* help_menu = new wxMenu;
+    help_menu->Append(id_help, frame_text(frame_help), frame_text(frame_help_help));
+    help_menu->AppendSeparator();
+    help_menu->Append(wxID_ABOUT, frame_text(frame_about), frame_text(frame_about_help));
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file_menu, frame_text(frame_menu_file));
+    bar->Append(view_menu, frame_text(frame_menu_view));
+    bar->Append(network_menu, frame_text(frame_menu_network));
+    bar->Append(help_menu, frame_text(frame_menu_help));
+    SetMenuBar(bar);
+    bar->EnableTop(network_menu_index, false);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { select_server(); }, id_select_server);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { select_server(); }, id_select_server);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) {}, id_print);   // the graph canvas prints itself
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, wxID_EXIT);
+    auto toggle_pane = [this](const char* name) {
+        return [this, name](wxCommandEvent& event) { show_pane(name, event.IsChecked()); };
+    };
+    for (const wxEventTypeTag<wxCommandEvent>& type : {wxEVT_MENU, wxEVT_CHECKBOX}) {
+        Bind(type, toggle_pane(pane_node_list), id_show_list);
+        Bind(type, toggle_pane(pane_log), id_show_log);
+        Bind(type, [this](wxCommandEvent& event) {
+            services.config->show_metrics = event.IsChecked();
+            services.config->changed = true;
+            canvas->set_show_metrics(event.IsChecked());
+        }, id_show_metrics);
+    }
+    Bind(wxEVT_MENU, toggle_pane(pane_toolbar), id_show_toolbar);
+    Bind(wxEVT_MENU, toggle_pane(pane_status), id_show_status);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { canvas->unlock_all(); }, id_unlock);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { restore_default_view(); }, id_restore_view);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { show_help_note(this); }, id_help);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { on_about(); }, wxID_ABOUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        int index = event.GetId() - id_first_router;
+        if (index < 0 || std::size_t(index) >= routers.names.size())
+            return;
+        routers.selection = index;
+        router_choice->SetSelection(index);
+        on_router_choice();
+    }, id_first_router, id_last_router);
+}
+
+void MyFrame::build_toolbar()
+{
+    toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    toolbar->AddControl(new Tev::Gui::TransparentLabel(frame_text(frame_network_label), toolbar, wxID_ANY));
+    router_choice = new MyChoice(toolbar, id_router_choice, wxDefaultPosition, wxSize(180, -1), 0, nullptr, 0,
+                                 wxDefaultValidator, "choice");
+    toolbar->AddControl(router_choice);
+    toolbar->AddSeparator();
+    auto check = [this](int id, uint4 text) {
+        auto* box = new MyCheckBox(toolbar, id, frame_text(text), wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "MyCheckBox");
+        // No background colour of its own: on GTK it would take the check
+        // mark's fill too, leaving a checked box looking empty.
+        toolbar->AddControl(box);
+        return box;
+    };
+    list_check = check(id_show_list, frame_check_list);
+    log_check = check(id_show_log, frame_check_log);
+    metrics_check = check(id_show_metrics, frame_check_metrics);
+    toolbar->AddSeparator();
+    wxSize tool_size(16, 16);
+    toolbar->AddTool(id_zoom_out, frame_text(frame_zoom_out),
+                     wxArtProvider::GetBitmap("art_id_zoom_out", wxART_TOOLBAR, tool_size), frame_text(frame_zoom_out_help));
+    toolbar->AddTool(id_zoom_in, frame_text(frame_zoom_in),
+                     wxArtProvider::GetBitmap("art_id_zoom_in", wxART_TOOLBAR, tool_size), frame_text(frame_zoom_in_help));
+    wxArrayString labels;
+    for (const ZoomStep& step : zoom_table)
+        labels.Add(step.label);
+    zoom_box = new wxComboBox(toolbar, id_zoom_box, "100%", wxDefaultPosition, wxSize(90, -1), labels,
+                              wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
+    toolbar->AddControl(zoom_box);
+    toolbar->Realize();
+    panes.AddPane(toolbar, wxAuiPaneInfo().Name(pane_toolbar).ToolbarPane().Top().Floatable(false).Gripper(false));
+
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        routers.selection = router_choice->GetSelection();
+        on_router_choice();
+    }, id_router_choice);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { zoom_to(zoom_in_scale(canvas->get_scale())); }, id_zoom_in);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { zoom_to(zoom_out_scale(canvas->get_scale())); }, id_zoom_out);
+    auto zoom_from_box = [this](wxCommandEvent&) {
+        if (std::optional<double> scale = scale_from_zoom_text(make_str_asc(zoom_box->GetValue())))
+            zoom_to(*scale);
+    };
+    Bind(wxEVT_COMBOBOX, zoom_from_box, id_zoom_box);
+    Bind(wxEVT_TEXT_ENTER, zoom_from_box, id_zoom_box);
+}
+
+void MyFrame::build_panes()
+{
+    auto* list_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
+                                   "panel");
+    sort_check = new MyCheckBox(list_panel, id_sort_by_name, frame_text(frame_sort_by_name), wxDefaultPosition,
+                                wxDefaultSize, 0, wxDefaultValidator, "MyCheckBox");
+    sort_check->SetValue(services.config->sort_by_name);
+    node_list = new ComponentList(canvas, list_panel);
+    node_list->set_sort_by_name(services.config->sort_by_name);
+    auto* list_column = new wxBoxSizer(wxVERTICAL);
+    list_column->Add(sort_check, 0, wxALL, 10);
+    list_column->Add(node_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    list_panel->SetSizerAndFit(list_column);
+    panes.AddPane(list_panel, wxAuiPaneInfo()
+                                  .Name(pane_node_list)
+                                  .Caption(frame_text(frame_nodes_caption))
+                                  .Left()
+                                  .BestSize(list_panel->GetSize())
+                                  .MinSize(50, 50));
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        node_list->set_sort_by_name(event.IsChecked());
+        node_list->rebuild();
+    }, id_sort_by_name);
+
+    auto* log_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
+                                  "panel");
+    log_grid = new wxGrid(log_panel, wxID_ANY, wxDefaultPosition, wxSize(260, 200), wxWANTS_CHARS, "grid");
+    log_grid->CreateGrid(0, 1, wxGrid::wxGridSelectCells);
+    log_grid->EnableEditing(false);
+    log_grid->DisableDragRowSize();
+    log_grid->DisableDragColSize();
+    log_grid->SetColMinimalAcceptableWidth(1);
+    log_grid->SetColLabelSize(1);
+    {
+        wxClientDC dc(log_grid);
+        dc.SetFont(log_grid->GetLabelFont());
+        log_grid->SetRowLabelSize(dc.GetTextExtent("00:00:00.000").x + 12);
+    }
+    auto* buttons = new wxPanel(log_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    save_button = new wxButton(buttons, id_save_log, frame_text(frame_save_log));
+    clear_button = new wxButton(buttons, id_clear_log, frame_text(frame_clear_log));
+    pause_check = new MyCheckBox(buttons, id_pause, frame_text(frame_pause), wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, "MyCheckBox");
+    // The row wraps when the pane is narrower than its three controls.
+    auto* row = new wxWrapSizer(wxHORIZONTAL);
+    for (wxWindow* w : {static_cast<wxWindow*>(save_button), static_cast<wxWindow*>(clear_button),
+                        static_cast<wxWindow*>(pause_check)})
+        row->Add(w, 0, wxALIGN_CENTER | wxALL, 5);
+    buttons->SetSizer(row);
+    auto* log_column = new wxBoxSizer(wxVERTICAL);
+    log_column->Add(log_grid, 1, wxEXPAND | wxALL, 10);
+    log_column->Add(buttons, 0);
+    log_panel->SetSizerAndFit(log_column);
+    panes.AddPane(log_panel, wxAuiPaneInfo()
+                                 .Name(pane_log)
+                                 .Caption(frame_text(frame_log_caption))
+                                 .Right()
+                                 .BestSize(log_panel->GetSize())
+                                 .MinSize(50, 50));
+    // Buttons in a pane deliver to the frame only through their panel.
+    buttons->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { save_log(); }, id_save_log);
+    buttons->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { clear_log(); }, id_clear_log);
+    buttons->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { set_paused(event.IsChecked()); }, id_pause);
+}
+
+void MyFrame::DoGiveHelp(const wxString& text, bool show)
+{
+    if (status_bar)
+        status_bar->SetStatusText(show ? text : wxString(), 0);
+}
+
+// ---- Panes ---------------------------------------------------------------------
+
+void MyFrame::show_pane(const char* name, bool show)
+{
+    wxAuiPaneInfo& pane = panes.GetPane(name);
+    if (!pane.IsOk())
+        return;
+    pane.Show(show);
+    panes.Update();
+}
+
+bool MyFrame::pane_shown(const char* name)
+{
+    wxAuiPaneInfo& pane = panes.GetPane(name);
+    return pane.IsOk() && pane.IsShown();
+}
+
+void MyFrame::on_update_ui(wxUpdateUIEvent& event)
+{
+    switch (event.GetId()) {
+    case id_show_log:
+        view_menu->Check(id_show_log, pane_shown(pane_log));
+        log_check->SetValue(pane_shown(pane_log));
+        break;
+    case id_show_metrics:
+        view_menu->Check(id_show_metrics, services.config->show_metrics);
+        metrics_check->SetValue(services.config->show_metrics);
+        break;
+    case id_show_list:
+        view_menu->Check(id_show_list, pane_shown(pane_node_list));
+        list_check->SetValue(pane_shown(pane_node_list));
+        break;
+    case id_show_toolbar: view_menu->Check(id_show_toolbar, pane_shown(pane_toolbar)); break;
+    case id_show_status: view_menu->Check(id_show_status, pane_shown(pane_status)); break;
+    default: break;
+    }
+}
+
+void MyFrame::restore_default_view()
+{
+    AppConfig& config = *services.config;
+    config.show_metrics = true;
+    config.changed = true;
+    config.set_show_pan_buttons(true);
+    config.set_show_nav_window(true);
+    config.set_scale_factor(1.0, config.router_selection);
+    config.set_origin(0.0, 0.0, config.router_selection);
+    canvas->set_show_metrics(true);
+    canvas->show_pan_buttons(true);
+    canvas->show_nav_window(true);
+    canvas->set_scale(1.0);
+    canvas->set_origin(0.0, 0.0);
+    panes.LoadPerspective(default_layout, true);
+    canvas->schedule_layout();
+    UpdateWindowUI();
+}
+
+// ---- Zoom ------------------------------------------------------------------------
+
+void MyFrame::show_zoom() { zoom_box->ChangeValue(make_wx_string(zoom_text(canvas->get_scale()))); }
+
+void MyFrame::zoom_to(double scale)
+{
+    if (scale != canvas->get_scale())
+        canvas->set_scale(scale);
+}
+
+// ---- Routers -----------------------------------------------------------------------
+
+void MyFrame::sync_router_choice()
+{
+    router_choice->Clear();
+    for (const StrAsc& name : routers.names)
+        router_choice->Append(make_wx_string(name));
+    if (routers.selection >= 0 && std::size_t(routers.selection) < routers.names.size())
+        router_choice->SetSelection(routers.selection);
+}
+
+void MyFrame::add_router(const wxString& name)
+{
+    routers.names.push_back(make_str_asc(name));
+    router_choice->Append(name);
+    rearm_router_timer();
+}
+
+void MyFrame::remove_router(const wxString& name)
+{
+    routers.selection = router_choice->GetSelection();
+    if (Strandview::remove_router(routers, make_str_asc(name)))
+        sync_router_choice();
+    rearm_router_timer();
+}
+
+void MyFrame::clear_routers()
+{
+    routers = RouterList();
+    router_choice->Clear();
+    rearm_router_timer();
+}
+
+wxString MyFrame::selected_router_name() const
+{
+    RouterList now = routers;
+    now.selection = router_choice->GetSelection();
+    return make_wx_string(selected_router(now));
+}
+
+void MyFrame::rearm_router_timer()
+{
+    if (!services.timer)
+        return;
+    if (router_menu_timer != 0)
+        services.timer->reset(router_menu_timer);
+    else
+        router_menu_timer = services.timer->arm(this, router_menu_delay_ms);
+}
+
+void MyFrame::on_one_shot_fired(uint4 id)
+{
+    if (id != router_menu_timer)
+        return;
+    router_menu_timer = 0;
+    rebuild_router_menu();
+    if (router_choice->GetCount() == 1) {
+        router_choice->SetSelection(0);
+        routers.selection = 0;
+    }
+}
+
+void MyFrame::rebuild_router_menu()
+{
+    while (network_menu->GetMenuItemCount() != 0)
+        network_menu->Destroy(network_menu->FindItemByPosition(0));
+    int selection = router_choice->GetSelection();
+    for (unsigned i = 0; i < router_choice->GetCount(); ++i) {
+        network_menu->AppendCheckItem(id_first_router + int(i), router_choice->GetString(i), wxString());
+        if (int(i) == selection)
+            network_menu->Check(id_first_router + int(i), true);
+    }
+    GetMenuBar()->EnableTop(network_menu_index, router_choice->GetCount() != 0);
+}
+
+void MyFrame::on_router_choice()
+{
+    services.config->router_selection = make_str_asc(router_choice->GetStringSelection());
+    services.config->changed = true;
+    canvas->start_tracking();
+    rearm_router_timer();
+}
+
+// ---- Log window --------------------------------------------------------------------
+
+StrAsc MyFrame::log(const wxString& message) { return log_at(Tev::ZirDate::local(), message); }
+
+StrAsc MyFrame::log_at(const Tev::ZirDate& time, const wxString& message)
+{
+    LogLine line{log_time_text(time), make_str_uni(message)};
+    LogKeeper::Placement placement = log_keeper.add(line, std::size_t(log_grid->GetNumberRows()));
+    if (!placement.show)
+        return line.time_text;
+    if (placement.clear_first && log_grid->GetNumberRows() > 0)
+        log_grid->DeleteRows(0, log_grid->GetNumberRows());
+    log_grid->BeginBatch();
+    append_row(line);
+    int row = log_grid->GetNumberRows() - 1;
+    if (placement.resize)
+        fit_row(row);
+    log_grid->MakeCellVisible(row, 0);
+    log_grid->Scroll(0, log_grid->GetViewStart().y);
+    log_grid->EndBatch();
+    return line.time_text;
+}
+
+void MyFrame::append_row(const LogLine& line)
+{
+    log_grid->AppendRows(1);
+    int row = log_grid->GetNumberRows() - 1;
+    log_grid->SetRowLabelValue(row, make_wx_string(line.time_text));
+    log_grid->SetCellValue(row, 0, make_wx_string(line.message));
+}
+
+// Sizes the column to a wider message and the row to a message of several
+// lines by measuring that one cell: the others are already fitted.
+void MyFrame::fit_row(int row)
+{
+    wxClientDC dc(log_grid->GetGridWindow());
+    wxGridCellAttr* attr = log_grid->GetOrCreateCellAttr(row, 0);
+    wxGridCellRenderer* renderer = attr->GetRenderer(log_grid, row, 0);
+    wxSize best = renderer->GetBestSize(*log_grid, *attr, dc, row, 0);
+    renderer->DecRef();
+    attr->DecRef();
+    // The margins the grid's own fitting adds.
+    int width = best.x + 10;
+    int height = best.y + 6;
+    if (width > log_grid->GetColSize(0))
+        log_grid->SetColSize(0, width);
+    if (height > log_grid->GetRowSize(row))
+        log_grid->SetRowSize(row, height);
+}
+
+void MyFrame::clear_log()
+{
+    if (log_grid->GetNumberRows() > 0)
+        log_grid->DeleteRows(0, log_grid->GetNumberRows());
+    log_keeper.clear();
+}
+
+void MyFrame::set_paused(bool paused)
+{
+    if (paused) {
+        log_keeper.pause();
+        return;
+    }
+    std::vector<LogLine> lines = log_keeper.resume();
+    if (lines.empty())
+        return;
+    log_grid->BeginBatch();
+    std::size_t widest = 0;
+    int widest_row = -1;
+    for (const LogLine& line : lines) {
+        append_row(line);
+        int row = log_grid->GetNumberRows() - 1;
+        if (line.message.find(u"\n") < line.message.length())
+            fit_row(row);
+        if (line.message.length() > widest) {
+            widest = line.message.length();
+            widest_row = row;
+        }
+    }
+    if (widest_row >= 0)
+        fit_row(widest_row);
+    log_grid->MakeCellVisible(log_grid->GetNumberRows() - 1, 0);
+    log_grid->EndBatch();
+}
+
+void MyFrame::save_log()
+{
+    wxFileDialog dialog(nullptr, frame_text(frame_save_log_title),
+                        make_wx_string(Tev::Platform::native_path(services.config->last_log_dir.view()).c_str()),
+                        "strandview.log", "*.log", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
+        return;
+    save_log_to(dialog.GetPath());
+}
+
+bool MyFrame::save_log_to(const wxString& path)
+{
+    AppConfig& config = *services.config;
+    config.last_log_dir = make_str_asc(wxFileName(path).GetPathWithSep());
+    config.changed = true;
+    std::string bytes;
+    for (int row = 0; row < log_grid->GetNumberRows(); ++row)
+        bytes += log_file_line(make_str_asc(log_grid->GetRowLabelValue(row)),
+                               make_str_uni(log_grid->GetCellValue(row, 0)));
+    if (Tev::Platform::replace_file(make_str_asc(path).view(), bytes))
+        return true;
+    wxMessageBox("The log could not be written to\n" + path, frame_text(frame_save_log_title), wxOK | wxICON_ERROR,
+                 this);
+    return false;
+}
+
+// ---- Server and launcher -------------------------------------------------------------
+
+void MyFrame::select_server()
+{
+    DlgLogin dialog(status_bar, services.logins, title_text);
+    canvas->stop_timers();
+    dialog.CentreOnScreen();
+    int result = dialog.ShowModal();
+    canvas->clear_connected_once();
+    if (result == DlgLogin::id_ok) {
+        apply_server_configuration();
+        connect_canvas(dialog.take_estimator());
+    }
+}
+
+void MyFrame::apply_server_configuration()
+{
+    save_frame_state();
+    AppConfig& config = *services.config;
+    config.reload_for_current_server();
+    Move(config.x, config.y);
+    SetSize(config.width, config.height);
+    if (IsMaximized() && !config.maximised)
+        Maximize(false);
+    else if (!IsMaximized() && config.maximised)
+        Maximize(true);
+    if (config.internal_layout.length() != 0 && !panes.LoadPerspective(make_wx_string(config.internal_layout), true))
+        panes.LoadPerspective(default_layout, true);
+    SendSizeEvent();
+    panes.Update();
+}
+
+void MyFrame::connect_canvas(Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> client)
+{
+    bool listed = file_menu->FindChildItem(id_select_server) != nullptr;
+    if (server_mode == 1 && listed)
+        file_menu->Remove(select_server_item);
+    else if (server_mode != 1 && !listed)
+        file_menu->Insert(0, select_server_item);
+    (new ConnectEvent(canvas, client))->post();
+}
+
+void MyFrame::on_started(Tev::ToolbarCommunicator* communicator)
+{
+    if (communicator->is_mode_two_or_three()) {
+        server_mode = 2;
+        connect_canvas(Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator>());
+        return;
+    }
+    server_mode = 1;
+    StrAsc address("localhost:");
+    address += StrAsc(std::to_string(communicator->get_server_port()).c_str());
+    try {
+        services.logins->add_login(address, StrUni(), StrUni(), true, true);
+    } catch (const std::exception& e) {
+        log(make_wx_string(e.what()));
+    }
+    connect_canvas(Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator>());
+}
+
+bool MyFrame::on_hide(Tev::ToolbarCommunicator*)
+{
+    Hide();
+    return true;
+}
+
+bool MyFrame::on_show(Tev::ToolbarCommunicator*)
+{
+    Show();
+    return true;
+}
+
+bool MyFrame::on_restore(Tev::ToolbarCommunicator*)
+{
+    Show();
+    if (IsIconized())
+        Iconize(false);
+    Raise();
+    RequestUserAttention();
+    return true;
+}
+
+bool MyFrame::on_close(Tev::ToolbarCommunicator*)
+{
+    Close(false);
+    return true;
+}
+
+void MyFrame::on_connection_double_click()
+{
+    if (server_mode != 1)
+        select_server();
+}
+
+// ---- Closing and keys -------------------------------------------------------------------
+
+void MyFrame::save_frame_state()
+{
+    AppConfig& config = *services.config;
+    if (router_choice->GetSelection() != wxNOT_FOUND) {
+        config.router_selection = make_str_asc(router_choice->GetStringSelection());
+        config.changed = true;
+    }
+    config.set_internal_layout(make_str_asc(panes.SavePerspective()));
+    config.set_show_nav_window(canvas->nav_window_shown());
+    config.set_show_pan_buttons(canvas->pan_buttons_shown());
+    bool maximised = IsMaximized();
+    // The toolkit restores a window some time after it is asked to: the
+    // placement kept from before the maximising is the one to store.
+    wxRect placement = maximised || IsIconized() ? normal_placement : GetRect();
+    if (placement.IsEmpty())
+        placement = GetRect();
+    config.x = placement.x;
+    config.y = placement.y;
+    config.width = placement.width;
+    config.height = placement.height;
+    config.maximised = maximised;
+    config.show_metrics = metrics_check->GetValue();
+    config.sort_by_name = sort_check->GetValue();
+    config.changed = true;
+}
+
+void MyFrame::on_close_window(wxCloseEvent&)
+{
+    if (closing)
+        return;
+    closing = true;
+    save_frame_state();
+    canvas->set_closing();
+    Destroy();
+}
+
+void MyFrame::on_char_hook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+        canvas->select_node_from_list();
+    else if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_NONE)
+        show_help_note(this);
+    else
+        event.Skip();
+}
+
+void MyFrame::on_about()
+{
+    Tev::Gui::AboutBox about(title_text, Tev::VersionNumber(build_version),
+                             "Network graph viewer for Pelgram networks. Copyright Quorrel.", wxNullBitmap,
+                             wxString(), this);
+    about.CentreOnParent();
+    about.ShowModal();
+}
+
+} // namespace Strandview

@@ -1,0 +1,183 @@
+// MyFrame: Strandview's one top-level window. Five docking panes (the
+// toolkit's pane manager): the toolbar at the top, the graph canvas in the
+// centre, the node list on the left, the log window on the right and the
+// status bar at the bottom. It owns the menus, the router choice, the log
+// that every part of the program writes to, and the optional link to the
+// maker's launcher toolbar ("ToolbarPort"). Its placement, layout and view
+// switches go into the configuration when it closes and before it switches
+// to another server's configuration.
+#pragma once
+
+#include "apps/strandview/core/app_config.h"
+#include "apps/strandview/core/log_lines.h"
+#include "apps/strandview/core/view_rules.h"
+#include "apps/strandview/status_bar.h"
+#include "foundation/login_manager.h"
+#include "foundation/one_shot.h"
+#include "foundation/shared_ptr.h"
+#include "transport/toolbar_client.h"
+#include "veyra/harvex/server_time_estimator.h"
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+
+#include <functional>
+
+class wxAuiToolBar;
+class wxButton;
+class wxComboBox;
+class wxGrid;
+class wxMenu;
+class wxMenuItem;
+
+namespace Tev::Gui {
+class MyCheckBox;
+class MyChoice;
+} // namespace Tev::Gui
+
+namespace Strandview {
+
+class ComponentList;
+class MyCanvas;
+
+class MyFrame : public wxFrame,
+                public Tev::ToolbarCommunicatorClient,
+                public MyStatusBarClient,
+                public OneShotClient {
+public:
+    enum Ids {
+        id_select_server = 6000,
+        id_router_choice = 6001,
+        id_show_log = 6002,
+        id_show_metrics = 6003,
+        id_clear_log = 6004,
+        id_show_list = 6005,
+        id_sort_by_name = 6006,
+        id_pause = 6007,
+        id_show_toolbar = 6008,
+        id_show_status = 6009,
+        id_help = 6010,
+        id_print = 6011,
+        id_unlock = 6013,
+        id_save_log = 6014,
+        id_restore_view = 6015,
+        id_zoom_in = 6016,
+        id_zoom_out = 6017,
+        id_zoom_box = 6018,
+        id_first_router = 6099,
+        id_last_router = 10193,
+    };
+    static constexpr const char* title_text = "Strandview 2.24 Beta";
+    static constexpr const char* build_version = "2.24.03 Beta";
+
+    struct Services {
+        Tev::SharedPtr<Tev::LoginManager> logins;
+        Tev::SharedPtr<AppConfig> config;
+        OneShot* timer = nullptr;
+        // Called by the destructor (the application's exit timer).
+        std::function<void()> on_destroyed;
+    };
+
+    MyFrame(const Services& services, const wxString& title, const wxPoint& position, const wxSize& size,
+            long style = wxDEFAULT_FRAME_STYLE);
+    ~MyFrame() override;
+
+    // The log window: the message with the time now (or the given time);
+    // returns the time text.
+    StrAsc log(const wxString& message);
+    StrAsc log_at(const Tev::ZirDate& time, const wxString& message);
+    void clear_log();
+
+    void add_router(const wxString& name);
+    void remove_router(const wxString& name);
+    void clear_routers();
+    wxString selected_router_name() const;
+    void show_zoom();
+
+    // Writes the log window's rows to the file (the Save Log button asks
+    // for it first); a file that cannot be written is reported.
+    bool save_log_to(const wxString& path);
+    // The File menu's "Select Server...".
+    void select_server();
+
+    // Launcher requests.
+    void on_started(Tev::ToolbarCommunicator* communicator) override;
+    bool on_hide(Tev::ToolbarCommunicator* communicator) override;
+    bool on_show(Tev::ToolbarCommunicator* communicator) override;
+    bool on_restore(Tev::ToolbarCommunicator* communicator) override;
+    bool on_close(Tev::ToolbarCommunicator* communicator) override;
+
+    void on_connection_double_click() override;
+    void on_one_shot_fired(uint4 id) override;
+
+    // For the program's parts and tests.
+    MyCanvas* get_canvas() const { return canvas; }
+    MyStatusBar* get_status_bar() const { return status_bar; }
+    wxGrid* get_log_grid() const { return log_grid; }
+    wxAuiManager& get_pane_manager() { return panes; }
+    wxMenu* get_file_menu() const { return file_menu; }
+    wxMenu* get_network_menu() const { return network_menu; }
+    Tev::Gui::MyChoice* get_router_choice() const { return router_choice; }
+    wxComboBox* get_zoom_box() const { return zoom_box; }
+    int4 get_server_mode() const { return server_mode; }
+    const wxString& get_default_layout() const { return default_layout; }
+    bool has_launcher_link() const { return launcher.get_rep() != nullptr; }
+
+private:
+    void build_menus();
+    void build_toolbar();
+    void build_panes();
+    void save_frame_state();
+    void apply_server_configuration();
+    void connect_canvas(Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> client);
+    void restore_default_view();
+    void save_log();
+    void set_paused(bool paused);
+    void append_row(const LogLine& line);
+    void fit_row(int row);
+    void DoGiveHelp(const wxString& text, bool show) override;
+    void rearm_router_timer();
+    void rebuild_router_menu();
+    void sync_router_choice();
+    void on_router_choice();
+    void zoom_to(double scale);
+    void show_pane(const char* name, bool show);
+    bool pane_shown(const char* name);
+    void on_update_ui(wxUpdateUIEvent& event);
+    void on_close_window(wxCloseEvent& event);
+    void on_char_hook(wxKeyEvent& event);
+    void on_about();
+
+    Services services;
+    wxAuiManager panes;
+    wxMenu* file_menu = nullptr;
+    wxMenu* view_menu = nullptr;
+    wxMenu* network_menu = nullptr;
+    wxMenuItem* select_server_item = nullptr;
+    MyCanvas* canvas = nullptr;
+    wxAuiToolBar* toolbar = nullptr;
+    MyStatusBar* status_bar = nullptr;
+    Tev::Gui::MyChoice* router_choice = nullptr;
+    wxGrid* log_grid = nullptr;
+    ComponentList* node_list = nullptr;
+    Tev::Gui::MyCheckBox* list_check = nullptr;
+    Tev::Gui::MyCheckBox* metrics_check = nullptr;
+    Tev::Gui::MyCheckBox* log_check = nullptr;
+    Tev::Gui::MyCheckBox* sort_check = nullptr;
+    Tev::Gui::MyCheckBox* pause_check = nullptr;
+    wxButton* clear_button = nullptr;
+    wxButton* save_button = nullptr;
+    wxComboBox* zoom_box = nullptr;
+    wxString default_layout;
+    Tev::SharedPtr<Tev::ToolbarCommunicator> launcher;
+    Tev::SharedPtr<Tev::Messaging::Router> launcher_router;
+    int4 server_mode = 2;
+    RouterList routers;
+    LogKeeper log_keeper;
+    uint4 router_menu_timer = 0;
+    bool closing = false;
+    // The frame's placement when neither maximised nor iconised.
+    wxRect normal_placement;
+};
+
+} // namespace Strandview

@@ -1,0 +1,12 @@
+// Strandview, the network graph viewer.
+#include "apps/strandview/app.h"
+
+#include <wx/app.h>
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new Strandview::MyApp);
+    int code = wxEntry(argc, argv);
+    // Start-up that only wrote the string files ended as asked.
+    return Strandview::MyApp::strings_written ? 0 : code;
+}

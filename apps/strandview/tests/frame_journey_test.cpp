@@ -1,0 +1,273 @@
+#include "apps/strandview/tests/support/strandview_fixture.h"
+
+#include "apps/strandview/login_dialog.h"
+#include "apps/strandview/placeholder_panes.h"
+#include "apps/strandview/status_bar.h"
+#include "gui/controls.h"
+#include "gui/wx_string.h"
+
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <chrono>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strandview::DlgLogin;
+using Strandview::MyFrame;
+using Strandview::MyStatusBar;
+using Strandview::MyStatusBarConnection;
+using Strandview::Testing::DriveModal;
+using Strandview::Testing::StrandviewTest;
+using Tev::Testing::pump_for;
+using Tev::Testing::pump_until;
+using Tev::Testing::read_file;
+
+using MainFrame = StrandviewTest;
+
+void command(wxWindow* target, wxEventType type, int id, bool checked = false)
+{
+    wxCommandEvent event(type, id);
+    event.SetInt(checked ? 1 : 0);
+    target->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(MainFrame, TheStatusPaneShowsEachStateAtTheRightEnd)
+{
+    ASSERT_TRUE(start());
+    MyStatusBar* bar = frame->get_status_bar();
+    MyStatusBarConnection* pane = bar->get_pane();
+    struct StateLook {
+        int4 state;
+        const char* text;
+        wxColour fill;
+        wxColour ink;
+    };
+    const StateLook looks[] = {
+        {0, "Connecting: host", *wxCYAN, *wxBLACK},
+        {1, "Connected: host", *wxGREEN, *wxBLACK},
+        {2, "Disconnected: host", *wxRED, *wxWHITE},
+        {5, "Unknown: host", wxColour(), *wxBLACK},
+    };
+    for (const StateLook& look : looks) {
+        bar->set_connection_state(look.state, "host");
+        pump_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(pane->get_text(), look.text);
+        EXPECT_EQ(MyStatusBarConnection::fill_colour(look.state), look.fill);
+        EXPECT_EQ(MyStatusBarConnection::text_colour(look.state), look.ink);
+        // The pane ends one pixel inside the bar.
+        EXPECT_EQ(pane->GetPosition().x + pane->GetSize().x, bar->GetClientSize().x - 1) << look.text;
+        if (look.fill.IsOk()) {
+            wxImage shot = Tev::Testing::capture(pane);
+            ASSERT_TRUE(shot.IsOk());
+            wxColour corner(shot.GetRed(2, 2), shot.GetGreen(2, 2), shot.GetBlue(2, 2));
+            EXPECT_EQ(corner, look.fill) << look.text;
+        }
+        Tev::Testing::save_screenshot(frame, "state-" + std::to_string(look.state));
+    }
+    // A longer text moves the pane left; the same width does not move it.
+    int x = pane->GetPosition().x;
+    bar->set_connection_state(5, "tsoh");   // the same letters: the same width
+    EXPECT_EQ(pane->GetPosition().x, x);
+    bar->set_connection_state(5, "a much longer host name.example");
+    EXPECT_LT(pane->GetPosition().x, x);
+    // A resize keeps it at the right end.
+    frame->SetSize(frame->GetSize().x + 120, frame->GetSize().y);
+    ASSERT_TRUE(pump_until([&] { return pane->GetPosition().x + pane->GetSize().x == bar->GetClientSize().x - 1; }));
+}
+
+TEST_F(MainFrame, ADoubleClickOnThePaneAsksForAServerUnlessTheLauncherFixedIt)
+{
+    ASSERT_TRUE(start());
+    int asked = 0;
+    wxTEST_DIALOG(frame->on_connection_double_click(), DriveModal<DlgLogin>([&](DlgLogin&) {
+                      ++asked;
+                      return int(DlgLogin::id_cancel);
+                  }));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(MainFrame, TheLauncherFixesTheLocalServerOrLeavesTheChoice)
+{
+    uint2 port = start_launcher();
+    launcher_command("answer accept hello 7123 1");
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(frame->has_launcher_link());
+    EXPECT_FALSE(frame->get_canvas()->was_started());
+    ASSERT_TRUE(pump_until([&] { return frame->get_server_mode() == 1; }));
+    EXPECT_STREQ(app().get_logins()->get_server_address().c_str(), "localhost:7123");
+    EXPECT_TRUE(app().get_logins()->automatic);
+    EXPECT_EQ(frame->get_file_menu()->FindItem(MyFrame::id_select_server), nullptr);
+    ASSERT_TRUE(pump_until([&] { return frame->get_canvas()->connect_events() == 1; }));
+    // Fixed: a double click asks for nothing (no dialog is expected).
+    frame->on_connection_double_click();
+    Tev::Testing::save_screenshot(frame, "launcher-fixed");
+
+    // Window requests are answered.
+    for (const char* action : {"0", "2", "1"}) {
+        std::size_t before = launcher->line_count();
+        launcher_command(std::string("window ") + action);
+        ASSERT_TRUE(pump_until([&] { return !launcher->find("window-reply", before).empty(); })) << action;
+        EXPECT_EQ(launcher->find("window-reply", before), "window-reply 255") << action;
+        if (std::string(action) == "0")
+            EXPECT_FALSE(frame->IsShown());
+        else
+            EXPECT_TRUE(frame->IsShown());
+    }
+    (void)port;
+
+    // Close through the launcher: the frame goes, the configuration is saved.
+    launcher_command("close");
+    ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }));
+    frame = nullptr;
+    app().release_program();
+    EXPECT_TRUE(fs::exists(config_dir() / "localhost.xml"));
+}
+
+TEST_F(MainFrame, ALauncherThatLeavesTheChoiceKeepsSelectServer)
+{
+    start_launcher();
+    launcher_command("answer accept hello 7123 2");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(pump_until([&] { return frame->get_canvas()->connect_events() == 1; }));
+    EXPECT_EQ(frame->get_server_mode(), 2);
+    EXPECT_NE(frame->get_file_menu()->FindItem(MyFrame::id_select_server), nullptr);
+    EXPECT_STREQ(app().get_logins()->get_server_address().c_str(), "localhost");
+}
+
+TEST_F(MainFrame, TheLogHoldsPausesResumesSavesAndClears)
+{
+    ASSERT_TRUE(start());
+    wxGrid* grid = frame->get_log_grid();
+    StrAsc time = frame->log("first line");
+    EXPECT_EQ(time.length(), 12u);
+    EXPECT_EQ(grid->GetRowLabelValue(0), Tev::Gui::make_wx_string(time));
+    frame->log("say \"hi\", then\ngo");
+    EXPECT_GT(grid->GetRowSize(1), grid->GetRowSize(0));
+    Tev::Testing::save_screenshot(frame, "log");
+
+    // Paused: lines wait (5000 at most), resume appends them in order.
+    command(frame->FindWindow(MyFrame::id_pause), wxEVT_CHECKBOX, MyFrame::id_pause, true);
+    for (int i = 0; i < 5001; ++i)
+        frame->log(wxString::Format("held %d", i));
+    EXPECT_EQ(grid->GetNumberRows(), 2);
+    command(frame->FindWindow(MyFrame::id_pause), wxEVT_CHECKBOX, MyFrame::id_pause, false);
+    ASSERT_EQ(grid->GetNumberRows(), 5002);
+    EXPECT_EQ(grid->GetCellValue(2, 0), "held 1");
+    EXPECT_EQ(grid->GetCellValue(5001, 0), "held 5000");
+    // More than 5000 rows: the next line clears the grid first.
+    frame->log("after");
+    EXPECT_EQ(grid->GetNumberRows(), 1);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "after");
+    frame->log("a \"quoted\" word");
+
+    // Save Log asks where, in the last folder, and writes the rows there;
+    // the folder is remembered.
+    wxTEST_DIALOG(command(frame->FindWindow(MyFrame::id_save_log), wxEVT_BUTTON, MyFrame::id_save_log),
+                  DriveModal<wxFileDialog>([&](wxFileDialog& dialog) {
+                      EXPECT_EQ(dialog.GetFilename(), "strandview.log");
+                      EXPECT_EQ(dialog.GetMessage(), "Save Log File");
+                      return wxID_CANCEL;
+                  }));
+    fs::path saved = dir / "logs" / "saved.log";
+    fs::create_directories(saved.parent_path());
+    EXPECT_TRUE(frame->save_log_to(saved.string()));
+    std::string text = read_file(saved);
+    EXPECT_NE(text.find(",\"after\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(",\"a \"\"quoted\"\" word\"\n"), std::string::npos) << text;
+    EXPECT_EQ(std::string(app().get_config()->last_log_dir.c_str()), (dir / "logs").string() + "/");
+    // A file that cannot be written is said so.
+    wxString refused;
+    wxTEST_DIALOG(EXPECT_FALSE(frame->save_log_to((dir / "no-such-folder" / "x.log").string())),
+                  DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                      refused = box.GetMessage();
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(refused.StartsWith("The log could not be written to"));
+
+    command(frame->FindWindow(MyFrame::id_clear_log), wxEVT_BUTTON, MyFrame::id_clear_log);
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+}
+
+TEST_F(MainFrame, ViewSwitchesShowAndHidePanesAndTheDefaultComesBack)
+{
+    ASSERT_TRUE(start());
+    wxAuiManager& panes = frame->get_pane_manager();
+    EXPECT_TRUE(panes.GetPane("log-window").IsShown());
+    command(frame, wxEVT_MENU, MyFrame::id_show_log, false);
+    EXPECT_FALSE(panes.GetPane("log-window").IsShown());
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(dynamic_cast<wxCheckBox*>(frame->FindWindow(MyFrame::id_show_log))->GetValue());
+    command(frame, wxEVT_CHECKBOX, MyFrame::id_show_list, false);
+    EXPECT_FALSE(panes.GetPane("node-list").IsShown());
+    Tev::Testing::save_screenshot(frame, "panes-hidden");
+    command(frame, wxEVT_MENU, MyFrame::id_restore_view);
+    EXPECT_TRUE(panes.GetPane("log-window").IsShown());
+    EXPECT_TRUE(panes.GetPane("node-list").IsShown());
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(frame->FindWindow(MyFrame::id_show_log))->GetValue());
+
+    // The layout is saved with the frame and loaded at the next start.
+    command(frame, wxEVT_MENU, MyFrame::id_show_log, false);
+    frame->Close();
+    pump_until([&] { return app().get_frame() == nullptr; });
+    app().release_program();
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(frame->get_pane_manager().GetPane("log-window").IsShown());
+}
+
+TEST_F(MainFrame, ZoomStepsAndTypedScales)
+{
+    ASSERT_TRUE(start());
+    wxComboBox* zoom = frame->get_zoom_box();
+    EXPECT_EQ(zoom->GetValue(), "100%");
+    command(frame, wxEVT_TOOL, MyFrame::id_zoom_in);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.25);
+    EXPECT_EQ(zoom->GetValue(), "125%");
+    zoom->SetValue("150");
+    command(zoom, wxEVT_TEXT_ENTER, MyFrame::id_zoom_box);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
+    zoom->SetValue("abc");
+    command(zoom, wxEVT_TEXT_ENTER, MyFrame::id_zoom_box);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.5);
+    command(frame, wxEVT_TOOL, MyFrame::id_zoom_out);
+    EXPECT_DOUBLE_EQ(frame->get_canvas()->get_scale(), 1.25);
+}
+
+TEST_F(MainFrame, RoutersFillTheNetworkMenuAfterABurst)
+{
+    ASSERT_TRUE(start());
+    wxMenuBar* bar = frame->GetMenuBar();
+    EXPECT_FALSE(bar->IsEnabledTop(2));
+    frame->add_router("r1");
+    frame->add_router("r2");
+    frame->add_router("r3");
+    ASSERT_TRUE(pump_until([&] { return frame->get_network_menu()->GetMenuItemCount() == 3; }));
+    EXPECT_TRUE(bar->IsEnabledTop(2));
+    frame->get_router_choice()->SetSelection(2);
+    frame->remove_router("R3");
+    frame->remove_router("r1");
+    ASSERT_TRUE(pump_until([&] { return frame->get_network_menu()->GetMenuItemCount() == 1; }));
+    EXPECT_EQ(frame->selected_router_name(), "r2");
+    EXPECT_TRUE(frame->get_network_menu()->IsChecked(MyFrame::id_first_router));
+    frame->clear_routers();
+    ASSERT_TRUE(pump_until([&] { return frame->get_network_menu()->GetMenuItemCount() == 0; }));
+    EXPECT_FALSE(bar->IsEnabledTop(2));
+}
+
+TEST_F(MainFrame, HelpSaysItIsNotAvailableHere)
+{
+    ASSERT_TRUE(start());
+    wxString text;
+    wxTEST_DIALOG(command(frame, wxEVT_MENU, MyFrame::id_help), DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                      text = box.GetMessage();
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(text.Contains("not available on this platform"));
+}
+
+} // namespace

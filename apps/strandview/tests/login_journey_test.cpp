@@ -1,0 +1,185 @@
+#include "apps/strandview/tests/support/strandview_fixture.h"
+
+#include "apps/strandview/login_dialog.h"
+#include "apps/strandview/placeholder_panes.h"
+#include "apps/strandview/status_bar.h"
+#include "gui/combo_box.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strandview::DlgLogin;
+using Strandview::LoginForm;
+using Strandview::Testing::DriveModal;
+using Strandview::Testing::StrandviewTest;
+using Tev::Testing::pump_until;
+using Tev::Testing::read_file;
+
+using LogOn = StrandviewTest;
+
+template <class T>
+T* child(wxWindow& parent, int id)
+{
+    return dynamic_cast<T*>(parent.FindWindow(id));
+}
+
+void press(DlgLogin& dialog, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(dialog.FindWindow(id));
+    dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(event);
+}
+
+// Types into a field as the user would: the text changes, the dialog hears it.
+void type_into(wxTextEntry& field, const wxString& text)
+{
+    field.SetValue(text);
+}
+
+TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
+{
+    uint2 port = start_server({"op:right"});
+    Tev::LoginManager("Harvex", "4.7").add_login("first-server", u"", u"", false, false);
+    ASSERT_TRUE(start());
+    EXPECT_STREQ(app().get_config()->server_name.c_str(), "first-server");
+    // Something to save before the switch.
+    app().get_config()->search_width = 444;
+    app().get_config()->changed = true;
+    std::string address = "127.0.0.1:" + std::to_string(port);
+    std::vector<wxString> states;
+    std::vector<wxString> failure_texts;
+    wxTEST_DIALOG(
+        frame->select_server(),
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            dialog.Show();
+            child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server)->SetValue(address);
+            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), "op");
+            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), "wrong");
+            child<wxCheckBox>(dialog, DlgLogin::id_remember)->SetValue(true);
+            Tev::Testing::save_screenshot(&dialog, "filled");
+            press(dialog, DlgLogin::id_ok);
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            EXPECT_FALSE(child<wxButton>(dialog, DlgLogin::id_ok)->IsEnabled());   // no second OK while testing
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            EXPECT_TRUE(child<wxButton>(dialog, DlgLogin::id_ok)->IsEnabled());
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            Tev::Testing::save_screenshot(frame, "refused");
+
+            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), "right");
+            child<wxCheckBox>(dialog, DlgLogin::id_remember)->SetValue(true);
+            press(dialog, DlgLogin::id_ok);
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            dialog.Hide();
+            return dialog.GetReturnCode();
+        }),
+        DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+            failure_texts.push_back(box.GetMessage());
+            return wxID_OK;
+        }));
+    std::string host_port = "127.0.0.1:" + std::to_string(port);
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[0], "Connecting: " + host_port);
+    EXPECT_EQ(states[1], "Disconnected: first-server");   // the stored login, not the one that failed
+    EXPECT_EQ(states[2], "Connecting: " + host_port);
+    EXPECT_EQ(states[3], "Connected: " + host_port);
+    ASSERT_EQ(failure_texts.size(), 1u);
+    EXPECT_TRUE(failure_texts[0].Contains("The server did not recognise your user name/password"));
+    EXPECT_TRUE(failure_texts[0].Contains("press Cancel to close this dialogue"));
+    Tev::Testing::save_screenshot(frame, "connected");
+
+    // Stored first, the password protected; the frame moved to the server's file.
+    const Tev::LoginManager& logins = *app().get_logins();
+    EXPECT_STREQ(logins.get_server_address().c_str(), address.c_str());
+    std::string stored = read_file(login_file());
+    EXPECT_LT(stored.find(address), stored.find("first-server"));
+    EXPECT_NE(stored.find("<password>"), std::string::npos);
+    EXPECT_EQ(stored.find("right"), std::string::npos);
+    EXPECT_STREQ(app().get_config()->server_name.c_str(), "localhost");
+    EXPECT_NE(read_file(config_dir() / "first-server.xml").find("<search_width>444</search_width>"), std::string::npos);
+    EXPECT_TRUE(frame->get_canvas()->get_connection().get_rep() != nullptr ||
+                pump_until([&] { return frame->get_canvas()->get_connection().get_rep() != nullptr; }));
+}
+
+TEST_F(LogOn, WithoutRememberNoPasswordIsStored)
+{
+    uint2 port = start_server({"op:right"});
+    ASSERT_TRUE(start());
+    std::string address = "127.0.0.1:" + std::to_string(port);
+    wxTEST_DIALOG(frame->select_server(), DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+                      child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server)->SetValue(address);
+                      type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), "op");
+                      type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), "right");
+                      press(dialog, DlgLogin::id_ok);
+                      EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+                      return dialog.GetReturnCode();
+                  }));
+    std::string stored = read_file(login_file());
+    EXPECT_NE(stored.find(address), std::string::npos);
+    EXPECT_EQ(stored.find("<password>"), std::string::npos);
+    EXPECT_EQ(stored.find("<username>"), std::string::npos);
+}
+
+TEST_F(LogOn, TheFieldsFollowTheUserAndCancelRestoresTheStatus)
+{
+    ASSERT_TRUE(start());
+    app().get_logins()->add_login("Gamma:6790", u"gu", u"gp", true, false);
+    app().get_logins()->add_login("delta", u"", u"", false, false);
+    frame->get_status_bar()->set_connection_state(1, "delta");
+    int result = 0;
+    wxTEST_DIALOG(result = [&] {
+        Strandview::DlgLogin dialog(frame->get_status_bar(), app().get_logins(), "Strandview 2.24 Beta");
+        return dialog.ShowModal();
+    }(), DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+        dialog.Show();
+        auto* server = child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server);
+        EXPECT_EQ(server->GetCount(), 3u);   // with the store's first, "localhost"
+        // The current login opens the dialog.
+        EXPECT_EQ(dialog.read_form(), (LoginForm{"delta", u"", u"", false, false, true}));
+        // A remembered address typed in another letter case fills its login.
+        server->SetValue("GAMMA:6790");
+        EXPECT_EQ(dialog.read_form(), (LoginForm{"GAMMA:6790", u"gu", u"gp", true, false, true}));
+        // Typing in the user name unchecks both boxes.
+        child<wxCheckBox>(dialog, DlgLogin::id_automatic)->SetValue(true);
+        type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), "gx");
+        EXPECT_FALSE(dialog.read_form().remember);
+        EXPECT_FALSE(dialog.read_form().automatic);
+        // Automatic log-on checks and locks "remember".
+        auto* automatic = child<wxCheckBox>(dialog, DlgLogin::id_automatic);
+        automatic->SetValue(true);
+        wxCommandEvent click(wxEVT_CHECKBOX, DlgLogin::id_automatic);
+        click.SetInt(1);
+        click.SetEventObject(automatic);
+        automatic->GetEventHandler()->ProcessEvent(click);
+        EXPECT_TRUE(dialog.read_form().remember);
+        EXPECT_FALSE(dialog.read_form().remember_enabled);
+        Tev::Testing::save_screenshot(&dialog, "automatic");
+        // Escape is Cancel.
+        EXPECT_TRUE(Tev::Testing::focus(child<wxTextCtrl>(dialog, DlgLogin::id_user)));
+        input.key(child<wxTextCtrl>(dialog, DlgLogin::id_user), WXK_ESCAPE);
+        EXPECT_TRUE(pump_until([&] { return dialog.GetReturnCode() == DlgLogin::id_cancel; }, std::chrono::seconds(5)));
+        dialog.Hide();
+        return dialog.GetReturnCode();
+    }));
+    EXPECT_EQ(result, DlgLogin::id_cancel);
+    EXPECT_EQ(frame->get_status_bar()->get_pane()->get_text(), "Connected: delta");
+}
+
+TEST_F(LogOn, AStoreWithAutomaticLogOnOpensWithBothBoxes)
+{
+    ASSERT_TRUE(start("strandview --server=auto-host"));
+    wxTEST_DIALOG(frame->select_server(), DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+                      EXPECT_EQ(dialog.read_form(), (LoginForm{"auto-host", u"", u"", true, true, false}));
+                      return int(DlgLogin::id_cancel);
+                  }));
+}
+
+} // namespace
