@@ -1,0 +1,114 @@
+// Rate of Strandview's log window: 5000 lines of growing length (a wider line
+// every 25, a line of two lines every 100) written live, then the same
+// written while paused and shown by the resume, against appending the same
+// rows to a plain wxGrid without any sizing, in one run and one window.
+// Every time includes drawing the final window.
+#include "apps/strandview/main_frame.h"
+#include "platform/registry.h"
+#include "testsupport/bench_pairs.h"
+#include "testsupport/temp_dir.h"
+
+#include <wx/app.h>
+#include <wx/grid.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <locale>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+double time_shown(wxWindow* window, const std::function<void()>& work)
+{
+    auto start = std::chrono::steady_clock::now();
+    work();
+    window->Refresh();
+    window->Update();
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = 5000;
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display: run it under testsupport/gui/xvfb_test_launcher.sh\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    {
+        Tev::Testing::TempDir dir;
+        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
+        std::vector<wxString> lines;
+        for (int n = 0; n < count; ++n) {
+            std::string line = "router 4094: node " + std::to_string(n) + " answered " + std::string(n / 25, '.');
+            if (n % 100 == 99)
+                line += "\nsecond line";
+            lines.push_back(wxString::FromUTF8(line));
+        }
+
+        Strandview::MyFrame::Services services;
+        services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
+        services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));
+        auto* frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
+        frame->Show();
+        auto* peer_frame = new wxFrame(nullptr, wxID_ANY, "plain grid", wxPoint(0, 0), wxSize(300, 560));
+        auto* grid = new wxGrid(peer_frame, wxID_ANY);
+        grid->CreateGrid(0, 1);
+        peer_frame->Show();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+
+        double live = time_shown(frame, [&] {
+            for (const wxString& line : lines)
+                frame->log(line);
+        });
+        frame->clear_log();
+        wxCommandEvent pause(wxEVT_CHECKBOX, Strandview::MyFrame::id_pause);
+        double resumed = time_shown(frame, [&] {
+            pause.SetInt(1);
+            frame->FindWindow(Strandview::MyFrame::id_pause)->GetEventHandler()->ProcessEvent(pause);
+            for (const wxString& line : lines)
+                frame->log(line);
+            pause.SetInt(0);
+            frame->FindWindow(Strandview::MyFrame::id_pause)->GetEventHandler()->ProcessEvent(pause);
+        });
+        double peer = time_shown(peer_frame, [&] {
+            for (const wxString& line : lines) {
+                grid->BeginBatch();
+                grid->AppendRows(1);
+                grid->SetCellValue(grid->GetNumberRows() - 1, 0, line);
+                grid->MakeCellVisible(grid->GetNumberRows() - 1, 0);
+                grid->EndBatch();
+            }
+        });
+
+        std::cout.imbue(std::locale::classic());
+        std::cout << std::fixed << std::setprecision(0) << "log window (" << count << " lines): live "
+                  << count / live << " lines/s, paused and resumed " << count / resumed
+                  << " lines/s, plain wxGrid " << count / peer << " lines/s; ratio live " << std::setprecision(2)
+                  << peer / live << ", resumed " << peer / resumed << " (load " << Tev::Testing::load_average()
+                  << ")\n";
+        frame->Destroy();
+        peer_frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        Tev::Platform::Testing::set_registry_folder("");
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
