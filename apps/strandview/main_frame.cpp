@@ -5,7 +5,6 @@
 #include "apps/strandview/help_note.h"
 #include "apps/strandview/login_dialog.h"
 #include "apps/strandview/placeholder_panes.h"
-#include "foundation/private_file.h"
 #include "gui/controls.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/labels.h"
