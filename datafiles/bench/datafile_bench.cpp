@@ -125,6 +125,12 @@ std::string write_listing(const std::string& folder)
     return path;
 }
 
+// Where each record's values go as doubles, as the numpy peers' astype
+// writes theirs into an array. Outside the function, so the stores stay; a
+// running sum instead would add a chain of dependent additions through
+// memory (a call in the loop keeps it out of registers) that the peers do
+// not have.
+double widened[256];
 volatile double widened_sum = 0;
 
 // With `widen`, every value of every record is read as a double, as the
@@ -137,20 +143,20 @@ Figures read_ours(const std::string& path, const std::string& second = "", uint4
     DataFileReaderHandle reader =
         make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc(second.c_str()));
     RecordHandle record;
-    double sink = 0;
     for (int status; (status = reader->read_next_record(record, nullptr, nullptr, key)) != DataFileReader::read_end;) {
         if (status != DataFileReader::read_record)
             continue;
         ++figures.records;
-        if (widen)
+        if (widen) {
+            std::size_t at = 0;
             for (const auto& value : record->get_values()) {
                 double number = 0;
-                if (value->to_double(number))
-                    sink += number;
+                if (value->to_double(number) && at < std::size(widened))
+                    widened[at++] = number;
             }
+        }
     }
-    // Kept where the compiler cannot drop it, so the widening stays.
-    widened_sum = sink;
+    widened_sum = widened[0];
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (header_len)
         *header_len = reader->get_header_len();
