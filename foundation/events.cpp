@@ -3,6 +3,7 @@
 #include "foundation/checksums.h"
 #include "platform/fault_report.h"
 #include "platform/module_path.h"
+#include "platform/type_name.h"
 
 #include <cstring>
 #include <mutex>
@@ -55,6 +56,14 @@ Win32::Win32CriticalSection& InstanceValidator::lock() { return live_set().lock;
 bool InstanceValidator::contains(const InstanceValidator* object)
 {
     return live_set().members.count(object) != 0;
+}
+
+void InstanceValidator::list_instances(std::ostream& out)
+{
+    LiveSet& set = live_set();
+    LockGuard guard(set.lock);
+    for (const InstanceValidator* member : set.members)
+        out << Platform::demangled_name(typeid(*member)) << '\n';
 }
 
 // ---------------------------------------------------------------------------
@@ -131,6 +140,12 @@ EventDispatcher* EventDispatcher::get_dispatcher() { return installed_dispatcher
 void EventDispatcher::forget_dispatcher(EventDispatcher* dispatcher)
 {
     installed_dispatcher.compare_exchange_strong(dispatcher, nullptr);
+}
+
+void EventDispatcher::request_quit(int4 exit_code)
+{
+    if (EventDispatcher* dispatcher = installed_dispatcher.load())
+        dispatcher->post_quit(exit_code);
 }
 
 void EventDispatcher::unregister_receiver(EventReceiver* receiver)

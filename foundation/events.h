@@ -35,6 +35,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <ostream>
 #include <string_view>
 
 namespace Tev {
@@ -56,6 +57,13 @@ public:
         const InstanceValidator* base = object;
         return holds(base, [](const InstanceValidator* live) { return dynamic_cast<const T*>(live) != nullptr; });
     }
+
+    // Diagnostics: writes the demangled name of the most-derived class of
+    // every live instance, one a line, in the set's own order. The set's lock
+    // is held throughout, so the stream must not create or destroy
+    // instances (a string stream, a file). An object that is still being
+    // built or torn down shows the class its construction has reached.
+    static void list_instances(std::ostream& out);
 
 protected:
     // Under the set's lock: whether the address is in the set and test(it).
@@ -150,6 +158,9 @@ public:
     // installed one (a dispatcher that is being destroyed).
     static void forget_dispatcher(EventDispatcher* dispatcher);
     static void unregister_receiver(EventReceiver* receiver);
+    // Asks the installed dispatcher to end its message loop with the exit
+    // code (post_quit); without a dispatcher nothing happens.
+    static void request_quit(int4 exit_code);
 };
 
 // The trace report's path: the program's path with its extension replaced by

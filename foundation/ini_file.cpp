@@ -78,4 +78,24 @@ void IniFile::read_buffer(const void* bytes, uint4 length)
     read(in);
 }
 
+namespace {
+bool same_ini_name(const StrAsc& a, const StrAsc& b)
+{
+    return a.length() == b.length() && a.compare(b, false) == 0;
+}
+} // namespace
+
+StrAsc IniFile::get_value(const StrAsc& section_name, const StrAsc& entry_name) const
+{
+    for (const Section& section : sections) {
+        if (!same_ini_name(section.name, section_name))
+            continue;
+        for (const Entry& entry : section.entries)
+            if (same_ini_name(entry.name, entry_name))
+                return entry.value;
+        break;
+    }
+    return StrAsc();
+}
+
 } // namespace Tev

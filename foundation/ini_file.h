@@ -45,6 +45,13 @@ public:
     // The sections in the order of their headers; callers walk them.
     const sections_type& get_sections() const { return sections; }
 
+    // The value of the first entry of that name in the first section of that
+    // name; names match when they have the same length and the same bytes
+    // without regard to ASCII case. Empty when the first such section lacks
+    // the entry (later sections of the same name are not searched) or there
+    // is none.
+    StrAsc get_value(const StrAsc& section_name, const StrAsc& entry_name) const;
+
 private:
     sections_type sections;
 };

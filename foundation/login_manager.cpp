@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/last_error.h"
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -216,6 +217,30 @@ StrAsc LoginManager::get_server_name() const
     uint2 port = 0;
     parse_host_and_port(host, port, current(logins).address);
     return host;
+}
+
+StrAsc LoginManager::get_server_folder() const
+{
+    StrAsc result = folder;
+    if (logins.empty())
+        return result;
+    StrAsc host;
+    uint2 port = 0;
+    parse_host_and_port(host, port, logins.front().address);
+    for (const char* local : {"localhost", "::1", "127.0.0.1"})
+        if (host.length() == std::strlen(local) && host.compare(local, false) == 0)
+            return result;
+    std::string name = host.to_string();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == ':' || c == '/' || c == '\\')
+            name[i] = '_';
+        else if (c == '.' && i + 1 < name.size() && name[i + 1] == '.')
+            name[i] = name[i + 1] = '_';
+    }
+    result.append(name.data(), uint4(name.size()));
+    add_path_separator(result);
+    return result;
 }
 
 uint2 LoginManager::get_server_port() const { return server_port(current(logins).address); }

@@ -83,6 +83,14 @@ public:
     const StrUni& get_user_name() const;
     const StrUni& get_password() const;
 
+    // The folder of the current server's own files: folder, and, unless the
+    // current login's host is "localhost", "::1" or "127.0.0.1" (any letter
+    // case) or there is no login, the host and a separator (the one the
+    // folder uses, as add_path_separator adds it). The host becomes
+    // one folder name: ":", "/" and "\" become "_", and so does each dot of
+    // "..", so a typed host never leads outside the store's folder.
+    StrAsc get_server_folder() const;
+
     // Whether save writes the user names and passwords of remembered logins;
     // false without a key for stored passwords, with the reason (which names
     // the key file, for the program to say once) in reason.

@@ -91,6 +91,19 @@ void OneShot::reset(uint4 id)
         it->second.start_tick = clock->now();
 }
 
+uint4 OneShot::get_elapsed(uint4 id) const
+{
+    auto it = timers.find(id);
+    if (it == timers.end())
+        return 0xFFFFFFFFu;
+    return ::counter_elapsed(it->second.start_tick, clock->now());
+}
+
+bool OneShot::is_working() const
+{
+    return !failed.load() && is_running() && next_wait.load() <= longest_sleep;
+}
+
 void OneShot::remove_client(OneShotClient* client)
 {
     for (auto it = timers.begin(); it != timers.end();) {

@@ -67,6 +67,13 @@ public:
     // The expiry pass, on a fired event; other events are ignored.
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
+    // Milliseconds since the timer was armed or last reset; all bits set when
+    // no timer of that id is armed (0 never is).
+    uint4 get_elapsed(uint4 id) const;
+    // Whether the worker thread runs, has not stopped on an error, and last
+    // computed a wait of at most 60000 ms.
+    bool is_working() const;
+
     // How many timers are armed (tests and diagnostics).
     uint4 armed_count() const { return static_cast<uint4>(timers.size()); }
 

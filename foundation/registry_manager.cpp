@@ -4,6 +4,8 @@
 #include "foundation/file_system.h"
 #include "foundation/version_number.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace Tev {
@@ -56,6 +58,24 @@ const char* read_registry_string(StrAsc& value, const StrAsc& name, const StrAsc
         registry_close_key(key);
     }
     return value.c_str();
+}
+
+StrAsc Win32::get_user_shell_folder(const char* value_name)
+{
+    StrAsc path;
+    read_registry_string(path, value_name ? value_name : "",
+                         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                         HKEY_CURRENT_USER, 0);
+    const char* reference = "%USERPROFILE%";
+    uint4 at = path.find(reference, 0, false);
+    const char* profile = std::getenv("USERPROFILE");
+    if (at < path.length() && profile != nullptr) {
+        StrAsc expanded = path.sub(0, at);
+        expanded.append(profile);
+        expanded.append(path.sub(at + uint4(std::strlen(reference))));
+        path = expanded;
+    }
+    return path;
 }
 
 const char* read_registry_string(StrAsc& value, const StrAsc& name, HKEY root)

@@ -81,6 +81,13 @@ private:
 bool write_registry_binary(const StrBin& data, const StrAsc& name, const StrAsc& key_path, HKEY root);
 bool write_registry_string(const StrAsc& text, const StrAsc& name, const StrAsc& key_path, HKEY root);
 
+// The path of one of the user's shell folders: the string value of that name
+// under "Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell
+// Folders" of the current user, as stored, with its first "%USERPROFILE%"
+// (any letter case) replaced by that environment variable when it is set.
+// Other references stay as they are; empty when the value is missing.
+StrAsc get_user_shell_folder(const char* value_name);
+
 // The working directory of a product, ending in a separator, as
 // RegistryManager::read_work_dir gives it. Throws what the manager's
 // constructor throws for a version of fewer than two parts.

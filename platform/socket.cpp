@@ -930,6 +930,28 @@ std::string host_name()
     return buffer;
 }
 
+std::string canonical_host_name(const std::string& host)
+{
+    if (host.empty())
+        return {};
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* results = nullptr;
+    errno = 0;
+    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &results);
+    if (rc != 0) {
+        fail(SocketError::from_resolver(rc, errno));
+        return {};
+    }
+    std::string name;
+    if (results && results->ai_canonname)
+        name = results->ai_canonname;
+    freeaddrinfo(results);
+    return name;
+}
+
 std::uint32_t inet_address(const std::string& text)
 {
     return ntohl(inet_addr(text.c_str()));

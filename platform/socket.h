@@ -169,6 +169,10 @@ std::uint32_t interface_addresses(std::vector<InterfaceAddress>& addresses);
 
 // The host name; empty (last error set) when it cannot be read.
 std::string host_name();
+// The resolver's canonical name of the host (getaddrinfo with AI_CANONNAME,
+// what gethostbyname's official name is); empty (last error set) when the
+// name does not resolve.
+std::string canonical_host_name(const std::string& host);
 // inet_addr of the text in host order: 0xFFFFFFFF for a text it rejects.
 std::uint32_t inet_address(const std::string& text);
 

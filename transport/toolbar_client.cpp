@@ -17,6 +17,7 @@ constexpr uint4 window_request = 1503;
 constexpr uint4 window_reply = 1504;
 constexpr uint4 close_request = 1505;
 constexpr uint4 close_answer = 1506;
+constexpr uint4 forward_request = 1515;
 constexpr uint4 forwarded = 1516;
 constexpr uint4 forwarded_received = 1518;
 constexpr uint4 close_received = 1521;
@@ -34,7 +35,9 @@ ToolbarCommunicator::ToolbarCommunicator()
       state(state_idle),
       server_port(0),
       mode_two_or_three(false),
-      mode_one_or_two(false)
+      mode_one_or_two(false),
+      close_pending(false),
+      last_request(0)
 {
 }
 
@@ -80,6 +83,43 @@ void ToolbarCommunicator::stop()
         router->close_session(session_no);
     session_no = 0;
     state = state_idle;
+    close_pending = false;
+}
+
+void ToolbarCommunicator::confirm_close()
+{
+    if (!close_pending)
+        return;
+    Messaging::Message answer(session_no, Type::close_answer);
+    answer.add_uint4(0);
+    router->send_message(answer);
+    close_pending = false;
+}
+
+void ToolbarCommunicator::check_registered() const
+{
+    if (state != state_registered)
+        throw exc_invalid_state();
+}
+
+void ToolbarCommunicator::forward_message(const StrAsc& target,
+                                          const ForwardedToolbarMessage::ForwardedMessage& forwarded)
+{
+    check_registered();
+    Messaging::Router& to = *router;
+    Messaging::Message message(session_no, Type::forward_request);
+    message.add_str(target);
+    message.add_uint4(last_request + 1);
+    message.add_uint4(forwarded.get_kind());
+    if (auto* connect = dynamic_cast<const ForwardedToolbarMessage::TivaqConnectMessage*>(&forwarded)) {
+        // The same fields as a connect request that reaches a program.
+        message.add_uint4(connect->get_value());
+        message.add_str(connect->get_text());
+    } else if (auto* open = dynamic_cast<const ForwardedToolbarMessage::VantrelFileOpenMessage*>(&forwarded)) {
+        message.add_str(open->get_text());
+    }
+    ++last_request;
+    to.send_message(message);
 }
 
 bool ToolbarCommunicator::client_is_live() const
@@ -189,8 +229,12 @@ void ToolbarCommunicator::on_close_request(Messaging::Router* from, Messaging::M
     }
     if (!Messaging::Router::is_live(from))
         return;
-    if (!closing && !client->report_close_refusal(this))
+    if (!closing && !client->report_close_refusal(this)) {
+        // The client decides later, through confirm_close.
+        if (alive)
+            close_pending = true;
         return;
+    }
     if (!alive || !Messaging::Router::is_live(from))
         return;
     Messaging::Message answer(session, Type::close_answer);

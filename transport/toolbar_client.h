@@ -20,6 +20,10 @@
 //   1505 toolbar → program  close request (no body)
 //   1521 program → toolbar  close request received (no body)
 //   1506 program → toolbar  close answer: uint4 0 closing, 1 refusing
+//   1515 program → toolbar  request to forward to another program: string
+//                           target application, uint4 request number, uint4
+//                           kind; kind 3: uint4 value, string text; kind 4:
+//                           string file name
 //   1516 toolbar → program  forwarded request: string (unused), uint4 id,
 //                           uint4 kind; kind 3: uint4 value, string text;
 //                           kind 4: string text
@@ -135,6 +139,19 @@ public:
     // Closes the session; idle afterwards.
     void stop();
 
+    // Sends the close answer 0 (the program closes) for a close request that
+    // the client left pending (it neither closed nor reported a refusal);
+    // nothing when none is pending. SharedPtrException of the router without
+    // one, the request then still pending.
+    void confirm_close();
+    // Asks the toolbar to forward a request to the target program (1515) with
+    // the next request number (1 first). Throws exc_invalid_state unless
+    // registered, SharedPtrException without a router; nothing is sent then.
+    void forward_message(const StrAsc& target, const ForwardedToolbarMessage::ForwardedMessage& message);
+    // Throws exc_invalid_state unless registered.
+    void check_registered() const;
+    bool is_close_pending() const { return close_pending; }
+
     uint2 get_server_port() const { return server_port; }
     bool is_mode_two_or_three() const { return mode_two_or_three; }
     bool is_mode_one_or_two() const { return mode_one_or_two; }
@@ -161,6 +178,9 @@ private:
     uint2 server_port;
     bool mode_two_or_three;
     bool mode_one_or_two;
+    // A close request waits for confirm_close.
+    bool close_pending;
+    uint4 last_request;
     // Work after a client callback asks it whether the callback deleted this.
     LifeToken life;
 };

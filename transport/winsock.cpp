@@ -207,6 +207,11 @@ SocketAddress peer_socket_address(SocketHandle socket)
 
 StrAsc get_host_name() { return StrAsc(Platform::host_name().c_str()); }
 
+StrAsc get_official_host_name()
+{
+    return StrAsc(Platform::canonical_host_name(Platform::host_name()).c_str());
+}
+
 void list_local_addresses(std::vector<StrAsc>& addresses, bool ipv4_only)
 {
     addresses.clear();

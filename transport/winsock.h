@@ -131,6 +131,9 @@ SocketAddress peer_socket_address(SocketHandle socket);
 
 // The local host name; empty when it cannot be read.
 StrAsc get_host_name();
+// The official (canonical) name that the local host name resolves to; empty
+// when the host name cannot be read or does not resolve.
+StrAsc get_official_host_name();
 
 // The numeric addresses of this host (IPv6 zones cut off), IPv4 only when
 // asked. A host name that does not resolve throws as resolve_address does.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <new>
 #include <regex>
 #include <sstream>
@@ -220,4 +222,54 @@ TEST(TraceFile, EachOpeningAppendsAHeader)
 
     set_trace_file_name((dir / "missing" / "tool.rpt").string().c_str());
     EXPECT_EQ(open_trace_file(), nullptr);
+}
+
+namespace {
+
+std::vector<std::string> listed_instances()
+{
+    std::ostringstream out;
+    InstanceValidator::list_instances(out);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+struct QuitNoteDispatcher : NoteDispatcher {
+    std::vector<int4> quits;
+    void post_quit(int4 code) override { quits.push_back(code); }
+};
+
+} // namespace
+
+TEST(InstanceValidator, ListingNamesTheMostDerivedClassOfEachLiveInstance)
+{
+    std::vector<std::string> before = listed_instances();
+    std::vector<std::string> during;
+    {
+        Recorder recorder;
+        TwoBases two;
+        during = listed_instances();
+    }
+    std::vector<std::string> added;
+    std::set_difference(during.begin(), during.end(), before.begin(), before.end(), std::back_inserter(added));
+    // Each registering base of TwoBases is listed, both as the whole object.
+    EXPECT_EQ(added, (std::vector<std::string>{"(anonymous namespace)::Recorder", "(anonymous namespace)::TwoBases",
+                                               "(anonymous namespace)::TwoBases"}));
+    EXPECT_EQ(listed_instances(), before) << "gone instances are no longer listed";
+}
+
+TEST(EventDispatcher, RequestQuitGoesToTheInstalledDispatcherOnly)
+{
+    EventDispatcher::set_dispatcher(nullptr);
+    EXPECT_NO_THROW(EventDispatcher::request_quit(3)) << "without a dispatcher nothing happens";
+    auto* dispatcher = new QuitNoteDispatcher;
+    EventDispatcher::set_dispatcher(dispatcher);
+    EventDispatcher::request_quit(7);
+    EventDispatcher::request_quit(-1);
+    EXPECT_EQ(dispatcher->quits, (std::vector<int4>{7, -1}));
+    EventDispatcher::set_dispatcher(nullptr);
 }

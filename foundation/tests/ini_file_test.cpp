@@ -129,3 +129,29 @@ TEST(IniFile, BadInput)
 }
 
 } // namespace
+
+TEST(IniFile, ValueLookupTakesTheFirstSectionAndEntryOfAName)
+{
+    const std::string text = "[Port]\r\nBaud=9600\r\nbaud=1200\r\nParity=\r\n"
+                             "[port]\r\nStop=2\r\n"
+                             "[Portable]\r\nStop=1\r\n";
+    IniFile ini;
+    ini.read_buffer(text.data(), uint4(text.size()));
+    struct ValueRow {
+        const char* section;
+        const char* entry;
+        const char* value;
+    } rows[] = {
+        {"Port", "Baud", "9600"},
+        {"PORT", "BAUD", "9600"},   // names match without regard to case; the first entry wins
+        {"port", "Parity", ""},
+        {"Port", "Stop", ""},       // only the first section named Port is searched
+        {"Portable", "Stop", "1"},
+        {"Por", "Baud", ""},        // same length needed
+        {"Port", "Bau", ""},
+        {"Other", "Baud", ""},
+        {"", "", ""},
+    };
+    for (const ValueRow& row : rows)
+        EXPECT_EQ(ini.get_value(row.section, row.entry).to_string(), row.value) << row.section << "/" << row.entry;
+}

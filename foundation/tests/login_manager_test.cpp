@@ -448,3 +448,32 @@ TEST(LoginStoreWithoutKey, StillWorksWithoutSecrets)
 }
 
 } // namespace
+
+TEST_F(LoginStore, ServerFolderOfTheCurrentLogin)
+{
+    LoginManager store("Harvex", "4.7");
+    const std::string folder = as_text(store.folder);
+    struct FolderRow {
+        const char* address;
+        std::string folder;
+    } rows[] = {
+        {"localhost:6789", folder},
+        {"LOCALHOST", folder},
+        {"127.0.0.1:6789", folder},
+        {"[::1]:6789", folder},
+        {"myhost:6789", folder + "myhost/"},
+        {"MyHost", folder + "MyHost/"},
+        {"[fe80::1]:6789", folder + "fe80__1/"},
+        // A typed host stays one folder below the store's.
+        {"../../etc", folder + "______etc/"},
+        {"a\\..\\b:1", folder + "a____b/"},
+        {"..", folder + "__/"},
+    };
+    for (const FolderRow& row : rows) {
+        store.logins.clear();
+        store.logins.push_back({row.address, uni("user"), uni("pw"), false});
+        EXPECT_EQ(as_text(store.get_server_folder()), row.folder) << row.address;
+    }
+    store.logins.clear();
+    EXPECT_EQ(as_text(store.get_server_folder()), folder) << "no login: the store's folder";
+}

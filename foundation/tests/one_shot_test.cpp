@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -306,4 +307,49 @@ TEST(OneShotRealTime, WithoutADispatcherFiredEventsVanish)
     shot.arm(&a, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));   // lets the thread post into nothing
     EXPECT_TRUE(a.fired.empty());
+}
+
+TEST_F(VirtualFixture, ElapsedCountsFromArmingOrResetAndIsAllBitsWithoutATimer)
+{
+    TimerClient a;
+    EXPECT_EQ(shot.get_elapsed(0), 0xFFFFFFFFu) << "0 is never an id";
+    uint4 id = shot.arm(&a, 10000);
+    EXPECT_EQ(shot.get_elapsed(id), 0u);
+    timers.advance(250);
+    EXPECT_EQ(shot.get_elapsed(id), 250u);
+    shot.reset(id);
+    EXPECT_EQ(shot.get_elapsed(id), 0u);
+    timers.advance(40);
+    EXPECT_EQ(shot.get_elapsed(id), 40u);
+    uint4 gone = id;
+    shot.disarm(id);
+    EXPECT_EQ(shot.get_elapsed(gone), 0xFFFFFFFFu);
+    EXPECT_TRUE(shot.is_working());
+}
+
+namespace {
+
+// A clock whose sleeps fail once told to, as a broken wait would.
+struct FailingSleepClock : SystemTimerClock {
+    std::atomic<bool> fail{false};
+    void sleep(Win32::Condition& wake, uint4 timeout_ms) override
+    {
+        if (fail.load())
+            throw std::runtime_error("sleep failed");
+        SystemTimerClock::sleep(wake, timeout_ms);
+    }
+};
+
+} // namespace
+
+TEST(OneShotRealTime, NotWorkingOnceTheThreadStoppedOnAnError)
+{
+    auto* clock = new FailingSleepClock;
+    OneShot shot{SharedPtr<TimerClock>(clock)};
+    EXPECT_TRUE(shot.is_working());
+    clock->fail.store(true);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (shot.is_working() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(shot.is_working());
 }

@@ -1,5 +1,6 @@
 #include "foundation/registry_manager.h"
 
+#include "testsupport/env_guard.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -331,3 +332,35 @@ TEST_F(RegistryValues, WorkDirOfAProduct)
 }
 
 } // namespace
+
+TEST_F(RegistryValues, UserShellFolderExpandsTheFirstProfileReference)
+{
+    const char* folders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    struct ShellRow {
+        const char* what;
+        const char* stored;        // null: no such value
+        const char* profile;       // null: USERPROFILE unset
+        std::string path;
+    } rows[] = {
+        {"upper case", "%USERPROFILE%\\Documents", "/home/ann", "/home/ann\\Documents"},
+        {"lower case", "%userprofile%\\Documents", "/home/ann", "/home/ann\\Documents"},
+        {"only the first", "%USERPROFILE%\\x\\%USERPROFILE%", "/p", "/p\\x\\%USERPROFILE%"},
+        {"in the middle", "d:\\%UserProfile%", "/p", "d:\\/p"},
+        {"at the end", "x%USERPROFILE%", "/p", "x/p"},
+        {"other references stay", "%APPDATA%\\Music", "/p", "%APPDATA%\\Music"},
+        {"unset variable", "%USERPROFILE%\\Desktop", nullptr, "%USERPROFILE%\\Desktop"},
+        {"missing value", nullptr, "/p", ""},
+    };
+    for (const ShellRow& row : rows) {
+        Platform::Testing::set_registry_folder((dir.path() / row.what).string());
+        if (row.stored)
+            set_text(HKEY_CURRENT_USER, folders, "Personal", row.stored);
+        Testing::EnvGuard env;
+        if (row.profile)
+            env.set("USERPROFILE", row.profile);
+        else
+            env.unset("USERPROFILE");
+        EXPECT_EQ(Win32::get_user_shell_folder("Personal").to_string(), row.path) << row.what;
+    }
+    EXPECT_EQ(Win32::get_user_shell_folder(nullptr).to_string(), "");
+}

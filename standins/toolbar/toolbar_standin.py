@@ -15,6 +15,10 @@ Reports on standard output:
     close-received              1521
     close-answer N              1506 with its value
     forward-received ID         1518 with the request id
+    forward-request TARGET N KIND [VALUE TEXT | FILE]
+                                1515 with the target ("-" when empty), the
+                                request number, the kind and, for kind 3, the
+                                value and text, for kind 4, the file name
     session-closed S            the program closed session S (type 2)
     rejected S REASON           the program rejected a message (type 4)
     msg S T HEX                 any other message
@@ -96,8 +100,31 @@ class Toolbar:
             say("close-answer", struct.unpack(">I", body)[0])
         elif kind == 1518:
             say("forward-received", struct.unpack(">I", body)[0])
+        elif kind == 1515:
+            say("forward-request", *self.forward_request(body))
         else:
             say("msg", session, kind, body.hex())
+
+    @staticmethod
+    def forward_request(body):
+        def string(at):
+            (length,) = struct.unpack(">I", body[at:at + 4])
+            return body[at + 4:at + 4 + length].decode("utf-8"), at + 4 + length
+
+        target, at = string(0)
+        number, kind = struct.unpack(">II", body[at:at + 8])
+        at += 8
+        fields = [target or "-", number, kind]
+        if kind == 3:
+            (value,) = struct.unpack(">I", body[at:at + 4])
+            text, at = string(at + 4)
+            fields += [value, text or "-"]
+        elif kind == 4:
+            name, at = string(at)
+            fields.append(name or "-")
+        if at != len(body):
+            fields.append("trailing=%d" % (len(body) - at))
+        return fields
 
     async def serve(self, reader, writer):
         self.writer = writer

@@ -312,6 +312,87 @@ TEST_F(Toolbar, MisuseIsRefused)
     EXPECT_NO_THROW(communicator.set_application_name("Other"));
 }
 
+TEST_F(Toolbar, ForwardRequestsNeedTheRegistrationAndCountUp)
+{
+    Frame frame;
+    ToolbarCommunicator communicator;
+    VantrelFileOpenMessage open("/data/plan.zip");
+    TivaqConnectMessage connect(42, "station-7");
+    EXPECT_THROW(communicator.check_registered(), exc_invalid_state);
+    try {
+        communicator.forward_message("Vantrel", open);
+        ADD_FAILURE() << "idle";
+    } catch (const exc_invalid_state& e) {
+        EXPECT_STREQ(e.what(), "ToolbarCommunicatorClient::Invalid state for attempted operation");
+    }
+
+    // Registering: the launcher has not answered yet.
+    command("answer refuse");
+    std::size_t before = peer->line_count();
+    router = join_toolbar(communicator, &frame, "Plotwise", port);
+    EXPECT_THROW(communicator.forward_message("Vantrel", open), exc_invalid_state);
+    EXPECT_THROW(communicator.check_registered(), exc_invalid_state);
+    ASSERT_TRUE(pump_until([&] { return frame.saw_prefix("failure"); }));
+    EXPECT_THROW(communicator.forward_message("Vantrel", open), exc_invalid_state) << "refused";
+    communicator.stop();
+    router = SharedPtr<Messaging::Router>();
+
+    command("answer accept Hello");
+    frame.calls.clear();
+    join(communicator, frame, "Plotwise");
+    EXPECT_NO_THROW(communicator.check_registered());
+    communicator.forward_message("Vantrel", open);
+    communicator.forward_message("Tivaq", connect);
+    communicator.forward_message("", open);
+    ASSERT_FALSE(await_peer("forward-request - 3", before).empty());
+    std::vector<std::string> requests;
+    for (const std::string& line : peer->lines())
+        if (line.rfind("forward-request", 0) == 0)
+            requests.push_back(line);
+    EXPECT_EQ(requests, (std::vector<std::string>{"forward-request Vantrel 1 4 /data/plan.zip",
+                                                  "forward-request Tivaq 2 3 42 station-7",
+                                                  "forward-request - 3 4 /data/plan.zip"}))
+        << "nothing was sent before the registration";
+}
+
+TEST_F(Toolbar, APendingCloseIsConfirmedOnce)
+{
+    Frame frame;
+    ToolbarCommunicator communicator;
+    EXPECT_NO_THROW(communicator.confirm_close()) << "nothing pending: nothing happens";
+    join(communicator, frame);
+    frame.done = false;
+    frame.report_refusal = false;
+    std::size_t before = peer->line_count();
+    command("close");
+    ASSERT_FALSE(expect_peer("close-received", before).empty());
+    ASSERT_TRUE(pump_until([&] { return communicator.is_close_pending(); }));
+    EXPECT_EQ(peer->find("close-answer", before), "") << "the client leaves the answer pending";
+
+    communicator.confirm_close();
+    EXPECT_EQ(expect_peer("close-answer", before), "close-answer 0");
+    EXPECT_FALSE(communicator.is_close_pending());
+    communicator.confirm_close();
+    command("window 9");
+    ASSERT_FALSE(expect_peer("window-reply", before).empty());
+    std::size_t answers = 0;
+    for (const std::string& line : peer->lines())
+        answers += line.rfind("close-answer", 0) == 0;
+    EXPECT_EQ(answers, 1u) << "a second confirmation sends nothing";
+
+    // The session ends between the request and the confirmation.
+    frame.calls.clear();
+    before = peer->line_count();
+    command("close");
+    ASSERT_TRUE(pump_until([&] { return communicator.is_close_pending(); }));
+    command("end-session");
+    ASSERT_TRUE(pump_until([&] { return frame.saw("failure 1"); }));
+    EXPECT_FALSE(communicator.is_close_pending());
+    EXPECT_NO_THROW(communicator.confirm_close());
+    command("window 9");
+    EXPECT_EQ(peer->find("close-answer", before), "");
+}
+
 TEST(ToolbarPort, TextIsReadAsTheToolbarWritesIt)
 {
     struct Row {

@@ -3,6 +3,7 @@
 #include "foundation/tests/support/gui_loop.h"
 #include "platform/last_error.h"
 #include "platform/socket.h"
+#include "testsupport/process.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,23 @@ TEST(WinsockAddresses, HostNameAndLocalAddresses)
         EXPECT_EQ(classify_ip_text(a.c_str()), 1) << a;
     for (const auto& a : all)
         EXPECT_EQ(a.find("%"), a.length()) << "zones are cut off: " << a;
+}
+
+TEST(WinsockAddresses, OfficialHostNameIsTheResolversCanonicalName)
+{
+    // Python's resolver, asked the same question on its own, is the peer.
+    Testing::ProcessResult peer = Testing::run_python(
+        "import socket\n"
+        "try:\n"
+        "    print(socket.getaddrinfo(socket.gethostname(), None, flags=socket.AI_CANONNAME)[0][3])\n"
+        "except OSError:\n"
+        "    print()\n");
+    ASSERT_EQ(peer.exit_code, 0) << peer.err;
+    std::vector<std::string> lines = Testing::lines_of(peer.out);
+    std::string expected = lines.empty() ? std::string() : lines[0];
+    EXPECT_EQ(get_official_host_name().to_string(), expected);
+    EXPECT_EQ(Platform::canonical_host_name(""), "");
+    EXPECT_EQ(Platform::canonical_host_name("no-such-host.invalid"), "") << "a name that does not resolve";
 }
 
 // A socket whose notices are counted, for the base's window dispatch.
