@@ -435,4 +435,100 @@ StrAsc join_path(const std::vector<StrAsc>& parts)
     return result;
 }
 
+// ---------------------------------------------------------------------------
+// Backups, copies, moves and names
+
+bool make_backup_file(const char* file_name, const char* extension, bool unique, bool move)
+{
+    StrAsc file(file_name ? file_name : "");
+    StrAsc backup = file + "." + StrAsc(extension ? extension : "");
+    if (unique) {
+        for (uint4 n = 1; file_exists(backup); ++n)
+            backup = file + "." + StrAsc(std::to_string(n).c_str()) + "." + StrAsc(extension ? extension : "");
+    }
+    if (!move)
+        return copy_file(backup.c_str(), file.c_str());
+    if (!unique)
+        remove_file(backup);
+    return move_file(file.c_str(), backup.c_str());
+}
+
+bool copy_file(const char* destination, const char* source)
+{
+    if (destination == nullptr || source == nullptr)
+        return false;
+    return Platform::copy_file(source, destination);
+}
+
+bool move_file(const char* source, const char* destination)
+{
+    if (destination == nullptr || source == nullptr)
+        return false;
+    return Platform::move_file(source, destination);
+}
+
+bool delete_file(const char* file_name)
+{
+    if (file_name == nullptr)
+        return false;
+    StrAsc name = StrUni(file_name, false).to_utf8_joined();
+    return Platform::remove_file(name.view()) == 0;
+}
+
+void read_exact(void* buffer, std::size_t item_size, std::size_t count, std::FILE* file)
+{
+    if (item_size == 0 || count == 0)
+        return;
+    if (std::fread(buffer, item_size, count, file) < count) {
+        Platform::capture_errno();
+        throw Win32::OsException(UtilsStrings::get_string(UtilsStrings::file_read_error).c_str());
+    }
+}
+
+bool is_reserved_device_name(const StrAsc& path)
+{
+    StrAsc name;
+    get_name_from_file_path(name, path);
+    uint4 dot = name.rfind(".");
+    if (dot < name.length())
+        name.cut(dot);
+    static const char* const fixed[] = {"CON", "PRN", "AUX", "NUL"};
+    for (const char* device : fixed)
+        if (name.length() == 3 && name.compare(device, false) == 0)
+            return true;
+    if (name.length() == 4 && name.c_str()[3] >= '1' && name.c_str()[3] <= '9') {
+        StrAsc stem = name.sub(0, 3);
+        return stem.compare("COM", false) == 0 || stem.compare("LPT", false) == 0;
+    }
+    return false;
+}
+
+const char* make_dos_file_name(StrAsc& out, const char* file_name)
+{
+    StrAsc name(file_name ? file_name : "");
+    uint4 dot = name.rfind(".");
+    if (dot >= name.length()) {
+        out = name.sub(0, 8);
+        return out.c_str();
+    }
+    StrAsc base = name.sub(0, dot).sub(0, 8);
+    base.replace(".", "_");
+    out = base + "." + name.sub(dot + 1, 3);
+    return out.c_str();
+}
+
+std::FILE* open_temp_file(const StrAsc& folder, StrAsc& file_name, const char* mode)
+{
+    make_temp_file_name(folder, file_name);
+    std::FILE* file = open_file(file_name, StrAsc(mode ? mode : "wb"));
+    if (file == nullptr)
+        throw Win32::OsException(UtilsStrings::get_string(UtilsStrings::temp_file_failed).c_str());
+    return file;
+}
+
+bool set_file_time(const StrAsc& file_name, const ZirDate& date)
+{
+    return Platform::set_file_times(file_name.view(), date.to_time_t());
+}
+
 } // namespace Tev

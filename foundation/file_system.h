@@ -3,8 +3,10 @@
 // helpers that split paths and make or remove folder trees, helpers that open
 // files by UTF-8 name, measure them and search them backwards, temporary file
 // names, the program's own path and folder, join_path, the checked write and
-// 64-bit positions of C files, and Tev::Win32::ReadFileMapping, a read-only
-// memory mapping of a file.
+// 64-bit positions of C files, Tev::Win32::ReadFileMapping, a read-only
+// memory mapping of a file; backups, copies and moves, file times, 8.3 and
+// reserved device names; the volumes that hold paths
+// (Tev::Win32::DriveInfo) and the content type of a file name.
 //
 // Paths are UTF-8 text with either separator; they become native paths only
 // in the platform layer (platform/files.h). Where a helper adds a separator it
@@ -56,6 +58,16 @@ public:
     void get_children(std::list<FileSystemObject>& children, const StrAsc& pattern) const;
     // The path, a separator unless it ends with one, and the name; a root's path alone.
     StrAsc get_full_path() const;
+    // Re-reads the object for another path.
+    FileSystemObject& assign_path(const char* path);
+    // The root of the volume that holds the entry: the folder the volume is
+    // mounted at (the object holds native paths, so no drive letter); empty
+    // when the entry does not exist.
+    StrAsc get_drive_root() const;
+    // The volume's total bytes and the bytes the caller may still write;
+    // both 0 for a missing entry or a removable volume (not asked) and when
+    // the volume cannot be asked.
+    void get_disk_space(uint8& total, uint8& free) const;
 
     bool get_exists() const { return exists; }
     const StrAsc& get_name() const { return name; }
@@ -101,7 +113,94 @@ private:
     Platform::ReadOnlyMapping mapping;
 };
 
+// One volume and its kind. The root is a path on the volume: a drive root
+// "X:\" as the system writes it, or a native folder.
+class DriveInfo {
+public:
+    enum : int4 {
+        type_unknown = 0,
+        type_fixed = 1,
+        type_removable = 2,
+        type_remote = 3,
+        type_cdrom = 4,
+        type_ramdisk = 5,
+        type_no_root = 6,
+    };
+
+    // Asks for the kind of the volume at the root (the current folder's
+    // when empty); a root that does not exist is type_no_root.
+    explicit DriveInfo(const StrAsc& root_path);
+    virtual ~DriveInfo() = default;
+
+    const StrAsc& get_root_path() const { return root_path; }
+    int4 get_type() const { return type; }
+    // "unknown", "fixed", "removable", "remote", "cdrom", "ramdisk", "no
+    // root"; "unknown" for a code outside them.
+    const char* get_type_name() const;
+    // Total bytes and the bytes the caller may still write; both 0 for
+    // type_unknown (not asked) and when the volume cannot be asked.
+    void get_space(uint8& total, uint8& free) const;
+
+private:
+    StrAsc root_path;
+    int4 type;
+};
+
+// Empties the list and adds one entry per volume root: one tree here, so one
+// entry for "/".
+void list_drives(std::list<DriveInfo>& drives);
+
 } // namespace Win32
+
+// A content type and, for a compressed file, its encoding ("gzip").
+struct ContentType {
+    StrAsc content_type;
+    StrAsc content_encoding;
+};
+
+// The content type of a file name by its extension (after the last "."),
+// "application/octet-stream" when it has none or one not in the table; a
+// ".gz" or ".jgz" end sets the encoding "gzip" and the extension before it
+// counts. Extensions compare byte for byte: "INDEX.HTM" is not found.
+ContentType get_content_type(const StrAsc& file_name);
+// The first extension of the type (compared up to its first ";"); empty when
+// the table has no such type. "text/html" is empty: the table's carries a
+// charset.
+StrAsc get_extension_for_type(const StrAsc& content_type);
+
+// Copies (unique: never over an existing backup) or moves the file to
+// "<file>.<extension>", with unique "<file>.<n>.<extension>" for the first n
+// from 1 that is free. Moving without unique replaces an old backup.
+bool make_backup_file(const char* file_name, const char* extension, bool unique, bool move);
+// Copies the source onto the destination, replacing it in one step; false
+// on failure, which leaves the destination as it was.
+bool copy_file(const char* destination, const char* source);
+// Moves the source to the destination, replacing it; across file systems by
+// a copy to a temporary name beside the destination that is then renamed,
+// so the destination is never half written.
+bool move_file(const char* source, const char* destination);
+// Deletes a file named in the ANSI code page (Windows-1252); true on success.
+bool delete_file(const char* file_name);
+// fread of count items of item_size bytes; when both are non-zero and fewer
+// items could be read, throws Tev::Win32::OsException "File read error".
+void read_exact(void* buffer, std::size_t item_size, std::size_t count, std::FILE* file);
+// Bytes the caller may still write on the volume of the path (the current
+// folder's when empty); 0 when it cannot be asked.
+uint8 get_disk_free_space(const StrAsc& path);
+// Whether the file part, cut at its last ".", is CON, PRN, AUX, NUL, COM1 to
+// COM9 or LPT1 to LPT9, in any letter case.
+bool is_reserved_device_name(const StrAsc& path);
+// The 8.3 form of a name: extension (after the last ".") cut to three
+// characters, the part before it to eight with its dots made "_"; a name
+// without a dot cut to eight.
+const char* make_dos_file_name(StrAsc& out, const char* file_name);
+// A new temporary file in the folder (make_temp_file_name), its name in
+// file_name, opened with the mode. Throws Tev::Win32::OsException
+// "temporary file creation failed".
+std::FILE* open_temp_file(const StrAsc& folder, StrAsc& file_name, const char* mode);
+// Sets the last-access and last-write times to the date taken as local time,
+// in whole seconds; true on success.
+bool set_file_time(const StrAsc& file_name, const ZirDate& date);
 
 // Splits a path into its folder and its name; either pointer may be null. A
 // rooted path gives its folder without a trailing separator ("C:\data" for

@@ -7,6 +7,7 @@ namespace Tev::UtilsStrings {
 namespace {
 
 const LocalStringLoader::EnglishRow english[] = {
+    {file_read_error, "File read error", nullptr},
     {file_write_error, "File write error", nullptr},
     {unable_to_create_dir, "Unable to create %1% directory", "%1% is the directory path"},
     {not_a_directory, "%1% is not a directory", "%1% is the path"},

@@ -15,6 +15,7 @@ const StrAsc& get_string(uint4 id);
 void supply_texts();
 
 enum : uint4 {
+    file_read_error = 1,
     file_write_error = 2,
     unable_to_create_dir = 4,         // %1% the folder
     not_a_directory = 5,              // %1% the path

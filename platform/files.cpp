@@ -21,6 +21,9 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Tev::Platform {
@@ -627,6 +630,221 @@ bool replace_file(std::string_view path, std::string_view bytes)
     }
     return true;
 }
+
+bool copy_file(std::string_view source, std::string_view destination)
+{
+    std::string from = native_path(source);
+    std::string native = native_path(destination);
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail(errno);
+    struct stat info;
+    int code = fstat(in, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (code != 0) {
+        ::close(in);
+        return fail(code);
+    }
+    std::size_t slash = native.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    remove_stale_temporaries(folder, base);
+    // The same temporary name as replace_file's, so a copy left by a killed
+    // writer is cleared the same way.
+    std::string temp = folder + "/." + base + ".XXXXXX";
+    int out = mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        code = errno;
+        ::close(in);
+        return fail(code);
+    }
+    auto abandon = [&](int code) {
+        ::close(in);
+        ::close(out);
+        unlink(temp.c_str());
+        return fail(code);
+    };
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(errno);
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return abandon(errno);
+            }
+            done += w;
+        }
+    }
+    fchmod(out, info.st_mode & 07777);
+    if (fsync(out) != 0)
+        return abandon(errno);
+    ::close(in);
+    if (::close(out) != 0 || rename(temp.c_str(), native.c_str()) != 0) {
+        code = errno;
+        unlink(temp.c_str());
+        return fail(code);
+    }
+    return true;
+}
+
+bool move_file(std::string_view source, std::string_view destination)
+{
+    std::string from = native_path(source);
+    std::string to = native_path(destination);
+    if (rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return fail(errno);
+    if (!copy_file(source, destination))
+        return false;
+    if (unlink(from.c_str()) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool set_file_times(std::string_view path, std::int64_t seconds)
+{
+    std::string native = native_path(path);
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    if (utimensat(AT_FDCWD, native.c_str(), times, 0) != 0)
+        return fail(errno);
+    return true;
+}
+
+namespace {
+
+// Whether the block device (or, for a partition, its disk) is removable.
+bool removable_device(dev_t device)
+{
+    std::string base = "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    for (const char* at : {"/removable", "/../removable"}) {
+        std::string text;
+        if (read_file(base + at, text))
+            return !text.empty() && text[0] == '1';
+    }
+    return false;
+}
+
+} // namespace
+
+VolumeKind volume_kind(std::string_view path)
+{
+    std::string native = native_path(path.empty() ? std::string_view(".") : path);
+    struct statfs info;
+    struct stat entry;
+    if (statfs(native.c_str(), &info) != 0 || stat(native.c_str(), &entry) != 0) {
+        fail(errno);
+        return VolumeKind::no_root;
+    }
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x01021994:   // tmpfs
+    case 0x858458f6:   // ramfs
+        return VolumeKind::ramdisk;
+    case 0x6969:       // NFS
+    case 0x517B:       // SMB
+    case 0xFF534D42:   // CIFS
+    case 0xFE534D42:   // SMB2
+    case 0x564c:       // NCP
+    case 0x73757245:   // Coda
+        return VolumeKind::remote;
+    case 0x9660:       // ISO 9660
+    case 0x15013346:   // UDF
+        return VolumeKind::cdrom;
+    default:
+        break;
+    }
+    return removable_device(entry.st_dev) ? VolumeKind::removable : VolumeKind::fixed;
+}
+
+bool volume_space(std::string_view path, std::uint64_t& total, std::uint64_t& free_to_caller)
+{
+    total = free_to_caller = 0;
+    std::string native = native_path(path.empty() ? std::string_view(".") : path);
+    struct statvfs info;
+    if (statvfs(native.c_str(), &info) != 0)
+        return fail(errno);
+    total = std::uint64_t(info.f_blocks) * info.f_frsize;
+    free_to_caller = std::uint64_t(info.f_bavail) * info.f_frsize;
+    return true;
+}
+
+std::string volume_root(std::string_view path)
+{
+    std::string full;
+    std::size_t file_part = 0;
+    if (!full_path_name(path, full, file_part))
+        return {};
+    struct stat info;
+    if (stat(full.c_str(), &info) != 0) {
+        fail(errno);
+        return {};
+    }
+    // Climb while the parent lies on the same device.
+    std::string root = full;
+    while (root != "/") {
+        std::size_t slash = root.rfind('/');
+        std::string parent = slash == 0 ? std::string("/") : root.substr(0, slash);
+        struct stat up;
+        if (stat(parent.c_str(), &up) != 0 || up.st_dev != info.st_dev)
+            break;
+        root = parent;
+    }
+    return root;
+}
+
+int open_read_write(std::string_view path, bool truncate)
+{
+    std::string native = native_path(path);
+    int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0600);
+    if (fd < 0)
+        fail(errno);
+    return fd;
+}
+
+bool write_descriptor(int fd, const void* bytes, std::size_t count)
+{
+    const char* at = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t n = ::write(fd, at, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        at += n;
+        count -= std::size_t(n);
+    }
+    return true;
+}
+
+std::int64_t seek_descriptor(int fd, std::int64_t offset, int origin)
+{
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) {
+        fail(EINVAL);
+        return -1;
+    }
+    off_t position = lseek(fd, off_t(offset), whence);
+    if (position < 0) {
+        fail(errno);
+        return -1;
+    }
+    return position;
+}
+
+bool sync_descriptor(int fd) { return fsync(fd) == 0 || fail(errno); }
+
+bool close_descriptor(int fd) { return ::close(fd) == 0 || fail(errno); }
 
 ReadOnlyMapping::~ReadOnlyMapping() { close(); }
 

@@ -135,6 +135,58 @@ void set_memory_file(std::string_view path, const void* bytes, std::size_t size)
 void clear_memory_files();
 } // namespace Testing
 
+// ---- Copies, moves, times and volumes ---------------------------------------
+
+// Copies the source's bytes and permission bits onto the destination: they
+// go to a temporary file beside the destination, which is flushed to disk
+// and renamed over it, so an existing destination is replaced in one step
+// and a failure leaves it as it was. False (last error set) on failure.
+bool copy_file(std::string_view source, std::string_view destination);
+
+// Moves (renames) the source to the destination, replacing an existing one.
+// Across file systems the source is copied as copy_file does and then
+// removed; when it cannot be removed the copy stays and the result is false.
+bool move_file(std::string_view source, std::string_view destination);
+
+// Sets the last-access and last-write times to whole seconds since 1970
+// UTC; false (last error set) on failure.
+bool set_file_times(std::string_view path, std::int64_t seconds);
+
+// What kind of volume holds a path, as a drive type would say.
+enum class VolumeKind { unknown, fixed, removable, remote, cdrom, ramdisk, no_root };
+
+// The kind of the volume that holds the path (an existing entry): a RAM file
+// system (tmpfs, ramfs) is ramdisk, a network file system remote, an
+// optical one cdrom, a block device the kernel marks removable removable,
+// anything else fixed; no_root when the path does not exist.
+VolumeKind volume_kind(std::string_view path);
+
+// The size of the volume that holds the path and the bytes the caller may
+// still write there; false (last error set, both 0) when it cannot be asked.
+bool volume_space(std::string_view path, std::uint64_t& total, std::uint64_t& free_to_caller);
+
+// The folder at which the volume that holds the path is mounted (the
+// highest folder above it on the same device); empty when the path does
+// not exist.
+std::string volume_root(std::string_view path);
+
+// ---- Files by descriptor ------------------------------------------------------
+
+// Opens a file for reading and writing, creating it when missing with
+// owner-only permissions (0600); truncate empties an existing one. The
+// descriptor, or -1 with the last error set.
+int open_read_write(std::string_view path, bool truncate);
+// Writes every byte (retrying partial writes); false with the last error
+// set when the system refuses (a full disk).
+bool write_descriptor(int fd, const void* bytes, std::size_t count);
+// Moves the position from the start (0), the current position (1) or the
+// end (2); the new position, or -1 with the last error set.
+std::int64_t seek_descriptor(int fd, std::int64_t offset, int origin);
+// Flushes the file's data to the disk (fsync); false with the last error set.
+bool sync_descriptor(int fd);
+// Closes the descriptor; false with the last error set.
+bool close_descriptor(int fd);
+
 // ---- Files that hold secrets -------------------------------------------------
 
 // Who could have written a file or folder.

@@ -1,5 +1,6 @@
 #include "testsupport/temp_dir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,15 @@ void give_to(const std::filesystem::path& path, unsigned user_id)
 {
     if (chown(path.c_str(), uid_t(user_id), gid_t(user_id)) != 0)
         throw std::runtime_error("cannot give " + path.string() + " to user " + std::to_string(user_id));
+}
+
+std::vector<std::string> sorted_names(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace Tev::Testing

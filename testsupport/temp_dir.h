@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Tev::Testing {
 
@@ -27,6 +28,9 @@ private:
 
 // The whole content of a file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> sorted_names(const std::filesystem::path& folder);
 
 // The user id the test runs as, and a change of a file's owner (user and
 // group), which only root may make; throws std::runtime_error when it fails.

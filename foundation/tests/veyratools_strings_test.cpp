@@ -39,7 +39,7 @@ TEST(VeyratoolsStrings, EveryDeliverableWritesThe64GroupsInOrder)
     } cases[] = {
         {"tunevo", "1.38"}, {"plotwise", "1.38"}, {"strandview", "1.39"}, {"setwell", "1.39"}, {"tev-update", "1.38"},
     };
-    std::vector<uint4> utils_ids{2, 4, 5, 6};
+    std::vector<uint4> utils_ids{1, 2, 4, 5, 6};
     for (uint4 id = 9; id <= 31; ++id)
         utils_ids.push_back(id);
     std::vector<uint4> serial_ids;
@@ -69,7 +69,9 @@ TEST(VeyratoolsStrings, EveryDeliverableWritesThe64GroupsInOrder)
             EXPECT_EQ(groups[i], Testing::veyratools_sections[i]) << "group " << i;
         EXPECT_EQ(ids_of(*root.find_elem(u"group", 18)), utils_ids) << groups[18];
         EXPECT_EQ(ids_of(*root.find_elem(u"group", 19)), serial_ids) << groups[19];
-        EXPECT_EQ(root.find_elem(u"group", 18)->find_elem(u"string", 2)->find_elem(u"english")->get_cdata(),
+        EXPECT_EQ(root.find_elem(u"group", 18)->find_elem(u"string", 0)->find_elem(u"english")->get_cdata(),
+                  StrUni(u"File read error"));
+        EXPECT_EQ(root.find_elem(u"group", 18)->find_elem(u"string", 3)->find_elem(u"english")->get_cdata(),
                   StrUni(u"%1% is not a directory"));
         EXPECT_TRUE(ids_of(*root.find_elem(u"group", 24)).empty()) << groups[24] << " waits for its module";
     }

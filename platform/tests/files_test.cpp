@@ -21,15 +21,6 @@ using Tev::Testing::read_file;
 
 namespace {
 
-std::vector<std::string> names_in(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(NativePath, WindowsFormsBecomeNative)
 {
     const std::string data = user_data_folder();
@@ -228,7 +219,7 @@ TEST(OpenFile, MemoryFilesAreReadInPlace)
     EXPECT_EQ(file_length(empty), 0);
     EXPECT_EQ(std::fgetc(empty), EOF);
     std::fclose(empty);
-    EXPECT_TRUE(names_in(dir.path()).empty()) << "nothing on disk";
+    EXPECT_TRUE(Tev::Testing::sorted_names(dir.path()).empty()) << "nothing on disk";
 
     std::FILE* written = open_file(path, "wb");
     ASSERT_NE(written, nullptr) << "writing goes to the file system";
@@ -304,7 +295,7 @@ TEST_P(ReplaceFileWays, WritesAndKeepsMode)
     EXPECT_TRUE(fs::exists(dir / "fresh.txt"));
     EXPECT_EQ(fs::status(dir / "fresh.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"data.txt", "fresh.txt"}));
+    EXPECT_EQ(Tev::Testing::sorted_names(dir.path()), (std::vector<std::string>{"data.txt", "fresh.txt"}));
 }
 
 // A save that fails half-way leaves the old file byte for byte and no
@@ -320,7 +311,7 @@ TEST_P(ReplaceFileWays, FailureHalfWayKeepsTheOldFile)
         EXPECT_FALSE(replace_file(file.string(), fresh)) << "after " << after;
         EXPECT_EQ(get_last_error(), std::uint32_t(ENOSPC)) << "after " << after;
         EXPECT_EQ(read_file(file), old_bytes) << "after " << after;
-        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"store.reg"}) << "after " << after;
+        EXPECT_EQ(Tev::Testing::sorted_names(dir.path()), std::vector<std::string>{"store.reg"}) << "after " << after;
     }
     // The fault applies once.
     EXPECT_TRUE(replace_file(file.string(), "next"));
@@ -342,7 +333,7 @@ TEST(ReplaceFile, AWriterKilledHalfWayLeavesNothing)
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(read_file(file), "old");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"store.reg"});
+    EXPECT_EQ(Tev::Testing::sorted_names(dir.path()), std::vector<std::string>{"store.reg"});
 }
 
 // Copies that killed writers left under the file's temporary names go with
