@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <bit>
 
 namespace Tev {
@@ -70,6 +71,70 @@ uint4 crc32(const void* bytes, uint4 length, uint4 start)
     if (length == 0)
         return start;
     return uint4(::crc32(start, static_cast<const Bytef*>(bytes), length));
+}
+
+uint2 calc_sum7(const void* bytes, uint4 length)
+{
+    const auto* b = static_cast<const uint1*>(bytes);
+    uint4 sum = 0;
+    for (uint4 i = 0; i < length; ++i)
+        sum += b[i] & 0x7F;
+    return uint2(sum & 0x1FFF);
+}
+
+uint4 calc_byte_sum(const void* bytes, uint4 length, uint4 mask)
+{
+    const auto* b = static_cast<const uint1*>(bytes);
+    uint4 sum = 0;
+    for (uint4 i = 0; i < length; ++i)
+        sum += b[i];
+    return sum & mask;
+}
+
+namespace {
+
+constexpr std::array<uint2, 256> make_crc16_table()
+{
+    std::array<uint2, 256> table{};
+    for (uint4 i = 0; i < 256; ++i) {
+        uint4 crc = i << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+        table[i] = uint2(crc);
+    }
+    return table;
+}
+
+constexpr std::array<uint2, 256> crc16_table = make_crc16_table();
+
+} // namespace
+
+uint2 crc16_ccitt(const void* bytes, uint4 length, uint2 start)
+{
+    const auto* b = static_cast<const uint1*>(bytes);
+    uint2 crc = start;
+    for (uint4 i = 0; i < length; ++i)
+        crc = uint2((crc << 8) ^ crc16_table[((crc >> 8) ^ b[i]) & 0xFF]);
+    return crc;
+}
+
+uint4 crc32_of_file(std::FILE* file)
+{
+    uint4 crc = 0;
+    unsigned char block[128];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+        crc = crc32(block, uint4(n), crc);
+    return crc;
+}
+
+bool check_sig_trailer(const void* bytes, uint4 length)
+{
+    if (length < 2)
+        return false;
+    const auto* b = static_cast<const uint1*>(bytes);
+    uint2 trailer = uint2((b[length - 2] << 8) | b[length - 1]);
+    return calc_sig_for(bytes, length - 2, sig_seed) == trailer;
 }
 
 } // namespace Tev

@@ -77,6 +77,22 @@ constexpr uint4 crc32(std::string_view text, uint4 start = 0)
     return ~crc;
 }
 
+// Sum of the low seven bits of every byte, kept to 13 bits.
+uint2 calc_sum7(const void* bytes, uint4 length);
+// Sum of the bytes as unsigned values, ANDed with the mask.
+uint4 calc_byte_sum(const void* bytes, uint4 length, uint4 mask);
+// CRC-16 with the polynomial 0x1021, most significant bit first, no
+// reflection and no final inversion, continued from start: 0 gives the
+// XMODEM variant, 0xFFFF CCITT-FALSE. Check values over "123456789": 0x31C3
+// and 0x29B1.
+uint2 crc16_ccitt(const void* bytes, uint4 length, uint2 start);
+// The CRC-32 of the file from its position to its end, which it reads; 0
+// when nothing is left. The file is not rewound.
+uint4 crc32_of_file(std::FILE* file);
+// Whether the last two bytes, big-endian, are the signature (seed 0xAAAA)
+// of the bytes before them; false below 2 bytes. Not the nullifier test.
+bool check_sig_trailer(const void* bytes, uint4 length);
+
 } // namespace Tev
 
 // Picks framed packets out of a serial byte stream. The owner reads frame,

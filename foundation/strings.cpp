@@ -1,5 +1,6 @@
 #include "foundation/strings.h"
 
+#include "foundation/local_strings.h"
 #include "platform/text.h"
 
 #include <locale>
@@ -263,6 +264,33 @@ void StrAsc::read_line(std::istream& in)
             break;
         if (c != '\r')
             append(c);
+    }
+}
+
+int StrAsc::read_line(std::FILE* file)
+{
+    clear();
+    int c;
+    while ((c = std::fgetc(file)) != EOF) {
+        if (c == '\n')
+            return c;
+        if (c != '\r')
+            append(char(c));
+    }
+    return EOF;
+}
+
+void StrAsc::append_hex(const void* bytes, uint4 count, bool spaced)
+{
+    static const char digits[] = "0123456789abcdef";
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    // Three characters a byte at most; a count past what fits throws bad_alloc.
+    reserve(count > 0x55555555u ? 0xFFFFFFFFu : 3 * count);
+    for (uint4 i = 0; i < count; ++i) {
+        if (spaced && i > 0)
+            append(' ');
+        char pair[2] = {digits[b[i] >> 4], digits[b[i] & 0x0F]};
+        append(pair, 2);
     }
 }
 
@@ -649,6 +677,43 @@ std::istream& operator>>(std::istream& in, StrAsc& token)
 {
     token.read_token(in);
     return in;
+}
+
+std::istream& operator>>(std::istream& in, StrUni& token)
+{
+    StrAsc bytes;
+    bytes.read_token(in);
+    token.clear();
+    token.append_mb(bytes.data(), bytes.length());
+    // A token that ends at the end of the stream is a token read: only the
+    // end is marked, so a loop over the tokens keeps the last one.
+    if (bytes.length() == 0)
+        in.setstate(std::ios_base::failbit);
+    else if (in.eof())
+        in.clear(std::ios_base::eofbit);
+    return in;
+}
+
+void StrUni::to_locale_bytes(StrAsc& out) const
+{
+    out.clear();
+    std::locale locale = get_language_locale(-1);
+    using Facet = std::codecvt<wchar_t, char, std::mbstate_t>;
+    const Facet& facet = std::use_facet<Facet>(locale);
+    char buffer[16];
+    for (uint4 i = 0; i < len; ++i) {
+        wchar_t unit = wchar_t(storage[i]);
+        std::mbstate_t state{};
+        const wchar_t* from_next = nullptr;
+        char* to_next = nullptr;
+        auto result = facet.out(state, &unit, &unit + 1, from_next, buffer, buffer + sizeof buffer, to_next);
+        if (result == Facet::ok || result == Facet::noconv) {
+            if (result == Facet::noconv)
+                out.append(char(unit));
+            else
+                out.append(buffer, uint4(to_next - buffer));
+        }
+    }
 }
 
 // ---- stream buffers ----------------------------------------------------------

@@ -336,10 +336,17 @@ public:
     void read_from_file(std::FILE* file, uint4 n);
     // A line without its CR and LF characters; a token between white space.
     void read_line(std::istream& in);
+    // The same from a C file, character by character: 10 after a line feed,
+    // EOF when the file ended (or failed) first.
+    int read_line(std::FILE* file);
     void read_token(std::istream& in);
 
     // Appends the UTF-8 form of a code point ("?" above U+10FFFF).
     void append_utf8_char(uint4 code_point);
+
+    // Appends every byte as two lower-case hexadecimal digits, a blank
+    // between neighbours when spaced.
+    void append_hex(const void* bytes, uint4 count, bool spaced);
 };
 
 class StrUni : public TermStr<char16_t> {
@@ -397,6 +404,10 @@ public:
     // Standard UTF-8: a surrogate pair as the one 4-byte character it makes,
     // a lone surrogate as its own 3 bytes.
     StrAsc to_utf8_joined() const;
+    // The text in the user's default locale's narrow encoding: each unit
+    // converted on its own by the locale's codecvt facet, a unit it refuses
+    // (a lone surrogate, a character it cannot hold) left out.
+    void to_locale_bytes(StrAsc& out) const;
 };
 
 class StrBin : public DynBuff<unsigned char, 0> {
@@ -460,6 +471,11 @@ std::ostream& operator<<(std::ostream& out, const char16_t* text);
 std::wostream& operator<<(std::wostream& out, const StrUni& text);
 std::wostream& operator<<(std::wostream& out, const StrAsc& utf8_text);
 std::istream& operator>>(std::istream& in, StrAsc& token);
+// A token between white space: each byte one unit, bytes from 0x80 widened
+// through the ANSI code page (Windows-1252) as StrUni's conversions do. A
+// token that ends at the end of the stream leaves only the end-of-file bit,
+// so `while (in >> token)` keeps it; with no token the read fails.
+std::istream& operator>>(std::istream& in, StrUni& token);
 
 // Output stream buffer that appends to a StrAsc; every character goes through
 // overflow or the bulk write.

@@ -955,4 +955,18 @@ ZirDate ZirDate::from_http_date(const char* text)
     return from_str(text);
 }
 
+void adjust_day_for_hours(ZirDate& date, int first_hour, int second_hour)
+{
+    auto daytime = [](int hour) { return hour >= 7 && hour <= 17; };
+    if (daytime(first_hour) || daytime(second_hour))
+        return;
+    date = ZirDate(date.get_count() + (first_hour < second_hour ? ZirDate::nsec_per_day : -ZirDate::nsec_per_day));
+}
+
+int msec_since_midnight()
+{
+    Platform::LocalTime now = Platform::local_time();
+    return ((now.hour * 3600 + now.minute * 60 + now.second) * 1000) + now.milliseconds;
+}
+
 } // namespace Tev

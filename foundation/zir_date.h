@@ -165,4 +165,12 @@ private:
     int8 nsec_count = 0;
 };
 
+// For a pair of hours read apart (a time of day and the hour of a stamp),
+// moves the date a day: nothing when either hour lies from 7 to 17; else one
+// day on when the first is below the second, one day back when it is not.
+void adjust_day_for_hours(ZirDate& date, int first_hour, int second_hour);
+
+// Milliseconds since local midnight by the wall clock.
+int msec_since_midnight();
+
 } // namespace Tev

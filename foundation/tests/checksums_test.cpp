@@ -1,5 +1,6 @@
 #include "foundation/checksums.h"
 
+#include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -388,3 +390,92 @@ TEST(SerialPacketScanner, OverlongFrameIsDropped)
 }
 
 } // namespace
+
+TEST(Crc16Ccitt, CheckValuesAndPythonOverRandomBuffers)
+{
+    EXPECT_EQ(Tev::crc16_ccitt("123456789", 9, 0), 0x31C3);
+    EXPECT_EQ(Tev::crc16_ccitt("123456789", 9, 0xFFFF), 0x29B1);
+    EXPECT_EQ(Tev::crc16_ccitt("", 0, 0x1234), 0x1234) << "nothing to add";
+    EXPECT_EQ(Tev::crc16_ccitt("6789", 4, Tev::crc16_ccitt("12345", 5, 0xFFFF)), 0x29B1) << "continued";
+
+    // Python's binascii.crc_hqx computes the same CRC from any start value.
+    std::mt19937 gen(1218);
+    std::vector<Bytes> buffers;
+    std::string input;
+    for (std::size_t n : {1, 2, 31, 256, 4097}) {
+        buffers.push_back(random_bytes(gen, n));
+        unsigned start = gen() & 0xFFFF;
+        input += std::to_string(start) + " ";
+        for (unsigned char b : buffers.back()) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", b);
+            input += hex;
+        }
+        input += "\n";
+    }
+    auto peer = Tev::Testing::run_python(
+        "import sys, binascii\n"
+        "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+        "    start, data = line.split(' ')\n"
+        "    print(start, binascii.crc_hqx(bytes.fromhex(data), int(start)))\n",
+        {}, input);
+    ASSERT_EQ(peer.exit_code, 0) << peer.err;
+    std::istringstream lines(peer.out);
+    for (const Bytes& b : buffers) {
+        unsigned start = 0, want = 0;
+        lines >> start >> want;
+        EXPECT_EQ(Tev::crc16_ccitt(b.data(), uint4(b.size()), uint2(start)), want) << b.size() << " bytes";
+    }
+}
+
+TEST(ByteSums, Sum7AndMaskedSums)
+{
+    const unsigned char high[] = {0x80, 0x81};
+    EXPECT_EQ(Tev::calc_sum7(high, 2), 1) << "the top bit of every byte is ignored";
+    Bytes ones(8192, 0x01);
+    EXPECT_EQ(Tev::calc_sum7(ones.data(), 8192), 0) << "kept to 13 bits";
+    EXPECT_EQ(Tev::calc_sum7(ones.data(), 8191), 8191);
+    EXPECT_EQ(Tev::calc_sum7(nullptr, 0), 0);
+    Bytes all(256);
+    for (int i = 0; i < 256; ++i)
+        all[std::size_t(i)] = (unsigned char)i;
+    EXPECT_EQ(Tev::calc_byte_sum(all.data(), 256, 0xFFFFFFFF), 32640u) << "bytes are unsigned";
+    EXPECT_EQ(Tev::calc_byte_sum(all.data(), 256, 0xFF), 32640u & 0xFF);
+    EXPECT_EQ(Tev::calc_byte_sum(all.data(), 0, 0xFFFFFFFF), 0u);
+}
+
+TEST(SignatureTrailer, TheSignatureItselfNotItsNullifier)
+{
+    const std::string body = "abc";
+    uint2 sig = Tev::calc_sig_for(body.data(), 3);
+    uint2 nullifier = Tev::calc_sig_nullifier(sig);
+    struct TrailerRow {
+        const char* what;
+        std::string bytes;
+        bool holds;
+    } rows[] = {
+        {"signature", body + char(sig >> 8) + char(sig & 0xFF), true},
+        {"nullifier", body + char(nullifier >> 8) + char(nullifier & 0xFF), false},
+        {"only a trailer of the empty body", std::string("\xAA\xAA", 2), true},
+        {"one byte", std::string("\xAA", 1), false},
+        {"nothing", std::string(), false},
+    };
+    for (const TrailerRow& row : rows)
+        EXPECT_EQ(Tev::check_sig_trailer(row.bytes.data(), uint4(row.bytes.size())), row.holds) << row.what;
+}
+
+TEST(Crc32, OfAFileFromItsPositionOnce)
+{
+    Tev::Testing::TempDir dir;
+    std::string content(1000, 'x');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7);
+    dir.write("f.bin", content);
+    std::FILE* file = std::fopen((dir / "f.bin").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::fseek(file, 10, SEEK_SET);
+    uint4 want = uint4(::crc32(0, reinterpret_cast<const Bytef*>(content.data() + 10), 990));
+    EXPECT_EQ(Tev::crc32_of_file(file), want) << "from the position, in blocks";
+    EXPECT_EQ(Tev::crc32_of_file(file), 0u) << "the first call read it to the end";
+    std::fclose(file);
+}

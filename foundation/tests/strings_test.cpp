@@ -1,5 +1,6 @@
 #include "foundation/strings.h"
 
+#include "foundation/tests/support/user_locale.h"
 #include "testsupport/hex.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
@@ -916,3 +917,96 @@ TEST(StrLocale, FoldingIgnoresTheProcessLocale)
 }
 
 } // namespace
+
+TEST(StrAscHex, AppendsAfterWhatIsHeld)
+{
+    const unsigned char bytes[] = {0x0A, 0xFF, 0x00};
+    struct HexRow {
+        const char* before;
+        uint4 count;
+        bool spaced;
+        const char* after;
+    } rows[] = {
+        {"", 2, true, "0a ff"},
+        {"", 2, false, "0aff"},
+        {"x=", 3, true, "x=0a ff 00"},
+        {"x=", 1, true, "x=0a"},
+        {"keep", 0, true, "keep"},
+    };
+    for (const HexRow& row : rows) {
+        Tev::StrAsc text(row.before);
+        text.append_hex(bytes, row.count, row.spaced);
+        EXPECT_EQ(text.to_string(), row.after) << row.before << " " << row.count << " " << row.spaced;
+    }
+}
+
+TEST(StrAscReadLine, FromACFile)
+{
+    struct LineRow {
+        std::string content;
+        std::vector<std::pair<std::string, int>> reads;   // text, result
+    } rows[] = {
+        {"ab\r\ncd", {{"ab", 10}, {"cd", EOF}}},
+        {"", {{"", EOF}}},
+        {"\n\n", {{"", 10}, {"", 10}, {"", EOF}}},
+        {"a\rb\r\r\n", {{"ab", 10}, {"", EOF}}},
+        {std::string("n\0l\n", 4), {{std::string("n\0l", 3), 10}}},
+        {"no line end at all", {{"no line end at all", EOF}}},
+    };
+    for (const LineRow& row : rows) {
+        Tev::Testing::TempDir dir;
+        dir.write("lines.txt", row.content);
+        std::FILE* file = std::fopen((dir / "lines.txt").c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        Tev::StrAsc line("old");
+        for (const auto& [text, result] : row.reads) {
+            EXPECT_EQ(line.read_line(file), result);
+            EXPECT_EQ(line.to_string(), text);
+        }
+        std::fclose(file);
+    }
+}
+
+TEST(StrUniTokens, ReadFromByteStreams)
+{
+    std::istringstream in("  alpha\tbeta caf\xE9\n\x80 last");
+    std::vector<std::u16string> tokens;
+    Tev::StrUni token(u"old");
+    while (in >> token)
+        tokens.push_back(std::u16string(token.view()));
+    // Bytes from 0x80 through the ANSI code page: 0xE9 is é, 0x80 the euro sign.
+    EXPECT_EQ(tokens, (std::vector<std::u16string>{u"alpha", u"beta", u"caf\u00e9", u"\u20ac", u"last"}));
+    std::istringstream empty("   ");
+    empty >> token;
+    EXPECT_EQ(token.length(), 0u);
+    EXPECT_TRUE(empty.fail());
+}
+
+TEST(StrUniLocaleBytes, UnitByUnitThroughTheUserLocale)
+{
+    struct LocaleRow {
+        const char* locale;
+        std::u16string text;
+        std::string bytes;
+    } rows[] = {
+        {"de_DE.UTF-8", u"a\u00e9\u20ac", "a\xC3\xA9\xE2\x82\xAC"},
+        // Each unit alone: a pair's halves and a lone surrogate are refused.
+        {"de_DE.UTF-8", u"x\U0001F600y", "xy"},
+        {"de_DE.UTF-8", std::u16string(u"a") + char16_t(0xD800) + u"b", "ab"},
+        {"C", u"a\u00e9b", "ab"},
+        {"C", u"", ""},
+    };
+    for (const LocaleRow& row : rows) {
+        std::locale locale;
+        try {
+            locale = std::locale(row.locale);
+        } catch (const std::runtime_error&) {
+            ADD_FAILURE() << "locale " << row.locale << " is not installed (scripts/setup.sh makes it)";
+            continue;
+        }
+        Tev::Testing::UserLocale user(locale);
+        Tev::StrAsc out("old");
+        Tev::StrUni(row.text.c_str()).to_locale_bytes(out);
+        EXPECT_EQ(out.to_string(), row.bytes) << row.locale;
+    }
+}

@@ -724,3 +724,35 @@ for line in sys.stdin.read().splitlines():
 }
 
 } // namespace
+
+TEST(ZirDateHours, AdjustDayForHoursAndMillisecondsSinceMidnight)
+{
+    const Tev::ZirDate base(2024, 3, 10, 12, 0, 0);
+    struct HourRow {
+        int first, second;
+        int days;
+    } rows[] = {
+        {23, 2, -1}, {2, 23, 1}, {5, 5, -1}, {12, 3, 0}, {3, 7, 0}, {17, 20, 0}, {18, 6, -1}, {0, 23, 1},
+    };
+    for (const HourRow& row : rows) {
+        Tev::ZirDate date = base;
+        Tev::adjust_day_for_hours(date, row.first, row.second);
+        EXPECT_EQ(date.get_count() - base.get_count(), row.days * Tev::ZirDate::nsec_per_day)
+            << row.first << " " << row.second;
+    }
+
+    Tev::Testing::PinnedClock clock("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct MidnightRow {
+        int month, hour, minute, second, ms;   // UTC
+        int local_ms;
+    } times[] = {
+        {1, 0, 0, 0, 0, 3600000},                       // 01:00 in winter
+        {7, 21, 59, 59, 999, 86399999},                  // 23:59:59.999 in summer
+        {7, 22, 0, 0, 0, 0},                             // midnight
+        {1, 12, 34, 56, 789, (13 * 3600 + 34 * 60 + 56) * 1000 + 789},
+    };
+    for (const MidnightRow& row : times) {
+        clock.at_utc(2024, row.month, 15, row.hour, row.minute, row.second, row.ms);
+        EXPECT_EQ(Tev::msec_since_midnight(), row.local_ms) << row.month << " " << row.hour;
+    }
+}
