@@ -13,6 +13,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 
+#include <array>
 #include <locale>
 #include <ostream>
 #include <string>
@@ -146,6 +147,68 @@ void append_native_double(StrBin& dest, double value);
 //   w & 0x3C00 == 0x3C00: 5     otherwise 2
 int final_storage_word_type(const void* bytes);
 
+// ---- Decimal logger formats as text and numbers --------------------------------
+//
+// Most significant byte first; the value is sign x mantissa / 10^decimals.
+//   FS3 (3 bytes): byte 0 bit 7 sign, bits 6-4 decimals (0..7), bits 3-0 and
+//     bytes 1-2 a 20-bit mantissa.
+//   FSF (final storage, by the first word w1, second word w2):
+//     bits 15-10 set: an array identifier (bits 9-0);
+//     bits 13-10 set: the second word of a high-resolution value (high
+//       byte 0x7F: a word that reads as empty text);
+//     bits 12-10 set: the first word of a high-resolution value: sign bit
+//       14 of w1, decimals bits 9-8 of w1 then bit 15 of w1 (0..7), the
+//       17-bit mantissa bit 8 of w2, the low byte of w1, the low byte of w2;
+//     otherwise a low-resolution value laid out as FP2.
+// The text forms write the mantissa in decimal with a "." before the last
+// `decimals` digits (zeros put in front as needed: ".5", ".05"), and "-"
+// when the sign is set (FP2: only for a mantissa other than 0). Every
+// decoder reads only the bytes it is given.
+
+// FP2 as text: "NaN", "-INF", "+INF" for the special words.
+const char* fs2_to_text(StrAsc& out, const void* bytes);
+const char* fs3_to_text(StrAsc& out, const void* bytes);
+// The nearest double (and float) to the text of fs3_to_text.
+double fs3_to_double(const void* bytes);
+float fs3_to_float(const void* bytes);
+// The text of one FSF value of at most `available` bytes; `used` the bytes it
+// took (2 or 4). Throws Tev::MsgExcept "Not enough characters for FSF
+// conversion" (below 2 bytes, or a high-resolution value cut short) and
+// "Need first two bytes of a four byte value" (a second word first).
+const char* fsf_to_text(StrAsc& out, const void* bytes, uint4 available, int& used);
+// The nearest double to fsf_to_text's text (empty text: 0); throws as it does.
+double fsf_to_double(const void* bytes, uint4 available, int& used);
+// The value as a float by float arithmetic (the mantissa divided by 10 once
+// per decimal); `kind` the first word's final_storage_word_type, or 6 when
+// fewer bytes are available than the value needs (the result then 0).
+// Kinds other than 1, 2 and 3 give 0. Never throws.
+float fsf_to_float(const void* bytes, uint4 available, int& kind);
+
+// FP4, the 4-byte logger float: byte 0 bit 7 sign, bits 6-0 a binary
+// exponent in excess 64; bytes 1-3 a 24-bit fraction whose top bit is the
+// leading bit; value = sign x fraction / 2^24 x 2^(exponent - 64). 00 00 00 00
+// is 0, 7F FF FF FF +INF, FF FF FF FF -INF.
+float fp4_to_double(const void* bytes);
+// fp4_to_double written with 7 significant digits (float_to_stream, classic).
+void fp4_to_text(StrAsc& out, const void* bytes);
+// The FP4 bytes of a float, exactly; 0 is four zero bytes. Throws
+// std::out_of_range "conversion to TevFp4 invalid" for -0, subnormals,
+// infinities, NaN and every magnitude below 2^-64 or from 2^63 up.
+std::array<uint1, 4> float_to_fp4(float value);
+// The same for a double rounded to the nearest float.
+std::array<uint1, 4> double_to_fp4(double value);
+
+// Single values at a pointer, without checks.
+float native_to_float(const void* bytes);        // 4 bytes, machine order
+float be_to_float(const void* bytes);            // 4 bytes, most significant first
+double native_to_double(const void* bytes);      // 8 bytes, machine order
+uint1 bool8_to_byte(const void* bytes);          // the eighth byte of an 8-byte boolean
+int1 int1_at(const void* bytes);
+int2 native_to_int2(const void* bytes);
+uint2 native_to_uint2(const void* bytes);
+uint8 native_to_uint8(const void* bytes);
+bool bool1_at(const void* bytes);                // any byte but 0 is true
+
 // ---- Data types ------------------------------------------------------------------
 
 // The foundation's codes of logger data types. Names ending in Lsf are least
@@ -214,6 +277,12 @@ uint4 data_type_size(uint4 code);
 bool is_data_type(uint4 code);
 // The type code of the first row with that logger code, 0 when none.
 uint4 data_type_from_logger_code(uint4 logger_code);
+// The type name of a code ("TevUInt1"), "unknown" for 0 and codes not in the
+// table; of the first row with that alternate (logger) code, "unknown" when
+// no row has it (0 is TevInt8's, the first row with 0). The texts live for
+// the whole run.
+const char* data_type_name(int code);
+const char* data_type_name_by_alt(int alternate_code);
 
 // Parses a data-file header type name such as "IEEE4", "ieee8b" or
 // "ASCII(16)". The number after "(" goes to string_length (0 without one);
