@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <type_traits>
+
 namespace Tev {
 
 namespace {
@@ -67,28 +69,38 @@ void base64_encode(StrAsc& dest, const void* bytes, uint4 count)
         static_cast<const unsigned char*>(bytes), count, false, [&](char c) { dest.append(c); }, [] {});
 }
 
-void base64_decode(StrBin& dest, const char* text, uint4 count)
+namespace {
+
+template <typename Char>
+void decode_units(StrBin& dest, const Char* text, uint4 count)
 {
     dest.clear();
     dest.reserve(count);
     uint4 pos = 0;
     while (pos < count) {
-        if (Platform::is_space(static_cast<unsigned char>(text[pos]))) {
+        auto unit = static_cast<uint4>(static_cast<std::make_unsigned_t<Char>>(text[pos]));
+        if (unit < 0x80 && Platform::is_space(int(unit))) {
             ++pos;
             continue;
         }
-        char group[4];
-        for (char& c : group)
-            c = pos < count ? text[pos++] : 'A';
-        unsigned p = char_value(group[0]), q = char_value(group[1]);
-        unsigned r = char_value(group[2]), s = char_value(group[3]);
+        Char group[4];
+        for (Char& c : group)
+            c = pos < count ? text[pos++] : Char('A');
+        unsigned p = char_value(char(group[0])), q = char_value(char(group[1]));
+        unsigned r = char_value(char(group[2])), s = char_value(char(group[3]));
         dest.append(static_cast<unsigned char>((p << 2) | (q >> 4)));
-        if (group[2] != '=')
+        if (group[2] != Char('='))
             dest.append(static_cast<unsigned char>((q << 4) | (r >> 2)));
-        if (group[3] != '=')
+        if (group[3] != Char('='))
             dest.append(static_cast<unsigned char>((r << 6) | s));
     }
 }
+
+} // namespace
+
+void base64_decode(StrBin& dest, const char* text, uint4 count) { decode_units(dest, text, count); }
+
+void base64_decode(StrBin& dest, const char16_t* text, uint4 count) { decode_units(dest, text, count); }
 
 bool valid_wep_password(const StrAsc& text)
 {

@@ -22,6 +22,9 @@ void base64_encode(StrAsc& dest, const void* bytes, uint4 count);
 // is skipped where a group of four would begin; characters outside the
 // alphabet count as 64 and missing characters at the end as "A".
 void base64_decode(StrBin& dest, const char* text, uint4 count);
+// The same over UTF-16 units: a unit's value is that of its low 8 bits,
+// while white space and "=" are told by the whole unit.
+void base64_decode(StrBin& dest, const char16_t* text, uint4 count);
 
 // True for 5 or 13 printable ASCII characters, or 10 or 26 hex digits.
 bool valid_wep_password(const StrAsc& text);

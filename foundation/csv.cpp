@@ -78,6 +78,18 @@ StrAsc unescape_string(const StrAsc& text)
     return result;
 }
 
+CsvRec::CsvRec(const CsvRec& other)
+    : std::vector<StrAsc>(other),
+      escape_pending(other.escape_pending),
+      in_quotes(other.in_quotes),
+      quoted_fields(other.quoted_fields),
+      quoted(other.quoted),
+      field_count(other.field_count),
+      stored(other.stored),
+      unescape(other.unescape)
+{
+}
+
 bool CsvRec::is_quoted(const StrAsc& field) const
 {
     if (empty() || &field < data() || &field >= data() + size())
@@ -229,6 +241,99 @@ int CsvRec::read(std::FILE* in, int max_fields)
                 break;
     }
     return end_record(max_fields);
+}
+
+// ---------------------------------------------------------------------------
+// CsvRecUni
+
+bool CsvRecUni::is_quoted(const StrUni& field) const
+{
+    if (empty() || &field < data() || &field >= data() + size())
+        return false;
+    return is_quoted(size_type(&field - data()));
+}
+
+void CsvRecUni::end_field(int max_fields)
+{
+    ++column_count;
+    if (max_fields < 0 || column_count <= max_fields) {
+        push_back(field_buffer);
+        quoted_fields.push_back(column_quoted);
+    }
+    field_buffer.clear();
+    column_quoted = false;
+}
+
+void CsvRecUni::take_unit(char16_t c, int max_fields)
+{
+    if (last_char == u'\\') {
+        field_buffer.append(c);
+        // An escaped backslash escapes nothing after it.
+        last_char = c == u'\\' ? 0 : c;
+        return;
+    }
+    switch (c) {
+    case u'\r':
+    case u'\\':
+        break;
+    case u'"':
+        in_quotes = !in_quotes;
+        if (in_quotes)
+            column_quoted = true;
+        break;
+    case u',':
+        if (in_quotes) {
+            field_buffer.append(c);
+        } else {
+            end_field(max_fields);
+            separator_seen = true;
+        }
+        break;
+    default:
+        field_buffer.append(c);
+        break;
+    }
+    last_char = c;
+}
+
+int CsvRecUni::read(std::wistream& in, int max_fields)
+{
+    clear();
+    quoted_fields.clear();
+    last_char = 0;
+    in_quotes = separator_seen = column_quoted = false;
+    field_buffer.clear();
+    column_count = 0;
+    wchar_t c;
+    while (in.get(c)) {
+        if (c == L'\n' && last_char != u'\\')
+            break;
+        auto code = static_cast<uint4>(c);
+        if (code > 0x10FFFF) {
+            take_unit(0xFFFD, max_fields);
+        } else if (code > 0xFFFF) {
+            code -= 0x10000;
+            take_unit(char16_t(0xD800 + (code >> 10)), max_fields);
+            take_unit(char16_t(0xDC00 + (code & 0x3FF)), max_fields);
+        } else {
+            take_unit(char16_t(code), max_fields);
+        }
+    }
+    end_field(max_fields);
+    // Decoded once the whole line is read, as CsvRec does.
+    for (size_type i = 0; unescape && i < size(); ++i) {
+        StrUni& field = (*this)[i];
+        if (!quoted_fields[i] || field.find(u"\\") == field.length())
+            continue;
+        try {
+            field = StrUni(unescape_string(field.to_utf8()), true);
+        } catch (...) {
+            erase(begin() + difference_type(i), end());
+            quoted_fields.resize(i);
+            throw;
+        }
+    }
+    return column_count;
 }
 
 } // namespace Tev

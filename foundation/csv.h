@@ -28,6 +28,10 @@ StrAsc unescape_string(const StrAsc& text);
 class CsvRec : public std::vector<StrAsc> {
 public:
     explicit CsvRec(bool unescape = false) : unescape(unescape) {}
+    // The fields, their quoted marks and the reading state; a field being
+    // read is not carried over.
+    CsvRec(const CsvRec& other);
+    CsvRec& operator=(const CsvRec&) = delete;
     virtual ~CsvRec() = default;
 
     // Clears the record and reads one line from the source; returns the
@@ -77,6 +81,38 @@ private:
     // Fields stored for this record; the elements beyond it are kept from
     // earlier records so that their storage is reused, and go at its end.
     size_type stored = 0;
+    bool unescape;
+};
+
+// The same record over UTF-16 text from a wide stream: each wide character
+// read is one unit (one beyond U+FFFF becomes its surrogate pair, one beyond
+// U+10FFFF U+FFFD), and the fields are UTF-16. Quoted fields with unescaping
+// on go through unescape_string as UTF-8, unit by unit, and back; as with
+// CsvRec that happens once the whole line is read.
+class CsvRecUni : public std::vector<StrUni> {
+public:
+    explicit CsvRecUni(bool unescape = false) : unescape(unescape) {}
+    CsvRecUni(const CsvRecUni& other) = default;
+    CsvRecUni& operator=(const CsvRecUni&) = delete;
+    virtual ~CsvRecUni() = default;
+
+    // Reads one line as CsvRec::read does; the number of fields it had.
+    int read(std::wistream& in, int max_fields = -1);
+
+    bool is_quoted(size_type index) const { return index < quoted_fields.size() && quoted_fields[index]; }
+    bool is_quoted(const StrUni& field) const;
+
+private:
+    void take_unit(char16_t unit, int max_fields);
+    void end_field(int max_fields);
+
+    char16_t last_char = 0;
+    bool in_quotes = false;
+    StrUni field_buffer;
+    bool separator_seen = false;
+    std::vector<bool> quoted_fields;   // by position in the record
+    bool column_quoted = false;
+    int column_count = 0;
     bool unescape;
 };
 

@@ -87,28 +87,32 @@ const unsigned char* Digest<Algorithm>::final()
     return state->digest;
 }
 
+template <typename Algorithm>
+StrAsc Digest<Algorithm>::finish_base64()
+{
+    StrAsc text;
+    base64_encode(text, final(), Algorithm::size);
+    return text;
+}
+
 template class Digest<Md5>;
 template class Digest<Sha1>;
 template class Digest<Sha256>;
 
 } // namespace DigestDetail
 
-StrAsc Sha256Digest::final_base64()
-{
-    StrAsc text;
-    base64_encode(text, final(), digest_size);
-    return text;
-}
+namespace DigestDetail {
 
-HmacSha1::HmacSha1(const void* key, uint4 key_length)
+template <typename Hash>
+Hmac<Hash>::Hmac(const void* key, uint4 key_length)
 {
     std::memset(inner_pad, 0, block_size);
     std::memset(outer_pad, 0, block_size);
     if (key_length > block_size) {
         hash.update(key, key_length);
         const unsigned char* digest = hash.final();
-        std::memcpy(inner_pad, digest, Sha1Digest::digest_size);
-        std::memcpy(outer_pad, digest, Sha1Digest::digest_size);
+        std::memcpy(inner_pad, digest, digest_size);
+        std::memcpy(outer_pad, digest, digest_size);
         hash.reset();
     } else if (key_length) {
         std::memcpy(inner_pad, key, key_length);
@@ -116,25 +120,28 @@ HmacSha1::HmacSha1(const void* key, uint4 key_length)
     }
     for (uint4 i = 0; i < block_size; ++i) {
         inner_pad[i] ^= 0x36;
-        outer_pad[i] ^= 0x5C;
+        outer_pad[i] ^= 0x5c;
     }
     reset();
 }
 
-HmacSha1::~HmacSha1()
+template <typename Hash>
+Hmac<Hash>::~Hmac()
 {
     mbedtls_platform_zeroize(inner_pad, block_size);
     mbedtls_platform_zeroize(outer_pad, block_size);
 }
 
-void HmacSha1::update(const void* bytes, uint4 count)
+template <typename Hash>
+void Hmac<Hash>::update(const void* bytes, uint4 count)
 {
     hash.update(bytes, count);
 }
 
-const unsigned char* HmacSha1::final()
+template <typename Hash>
+const unsigned char* Hmac<Hash>::final()
 {
-    unsigned char inner[Sha1Digest::digest_size];
+    unsigned char inner[digest_size];
     std::memcpy(inner, hash.final(), sizeof inner);
     hash.reset();
     hash.update(outer_pad, block_size);
@@ -142,11 +149,25 @@ const unsigned char* HmacSha1::final()
     return hash.final();
 }
 
-void HmacSha1::reset()
+template <typename Hash>
+StrAsc Hmac<Hash>::finish_base64()
+{
+    StrAsc text;
+    base64_encode(text, final(), digest_size);
+    return text;
+}
+
+template <typename Hash>
+void Hmac<Hash>::reset()
 {
     hash.reset();
     hash.update(inner_pad, block_size);
 }
+
+template class Hmac<Sha1Digest>;
+template class Hmac<Md5Digest>;
+
+} // namespace DigestDetail
 
 bool equal_in_constant_time(const void* a, const void* b, uint4 count)
 {

@@ -1,7 +1,9 @@
 // Message digests over mbed TLS: MD5 (16 bytes; the server log-on answer),
 // SHA-1 (20 bytes; inside HMAC-SHA1), SHA-256 (32 bytes; the check of
-// downloaded operating-system images) and HMAC-SHA1 (RFC 2104, 20 bytes; the
-// signed JSON envelopes). Each object owns one hash state, allocated once at
+// downloaded operating-system images), HMAC-SHA1 (RFC 2104, 20 bytes; the
+// signed JSON envelopes) and HMAC-MD5 (RFC 2104, 16 bytes). finish_base64
+// gives a result as Base64 text (RFC 4648, "=" padding): 24 characters for
+// MD5 and HMAC-MD5, 28 for SHA-1 and HMAC-SHA1, 44 for SHA-256. Each object owns one hash state, allocated once at
 // construction, and hashes incrementally: reset, update any number of times,
 // final. final does not start a new digest; the next one begins with reset.
 // The bytes final answers stay valid until the next operation on the object.
@@ -34,6 +36,8 @@ public:
     void reset();
     void update(const void* bytes, uint4 count);
     const unsigned char* final();
+    // final, as Base64 text.
+    StrAsc finish_base64();
 
 private:
     struct State;
@@ -57,33 +61,50 @@ class Sha256Digest : public DigestDetail::Digest<DigestDetail::Sha256> {
 public:
     static constexpr uint4 digest_size = 32;
 
-    // final, as Base64 text (RFC 4648, "=" padding): always 44 characters.
-    StrAsc final_base64();
+    // finish_base64 under its older name.
+    StrAsc final_base64() { return finish_base64(); }
 };
 
-class HmacSha1 {
+namespace DigestDetail {
+
+// HMAC (RFC 2104, 64-byte blocks) over one hash: a key longer than the block
+// is replaced by its digest; shorter ones are padded with zero bytes.
+template <typename Hash>
+class Hmac {
 public:
     static constexpr uint4 block_size = 64;
-    static constexpr uint4 digest_size = 20;
+    static constexpr uint4 digest_size = Hash::digest_size;
 
-    // A key longer than the 64-byte block is replaced by its SHA-1 digest;
-    // shorter ones are padded with zero bytes.
-    HmacSha1(const void* key, uint4 key_length);
+    Hmac(const void* key, uint4 key_length);
     // Wipes the key pads.
-    ~HmacSha1();
-    HmacSha1(const HmacSha1&) = delete;
-    HmacSha1& operator=(const HmacSha1&) = delete;
+    ~Hmac();
+    Hmac(const Hmac&) = delete;
+    Hmac& operator=(const Hmac&) = delete;
 
     void update(const void* bytes, uint4 count);
     // The code of the message added since the key set-up or the last reset.
     const unsigned char* final();
+    // final, as Base64 text.
+    StrAsc finish_base64();
     // A new message under the same key.
     void reset();
 
 private:
     unsigned char inner_pad[block_size];
     unsigned char outer_pad[block_size];
-    Sha1Digest hash;
+    Hash hash;
+};
+
+} // namespace DigestDetail
+
+class HmacSha1 : public DigestDetail::Hmac<Sha1Digest> {
+public:
+    using Hmac::Hmac;
+};
+
+class HmacMd5 : public DigestDetail::Hmac<Md5Digest> {
+public:
+    using Hmac::Hmac;
 };
 
 // Compares two byte runs in a time that depends on count only, not on where

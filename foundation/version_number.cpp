@@ -83,6 +83,14 @@ void VersionNumber::format(std::ostream& out, bool two_digits) const
     out.write(text.data(), std::streamsize(text.size()));
 }
 
+void VersionNumber::format(std::wostream& out, bool two_digits) const
+{
+    OStrAscStream narrow;
+    format(narrow, two_digits);
+    for (char c : narrow.str())
+        out.put(wchar_t(c));
+}
+
 StrAsc VersionNumber::to_str(bool two_digits) const
 {
     OStrAscStream out;

@@ -44,6 +44,8 @@ public:
     // the first is at least two digits wide, "0"-filled. The digits are the
     // classic ones whatever the stream's locale.
     void format(std::ostream& out, bool two_digits = false) const;
+    // The same characters on a wide stream.
+    void format(std::wostream& out, bool two_digits = false) const;
     StrAsc to_str(bool two_digits = false) const;
 
     friend bool operator<(const VersionNumber& a, const VersionNumber& b);

@@ -467,6 +467,8 @@ private:
 // a lone surrogate, U+FFFE, U+FFFF) as the plain text "U+" and four
 // lower-case hex digits.
 void encode_entities(std::ostream& out, const StrUni& text);
+// The same characters on a wide stream.
+void encode_entities(std::wostream& out, const StrUni& text);
 
 // Appends the text with its entity and character references replaced. Runs
 // between references are decoded as UTF-8 (each run taken in the ANSI code

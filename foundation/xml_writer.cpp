@@ -1,10 +1,12 @@
 #include "foundation/xml.h"
+
 #include "foundation/xml_detail.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -273,6 +275,15 @@ void encode_entities(std::ostream& out, const StrUni& text)
     Detail::StreamSink sink(out);
     put_encoded(sink, text.data(), text.data() + text.length());
     sink.flush();
+}
+
+void encode_entities(std::wostream& out, const StrUni& text)
+{
+    // The encoded text is ASCII whatever the input: written once, widened.
+    std::ostringstream narrow;
+    encode_entities(narrow, text);
+    for (char c : narrow.str())
+        out.put(wchar_t(c));
 }
 
 // Writes a tree without recursion (a tree read from a file may be nested very

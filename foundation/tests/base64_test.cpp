@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -106,10 +107,37 @@ TEST(Base64Decode, Lenient)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(decode(row.text), row.bytes);
+        std::u16string units(row.text, row.text + std::strlen(row.text));
+        StrBin wide("junk", 4);
+        Tev::base64_decode(wide, units.data(), uint4(units.size()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(wide.data()), wide.length()), row.bytes) << "UTF-16";
     }
     StrBin dest("junk", 4);
     Tev::base64_decode(dest, "Zg==", 4);
     EXPECT_EQ(dest.length(), 1u);
+}
+
+// UTF-16 units beyond a byte count by their low 8 bits, while white space and
+// "=" are told by the whole unit.
+TEST(Base64Decode, Utf16UnitsBeyondAByte)
+{
+    struct UnitRow {
+        std::u16string text;
+        std::string bytes;
+    } rows[] = {
+        {u"QQ", std::string("A\0\0", 3)},
+        {u"QQ==", "A"},
+        {std::u16string(u"Y") + char16_t(0x157) + u"Jj", "abc"},          // 0x157: its low byte "W"
+        {std::u16string(u"YQ") + char16_t(0x13D) + char16_t(0x13D), "a\x10@"},   // 0x13D is no "="
+        // 0x120 is no blank: a group begins with it (its low byte counts as 64).
+        {std::u16string(1, char16_t(0x120)) + u"YWJj", std::string("\x01\x85\x89\x8c\0\0", 6)},
+        {u"\u00a0YWJj", std::string("\x01\x85\x89\x8c\0\0", 6)},
+    };
+    for (const UnitRow& row : rows) {
+        StrBin out;
+        Tev::base64_decode(out, row.text.data(), uint4(row.text.size()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), out.length()), row.bytes);
+    }
 }
 
 // Random data of every length up to 200, encoded here and by Python's base64;

@@ -40,9 +40,11 @@ struct RecordCase {
     const char* failure = nullptr; // std::invalid_argument text, when reading fails
 };
 
-TEST(CsvRecRead, Cases)
+// The records both readers are tried on: the byte reader on the line, the
+// wide reader on its UTF-16 form.
+const std::vector<RecordCase>& csv_record_cases()
 {
-    const std::vector<RecordCase> cases = {
+    static const std::vector<RecordCase> cases = {
         {"quoted comma", "a,\"b,c\",d\n", false, -1, 3, {"a", "b,c", "d"}, {false, true, false}},
         {"CR LF line end", "a,\"b,c\",d\r\n", false, -1, 3, {"a", "b,c", "d"}, {false, true, false}},
         {"doubled quotes store nothing", "\"x\"\"y\"\n", false, -1, 1, {"xy"}, {true}},
@@ -75,23 +77,72 @@ TEST(CsvRecRead, Cases)
         {"unescape: one level of a bad escape is the letter", "x,\"\\q\"\n", true, -1, 2, {"x", "q"}, {false, true}},
         {"unescape: bad unicode", "\"\\\\u00g9\"\n", true, -1, 0, {}, {}, "invalid unicode sequence in string"},
         {"unescape: field beyond the maximum is not decoded", "a,\"\\\\q\"\n", true, 1, 2, {"a"}, {false}},
+        {"non-ASCII text", "caf\xC3\xA9,\"\xE2\x82\xAC\"\n", false, -1, 2, {"caf\xC3\xA9", "\xE2\x82\xAC"}, {false, true}},
+        {"a character beyond the first plane", "\xF0\x9F\x98\x80,x\n", false, -1, 2, {"\xF0\x9F\x98\x80", "x"}, {false, false}},
+        {"maximum two of four", "a,b,c,d\n", false, 2, 4, {"a", "b"}, {false, false}},
+        {"maximum zero of four", "a,b,c,d\n", false, 0, 4, {}, {}},
+        {"unterminated quote", "\"abc,def", false, -1, 1, {"abc,def"}, {true}},
     };
-    for (const RecordCase& c : cases) {
+    return cases;
+}
+
+std::wstring wide_of(const std::string& utf8)
+{
+    Tev::StrUni units(StrAsc(utf8.data(), uint4(utf8.size())), true);
+    std::wstring wide;
+    for (char16_t unit : units.view())
+        wide.push_back(wchar_t(unit));
+    return wide;
+}
+
+std::vector<std::string> wide_fields_of(const Tev::CsvRecUni& rec)
+{
+    std::vector<std::string> result;
+    for (const Tev::StrUni& field : rec)
+        result.push_back(field.to_utf8_joined().to_string());
+    return result;
+}
+
+std::vector<bool> wide_quoted_of(const Tev::CsvRecUni& rec)
+{
+    std::vector<bool> result;
+    for (const Tev::StrUni& field : rec)
+        result.push_back(rec.is_quoted(field));
+    return result;
+}
+
+// Reads one case's line with a reader and checks its count (or refusal),
+// fields and quoted marks.
+template <typename Record, typename Stream, typename Fields, typename Quoted>
+void expect_case(const RecordCase& c, Record& rec, Stream& in, Fields fields, Quoted quoted)
+{
+    if (c.failure) {
+        try {
+            rec.read(in, c.max_fields);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.failure);
+        }
+    } else {
+        EXPECT_EQ(rec.read(in, c.max_fields), c.count);
+    }
+    EXPECT_EQ(fields(rec), c.fields);
+    EXPECT_EQ(quoted(rec), c.quoted);
+}
+
+// Each record through the byte reader, and through the wide reader on the
+// UTF-16 form of the same text, which must give the same fields.
+TEST(CsvRecRead, Cases)
+{
+    for (const RecordCase& c : csv_record_cases()) {
         SCOPED_TRACE(c.what);
         CsvRec rec(c.unescape);
         std::istringstream in(c.line);
-        if (c.failure) {
-            try {
-                rec.read(in, c.max_fields);
-                ADD_FAILURE() << "no exception";
-            } catch (const std::invalid_argument& e) {
-                EXPECT_STREQ(e.what(), c.failure);
-            }
-        } else {
-            EXPECT_EQ(rec.read(in, c.max_fields), c.count);
-        }
-        EXPECT_EQ(fields_of(rec), c.fields);
-        EXPECT_EQ(quoted_of(rec), c.quoted);
+        expect_case(c, rec, in, fields_of, quoted_of);
+        SCOPED_TRACE("wide");
+        Tev::CsvRecUni wide_rec(c.unescape);
+        std::wistringstream wide_in(wide_of(c.line));
+        expect_case(c, wide_rec, wide_in, wide_fields_of, wide_quoted_of);
     }
 }
 
@@ -218,6 +269,46 @@ TEST(CsvUnescape, Cases)
             EXPECT_EQ(Tev::unescape_string(text).to_string(), row.result);
         }
     }
+}
+
+TEST(CsvRecUniRead, SuccessiveLinesCopiesAndLongLines)
+{
+    std::wistringstream in(L"\"h1\",h2\n1,\"2\n3\r\n");
+    Tev::CsvRecUni rec;
+    EXPECT_EQ(rec.read(in), 2);
+    Tev::CsvRecUni copy(rec);
+    EXPECT_EQ(wide_fields_of(copy), wide_fields_of(rec));
+    EXPECT_EQ(wide_quoted_of(copy), (std::vector<bool>{true, false})) << "the copy answers for its own columns";
+    EXPECT_EQ(rec.read(in), 2);
+    EXPECT_EQ(wide_fields_of(rec), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(rec.read(in), 1);
+    EXPECT_EQ(wide_fields_of(rec), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(wide_fields_of(copy), (std::vector<std::string>{"h1", "h2"})) << "the copy stands apart";
+    EXPECT_EQ(rec.read(in), 1) << "at the end: one empty column";
+    EXPECT_EQ(wide_fields_of(rec), (std::vector<std::string>{""}));
+
+    // A wide character beyond U+FFFF is its surrogate pair; one beyond
+    // U+10FFFF is U+FFFD.
+    std::wistringstream odd(std::wstring(L"a") + wchar_t(0x1F600) + L"," + wchar_t(0x110000) + L"\n");
+    ASSERT_EQ(rec.read(odd), 2);
+    EXPECT_EQ(rec[0].length(), 3u);
+    EXPECT_EQ(rec[0][1], 0xD83D);
+    EXPECT_EQ(rec[1][0], 0xFFFD);
+
+    // Megabytes on one line with an unterminated quote: one column.
+    std::wstring big(3 * 1024 * 1024, L'x');
+    std::wistringstream long_line(L"\"" + big);
+    ASSERT_EQ(rec.read(long_line), 1);
+    EXPECT_EQ(rec[0].length(), big.size());
+    EXPECT_TRUE(rec.is_quoted(0));
+
+    // The byte reader's copy keeps its fields and marks too.
+    std::istringstream bytes("\"q\",r\n");
+    CsvRec byte_rec;
+    byte_rec.read(bytes);
+    CsvRec byte_copy(byte_rec);
+    EXPECT_EQ(fields_of(byte_copy), (std::vector<std::string>{"q", "r"}));
+    EXPECT_EQ(quoted_of(byte_copy), (std::vector<bool>{true, false}));
 }
 
 } // namespace

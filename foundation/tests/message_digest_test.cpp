@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -212,3 +214,117 @@ TEST(ConstantTimeCompare, EqualAndDifferent)
 }
 
 } // namespace
+
+namespace {
+
+std::string hmac_md5_of(const std::string& key, const std::string& message)
+{
+    Tev::HmacMd5 mac(key.data(), uint4(key.size()));
+    mac.update(message.data(), uint4(message.size()));
+    return hex_of(mac.final(), Tev::HmacMd5::digest_size);
+}
+
+} // namespace
+
+// RFC 2202, section 2: every HMAC-MD5 test case.
+TEST(HmacMd5, Rfc2202Cases)
+{
+    struct Md5Row {
+        int number;
+        std::string key;
+        std::string message;
+        const char* digest;
+    } rows[] = {
+        {1, std::string(16, '\x0b'), "Hi There", "9294727a3638bb1c13f48ef8158bfc9d"},
+        {2, "Jefe", "what do ya want for nothing?", "750c783e6ab0b503eaa86e310a5db738"},
+        {3, std::string(16, '\xaa'), std::string(50, '\xdd'), "56be34521d144c88dbb8c733f0e8b3f6"},
+        {4, bytes_from_hex("0102030405060708090a0b0c0d0e0f10111213141516171819"), std::string(50, '\xcd'),
+         "697eaf0aca3a3aea3a75164746ffaa79"},
+        {5, std::string(16, '\x0c'), "Test With Truncation", "56461ef2342edc00f9bab995690efd4c"},
+        {6, std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "6b1ab7fe4bd7bf8f0b62e6ce61b9d0cd"},
+        {7, std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+         "6f630fad67cda0ee1fb1f562db3aa53e"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(hmac_md5_of(row.key, row.message), row.digest) << "RFC 2202 case " << row.number;
+}
+
+// Python's hmac is the peer: random keys of 0, 1, 64 and 65 bytes and
+// messages fed in pieces, hex and Base64 texts alike.
+TEST(HmacMd5, AgreesWithPythonOverRandomKeysAndPieces)
+{
+    std::mt19937 gen(20251218);
+    std::vector<std::string> keys, messages;
+    for (std::size_t n : {0, 1, 64, 65, 200}) {
+        std::string k(n, '\0');
+        for (char& c : k)
+            c = char(gen());
+        keys.push_back(k);
+    }
+    for (std::size_t n : {0, 1, 63, 64, 65, 1000}) {
+        std::string m(n, '\0');
+        for (char& c : m)
+            c = char(gen());
+        messages.push_back(m);
+    }
+    std::string input;
+    for (const auto& m : messages)
+        for (const auto& k : keys)
+            input += hex_of(m) + " " + hex_of(k) + "\n";
+    const char* script = R"(
+import sys, hashlib, hmac, base64
+for line in sys.stdin.read().split('\n')[:-1]:
+    m, k = (bytes.fromhex(x) for x in line.split(' '))
+    code = hmac.new(k, m, hashlib.md5).digest()
+    print(code.hex(), base64.b64encode(code).decode())
+)";
+    auto result = Tev::Testing::run_python(script, {}, input);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::istringstream lines(result.out);
+    for (const auto& m : messages) {
+        for (const auto& k : keys) {
+            std::string want_hex, want_base64;
+            lines >> want_hex >> want_base64;
+            Tev::HmacMd5 mac(k.data(), uint4(k.size()));
+            for (std::size_t pos = 0; pos < m.size();) {
+                std::size_t n = std::min<std::size_t>(gen() % 70, m.size() - pos);
+                mac.update(m.data() + pos, uint4(n));
+                pos += n;
+            }
+            Tev::HmacMd5 again(k.data(), uint4(k.size()));
+            again.update(m.data(), uint4(m.size()));
+            EXPECT_EQ(hex_of(mac.final(), 16), want_hex) << "key " << k.size() << ", message " << m.size();
+            EXPECT_EQ(again.finish_base64().to_string(), want_base64) << "key " << k.size();
+        }
+    }
+}
+
+TEST(DigestTexts, EmptyMessagesHaveTheirLengthsAndPadding)
+{
+    Tev::Md5Digest md5;
+    Tev::Sha1Digest sha1;
+    Tev::HmacMd5 hmac_md5("k", 1);
+    Tev::HmacSha1 hmac_sha1("k", 1);
+    Tev::Sha256Digest sha256;
+    struct TextRow {
+        const char* what;
+        std::string text;
+        std::size_t length;
+        const char* ending;
+    } rows[] = {
+        {"MD5", md5.finish_base64().to_string(), 24, "=="},
+        {"HMAC-MD5", hmac_md5.finish_base64().to_string(), 24, "=="},
+        {"SHA-1", sha1.finish_base64().to_string(), 28, "="},
+        {"HMAC-SHA1", hmac_sha1.finish_base64().to_string(), 28, "="},
+        {"SHA-256", sha256.finish_base64().to_string(), 44, "="},
+    };
+    for (const TextRow& row : rows) {
+        EXPECT_EQ(row.text.size(), row.length) << row.what;
+        EXPECT_EQ(row.text.substr(row.text.size() - std::strlen(row.ending)), row.ending) << row.what;
+        EXPECT_EQ(row.text.find("=="), std::strlen(row.ending) == 2 ? row.length - 2 : std::string::npos) << row.what;
+    }
+    // RFC 1321's digest of the empty message, as Base64.
+    EXPECT_EQ(rows[0].text, "1B2M2Y8AsgTpgAmY7PhCfg==");
+    EXPECT_EQ(rows[2].text, "2jmj7l5rSw0yVb/vlWAYkK/YBwk=");
+}

@@ -110,6 +110,11 @@ TEST(VersionNumberFormat, PlainAndTwoDigits)
     for (const auto& c : cases) {
         VersionNumber v(c.text);
         EXPECT_EQ(v.to_str(true).to_string(), c.two) << c.text;
+        std::wostringstream wide;
+        wide.imbue(std::locale());
+        v.format(wide, true);
+        std::string two(c.two);
+        EXPECT_EQ(wide.str(), std::wstring(two.begin(), two.end())) << c.text << " on a wide stream";
         std::ostringstream out;
         out.imbue(std::locale());  // the process locale, grouping included
         v.format(out, false);

@@ -490,6 +490,10 @@ TEST(XmlEntities, EncodeEveryKindOfUnit)
         std::ostringstream out;
         Tev::Xml::encode_entities(out, S(c.text));
         EXPECT_EQ(out.str(), c.encoded);
+        std::wostringstream wide;
+        Tev::Xml::encode_entities(wide, S(c.text));
+        std::string narrow(c.encoded);
+        EXPECT_EQ(wide.str(), std::wstring(narrow.begin(), narrow.end())) << "the wide stream gets the same text";
     }
 }
 
