@@ -202,25 +202,29 @@ function(tev_module_tests name label)
     PROPERTIES TIMEOUT 120 LABELS ${label})
 endfunction()
 
-# tev_fuzz_target(<name> LIBS <libraries...> [SEEDS_TEST <test name>] [CORPUS_TEST])
+# tev_fuzz_target(<name> LIBS <libraries...> [SEEDS_TEST <test name>] [SEEDS <folder>] [CORPUS_TEST])
 #   A fuzzing entry point <name>.cpp of the calling fuzz/ folder. With
 #   -DTEV_FUZZ=ON (clang) it is a libFuzzer program, run by hand:
 #     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTEV_FUZZ=ON
 #     cmake --build build-fuzz --target json_fuzz
 #     build-fuzz/foundation/fuzz/json_fuzz -max_total_time=600 scratch/ foundation/fuzz/corpus/json_fuzz
 #   Elsewhere it gets the plain driver (foundation/fuzz/fuzz_driver.cpp), and
-#   CTest runs, as ordinary tests: with SEEDS_TEST the folder's seeds/ and
-#   20000 mutations of them; with CORPUS_TEST, as fuzz.<name>, the corpus in
+#   CTest runs, as ordinary tests: with SEEDS_TEST the folder's seeds/ (or the
+#   SEEDS folder, for targets that share a fuzz/ folder) and 20000 mutations
+#   of them; with CORPUS_TEST, as fuzz.<name>, the corpus in
 #   corpus/<name>/ (the seeds and every input that once failed).
 function(tev_fuzz_target name)
-  cmake_parse_arguments(ARG "CORPUS_TEST" "SEEDS_TEST" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CORPUS_TEST" "SEEDS_TEST;SEEDS" "LIBS" ${ARGN})
+  if(NOT ARG_SEEDS)
+    set(ARG_SEEDS seeds)
+  endif()
   if(TEV_FUZZ)
     add_executable(${name} ${name}.cpp)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     add_executable(${name} ${name}.cpp ${PROJECT_SOURCE_DIR}/foundation/fuzz/fuzz_driver.cpp)
     if(ARG_SEEDS_TEST)
-      file(GLOB seeds CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/seeds/*)
+      file(GLOB seeds LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS}/*)
       add_test(NAME ${ARG_SEEDS_TEST} COMMAND ${name} --mutate 20000 ${seeds})
       set_tests_properties(${ARG_SEEDS_TEST} PROPERTIES TIMEOUT 120 LABELS unit)
     endif()
