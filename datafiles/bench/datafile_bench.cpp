@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,9 @@ struct Figures {
     std::string side;
     long long records = 0;
     double seconds = 0;
+    // Processor time of the reading: on a loaded machine the wall time
+    // swings with the others' work, this much less.
+    double cpu_seconds = 0;
 };
 
 std::string columns_json(bool toa1)
@@ -140,6 +144,7 @@ Figures read_ours(const std::string& path, const std::string& second = "", uint4
 {
     Figures figures{"ours"};
     auto start = std::chrono::steady_clock::now();
+    std::clock_t cpu_start = std::clock();
     DataFileReaderHandle reader =
         make_data_file_reader(StrAsc(path.c_str()), ValueFactoryHandle(), StrAsc(second.c_str()));
     RecordHandle record;
@@ -158,6 +163,7 @@ Figures read_ours(const std::string& path, const std::string& second = "", uint4
     }
     widened_sum = widened[0];
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpu_seconds = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     if (header_len)
         *header_len = reader->get_header_len();
     return figures;
@@ -169,14 +175,16 @@ Figures read_peer(const std::string& mode, const std::string& arguments)
     std::string command = std::string(python) + " " + TEV_READ_PEERS + " " + mode + " " + arguments;
     figures.records = -1;
     if (std::FILE* out = popen(command.c_str(), "r")) {
-        // The peer prints "records seconds" in the C locale.
+        // The peer prints "records seconds cpu-seconds" in the C locale.
         char line[128] = {};
         if (std::fgets(line, sizeof line, out) != nullptr) {
             std::istringstream words(line);
-            std::string records, seconds;
+            std::string records, seconds, cpu_seconds;
             if (words >> records >> seconds) {
                 figures.records = Tev::text_to_int8(records.c_str());
                 figures.seconds = Tev::str_to_double(seconds.c_str());
+                if (words >> cpu_seconds)
+                    figures.cpu_seconds = Tev::str_to_double(cpu_seconds.c_str());
             }
         }
         pclose(out);
@@ -249,20 +257,29 @@ int main(int argc, char** argv)
         Figures first = read_ours(path, "", 0, &header, true);
         const std::string arguments = path + " " + std::to_string(header) + peer_extra;
         long long peer_records = -1;
+        // The processor times of the same rounds, in the same order.
+        Tev::Testing::PairTimes cpu;
         Tev::Testing::PairTimes times = Tev::Testing::time_pair(
-            rounds, [&] { return read_ours(path, "", 0, nullptr, true).seconds; },
+            rounds,
+            [&] {
+                Figures ours = read_ours(path, "", 0, nullptr, true);
+                cpu.ours.push_back(ours.cpu_seconds);
+                return ours.seconds;
+            },
             [&] {
                 Figures peer = read_peer(peer_mode, arguments);
                 peer_records = peer.records;
+                cpu.peer.push_back(peer.records > 0 ? peer.cpu_seconds : 0.0);
                 return peer.records > 0 ? peer.seconds : 0.0;
             },
             false);
         if (peer_records != first.records)
             std::cout << format << ": numpy read " << peer_records << " records, ours " << first.records << "\n";
-        Tev::Testing::print_row(std::cout,
-                                std::string(format) + ", " + std::to_string(file_bytes(path) / 1000000) +
-                                    " MB, values widened to double" + (peer_extra.empty() ? "" : ", frame checks"),
-                                "numpy, warm, 1 MiB pieces", times, Tev::Testing::Goal{2.0}, "s", 1);
+        const std::string row = std::string(format) + ", " + std::to_string(file_bytes(path) / 1000000) +
+                                " MB, values widened to double" + (peer_extra.empty() ? "" : ", frame checks");
+        Tev::Testing::print_row(std::cout, row, "numpy, warm, 1 MiB pieces", times, Tev::Testing::Goal{2.0}, "s", 1);
+        Tev::Testing::print_row(std::cout, row + ", processor time", "numpy, warm, 1 MiB pieces", cpu,
+                                Tev::Testing::Goal{2.0}, "s", 1);
     };
     if (wanted(formats, "TOB3"))
         binary_row("TOB3", "tob3", "numpy-tob3", " 4096");

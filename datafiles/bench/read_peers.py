@@ -9,9 +9,11 @@
   read_peers.py csv-mixed FILE
 
 KINDS has one letter a column: s time stamp, r record number, n number,
-t text. Prints "RECORDS SECONDS", the time of the reading alone (after the
-interpreter and its modules have started); the numpy readers read twice and
-time the second reading (warm: numpy's first call faults in fresh memory).
+t text. Prints "RECORDS SECONDS CPU_SECONDS", the time of the reading alone
+(after the interpreter and its modules have started) and the processor time
+it took (on a loaded machine the wall time swings with the others' work);
+the numpy readers read twice and time the second reading (warm: numpy's
+first call faults in fresh memory).
 
 csv: Python's csv module, each field converted as our readers convert it
 (the stamp parsed, the record number an integer, numbers floats, texts kept).
@@ -167,9 +169,9 @@ def main():
         # Warm: the first call faults in numpy's fresh memory and is left out
         # (our side reads the file once untimed as well).
         readers[mode]()
-    start = time.perf_counter()
+    start, cpu_start = time.perf_counter(), time.process_time()
     records = readers[mode]()
-    print(records, time.perf_counter() - start)
+    print(records, time.perf_counter() - start, time.process_time() - cpu_start)
 
 
 if __name__ == '__main__':
