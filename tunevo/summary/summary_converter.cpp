@@ -1,6 +1,7 @@
 #include "tunevo/summary/summary_converter.h"
 
 #include "foundation/exceptions.h"
+#include "tunevo/settings/manager/validate_factory.h"
 #include "tunevo/summary/summary_strings.h"
 
 #include <locale>
@@ -11,13 +12,6 @@
 namespace Tev::Tunevo {
 
 namespace {
-
-StrAsc plain_setting_text(const Setting& setting)
-{
-    OStrAscStream out;
-    setting.format(out, false);
-    return out.str();
-}
 
 // A signed 32-bit integer at the start of the text (after white space), as
 // a stream extraction reads it; none when the text does not start with one.

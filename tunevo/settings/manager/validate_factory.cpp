@@ -30,21 +30,32 @@ const FunctionInfo ValidWepFunction::info{.name = "ValidWepPassword", .category 
                                           .stack_text = "ValidWepPassword(password) requires one operand",
                                           .fail_kind = FailKind::invalid_argument};
 
-namespace {
+SharedPtr<Setting> setting_named_by(SettingsManager& manager, const Operand& identifier)
+{
+    // A setting identifier is the low 16 bits of the operand's integer.
+    return manager.get_setting(uint2(identifier.get_val_int() & 0xFFFF));
+}
 
-// A setting identifier is the low 16 bits of the operand's integer.
-uint2 setting_id_of(const Operand& operand) { return uint2(operand.get_val_int() & 0xFFFF); }
+const SharedPtr<SettingComp::CompBase>& component_named_by(SettingsManager& manager, const Operand& identifier,
+                                                           const Operand& index)
+{
+    SharedPtr<Setting> setting = setting_named_by(manager, identifier);
+    // A negative index wraps past every count and is refused the same way.
+    return setting->get_components().at(uint4(index.get_val_int()));
+}
 
-} // namespace
+StrAsc plain_setting_text(const Setting& setting)
+{
+    OStrAscStream text;   // the classic locale
+    setting.format(text, false);
+    return text.str();
+}
 
 void CompValFunction::evaluate(Expression::OperandStack& stack, Expression::ExpressionHandler&)
 {
     auto args = arguments(stack);
     args.run([&] {
-        SharedPtr<Setting> setting = manager->get_setting(setting_id_of(args.at(0)));
-        uint4 index = uint4(args.at(1).get_val_int());
-        // std::out_of_range past the last component of the last level.
-        const SharedPtr<SettingComp::CompBase>& component = setting->get_components().at(index);
+        const SharedPtr<SettingComp::CompBase>& component = component_named_by(*manager, args.at(0), args.at(1));
         Operand result;
         SettingComp::CompBase::to_operand(result, *component);
         args.push_value(result.get_value(), result.get_time_stamp());
@@ -55,11 +66,7 @@ void SettingValFunction::evaluate(Expression::OperandStack& stack, Expression::E
 {
     auto args = arguments(stack);
     args.run([&] {
-        SharedPtr<Setting> setting = manager->get_setting(setting_id_of(args.at(0)));
-        std::ostringstream text;
-        text.imbue(std::locale::classic());
-        setting->format(text, false);
-        args.push_string(StrAsc(text.str().c_str(), uint4(text.str().size())), ZirDate::now());
+        args.push_string(plain_setting_text(*setting_named_by(*manager, args.at(0))), ZirDate::now());
     });
 }
 

@@ -14,11 +14,27 @@
 
 #include "expression/function_base.h"
 #include "expression/token_factory.h"
+#include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "tunevo/settingcomp/comp_base.h"
 
 namespace Tev::Tunevo {
 
 class SettingsManager;
+class Setting;
+
+// The lookups the functions above make, shared with other vocabularies that
+// read the same settings (the settings editor's enable expressions).
+// The setting whose identifier is the operand's integer (its low 16 bits);
+// std::invalid_argument "Invalid setting identifier" when there is none.
+SharedPtr<Setting> setting_named_by(SettingsManager& manager, const Expression::Operand& identifier);
+// The component at the index, counted over all repeat levels, of that
+// setting; std::out_of_range at or past the component count.
+const SharedPtr<SettingComp::CompBase>& component_named_by(SettingsManager& manager,
+                                                           const Expression::Operand& identifier,
+                                                           const Expression::Operand& index);
+// The setting's whole plain text, written in the classic locale.
+StrAsc plain_setting_text(const Setting& setting);
 
 // A function that reads the settings of the manager it holds.
 template <typename Derived>

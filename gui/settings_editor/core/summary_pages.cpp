@@ -1,0 +1,248 @@
+#include "gui/settings_editor/core/summary_pages.h"
+
+#include "foundation/widget_strings.h"
+#include "foundation/zir_date.h"
+#include "tunevo/settings/manager/validate_factory.h"
+
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace PanelSettingsEditor2 {
+
+using Tev::SharedPtr;
+using Tev::Html::Text;
+using Tev::Tunevo::ConfigSummary;
+
+namespace {
+
+const Tev::LocalStringLoader::EnglishRow compare_table[] = {
+    {compare_title, "Settings Summary Differences", nullptr},
+    {compare_not_valid, "<p>Error: %1% is not valid.</p>", nullptr},
+    {compare_first_label, "the first summary", nullptr},
+    {compare_second_label, "the second summary", nullptr},
+    {compare_type_mismatch,
+     "<p>Error: The device type for %1%, %2%, does not match the device type for %3%, %4%</p>", nullptr},
+    {compare_results, "Comparison Results", nullptr},
+    {compare_only_in, "<p>Setting <tt>%1%</tt> is present in %2% but not in %3%.</p>", nullptr},
+    {compare_no_differences, "<p>There are no differences in setting values between the summaries.</p>", nullptr},
+    {compare_load_errors, "<p>There were errors encountered while loading %1%</p>", nullptr},
+    {compare_values_differ, "<p>Setting <tt>%1%</tt> values differ:</p>", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Tev::LocalStringLoader::EnglishRow summary_table[] = {
+    {summary_choose_save_name, "Choose a Save File Name", nullptr},
+    {summary_save_failed, "Save Failed", nullptr},
+    {summary_compare_unreadable, "The summary to compare could not be read: %1%", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Tev::LocalStringLoader::EnglishRow browser_table[] = {
+    {browser_generated_from, "Generated from: ", nullptr},
+    {browser_read_failure, "File Read Failure", nullptr},
+    {0, nullptr, nullptr},
+};
+
+SharedPtr<Tev::Html::Tag> raw(const StrAsc& markup) { return SharedPtr<Tev::Html::Tag>(new Text(markup, StrAsc(), true)); }
+
+StrAsc escaped(const StrAsc& text) { return Tev::Html::escape(text, false); }
+
+void add_load_errors(Tev::Html::Document& page, const ConfigSummary& summary, const StrAsc& label)
+{
+    if (summary.get_read_errors().empty())
+        return;
+    SharedPtr<Tev::Html::Tag> font(new Tev::Html::Tag("font"));
+    font->set_attr("color", "red");
+    SharedPtr<Tev::Html::Tag> bold = font->add_tag("b");
+    bold->add_tag(raw(compare_strings().format(compare_load_errors, {label.c_str()})));
+    SharedPtr<Tev::Html::Tag> list(new Tev::Html::List);
+    for (const StrAsc& error : summary.get_read_errors())
+        list->add_tag(SharedPtr<Tev::Html::Tag>(new Text(error)));
+    bold->add_tag(list);
+    page.add_tag(font);
+}
+
+// One setting of `mine` against `other`; true when the values differ.
+bool compare_setting(Tev::Html::Document& page, const Tev::Tunevo::Setting& setting, const ConfigSummary& other,
+                     const StrAsc& this_label, const StrAsc& other_label, std::set<uint2>& seen)
+{
+    const uint2 id = setting.get_desc().get_identifier();
+    if (!seen.insert(id).second)
+        return false;
+    if (setting.get_read_only() || setting.get_desc().get_read_only() || setting.get_desc().get_ignore_summary())
+        return false;
+    const StrAsc name = escaped(setting.get_desc().get_name());
+    for (const auto& candidate : other.get_settings()) {
+        if (candidate->get_desc().get_identifier() != id)
+            continue;
+        // Byte for byte: StrAsc's == would ignore letter case.
+        if (Tev::Tunevo::plain_setting_text(setting).compare(Tev::Tunevo::plain_setting_text(*candidate), true) == 0)
+            return false;
+        SharedPtr<Tev::Html::Tag> bold = page.add_tag("b");
+        bold->add_tag(raw(compare_strings().format(compare_values_differ, {name.c_str()})));
+        SharedPtr<Tev::Html::Tag> quote = page.add_tag("blockquote");
+        quote->add_tag(SharedPtr<Tev::Html::Tag>(new Text(this_label, "p", true)));
+        setting.format_html(*quote->add_tag("blockquote"));
+        quote->add_tag(SharedPtr<Tev::Html::Tag>(new Text(other_label, "p", true)));
+        candidate->format_html(*quote->add_tag("blockquote"));
+        return true;
+    }
+    page.add_tag(raw(compare_strings().format(compare_only_in, {name.c_str(), this_label.c_str(), other_label.c_str()})));
+    return false;
+}
+
+} // namespace
+
+const Tev::LocalStringLoader& compare_strings()
+{
+    static auto* section = new Tev::LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(),
+                                                      "DlgConfigCompare", compare_table);
+    return *section;
+}
+
+const Tev::LocalStringLoader& summary_strings()
+{
+    static auto* section = new Tev::LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(),
+                                                      "Config Summary", summary_table);
+    return *section;
+}
+
+const Tev::LocalStringLoader& browser_strings()
+{
+    static auto* section = new Tev::LocalStringLoader(Tev::WidgetStrings::project, Tev::WidgetStrings::version(),
+                                                      "Configuration Browser", browser_table);
+    return *section;
+}
+
+SharedPtr<ConfigSummary> read_summary_file(const StrAsc& path, const SharedPtr<Tev::Tunevo::LibraryManager>& library)
+{
+    Tev::Win32::FileSystemObject file(path);
+    if (file.get_exists() && !file.is_directory() && file.get_size() > summary_file_limit)
+        throw std::runtime_error("The file is larger than " + std::to_string(summary_file_limit) + " bytes");
+    return SharedPtr<ConfigSummary>(new ConfigSummary(path, library));
+}
+
+StrAsc proposed_summary_name(const ConfigSummary& summary)
+{
+    std::ostringstream name;
+    name.imbue(std::locale::classic());
+    name << summary.get_present_model_no().c_str();
+    if (summary.get_serial_no().length() != 0)
+        name << '-' << summary.get_serial_no().c_str();
+    summary.get_timestamp().format(name, "-%Y%m%d.xml");
+    return StrAsc(name.str().c_str(), uint4(name.str().size()));
+}
+
+void summary_page(Tev::Html::Document& document, const StrAsc& path, const ConfigSummary& summary)
+{
+    document.add_tag(raw(browser_strings().get_string(browser_generated_from)));
+    document.add_tag(SharedPtr<Tev::Html::Tag>(new Text(path)));
+    document.add_tag(raw("<br>"));
+    summary.format_html(document);
+}
+
+void failure_page(Tev::Html::Document& document, const std::exception& error)
+{
+    const StrAsc& title = browser_strings().get_string(browser_read_failure);
+    document.set_title(title.c_str());
+    document.add_tag(SharedPtr<Tev::Html::Tag>(new Text(title, "h1")));
+    document.add_tag(SharedPtr<Tev::Html::Tag>(new Text(StrAsc(error.what()), "pre")));
+}
+
+StrAsc compare_label(const StrAsc& name, bool first)
+{
+    if (name.length() != 0)
+        return escaped(name);
+    return compare_strings().get_string(first ? compare_first_label : compare_second_label);
+}
+
+void read_compared(SharedPtr<ConfigSummary>& first, SharedPtr<ConfigSummary>& second, const StrAsc& first_name,
+                   const StrAsc& second_name, const SharedPtr<Tev::Tunevo::LibraryManager>& library)
+{
+    try {
+        if (first == nullptr)
+            first = read_summary_file(first_name, library);
+        if (second == nullptr)
+            second = read_summary_file(second_name, library);
+    } catch (const std::exception&) {
+        // The page says which summary is not valid.
+    }
+}
+
+uint4 build_comparison(Tev::Html::Document& page, const SharedPtr<ConfigSummary>& first,
+                       const SharedPtr<ConfigSummary>& second, const StrAsc& first_name, const StrAsc& second_name)
+{
+    const StrAsc label1 = compare_label(first_name, true);
+    const StrAsc label2 = compare_label(second_name, false);
+    const auto& strings = compare_strings();
+    if (first == nullptr || second == nullptr) {
+        if (first == nullptr)
+            page.add_tag(raw(strings.format(compare_not_valid, {label1.c_str()})));
+        if (second == nullptr)
+            page.add_tag(raw(strings.format(compare_not_valid, {label2.c_str()})));
+        return 0;
+    }
+    add_load_errors(page, *first, label1);
+    add_load_errors(page, *second, label2);
+    if (first->get_device_type() != second->get_device_type()) {
+        const StrAsc model1 = escaped(first->get_model_no());
+        const StrAsc model2 = escaped(second->get_model_no());
+        page.add_tag(raw(strings.format(compare_type_mismatch,
+                                        {label1.c_str(), model1.c_str(), label2.c_str(), model2.c_str()})));
+        return 0;
+    }
+    page.add_tag(SharedPtr<Tev::Html::Tag>(new Text(strings.get_string(compare_results), "h1")));
+    std::set<uint2> seen;
+    uint4 differences = 0;
+    for (const auto& setting : first->get_settings())
+        differences += compare_setting(page, *setting, *second, label1, label2, seen) ? 1 : 0;
+    for (const auto& setting : second->get_settings())
+        differences += compare_setting(page, *setting, *first, label2, label1, seen) ? 1 : 0;
+    if (differences == 0)
+        page.add_tag(raw(strings.get_string(compare_no_differences)));
+    return differences;
+}
+
+void SummaryHistory::shown(const Tev::Win32::FileSystemObject& file)
+{
+    if (position >= 0)
+        entries.erase(entries.begin() + position + 1, entries.end());
+    entries.push_back(file);
+    position = -1;
+}
+
+int4 SummaryHistory::back_target() const
+{
+    if (position > 0 && std::size_t(position) < entries.size())
+        return position - 1;
+    // From the newest entry Back goes to the second newest; at the oldest
+    // there is nothing further back.
+    if (position < 0 && entries.size() >= 2)
+        return int4(entries.size()) - 2;
+    return -1;
+}
+
+int4 SummaryHistory::forward_target() const { return can_forward() ? position + 1 : -1; }
+
+StrAsc SummaryHistory::selected() const
+{
+    if (position >= 0 && std::size_t(position) < entries.size())
+        return entries[std::size_t(position)].get_full_path();
+    if (!entries.empty())
+        return entries.back().get_full_path();
+    return StrAsc();
+}
+
+bool same_path(const StrAsc& one, const StrAsc& other)
+{
+    if (one.length() != other.length())
+        return false;
+    for (uint4 i = 0; i < one.length(); ++i)
+        if (std::tolower(static_cast<unsigned char>(one[i])) != std::tolower(static_cast<unsigned char>(other[i])))
+            return false;
+    return true;
+}
+
+} // namespace PanelSettingsEditor2
