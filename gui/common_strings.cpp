@@ -25,6 +25,8 @@ const LocalStringLoader::EnglishRow common_table[] = {
     {common_hours, "hours", nullptr},
     {common_days, "days", nullptr},
     {common_weeks, "weeks", nullptr},
+    {common_compare, "&Compare", nullptr},
+    {common_select_summary_to_compare, "Select a Summary to Compare", nullptr},
     {common_true, "True", nullptr},
     {common_false, "False", nullptr},
     {common_use_ip_connection, "Use &IP Connection", nullptr},

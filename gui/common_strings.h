@@ -28,6 +28,8 @@ enum CommonText : uint4 {
     common_hours = 16,
     common_days = 17,
     common_weeks = 18,
+    common_compare = 30,
+    common_select_summary_to_compare = 31,
     common_true = 32,
     common_false = 33,
     common_use_ip_connection = 34,

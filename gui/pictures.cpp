@@ -1,5 +1,6 @@
 #include "gui/pictures.h"
 
+#include <algorithm>
 #include <wx/graphics.h>
 
 #include <array>
@@ -415,6 +416,54 @@ wxBitmap search_glass()
         gc.DrawEllipse(1.5, 1.5, 9.5, 9.5);
     });
     return wxBitmap(glass);
+}
+
+wxImage wifi_picture(int level)
+{
+    using namespace picture_drawing;
+    level = std::clamp(level, 0, 4);
+    const wxColour teal(20, 150, 150);
+    return paint_picture(32, [level, teal](wxGraphicsContext& gc) {
+        for (int arc = 1; arc <= 4; ++arc) {
+            wxColour colour = grey;
+            if (arc <= level)
+                colour = level == 4 || level == 3 ? green : level == 2 ? teal : red;
+            wxGraphicsPath path = gc.CreatePath();
+            const double radius = 6.0 * arc;
+            path.AddArc(16, 28, radius, pi * 1.25, pi * 1.75, true);
+            gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(colour, 3.2).Cap(wxCAP_ROUND)));
+            gc.StrokePath(path);
+        }
+        gc.SetPen(*wxTRANSPARENT_PEN);
+        gc.SetBrush(wxBrush(level == 0 ? red : level == 1 ? red : level == 2 ? teal : green));
+        gc.DrawEllipse(13.5, 25.5, 5, 5);
+    });
+}
+
+wxImage padlock_picture(bool closed)
+{
+    using namespace picture_drawing;
+    return paint_picture(32, [closed](wxGraphicsContext& gc) {
+        wxGraphicsPath shackle = gc.CreatePath();
+        if (closed) {
+            shackle.MoveToPoint(10, 15);
+            shackle.AddLineToPoint(10, 10);
+            shackle.AddArc(16, 10, 6, pi, 0, true);
+            shackle.AddLineToPoint(22, 15);
+        } else {
+            shackle.MoveToPoint(22, 15);
+            shackle.AddLineToPoint(22, 8);
+            shackle.AddArc(28, 8, 6, pi, 0, true);
+            shackle.AddLineToPoint(34, 10);
+        }
+        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(outline, 3).Cap(wxCAP_ROUND)));
+        gc.StrokePath(shackle);
+        rectangle(gc, 6.5, 15.5, 19, 13, closed ? yellow : light_grey, outline, 2);
+        gc.SetBrush(wxBrush(outline));
+        gc.SetPen(*wxTRANSPARENT_PEN);
+        gc.DrawEllipse(14.5, 19.5, 3, 3);
+        stroke(gc, outline, 1.5, {{16, 21}, {16, 25}});
+    });
 }
 
 wxBitmap category_icon(bool open)

@@ -27,6 +27,13 @@ wxBitmap category_icon(bool open);
 // invalid image for any other id. Compared exactly.
 wxImage art_picture(const wxString& art_id);
 
+// The Wi-Fi network picker's 32 x 32 pictures, transparent around the
+// drawing. Signal: a fan of four arcs over a dot; `level` 4 all green, 3 the
+// three inner green, 2 the two inner teal, 1 the innermost red, 0 all grey
+// with a red dot (the others grey). Padlock: closed or open.
+wxImage wifi_picture(int level);
+wxImage padlock_picture(bool closed);
+
 // The ids art_picture draws, in the order above.
 const std::vector<wxString>& art_picture_ids();
 

@@ -29,6 +29,12 @@ StrAsc CompEditorBase::get_name() const
     return setting->get_desc().get_name();
 }
 
+bool CompEditorBase::is_enabled()
+{
+    return enable_expression.is_enabled(component != nullptr ? component->get_enable_expr()
+                                                             : setting->get_desc().get_enable_expr());
+}
+
 void CompEditorBase::set_objects(const setting_handle& new_setting, const component_handle& new_component)
 {
     setting = new_setting;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "foundation/shared_ptr.h"
+#include "gui/settings_editor/core/enable_expression.h"
 #include "foundation/strings.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "tunevo/settings/setting.h"
@@ -52,7 +53,7 @@ public:
     virtual bool get_polling_enabled() { return false; }
 };
 
-class CompEditorBase : public wxEvtHandler {
+class CompEditorBase : public wxEvtHandler, public EnableSource {
 public:
     using setting_handle = Tev::SharedPtr<Tev::Tunevo::Setting>;
     using component_handle = Tev::SharedPtr<Tev::Tunevo::SettingComp::CompBase>;
@@ -67,9 +68,9 @@ public:
     virtual void set_focus() = 0;
     virtual bool has_focus() = 0;
     virtual void create_label(wxWindow* parent, wxSizer* sizer);
-    // Enable expressions come with repeating settings; until then every row
-    // is enabled.
-    virtual bool is_enabled() { return true; }
+    // Whether the row takes input: its enable expression (the component's,
+    // or the setting's for a whole setting) over the values being edited.
+    virtual bool is_enabled();
     virtual void enable(bool enabled) = 0;
 
     // Shows text in the status (red for an error; "*" for an empty text
@@ -83,6 +84,10 @@ public:
     const setting_handle& get_setting() const { return setting; }
     const component_handle& get_component() const { return component; }
     int4 get_position() const { return position; }
+    // EnableSource
+    Tev::SharedPtr<Tev::Tunevo::SettingsManager> enable_manager() override { return owner->get_manager(); }
+    int4 enable_position() override { return position; }
+
     // The owner re-points a kept editor after a refresh.
     void set_objects(const setting_handle& new_setting, const component_handle& new_component);
     // The status text as shown (for the owner's tests and help).
@@ -132,6 +137,7 @@ protected:
     wxStaticText* label = nullptr;
     wxStaticText* status = nullptr;
     bool error = false;
+    EnableExpression enable_expression{this};
     // Set while the row writes its controls itself (not the user's input).
     bool filling = false;
 };

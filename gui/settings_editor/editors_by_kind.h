@@ -107,7 +107,7 @@ public:
     // and the row is off until the device sends one inside: the field would
     // otherwise move it to the nearer limit when it loses the focus, a
     // change the user never made.
-    bool is_enabled() override { return !unfit; }
+    bool is_enabled() override { return !unfit && CompEditorBase::is_enabled(); }
     Tev::Gui::MySpinCtrl* get_spin() const { return spin; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "gui/settings_editor/core/editor_kind.h"
 #include "gui/settings_editor/editors_by_kind.h"
+#include "gui/settings_editor/repeating.h"
 #include "gui/settings_editor/text_editors.h"
 #include "tunevo/settings/setting_desc.h"
 
@@ -15,12 +16,9 @@ SharedPtr<CompEditorBase> make_component_editor(SettingsEditorBase* owner,
                                                 int4 position)
 {
     if (component == nullptr) {
-        // The repeating setting's own editor comes with its levels dialog;
-        // until then the whole setting is shown as text to read.
-        auto* editor = new StringEditor(owner, setting, component, position);
-        editor->set_read_only_row(whole_setting_editor_kind(setting->get_desc().get_repeat_count())
-                                  == EditorKind::repeating);
-        return SharedPtr<CompEditorBase>(editor);
+        if (whole_setting_editor_kind(setting->get_desc().get_repeat_count()) == EditorKind::repeating)
+            return SharedPtr<CompEditorBase>(new RepeatingEditor(owner, setting));
+        return SharedPtr<CompEditorBase>(new StringEditor(owner, setting, component, position));
     }
     switch (editor_kind_for(*setting, *component)) {
     case EditorKind::none:

@@ -9,7 +9,9 @@
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/pages.h"
 #include "gui/settings_editor/core/search_score.h"
+#include "gui/settings_editor/core/summary_pages.h"
 #include "gui/settings_editor/make_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
 #include "tunevo/summary/config_summary.h"
@@ -147,7 +149,7 @@ void SettingsEditor::on_value_changed(CompEditorBase*)
     if (show_buttons) {
         apply_button->Enable(can_apply());
         cancel_button->Enable();
-        // Read File stays off until its browser dialog is built.
+        read_file_button->Enable();
     }
     post_to_owner(new SettingChangedEvent(owner, this));
 }
@@ -250,12 +252,8 @@ void SettingsEditor::enable_buttons(bool apply_on, bool cancel_on, bool defaults
     apply_button->Enable(apply_on);
     cancel_button->Enable(cancel_on);
     defaults_button->Enable(defaults_on);
-    // Reading a summary file and showing the summary need their dialogs,
-    // which are not built yet.
-    (void)read_file_on;
-    (void)summary_on;
-    read_file_button->Disable();
-    summary_button->Disable();
+    read_file_button->Enable(read_file_on);
+    summary_button->Enable(summary_on);
 }
 
 wxButton* SettingsEditor::get_button(ControlId id) const
@@ -630,13 +628,7 @@ wxString SettingsEditor::summary_document() const
         return wxString();
     Tev::Html::Document document(editor_strings().get_string(text_summary_title).c_str());
     summary->format_html(document);
-    std::ostringstream out;
-    if (document.format_start(out)) {
-        document.format_children(out);
-        document.format_end(out);
-    }
-    const std::string text = out.str();
-    return make_wx_string(StrAsc(text.c_str(), text.length()));
+    return document_text(document);
 }
 
 bool SettingsEditor::print_summary(wxHtmlEasyPrinting* printer, bool preview)
@@ -682,6 +674,8 @@ void SettingsEditor::on_button(wxCommandEvent& event)
     case id_apply: run_command([this] { apply(); }); break;
     case id_cancel: run_command([this] { cancel(); }); break;
     case id_defaults: run_command([this] { load_defaults(); }); break;
+    case id_read_file: read_file(); break;
+    case id_summary: show_summary(); break;
     default: event.Skip(); break;
     }
 }
@@ -725,7 +719,72 @@ void SettingsEditor::on_accelerator(wxCommandEvent& event)
         if (button_on(defaults_button))
             run_command([this] { load_defaults(); });
         break;
+    case id_alt_read_file:
+        if (button_on(read_file_button))
+            read_file();
+        break;
+    case id_alt_summary:
+        if (button_on(summary_button))
+            show_summary();
+        break;
     default: break;
+    }
+}
+
+void SettingsEditor::read_file()
+{
+    try {
+        if (manager == nullptr)
+            throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
+        StrAsc chosen;
+        {
+            const bool was_polling = set_polling_enabled(false);
+            ModalDialogCounter counting;
+            DlgConfigBrowser browser(this, make_wx_string(editor_strings().get_string(text_choose_summary)),
+                                     manager->get_library(), DlgConfigBrowser::pick_mode, nullptr, work_folder);
+            browser.CentreOnParent(wxBOTH);
+            const int result = browser.ShowModal();
+            set_polling_enabled(was_polling);
+            if (result != wxID_OK)
+                return;
+            chosen = browser.get_selected_file();
+        }
+        summary = read_summary_file(chosen, manager->get_library());
+        summary->copy_to_manager(*manager, false);
+        build_pages();
+        for (auto& editor : editors)
+            editor->show_value();
+        if (show_buttons) {
+            apply_button->Enable(can_apply());
+            cancel_button->Enable();
+        }
+        post_to_owner(new SettingChangedEvent(owner, this));
+    } catch (const std::exception& e) {
+        ModalDialogCounter counting;
+        wxMessageDialog failed(this, make_wx_string(StrAsc(e.what())),
+                               make_wx_string(editor_strings().get_string(text_settings_application_error)),
+                               wxOK | wxICON_ERROR);
+        failed.ShowModal();
+    }
+}
+
+void SettingsEditor::show_summary()
+{
+    try {
+        if (manager == nullptr)
+            return;
+        summary.bind(new Tev::Tunevo::ConfigSummary(*manager, false));
+        const bool was_polling = set_polling_enabled(false);
+        {
+            ModalDialogCounter counting;
+            DlgConfigSummary dialog(this, make_wx_string(editor_strings().get_string(text_current_summary_title)),
+                                    summary, printer, work_folder);
+            dialog.CentreOnParent(wxBOTH);
+            dialog.ShowModal();
+        }
+        set_polling_enabled(was_polling);
+    } catch (const std::exception&) {
+        // Nothing to show: the panel stays as it is.
     }
 }
 

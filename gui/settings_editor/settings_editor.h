@@ -146,6 +146,11 @@ public:
     void load_defaults();
     void refresh();
     void step_page(bool forward);
+    // Read File: a summary file chosen in the browser is copied into the
+    // settings (not sent); a failure is shown as "Settings Application Error".
+    void read_file();
+    // Summary: the current settings in the summary dialog.
+    void show_summary();
     // A print or preview request of the program's frame. Without a printer
     // it only asks whether the panel prints (it does); with one, the summary
     // held is printed or previewed. Returns whether the request was handled.

@@ -3,6 +3,7 @@
 #include "gui/controls.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/text_rules.h"
+#include "gui/settings_editor/ssid_picker.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_tls.h"
 #include "tunevo/settings/setting_desc.h"
@@ -10,7 +11,9 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 
 namespace PanelSettingsEditor2 {
 
@@ -43,7 +46,6 @@ void StringEditor::create_controls(wxWindow* parent, wxSizer* sizer)
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     create_label(parent, sizer);
     StringFieldRules rules = string_field_rules(*setting, component.get_rep());
-    rules.read_only = rules.read_only || read_only_row;
     multi_line = rules.multi_line;
     max_length = rules.max_length;
     long style = rules.multi_line ? wxTE_MULTILINE : (rules.password ? wxTE_PASSWORD : 0);
@@ -189,11 +191,11 @@ void SsidEditor::create_controls(wxWindow* parent, wxSizer* sizer)
     parent->Bind(wxEVT_TEXT, &SsidEditor::on_text, this, text->GetId());
     parent->Bind(wxEVT_COMMAND_SET_FOCUS, &SsidEditor::on_focus, this, text->GetId());
     line->Add(text, 1, wxEXPAND);
-    // The network picker comes with the editor's dialogs; until then the
-    // name is typed.
+    // The name is typed or picked from the networks the device sees.
     pick = new MyButton(parent, wxWindow::NewControlId(), wxS("..."), wxDefaultPosition, wxDefaultSize,
                         wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
-    pick->Disable();
+    parent->Bind(wxEVT_BUTTON, &SsidEditor::on_pick, this, pick->GetId());
+    parent->Bind(wxEVT_COMMAND_SET_FOCUS, &SsidEditor::on_focus, this, pick->GetId());
     line->AddSpacer(3);
     line->Add(pick, 0);
     sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
@@ -222,6 +224,38 @@ void SsidEditor::enable(bool enabled)
 {
     if (text != nullptr)
         text->Enable(enabled);
+    if (pick != nullptr)
+        pick->Enable(enabled);
+}
+
+void SsidEditor::on_pick(wxCommandEvent& event)
+{
+    if (!comes_from(event, {pick})) {
+        event.Skip();
+        return;
+    }
+    pick_network();
+}
+
+void SsidEditor::pick_network()
+{
+    std::unique_ptr<DlgTunevoSsid> picker;
+    try {
+        if (owner->get_manager() == nullptr)
+            throw std::invalid_argument("no settings manager");
+        picker = std::make_unique<DlgTunevoSsid>(owner->get_manager(), component, pick->GetParent(), wxID_ANY,
+                                                 make_wx_string(get_name()));
+    } catch (const std::exception& e) {
+        // A description that names no list of networks: say so rather than
+        // open an empty picker.
+        set_status(editor_strings().format(text_no_pick_setting, {get_name().c_str(), e.what()}), true, false);
+        return;
+    }
+    if (show_modal(*picker) != wxID_OK)
+        return;
+    // Through the field, as if typed: the component takes it and the row's
+    // error clears.
+    text->SetValue(make_wx_string(picker->get_chosen()));
 }
 
 void SsidEditor::on_text(wxCommandEvent& event)

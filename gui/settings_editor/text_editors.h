@@ -23,9 +23,6 @@ public:
     void enable(bool enabled) override;
     Tev::Gui::MyTextCtrl* get_text() const { return text; }
     Tev::Gui::MyTextCtrl* get_confirm() const { return confirm; }
-    // A row shown for reading only whatever its description says (a whole
-    // repeating setting until its own editor exists).
-    void set_read_only_row(bool value) { read_only_row = value; }
 
 private:
     void on_text(wxCommandEvent& event);
@@ -36,7 +33,6 @@ private:
     Tev::Gui::MyTextCtrl* confirm = nullptr;
     Tev::Gui::MyButton* browse = nullptr;
     bool multi_line = false;
-    bool read_only_row = false;
     uint4 max_length = 0;
 };
 
@@ -50,9 +46,14 @@ public:
     bool has_focus() override;
     void enable(bool enabled) override;
     Tev::Gui::MyTextCtrl* get_text() const { return text; }
+    Tev::Gui::MyButton* get_pick() const { return pick; }
+    // The "..." button's work: the network picker; OK puts the chosen name
+    // into the field.
+    void pick_network();
 
 private:
     void on_text(wxCommandEvent& event);
+    void on_pick(wxCommandEvent& event);
 
     Tev::Gui::MyTextCtrl* text = nullptr;
     Tev::Gui::MyButton* pick = nullptr;

@@ -24,6 +24,7 @@ uint1 emulated_control_outcome(uint1 action)
     case 3: return 5;   // revert to defaults
     case 4: return 6;   // keep-alive or session start
     case 5: return 4;   // alternate cancel
+    case 6: return 10;  // Wi-Fi scan: done at once, the networks are those held
     default: return 0;
     }
 }

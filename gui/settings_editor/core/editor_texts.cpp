@@ -75,6 +75,13 @@ const Tev::LocalStringLoader::EnglishRow editor_table[] = {
     {text_password_mismatch, "Password value does not match its confirmation value", nullptr},
     {text_file_unreadable, "Unable to open %1%", nullptr},
     {text_file_too_large, "%1% is larger than %2% bytes", nullptr},
+    {text_add_level, "&Add", nullptr},
+    {text_edit_level, "&Edit", nullptr},
+    {text_delete_level, "&Delete", nullptr},
+    {text_choose_summary, "Choose a summary file", nullptr},
+    {text_settings_application_error, "Settings Application Error", nullptr},
+    {text_current_summary_title, "Current Device Settings Summary", nullptr},
+    {text_no_pick_setting, "The device describes no list of networks for %1%: %2%", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -52,6 +52,13 @@ enum EditorText : uint4 {
     text_password_mismatch = 47,
     text_file_unreadable = 60,
     text_file_too_large = 61,
+    text_add_level = 62,
+    text_edit_level = 63,
+    text_delete_level = 64,
+    text_choose_summary = 65,
+    text_settings_application_error = 66,
+    text_current_summary_title = 68,
+    text_no_pick_setting = 67,
 };
 
 // Built and registered on the first call (the program's start-up makes it).

@@ -259,7 +259,7 @@ TEST_F(EmulatedSessionTest, ControlsAnswerAsADeviceWould)
         const char* outcome;
     };
     const ControlRow rows[] = {
-        {"01", "01"}, {"02", "03"}, {"03", "05"}, {"04", "06"}, {"05", "04"}, {"06", ""}, {"00", ""},
+        {"01", "01"}, {"02", "03"}, {"03", "05"}, {"04", "06"}, {"05", "04"}, {"06", "0a"}, {"00", ""},
     };
     for (const ControlRow& row : rows) {
         SCOPED_TRACE(row.action);

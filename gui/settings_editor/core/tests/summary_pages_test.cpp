@@ -51,6 +51,7 @@ protected:
                   "<setting id='3' name='Station'><string name='Station' length='32'/></setting>"
                   "<setting id='4' name='A &lt;b&gt; name'><uint2 name='Tagged'/></setting>"
                   "<setting id='5' name='Routes' repeat-count='4'><uint2 name='Port'/></setting>"
+                  "<setting id='6' name='Ignored' ignore-summary='true'><uint2 name='Ignored'/></setting>"
                   "</setting-catalog></device-description>");
         dir.write("lib/other.dd",
                   "<device-description model-no='OT2' device-type='4411'><setting-catalog major-version='1'>"
@@ -138,6 +139,20 @@ TEST_F(SummaryPages, ComparisonReportsEachSettingOnce)
         EXPECT_LE(occurrences(page, "is present in"), 1u);
     }
     EXPECT_EQ(occurrences(compare(a, same), "Setting <tt>"), 0u);
+}
+
+TEST_F(SummaryPages, SettingsMarkedIgnoreSummaryNeverShow)
+{
+    // Files never hold them, but a summary taken from a device does.
+    SharedPtr<ConfigSummary> one = read(summary_file("i1.xml", setting(2, "5")));
+    SharedPtr<ConfigSummary> two = read(summary_file("i2.xml", setting(2, "5")));
+    one->add_setting(6)->get_component(0)->set_formatted("1", false);
+    two->add_setting(6)->get_component(0)->set_formatted("2", false);
+    Tev::Html::Document page("");
+    EXPECT_EQ(build_comparison(page, one, two, StrAsc(), StrAsc()), 0u);
+    const std::string text = page_text(page);
+    EXPECT_EQ(text.find("Ignored"), std::string::npos) << text;
+    EXPECT_NE(text.find("There are no differences"), std::string::npos) << text;
 }
 
 TEST_F(SummaryPages, ComparisonRefusesWhatItCannotCompare)

@@ -1,0 +1,298 @@
+// The summary dialogs the settings editor opens, over the SE100 fixture (an
+// emulated session from its summary) under Xvfb: Summary shows the current
+// settings and saves them under the proposed name; Compare against a saved
+// file; Read File browses a folder of summary files with back and forward
+// history and applies the one chosen. File dialogs and nested modal dialogs
+// are answered through the toolkit's test hook.
+#include "gui/app_base.h"
+#include "gui/common_strings.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
+#include "gui/settings_editor/text_editors.h"
+#include "gui/wx_string.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/temp_dir.h"
+#include "tunevo/sessions/emulated_session.h"
+#include "tunevo/settings/manager/settings_manager.h"
+#include "tunevo/summary/config_summary.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filepicker.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/datetime.h>
+#include <wx/testing.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace PanelSettingsEditor2;
+using Tev::SharedPtr;
+using Tev::Gui::make_str_asc;
+using Tev::Testing::pump_for;
+using Tev::Testing::pump_until;
+using Tev::Tunevo::SettingsManager;
+
+const std::string summary_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
+
+template <typename Dialog>
+class WhenShown : public wxExpectModalBase<Dialog, WhenShown<Dialog>> {
+public:
+    explicit WhenShown(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
+};
+
+void picture(wxDialog& dialog, const std::string& name)
+{
+    dialog.Show();
+    pump_for(std::chrono::milliseconds(200));
+    Tev::Testing::save_screenshot(&dialog, name);
+    dialog.Hide();
+}
+
+std::string text_of(const wxString& text) { return std::string(make_str_asc(text).c_str()); }
+
+class SummaryJourneys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tev::Gui::register_string_sections();
+        services = std::make_unique<Tev::Gui::ProgramServices>(
+            Tev::Gui::ProgramServices::Settings{"SummaryJourneys::MessageWindow", true}, Tev::Gui::ProgramServices::Hooks{});
+        library.bind(new Tev::Tunevo::LibraryManager(StrAsc(summary_library_dir.c_str())));
+        SharedPtr<Tev::Tunevo::ConfigSummary> summary(
+            new Tev::Tunevo::ConfigSummary(StrAsc((summary_library_dir + "/se100/summary.xml").c_str()), library));
+        manager.bind(new SettingsManager(library, false));
+        // The folder the user keeps summaries in: the fixture's, and a file
+        // that is not a summary at all.
+        for (const auto& entry : std::filesystem::directory_iterator(summary_library_dir + "/se100/summaries"))
+            if (entry.path().extension() == ".xml")
+                std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+        frame = new wxFrame(nullptr, wxID_ANY, wxS("Settings editor"), wxDefaultPosition, wxSize(800, 700));
+        editor = new SettingsEditor(frame, manager, nullptr, true, StrAsc(folder.string().c_str()), nullptr);
+        frame->Show();
+        manager->start(SharedPtr<Tev::Tunevo::SessionBase>(new Tev::Tunevo::EmulatedSession(summary)), 0);
+        ASSERT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }));
+        pump_for(std::chrono::milliseconds(150));
+    }
+    void TearDown() override
+    {
+        if (frame != nullptr)
+            frame->Destroy();
+        pump_for(std::chrono::milliseconds(50));
+        manager.clear();
+        services.reset();
+    }
+
+    std::string station_name()
+    {
+        return std::string(manager->get_setting(2)->get_component(0)->get_formatted().c_str());
+    }
+    int row_of(DlgConfigBrowser& browser, const std::string& name)
+    {
+        return browser.get_list()->FindString(wxString::FromUTF8(name.c_str()));
+    }
+
+    Tev::Testing::TempDir temp;
+    std::filesystem::path folder = temp.path();
+    std::unique_ptr<Tev::Gui::ProgramServices> services;
+    SharedPtr<Tev::Tunevo::LibraryManager> library;
+    SharedPtr<SettingsManager> manager;
+    wxFrame* frame = nullptr;
+    SettingsEditor* editor = nullptr;
+};
+
+TEST_F(SummaryJourneys, SummaryShowsSavesUnderTheProposedNameAndCompares)
+{
+    ASSERT_TRUE(editor->get_button(SettingsEditor::id_summary)->IsEnabled());
+    const std::string saved = (folder / "saved.xml").string();
+    wxString proposed;
+    std::string compared;
+    {
+        wxTEST_DIALOG(editor->show_summary(), WhenShown<DlgConfigSummary>([&](DlgConfigSummary& dialog) {
+            EXPECT_EQ(text_of(dialog.GetTitle()), "Current Device Settings Summary");
+            const std::string page = text_of(dialog.get_page_text());
+            EXPECT_NE(page.find("Ridge"), std::string::npos);
+            // No printer, no Print button.
+            EXPECT_EQ(dialog.get_button(DlgConfigSummary::id_print), nullptr);
+            picture(dialog, "summary_dialog");
+            {
+                wxTEST_DIALOG(dialog.save(), WhenShown<wxFileDialog>([&](wxFileDialog& files) {
+                    proposed = files.GetFilename();
+                    EXPECT_EQ(text_of(files.GetMessage()), "Choose a Save File Name");
+                    files.SetPath(wxString::FromUTF8(saved.c_str()));
+                    return wxID_OK;
+                }));
+            }
+            {
+                wxTEST_DIALOG(dialog.compare(), WhenShown<wxFileDialog>([&](wxFileDialog& files) {
+                                  files.SetPath(wxString::FromUTF8(saved.c_str()));
+                                  return wxID_OK;
+                              }),
+                              WhenShown<DlgConfigCompare>([&](DlgConfigCompare& comparison) {
+                                  compared = text_of(comparison.get_page_text());
+                                  picture(comparison, "comparison_same");
+                                  return wxID_OK;
+                              }));
+            }
+            return wxID_OK;
+        }));
+    }
+    // The device's summary has no serial number; its stamp is today's.
+    const std::string today = text_of(wxDateTime::Now().Format(wxS("%Y%m%d")));
+    EXPECT_EQ(text_of(proposed), "SE100-" + today + ".xml");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_NE(compared.find("Comparison Results"), std::string::npos) << compared;
+    EXPECT_NE(compared.find("There are no differences"), std::string::npos) << compared;
+}
+
+TEST_F(SummaryJourneys, AFailedSaveSaysWhyAndKeepsTheOldFile)
+{
+    // A folder stands where the file would go: the save cannot replace it.
+    const std::string blocked = (folder / "blocked.xml").string();
+    std::filesystem::create_directory(blocked);
+    std::ofstream(blocked + "/keep") << "kept";
+    wxString caption;
+    {
+        wxTEST_DIALOG(editor->show_summary(), WhenShown<DlgConfigSummary>([&](DlgConfigSummary& dialog) {
+            wxTEST_DIALOG(dialog.save(),
+                          WhenShown<wxFileDialog>([&](wxFileDialog& files) {
+                              files.SetPath(wxString::FromUTF8(blocked.c_str()));
+                              return wxID_OK;
+                          }),
+                          WhenShown<wxMessageDialog>([&](wxMessageDialog& box) {
+                              caption = box.GetTitle() + "|" + box.GetMessage();
+                              return wxID_OK;
+                          }));
+            return wxID_OK;
+        }));
+    }
+    EXPECT_EQ(text_of(caption.BeforeFirst('|')), "Save Failed");
+    EXPECT_FALSE(caption.AfterFirst('|').empty());
+    EXPECT_TRUE(std::filesystem::exists(blocked + "/keep"));
+}
+
+TEST_F(SummaryJourneys, CompareReportsDifferencesAndFilesItCannotRead)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> present;
+    };
+    const Case cases[] = {
+        {"valley.xml", {"Setting <tt>Station Name</tt> values differ:", "Setting <tt>Routes</tt> values differ:"}},
+        {"missing.xml", {"Setting <tt>Clock Source</tt> is present in the first summary but not in"}},
+        {"radio.xml", {"does not match the device type for"}},
+        {"broken.xml", {"is not valid."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string compared;
+        wxTEST_DIALOG(editor->show_summary(), WhenShown<DlgConfigSummary>([&](DlgConfigSummary& dialog) {
+            wxTEST_DIALOG(dialog.compare(),
+                          WhenShown<wxFileDialog>([&](wxFileDialog& files) {
+                              files.SetPath(wxString::FromUTF8((folder / c.file).string().c_str()));
+                              return wxID_OK;
+                          }),
+                          WhenShown<DlgConfigCompare>([&](DlgConfigCompare& comparison) {
+                              compared = text_of(comparison.get_page_text());
+                              if (std::string(c.file) == "valley.xml")
+                                  picture(comparison, "comparison_differs");
+                              return wxID_OK;
+                          }));
+            return wxID_OK;
+        }));
+        for (const auto& text : c.present)
+            EXPECT_NE(compared.find(text), std::string::npos) << text << "\n" << compared;
+    }
+}
+
+TEST_F(SummaryJourneys, ReadFileBrowsesWithHistoryAndAppliesTheChosenSummary)
+{
+    ASSERT_TRUE(editor->get_button(SettingsEditor::id_read_file)->IsEnabled());
+    EXPECT_EQ(station_name(), "Ridge");
+    {
+        wxTEST_DIALOG(editor->read_file(), WhenShown<DlgConfigBrowser>([&](DlgConfigBrowser& browser) {
+            EXPECT_EQ(text_of(browser.GetTitle()), "Choose a summary file");
+            auto* ok = browser.get_button(wxID_OK);
+            auto* back = browser.get_button(DlgConfigBrowser::id_back);
+            auto* forward = browser.get_button(DlgConfigBrowser::id_forward);
+            // The folder's summary files, nothing shown yet, OK off.
+            EXPECT_EQ(browser.get_list()->GetCount(), 4u);
+            EXPECT_FALSE(ok->IsEnabled());
+            EXPECT_EQ(std::string(browser.get_selected_file().c_str()), "");
+
+            browser.show_summary(row_of(browser, "missing.xml"), true);
+            EXPECT_TRUE(ok->IsEnabled());
+            EXPECT_FALSE(back->IsEnabled());
+            browser.show_summary(row_of(browser, "valley.xml"), true);
+            EXPECT_TRUE(back->IsEnabled());
+            EXPECT_FALSE(forward->IsEnabled());
+            EXPECT_NE(text_of(browser.get_last_page()).find("Generated from: "), std::string::npos);
+            picture(browser, "browser_valley");
+
+            // An unreadable file: the failure page, OK off, the history kept.
+            browser.show_summary(row_of(browser, "broken.xml"), true);
+            EXPECT_NE(text_of(browser.get_last_page()).find("File Read Failure"), std::string::npos);
+            EXPECT_FALSE(ok->IsEnabled());
+            EXPECT_EQ(browser.get_history().size(), 2u);
+            picture(browser, "browser_failure");
+
+            browser.back();
+            EXPECT_NE(std::string(browser.get_selected_file().c_str()).find("missing.xml"), std::string::npos);
+            EXPECT_FALSE(back->IsEnabled());
+            EXPECT_TRUE(forward->IsEnabled());
+            browser.forward();
+            EXPECT_NE(std::string(browser.get_selected_file().c_str()).find("valley.xml"), std::string::npos);
+            EXPECT_FALSE(forward->IsEnabled());
+            EXPECT_TRUE(ok->IsEnabled());
+            return wxID_OK;
+        }));
+    }
+    // The chosen summary is in the rows and the manager, not yet sent.
+    EXPECT_EQ(station_name(), "Valley");
+    auto* name_row = [&]() -> StringEditor* {
+        for (auto& each : editor->get_editors())
+            if (std::string(each->get_name().c_str()) == "Station Name")
+                return dynamic_cast<StringEditor*>(each.get_rep());
+        return nullptr;
+    }();
+    ASSERT_NE(name_row, nullptr);
+    EXPECT_EQ(text_of(name_row->get_text()->GetValue()), "Valley");
+    EXPECT_TRUE(manager->has_changes());
+    EXPECT_TRUE(editor->get_button(SettingsEditor::id_apply)->IsEnabled());
+    Tev::Testing::save_screenshot(frame, "read_file_applied");
+}
+
+TEST_F(SummaryJourneys, ASummaryOfAnotherDeviceIsRefusedWithAClearText)
+{
+    wxString caption;
+    {
+        wxTEST_DIALOG(editor->read_file(),
+                      WhenShown<DlgConfigBrowser>([&](DlgConfigBrowser& browser) {
+                          browser.show_summary(row_of(browser, "radio.xml"), true);
+                          return wxID_OK;
+                      }),
+                      WhenShown<wxMessageDialog>([&](wxMessageDialog& box) {
+                          caption = box.GetTitle() + "|" + box.GetMessage();
+                          return wxID_OK;
+                      }));
+    }
+    EXPECT_EQ(text_of(caption.BeforeFirst('|')), "Settings Application Error");
+    EXPECT_EQ(text_of(caption.AfterFirst('|')), "Invalid model number");
+    EXPECT_EQ(station_name(), "Ridge");
+}
+
+} // namespace
