@@ -191,6 +191,8 @@ DlgRepeatingLevels::DlgRepeatingLevels(wxWindow* parent, const SharedPtr<Setting
     main->Add(grid, 0, wxEXPAND | wxALL, 10);
     main->GetItem(grid)->SetMinSize(wxSize(400, 300));
     main->Add(help, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // Room for a cell's description below the levels.
+    main->GetItem(help)->SetMinSize(wxSize(-1, 100));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(ok_button);
     buttons->AddSpacer(10);

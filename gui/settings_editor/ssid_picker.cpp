@@ -74,6 +74,7 @@ public:
         if (col != 1)
             return;
         dc.SetFont(attr.GetFont());
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         dc.SetTextForeground(selected ? grid.GetSelectionForeground() : attr.GetTextColour());
         const wxString text = make_wx_string(signal_text(network.signal));
         const wxSize extent = dc.GetTextExtent(text);

@@ -235,14 +235,6 @@ StrAsc SummaryHistory::selected() const
     return StrAsc();
 }
 
-bool same_path(const StrAsc& one, const StrAsc& other)
-{
-    if (one.length() != other.length())
-        return false;
-    for (uint4 i = 0; i < one.length(); ++i)
-        if (std::tolower(static_cast<unsigned char>(one[i])) != std::tolower(static_cast<unsigned char>(other[i])))
-            return false;
-    return true;
-}
+bool same_path(const StrAsc& one, const StrAsc& other) { return one.compare(other, false) == 0; }
 
 } // namespace PanelSettingsEditor2

@@ -3,138 +3,38 @@
 // and repeating settings shown as text or as a table, edited through the
 // levels dialog and the level dialog (modal and nested modal dialogs
 // answered through the toolkit's test hook, shown for their screenshots).
-#include "gui/app_base.h"
-#include "gui/common_strings.h"
-#include "gui/controls.h"
 #include "gui/html_window.h"
-#include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/repeating.h"
-#include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/tests/support/se100_editor.h"
 #include "gui/settings_editor/text_editors.h"
-#include "gui/wx_string.h"
-#include "testsupport/gui/gui_harness.h"
-#include "tunevo/sessions/emulated_session.h"
-#include "tunevo/settings/manager/settings_manager.h"
-#include "tunevo/summary/config_summary.h"
+#include "tunevo/settings/manager/validate_factory.h"
 
-#include <gtest/gtest.h>
-#include <wx/frame.h>
 #include <wx/grid.h>
-#include <wx/notebook.h>
-#include <wx/testing.h>
-
-#include <functional>
-#include <memory>
-#include <string>
 
 namespace {
 
 using namespace PanelSettingsEditor2;
-using Tev::SharedPtr;
+using PanelSettingsEditor2::Testing::OnModal;
+using PanelSettingsEditor2::Testing::shoot;
 using Tev::Gui::make_str_asc;
 using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
-using Tev::Tunevo::SettingsManager;
 
-const char* const levels_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
-
-// Runs `act` on a modal dialog of that class when it is shown; its result
-// ends the modal run.
 template <typename Dialog>
-class OnDialog : public wxExpectModalBase<Dialog, OnDialog<Dialog>> {
-public:
-    explicit OnDialog(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+using OnDialog = OnModal<Dialog>;
 
+class LevelsJourneys : public PanelSettingsEditor2::Testing::Se100Editor {
 protected:
-    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+    void SetUp() override { open(); }
 
-private:
-    std::function<int(Dialog&)> act;
-};
-
-// The dialog shown (the test hook does not show it) for its screenshot.
-void shoot(wxDialog& dialog, const std::string& name)
-{
-    dialog.Show();
-    pump_for(std::chrono::milliseconds(150));
-    Tev::Testing::save_screenshot(&dialog, name);
-    dialog.Hide();
-}
-
-class LevelsJourneys : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Tev::Gui::register_string_sections();
-        services = std::make_unique<Tev::Gui::ProgramServices>(
-            Tev::Gui::ProgramServices::Settings{"LevelsJourneys::MessageWindow", true}, Tev::Gui::ProgramServices::Hooks{});
-        library.bind(new Tev::Tunevo::LibraryManager(StrAsc(levels_library_dir)));
-        SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(
-            StrAsc((std::string(levels_library_dir) + "/se100/summary.xml").c_str()), library));
-        ASSERT_TRUE(summary->get_read_errors().empty());
-        manager.bind(new SettingsManager(library, false));
-        frame = new wxFrame(nullptr, wxID_ANY, wxS("Settings editor"), wxDefaultPosition, wxSize(800, 700));
-        editor = new SettingsEditor(frame, manager, nullptr, true, StrAsc(), nullptr);
-        frame->Show();
-        manager->start(SharedPtr<Tev::Tunevo::SessionBase>(new Tev::Tunevo::EmulatedSession(summary)), 0);
-        ASSERT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }));
-        pump_for(std::chrono::milliseconds(150));
-    }
-    void TearDown() override
-    {
-        if (frame != nullptr)
-            frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
-        manager.clear();
-        services.reset();
-    }
-
-    template <typename Editor>
-    Editor& row(const std::string& name)
-    {
-        for (auto& each : editor->get_editors())
-            if (std::string(each->get_name().c_str()) == name)
-                if (auto* found = dynamic_cast<Editor*>(each.get_rep()))
-                    return *found;
-        throw std::runtime_error("no such row: " + name);
-    }
-    std::string status_of(const std::string& name)
-    {
-        return std::string(make_str_asc(row<CompEditorBase>(name).get_status_control()->GetLabel()).c_str());
-    }
     std::string setting_text(uint2 id)
     {
         return std::string(Tev::Tunevo::plain_setting_text(*manager->get_setting(id)).c_str());
-    }
-    void show_page(const std::string& title)
-    {
-        auto* notebook = editor->get_notebook();
-        for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
-            if (make_str_asc(notebook->GetPageText(page)) == StrAsc(title.c_str()))
-                notebook->SetSelection(page);
-        pump_for(std::chrono::milliseconds(150));
-    }
-    // The user picks an item of a list row.
-    static void choose(ChoiceRowEditor& editor, const wxString& item)
-    {
-        auto* choice = editor.get_choice();
-        ASSERT_TRUE(Tev::Testing::focus(choice));
-        choice->SetSelection(choice->FindString(item));
-        wxCommandEvent selected(wxEVT_CHOICE, choice->GetId());
-        selected.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(selected);
     }
     static std::string cell(DlgRepeatingLevels& dialog, int row, int column)
     {
         return std::string(make_str_asc(dialog.get_grid()->GetCellValue(row, column)).c_str());
     }
-
-    std::unique_ptr<Tev::Gui::ProgramServices> services;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<SettingsManager> manager;
-    wxFrame* frame = nullptr;
-    SettingsEditor* editor = nullptr;
-    Tev::Testing::UserInput input;
 };
 
 TEST_F(LevelsJourneys, RowsFollowTheirEnableExpressionsAfterEditsElsewhere)

@@ -3,83 +3,32 @@
 // setting and answers a scan at once) under Xvfb: the list with strength and
 // padlock, OK sets the SSID, Cancel changes nothing, and closing the picker
 // while it waits leaves no late callback.
-#include "gui/app_base.h"
-#include "gui/controls.h"
-#include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/ssid_picker.h"
+#include "gui/settings_editor/tests/support/se100_editor.h"
 #include "gui/settings_editor/text_editors.h"
-#include "gui/wx_string.h"
-#include "testsupport/gui/gui_harness.h"
-#include "tunevo/sessions/emulated_session.h"
-#include "tunevo/settings/manager/settings_manager.h"
-#include "tunevo/summary/config_summary.h"
 
-#include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/frame.h>
-#include <wx/notebook.h>
-#include <wx/testing.h>
-
-#include <functional>
-#include <memory>
-#include <string>
 
 namespace {
 
 using namespace PanelSettingsEditor2;
-using Tev::SharedPtr;
 using Tev::Gui::make_str_asc;
 using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
-using Tev::Tunevo::SettingsManager;
-
-const std::string picker_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 
 template <typename Dialog>
-class OnPicker : public wxExpectModalBase<Dialog, OnPicker<Dialog>> {
-public:
-    explicit OnPicker(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+using OnPicker = PanelSettingsEditor2::Testing::OnModal<Dialog>;
 
-protected:
-    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
-
-private:
-    std::function<int(Dialog&)> act;
-};
-
-class SsidPicker : public ::testing::Test {
+class SsidPicker : public PanelSettingsEditor2::Testing::Se100Editor {
 protected:
     void SetUp() override
     {
-        Tev::Gui::register_string_sections();
-        services = std::make_unique<Tev::Gui::ProgramServices>(
-            Tev::Gui::ProgramServices::Settings{"SsidPicker::MessageWindow", true}, Tev::Gui::ProgramServices::Hooks{});
-        library.bind(new Tev::Tunevo::LibraryManager(StrAsc(picker_library_dir.c_str())));
-        SharedPtr<Tev::Tunevo::ConfigSummary> summary(
-            new Tev::Tunevo::ConfigSummary(StrAsc((picker_library_dir + "/se100/summary.xml").c_str()), library));
-        manager.bind(new SettingsManager(library, false));
-        frame = new wxFrame(nullptr, wxID_ANY, wxS("Settings editor"), wxDefaultPosition, wxSize(800, 700));
-        editor = new SettingsEditor(frame, manager, nullptr, true, StrAsc(), nullptr);
-        frame->Show();
-        manager->start(SharedPtr<Tev::Tunevo::SessionBase>(new Tev::Tunevo::EmulatedSession(summary)), 0);
-        ASSERT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }));
-        auto* notebook = editor->get_notebook();
-        for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
-            if (notebook->GetPageText(page) == wxS("Network"))
-                notebook->SetSelection(page);
-        pump_for(std::chrono::milliseconds(150));
+        open();
+        show_page("Network");
         for (auto& each : editor->get_editors())
             if (auto* found = dynamic_cast<SsidEditor*>(each.get_rep()))
                 ssid = found;
         ASSERT_NE(ssid, nullptr);
-    }
-    void TearDown() override
-    {
-        if (frame != nullptr)
-            frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
-        manager.clear();
-        services.reset();
     }
     std::string held() { return std::string(ssid->get_component()->get_formatted().c_str()); }
     static std::string names(DlgTunevoSsid& picker)
@@ -90,11 +39,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<Tev::Gui::ProgramServices> services;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<SettingsManager> manager;
-    wxFrame* frame = nullptr;
-    SettingsEditor* editor = nullptr;
     SsidEditor* ssid = nullptr;
 };
 

@@ -4,97 +4,42 @@
 // file; Read File browses a folder of summary files with back and forward
 // history and applies the one chosen. File dialogs and nested modal dialogs
 // are answered through the toolkit's test hook.
-#include "gui/app_base.h"
-#include "gui/common_strings.h"
-#include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/summary_dialogs.h"
+#include "gui/settings_editor/tests/support/se100_editor.h"
 #include "gui/settings_editor/text_editors.h"
-#include "gui/wx_string.h"
-#include "testsupport/gui/gui_harness.h"
 #include "testsupport/temp_dir.h"
-#include "tunevo/sessions/emulated_session.h"
-#include "tunevo/settings/manager/settings_manager.h"
-#include "tunevo/summary/config_summary.h"
 
-#include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/datetime.h>
 #include <wx/filedlg.h>
-#include <wx/filepicker.h>
-#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
-#include <wx/datetime.h>
-#include <wx/testing.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
-#include <string>
+#include <vector>
 
 namespace {
 
 using namespace PanelSettingsEditor2;
+using PanelSettingsEditor2::Testing::text_of;
 using Tev::SharedPtr;
-using Tev::Gui::make_str_asc;
-using Tev::Testing::pump_for;
-using Tev::Testing::pump_until;
-using Tev::Tunevo::SettingsManager;
-
-const std::string summary_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 
 template <typename Dialog>
-class WhenShown : public wxExpectModalBase<Dialog, WhenShown<Dialog>> {
-public:
-    explicit WhenShown(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+using WhenShown = PanelSettingsEditor2::Testing::OnModal<Dialog>;
 
-protected:
-    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+void picture(wxDialog& dialog, const std::string& name) { PanelSettingsEditor2::Testing::shoot(dialog, name); }
 
-private:
-    std::function<int(Dialog&)> act;
-};
-
-void picture(wxDialog& dialog, const std::string& name)
-{
-    dialog.Show();
-    pump_for(std::chrono::milliseconds(200));
-    Tev::Testing::save_screenshot(&dialog, name);
-    dialog.Hide();
-}
-
-std::string text_of(const wxString& text) { return std::string(make_str_asc(text).c_str()); }
-
-class SummaryJourneys : public ::testing::Test {
+class SummaryJourneys : public PanelSettingsEditor2::Testing::Se100Editor {
 protected:
     void SetUp() override
     {
-        Tev::Gui::register_string_sections();
-        services = std::make_unique<Tev::Gui::ProgramServices>(
-            Tev::Gui::ProgramServices::Settings{"SummaryJourneys::MessageWindow", true}, Tev::Gui::ProgramServices::Hooks{});
-        library.bind(new Tev::Tunevo::LibraryManager(StrAsc(summary_library_dir.c_str())));
-        SharedPtr<Tev::Tunevo::ConfigSummary> summary(
-            new Tev::Tunevo::ConfigSummary(StrAsc((summary_library_dir + "/se100/summary.xml").c_str()), library));
-        manager.bind(new SettingsManager(library, false));
-        // The folder the user keeps summaries in: the fixture's, and a file
-        // that is not a summary at all.
-        for (const auto& entry : std::filesystem::directory_iterator(summary_library_dir + "/se100/summaries"))
+        // The folder the user keeps summaries in: the fixture's.
+        for (const auto& entry :
+             std::filesystem::directory_iterator(PanelSettingsEditor2::Testing::se100_library_dir + "/se100/summaries"))
             if (entry.path().extension() == ".xml")
                 std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
-        frame = new wxFrame(nullptr, wxID_ANY, wxS("Settings editor"), wxDefaultPosition, wxSize(800, 700));
-        editor = new SettingsEditor(frame, manager, nullptr, true, StrAsc(folder.string().c_str()), nullptr);
-        frame->Show();
-        manager->start(SharedPtr<Tev::Tunevo::SessionBase>(new Tev::Tunevo::EmulatedSession(summary)), 0);
-        ASSERT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }));
-        pump_for(std::chrono::milliseconds(150));
-    }
-    void TearDown() override
-    {
-        if (frame != nullptr)
-            frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
-        manager.clear();
-        services.reset();
+        open(folder.string());
     }
 
     std::string station_name()
@@ -108,11 +53,6 @@ protected:
 
     Tev::Testing::TempDir temp;
     std::filesystem::path folder = temp.path();
-    std::unique_ptr<Tev::Gui::ProgramServices> services;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<SettingsManager> manager;
-    wxFrame* frame = nullptr;
-    SettingsEditor* editor = nullptr;
 };
 
 TEST_F(SummaryJourneys, SummaryShowsSavesUnderTheProposedNameAndCompares)
