@@ -232,6 +232,29 @@ TEST_F(LevelsJourneys, TheLimitsOfTheLevels)
     }
 }
 
+TEST_F(LevelsJourneys, InsertAndDeleteKeysAddAndRemoveLevelsOfAFreeList)
+{
+    show_page("Lists");
+    {
+        wxTEST_DIALOG(row<RepeatingEditor>("Routes").edit_levels(),
+                      OnDialog<DlgRepeatingLevels>([&](DlgRepeatingLevels& dialog) {
+                          dialog.Show();
+                          dialog.get_grid()->SetFocus();
+                          dialog.get_grid()->SetGridCursor(0, 0);
+                          pump_for(std::chrono::milliseconds(150));
+                          input.key(dialog.get_grid(), WXK_DELETE);
+                          EXPECT_TRUE(pump_until([&] { return dialog.get_grid()->GetNumberRows() == 4; }));
+                          EXPECT_EQ(cell(dialog, 0, 0), "beta");
+                          wxTEST_DIALOG(input.key(dialog.get_grid(), WXK_INSERT),
+                                        OnDialog<DlgRepeatLevel>([](DlgRepeatLevel&) { return wxID_OK; }));
+                          EXPECT_TRUE(pump_until([&] { return dialog.get_grid()->GetNumberRows() == 5; }));
+                          EXPECT_EQ(dialog.get_grid()->GetGridCursorRow(), 1);
+                          dialog.Hide();
+                          return wxID_CANCEL;
+                      }));
+    }
+}
+
 TEST_F(LevelsJourneys, ADoubleClickOpensTheLevelWithTheFocusOnThatComponent)
 {
     show_page("Lists");
