@@ -2,7 +2,7 @@
 
 #include "apps/tunevo/devices/core/description_page_rules.h"
 #include "apps/tunevo/devices/device.h"
-#include "apps/tunevo/devices/page_events.h"
+#include "gui/page_events.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"

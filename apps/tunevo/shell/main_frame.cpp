@@ -1,6 +1,6 @@
 #include "apps/tunevo/shell/main_frame.h"
 
-#include "apps/tunevo/devices/page_events.h"
+#include "gui/page_events.h"
 #include "apps/tunevo/server/server.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/program_icon.h"

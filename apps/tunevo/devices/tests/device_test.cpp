@@ -2,7 +2,7 @@
 // with the baud rate they set, and the description page's links and print
 // events, on real windows.
 #include "apps/tunevo/devices/device.h"
-#include "apps/tunevo/devices/page_events.h"
+#include "gui/page_events.h"
 #include "apps/tunevo/devices/panel_description.h"
 #include "gui/browser.h"
 #include "gui/html_window.h"

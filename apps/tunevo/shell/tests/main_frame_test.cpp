@@ -1,7 +1,7 @@
 // Journeys through Tunevo's main frame on real windows: the fixture device
 // library, the stand-in server engine, a configuration in a temporary
 // working directory. Screenshots of each state go to <build>/screenshots.
-#include "apps/tunevo/devices/page_events.h"
+#include "gui/page_events.h"
 #include "apps/tunevo/devices/panel_description.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/frame_strings.h"

@@ -1,4 +1,4 @@
-// The events the main frame sends to its notebook pages: print and preview
+// The events a program's main frame sends to its notebook pages: print and preview
 // (carrying the frame's HTML printer, or none when the frame only asks
 // whether the page can print: a page that handles the event can), the page
 // becoming current, and a refresh of every page (F5).

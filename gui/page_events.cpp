@@ -1,4 +1,4 @@
-#include "apps/tunevo/devices/page_events.h"
+#include "gui/page_events.h"
 
 wxDEFINE_EVENT(EVT_TEV_PRINT, TevPrintEvent);
 wxDEFINE_EVENT(EVT_TEV_PRINT_PREVIEW, TevPrintEvent);
