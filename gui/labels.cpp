@@ -1,11 +1,29 @@
 #include "gui/labels.h"
 
 #include "gui/browser.h"
+#include "gui/desktop_fonts.h"
 
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 
 namespace Tev::Gui {
+
+namespace {
+
+// The information symbol, or the nearest one the desktop's fonts can draw:
+// a symbol no font holds shows as a box with its code.
+wxString information_marker()
+{
+    static const wxString marker = [] {
+        for (unsigned code : {0x1F6C8u, 0x2139u})
+            if (desktop_fonts_have(code))
+                return wxString(wxUniChar(code));
+        return wxString(wxS("(i)"));
+    }();
+    return marker;
+}
+
+} // namespace
 
 MyStaticText::MyStaticText(wxWindow* parent, wxWindowID id, const wxString& text, const wxString& tip,
                            const wxPoint& position, const wxSize& size)
@@ -15,7 +33,7 @@ MyStaticText::MyStaticText(wxWindow* parent, wxWindowID id, const wxString& text
     label = new wxStaticText(this, label_id, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     row->Add(label, 0, wxALIGN_CENTER_VERTICAL);
     if (!tip.empty()) {
-        marker = new wxStaticText(this, marker_id, wxString(wxS(" ")) + wxUniChar(0x1F6C8));
+        marker = new wxStaticText(this, marker_id, wxS(" ") + information_marker());
         wxFont font = marker->GetFont();
         font.SetPointSize(font.GetPointSize() * 2);
         marker->SetFont(font);

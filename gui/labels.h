@@ -10,8 +10,9 @@
 namespace Tev::Gui {
 
 // The label (window id 11501, name "staticText") and, when the tip is not
-// empty, a marker " U+1F6C8" in twice the font size (id 11502) whose tool
-// tip is the tip; both centred vertically in a row.
+// empty, a marker " U+1F6C8" (U+2139 or "(i)" when the desktop's fonts lack
+// it) in twice the font size (id 11502) whose tool tip is the tip; both
+// centred vertically in a row.
 class MyStaticText : public wxPanel {
 public:
     static constexpr wxWindowID label_id = 11501;

@@ -3,10 +3,9 @@
 #include "foundation/serial_port_list.h"
 #include "gui/common_strings.h"
 #include "gui/connect/discover_dialog.h"
+#include "gui/desktop_fonts.h"
 #include "gui/wx_string.h"
 #include "veyra/modal_dialog_counter.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <wx/artprov.h>
 #include <wx/display.h>
@@ -20,25 +19,6 @@ namespace {
 const wchar_t serial_glyph[] = L"\u25BC";
 const wchar_t ip_glyph[] = L"\U0001F50E";
 const unsigned ip_glyph_code = 0x1F50E;
-
-// Whether some font of the desktop draws the character: the toolkit falls
-// back to any of them, so one is enough.
-bool desktop_fonts_have(unsigned code)
-{
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, code);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-    const bool found = fonts != nullptr && fonts->nfont > 0;
-    if (fonts != nullptr)
-        FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(objects);
-    FcCharSetDestroy(wanted);
-    FcPatternDestroy(pattern);
-    return found;
-}
 
 wxRect to_wx(const Rect& r) { return wxRect(r.left, r.top, r.width, r.height); }
 Rect from_wx(const wxRect& r) { return Rect{r.x, r.y, r.width, r.height}; }

@@ -1,5 +1,6 @@
 #include "gui/combo_box.h"
 #include "gui/controls.h"
+#include "gui/desktop_fonts.h"
 
 #include "gui/browser.h"
 #include "gui/common_strings.h"
@@ -476,10 +477,32 @@ TEST_F(Panel, MyStaticTextShowsItsTipBehindAMarker)
     EXPECT_EQ(with_tip->get_label()->GetName(), "staticText");
     ASSERT_NE(with_tip->get_marker(), nullptr);
     EXPECT_EQ(with_tip->get_marker()->GetId(), MyStaticText::marker_id);
-    EXPECT_EQ(with_tip->get_marker()->GetLabel(), wxString(" ") + wxUniChar(0x1F6C8));
+    // The information symbol, or the nearest one the desktop's fonts can
+    // draw: never a symbol that shows as a box with its code.
+    const wxString marker = with_tip->get_marker()->GetLabel();
+    ASSERT_GE(marker.length(), 2u);
+    EXPECT_EQ(marker[0], ' ');
+    const wxString symbol = marker.Mid(1);
+    if (desktop_fonts_have(0x1F6C8))
+        EXPECT_EQ(symbol, wxString(wxUniChar(0x1F6C8)));
+    else if (symbol.length() == 1)
+        EXPECT_TRUE(desktop_fonts_have(symbol[0].GetValue())) << "U+" << std::hex << symbol[0].GetValue();
+    else
+        EXPECT_EQ(symbol, "(i)");
     EXPECT_EQ(with_tip->get_marker()->GetToolTipText(), "How fast the port runs");
     EXPECT_EQ(with_tip->get_marker()->GetFont().GetPointSize(), 2 * with_tip->get_label()->GetFont().GetPointSize());
     EXPECT_EQ(plain->get_marker(), nullptr);
+    Tev::Testing::save_screenshot(frame, "static-text-marker");
+}
+
+TEST(DesktopFonts, KnowWhichSymbolsTheyCanDraw)
+{
+    const std::pair<unsigned, bool> cases[] = {
+        {'A', true},          // every desktop font
+        {0x10FFFD, false},    // private use: no font of ours holds it
+    };
+    for (const auto& [code, drawn] : cases)
+        EXPECT_EQ(desktop_fonts_have(code), drawn) << std::hex << code;
 }
 
 TEST_F(Panel, TransparentLabelDrawsItsTextOverTheParentsBackground)
