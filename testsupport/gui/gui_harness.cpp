@@ -302,6 +302,33 @@ void clear_clipboard()
     }
 }
 
+ForeignWindow foreign_window_state(const std::string& title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return ForeignWindow::absent;
+    ForeignWindow state = ForeignWindow::absent;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && state == ForeignWindow::absent; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) == 0 || name == nullptr)
+                continue;
+            XWindowAttributes attributes;
+            if (title == name && XGetWindowAttributes(display, children[i], &attributes) != 0)
+                state = attributes.map_state == IsViewable ? ForeignWindow::shown : ForeignWindow::hidden;
+            XFree(name);
+        }
+        if (children != nullptr)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    return state;
+}
+
 wxImage capture(wxWindow* w)
 {
     // What is on the screen: paint whatever waits first.

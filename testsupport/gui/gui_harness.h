@@ -80,4 +80,10 @@ bool is_blank(const wxImage& image);
 // and returns the path (empty when it could not be saved).
 std::string save_screenshot(wxWindow* w, const std::string& name);
 
+// How another program's top-level window with that title stands on the
+// test's X display, as a desktop sees it: shown (mapped), hidden, or
+// absent (no window has the title).
+enum class ForeignWindow { absent, hidden, shown };
+ForeignWindow foreign_window_state(const std::string& title);
+
 } // namespace Tev::Testing

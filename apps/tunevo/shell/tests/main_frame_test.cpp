@@ -4,10 +4,12 @@
 #include "gui/page_events.h"
 #include "apps/tunevo/devices/panel_description.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "apps/tunevo/shell/customisation.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
 #include "foundation/registry_manager.h"
+#include "platform/shared_library.h"
 #include "gui/app_base.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
@@ -19,14 +21,17 @@
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/html/htmlcell.h>
+#include <wx/html/htmprint.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/prntbase.h>
 #include <wx/srchctrl.h>
 #include <wx/testing.h>
 #include <wx/tglbtn.h>
@@ -77,6 +82,74 @@ private:
     std::function<void(T&)> act;
 };
 
+// The desktop's print dialog is the toolkit's own window, none of ours: it is
+// found and answered through the toolkit's C interface, already loaded in
+// the process, from a timer that runs inside the dialog's loop.
+class DesktopPrintDialog : public wxTimer {
+public:
+    static constexpr int print = -5;    // the dialog's OK response
+
+    // A screenshot of the window the dialog shows over is taken before the answer.
+    DesktopPrintDialog(int response, wxWindow* shown_over) : response(response), shown_over(shown_over)
+    {
+        using Tev::Platform::library_symbol;
+        using Tev::Platform::load_library;
+        gtk = load_library("libgtk-3.so.0");
+        gobject = load_library("libgobject-2.0.so.0");
+        glib = load_library("libglib-2.0.so.0");
+        list_toplevels = reinterpret_cast<List* (*)()>(library_symbol(gtk, "gtk_window_list_toplevels"));
+        type_name = reinterpret_cast<const char* (*)(void*)>(library_symbol(gobject, "g_type_name_from_instance"));
+        visible = reinterpret_cast<int (*)(void*)>(library_symbol(gtk, "gtk_widget_get_visible"));
+        respond = reinterpret_cast<void (*)(void*, int)>(library_symbol(gtk, "gtk_dialog_response"));
+        free_list = reinterpret_cast<void (*)(List*)>(library_symbol(glib, "g_list_free"));
+        Start(100);
+    }
+    void Notify() override
+    {
+        if (!list_toplevels || !type_name || !visible || !respond || !free_list)
+            return;
+        List* windows = list_toplevels();
+        void* dialog = nullptr;
+        for (List* w = windows; w != nullptr; w = w->next)
+            if (std::string(type_name(w->data)) == "GtkPrintUnixDialog" && visible(w->data))
+                dialog = w->data;
+        free_list(windows);
+        // The printers are listed a moment after the dialog shows.
+        if (dialog == nullptr || ++ticks_seen < 10)
+            return;
+        Stop();
+        seen = true;
+        if (shown_over != nullptr)
+            save_screenshot(shown_over, "print-dialog");
+        respond(dialog, response);
+    }
+    ~DesktopPrintDialog() override
+    {
+        for (auto library : {gtk, gobject, glib})
+            if (library != nullptr)
+                Tev::Platform::free_library(library);
+    }
+    bool seen = false;
+
+private:
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    Tev::Platform::LibraryHandle gtk = nullptr;
+    Tev::Platform::LibraryHandle gobject = nullptr;
+    Tev::Platform::LibraryHandle glib = nullptr;
+    int response;
+    wxWindow* shown_over;
+    int ticks_seen = 0;
+    List* (*list_toplevels)() = nullptr;
+    const char* (*type_name)(void*) = nullptr;
+    int (*visible)(void*) = nullptr;
+    void (*respond)(void*, int) = nullptr;
+    void (*free_list)(List*) = nullptr;
+};
+
 // Answers a native message box with OK and keeps its text.
 class ExpectMessage : public wxExpectModal<wxMessageDialog> {
 public:
@@ -124,6 +197,12 @@ protected:
     MyFrame* open(const std::string& library = program_library)
     {
         config = make_config(library);
+        return show_frame();
+    }
+
+    // The frame on the configuration as it stands.
+    MyFrame* show_frame()
+    {
         register_device_types(catalogue);
         FrameServices frame_services;
         frame_services.timer = services->get_timer_ptr();
@@ -453,6 +532,46 @@ TEST_F(MainFrame, ACustomisationNamesTheProgramAndOffersOnlyItsModels)
     save_screenshot(frame, "customised");
 }
 
+TEST_F(MainFrame, ACustomisationArchiveGivesTheFrameAndTheAboutBoxItsIcon)
+{
+    auto made = run_process({python_program(), TEV_TEST_DIR "/peers/make_customisations.py", work.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    config = make_config(program_library);
+    auto report = apply_customisation(wxString::FromUTF8(work.str() + "/normal.zip"), *config);
+    ASSERT_TRUE(report.problems.empty());
+    show_frame();
+
+    // The archive's picture, served as "memory:acme.png", is the frame's icon ...
+    const wxColour acme(40, 90, 160);
+    auto centre_colour = [](const wxBitmap& picture) {
+        wxImage image = picture.ConvertToImage();
+        const int x = image.GetWidth() / 2;
+        const int y = image.GetHeight() / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
+    wxIcon icon = frame->GetIcons().GetIconByIndex(0);
+    EXPECT_EQ(icon.GetSize(), wxSize(128, 128));
+    EXPECT_EQ(centre_colour(wxBitmap(icon)), acme);
+
+    // ... and the About box's picture, under the customisation's title.
+    wxBitmap picture;
+    wxString title;
+    ModalWatcher<Gui::AboutBox> about([&](Gui::AboutBox& box) {
+        picture = box.get_icon();
+        title = box.get_title_label()->GetLabel();
+        pump_for(std::chrono::milliseconds(100));
+        save_screenshot(&box, "customised-about");
+        box.EndModal(wxID_OK);
+    });
+    frame->ProcessCommand(MyFrame::id_about);
+    ASSERT_TRUE(about.seen);
+    EXPECT_EQ(title, "Acme Configurator");
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetSize(), wxSize(64, 64)) << "the box shows it at most 64 pixels square";
+    EXPECT_EQ(centre_colour(picture), acme);
+}
+
 TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
 {
     const std::string languages = work.str() + "/languages";
@@ -547,4 +666,54 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
     frame->get_encryption_key_field()->ChangeValue("k3y");
     EXPECT_EQ(std::string(frame->get_pelgram_encryption_key().c_str()), "k3y");
     save_screenshot(frame, "yv581-ip");
+}
+
+TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
+{
+    open();
+    frame->select_device_type(u"KV2700");
+    ASSERT_EQ(frame->get_notebook()->GetPageCount(), 1u);
+    // The page answers the frame's question (a print event without a printer):
+    // both menu items come on.
+    wxMenuBar* menus = frame->GetMenuBar();
+    EXPECT_TRUE(menus->IsEnabled(MyFrame::id_print));
+    EXPECT_TRUE(menus->IsEnabled(MyFrame::id_print_preview));
+
+    // The preview opens over the frame with the page, and closing it gives
+    // the frame back.
+    auto preview_frame = [] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* preview = dynamic_cast<wxPreviewFrame*>(w); preview != nullptr && preview->IsShown())
+                return preview;
+        return static_cast<wxPreviewFrame*>(nullptr);
+    };
+    frame->ProcessCommand(MyFrame::id_print_preview);
+    ASSERT_TRUE(pump_until([&] { return preview_frame() != nullptr; }));
+    wxPreviewFrame* preview = preview_frame();
+    ASSERT_NE(preview->GetControlBar(), nullptr);
+    wxPrintPreviewBase* pages = preview->GetControlBar()->GetPrintPreview();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_TRUE(pages->IsOk());
+    EXPECT_GE(pages->GetMaxPage(), 1);
+    EXPECT_TRUE(pages->GetPrintout()->GetTitle().Contains("Tunevo Printout")) << pages->GetPrintout()->GetTitle();
+    EXPECT_FALSE(frame->IsEnabled()) << "the preview holds the program while it is open";
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(is_blank(capture(preview)));
+    save_screenshot(preview, "description-preview");
+    preview->Close();
+    ASSERT_TRUE(pump_until([&] { return preview_frame() == nullptr; }));
+    EXPECT_TRUE(frame->IsEnabled());
+
+    // Print opens the desktop's print dialog; its file printer, chosen there,
+    // writes the page to the working folder.
+    frame->get_printer()->GetPrintData()->SetPrinterName("Print to File");
+    const auto folder = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    DesktopPrintDialog answer(DesktopPrintDialog::print, frame);
+    frame->ProcessCommand(MyFrame::id_print);
+    const auto printed = work.path() / "output.pdf";
+    EXPECT_TRUE(answer.seen);
+    EXPECT_TRUE(pump_until([&] { return std::filesystem::exists(printed) && std::filesystem::file_size(printed) > 1000; }));
+    std::filesystem::current_path(folder);
+    EXPECT_EQ(read_file(printed).substr(0, 5), "%PDF-");
 }

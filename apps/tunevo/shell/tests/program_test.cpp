@@ -1,6 +1,7 @@
 // The real program, started as a user starts it (with a private working
 // directory and XDG folders), driven through the launcher toolbar's
 // stand-in and a second start.
+#include "testsupport/gui/gui_harness.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -65,6 +66,13 @@ protected:
         return std::async(std::launch::async, [arguments] { return run_process(arguments); });
     }
 
+    // Waits until the program's window stands so on the display.
+    static bool window_becomes(ForeignWindow state)
+    {
+        return pump_until([state] { return foreign_window_state("Tunevo 2.25") == state; },
+                          std::chrono::seconds(20));
+    }
+
     TempDir dir;
     std::unique_ptr<PeerProcess> toolbar;
 };
@@ -86,16 +94,22 @@ TEST_F(TunevoProgram, TheToolbarHidesShowsRaisesAndClosesIt)
     EXPECT_TRUE(std::filesystem::exists(work + "sys/inifiles/Tunevo.xml")) << result.err;
 }
 
-TEST_F(TunevoProgram, ASecondStartEndsWithoutAWindowAndTheFirstGoesOn)
+TEST_F(TunevoProgram, ASecondStartEndsWithoutAWindowAndBringsTheFirstBack)
 {
     auto first = start({});
     ASSERT_FALSE(toolbar->wait_for("register Tunevo", 0, 60000).empty());
     std::size_t registered = toolbar->line_count();
+    ASSERT_TRUE(window_becomes(ForeignWindow::shown));
+    // Hidden, as the launcher toolbar may leave it.
+    EXPECT_EQ(ask("window 0", "window-reply"), "window-reply 255");
+    ASSERT_TRUE(window_becomes(ForeignWindow::hidden));
 
     auto second = start({});
     ASSERT_EQ(second.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_NE(second.get().exit_code, 0) << "the second start ends at once";
     EXPECT_TRUE(toolbar->find("register", registered).empty()) << "no second window joined the toolbar";
+    EXPECT_TRUE(window_becomes(ForeignWindow::shown))
+        << "the first instance comes to the front";
 
     EXPECT_EQ(ask("close", "close-answer"), "close-answer 0");
     ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);

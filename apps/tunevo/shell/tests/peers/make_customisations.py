@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the customisation archives of the shell's tests into a folder.
 
-  normal.zip      control.xml (title, icon, two models) and the icon
+  normal.zip      control.xml (title, icon, two models) and the 128-pixel icon
   ini.zip         control.xml naming another configuration file
   malformed.zip   an entry, a control.xml that is not XML, another entry
   mime.zip        entries named as the MIME rule's cases
@@ -60,7 +60,7 @@ def lying():
 
 def main(folder):
     files = {
-        "normal.zip": archive([("control.xml", CONTROL), ("acme.png", png(32, 32))]),
+        "normal.zip": archive([("control.xml", CONTROL), ("acme.png", png(128, 128))]),
         "ini.zip": archive([("control.xml", '<control ini="Other.xml" title="Other"/>')]),
         "malformed.zip": archive([("before.html", "<p>before</p>"), ("control.xml", "<control title='x'"),
                                   ("after.html", "<p>after</p>")]),
