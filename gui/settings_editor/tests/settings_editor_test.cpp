@@ -753,7 +753,9 @@ TEST_F(SettingsEditorSessions, ALongMultiLineRowKeepsItsFirstVisibleLineOnRefres
     };
     // The reader scrolls to the middle of the text.
     notes->ShowPosition(notes->GetLastPosition());
-    pump_for(std::chrono::milliseconds(100));
+    // The text view lays its lines out in the background: the scroll has to
+    // have arrived before the reader scrolls back up.
+    ASSERT_TRUE(pump_until([&] { return first_visible() > 15; })) << first_visible();
     notes->ShowPosition(notes->XYToPosition(0, 15));
     ASSERT_TRUE(pump_until([&] { return first_visible() == 15; })) << first_visible();
 
