@@ -75,6 +75,67 @@ const Row status_table[] = {
     {0, nullptr, nullptr},
 };
 
+const Row canvas_table[] = {
+    {1, "Unable to create working directory \"", "error_create_work_dir1"},
+    {2, "\" because: ", "error_create_work_dir2"},
+    {3, "Directory Creation Error", "error_create_work_dir3"},
+    {4, "Edit Settings", "context_show_settings"},
+    {5, "Ping Node", "context_ping_node"},
+    {6, "Verify Routing Table", "context_verify_routing_table"},
+    {7, "Reset Node", "context_reset_node"},
+    {8, "Change Pelgram Address", "context_change_pelgram_address"},
+    {9, "Search For Neighbors", "context_search_for_neighbours"},
+    {10, "Broadcast Reset", "context_broadcast_reset"},
+    {11, "Unlock Position", "context_unlock_pos"},
+    {12, "Pelgram Links Enumerate Transaction is not supported by the current server.", "error_links_enum_not_supported"},
+    {13, "Version Conflict", "error_version_conflict"},
+    {14, "link deleted from ", "log_link_deleted"},
+    {15, " to ", "log_link_to"},
+    {16, "static ", "link_static"},
+    {17, "dynamic ", "link_dynamic"},
+    {18, "link added from ", "log_link_added"},
+    {19, "router)", "router"},
+    {20, "leaf)", "leaf"},
+    {21, " with ", "with"},
+    {22, " from ", nullptr},
+    {23, "link changed from ", "log_link_changed"},
+    {24, " msec", "units_msec"},
+    {25, "link filtered out from ", "log_link_filtered"},
+    {26, "Pelgram Routers Enumerate Transaction not supported by current server.", "routers_enum_not_supported"},
+    {27, "Strandview - ", "title"},
+    {28, "Total Route Time (", "log_total_router_time"},
+    {29, "Failed to start broadcast reset: ", "log_broadcast_reset_failed"},
+    {30, "Failed to start broadcast reset: Transaction already pending", "log_broadcast_pending"},
+    {31, "Broadcast reset succeeded", "broadcast_reset_succeeded"},
+    {32, "Broadcast reset failed: invalid logon", "reset_error_invalid_login"},
+    {33, "Broadcast reset failed: invalid router id", "reset_error_invalid_router"},
+    {34, "Broadcast reset failed: server permissions denied", "reset_error_permission_denied"},
+    {35, "Broadcast reset failed: server session failed", "reset_error_session_failed"},
+    {36, "Broadcast reset failed: communication failed", "reset_error_comm_failed"},
+    {37, "Broadcast reset failed: unsupported", "reset_error_unsupported"},
+    {38, "Broadcast reset failed: invalid pelgram address", "reset_error_invalid_pelgram_address"},
+    {39, "Broadcast reset failed: unknown", "reset_error_unknown"},
+    {40, "----- FILTER LINKS: ", "log_filter"},
+    {41, "Show Static Links", "log_filter_static"},
+    {42, "Show Dynamic Links", "log_filter_dynamic"},
+    {43, "Show All Links", "log_filter_all"},
+    {44, "Change Server Address...", "change_server_address"},
+    {45, "Enter new server Pelgram Address", "enter_new_server_address"},
+    {46, "Setting creating failed", "setting_create_failed"},
+    {47, "Failed to set server address: ", "failed_to_set_server_address"},
+    {48, "Change server address succeeded", "change_address_success"},
+    {49, "Change server address failed: session failed", "change_error_session_failed"},
+    {50, "Change server address failed: invalid logon", "change_error_invalid_logon"},
+    {51, "Change server address failed: server security blocked", "change_error_server_security"},
+    {52, "Change server address failed: unsupported transaction", "change_error_unsupported"},
+    {53, "Change server address failed: unsupported setting", "change_error_bad_setting"},
+    {54, "Change server address failed: invalid value", "change_error_bad_value"},
+    {55, "Change server address failed: read only", "change_error_read_only"},
+    {56, "Change server address failed: network locked", "change_error_network_locked"},
+    {57, "Change server address failed: unknown failure", "change_error_unknown"},
+    {58, "Change server address failed: invalid device name", "change_error_invalid_device_name"},
+    {0, nullptr, nullptr},
+};
 
 } // namespace
 
@@ -96,6 +157,11 @@ const Tev::LocalStringLoader& status_strings()
     return *section;
 }
 
+const Tev::LocalStringLoader& canvas_strings()
+{
+    static auto* section = new Tev::LocalStringLoader(strings_project, strings_version, "MyCanvas", canvas_table);
+    return *section;
+}
 
 void register_strings()
 {
@@ -103,6 +169,7 @@ void register_strings()
     app_strings();
     frame_strings();
     status_strings();
+    canvas_strings();
 }
 
 StrAsc connection_label(int4 state)

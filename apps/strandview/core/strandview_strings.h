@@ -76,11 +76,43 @@ enum StatusText : uint4 {
     status_disconnected = 4,
 };
 
+// The graph canvas's texts ("MyCanvas"): 25 and 40 to 43 are registered
+// and written with the string files but shown by nothing.
+enum CanvasText : uint4 {
+    canvas_error_create_work_dir1 = 1,
+    canvas_error_create_work_dir2 = 2,
+    canvas_error_create_work_dir3 = 3,
+    canvas_show_settings = 4,
+    canvas_ping_node = 5,
+    canvas_verify_routing_table = 6,
+    canvas_reset_node = 7,
+    canvas_change_pelgram_address = 8,
+    canvas_search_for_neighbours = 9,
+    canvas_broadcast_reset = 10,
+    canvas_unlock_pos = 11,
+    canvas_links_enum_not_supported = 12,
+    canvas_version_conflict = 13,
+    canvas_log_link_deleted = 14,
+    canvas_log_link_to = 15,
+    canvas_link_static = 16,
+    canvas_link_dynamic = 17,
+    canvas_log_link_added = 18,
+    canvas_router = 19,
+    canvas_leaf = 20,
+    canvas_with = 21,
+    canvas_from = 22,
+    canvas_log_link_changed = 23,
+    canvas_units_msec = 24,
+    canvas_log_link_filtered = 25,
+    canvas_routers_enum_not_supported = 26,
+    canvas_title = 27,
+};
 
 // The sections (each registered by its first call or register_strings).
 const Tev::LocalStringLoader& app_strings();
 const Tev::LocalStringLoader& frame_strings();
 const Tev::LocalStringLoader& status_strings();
+const Tev::LocalStringLoader& canvas_strings();
 
 // Registers Strandview's sections and the shared library's (under
 // Strandview's version); later calls do nothing.

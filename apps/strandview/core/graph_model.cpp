@@ -1,0 +1,269 @@
+#include "apps/strandview/core/graph_model.h"
+
+#include "apps/strandview/core/strandview_strings.h"
+
+#include <algorithm>
+
+namespace Strandview {
+
+namespace {
+
+std::string canvas_text(uint4 id)
+{
+    const StrAsc& text = canvas_strings().get_string(id);
+    return std::string(text.c_str(), text.length());
+}
+
+} // namespace
+
+uint2 GraphLink::other_end(uint2 address) const
+{
+    if (address == first)
+        return second;
+    if (address == second)
+        return first;
+    return 0;
+}
+
+std::string make_label(const NodeRecord& record)
+{
+    std::string label = " [" + std::to_string(record.address) + "] ";
+    if (record.has_device) {
+        label += record.device_name;
+        label += ' ';
+    }
+    return label;
+}
+
+std::string server_node_label(uint2 address) { return " [" + std::to_string(address) + "]  "; }
+
+void GraphModel::clear()
+{
+    node_list.clear();
+    link_list.clear();
+    selected_node.reset();
+    previous_node.reset();
+}
+
+GraphNode* GraphModel::find_node(uint2 address)
+{
+    for (GraphNode& node : node_list)
+        if (node.record.address == address)
+            return &node;
+    return nullptr;
+}
+
+const GraphNode* GraphModel::find_node(uint2 address) const
+{
+    return const_cast<GraphModel*>(this)->find_node(address);
+}
+
+GraphLink* GraphModel::find_link(uint2 a, uint2 b)
+{
+    for (GraphLink& link : link_list)
+        if ((link.first == a || link.second == a) && link.other_end(a) == b)
+            return &link;
+    return nullptr;
+}
+
+bool GraphModel::has_link(uint2 address) const
+{
+    return std::any_of(link_list.begin(), link_list.end(),
+                       [address](const GraphLink& link) { return link.first == address || link.second == address; });
+}
+
+bool GraphModel::can_remove(uint2 address) const
+{
+    const GraphNode* node = find_node(address);
+    return node != nullptr && !node->held && !has_link(address);
+}
+
+GraphNode& GraphModel::add_node(const NodeRecord& record, const std::string& label, GraphChanges& changes)
+{
+    GraphNode node;
+    node.record = record;
+    node.label = label;
+    node_list.push_back(node);
+    changes.announcements.push_back({label, record.address, true});
+    return node_list.back();
+}
+
+void GraphModel::erase_node(uint2 address)
+{
+    auto found = std::find_if(node_list.begin(), node_list.end(),
+                              [address](const GraphNode& node) { return node.record.address == address; });
+    if (found != node_list.end())
+        node_list.erase(found);
+}
+
+void GraphModel::depart(uint2 address, GraphChanges& changes)
+{
+    if (selected_node == address) {
+        changes.link_colours_reset = true;
+        selected_node = previous_node;
+        previous_node.reset();
+    } else if (previous_node == address) {
+        changes.link_colours_reset = true;
+        previous_node.reset();
+    }
+    changes.announcements.push_back({std::string(), address, false});
+    if (can_remove(address))
+        erase_node(address);
+    else
+        changes.arm_sweep = true;
+}
+
+std::optional<uint2> GraphModel::sweep(GraphChanges& changes)
+{
+    // The server's own node stays without links: it is made by its node
+    // report and goes with the next one.
+    for (const GraphNode& node : node_list) {
+        if (node.record.is_server || !can_remove(node.record.address))
+            continue;
+        uint2 address = node.record.address;
+        erase_node(address);
+        changes.layout = true;
+        return address;
+    }
+    return std::nullopt;
+}
+
+void GraphModel::select(std::optional<uint2> address)
+{
+    if (address == selected_node)
+        return;
+    if (address && !find_node(*address))
+        return;
+    previous_node = selected_node;
+    selected_node = address;
+}
+
+std::string GraphModel::link_line_start(const char* start, const NodeRecord& first, const NodeRecord& second) const
+{
+    const NodeRecord& low = first.address <= second.address ? first : second;
+    const NodeRecord& high = first.address <= second.address ? second : first;
+    std::string line = start;
+    line += std::to_string(low.address) + "(" + canvas_text(low.is_router ? canvas_router : canvas_leaf);
+    line += canvas_text(canvas_log_link_to);
+    line += std::to_string(high.address) + "(" + canvas_text(high.is_router ? canvas_router : canvas_leaf);
+    return line;
+}
+
+void GraphModel::node_added(const NodeRecord& record, GraphChanges& changes)
+{
+    if (!record.is_server)
+        return;
+    // One node per address: a server node already made by a link takes the
+    // record instead of a second node beside it.
+    if (GraphNode* node = find_node(record.address)) {
+        node->record = record;
+        return;
+    }
+    add_node(record, server_node_label(record.address), changes);
+}
+
+void GraphModel::node_deleted(const NodeRecord& record, GraphChanges& changes)
+{
+    if (!record.is_server)
+        return;
+    for (auto link = link_list.begin(); link != link_list.end();) {
+        if (link->first != record.address && link->second != record.address) {
+            ++link;
+            continue;
+        }
+        uint2 low = std::min(link->first, link->second);
+        uint2 high = std::max(link->first, link->second);
+        changes.log_lines.push_back(canvas_text(canvas_log_link_deleted) + std::to_string(low) +
+                                    canvas_text(canvas_log_link_to) + std::to_string(high));
+        link = link_list.erase(link);
+    }
+    if (find_node(record.address)) {
+        // The node's report says it goes: it no longer counts as the server's.
+        find_node(record.address)->record.is_server = false;
+        depart(record.address, changes);
+    }
+    changes.route_hidden = true;
+    changes.layout = true;
+}
+
+void GraphModel::node_changed(const NodeRecord& record, GraphChanges& changes)
+{
+    GraphNode* node = find_node(record.address);
+    if (node) {
+        node->record = record;
+        node->label = make_label(record);
+        changes.announcements.push_back({node->label, record.address, true});
+    }
+    changes.layout = true;
+}
+
+void GraphModel::link_added(const NodeRecord& first, const NodeRecord& second, uint4 response_time, bool is_static,
+                            GraphChanges& changes)
+{
+    std::string line = canvas_text(is_static ? canvas_link_static : canvas_link_dynamic);
+    line = link_line_start((line + canvas_text(canvas_log_link_added)).c_str(), first, second);
+    line += canvas_text(canvas_with) + std::to_string(response_time) + canvas_text(canvas_units_msec);
+    changes.log_lines.push_back(line);
+    for (const NodeRecord* record : {&first, &second}) {
+        if (!find_node(record->address))
+            add_node(*record, make_label(*record), changes);
+    }
+    GraphLink link;
+    link.id = next_link_id++;
+    link.first = first.address;
+    link.second = second.address;
+    link.response_time = response_time;
+    link.is_static = is_static;
+    link_list.push_back(link);
+    changes.route_hidden = true;
+    changes.layout = true;
+}
+
+void GraphModel::link_deleted(const NodeRecord& first, const NodeRecord& second, GraphChanges& changes)
+{
+    bool removed = false;
+    for (auto link = link_list.begin(); link != link_list.end(); ++link) {
+        if ((link->first == first.address || link->second == first.address) &&
+            link->other_end(first.address) == second.address) {
+            link_list.erase(link);
+            removed = true;
+            break;
+        }
+    }
+    for (const NodeRecord* record : {&first, &second}) {
+        const GraphNode* node = find_node(record->address);
+        if (node && !node->record.is_server && !has_link(record->address))
+            depart(record->address, changes);
+    }
+    changes.route_hidden = true;
+    changes.layout = true;
+    if (removed) {
+        changes.log_lines.push_back(canvas_text(canvas_log_link_deleted) +
+                                    std::to_string(std::min(first.address, second.address)) +
+                                    canvas_text(canvas_log_link_to) +
+                                    std::to_string(std::max(first.address, second.address)));
+    }
+}
+
+void GraphModel::link_changed(const NodeRecord& first, const NodeRecord& second, uint4 response_time,
+                              bool is_static, GraphChanges& changes)
+{
+    std::string line = link_line_start(canvas_text(canvas_log_link_changed).c_str(), first, second);
+    line += canvas_text(canvas_from);
+    for (const NodeRecord* record : {&first, &second}) {
+        if (GraphNode* node = find_node(record->address))
+            node->record.is_router = record->is_router;
+    }
+    if (GraphLink* link = find_link(first.address, second.address)) {
+        line += std::to_string(link->response_time) + canvas_text(canvas_log_link_to);
+        link->response_time = response_time;
+        link->is_static = is_static;
+    } else {
+        link_added(first, second, response_time, is_static, changes);
+    }
+    line += std::to_string(response_time) + canvas_text(canvas_units_msec);
+    changes.log_lines.push_back(line);
+    changes.route_recompute = true;
+}
+
+} // namespace Strandview

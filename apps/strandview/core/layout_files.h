@@ -1,0 +1,78 @@
+// The files of a layout pass, without the toolkit: the graph written in
+// dot's language ("temp.dot") and dot's plain output ("temp.stv") read
+// back and applied to the graph model.
+//
+// Written: the three attribute blocks, one node per model node (locked
+// nodes with their position, pinned), one edge per link labelled with its
+// response time. Device and font names are escaped (a backslash before a
+// quote or a backslash; control characters become spaces), so no name can
+// end its string early or add to the graph.
+//
+// Read: one line at a time, fields split at spaces outside double quotes
+// (quotes are never part of a field; an empty quoted field is a field),
+// until a line "stop". "graph" gives the size in inches, "node" a centre
+// in inches with the vertical axis pointing up, "edge" its label; other
+// lines are ignored, and so is any line whose fields are missing, not
+// numbers or absurdly large (dot's output is trusted no further).
+#pragma once
+
+#include "apps/strandview/core/graph_model.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Strandview {
+
+struct GraphAttributes {
+    std::string graph;   // without its closing bracket
+    std::string node;
+    std::string edge;
+};
+
+GraphAttributes make_graph_attributes(int point_size, const std::string& face_name);
+
+// A name as it may stand between double quotes in a dot file.
+std::string dot_escape(const std::string& text);
+
+// The whole input file, line ends LF.
+std::string write_dot_text(const GraphModel& model, const GraphAttributes& attributes);
+
+std::vector<std::string> split_plain_fields(const std::string& line);
+
+struct PlainLayout {
+    struct Place {
+        uint2 address;
+        double x;
+        double y;
+    };
+    struct Label {
+        uint2 tail;
+        uint2 head;
+        std::string text;
+    };
+    // Pixels, from the last "graph" line.
+    std::optional<int4> width;
+    std::optional<int4> height;
+    std::vector<Place> places;
+    std::vector<Label> labels;
+    // Lines of a known kind that could not be read.
+    uint4 bad_lines = 0;
+};
+
+// A pseudo-random number from 0 to 32767 (for coordinates dot gives as
+// negative).
+using RandomSource = std::function<int()>;
+
+// Reads the plain output at the given pixels per inch. A coordinate that is
+// negative becomes a random place within the graph's size, or 0 while no
+// "graph" line gave one.
+PlainLayout read_plain_layout(const std::string& text, double ppi_x, double ppi_y, const RandomSource& random);
+
+// Moves the unlocked nodes of the model that the layout names and labels
+// the links it names; nodes and links the model does not have are skipped.
+// Returns the addresses of the nodes moved.
+std::vector<uint2> apply_layout(GraphModel& model, const PlainLayout& layout);
+
+} // namespace Strandview

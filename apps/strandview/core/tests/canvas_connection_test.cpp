@@ -1,0 +1,230 @@
+#include "apps/strandview/core/canvas_connection.h"
+
+#include "foundation/tests/support/virtual_timers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strandview::CanvasConnection;
+
+// Records what the connection asks of the canvas, each call with the
+// virtual time it came at.
+struct Host : Strandview::CanvasConnectionHost {
+    Tev::VirtualTimerClock* clock = nullptr;
+    std::vector<std::string> calls;
+    bool automatic = true;
+    bool dialog_ok = false;
+    int session_failures = 0;   // begin_session throws this many times
+    bool socket_fails = false;
+    bool track_fails = false;
+
+    void note(const std::string& call) { calls.push_back(call + "@" + std::to_string(clock->now() - 1000)); }
+    bool log_on_automatically() override { return automatic; }
+    bool ask_for_log_on() override
+    {
+        note("dialog");
+        return dialog_ok;
+    }
+    void begin_session(bool with_client) override
+    {
+        note(with_client ? "session+client" : "session");
+        if (session_failures > 0) {
+            --session_failures;
+            throw std::runtime_error("no");
+        }
+    }
+    void open_socket() override
+    {
+        note("socket");
+        if (socket_fails)
+            throw std::runtime_error("refused");
+    }
+    void show_state(int state) override { note("state" + std::to_string(state)); }
+    void end_busy() override {}
+    bool track() override
+    {
+        note("track");
+        if (track_fails)
+            throw std::runtime_error("busy");
+        return true;
+    }
+    void version_conflict(bool links) override { note(links ? "conflict-links" : "conflict-routers"); }
+    void run_layout() override { note("layout"); }
+    void sweep() override { note("sweep"); }
+    void repaint() override {}
+};
+
+struct Connection : ::testing::Test {
+    Tev::Testing::EventLoop loop;
+    Tev::Testing::VirtualTimers timers;
+    Host host;
+    CanvasConnection connection{host, timers.service.get_rep()};
+
+    Connection() { host.clock = timers.clock; }
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> out;
+        out.swap(host.calls);
+        return out;
+    }
+    void advance(uint4 ms) { timers.advance(ms); }
+    // Right after start the 10 ms connect timer is too close for the timer
+    // thread to sleep: move the clock without settling first.
+    void jump(uint4 ms)
+    {
+        timers.clock->advance(ms);
+        timers.settle();
+    }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(Connection, AutomaticLogOnConnectsTracksAndLaysOutAfterTheLastChange)
+{
+    connection.start();
+    jump(10);
+    EXPECT_EQ(take(), Calls{"session@10"});
+    advance(30);
+    EXPECT_TRUE(take().empty());
+    advance(20);
+    EXPECT_EQ(take(), Calls{"socket@60"});
+    connection.on_enumerator_started();
+    EXPECT_EQ(take(), (Calls{"state1@60", "track@60"}));
+    // The first pass 500 ms after start finds nothing to do yet.
+    advance(440);
+    EXPECT_EQ(take(), Calls{"layout@500"});
+    connection.schedule_layout();
+    advance(600);
+    EXPECT_TRUE(take().empty()) << "no layout before tracking starts";
+
+    connection.on_tracker_started();
+    EXPECT_TRUE(connection.is_connected_once());
+    advance(300);
+    connection.schedule_layout();
+    advance(300);
+    connection.schedule_layout();
+    advance(480);
+    EXPECT_TRUE(take().empty()) << "each change restarts the 500 ms";
+    advance(20);
+    EXPECT_EQ(take(), Calls{"layout@2200"});
+
+    connection.set_closing();
+    connection.schedule_layout();
+    EXPECT_EQ(connection.layout_timer(), 0u);
+}
+
+TEST_F(Connection, RefusedFirstLogOnBringsTheDialogBackThenCancelLeavesItIdle)
+{
+    host.automatic = false;
+    connection.start();
+    host.dialog_ok = true;
+    jump(10);
+    EXPECT_EQ(take(), (Calls{"dialog@10", "session+client@10"}));
+    EXPECT_EQ(connection.socket_timer(), 0u) << "a client brings its own connection";
+    connection.on_enumerator_failure(2);
+    EXPECT_EQ(take(), Calls{"state2@10"});
+    host.dialog_ok = false;
+    advance(50);
+    EXPECT_EQ(take(), Calls{"dialog@60"});
+    EXPECT_EQ(connection.connect_timer(), 0u);
+    EXPECT_EQ(connection.tracking_timer(), 0u);
+    EXPECT_EQ(connection.socket_timer(), 0u);
+    advance(60000);
+    EXPECT_EQ(take(), Calls{"layout@60060"}) << "nothing but the first layout pass";
+}
+
+TEST_F(Connection, AfterTrackingOnceReconnectionIsSilentEvery30Seconds)
+{
+    host.automatic = false;
+    connection.reconnect_ms = 30000;
+    connection.on_tracker_started();
+    connection.on_enumerator_failure(1);
+    EXPECT_EQ(take(), Calls{"state2@0"});
+    advance(29980);
+    EXPECT_EQ(take(), Calls{"layout@29980"});
+    host.socket_fails = true;
+    advance(20);
+    EXPECT_EQ(take(), Calls{"session@30000"});
+    // Without automatic log-on a socket that fails goes back to connect,
+    // which is silent once tracking has run.
+    advance(50);
+    EXPECT_EQ(take(), (Calls{"socket@30050", "session@30050"}));
+
+    // The frame's log-on dialog forgets that tracking ran.
+    connection.clear_connected_once();
+    host.socket_fails = false;
+    connection.on_enumerator_failure(1);
+    advance(50);
+    EXPECT_EQ(take(), (Calls{"state2@30050", "socket@30100", "dialog@30100"}));
+}
+
+TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
+{
+    host.socket_fails = true;
+    connection.open_session(false);
+    advance(50);
+    EXPECT_EQ(take(), (Calls{"session@0", "socket@50", "state2@50"}));
+    EXPECT_NE(connection.connect_timer(), 0u);
+    host.socket_fails = false;
+    advance(30000);
+    EXPECT_EQ(take(), Calls{"session@30050"});
+
+    host.track_fails = true;
+    connection.start_tracking();
+    EXPECT_NE(connection.tracking_timer(), 0u);
+    host.track_fails = false;
+    connection.on_tracker_failure(1);
+    advance(30000);
+    Calls calls = take();
+    EXPECT_EQ(calls.back(), "track@60050");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "track@60050"), 1) << "one retry, not two";
+
+    connection.on_enumerator_failure(3);
+    connection.on_tracker_failure(6);
+    EXPECT_EQ(take(), (Calls{"conflict-routers@60050", "conflict-links@60050"}));
+}
+
+TEST_F(Connection, ASessionThatCannotBeginRetriesAtOnceOnlyAFewTimes)
+{
+    host.session_failures = 1000;
+    connection.connect();
+    Calls calls = take();
+    EXPECT_EQ(calls.size(), CanvasConnection::max_immediate_attempts + 1);
+    EXPECT_EQ(calls.back(), "state2@0");
+    advance(30000);
+    EXPECT_EQ(take().size(), CanvasConnection::max_immediate_attempts + 1) << "the next round waits again";
+
+    host.session_failures = 1;
+    advance(30000);
+    EXPECT_EQ(take(), (Calls{"session@60000", "session@60000"}));
+}
+
+TEST_F(Connection, TheSweepRunsEveryFiveSecondsOnceARemovalWaited)
+{
+    connection.removal_deferred();
+    connection.removal_deferred();
+    advance(5000);
+    EXPECT_EQ(take(), Calls{"sweep@5000"});
+    advance(5000);
+    advance(5000);
+    EXPECT_EQ(take(), (Calls{"sweep@10000", "sweep@15000"}));
+}
+
+TEST_F(Connection, StopTimersDisarmsConnectAndTrackingRetry)
+{
+    connection.start();
+    host.track_fails = true;
+    connection.start_tracking();
+    connection.stop_timers();
+    take();
+    advance(40000);
+    EXPECT_EQ(take(), Calls{"layout@40000"});
+}
+
+} // namespace

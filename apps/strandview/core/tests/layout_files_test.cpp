@@ -1,0 +1,178 @@
+#include "apps/strandview/core/layout_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strandview::GraphChanges;
+using Strandview::GraphModel;
+using Strandview::NodeRecord;
+using Strandview::PlainLayout;
+
+NodeRecord record(uint2 address, const char* name = nullptr)
+{
+    NodeRecord r;
+    r.address = address;
+    r.is_router = true;
+    if (name) {
+        r.has_device = true;
+        r.device_name = name;
+    }
+    return r;
+}
+
+std::string golden(const char* name)
+{
+    std::ifstream in(std::string(TEV_TEST_DIR) + "/golden/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(DotFile, WritesTheGraphAsTheGoldenFilesHoldIt)
+{
+    auto attributes = Strandview::make_graph_attributes(12, "Sans");
+    GraphChanges changes;
+
+    GraphModel empty;
+    EXPECT_EQ(Strandview::write_dot_text(empty, attributes), golden("empty.dot"));
+
+    GraphModel one;
+    one.node_added([] { NodeRecord r = record(1); r.is_server = true; return r; }(), changes);
+    EXPECT_EQ(Strandview::write_dot_text(one, attributes), golden("node_without_device.dot"));
+
+    GraphModel locked;
+    locked.node_added([] { NodeRecord r = record(7); r.is_server = true; return r; }(), changes);
+    locked.nodes()[0].locked = true;
+    locked.nodes()[0].x = 120.5;
+    locked.nodes()[0].y = 80;
+    EXPECT_EQ(Strandview::write_dot_text(locked, attributes), golden("locked_node.dot"));
+
+    GraphModel names;
+    names.link_added(record(4094, "Tower3"), record(12, "Say \"hi\" C:\\x Gr\u00fc\u00dfe \u5854"), 5, false, changes);
+    names.links().clear();
+    EXPECT_EQ(Strandview::write_dot_text(names, attributes), golden("device_names.dot"));
+
+    GraphModel link;
+    link.link_added(record(4094), record(1), 250, true, changes);
+    EXPECT_EQ(Strandview::write_dot_text(link, attributes), golden("link.dot"));
+}
+
+TEST(DotFile, EscapesEveryNameItWrites)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"},
+        {"a\"b", "a\\\"b"},
+        {"back\\", "back\\\\"},
+        {"\"]; \"x\" -- \"y", "\\\"]; \\\"x\\\" -- \\\"y"},
+        {"two\nlines\r\t", "two lines  "},
+        {"", ""},
+    };
+    for (const auto& [name, escaped] : cases)
+        EXPECT_EQ(Strandview::dot_escape(name), escaped) << name;
+    auto attributes = Strandview::make_graph_attributes(9, "Odd \"Face\"");
+    EXPECT_NE(attributes.node.find("fontname = \"Odd \\\"Face\\\"\"\n"), std::string::npos);
+    EXPECT_NE(attributes.node.find("fontsize = \"9\"\n"), std::string::npos);
+}
+
+TEST(PlainOutput, SplitsFields)
+{
+    using Fields = std::vector<std::string>;
+    const std::pair<const char*, Fields> cases[] = {
+        {"node 4094 1.5 2 0.9 0.5 \"  4094  Tower3  \" solid box black lightgrey",
+         {"node", "4094", "1.5", "2", "0.9", "0.5", "  4094  Tower3  ", "solid", "box", "black", "lightgrey"}},
+        {"edge 1 4094 2 1 1 2 2 \"\" 1.5 1.5 solid black", {"edge", "1", "4094", "2", "1", "1", "2", "2", "", "1.5", "1.5", "solid", "black"}},
+        {"  graph   1  2.5 3  ", {"graph", "1", "2.5", "3"}},
+        {"a\"b c\"d", {"a", "b c", "d"}},
+        {"", {}},
+        {"\"unclosed to the end", {"unclosed to the end"}},
+    };
+    for (const auto& [line, fields] : cases)
+        EXPECT_EQ(Strandview::split_plain_fields(line), fields) << line;
+}
+
+TEST(PlainOutput, ScalesFlipsAndPlacesTheNodesItKnows)
+{
+    PlainLayout layout = Strandview::read_plain_layout(
+        "graph 1 2.5 3\r\nnode 7 1 1 0.5 0.3 \"  7   \" solid rectangle black lightgrey\r\n"
+        "edge 1 4094 2 1 1 2 2 250 1.5 1.5 solid black\r\nstop\r\nnode 8 1 1\n",
+        96, 96, nullptr);
+    ASSERT_TRUE(layout.width && layout.height);
+    EXPECT_EQ(*layout.width, 240);
+    EXPECT_EQ(*layout.height, 288);
+    ASSERT_EQ(layout.places.size(), 1u) << "nothing after stop";
+    EXPECT_EQ(layout.places[0].address, 7);
+    EXPECT_DOUBLE_EQ(layout.places[0].x, 96);
+    EXPECT_DOUBLE_EQ(layout.places[0].y, 192);
+
+    GraphModel model;
+    GraphChanges changes;
+    model.link_added(record(4094), record(1), 250, false, changes);
+    model.link_added(record(4094), record(7), 90, false, changes);
+    model.find_node(4094)->locked = true;
+    model.find_node(4094)->x = 120.5;
+    model.find_node(4094)->y = 80;
+    PlainLayout all = Strandview::read_plain_layout(
+        "graph 1 2 2\nnode 4094 1 1\nnode 1 0.5 0.5\nnode 99 1 1\nedge 1 4094 0 250 0 0 solid black\n"
+        "edge 5 6 0 17 0 0 solid black\n",
+        100, 100, nullptr);
+    EXPECT_EQ(Strandview::apply_layout(model, all), std::vector<uint2>{1});
+    EXPECT_DOUBLE_EQ(model.find_node(4094)->x, 120.5) << "locked nodes stay";
+    EXPECT_DOUBLE_EQ(model.find_node(1)->y, 150);
+    EXPECT_EQ(model.find_link(4094, 1)->text, "250") << "the edge 1 to 4094 is the link made as 4094-1";
+    EXPECT_EQ(model.find_link(4094, 7)->text, "");
+}
+
+TEST(PlainOutput, NegativeCoordinatesBecomeRandomPlacesInsideTheGraph)
+{
+    std::minstd_rand engine(7);
+    auto random = [&engine] { return int(engine() % 32768); };
+    PlainLayout layout = Strandview::read_plain_layout(
+        "node 1 -1 1\ngraph 1 2 2\nnode 2 -1 1\nnode 3 1 5\nnode 4 -0.5 9\n", 100, 100, random);
+    ASSERT_EQ(layout.places.size(), 4u);
+    // Before any graph line there is no size to place it in.
+    EXPECT_DOUBLE_EQ(layout.places[0].x, 0);
+    EXPECT_DOUBLE_EQ(layout.places[0].y, 0);
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_GE(layout.places[i].x, 0);
+        EXPECT_LT(layout.places[i].x, 200);
+        EXPECT_GE(layout.places[i].y, 0);
+        EXPECT_LT(layout.places[i].y, 200);
+    }
+    EXPECT_DOUBLE_EQ(layout.places[2].x, 100);
+}
+
+TEST(PlainOutput, LinesItCannotReadAreSkipped)
+{
+    const char* lines[] = {
+        "graph 1 2.5",
+        "graph 1 x 3",
+        "graph 1 -2 3",
+        "graph 1 1e300 3",
+        "node",
+        "node 7 1",
+        "node seven 1 1",
+        "node 7 nan 1",
+        "node 7 1e308 1",
+        "edge 1 2",
+        "edge 1 2 3 0 0",
+        "edge 1 2 -1 x",
+        "edge 1 2 99999999999999999999 0",
+    };
+    for (const char* line : lines) {
+        PlainLayout layout = Strandview::read_plain_layout(std::string(line) + "\n", 96, 96, nullptr);
+        EXPECT_EQ(layout.bad_lines, 1u) << line;
+        EXPECT_TRUE(layout.places.empty() && layout.labels.empty() && !layout.width) << line;
+    }
+    PlainLayout other = Strandview::read_plain_layout("stranger 1 2 3\n\n\nnode 7 1 1", 96, 96, nullptr);
+    EXPECT_EQ(other.bad_lines, 0u);
+    EXPECT_EQ(other.places.size(), 1u) << "a file without stop is read to its end";
+}
+
+} // namespace
