@@ -202,14 +202,21 @@ void CanvasBase::draw_shapes(wxDC& dc)
 void CanvasBase::on_canvas_right_click(int, int) {}
 void CanvasBase::on_canvas_left_up(int, int) {}
 
+bool CanvasBaseHelpers::shape_order_less::operator()(const Tev::SharedPtr<ShapeBase>& a,
+                                                      const Tev::SharedPtr<ShapeBase>& b) const
+{
+    return a->get_draw_order() < b->get_draw_order();
+}
+
 void CanvasBase::sort_shapes()
 {
-    shapes.sort([](const ShapePtr& a, const ShapePtr& b) { return a->get_sort_key() < b->get_sort_key(); });
+    // std::list::sort is stable: equal orders keep the order they came in.
+    shapes.sort(CanvasBaseHelpers::shape_order_less());
 }
 
 void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
 {
-    shape->set_sort_key(shape->natural_sort_key());
+    shape->set_draw_order(shape->get_default_draw_order());
     shape->added = ++shapes_added;
     shapes.push_back(shape);
     if (!defer_sort) {
@@ -224,38 +231,35 @@ void CanvasBase::remove_shape(ShapeBase* shape)
     if (found == shapes.end())
         return;
     if (selection == shape)
-        select_shape(static_cast<ShapeBase*>(nullptr), true);
+        set_selection(static_cast<ShapeBase*>(nullptr), true);
     shapes.erase(found);
     Refresh(false);
 }
 
-void CanvasBase::select_shape(const ShapePtr& shape, bool scroll_into_view)
+void CanvasBase::set_selection(const ShapePtr& shape, bool scroll_into_view)
 {
     ShapePtr previous = selection;
     selection = shape;
     if (shape && scroll_into_view && !shape->is_line()) {
-        if (!GetClientRect().Contains(shape->get_window_rect()))
+        if (!get_visible_rect().Contains(shape->get_window_rect()))
             centre_on(shape->get_position(), true);
     }
     if (previous != selection) {
         if (selection)
-            selection->set_sort_key(selection->get_sort_key() - 1);
+            selection->set_draw_order(selection->get_draw_order() - 1);
         if (previous)
-            previous->set_sort_key(previous->natural_sort_key());
+            previous->set_draw_order(previous->get_default_draw_order());
         sort_shapes();
         Refresh(true);
     }
 }
 
-void CanvasBase::select_shape(ShapeBase* shape, bool scroll_into_view)
+void CanvasBase::set_selection(ShapeBase* shape, bool scroll_into_view)
 {
     auto found = std::find_if(shapes.begin(), shapes.end(), [shape](const ShapePtr& p) { return p.get() == shape; });
-    if (shape != nullptr && found != shapes.end()) {
-        select_shape(*found, scroll_into_view);
-        return;
-    }
-    selection = ShapePtr();
-    Refresh(true);
+    // No such shape clears the selection the same way as an empty pointer
+    // (the previous shape's draw order back, one sort and one repaint).
+    set_selection(shape != nullptr && found != shapes.end() ? *found : ShapePtr(), scroll_into_view);
 }
 
 void CanvasBase::set_zoom(double requested)
@@ -392,7 +396,7 @@ Point CanvasBase::get_min_position()
 void CanvasBase::clear_shapes()
 {
     shapes.clear();
-    select_shape(static_cast<ShapeBase*>(nullptr), true);
+    set_selection(static_cast<ShapeBase*>(nullptr), true);
 }
 
 void CanvasBase::set_mode(int new_mode)
@@ -508,8 +512,8 @@ void CanvasBase::on_key(wxKeyEvent& event)
         // the pad.
         std::vector<ShapePtr> order(shapes.begin(), shapes.end());
         std::stable_sort(order.begin(), order.end(), [](const ShapePtr& a, const ShapePtr& b) {
-            if (a->natural_sort_key() != b->natural_sort_key())
-                return a->natural_sort_key() < b->natural_sort_key();
+            if (a->get_default_draw_order() != b->get_default_draw_order())
+                return a->get_default_draw_order() < b->get_default_draw_order();
             return a->added < b->added;
         });
         auto current = std::find(order.begin(), order.end(), selection);
@@ -517,7 +521,7 @@ void CanvasBase::on_key(wxKeyEvent& event)
         if (next == order.end())
             next = order.begin();
         if (next != order.end())
-            select_shape(*next, true);
+            set_selection(*next, true);
         return;
     }
     Point position = selection->get_position();
@@ -561,7 +565,7 @@ void CanvasBase::drag_logic(wxMouseEvent& event)
     wxPoint at = event.GetPosition();
     if (event.LeftDown()) {
         mode = mode_select;
-        select_shape(find_shape_at(at.x, at.y, true), false);
+        set_selection(find_shape_at(at.x, at.y, true), false);
         if (selection && movable && !selection->on_mouse(event)) {
             drag_rect = selection->get_window_rect();
             drag_offset = at - drag_rect.GetTopLeft();
@@ -600,14 +604,14 @@ void CanvasBase::on_mouse(wxMouseEvent& event)
                 if (selection)
                     selection->on_context_menu();
             } else {
-                select_shape(find_shape_at(at.x, at.y, false), false);
+                set_selection(find_shape_at(at.x, at.y, false), false);
                 if (selection)
                     selection->on_right_click(at);
                 else
                     on_canvas_right_click(at.x, at.y);
             }
         } else if (event.LeftDClick()) {
-            select_shape(find_shape_at(at.x, at.y, false), false);
+            set_selection(find_shape_at(at.x, at.y, false), false);
             if (selection)
                 selection->on_double_click(at);
         } else if (event.LeftUp()) {

@@ -8,8 +8,8 @@
 // it holds no domain knowledge.
 //
 // The front of the list is the top of the stacking order; the list stays in
-// ascending sort key, with equal keys in insertion order, and a selected
-// shape goes above its equals. A shape is drawn, found and given a tool tip
+// ascending draw order, with equal orders in insertion order, and a selected
+// shape takes its kind's order less one, which puts it above its equals. A shape is drawn, found and given a tool tip
 // only when its layer shares a bit with the layer mask (bit 0 also switches
 // the background picture). See shapes/geometry.h for the coordinates.
 //
@@ -36,6 +36,14 @@ namespace Shapes {
 
 class Navigation;
 class TooltipWindow;
+
+namespace CanvasBaseHelpers {
+// The order of the shape list: the lower draw order first. An empty pointer
+// throws Tev::SharedPtrException.
+struct shape_order_less {
+    bool operator()(const Tev::SharedPtr<ShapeBase>& a, const Tev::SharedPtr<ShapeBase>& b) const;
+};
+} // namespace CanvasBaseHelpers
 
 // A pad button that repeats its click every 100 ms while it is held down.
 class MyScrollBtn : public Tev::Gui::MyBitmapButton {
@@ -88,9 +96,14 @@ public:
     // An empty pointer throws Tev::SharedPtrException.
     virtual void add_shape(const ShapePtr& shape, bool defer_sort = false);
     virtual void remove_shape(ShapeBase* shape);
-    virtual void select_shape(const ShapePtr& shape, bool scroll_into_view);
+    // Makes the shape (empty: none) the selected one. A new selection takes
+    // its draw order less one and the previous one its default back, with
+    // one re-sort and one repaint; selecting the selected shape changes no
+    // order. With scroll_into_view a shape (not a line) that is not wholly
+    // visible is centred, in steps, even when it was already selected.
+    virtual void set_selection(const ShapePtr& shape, bool scroll_into_view);
     // No shape at that address (null included) clears the selection.
-    virtual void select_shape(ShapeBase* shape, bool scroll_into_view);
+    virtual void set_selection(ShapeBase* shape, bool scroll_into_view);
     virtual double get_zoom() const { return zoom; }
     // At least 0.01; a zoom that is not a finite number is ignored.
     virtual void set_zoom(double zoom);
@@ -112,6 +125,8 @@ public:
     // Makes the model point the centre of the view, in half-way steps when
     // animated.
     void centre_on(const Point& point, bool animate);
+    // The client area in window pixels.
+    wxRect get_visible_rect() const { return GetClientRect(); }
     void scroll_to_show(const Point& point);
     ShapePtr find_shape_at(int x, int y, bool with_ports);
     ShapePtr find_shape_in_rect(const Rect& rect, bool with_ports, bool include_lines);

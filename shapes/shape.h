@@ -79,7 +79,7 @@ public:
     // dragged to. Here the port goes back to its previous side.
     virtual void end_port_drag(int port_key, int previous_side);
     virtual unsigned layer() const { return 1; }
-    virtual int natural_sort_key() const { return 0; }
+    virtual int get_default_draw_order() const { return 0; }
 
     // Ports: a new key takes the side; a known key counts one more user and
     // keeps its side (unless it had no user left).
@@ -109,8 +109,8 @@ public:
     const Point& get_position() const { return position; }
     const std::map<int, Port>& get_ports() const { return ports; }
     int get_hot_port() const { return hot_port; }
-    int get_sort_key() const { return sort_key; }
-    void set_sort_key(int key) { sort_key = key; }
+    int get_draw_order() const { return draw_order; }
+    void set_draw_order(int key) { draw_order = key; }
     int get_line_width() const { return line_width; }
     int get_selection_width() const { return selection_width; }
     const wxColour& get_outline_colour() const { return outline_colour; }
@@ -139,7 +139,7 @@ protected:
     int drag_port_key = -1;
     int drag_port_side = -1;
     int hot_port = -1;
-    int sort_key = 0;
+    int draw_order = 0;
 
 private:
     friend class CanvasBase;
@@ -160,7 +160,7 @@ public:
     void draw_selected(wxDC& dc) override;
     int get_width() override;
     int get_height() override;
-    int natural_sort_key() const override { return 10; }
+    int get_default_draw_order() const override { return 10; }
 
     // Stores the picture without refreshing.
     void set_bitmap(const wxBitmap& picture) { this->picture = picture; }

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
             lines.push_back(line);
         }
         canvas->add_shape(SharedPtr<ShapeBase>(new Station(canvas)));   // sorts once
-        canvas->select_shape(stations[0].get(), false);
+        canvas->set_selection(stations[0].get(), false);
 
         wxBitmap target(1280, 1024, 24);
         wxMemoryDC dc(target);

@@ -12,6 +12,8 @@
 #include <wx/dcmemory.h>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 using namespace Shapes;
 using namespace Shapes::Testing;
@@ -130,7 +132,7 @@ TEST_F(CanvasJourney, KeysMoveTheSelectionAndTabWalksTheList)
     ASSERT_TRUE(input.key(canvas, WXK_RIGHT));
     EXPECT_DOUBLE_EQ(first->get_position().x, 100) << "no selection: nothing moves";
 
-    canvas->select_shape(second.get(), false);
+    canvas->set_selection(second.get(), false);
     canvas->set_zoom(2);
     ASSERT_TRUE(input.key(canvas, WXK_RIGHT));
     ASSERT_TRUE(input.key(canvas, WXK_DOWN));
@@ -153,7 +155,7 @@ TEST_F(CanvasJourney, KeysMoveTheSelectionAndTabWalksTheList)
 
     canvas->remove_shape(first.get());
     canvas->remove_shape(third.get());
-    canvas->select_shape(second.get(), false);
+    canvas->set_selection(second.get(), false);
     ASSERT_TRUE(input.key(canvas, WXK_TAB));
     EXPECT_EQ(canvas->get_selection().get(), second.get()) << "a single shape is selected again";
 }
@@ -163,11 +165,11 @@ TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
     auto a = add_box(200, 200, 80, 40);
     auto b = add_box(220, 210, 80, 40);
     EXPECT_EQ(canvas->find_shape_at(210, 205, false).get(), a.get()) << "first added, first found";
-    canvas->select_shape(b.get(), false);
+    canvas->set_selection(b.get(), false);
     EXPECT_EQ(canvas->find_shape_at(210, 205, false).get(), b.get()) << "the selected one goes above";
-    EXPECT_EQ(b->get_sort_key(), -1);
-    canvas->select_shape(a.get(), false);
-    EXPECT_EQ(b->get_sort_key(), 0) << "the previous selection gets its natural key back";
+    EXPECT_EQ(b->get_draw_order(), -1);
+    canvas->set_selection(a.get(), false);
+    EXPECT_EQ(b->get_draw_order(), 0) << "the previous selection gets its default draw order back";
     EXPECT_EQ(canvas->find_shape_at(210, 205, false).get(), a.get());
 
     canvas->remove_shape(a.get());
@@ -180,6 +182,111 @@ TEST_F(CanvasJourney, SelectionSortsAboveEqualsAndTheMouseWheelDoesNothing)
     canvas->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_EQ(canvas->get_origin().y, origin.y);
     EXPECT_EQ(canvas->get_zoom(), 1.0);
+}
+
+namespace {
+
+// A box of a kind that lies below plain shapes (as pictures do).
+class LowBox : public Box {
+public:
+    using Box::Box;
+    int get_default_draw_order() const override { return 10; }
+};
+
+std::vector<int> draw_orders(const CanvasBase& canvas)
+{
+    std::vector<int> orders;
+    for (const auto& shape : canvas.get_shapes())
+        orders.push_back(shape->get_draw_order());
+    return orders;
+}
+
+} // namespace
+
+TEST_F(CanvasJourney, SelectionSetsTheDrawOrderOfTheSelectedAndThePreviousShape)
+{
+    SharedPtr<ShapeBase> low_a(new LowBox(canvas, 60, 30));
+    SharedPtr<ShapeBase> plain(new Box(canvas, 60, 30));
+    SharedPtr<ShapeBase> low_b(new LowBox(canvas, 60, 30));
+    for (auto* shape : {&low_a, &plain, &low_b}) {
+        (*shape)->set_position(Point{100, 100}, false);
+        canvas->add_shape(*shape);
+    }
+    auto order = [this] {
+        std::vector<ShapeBase*> list;
+        for (const auto& shape : canvas->get_shapes())
+            list.push_back(shape.get());
+        return list;
+    };
+    EXPECT_EQ(order(), (std::vector<ShapeBase*>{plain.get(), low_a.get(), low_b.get()}));
+
+    // The second of its kind goes above the first, still below the plain one.
+    canvas->set_selection(low_b, false);
+    EXPECT_EQ(draw_orders(*canvas), (std::vector<int>{0, 9, 10}));
+    EXPECT_EQ(order(), (std::vector<ShapeBase*>{plain.get(), low_b.get(), low_a.get()}));
+
+    // Moving the selection gives the previous shape its default back.
+    canvas->set_selection(low_a, false);
+    EXPECT_EQ(draw_orders(*canvas), (std::vector<int>{0, 9, 10}));
+    EXPECT_EQ(order(), (std::vector<ShapeBase*>{plain.get(), low_a.get(), low_b.get()}));
+    EXPECT_EQ(low_b->get_draw_order(), 10);
+
+    // Selecting the selected shape changes no order.
+    canvas->set_selection(low_a, false);
+    EXPECT_EQ(low_a->get_draw_order(), 9);
+
+    // An empty pointer, or a pointer to no shape of the canvas, clears it
+    // and restores the default order.
+    const std::function<void()> clearers[] = {
+        [this] { canvas->set_selection(SharedPtr<ShapeBase>(), false); },
+        [this] { canvas->set_selection(static_cast<ShapeBase*>(nullptr), false); },
+    };
+    for (const auto& clear : clearers) {
+        canvas->set_selection(low_b, false);
+        EXPECT_EQ(low_b->get_draw_order(), 9);
+        clear();
+        EXPECT_FALSE(canvas->get_selection());
+        EXPECT_EQ(low_b->get_draw_order(), 10);
+        EXPECT_EQ(draw_orders(*canvas), (std::vector<int>{0, 10, 10}));
+    }
+
+    SharedPtr<ShapeBase> empty;
+    EXPECT_THROW(CanvasBaseHelpers::shape_order_less()(empty, plain), Tev::SharedPtrException<ShapeBase>);
+    EXPECT_THROW(CanvasBaseHelpers::shape_order_less()(plain, empty), Tev::SharedPtrException<ShapeBase>);
+    EXPECT_FALSE(CanvasBaseHelpers::shape_order_less()(low_a, low_b)) << "equal orders are not less";
+}
+
+TEST_F(CanvasJourney, OnlyShapesPartlyOutOfViewAreScrolledToWhenSelected)
+{
+    wxSize client = canvas->GetClientSize();
+    auto inside = add_box(client.x / 2.0, client.y / 2.0);
+    auto edge = add_box(client.x - 5.0, client.y / 2.0);
+    auto far = add_box(3000, 3000);
+    auto line = add_line(inside, far, 1, 1);
+    const struct {
+        SharedPtr<ShapeBase> shape;
+        bool scroll;
+        bool moves;
+    } cases[] = {
+        {inside, true, false},
+        {edge, false, false},
+        {edge, true, true},
+        {line, true, false},
+    };
+    for (const auto& c : cases) {
+        canvas->set_selection(SharedPtr<ShapeBase>(), false);
+        canvas->set_origin(Point{0, 0});
+        canvas->set_selection(c.shape, c.scroll);
+        bool moved = canvas->get_origin().x != 0 || canvas->get_origin().y != 0;
+        EXPECT_EQ(moved, c.moves) << c.shape->get_position().x;
+    }
+    // Already selected: the order stays, the view still moves to it.
+    canvas->set_selection(far, false);
+    canvas->set_origin(Point{0, 0});
+    int order_before = far->get_draw_order();
+    canvas->set_selection(far, true);
+    EXPECT_EQ(far->get_draw_order(), order_before);
+    EXPECT_EQ(canvas->get_origin().x, 3000 - client.x / 2.0);
 }
 
 TEST_F(CanvasJourney, HiddenLayersCountInTheExtentOnly)
@@ -400,7 +507,7 @@ TEST_F(CanvasJourney, CentringAndScrollingIntoView)
 
     auto far = add_box(3000, 3000);
     canvas->set_origin(Point{0, 0});
-    canvas->select_shape(far.get(), true);
+    canvas->set_selection(far.get(), true);
     EXPECT_EQ(canvas->get_origin().x, 3000 - client.x / 2.0) << "selecting with scrolling brings it into view";
 }
 
@@ -415,7 +522,7 @@ TEST_F(CanvasJourney, TheCanvasDrawsForPeopleToSee)
     b->set_label("Radio");
     auto line = add_line(a, b, 1, 1);
     line->load_end_images();
-    canvas->select_shape(a.get(), false);
+    canvas->set_selection(a.get(), false);
     canvas->Refresh();
     std::string path = Tev::Testing::save_screenshot(frame, "canvas");
     ASSERT_FALSE(path.empty());

@@ -84,6 +84,6 @@ TEST_F(LineTest, PicksAndSelectionColours)
         return count;
     };
     EXPECT_EQ(column(render(), wxColour(20, 20, 240)), 2) << "drawn at width 2";
-    canvas->select_shape(line.get(), true);
+    canvas->set_selection(line.get(), true);
     EXPECT_EQ(column(render(), wxColour(20, 240, 20)), 3) << "selected: the selection colour at width 3";
 }

@@ -98,7 +98,7 @@ TEST_F(ShapeTest, BitmapShapeSizesAndLooks)
     shape->set_label_size(50, 14);
     EXPECT_EQ(shape->get_width(), 50) << "without a picture: the label's size";
     EXPECT_EQ(shape->get_height(), 14);
-    EXPECT_EQ(shape->natural_sort_key(), 10);
+    EXPECT_EQ(shape->get_default_draw_order(), 10);
     shape->set_bitmap(wxBitmap(32, 32, 24));
     EXPECT_EQ(shape->get_width(), 50);
     EXPECT_EQ(shape->get_height(), 49) << "label, picture and 3 pixels";
@@ -113,7 +113,7 @@ TEST_F(ShapeTest, ASelectedShapeShowsFrameAndGripsButNoBody)
     box->set_selection_colour(wxColour(10, 250, 10));
     int body = count_colour(render(), wxColour(250, 10, 10));
     EXPECT_GT(body, 80 * 40 / 2) << "the body is drawn";
-    canvas->select_shape(box.get(), false);
+    canvas->set_selection(box.get(), false);
     wxImage selected = render();
     EXPECT_EQ(count_colour(selected, wxColour(250, 10, 10)), 0) << "not the body";
     EXPECT_GT(count_colour(selected, wxColour(10, 250, 10)), 2 * (80 + 24)) << "the frame";
@@ -135,7 +135,7 @@ TEST_F(ShapeTest, DraggingAPortMovesItToTheNearestFreeSide)
     box->set_position(Point{300, 200}, false);
     canvas->add_shape(box);
     box->add_port(5, 0x50);
-    canvas->select_shape(box.get(), false);
+    canvas->set_selection(box.get(), false);
     settle();
     wxPoint grip = box->attachment_point(5);
     wxPoint middle = box->get_window_rect().GetTopLeft() + wxPoint(40, 20);
