@@ -88,6 +88,7 @@ void ProgramRunner::execute()
         else if (outcome != event_program_ended::outcome_ended)
             child.terminate();   // the exit code stays 0
     }
+    last_outcome = outcome;
     if (client != nullptr && InstanceValidator::is_valid_instance<EventReceiver>(client)) {
         try {
             (new event_program_ended(client, this, outcome, failure_text, exit_code.load()))->post(true);

@@ -68,6 +68,9 @@ public:
     void wait_for_end() override;
 
     uint4 get_exit_code() const { return exit_code.load(); }
+    // How the last run ended (event_program_ended's outcome), for callers
+    // that take no report; read once start() returned on the caller's thread.
+    uint4 get_outcome() const { return last_outcome.load(); }
     // Why the last run could not start the program (the report's failure
     // text) and the system's error code; empty and 0 when it started. Set
     // before start() returns on the caller's thread, so a caller without an
@@ -92,6 +95,7 @@ private:
     bool on_thread;
     bool detach;
     std::atomic<uint4> exit_code;
+    std::atomic<uint4> last_outcome{event_program_ended::outcome_not_waited};
     StrAsc start_failure;
     uint4 start_error = 0;
 };

@@ -4,7 +4,8 @@
 #include "apps/strandview/core/strandview_strings.h"
 #include "apps/strandview/help_note.h"
 #include "apps/strandview/login_dialog.h"
-#include "apps/strandview/placeholder_panes.h"
+#include "apps/strandview/canvas.h"
+#include "apps/strandview/node_list.h"
 #include "gui/controls.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/labels.h"
@@ -71,7 +72,7 @@ MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& po
     build_toolbar();
     SetMinSize(wxSize(150, 150));
 
-    canvas = new MyCanvas(this);
+    canvas = new MyCanvas(this, MyCanvas::Services{services.logins, services.config, services.timer});
     canvas->set_show_metrics(services.config->show_metrics);
     canvas->set_scale_listener([this] { show_zoom(); });
     panes.AddPane(canvas, wxAuiPaneInfo().Name(pane_canvas).CenterPane().PaneBorder(true));
@@ -454,10 +455,10 @@ void MyFrame::on_one_shot_fired(uint4 id)
         return;
     router_menu_timer = 0;
     rebuild_router_menu();
-    if (router_choice->GetCount() == 1) {
-        router_choice->SetSelection(0);
-        routers.selection = 0;
-    }
+    // After a burst of routers, none chosen: the saved one, else the first
+    // (a saved name that names no router is not kept).
+    if (router_choice->GetSelection() == wxNOT_FOUND)
+        select_saved_router(true);
 }
 
 void MyFrame::rebuild_router_menu()
@@ -472,6 +473,31 @@ void MyFrame::rebuild_router_menu()
     }
     GetMenuBar()->EnableTop(network_menu_index, router_choice->GetCount() != 0);
 }
+
+void MyFrame::select_saved_router(bool fall_back)
+{
+    if (router_choice->GetCount() == 0)
+        return;
+    int index = router_choice->FindString(make_wx_string(services.config->router_selection), true);
+    if (index == wxNOT_FOUND && !fall_back)
+        return;
+    if (index == wxNOT_FOUND)
+        index = 0;
+    if (index == router_choice->GetSelection())
+        return;
+    wxString tracked = selected_router_name();
+    router_choice->SetSelection(index);
+    routers.selection = index;
+    if (router_choice->GetString(unsigned(index)) != tracked) {
+        on_router_choice();
+    } else {
+        services.config->router_selection = make_str_asc(router_choice->GetStringSelection());
+        services.config->changed = true;
+        rearm_router_timer();
+    }
+}
+
+void MyFrame::close_for_good() { Close(true); }
 
 void MyFrame::on_router_choice()
 {

@@ -92,6 +92,10 @@ public:
     void remove_router(const wxString& name);
     void clear_routers();
     wxString selected_router_name() const;
+    // Selects the router the configuration names (with fall_back, the first
+    // when it names none), restarting tracking when that is another router.
+    void select_saved_router(bool fall_back = false);
+    void close_for_good();
     void show_zoom();
 
     // Writes the log window's rows to the file (the Save Log button asks
@@ -112,6 +116,7 @@ public:
 
     // For the program's parts and tests.
     MyCanvas* get_canvas() const { return canvas; }
+    ComponentList* get_node_list() const { return node_list; }
     MyStatusBar* get_status_bar() const { return status_bar; }
     wxGrid* get_log_grid() const { return log_grid; }
     wxAuiManager& get_pane_manager() { return panes; }

@@ -1,7 +1,7 @@
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
 #include "apps/strandview/login_dialog.h"
-#include "apps/strandview/placeholder_panes.h"
+#include "apps/strandview/canvas.h"
 #include "apps/strandview/status_bar.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"

@@ -1,7 +1,7 @@
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
 #include "apps/strandview/core/strandview_strings.h"
-#include "apps/strandview/placeholder_panes.h"
+#include "apps/strandview/canvas.h"
 #include "foundation/registry_manager.h"
 #include "testsupport/process.h"
 

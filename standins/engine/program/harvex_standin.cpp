@@ -25,13 +25,19 @@
 // line "quit".
 // --demo runs a small scenario built in, after any scenario file: two
 // Pelgram routers and no accounts, for a program tried by hand
-// (./run.sh strandview starts it when no server answers).
+// (./run.sh strandview starts it when no server answers). Router 4094 has a
+// dozen named nodes on static and dynamic links whose response times drift
+// every two seconds, and one link that comes and goes every six.
 #include "standins/engine/engine.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -47,9 +53,80 @@ int usage(const std::string& problem)
 
 // The built-in demonstration: script lines as a scenario file holds them.
 const char* const demo_lines[] = {
-    "pelgram router 4094",
+    "map add DemoServer 40",
+    "setting DemoServer 79 0ffe",
+    "map add DemoPort 36 DemoServer",
+    "map add Summit 44 DemoPort",
+    "setting Summit 55 0002",
+    "map add EastRidge 52 DemoPort",
+    "setting EastRidge 55 0003",
+    "map add WestRidge 52 DemoPort",
+    "setting WestRidge 55 0004",
+    "map add Riverbend 45 DemoPort",
+    "setting Riverbend 55 0005",
+    "map add MillPond 45 DemoPort",
+    "setting MillPond 55 0006",
+    "map add Quarry 63 DemoPort",
+    "setting Quarry 55 0007",
+    "map add Orchard 66 DemoPort",
+    "setting Orchard 55 0008",
+    "map add Lookout 44 DemoPort",
+    "setting Lookout 55 0009",
+    "map add Marsh 67 DemoPort",
+    "setting Marsh 55 000a",
+    "map add Pumphouse 60 DemoPort",
+    "setting Pumphouse 55 000b",
+    "map add Weir 45 DemoPort",
+    "setting Weir 55 000c",
+    "map add Gauge 71 DemoPort",
+    "setting Gauge 55 000d",
     "pelgram router 4093",
+    "pelgram router 4094",
+    "pelgram node 4094 2 2 100 Summit",
+    "pelgram node 4094 3 2 150 EastRidge",
+    "pelgram node 4094 4 2 160 WestRidge",
+    "pelgram node 4094 5 3 200 Riverbend",
+    "pelgram node 4094 6 3 220 MillPond",
+    "pelgram node 4094 7 4 180 Quarry",
+    "pelgram node 4094 8 4 240 Orchard",
+    "pelgram node 4094 9 2 140 Lookout",
+    "pelgram node 4094 10 9 300 Marsh",
+    "pelgram node 4094 11 9 260 Pumphouse",
+    "pelgram node 4094 12 7 320 Weir",
+    "pelgram node 4094 13 12 400 Gauge",
+    "pelgram link 4094 4094 1 1 2 3 1 120",
+    "pelgram link 4094 2 3 1 3 4 1 150",
+    "pelgram link 4094 2 3 1 4 5 1 160",
+    "pelgram link 4094 3 4 1 5 6 0 210",
+    "pelgram link 4094 3 4 1 6 7 0 230",
+    "pelgram link 4094 4 5 1 7 8 1 180",
+    "pelgram link 4094 4 5 1 8 9 0 250",
+    "pelgram link 4094 2 3 1 9 10 1 140",
+    "pelgram link 4094 9 10 1 10 11 0 310",
+    "pelgram link 4094 9 10 1 11 12 0 270",
+    "pelgram link 4094 7 8 1 12 13 0 330",
 };
+
+// What the demonstration changes while it runs: the drifting links (their
+// script line without the value, and the value they swing around) and the
+// link that comes and goes.
+struct DriftingLink {
+    const char* line;
+    int base;
+};
+const DriftingLink drifting_links[] = {
+    {"pelgram link 4094 4094 1 1 2 3 1 ", 120},
+    {"pelgram link 4094 3 4 1 5 6 0 ", 210},
+    {"pelgram link 4094 9 10 1 11 12 0 ", 270},
+};
+const char* const coming_link = "pelgram link 4094 5 6 0 6 7 0 90";
+const char* const going_link = "pelgram drop-link 4094 5 6";
+
+// Waits two seconds; true when the wait ended because the program stops.
+bool drift_wait(std::condition_variable& wake, std::unique_lock<std::mutex>& guard, const bool& stop)
+{
+    return wake.wait_for(guard, std::chrono::seconds(2), [&stop] { return stop; });
+}
 
 bool parse_port(const std::string& text, unsigned long& port)
 {
@@ -123,10 +200,36 @@ int main(int argc, char** argv)
     };
     engine.set_log_printer(say);
     say("port " + std::to_string(engine.get_tcp_port()));
+    // The demonstration's network moves on its own, on a thread of its own.
+    std::mutex drift_lock;
+    std::condition_variable drift_wake;
+    bool drift_stop = false;
+    std::thread drift;
+    if (demo) {
+        drift = std::thread([&] {
+            std::unique_lock<std::mutex> guard(drift_lock);
+            for (unsigned tick = 1; !drift_wait(drift_wake, guard, drift_stop); ++tick) {
+                for (std::size_t i = 0; i < std::size(drifting_links); ++i) {
+                    int swing = int((tick * 37 + i * 53) % 61) - 30;
+                    engine.command(drifting_links[i].line + std::to_string(drifting_links[i].base + swing));
+                }
+                if (tick % 3 == 0)
+                    engine.command((tick / 3) % 2 == 1 ? coming_link : going_link);
+            }
+        });
+    }
     std::string line;
     while (std::getline(std::cin, line) && line != "quit") {
         if (line.find_first_not_of(" \t\r") != std::string::npos)
             say(engine.command(line));
+    }
+    if (drift.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(drift_lock);
+            drift_stop = true;
+        }
+        drift_wake.notify_all();
+        drift.join();
     }
     engine.set_log_printer(nullptr);
     engine.stop();

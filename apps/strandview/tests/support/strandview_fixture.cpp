@@ -1,5 +1,6 @@
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
+#include "apps/strandview/canvas.h"
 #include "foundation/registry_manager.h"
 #include "platform/registry.h"
 #include "testsupport/process.h"
@@ -20,6 +21,8 @@ StrandviewTest::StrandviewTest()
     Tev::Win32::write_registry_string(TEV_SOURCE_DIR "/standins/device_library/en", "TunevoLib",
                                       Tev::Win32::registry_root, Tev::HKEY_LOCAL_MACHINE);
     env.unset("ToolbarPort");
+    env.unset("TEV_DOT_PROGRAM");
+    MyCanvas::offline = true;
     app().end_process = [this](int code) { process_ends.push_back(code); };
 }
 
@@ -46,13 +49,14 @@ MyFrame* StrandviewTest::start(const std::string& command_line)
     return frame;
 }
 
-uint2 StrandviewTest::start_server(const std::vector<std::string>& accounts)
+uint2 StrandviewTest::start_server(const std::vector<std::string>& accounts, const std::vector<std::string>& options)
 {
     std::vector<std::string> argv = {TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", "0"};
     for (const std::string& account : accounts) {
         argv.push_back("--account");
         argv.push_back(account);
     }
+    argv.insert(argv.end(), options.begin(), options.end());
     server = std::make_unique<Tev::Testing::PeerProcess>(argv);
     std::string line = server->wait_for("port ");
     EXPECT_FALSE(line.empty()) << "harvex-standin did not start";

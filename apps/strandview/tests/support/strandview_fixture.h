@@ -1,7 +1,8 @@
 // A Strandview test: the real application object and main frame, with the
 // login store, the configuration files and the registry in folders of the
 // test, the fixture device library, and the stand-ins of the server and the
-// launcher started on request.
+// launcher started on request. The graph canvas takes the frame's calls but
+// does not connect (MyCanvas::offline) unless a test switches that off.
 #pragma once
 
 #include "apps/strandview/app.h"
@@ -46,8 +47,8 @@ protected:
     // frame, or null when start-up ended.
     MyFrame* start(const std::string& command_line = "strandview");
     // Starts harvex-standin on a free port with the accounts
-    // ("NAME:PASSWORD"); returns its port.
-    uint2 start_server(const std::vector<std::string>& accounts = {});
+    // ("NAME:PASSWORD") and further options; returns its port.
+    uint2 start_server(const std::vector<std::string>& accounts = {}, const std::vector<std::string>& options = {});
     // Starts the launcher stand-in and sets ToolbarPort to its port.
     uint2 start_launcher();
     // A launcher stand-in command, waited for.

@@ -1,0 +1,209 @@
+// MyCanvas: Strandview's graph view and the owner of its conversation with
+// the Harvex server. It logs on (silently with the remembered login, or
+// through the log-on dialog), keeps a Pelgram routers enumerator filling the
+// frame's router choice, follows the selected router with a network tracker
+// and shows the tracker's nodes and links as shapes (graph_shapes.h), laid
+// out by Graphviz `dot`.
+//
+// The rules live in the core: the graph model (core/graph_model.h) reduces
+// the tracker's reports, and after each report the canvas brings its shapes
+// in step with the model (one MyNode per node, one MyLink per link); the
+// timers are core/canvas_connection.h's; the layout files are
+// core/layout_files.h's.
+//
+// A layout pass writes "temp.dot" in the working folder, runs `dot -Tplain`
+// into "temp.stv" and moves every unlocked node. The program is the one the
+// setting TEV_DOT_PROGRAM names, else "dot" beside the program, else "dot"
+// on the path; it runs with an argument vector, never through a shell, for
+// at most 30000 ms. Two Strandview processes share the folder, so a pass
+// holds "temp.lock" from writing to reading. A pass that fails (no program,
+// an exit code, the time limit, output it cannot read) leaves the nodes
+// where they are and says so in the log, once per cause.
+#pragma once
+
+#include "apps/strandview/core/app_config.h"
+#include "apps/strandview/core/canvas_connection.h"
+#include "apps/strandview/core/graph_model.h"
+#include "apps/strandview/core/layout_files.h"
+#include "foundation/events.h"
+#include "foundation/login_manager.h"
+#include "foundation/one_shot.h"
+#include "foundation/shared_ptr.h"
+#include "shapes/canvas.h"
+#include "veyra/harvex/pelgram_routers_enumerator.h"
+#include "veyra/harvex/server_time_estimator.h"
+#include "veyra/pgrouter/network_tracker.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace Strandview {
+
+class MyFrame;
+class MyNode;
+class MyLink;
+
+// The connection the log-on dialog made (empty: the canvas logs on by itself).
+class ConnectEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("ConnectEvent");
+    ConnectEvent(Tev::EventReceiver* receiver, Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> client)
+        : Tev::Event(event_id, receiver), client(client)
+    {
+    }
+    Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> client;
+};
+
+class MyCanvas : public Shapes::CanvasBase,
+                 public Tev::EventReceiver,
+                 public Veyra::Harvex::PelgramRoutersEnumeratorClient,
+                 public Veyra::PgRouter::NetworkTrackerClient,
+                 public CanvasConnectionHost {
+public:
+    static constexpr uint4 layout_limit_ms = 30000;
+    static constexpr int font_points = 12;
+
+    struct Services {
+        Tev::SharedPtr<Tev::LoginManager> logins;
+        Tev::SharedPtr<AppConfig> config;
+        OneShot* timer = nullptr;
+    };
+
+    // Throws std::runtime_error (after its message box) when the working
+    // folder cannot be made.
+    MyCanvas(MyFrame* frame, const Services& services);
+    ~MyCanvas() override;
+
+    // Tests: the canvas takes the frame's calls but never connects.
+    static inline bool offline = false;
+    // Tests shorten them.
+    static inline uint4 layout_limit_for_tests = 0;
+    static inline uint4 reconnect_ms_for_tests = 0;
+
+    void start();
+    void stop_timers() { connection.stop_timers(); }
+    void set_closing() { connection.set_closing(); }
+    void clear_connected_once() { connection.clear_connected_once(); }
+    void schedule_layout() { connection.schedule_layout(); }
+    void start_tracking()
+    {
+        if (!offline)
+            connection.start_tracking();
+    }
+    void clear_graph();
+    // The frame's router choice: the selected name, else the first, else "".
+    StrAsc router_name() const;
+
+    void set_show_metrics(bool show);
+    bool get_show_metrics() const { return show_metrics; }
+    void set_scale(double value);
+    double get_scale() const { return get_zoom(); }
+    using CanvasBase::set_origin;
+    void set_origin(double x, double y) { CanvasBase::set_origin(Shapes::Point{x, y}); }
+    void show_nav_window(bool show) { show_navigation(show); }
+    void show_pan_buttons(bool show) { show_scroll_pad(show); }
+    bool nav_window_shown() const { return is_navigation_shown(); }
+    bool pan_buttons_shown() const { return is_pad_shown(); }
+    void unlock_all();
+    // The node list's selection (and the frame's Escape, which has none).
+    void select_node_from_list(uint2 address);
+    void select_node_from_list() {}
+    void select_node(uint2 address);
+    // Told when the scale changes (the frame's zoom box).
+    void set_scale_listener(std::function<void()> listener) { on_scale = std::move(listener); }
+
+    // A layout pass (the layout timer's work).
+    void run_layout() override;
+    bool write_dot_file();
+    bool read_plain_layout();
+
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    // Routers enumerator.
+    void on_router_added(Veyra::Harvex::PelgramRoutersEnumerator* enumerator, const StrUni& name) override;
+    void on_router_deleted(Veyra::Harvex::PelgramRoutersEnumerator* enumerator, const StrUni& name) override;
+    void on_started(Veyra::Harvex::PelgramRoutersEnumerator* enumerator) override;
+    void on_failure(Veyra::Harvex::PelgramRoutersEnumerator* enumerator, uint4 failure) override;
+    // Network tracker.
+    void on_started(Veyra::PgRouter::NetworkTracker* tracker) override;
+    void on_failure(Veyra::PgRouter::NetworkTracker* tracker, uint4 failure) override;
+    void on_node_added(Veyra::PgRouter::NetworkTracker* tracker, const Veyra::PgRouter::TrackedNode& node) override;
+    void on_node_deleted(Veyra::PgRouter::NetworkTracker* tracker, const Veyra::PgRouter::TrackedNode& node) override;
+    void on_node_changed(Veyra::PgRouter::NetworkTracker* tracker, const Veyra::PgRouter::TrackedNode& node) override;
+    void on_link_added(Veyra::PgRouter::NetworkTracker* tracker, const Veyra::PgRouter::TrackedNode& end1,
+                       const Veyra::PgRouter::TrackedNode& end2, uint4 value, bool is_static) override;
+    void on_link_deleted(Veyra::PgRouter::NetworkTracker* tracker, const Veyra::PgRouter::TrackedNode& end1,
+                         const Veyra::PgRouter::TrackedNode& end2) override;
+    void on_link_changed(Veyra::PgRouter::NetworkTracker* tracker, const Veyra::PgRouter::TrackedNode& end1,
+                         const Veyra::PgRouter::TrackedNode& end2, uint4 value, bool is_static) override;
+
+    // The connection's host.
+    bool log_on_automatically() override;
+    bool ask_for_log_on() override;
+    void begin_session(bool with_client) override;
+    void open_socket() override;
+    void show_state(int state) override;
+    void end_busy() override;
+    bool track() override;
+    void version_conflict(bool links) override;
+    void sweep() override;
+    void repaint() override { Refresh(true); }
+
+    // For shapes, the node list and tests.
+    GraphModel& get_model() { return model; }
+    MyNode* find_node(uint2 address);
+    MyLink* find_link(uint2 a, uint2 b);
+    AppConfig& get_config() { return *services.config; }
+    MyFrame* get_frame() const { return frame; }
+    CanvasConnection& get_connection_timers() { return connection; }
+    const std::string& get_work_folder() const { return work_folder; }
+    const GraphAttributes& get_attributes() const { return attributes; }
+    int4 get_graph_width() const { return graph_width; }
+    int4 get_graph_height() const { return graph_height; }
+    bool was_started() const { return started; }
+    // The connection handed over by the last ConnectEvent.
+    const Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator>& get_connection() const { return handed_client; }
+    int connect_events() const { return connects; }
+    int layout_passes() const { return passes; }
+    // Position changes of a node shape reach the model and the configuration.
+    void node_moved(uint2 address, double x, double y);
+
+private:
+    void write_graph_attributes();
+    void apply(const GraphChanges& changes);
+    // Brings the shapes in step with the model.
+    void sync_shapes();
+    void layout_failed(const std::string& cause, const std::string& text);
+    std::string dot_program() const;
+    StrAsc server_text() const;
+
+    MyFrame* frame;
+    Services services;
+    GraphModel model;
+    std::map<uint2, Tev::SharedPtr<Shapes::ShapeBase>> node_shapes;
+    std::map<uint4, Tev::SharedPtr<Shapes::ShapeBase>> link_shapes;
+    Tev::SharedPtr<Veyra::Harvex::PelgramRoutersEnumerator> routers_enumerator;
+    Tev::SharedPtr<Veyra::PgRouter::NetworkTracker> network_tracker;
+    // The dialog's logged-on client, until begin_session takes it.
+    Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> dialog_client;
+    Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> handed_client;
+    GraphAttributes attributes;
+    std::string work_folder;
+    int4 graph_width = 0;
+    int4 graph_height = 0;
+    bool route_shown = false;
+    bool show_metrics = true;
+    bool busy = false;
+    bool routers_started = false;
+    bool fit_pending = false;
+    bool started = false;
+    int connects = 0;
+    int passes = 0;
+    // The cause of the last failed pass, so each is logged once.
+    std::string layout_failure;
+    std::function<void()> on_scale;
+    CanvasConnection connection;
+};
+
+} // namespace Strandview

@@ -1,0 +1,147 @@
+#include "apps/strandview/node_list.h"
+
+#include "apps/strandview/canvas.h"
+#include "apps/strandview/core/node_list_rules.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+
+namespace Strandview {
+
+namespace {
+
+// Our own 16 x 16 pictures, drawn once: a rounded tile in a colour of the
+// device family with a letter, the server's node a green tile with "S", the
+// generic picture a grey disc.
+struct Picture {
+    wxColour colour;
+    const char* letter;
+};
+
+Picture picture_for(int4 code)
+{
+    switch (code) {
+    case -1: return {wxColour(0, 170, 0), "S"};
+    case 0: return {wxColour(150, 150, 150), ""};
+    case 44: case 40: case 43: case 42: return {wxColour(40, 90, 200), "L"};     // dataloggers
+    case 52: case 41: return {wxColour(120, 60, 180), "R"};                       // radios
+    case 63: case 54: return {wxColour(200, 110, 20), "N"};                       // network links
+    case 60: case 64: return {wxColour(20, 140, 150), "M"};                       // modems
+    case 45: case 67: case 66: return {wxColour(180, 40, 60), "W"};               // wireless sensors
+    default: return {wxColour(90, 90, 90), "P"};                                  // peripherals
+    }
+}
+
+wxBitmap draw_picture(int4 code)
+{
+    Picture look = picture_for(code);
+    wxBitmap bitmap(16, 16, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
+        dc.Clear();
+        dc.SetPen(wxPen(look.colour.ChangeLightness(70)));
+        dc.SetBrush(wxBrush(look.colour));
+        if (code == 0)
+            dc.DrawCircle(8, 8, 6);
+        else
+            dc.DrawRoundedRectangle(1, 1, 14, 14, 3);
+        if (*look.letter) {
+            dc.SetFont(wxFontInfo(7).Bold());
+            dc.SetTextForeground(*wxWHITE);
+            wxSize text = dc.GetTextExtent(look.letter);
+            dc.DrawText(look.letter, (16 - text.x) / 2, (16 - text.y) / 2);
+        }
+    }
+    bitmap.SetMask(new wxMask(bitmap, wxColour(255, 0, 255)));
+    return bitmap;
+}
+
+} // namespace
+
+ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_NO_HEADER | wxLC_ALIGN_LEFT | wxLC_SINGLE_SEL, wxDefaultValidator,
+                 wxListCtrlNameStr),
+      pictures(16, 16, true), canvas(canvas)
+{
+    make_pictures();
+    SetImageList(&pictures, wxIMAGE_LIST_SMALL);
+    // One column of items, as wide as the pane or the widest item.
+    InsertColumn(0, wxString());
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        fit_column();
+        event.Skip();
+    });
+    Bind(wxEVT_LIST_ITEM_SELECTED, &ComponentList::on_selected, this);
+    Bind(wxEVT_SET_FOCUS, &ComponentList::on_focus, this);
+}
+
+void ComponentList::make_pictures()
+{
+    for (int4 code : node_picture_codes())
+        picture_index[code] = pictures.Add(draw_picture(code));
+}
+
+int ComponentList::picture_of(int4 code) const
+{
+    auto found = picture_index.find(code);
+    return found != picture_index.end() ? found->second : picture_index.at(0);
+}
+
+void ComponentList::rebuild() { rebuild(canvas->get_model()); }
+
+void ComponentList::rebuild(const GraphModel& model)
+{
+    rebuilding = true;
+    Freeze();
+    DeleteAllItems();
+    long n = 0;
+    for (std::size_t index : node_list_order(model, sort_by_name)) {
+        const NodeRecord& record = model.nodes()[index].record;
+        long item = InsertItem(n++, wxString::FromUTF8(node_list_text(record, sort_by_name).c_str()),
+                               picture_of(node_picture_code(record)));
+        SetItemData(item, record.address);
+    }
+    fit_column();
+    Thaw();
+    rebuilding = false;
+}
+
+void ComponentList::fit_column()
+{
+    if (GetColumnCount() == 0)
+        return;
+    SetColumnWidth(0, wxLIST_AUTOSIZE);
+    int widest = GetColumnWidth(0);
+    SetColumnWidth(0, std::max(widest, GetClientSize().x));
+}
+
+void ComponentList::highlight(uint2 address)
+{
+    long item = FindItem(-1, wxUIntPtr(address));
+    if (item == wxNOT_FOUND)
+        return;
+    rebuilding = true;
+    EnsureVisible(item);
+    SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    rebuilding = false;
+}
+
+void ComponentList::on_selected(wxListEvent& event)
+{
+    if (!rebuilding)
+        canvas->select_node_from_list(uint2(GetItemData(event.GetIndex())));
+}
+
+void ComponentList::on_focus(wxFocusEvent& event)
+{
+    long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (item != -1 && !rebuilding)
+        canvas->select_node_from_list(uint2(GetItemData(item)));
+    event.Skip();
+}
+
+} // namespace Strandview

@@ -1,0 +1,49 @@
+// ComponentList: the list of the graph's nodes beside the canvas, one line
+// per node with a small picture of its device. It is rebuilt from the
+// canvas's graph at each layout pass and when the graph is cleared (and
+// when the sort order is switched), not kept in step with every change.
+// Selecting an item selects its node on the canvas. Texts, pictures and
+// order follow core/node_list_rules.h; the sorting is ours, not the list
+// control's. One column without a header (the toolkit's list view here
+// spreads a few items across the narrow pane).
+#pragma once
+
+#include "apps/strandview/core/graph_model.h"
+
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+
+#include <map>
+
+namespace Strandview {
+
+class MyCanvas;
+
+class ComponentList : public wxListCtrl {
+public:
+    ComponentList(MyCanvas* canvas, wxWindow* parent);
+
+    void set_sort_by_name(bool on) { sort_by_name = on; }
+    bool is_sorted_by_name() const { return sort_by_name; }
+    void rebuild(const GraphModel& model);
+    // Rebuilds from the canvas's graph.
+    void rebuild();
+    // Selects and shows the node's item.
+    void highlight(uint2 address);
+    // The image of a device type code (the generic one for a code without).
+    int picture_of(int4 code) const;
+
+private:
+    void make_pictures();
+    void fit_column();
+    void on_selected(wxListEvent& event);
+    void on_focus(wxFocusEvent& event);
+
+    wxImageList pictures;
+    std::map<int4, int> picture_index;
+    MyCanvas* canvas;
+    bool sort_by_name = false;
+    bool rebuilding = false;
+};
+
+} // namespace Strandview
