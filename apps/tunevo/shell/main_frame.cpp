@@ -2,6 +2,7 @@
 
 #include "gui/page_events.h"
 #include "apps/tunevo/server/server.h"
+#include "apps/tunevo/shell/core/connection_rules.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/program_icon.h"
 #include "foundation/local_strings.h"
@@ -932,25 +933,34 @@ void MyFrame::on_page_changed(wxBookCtrlEvent& event)
 
 void MyFrame::on_update_menu(wxUpdateUIEvent& event)
 {
-    const bool idle = state == state_idle;
+    using Tev::Tunevo::StateMenuItem;
+    Tev::Tunevo::MenuFacts facts;
+    facts.state = state;
+    facts.has_type = bool(current_type);
+    facts.supports_backup = current_type && current_type->supports_logger_backup();
+    facts.has_summaries = current_type && current_type->has_default_summaries();
     switch (event.GetId()) {
     case id_back_up:
+        event.Enable(menu_item_enabled(StateMenuItem::back_up, facts));
+        break;
     case id_restore:
+        event.Enable(menu_item_enabled(StateMenuItem::restore, facts));
+        break;
     case id_data_recovery:
-        event.Enable(current_type && !idle && current_type->supports_logger_backup());
+        event.Enable(menu_item_enabled(StateMenuItem::data_recovery, facts));
         break;
     case id_offline_mode:
-        event.Enable(current_type && idle && current_type->has_default_summaries());
+        event.Enable(menu_item_enabled(StateMenuItem::offline_mode, facts));
         break;
     case id_own_address:
-        event.Enable(idle);
+        event.Enable(menu_item_enabled(StateMenuItem::own_address, facts));
         break;
     case id_show_categories:
-        event.Enable(idle);
+        event.Enable(menu_item_enabled(StateMenuItem::show_categories, facts));
         event.Check(config->view_categories);
         break;
     case id_store_logs:
-        event.Enable(idle);
+        event.Enable(menu_item_enabled(StateMenuItem::store_logs, facts));
         event.Check(config->store_logs);
         break;
     default:

@@ -1,0 +1,49 @@
+// The decisions of a device type's configuration session that need no
+// toolkit: the report of a session that ended, what a disconnect does with
+// the user's answer, and the items of the off-line summary choice.
+#pragma once
+
+#include "foundation/strings.h"
+#include "tunevo/library/device_desc.h"
+
+#include <optional>
+
+namespace Tev::Tunevo {
+
+// The settings manager's load failure "communication".
+inline constexpr uint4 session_failure_communication = 3;
+
+// The message of a session that ended: its own text, except that a load
+// that failed on communication over IP is most often a wrong password, and
+// the user is told so with the password's own name (the description's
+// network password title when it configures over a network and names one,
+// else "TCP Password").
+StrAsc session_ended_message(const StrAsc& event_text, bool use_tcp, uint4 failure, const DeviceDesc* desc);
+
+struct DisconnectFacts {
+    bool clients_agree = true;       // every disconnect client may let go
+    bool has_live_manager = false;   // a connect session with a live settings manager
+    bool emulated = false;           // the session is off line
+    bool has_changes = false;        // the manager holds unsaved changes
+    bool edits_settings = true;      // no description, or one with the settings editor
+};
+
+enum class DisconnectAnswer { yes, no, cancel };
+
+enum class DisconnectAction {
+    allow,            // disconnect at once
+    refuse,           // keep the session
+    commit,           // save, then the end of the session disconnects
+    cancel_session,   // drop the changes (control action 5); its end disconnects
+};
+
+// Whether the user is asked about unsaved changes.
+bool disconnect_asks(const DisconnectFacts& facts);
+// What follows; the answer is the user's when disconnect_asks said so.
+DisconnectAction disconnect_action(const DisconnectFacts& facts, std::optional<DisconnectAnswer> answer);
+
+// An item of the off-line summary choice: its label, else the description's
+// text, else its model number.
+StrAsc summary_item_label(const StrAsc& label, const DeviceDesc& desc);
+
+} // namespace Tev::Tunevo

@@ -1,0 +1,92 @@
+// The session's decisions: the report of a session that ended, what a
+// disconnect does with each answer, and the off-line summary's items.
+#include "apps/tunevo/devices/core/session_rules.h"
+
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Tev;
+using namespace Tev::Tunevo;
+
+namespace {
+
+SharedPtr<DeviceDesc> rules_desc(const Testing::TempDir& dir, const std::string& root_attributes)
+{
+    const auto path = dir.write("dev.dd", "<?xml version=\"1.0\"?>\n<device-description " + root_attributes +
+                                              "></device-description>\n");
+    return SharedPtr<DeviceDesc>(new DeviceDesc(path.string().c_str(), dir.str().c_str()));
+}
+
+} // namespace
+
+TEST(SessionRules, TheLoadFailureOverIpNamesThePassword)
+{
+    Testing::TempDir dir;
+    const std::string titled = "model-no=\"A\" network-config=\"true\" network-config-password-title=\"Device Password\"";
+    const std::string untitled_network = "model-no=\"A\" network-config=\"true\"";
+    const std::string title_without_network = "model-no=\"A\" network-config-password-title=\"Device Password\"";
+    const std::string wrong_tcp = "Load Failed:\n  Communication with the device failed,\n  timed out, or the TCP Password is wrong.";
+    const std::string wrong_device = "Load Failed:\n  Communication with the device failed,\n  timed out, or the Device Password is wrong.";
+    struct Case {
+        const char* name;
+        bool use_tcp;
+        uint4 failure;
+        const std::string* attributes;   // none: no description
+        std::string expected;
+    } cases[] = {
+        {"serial keeps the text", false, 3, &titled, "own text"},
+        {"another failure keeps the text", true, 4, &titled, "own text"},
+        {"IP, no description", true, 3, nullptr, wrong_tcp},
+        {"IP, network config with a title", true, 3, &titled, wrong_device},
+        {"IP, network config without a title", true, 3, &untitled_network, wrong_tcp},
+        {"IP, a title but no network config", true, 3, &title_without_network, wrong_tcp},
+    };
+    for (const Case& c : cases) {
+        SharedPtr<DeviceDesc> desc;
+        if (c.attributes != nullptr)
+            desc = rules_desc(dir, *c.attributes);
+        StrAsc message = session_ended_message("own text", c.use_tcp, c.failure, desc.get_rep());
+        EXPECT_EQ(std::string(message.c_str()), c.expected) << c.name;
+    }
+}
+
+TEST(SessionRules, DisconnectFollowsTheClientsTheChangesAndTheAnswer)
+{
+    using A = DisconnectAction;
+    using Ans = DisconnectAnswer;
+    struct Case {
+        const char* name;
+        DisconnectFacts facts;
+        std::optional<Ans> answer;
+        bool asks;
+        A expected;
+    } cases[] = {
+        {"a client refuses", {false, true, false, true, true}, std::nullopt, false, A::refuse},
+        {"no manager", {true, false, false, true, true}, std::nullopt, false, A::allow},
+        {"no changes: cancel without reboot", {true, true, false, false, true}, std::nullopt, false, A::cancel_session},
+        {"no changes, no editor", {true, true, false, false, false}, std::nullopt, false, A::allow},
+        {"emulated with changes never asks", {true, true, true, true, true}, std::nullopt, false, A::cancel_session},
+        {"changes, Yes commits", {true, true, false, true, true}, Ans::yes, true, A::commit},
+        {"changes, No cancels", {true, true, false, true, true}, Ans::no, true, A::cancel_session},
+        {"changes, No without editor", {true, true, false, true, false}, Ans::no, true, A::allow},
+        {"changes, Cancel keeps", {true, true, false, true, true}, Ans::cancel, true, A::refuse},
+        {"changes, Yes without editor still commits", {true, true, false, true, false}, Ans::yes, true, A::commit},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(disconnect_asks(c.facts), c.asks) << c.name;
+        EXPECT_EQ(disconnect_action(c.facts, c.answer), c.expected) << c.name;
+    }
+}
+
+TEST(SessionRules, ASummaryItemWithoutALabelShowsTheDescriptionThenTheModel)
+{
+    Testing::TempDir dir;
+    SharedPtr<DeviceDesc> described = rules_desc(dir, "model-no=\"SE100\" description=\"Sensor hub\"");
+    SharedPtr<DeviceDesc> bare = rules_desc(dir, "model-no=\"SE100\"");
+    EXPECT_EQ(std::string(summary_item_label("Factory", *described).c_str()), "Factory");
+    EXPECT_EQ(std::string(summary_item_label("", *described).c_str()), "Sensor hub");
+    EXPECT_EQ(std::string(summary_item_label("", *bare).c_str()), "SE100");
+}

@@ -1,0 +1,45 @@
+// What the main frame shows in each connection state, kept free of the
+// toolkit so the whole table is tested without a display.
+#pragma once
+
+#include "foundation/int_types.h"
+
+namespace Tev::Tunevo {
+
+// The frame's connection states.
+enum ConnectionState : int {
+    connection_idle = 0,
+    connection_session = 1,   // a configuration connection was started
+    connection_search = 2,    // a connection to browse for a Pelgram address
+    connection_offline = 3,   // an emulated session on a saved summary
+};
+
+struct ConnectionView {
+    bool disconnect_label;      // the Connect button reads "&Disconnect"
+    bool controls_enabled;      // search field, palette, port, baud rate, ...
+    bool languages_enabled;     // the Language menu's items
+};
+
+// The search state keeps the Connect label and the controls (the address
+// search is quick and owns no pages), but a language switch would rebuild
+// the device types under a running connection, so it waits for idle.
+ConnectionView connection_view(int state);
+
+// The menu items whose state follows the connection.
+enum class StateMenuItem { back_up, restore, data_recovery, offline_mode, own_address, show_categories, store_logs };
+
+struct MenuFacts {
+    int state = connection_idle;
+    bool has_type = false;          // a device type is chosen
+    bool supports_backup = false;   // the type backs loggers up
+    bool has_summaries = false;     // the type offers default summaries
+};
+
+bool menu_item_enabled(StateMenuItem item, const MenuFacts& facts);
+
+// The security code a device asks for is 16 bits; the prompt offers exactly
+// that range.
+inline constexpr int security_code_min = 0;
+inline constexpr int security_code_max = 65535;
+
+} // namespace Tev::Tunevo

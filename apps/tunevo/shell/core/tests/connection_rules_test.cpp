@@ -1,0 +1,88 @@
+// The frame's connection view and state menu items in each state, and the
+// loopback test's clock and verdict.
+#include "apps/tunevo/shell/core/connection_rules.h"
+#include "apps/tunevo/shell/core/loopback_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Tev::Tunevo;
+
+TEST(ConnectionRules, EachStateShowsItsLabelControlsAndLanguages)
+{
+    struct Case {
+        int state;
+        bool disconnect_label, controls, languages;
+    } cases[] = {
+        {connection_idle, false, true, true},
+        {connection_session, true, false, false},
+        {connection_search, false, true, false},
+        {connection_offline, true, false, false},
+    };
+    for (const Case& c : cases) {
+        ConnectionView view = connection_view(c.state);
+        EXPECT_EQ(view.disconnect_label, c.disconnect_label) << c.state;
+        EXPECT_EQ(view.controls_enabled, c.controls) << c.state;
+        EXPECT_EQ(view.languages_enabled, c.languages) << c.state;
+    }
+}
+
+TEST(ConnectionRules, StateMenuItemsInEachState)
+{
+    using I = StateMenuItem;
+    // A type that backs loggers up and offers summaries; then no type.
+    for (int state : {connection_idle, connection_session, connection_search, connection_offline}) {
+        const bool idle = state == connection_idle;
+        MenuFacts full{state, true, true, true};
+        MenuFacts none{state, false, false, false};
+        MenuFacts plain{state, true, false, false};
+        for (I item : {I::back_up, I::restore, I::data_recovery}) {
+            EXPECT_EQ(menu_item_enabled(item, full), !idle) << state;
+            EXPECT_FALSE(menu_item_enabled(item, plain)) << state;
+            EXPECT_FALSE(menu_item_enabled(item, none)) << state;
+        }
+        EXPECT_EQ(menu_item_enabled(I::offline_mode, full), idle) << state;
+        EXPECT_FALSE(menu_item_enabled(I::offline_mode, plain)) << state;
+        EXPECT_FALSE(menu_item_enabled(I::offline_mode, none)) << state;
+        for (I item : {I::own_address, I::show_categories, I::store_logs})
+            EXPECT_EQ(menu_item_enabled(item, none), idle) << state;
+    }
+}
+
+TEST(LoopbackRules, TheCountdownOverTheWindow)
+{
+    struct Case {
+        uint4 elapsed, seconds;
+    } cases[] = {{0, 7}, {499, 6}, {1000, 6}, {1001, 5}, {5999, 1}, {6000, 1}, {6001, 0}, {6500, 0},
+                 {7000, 0}, {0xFFFFFF00u, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(loopback_seconds_left(c.elapsed), c.seconds) << c.elapsed;
+    // The tick counter's wrap-around: an unsigned difference stays small.
+    const uint4 start = 0xFFFFFF00u;
+    const uint4 now = start + 1500u;
+    EXPECT_EQ(loopback_seconds_left(now - start), 5u);
+    EXPECT_EQ(loopback_seconds_text(7), "7 seconds");
+    EXPECT_EQ(loopback_seconds_text(1), "1 seconds");
+}
+
+TEST(LoopbackRules, WhatCameBackDecidesTheOutcome)
+{
+    const std::string block = "abcDEF\x01\xff";
+    struct Case {
+        const char* name;
+        std::string received;
+        LoopbackOutcome expected;
+    } cases[] = {
+        {"nothing", "", loopback_none_received},
+        {"the block", block, loopback_all_received},
+        {"the block twice", block + block, loopback_all_received},
+        {"only the tail", block.substr(3), loopback_some_missing},
+        {"noise then the block", "zz" + block, loopback_some_missing},
+        {"a letter changed case", "Abc" + block.substr(3), loopback_some_missing},
+        {"one byte changed", block.substr(0, 7) + "\xfe", loopback_some_missing},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loopback_outcome(block, c.received), c.expected) << c.name;
+    EXPECT_EQ(loopback_outcome("", "x"), loopback_some_missing) << "no block sent";
+}
