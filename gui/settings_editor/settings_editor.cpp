@@ -622,13 +622,18 @@ void SettingsEditor::refresh()
     }
 }
 
+wxString summary_document(const Tev::Tunevo::ConfigSummary& summary)
+{
+    Tev::Html::Document document(editor_strings().get_string(text_summary_title).c_str());
+    summary.format_html(document);
+    return document_text(document);
+}
+
 wxString SettingsEditor::summary_document() const
 {
     if (summary == nullptr)
         return wxString();
-    Tev::Html::Document document(editor_strings().get_string(text_summary_title).c_str());
-    summary->format_html(document);
-    return document_text(document);
+    return PanelSettingsEditor2::summary_document(*summary);
 }
 
 bool SettingsEditor::print_summary(wxHtmlEasyPrinting* printer, bool preview)

@@ -79,6 +79,9 @@ public:
     int4 position;
 };
 
+// A summary as the HTML document that is printed and shown (secrets masked).
+wxString summary_document(const Tev::Tunevo::ConfigSummary& summary);
+
 class SettingsEditor : public wxPanel,
                        public SettingsEditorBase,
                        public Tev::Tunevo::SettingsManagerClient,

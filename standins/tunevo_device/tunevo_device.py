@@ -66,6 +66,9 @@ Commands on standard input, one a line (the input's end stops it):
     echo on|off         every chunk read from the link is written straight
                         back (logged as "out"), as a line with echo on does;
                         requests are still read and answered
+    echo terminal       only the bytes outside frames are written back (a
+                        terminal's typing, as the device's own terminal
+                        echoes it), each chunk's as one write
     quit
 """
 
@@ -337,6 +340,8 @@ class Standin:
         self.running = True
         self.stdin_buffer = b""
         self.echo = False
+        self.echo_terminal = False
+        self.in_frame = False
 
     # links
 
@@ -416,6 +421,19 @@ class Standin:
                 say("conn closed")
                 self.detach()
                 return
+        elif self.echo_terminal:
+            plain = bytearray()
+            for byte in data:
+                if byte == wire.DELIMITER:
+                    self.in_frame = not self.in_frame
+                elif not self.in_frame:
+                    plain.append(byte)
+            if plain:
+                say("out", stamp(), plain.hex())
+                if not self.link.write(bytes(plain)):
+                    say("conn closed")
+                    self.detach()
+                    return
         for result in self.decoder.feed(data):
             if result[0] == "message":
                 self.on_request(result[1])
@@ -589,9 +607,11 @@ class Standin:
         self.hang_up()
 
     def cmd_echo(self, args):
-        if args not in (["on"], ["off"]):
-            raise ValueError("echo on|off")
+        if args not in (["on"], ["off"], ["terminal"]):
+            raise ValueError("echo on|off|terminal")
         self.echo = args == ["on"]
+        self.echo_terminal = args == ["terminal"]
+        self.in_frame = False
 
     def cmd_quit(self, args):
         self.running = False

@@ -1,12 +1,15 @@
 // Device: a Tunevo device type with the toolkit. DeviceBase answers what the
 // device description says; this adds the palette bitmap and the pages shown
 // while the type is chosen but not connected (its description page, which
-// also sets the connection controls' baud rate for the type). The types
-// that need more override these; the session pages come with the session
-// set-up.
+// also sets the connection controls' baud rate for the type), and the
+// configuration session: the session for the description's protocol, its
+// settings manager, the editor and terminal pages, the confirmation asked
+// before a disconnect and the summary chosen for off-line work. The types
+// that need more override these.
 #pragma once
 
 #include "apps/tunevo/devices/core/device_base.h"
+#include "apps/tunevo/devices/connect_session.h"
 #include "apps/tunevo/devices/device_host.h"
 #include "foundation/shared_ptr.h"
 #include "gui/tool_palette.h"
@@ -35,15 +38,33 @@ public:
     // Runs nothing: USB serial adapters need no driver here, which the user
     // is told instead.
     virtual void install_usb_driver(wxWindow* parent);
-    // Whether the caller may disconnect at once: every live disconnect
-    // client agrees.
-    virtual bool confirm_disconnect() { return query_disconnect_clients_on_confirm(); }
-    virtual void end_session() {}
+    // Opens the configuration session (over the server's path, or off line
+    // over the summary file) and replaces the pages with its own: the
+    // settings editor, the operating-system page when offered, the terminal.
+    virtual void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                                       bool offline, const StrAsc& summary_file);
+    // Whether the caller may disconnect at once. Otherwise the session is
+    // kept (a client refused, or the user cancelled), or it is being saved
+    // or cancelled and its end disconnects.
+    virtual bool confirm_disconnect();
+    // The summary for off-line work: the only one, or the one the user
+    // picks; empty when there is none or the user cancels.
+    virtual StrAsc choose_default_summary(DeviceHost& host);
+    // Lets the session go.
+    virtual void end_session();
+
+    const Tev::SharedPtr<Tev::Tunevo::DeviceHelpers::ConnectSession>& get_connect_session() const
+    {
+        return connect_session;
+    }
 
     const tool_handle& get_palette_tool() const { return palette_tool; }
     void set_palette_tool(const tool_handle& tool) { palette_tool = tool; }
     const tool_handle& get_favourites_tool() const { return favourites_tool; }
     void set_favourites_tool(const tool_handle& tool) { favourites_tool = tool; }
+
+protected:
+    Tev::SharedPtr<Tev::Tunevo::DeviceHelpers::ConnectSession> connect_session;
 
 private:
     tool_handle palette_tool;

@@ -1,14 +1,25 @@
 // What a device type asks of the window that shows its pages: the program
-// configuration, the baud-rate choice of the connection controls, and
-// whether the connection goes over IP. The main frame implements it; tests
-// give their own.
+// configuration, the baud-rate choice of the connection controls, whether
+// the connection goes over IP, and, for a session, the shared services
+// (device library, timers, printer, the security code the user gave) and
+// the reports that end it. The main frame implements it; tests give their own.
 #pragma once
 
 #include "apps/tunevo/config/app_config.h"
 #include "foundation/int_types.h"
+#include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "tunevo/library/library_manager.h"
 
 #include <vector>
+
+class wxHtmlEasyPrinting;
+class wxWindow;
+
+namespace Tev::Tunevo {
+class ConfigSummary;
+}
 
 class DeviceHost {
 public:
@@ -19,4 +30,25 @@ public:
     virtual void select_baud_rate(uint4 rate, bool enable) = 0;
     // Whether the port selector is set to an IP connection.
     virtual bool uses_ip_connection() = 0;
+
+    // The window that owns the session's dialogs.
+    virtual wxWindow* get_window() { return nullptr; }
+    virtual Tev::SharedPtr<Tev::Tunevo::LibraryManager> get_library() { return {}; }
+    virtual Tev::SharedPtr<OneShot> get_timer() { return {}; }
+    virtual wxHtmlEasyPrinting* get_printer() { return nullptr; }
+    // The security code the user gave for this connection (0: none).
+    virtual uint2 get_security_code() { return 0; }
+    // Ends the connection and tells the user why (no reason: silently).
+    virtual void show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
+                                 bool needs_code)
+    {
+        (void)reason;
+        (void)summary;
+        (void)needs_code;
+    }
+    // The device turned out to be of the model named.
+    virtual void on_wrong_device_type(const StrAsc& model) { (void)model; }
+    // Removes every page but the one kept, once the current event is done.
+    virtual void post_delete_pages(wxWindow* keep) { (void)keep; }
+    virtual void enable_connect_button(bool enable) { (void)enable; }
 };

@@ -4,6 +4,7 @@
 #include "apps/tunevo/server/server.h"
 #include "apps/tunevo/shell/core/connection_rules.h"
 #include "apps/tunevo/shell/frame_strings.h"
+#include "apps/tunevo/shell/loopback_dialog.h"
 #include "apps/tunevo/shell/program_icon.h"
 #include "foundation/local_strings.h"
 #include "foundation/registry_manager.h"
@@ -17,6 +18,7 @@
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "tunevo/summary/config_summary.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/clipbrd.h>
@@ -147,6 +149,11 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     Bind(wxEVT_MENU, &MyFrame::on_language, this, id_language_first, id_language_last);
     Bind(wxEVT_MENU, &MyFrame::on_page_step, this, id_previous_page, id_next_page);
     Bind(wxEVT_MENU, &MyFrame::on_refresh_pages, this, id_refresh_pages);
+    Bind(wxEVT_BUTTON, &MyFrame::on_connect, this, id_connect);
+    Bind(wxEVT_MENU, &MyFrame::on_connect, this, id_connect);
+    Bind(wxEVT_BUTTON, &MyFrame::on_search_address, this, id_search_address);
+    Bind(wxEVT_MENU, &MyFrame::on_offline_mode, this, id_offline_mode);
+    Bind(wxEVT_MENU, &MyFrame::on_serial_port_test, this, id_serial_port_test);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::on_page_changed, this, id_notebook);
     for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery), int(id_offline_mode), int(id_own_address),
                    int(id_show_categories), int(id_store_logs)})
@@ -155,6 +162,9 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
 
 MyFrame::~MyFrame()
 {
+    release_facilitator();
+    for (const auto& type : *catalogue)
+        type->end_session();
     catalogue->clear();
     current_type.clear();
     if (notebook != nullptr)
@@ -740,6 +750,7 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
         break;
     }
     default:
+        receive_connection_event(event);
         break;
     }
 }
@@ -793,6 +804,14 @@ void MyFrame::on_about(wxCommandEvent&)
     box.CentreOnParent();
     ModalDialogCounter counter;
     box.ShowModal();
+}
+
+void MyFrame::on_serial_port_test(wxCommandEvent&)
+{
+    LoopbackDialog dialog(this, frame_text(FrameText::serial_port_test_title));
+    dialog.CentreOnParent();
+    ModalDialogCounter counter;
+    dialog.ShowModal();
 }
 
 void MyFrame::on_printer_setup(wxCommandEvent&)
@@ -981,6 +1000,9 @@ void MyFrame::on_close_window(wxCloseEvent& event)
             return;
         }
     }
+    // A connection that may end at once ends before the frame goes.
+    if (state != state_idle && !close_pending)
+        show_comm_error(StrAsc(), {}, false);
     const bool maximised = IsMaximized();
     if (IsIconized())
         Iconize(false);

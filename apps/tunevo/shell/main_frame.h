@@ -5,10 +5,14 @@
 // and the launcher-toolbar link. Device types reach it as their DeviceHost,
 // the server as its ServerHost.
 //
-// Connecting (the Connect button, the Pelgram-address search, off-line
-// mode) and the dialogs of the Backup, Serial Port Test, Check for Updates
-// and Browse Config Files items come with their own windows; until then the
-// items stay in place and do nothing.
+// Connecting: Connect has the server build the path to the device, and
+// once it is there the device type opens its session and pages; the
+// Pelgram-address search builds a path for the type's own search; Off-line
+// Mode opens an emulated session on a saved summary. show_comm_error ends
+// any of them with its report. Serial Port Test opens the loopback test.
+// The dialogs of the Backup, Check for Updates and Browse Config Files items
+// come with their own windows; until then the items stay in place and do
+// nothing.
 #pragma once
 
 #include "apps/tunevo/config/app_config.h"
@@ -47,6 +51,7 @@ class MyTextCtrl;
 }
 
 namespace Tev::Gui::Connect {
+class DlgLocalCommsFacilitator;
 class SerialPortSelector;
 }
 
@@ -76,6 +81,7 @@ public:
     static constexpr uint4 event_delete_pages = Tev::Event::register_type("MyFrame::event_delete_pages");
     static constexpr uint4 event_setup_device = Tev::Event::register_type("MyFrame::event_setup_device");
     static constexpr uint4 event_library_errors = Tev::Event::register_type("MyFrame::event_load_library_errors");
+    static constexpr uint4 event_wrong_device = Tev::Event::register_type("MyFrame::event_wrong_device");
 
     enum : int {
         id_exit = 11499,
@@ -125,7 +131,7 @@ public:
     void sync_device_types();
     void update_connection_controls();
     void save_connection_settings();
-    void post_delete_pages(wxWindow* keep);
+    void post_delete_pages(wxWindow* keep) override;
     void select_page(wxWindow* page);
     void disable_connection_controls();
     void enable_connection_controls();
@@ -136,6 +142,25 @@ public:
     Tev::SharedPtr<AppConfig> get_config() override { return config; }
     void select_baud_rate(uint4 rate, bool enable) override;
     bool uses_ip_connection() override;
+    wxWindow* get_window() override { return this; }
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
+    Tev::SharedPtr<OneShot> get_timer() override { return timer; }
+    wxHtmlEasyPrinting* get_printer() override { return printer; }
+    uint2 get_security_code() override { return security_code; }
+    // Ends the connection: the link closed, the report shown (the summary of
+    // a saved configuration, the security-code prompt, or the reason with the
+    // link's messages), then the off-line pages back. With a security code
+    // given, the path is built again instead.
+    void show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
+                         bool needs_code) override;
+    // Offers to connect as the model the device reported (once the current
+    // callback is done).
+    void on_wrong_device_type(const StrAsc& model) override;
+    void enable_connect_button(bool enable) override;
+
+    // The negotiation with a local data-collection server that may hold the
+    // port; false when the user cancelled.
+    bool show_local_comms_facilitator(const wxString& operation);
     // ServerHost
     StrAsc get_tcp_password() override;
     StrAsc get_pelgram_encryption_key() override;
@@ -174,6 +199,8 @@ public:
     wxHtmlEasyPrinting* get_printer() const { return printer; }
     const std::vector<uint4>& get_languages() const { return languages; }
     int get_state() const { return state; }
+    const Tev::SharedPtr<Server>& get_server_ref() const { return server; }
+    Tev::Gui::Connect::DlgLocalCommsFacilitator* get_facilitator() const { return facilitator; }
     DeviceCatalogue& get_catalogue() const { return *catalogue; }
     const Tev::SharedPtr<Tev::ToolbarCommunicator>& get_toolbar() const { return toolbar; }
 
@@ -213,6 +240,20 @@ private:
     void on_page_changed(wxBookCtrlEvent& event);
     void on_update_menu(wxUpdateUIEvent& event);
     void switch_language(uint4 language);
+    void on_connect(wxCommandEvent& event);
+    void on_search_address(wxCommandEvent& event);
+    void on_offline_mode(wxCommandEvent& event);
+    void on_serial_port_test(wxCommandEvent& event);
+    // The server's path-created event and a reported model.
+    void receive_connection_event(Tev::SharedPtr<Tev::Event>& event);
+    void on_path_created();
+    void offer_device_type(const StrAsc& model);
+    // The Connect label, controls and Language items for the state.
+    void show_connection_state();
+    // Opens the type's session pages with the notebook hidden; a failure
+    // ends the connection with its text.
+    void open_session_pages(bool offline, const StrAsc& summary_file);
+    void release_facilitator();
 
     Tev::SharedPtr<AppConfig> config;
     Tev::SharedPtr<Server> server;
@@ -246,6 +287,7 @@ private:
     wxHtmlEasyPrinting* printer = nullptr;
     uint2 security_code = 0;
     bool close_pending = false;
+    Tev::Gui::Connect::DlgLocalCommsFacilitator* facilitator = nullptr;
     wxMenuBar* menu_bar = nullptr;
     wxMenu* language_menu = nullptr;
     std::vector<uint4> languages;

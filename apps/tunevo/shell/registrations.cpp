@@ -1,6 +1,7 @@
 #include "apps/tunevo/shell/registrations.h"
 
 #include "apps/tunevo/shell/frame_strings.h"
+#include "apps/tunevo/shell/loopback_dialog.h"
 #include "foundation/utils_strings.h"
 #include "foundation/veyratools_strings.h"
 #include "gui/common_strings.h"
@@ -54,6 +55,7 @@ void register_tunevo_strings()
 
     Tev::Tunevo::device_strings();
     frame_strings();
+    loopback_strings();
 }
 
 void register_tunevo()

@@ -1,0 +1,41 @@
+// DeviceHelpers::ConnectSession: what ties a running configuration session
+// to the main frame. It follows the settings manager (a device of another
+// model is reported to the frame) and the settings editor's events (the
+// first change removes the pages but the editor and holds the Connect
+// button; the end of the session goes to the frame as its report; a moved
+// sash is remembered). Once the session has ended it no longer refers to
+// the frame or the notebook and ignores further events.
+#pragma once
+
+#include "apps/tunevo/devices/device_host.h"
+#include "foundation/events.h"
+#include "foundation/shared_ptr.h"
+#include "tunevo/library/device_desc.h"
+#include "tunevo/settings/manager/settings_manager.h"
+
+class wxNotebook;
+
+namespace Tev::Tunevo::DeviceHelpers {
+
+class ConnectSession : public SettingsManagerClient, public EventReceiver {
+public:
+    ConnectSession(DeviceHost* host, wxNotebook* notebook);
+    ~ConnectSession() override;
+
+    void set_manager(const SharedPtr<SettingsManager>& manager, const SharedPtr<DeviceDesc>& desc);
+    const SharedPtr<SettingsManager>& get_manager() const { return manager; }
+    DeviceHost* get_host() const { return host; }
+    wxNotebook* get_notebook() const { return notebook; }
+    bool is_bound() const { return host != nullptr; }
+
+    void on_started(SettingsManager* manager) override;
+    void receive(SharedPtr<Event>& event) override;
+
+private:
+    DeviceHost* host;
+    wxNotebook* notebook;
+    SharedPtr<SettingsManager> manager;
+    SharedPtr<DeviceDesc> desc;
+};
+
+} // namespace Tev::Tunevo::DeviceHelpers

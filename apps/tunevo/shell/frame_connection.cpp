@@ -1,0 +1,323 @@
+// The connection half of the main frame: Connect and Disconnect, the
+// Pelgram-address search, Off-line Mode, the server's path-created event,
+// the end of a connection with its report, and the switch to the model a
+// device reports.
+#include "apps/tunevo/shell/main_frame.h"
+
+#include "apps/tunevo/server/server.h"
+#include "apps/tunevo/shell/core/connection_rules.h"
+#include "apps/tunevo/shell/frame_strings.h"
+#include "foundation/html.h"
+#include "gui/connect/comm_error_dialog.h"
+#include "gui/connect/facilitator_dialog.h"
+#include "gui/connect/serial_port_selector.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/dialogs/int_entry_dialog.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "gui/tool_palette.h"
+#include "gui/wx_string.h"
+#include "tunevo/summary/config_summary.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+
+using Tev::Gui::make_str_asc;
+using Tev::Gui::make_wx_string;
+
+namespace {
+
+// The model a device reported, for the frame to take up after the
+// settings manager's callback has returned.
+class WrongDeviceEvent : public Tev::Event {
+public:
+    WrongDeviceEvent(Tev::EventReceiver* receiver, const StrAsc& model_)
+        : Event(MyFrame::event_wrong_device, receiver), model(model_)
+    {
+    }
+    StrAsc model;
+};
+
+// A report's text as the HTML of the error dialog: escaped (it may carry
+// what a device sent), its line breaks kept.
+wxString report_html(const StrAsc& text)
+{
+    const StrAsc escaped = Tev::Html::escape(text, false);
+    std::string html;
+    for (char c : std::string_view(escaped.c_str(), escaped.length())) {
+        if (c == '\n')
+            html += "<br>";
+        else
+            html += c;
+    }
+    return make_wx_string(StrAsc(html.c_str(), html.size()));
+}
+
+} // namespace
+
+void MyFrame::show_connection_state()
+{
+    const Tev::Tunevo::ConnectionView view = Tev::Tunevo::connection_view(state);
+    connect_button->SetLabel(frame_text(view.disconnect_label ? FrameText::disconnect : FrameText::connect));
+    if (view.controls_enabled)
+        enable_connection_controls();
+    else
+        disable_connection_controls();
+    if (language_menu != nullptr)
+        for (std::size_t i = 0; i < languages.size() && id_language_first + int(i) <= id_language_last; ++i)
+            language_menu->Enable(id_language_first + int(i), view.languages_enabled);
+    left_sizer->Layout();
+}
+
+void MyFrame::enable_connect_button(bool enable) { connect_button->Enable(enable); }
+
+bool MyFrame::show_local_comms_facilitator(const wxString& operation)
+{
+    if (!toolbar || toolbar->get_state() != Tev::ToolbarCommunicator::state_registered ||
+        toolbar->get_server_port() == 0 || !toolbar->is_mode_one_or_two())
+        return true;
+    release_facilitator();
+    facilitator = new Tev::Gui::Connect::DlgLocalCommsFacilitator(
+        this, frame_text(FrameText::avoid_conflicts), AppConfig::product_name, make_str_asc(operation),
+        make_str_asc(port_selector->get_text()->GetValue()), toolbar->get_server_port());
+    facilitator->set_logon_name(make_wx_string(config->local_auth_user_name));
+    facilitator->set_logon_password(make_wx_string(config->local_auth_password.value));
+    facilitator->CentreOnParent();
+    int answer;
+    {
+        ModalDialogCounter counter;
+        answer = facilitator->ShowModal();
+    }
+    if (answer != wxID_OK) {
+        release_facilitator();
+        return false;
+    }
+    config->local_auth_user_name = make_str_asc(facilitator->get_logon_name());
+    config->local_auth_password.set(make_str_asc(facilitator->get_logon_password()));
+    config->changed = true;
+    return true;
+}
+
+void MyFrame::release_facilitator()
+{
+    if (facilitator == nullptr)
+        return;
+    // Its destruction gives the port back to the local server.
+    facilitator->Destroy();
+    facilitator = nullptr;
+}
+
+void MyFrame::on_connect(wxCommandEvent&)
+{
+    if (!current_type)
+        return;
+    if (state != state_idle) {
+        if (current_type->confirm_disconnect())
+            show_comm_error(StrAsc(), {}, false);
+        return;
+    }
+    if (!show_local_comms_facilitator(frame_text(FrameText::connect_operation)))
+        return;
+    const StrAsc model = current_type->get_model_name().to_utf8();
+    config->stamp_connection(model);
+    update_favourites(true);
+    save_connection_settings();
+    security_code = 0;
+    state = state_session;
+    show_connection_state();
+    server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+}
+
+void MyFrame::on_search_address(wxCommandEvent&)
+{
+    if (state != state_idle || !current_type)
+        return;
+    if (!show_local_comms_facilitator(frame_text(FrameText::browse_operation)))
+        return;
+    save_connection_settings();
+    state = state_search;
+    show_connection_state();
+    server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+}
+
+void MyFrame::on_offline_mode(wxCommandEvent&)
+{
+    if (state != state_idle || !current_type || !current_type->has_default_summaries())
+        return;
+    const StrAsc summary = current_type->choose_default_summary(*this);
+    if (summary.length() == 0)
+        return;
+    SetTitle(title_text() + " - " + frame_text(FrameText::offline_mode));
+    state = state_offline;
+    show_connection_state();
+    config->stamp_connection(current_type->get_model_name().to_utf8());
+    open_session_pages(true, summary);
+}
+
+void MyFrame::open_session_pages(bool offline, const StrAsc& summary_file)
+{
+    StrAsc failure;
+    // Frozen rather than hidden while the pages are built: pages built in a
+    // hidden notebook get no size until later, and GTK's text views among
+    // them do not survive being disabled before that.
+    notebook->Freeze();
+    try {
+        current_type->create_session_panels(notebook, *this, server, offline, summary_file);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    notebook->Thaw();
+    notebook->Enable();
+    Layout();
+    if (failure.length() != 0)
+        show_comm_error(failure, {}, false);
+}
+
+void MyFrame::on_path_created()
+{
+    if (close_pending) {
+        Close(false);
+        return;
+    }
+    if (!current_type)
+        return;
+    if (state == state_session) {
+        open_session_pages(false, StrAsc());
+    } else if (state == state_search) {
+        // The type's own address search follows (Pelgram loggers); other
+        // types have none.
+        state = state_idle;
+        show_connection_state();
+    }
+}
+
+void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
+                              bool needs_code)
+{
+    if (!server)
+        throw Tev::SharedPtrException<Server>();
+    server->close_link();
+    if (!close_pending) {
+        if (summary) {
+            Tev::Gui::HtmlMessageDialog box(this, PanelSettingsEditor2::summary_document(*summary), false,
+                                            wxString(), wxOK);
+            box.SetTitle(make_wx_string(reason));
+            box.CentreOnParent();
+            ModalDialogCounter counter;
+            box.ShowModal();
+        } else if (needs_code) {
+            Tev::Gui::IntEntryDialog prompt(this, frame_text(FrameText::title), frame_text(FrameText::security_code), 0,
+                                            Tev::Tunevo::security_code_min, Tev::Tunevo::security_code_max);
+            prompt.CentreOnParent();
+            int answer;
+            {
+                ModalDialogCounter counter;
+                answer = prompt.ShowModal();
+            }
+            if (answer == wxID_OK && current_type) {
+                security_code = static_cast<uint2>(prompt.value);
+                delete_pages();
+                current_type->end_session();
+                server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+                return;
+            }
+        } else if (reason.length() != 0) {
+            Tev::SharedPtr<Veyra::ClientBase::Router> router;
+            if (server->get_network_mapper())
+                router = server->get_network_mapper()->get_router();
+            const StrUni device = current_type ? current_type->get_server_device_name() : StrUni(u"link_end");
+            try {
+                Tev::Gui::Connect::DlgDeviceCommError box(this, frame_text(FrameText::device_disconnected),
+                                                          report_html(reason), device, router, false,
+                                                          "%H:%M:%S%x", false);
+                box.CentreOnParent();
+                ModalDialogCounter counter;
+                box.ShowModal();
+            } catch (const std::exception&) {
+                // Without the server's messages the reason alone is said.
+                ModalDialogCounter counter;
+                wxMessageDialog box(this, make_wx_string(reason), frame_text(FrameText::device_disconnected),
+                                    wxOK | wxICON_ERROR | wxCENTRE);
+                box.ShowModal();
+            }
+            delete_pages();
+        }
+    }
+    release_facilitator();
+    if (close_pending) {
+        delete_pages();
+        if (current_type)
+            current_type->end_session();
+        current_type.clear();
+        Close(false);
+        return;
+    }
+    server->start_path({}, nullptr);
+    state = state_idle;
+    show_connection_state();
+    notebook->Enable();
+    delete_pages();
+    if (current_type)
+        current_type->end_session();
+    show_device_type(true);
+}
+
+void MyFrame::on_wrong_device_type(const StrAsc& model) { (new WrongDeviceEvent(this, model))->post(); }
+
+void MyFrame::receive_connection_event(Tev::SharedPtr<Tev::Event>& event)
+{
+    if (event->get_type() == Server::ev_path_created) {
+        on_path_created();
+    } else if (event->get_type() == event_wrong_device) {
+        if (auto* wrong = dynamic_cast<WrongDeviceEvent*>(event.get_rep()))
+            offer_device_type(wrong->model);
+    }
+}
+
+void MyFrame::offer_device_type(const StrAsc& model)
+{
+    if (state == state_idle || !current_type)
+        return;
+    const StrUni reported(model, true);
+    auto found = catalogue->find_model(reported);
+    if (!found) {
+        show_comm_error(frame_strings().format(FrameText::unsupported_device, {model.c_str()}), {},
+                        false);
+        return;
+    }
+    const StrAsc current_model = current_type->get_model_name().to_utf8();
+    int answer;
+    {
+        ModalDialogCounter counter;
+        wxMessageDialog box(this,
+                            make_wx_string(frame_strings().format(
+                                FrameText::other_device, {model.c_str(), current_model.c_str()})),
+                            frame_text(FrameText::wrong_device_type), wxYES_NO | wxICON_QUESTION | wxCENTRE);
+        answer = box.ShowModal();
+    }
+    if (answer != wxID_YES) {
+        show_comm_error(StrAsc(), {}, false);
+        return;
+    }
+    {
+        const auto& from = config->model_record(current_model);
+        auto& to = config->model_record(model);
+        to.com_port = from.com_port;
+        to.ip_address = from.ip_address;
+        to.pelgram_address = from.pelgram_address;
+        to.baud_rate = from.baud_rate;
+        to.use_tcp = from.use_tcp;
+        to.tcp_password = from.tcp_password;
+        to.pelgram_encryption_key = from.pelgram_encryption_key;
+    }
+    delete_pages();
+    // The session of the type that was wrong ends with its pages.
+    current_type->end_session();
+    current_type = found;
+    config->last_model = model;
+    config->changed = true;
+    palette->select_tool(current_type->get_palette_tool().get_rep(), false);
+    server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
+}

@@ -1,0 +1,633 @@
+// Journeys through connecting on the real main frame: the fixture device
+// library, the stand-in server engine in process, and the device stand-in
+// (tunevo_device.py) on a pty whose path is typed into the port field, or
+// on its TCP listener. Off-line mode opens an emulated session on a
+// description's summary. Screenshots of each state go to <build>/screenshots.
+#include "apps/tunevo/devices/select_summary_dialog.h"
+#include "apps/tunevo/devices/session_terminal.h"
+#include "apps/tunevo/server/road/tests/support/road_device.h"
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "apps/tunevo/shell/frame_strings.h"
+#include "apps/tunevo/shell/main_frame.h"
+#include "apps/tunevo/shell/registrations.h"
+#include "gui/app_base.h"
+#include "gui/connect/comm_error_dialog.h"
+#include "gui/connect/serial_port_selector.h"
+#include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/dialogs/int_entry_dialog.h"
+#include "gui/html_window.h"
+#include "gui/settings_editor/comp_editor_base.h"
+#include "gui/settings_editor/editors_by_kind.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/text_editors.h"
+#include "gui/spin_ctrl.h"
+#include "gui/tool_palette.h"
+#include "gui/wx_string.h"
+#include "standins/tunevo_device/tests/support/device_standin.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/peer_process.h"
+#include "testsupport/process.h"
+#include "testsupport/pty.h"
+#include "testsupport/temp_dir.h"
+#include "tunevo/summary/config_summary.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/radiobox.h>
+#include <wx/srchctrl.h>
+#include <wx/testing.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using PanelSettingsEditor2::SettingsEditor;
+using Tev::Gui::make_wx_string;
+
+namespace {
+
+const std::string connecting_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
+
+// Acts on the first modal dialog of type T once it runs its own loop.
+template <typename T>
+class DialogWatch : public wxTimer {
+public:
+    explicit DialogWatch(std::function<void(T&)> act) : act(std::move(act)) { Start(50); }
+    void Notify() override
+    {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<T*>(w);
+            if (dialog == nullptr || !dialog->IsModal())
+                continue;
+            Stop();
+            seen = true;
+            act(*dialog);
+            return;
+        }
+    }
+    bool seen = false;
+
+private:
+    std::function<void(T&)> act;
+};
+
+// Answers a message box and keeps its text.
+class AnswerMessage : public wxExpectModal<wxMessageDialog> {
+public:
+    AnswerMessage(int answer, wxString* text) : wxExpectModal<wxMessageDialog>(answer), answer(answer), text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        if (text != nullptr)
+            *text = dialog->GetMessage();
+        return answer;
+    }
+
+private:
+    int answer;
+    wxString* text;
+};
+
+std::string text_of(const wxString& text) { return text.utf8_string(); }
+
+std::string screen_text(const Gui::TerminalControlBase& control)
+{
+    std::string text;
+    for (const std::string& line : control.get_lines().get_lines())
+        text += line + "\n";
+    return text;
+}
+
+class Connecting : public ::testing::Test {
+protected:
+    Connecting()
+    {
+        std::filesystem::create_directories(work.path() / "registry");
+        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
+        services = std::make_unique<Gui::ProgramServices>(
+            Gui::ProgramServices::Settings{"TunevoConnectingTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
+    }
+    ~Connecting() override
+    {
+        if (frame != nullptr)
+            frame->Destroy();
+        pump_for(std::chrono::milliseconds(100));
+        config.clear();
+        device.reset();
+        services.reset();
+        unsetenv("TEV_REGISTRY_DIR");
+    }
+
+    // The device stand-in with the fixture's KV2700 (every setting of its
+    // catalogue), on a pty or on TCP.
+    void start_device(bool pty, const std::string& model_json = std::string())
+    {
+        std::string model = model_json;
+        if (model.empty()) {
+            SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(connecting_library.c_str()));
+            std::size_t readable = 0;
+            model = ::Tunevo::Testing::kv2700_model(*library, readable);
+            ASSERT_FALSE(model.empty());
+        }
+        device = std::make_unique<PeerProcess>(std::vector<std::string>{
+            python_program(), "-u", device_standin_script(), "--model", work.write("device.json", model).string(),
+            pty ? "--pty" : "--tcp"});
+        ASSERT_TRUE(device->running());
+        std::string where = device->wait_for(pty ? "pty " : "tcp ", 0, 20000);
+        ASSERT_NE(where, "") << "the device stand-in did not start";
+        if (pty) {
+            pty_path = where.substr(4);
+            ASSERT_TRUE(holds.hold(pty_path));
+        } else {
+            tcp_port = std::stoi(where.substr(4));
+        }
+        ASSERT_NE(device->wait_for("ready", 0, 20000), "");
+    }
+
+    // A command to the stand-in and its answer line ("ok ...", "value ...").
+    std::string device_command(const std::string& line, const std::string& answer = "ok")
+    {
+        std::size_t skip = device->line_count();
+        device->send(line);
+        std::string found;
+        pump_until([&] {
+            found = device->find(answer, skip);
+            if (found.empty())
+                found = device->find("error", skip);
+            return !found.empty();
+        }, std::chrono::seconds(20));
+        return found;
+    }
+
+    // Requests of a control action seen in the stand-in's log ("rx" type 19).
+    int control_requests(int action)
+    {
+        device_command("sync");
+        int count = 0;
+        for (const std::string& entry : device->lines()) {
+            if (entry.rfind("rx ", 0) != 0)
+                continue;
+            const std::string hex = entry.substr(entry.rfind(' ') + 1);
+            if (hex.size() >= 8 && hex.substr(2, 2) == "13" && std::stoi(hex.substr(hex.size() - 2), nullptr, 16) == action)
+                ++count;
+        }
+        return count;
+    }
+
+    MyFrame* open(const std::string& library = connecting_library)
+    {
+        config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
+        config->library_dir = StrAsc(library.c_str());
+        register_device_types(catalogue);
+        FrameServices frame_services;
+        frame_services.timer = services->get_timer_ptr();
+        frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
+        frame_services.catalogue = &catalogue;
+        frame_services.on_destroyed = [this] { frame = nullptr; };
+        frame = new MyFrame(config, frame_services);
+        frame->Show();
+        frame->Centre();
+        pump_for(std::chrono::milliseconds(100));
+        return frame;
+    }
+
+    void choose(const std::string& model)
+    {
+        frame->select_device_type(StrUni(model.c_str(), true));
+        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(frame->get_current_type());
+    }
+
+    // Types the port as a user does, then presses Connect.
+    void connect_to(const std::string& port)
+    {
+        auto* field = frame->get_port_selector()->get_text();
+        field->SetFocus();
+        field->SelectAll();
+        ASSERT_TRUE(input.type(field, port));
+        ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    }
+
+    std::vector<std::string> page_titles() const
+    {
+        std::vector<std::string> titles;
+        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
+            titles.push_back(text_of(frame->get_notebook()->GetPageText(i)));
+        return titles;
+    }
+
+    SettingsEditor* editor() const
+    {
+        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
+            if (auto* found = dynamic_cast<SettingsEditor*>(frame->get_notebook()->GetPage(i)))
+                return found;
+        return nullptr;
+    }
+
+    PanelSessionTermEmu* terminal() const
+    {
+        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
+            if (auto* found = dynamic_cast<PanelSessionTermEmu*>(frame->get_notebook()->GetPage(i)))
+                return found;
+        return nullptr;
+    }
+
+    // Waits until the editor shows the device's settings.
+    // (and have been laid out: a user's first command comes later than the
+    // event that built the rows)
+    bool await_settings()
+    {
+        const bool shown = pump_until([&] { return editor() != nullptr && !editor()->get_editors().empty(); },
+                                      std::chrono::seconds(60));
+        pump_for(std::chrono::milliseconds(300));
+        return shown;
+    }
+
+    template <typename Row>
+    Row* row(const std::string& name) const
+    {
+        for (auto& each : editor()->get_editors())
+            if (std::string(each->get_name().c_str()) == name)
+                if (auto* found = dynamic_cast<Row*>(each.get_rep()))
+                    return found;
+        return nullptr;
+    }
+
+    void type_into(wxWindow* field, const std::string& text)
+    {
+        field->SetFocus();
+        if (auto* entry = dynamic_cast<wxTextEntry*>(field))
+            entry->SelectAll();
+        ASSERT_TRUE(input.type(field, text));
+        ASSERT_TRUE(input.key(field, WXK_TAB));
+        pump_for(std::chrono::milliseconds(100));
+    }
+
+    // A menu command or accelerator, as the frame gets it.
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    std::string current_model() const
+    {
+        return frame->get_current_type() ? frame->get_current_type()->get_model_name().to_utf8().c_str() : "";
+    }
+
+    bool idle_again()
+    {
+        return pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30));
+    }
+
+    TempDir work;
+    std::unique_ptr<Gui::ProgramServices> services;
+    DeviceCatalogue catalogue;
+    SharedPtr<AppConfig> config;
+    MyFrame* frame = nullptr;
+    UserInput input;
+    std::unique_ptr<PeerProcess> device;
+    PtyHolds holds;
+    std::string pty_path;
+    int tcp_port = 0;
+};
+
+} // namespace
+
+TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
+{
+    start_device(true);
+    open();
+    choose("KV2700");
+    connect_to(pty_path);
+    ASSERT_TRUE(await_settings()) << "no settings were read";
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Disconnect");
+    EXPECT_FALSE(frame->get_palette()->IsEnabled());
+    EXPECT_FALSE(frame->get_port_selector()->IsEnabled());
+    EXPECT_FALSE(frame->get_search()->IsEnabled());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Terminal"}));
+    // What the user typed reached the path: the root port's port setting.
+    EXPECT_EQ(text_of(make_wx_string(config->get_com_port("KV2700"))), pty_path);
+    save_screenshot(frame, "connecting-session");
+
+    // A value the rules refuse is red and blocks Apply; a good one shows "*".
+    auto* address = row<PanelSettingsEditor2::IntegerEditor>("Pelgram Address");
+    ASSERT_NE(address, nullptr);
+    type_into(address->get_spin()->get_text(), "4094");
+    EXPECT_FALSE(editor()->can_apply());
+    EXPECT_TRUE(pump_until([&] {
+        const auto& found = editor()->get_messages();
+        return std::find(found.begin(), found.end(), StrAsc("Address 4094 is kept for the network's server.")) !=
+               found.end();
+    }));
+    save_screenshot(frame, "connecting-refused-value");
+    type_into(address->get_spin()->get_text(), "12");
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "North Ridge");
+    EXPECT_EQ(text_of(name->get_status_control()->GetLabel()), "*");
+    EXPECT_TRUE(editor()->can_apply());
+    // The first change leaves the editor alone on the notebook.
+    EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell"}; }));
+
+    // Apply: the stand-in holds the value, the summary reports it, and the
+    // off-line pages come back.
+    DialogWatch<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog& box) { box.EndModal(wxID_YES); });
+    editor()->apply();
+    EXPECT_TRUE(question.seen) << "the device's apply question";
+    std::string summary_text;
+    DialogWatch<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog& box) {
+        summary_text = text_of(box.get_html()->ToText());
+        save_screenshot(&box, "connecting-summary");
+        box.EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(summary.seen);
+    EXPECT_NE(summary_text.find("North Ridge"), std::string::npos) << summary_text;
+    EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 4e6f727468205269646765", 0), 0u);
+    EXPECT_GE(control_requests(1), 1) << "the commit control";
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
+    EXPECT_TRUE(frame->get_palette()->IsEnabled());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    save_screenshot(frame, "connecting-after-apply");
+}
+
+TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
+{
+    start_device(true);
+    open();
+    choose("KV2700");
+    connect_to(pty_path);
+    ASSERT_TRUE(await_settings());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Changed");
+
+    // Cancel keeps the session.
+    wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_CANCEL, nullptr));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    ASSERT_NE(editor(), nullptr);
+
+    // No drops the changes with the device's cancel (action 5) and ends.
+    wxString question;
+    wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_NO, &question));
+    EXPECT_EQ(text_of(question), "Device Settings have been changed but not saved.  Do you want to save them now?");
+    ASSERT_TRUE(idle_again());
+    EXPECT_GE(control_requests(5), 1);
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    EXPECT_NE(device_command("show 2", "value 2").rfind("value 2 4368616e676564", 0), 0u) << "nothing saved";
+
+    // Yes saves.
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(await_settings());
+    name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Saved");
+    DialogWatch<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog& box) { box.EndModal(wxID_OK); });
+    wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_YES, nullptr));
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(summary.seen);
+    EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 5361766564", 0), 0u);
+}
+
+TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
+{
+    // The KV2700 model with a security code of its own.
+    SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(connecting_library.c_str()));
+    std::size_t readable = 0;
+    std::string model = ::Tunevo::Testing::kv2700_model(*library, readable);
+    const std::string no_code = "\"security-code\": 0";
+    ASSERT_NE(model.find(no_code), std::string::npos);
+    model.replace(model.find(no_code), no_code.size(), "\"security-code\": 4321");
+    start_device(true, model);
+    open();
+    choose("KV2700");
+    bool asked = false;
+    DialogWatch<Gui::IntEntryDialog> code([&](Gui::IntEntryDialog& prompt) {
+        asked = true;
+        EXPECT_EQ(prompt.get_spin()->get_max(), 65535);
+        prompt.value = 4321;
+        prompt.get_spin()->set_value(4321);
+        prompt.EndModal(wxID_OK);
+    });
+    connect_to(pty_path);
+    ASSERT_TRUE(await_settings());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(frame->get_security_code(), 4321);
+}
+
+TEST_F(Connecting, OffLineModeChoosesASummaryAndDisconnectEndsIt)
+{
+    // The SE100 with a second summary: the first has no label of its own.
+    const std::filesystem::path library = work.path() / "library";
+    std::filesystem::create_directories(library);
+    const std::string fixture = TEV_SOURCE_DIR "/standins/device_library/en/v2";
+    std::filesystem::create_directory_symlink(fixture + "/se100", library / "se100");
+    std::ifstream original(fixture + "/se100.dd");
+    std::string description((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    const std::string anchor = "<apply-message>";
+    ASSERT_NE(description.find(anchor), std::string::npos);
+    description.insert(description.find(anchor), "<alternative-summaries><alternative file=\"se100/summary.xml\" "
+                                                 "description=\"Field defaults\"/></alternative-summaries>\n  ");
+    std::ofstream(library / "se100.dd") << description;
+
+    open(library.string());
+    choose("SE100");
+    std::vector<std::string> items;
+    DialogWatch<DlgSelectSummary> pick([&](DlgSelectSummary& dialog) {
+        for (unsigned i = 0; i < dialog.get_choice()->GetCount(); ++i)
+            items.push_back(text_of(dialog.get_choice()->GetString(i)));
+        save_screenshot(&dialog, "connecting-select-summary");
+        dialog.get_choice()->SetSelection(1);
+        dialog.EndModal(DlgSelectSummary::id_ok);
+    });
+    ASSERT_TRUE(input.key(frame, 'M', wxMOD_ALT));
+    ASSERT_TRUE(pump_until([&] { return editor() != nullptr && !editor()->get_editors().empty(); },
+                           std::chrono::seconds(20)));
+    EXPECT_TRUE(pick.seen);
+    EXPECT_EQ(items, (std::vector<std::string>{"SE100 field station", "Field defaults"}));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_offline);
+    EXPECT_EQ(text_of(frame->GetTitle()), "Tunevo 2.25 - Off-line Mode");
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Disconnect");
+    EXPECT_FALSE(frame->get_palette()->IsEnabled());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell"})) << "no Send OS or terminal off line";
+    save_screenshot(frame, "connecting-offline");
+
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(idle_again());
+    EXPECT_EQ(text_of(frame->GetTitle()), "Tunevo 2.25");
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"SE100"}));
+
+    // Cancelling the choice opens nothing.
+    DialogWatch<DlgSelectSummary> cancel([&](DlgSelectSummary& dialog) { dialog.EndModal(DlgSelectSummary::id_cancel); });
+    command(MyFrame::id_offline_mode);
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(cancel.seen);
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+}
+
+TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles)
+{
+    start_device(true);
+    open();
+    choose("KV2700");
+    connect_to(pty_path);
+    ASSERT_TRUE(await_settings());
+    ASSERT_NE(terminal(), nullptr);
+    ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
+    PanelSessionTermEmu* page = terminal();
+    auto* control = page->get_control();
+    frame->get_notebook()->SetSelection(size_t(frame->get_notebook()->FindPage(page)));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(page->get_all_caps()->GetValue());
+    EXPECT_FALSE(page->get_echo()->GetValue());
+    EXPECT_FALSE(page->get_count()->IsShown());
+    auto shown = [&] {
+        std::string text = screen_text(*control);
+        std::erase(text, '\n');
+        return text;
+    };
+
+    // Typed keys go in capitals, and come back through the device's echo
+    // (with no refresh of the editor running meanwhile).
+    editor()->set_polling_enabled(false);
+    pump_for(std::chrono::milliseconds(1500));
+    // (The session takes the link over with a transaction of its own at the
+    // first byte: a key typed meanwhile is refused, so each waits its echo.)
+    control->SetFocus();
+    ASSERT_TRUE(input.type(control, "a"));
+    EXPECT_TRUE(pump_until([&] { return shown() == "A"; }, std::chrono::seconds(10))) << shown();
+    ASSERT_TRUE(input.type(control, "t"));
+    EXPECT_TRUE(pump_until([&] { return shown() == "AT"; }, std::chrono::seconds(10))) << shown();
+
+    // A frame between plain bytes never reaches the screen.
+    ASSERT_EQ(device_command("frame f27f0001"), "ok frame f27f0001");
+    ASSERT_EQ(device_command("send 58595a"), "ok send 58595a");
+    EXPECT_TRUE(pump_until([&] { return shown() == "ATXYZ"; }, std::chrono::seconds(10))) << shown();
+    save_screenshot(frame, "connecting-terminal");
+
+    // While paused nothing is shown; the resume shows it once.
+    page->get_pause()->SetValue(true);
+    wxCommandEvent pause(wxEVT_CHECKBOX, PanelSessionTermEmu::id_pause);
+    pause.SetInt(1);
+    page->GetEventHandler()->ProcessEvent(pause);
+    ASSERT_EQ(device_command("send 313233"), "ok send 313233");
+    pump_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(shown(), "ATXYZ");
+    page->get_pause()->SetValue(false);
+    pause.SetInt(0);
+    page->GetEventHandler()->ProcessEvent(pause);
+    EXPECT_TRUE(pump_until([&] { return shown() == "ATXYZ123"; }, std::chrono::seconds(5))) << shown();
+
+    // The export holds exactly what arrives; its count shows; ending it
+    // hides the count again.
+    const std::string exported = (work.path() / "export.bin").string();
+    page->toggle_export(wxString::FromUTF8(exported));
+    EXPECT_EQ(text_of(page->get_export_button()->GetLabel()), "End &Export");
+    ASSERT_EQ(device_command("send 00ff0d0a41"), "ok send 00ff0d0a41");
+    EXPECT_TRUE(pump_until([&] { return page->get_count()->IsShown(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(text_of(page->get_count()->GetValue()), "Bytes Received: 5");
+    page->toggle_export(wxString());
+    EXPECT_EQ(text_of(page->get_export_button()->GetLabel()), "Start &Export");
+    EXPECT_FALSE(page->get_count()->IsShown());
+    std::ifstream in(exported, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string("\x00\xff\x0d\x0a\x41", 5));
+
+    // An export file that cannot be opened is said on the screen.
+    page->toggle_export(wxString::FromUTF8((work.path() / "no-folder" / "x.bin").string()));
+    EXPECT_FALSE(page->is_exporting());
+    EXPECT_EQ(text_of(page->get_export_button()->GetLabel()), "Start &Export");
+    EXPECT_NE(shown().find("No such file or directory"), std::string::npos) << shown();
+
+    // A file goes in blocks of 512 bytes as it is, without the capitals.
+    std::string file_bytes;
+    for (int i = 0; i < 1100; ++i)
+        file_bytes.push_back("abcdefghij"[i % 10]);
+    const std::string sent_file = work.write("send.txt", file_bytes).string();
+    device_command("echo off");
+    std::size_t before = device->line_count();
+    page->send_file(wxString::FromUTF8(sent_file));
+    std::string arrived;
+    pump_until([&] {
+        arrived.clear();
+        for (std::size_t i = before; i < device->lines().size(); ++i) {
+            const std::string line = device->lines()[i];
+            if (line.rfind("in ", 0) == 0) {
+                const std::string hex = line.substr(line.rfind(' ') + 1);
+                for (std::size_t at = 0; at + 1 < hex.size(); at += 2)
+                    arrived.push_back(char(std::stoi(hex.substr(at, 2), nullptr, 16)));
+            }
+        }
+        return arrived.size() >= file_bytes.size();
+    }, std::chrono::seconds(10));
+    EXPECT_EQ(arrived, file_bytes);
+
+    // Typing while a transaction runs is refused on the screen.
+    editor()->refresh();
+    control->SetFocus();
+    ASSERT_TRUE(input.type(control, "z"));
+    EXPECT_TRUE(pump_until([&] {
+        return shown().find("Cannot do terminal data while transactions are active") != std::string::npos;
+    }, std::chrono::seconds(5))) << shown();
+}
+
+TEST_F(Connecting, ADeviceOfAnotherModelIsOfferedAndYesConnectsAsIt)
+{
+    // The stand-in reports the SE100 (its catalogue, no settings) while the
+    // KV2700 is chosen.
+    start_device(true, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");
+    open();
+    config->set_tcp_password("secret", "KV2700");
+    choose("KV2700");
+    wxString question;
+    wxTEST_DIALOG(
+        {
+            connect_to(pty_path);
+            pump_until([&] { return frame->get_current_type()->get_model_name() == StrUni(u"SE100"); },
+                       std::chrono::seconds(60));
+        },
+        AnswerMessage(wxID_YES, &question));
+    EXPECT_EQ(text_of(question),
+              "The detected device type, SE100, is not the same as KV2700.\nDo you want to connect as SE100?");
+    ASSERT_TRUE(pump_until([&] { return editor() != nullptr; }, std::chrono::seconds(60)));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    EXPECT_EQ(text_of(make_wx_string(config->get_com_port("SE100"))), pty_path);
+    EXPECT_EQ(config->get_baud_rate("SE100"), config->get_baud_rate("KV2700"));
+    EXPECT_EQ(config->get_tcp_password("SE100"), config->get_tcp_password("KV2700"));
+    EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
+    save_screenshot(frame, "connecting-as-other-model");
+}
+
+TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
+{
+    start_device(true, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");
+    open();
+    choose("KV2700");
+    DialogWatch<Gui::Connect::DlgDeviceCommError> report([](Gui::Connect::DlgDeviceCommError& box) {
+        box.EndModal(wxID_OK);
+    });
+    wxTEST_DIALOG(
+        {
+            connect_to(pty_path);
+            pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(60));
+        },
+        AnswerMessage(wxID_NO, nullptr));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(report.seen);
+    EXPECT_EQ(current_model(), "KV2700");
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+}
