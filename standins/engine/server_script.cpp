@@ -71,6 +71,10 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     echo_reset.install(core);
     server_time.install(core);
     access_levels.install(core);
+    modem_types.install(core);
+    area_settings.install(core);
+    area_settings.set_more_areas(
+        [this](const StrUni& device, const std::string& area) { return programs.has_area(device, area); });
     // A server always has its clock setting ("local-not-corrected"): clients
     // that read the server's clock wait for it.
     settings.set_server_setting(core, ServerTime::clock_setting, std::string("\0\0\0\1", 4), false);
@@ -158,6 +162,12 @@ std::string ServerScript::run(const std::string& line)
             return push_query_status(words);
         if (verb == "setting" || verb == "server-setting")
             return set_setting(words);
+        if (verb == "setting-raw")
+            return set_raw_setting(words);
+        if (verb == "area-setting" || verb == "area-settings-fail")
+            return area_settings.script(core, words);
+        if (verb == "modem")
+            return modem_types.script(words);
         if (verb == "get-setting" || verb == "get-server-setting")
             return get_setting(words);
         if (verb == "end-override")
@@ -518,6 +528,14 @@ std::string ServerScript::push_query_status(const Words& words)
 {
     need(words, 3, 3, "query-status DEVICE STATUS");
     return "ok " + std::to_string(queries.push_status(core, name(words[1]), number(words[2], "the status")));
+}
+
+std::string ServerScript::set_raw_setting(const Words& words)
+{
+    need(words, 4, 4, "setting-raw DEVICE ID HEX");
+    std::string const bytes = words[3] == "-" ? std::string() : Tev::bytes_from_hex_text(words[3]);
+    settings.set_device_setting_raw(core, name(words[1]), number(words[2], "the setting identifier"), bytes);
+    return "ok";
 }
 
 std::string ServerScript::set_setting(const Words& words)

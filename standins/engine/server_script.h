@@ -69,6 +69,18 @@
 //                                with that reason ("ok N": how many)
 //   setting DEVICE ID HEX [ro]   a device setting's value bytes (ro: read-only);
 //                                the device's watchers hear of it
+//   setting-raw DEVICE ID HEX    any bytes under any identifier, unchecked
+//                                (lists a client must read past)
+//   area-setting DEVICE AREA ID HEX
+//                                a collect-area setting (any identifier and
+//                                bytes); the area's watchers hear of it
+//   area-settings-fail DEVICE AREA REASON
+//                                the area's setting reports stopped (322;
+//                                "ok N": how many)
+//   modem add NAME RESET INIT [builtin|vanished]
+//                                a modem type ("-" an empty command, "%20" a
+//                                space); vanished: listed but not found
+//   modem reject-list            listing the modem types refused (128)
 //   server-setting ID HEX [ro]   a setting of the server itself
 //   get-setting DEVICE ID        "ok HEX" of a device setting's value
 //   get-server-setting ID        "ok HEX" of a server setting's value
@@ -120,6 +132,7 @@
 
 #include "standins/engine/server_access_levels.h"
 #include "standins/engine/server_advise.h"
+#include "standins/engine/server_area_settings.h"
 #include "standins/engine/server_clock.h"
 #include "standins/engine/server_collect.h"
 #include "standins/engine/server_brokers.h"
@@ -128,6 +141,7 @@
 #include "standins/engine/server_echo_reset.h"
 #include "standins/engine/server_files.h"
 #include "standins/engine/server_links.h"
+#include "standins/engine/server_modem_types.h"
 #include "standins/engine/server_network_map.h"
 #include "standins/engine/server_objects.h"
 #include "standins/engine/server_pelgram.h"
@@ -187,6 +201,7 @@ private:
     std::string hold_queries(const Words& words);
     std::string push_query_status(const Words& words);
     std::string set_setting(const Words& words);
+    std::string set_raw_setting(const Words& words);
     std::string get_setting(const Words& words);
     std::string end_override(const Words& words);
     std::string set_fault(const Words& words);
@@ -225,6 +240,8 @@ private:
     ServerEchoReset echo_reset{pelgram};
     ServerTime server_time;
     ServerAccessLevels access_levels;
+    ServerModemTypes modem_types;
+    ServerAreaSettings area_settings;
     // Last, so their serial ports close first.
     ServerTerminal terminal;
     ServerPortTerminals port_terminals{map, settings, terminal};

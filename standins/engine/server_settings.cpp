@@ -140,6 +140,14 @@ bool ServerSettings::set_device_setting(ServerCore& core, const StrUni& device, 
     return true;
 }
 
+void ServerSettings::set_device_setting_raw(ServerCore& core, const StrUni& device, uint4 id,
+                                            const std::string& bytes)
+{
+    std::string const key = name_key(device);
+    devices[key][id] = Value{bytes, false};
+    notify(core, key, {{id, bytes}});
+}
+
 bool ServerSettings::set_server_setting(ServerCore& core, uint4 id, const std::string& bytes, bool read_only)
 {
     std::size_t const size = server_value_size(id);

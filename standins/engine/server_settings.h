@@ -75,6 +75,9 @@ public:
     bool set_device_setting(ServerCore& core, const StrUni& device, uint4 id, const std::string& bytes,
                             bool read_only);
     bool set_server_setting(ServerCore& core, uint4 id, const std::string& bytes, bool read_only);
+    // Holds any bytes under any identifier, unchecked, and tells the
+    // watchers: a list a client must read past.
+    void set_device_setting_raw(ServerCore& core, const StrUni& device, uint4 id, const std::string& bytes);
     // The value bytes held, or false.
     bool device_setting(const StrUni& device, uint4 id, std::string& bytes) const;
     bool server_setting(uint4 id, std::string& bytes) const;

@@ -37,7 +37,7 @@ uint4 acknowledged(ClientBase::Message& message, const uint4 (&table)[n][2])
 
 } // namespace
 
-bool is_logger_device_type(uint4 type)
+bool is_station_type(uint4 type)
 {
     // The server's codes of datalogger models, in runs.
     static constexpr struct {

@@ -27,7 +27,7 @@ namespace Veyra::Harvex {
 
 // Whether a server device-type code is a datalogger's: a path built to such
 // a device ends in "logger", to any other in "link_end".
-bool is_logger_device_type(uint4 device_type);
+bool is_station_type(uint4 device_type);
 
 // The outcomes the adder and the deleter have in common: 0 to 5 from the
 // base's failures and a success, 6 the server's "invalid device name".

@@ -98,18 +98,18 @@ INSTANTIATE_TEST_SUITE_P(Fronts, MapChanges, ::testing::Values("tcp", "in_proces
 
 } // namespace
 
-TEST(LoggerDeviceTypes, EveryRunAndItsNeighbours)
+TEST(StationTypes, EveryRunAndItsNeighbours)
 {
     const uint4 loggers[] = {1, 8, 10, 18, 22, 40, 44, 52, 56, 60, 63, 67, 69, 73};
     const uint4 others[] = {0, 9, 11, 17, 23, 39, 45, 51, 57, 59, 61, 62, 68, 74, 1000, 0xFFFFFFFF};
     for (uint4 type : loggers)
-        EXPECT_TRUE(is_logger_device_type(type)) << type;
+        EXPECT_TRUE(is_station_type(type)) << type;
     for (uint4 type : others)
-        EXPECT_FALSE(is_logger_device_type(type)) << type;
+        EXPECT_FALSE(is_station_type(type)) << type;
     // Every code of the listed ranges, and nothing else below 100.
     int count = 0;
     for (uint4 type = 0; type < 100; ++type)
-        count += is_logger_device_type(type) ? 1 : 0;
+        count += is_station_type(type) ? 1 : 0;
     EXPECT_EQ(count, 8 + 1 + 5 + 5 + 5 + 1 + 5 + 5);
 }
 
@@ -319,7 +319,7 @@ TEST_P(MapChanges, AThreeHopPathAfterTheRootBranchesAreDeleted)
             ASSERT_EQ(remove(root), 1u);
         EXPECT_EQ(map(), "ok 6");
         const uint4 logger_type = 6;
-        ASSERT_TRUE(is_logger_device_type(logger_type));
+        ASSERT_TRUE(is_station_type(logger_type));
         ASSERT_EQ(add(u"path_1", 12, u"", DeviceAdder::anchor_none), 1u);
         ASSERT_EQ(add(u"path_2", 13, u"path_1", DeviceAdder::anchor_child), 1u);
         ASSERT_EQ(add(u"logger", logger_type, u"path_2", DeviceAdder::anchor_child), 1u);

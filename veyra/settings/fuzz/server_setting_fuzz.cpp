@@ -1,7 +1,8 @@
 // Fuzzing entry point of the server setting readers: the binary, text and
-// JSON forms of every type the two factories make, and settings lists.
+// JSON forms of every type the three factories make, and settings lists.
 //
-// Input: the first byte picks the factory (even: devices, odd: the server),
+// Input: the first byte picks the factory (its remainder by 3: 0 devices, 1
+// the server, 2 collect areas),
 // the second the identifier, the third the form ('t' text, 'j' JSON, 'l' a
 // settings list read with that factory, anything else binary); the rest is
 // read. No reader throws. What reads as binary is written, read again and
@@ -63,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static Veyra::Device::DeviceSettingFactory device;
     static Veyra::Harvex::HarvexSettingFactory harvex(fuzz_key);
-    Veyra::SettingFactory& factory = data[0] % 2 == 0 ? static_cast<Veyra::SettingFactory&>(device) : harvex;
+    static Veyra::Device::CollectArea::CollectAreaSettingFactory area;
+    Veyra::SettingFactory* const factories[] = {&device, &harvex, &area};
+    Veyra::SettingFactory& factory = *factories[data[0] % 3];
     char const form = char(data[2]);
     std::string const input(reinterpret_cast<const char*>(data) + 3, size - 3);
 
