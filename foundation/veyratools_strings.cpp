@@ -71,6 +71,7 @@ const char* const section_names[section_count] = {
     "Veyra::Harvex::SettingsSetter",
     "Veyra::Harvex::SnapshotRestorer",
     "Veyra::Harvex::XmlNetworkMapChanger",
+    "Veyra::Harvex::XmlNetworkMapMaker",
     "Veyra::PgRouter::PgRouterBase",
     "Veyra::Sec2::AccountChanger",
     "Veyra::Sec2::Deleter",

@@ -1,4 +1,4 @@
-// The string sections of the shared library: the 64 sections of project
+// The string sections of the shared library: the 65 sections of project
 // "veyratools" that every deliverable registers by one explicit call at
 // start-up, under its own text version ("1.38", or "1.39" in Strandview and
 // Setwell).
@@ -24,18 +24,18 @@ inline constexpr const char* project = "veyratools";
 enum class Deliverable { tunevo, plotwise, strandview, setwell, tev_update };
 const char* text_version(Deliverable deliverable);
 
-// The 64 section names, in the order the process-wide list keeps them.
-inline constexpr std::size_t section_count = 64;
+// The 65 section names, in the order the process-wide list keeps them.
+inline constexpr std::size_t section_count = 65;
 extern const char* const section_names[section_count];
 
-// Registers the 64 sections under the deliverable's text version, each with
+// Registers the 65 sections under the deliverable's text version, each with
 // the texts supplied so far (the foundation's own among them). Once per
 // process: a second call for a deliverable of the same version does
 // nothing, one of another version throws std::logic_error. Call it at
 // start-up, before threads that may ask for texts are started.
 void register_sections(Deliverable deliverable);
 
-// A module's English table for one of the 64 sections (rows as
+// A module's English table for one of the 65 sections (rows as
 // LocalStringLoader takes them; the table lives as long as the process).
 // Texts supplied after the registration join the registered section; a
 // table supplied twice is taken once. Another name throws

@@ -128,14 +128,14 @@ TEST(StringSections, SharedLibraryNamesSortInTheirListedOrder)
 {
     const Row table[] = {{1, "x", nullptr}, {0, nullptr, nullptr}};
     std::vector<const char*> names(std::begin(Testing::veyratools_sections), std::end(Testing::veyratools_sections));
-    ASSERT_EQ(names.size(), 64u);
+    ASSERT_EQ(names.size(), 65u);
     std::shuffle(names.begin(), names.end(), std::mt19937(7));
     std::vector<std::unique_ptr<LocalStringLoader>> sections;
     for (const char* name : names)
         sections.push_back(std::make_unique<LocalStringLoader>("VeyraToolsOrder", "1.38", name, table));
     auto listed = sections_of("veyratoolsorder");
-    ASSERT_EQ(listed.size(), 64u);
-    for (std::size_t i = 0; i < 64; ++i)
+    ASSERT_EQ(listed.size(), 65u);
+    for (std::size_t i = 0; i < 65; ++i)
         EXPECT_EQ(listed[i]->get_section(), Testing::veyratools_sections[i]) << "position " << i;
 }
 

@@ -25,7 +25,7 @@ inline const char* const veyratools_sections[] = {
     "Veyra::Harvex::DeviceDeleter", "Veyra::Harvex::DeviceRenamer", "Veyra::Harvex::FileRetriever",
     "Veyra::Harvex::LogAdvisor", "Veyra::Harvex::LogsClearer", "Veyra::Harvex::LogsZipper",
     "Veyra::Harvex::NetworkLocker", "Veyra::Harvex::SettingsSetter", "Veyra::Harvex::SnapshotRestorer",
-    "Veyra::Harvex::XmlNetworkMapChanger", "Veyra::PgRouter::PgRouterBase", "Veyra::Sec2::AccountChanger",
+    "Veyra::Harvex::XmlNetworkMapChanger", "Veyra::Harvex::XmlNetworkMapMaker", "Veyra::PgRouter::PgRouterBase", "Veyra::Sec2::AccountChanger",
     "Veyra::Sec2::Deleter", "Veyra::Sec2::Enabler", "Veyra::Setting", "Veyra::Tasks::TaskAdder",
 };
 

@@ -27,7 +27,7 @@ std::vector<uint4> ids_of(const Xml::Element& group)
     return ids;
 }
 
-// Every deliverable registers the 64 sections by its one call and writes
+// Every deliverable registers the 65 sections by its one call and writes
 // them as one English file of its text version, a group per section in the
 // list's order; the foundation's own sections carry their texts, the others
 // wait for their modules.

@@ -23,8 +23,15 @@ const Tev::LocalStringLoader::EnglishRow device_adder_english[] = {
     {0, nullptr, nullptr},
 };
 
+const Tev::LocalStringLoader::EnglishRow map_maker_english[] = {
+    {1, "Setting ID", nullptr},
+    {2, "Value", nullptr},
+    {0, nullptr, nullptr},
+};
+
 } // namespace
 
+const char* const section_map_maker = "Veyra::Harvex::XmlNetworkMapMaker";
 const char* const section_settings_setter = "Veyra::Harvex::SettingsSetter";
 const char* const section_device_adder = "Veyra::Harvex::DeviceAdder";
 
@@ -32,6 +39,7 @@ void supply_texts()
 {
     Tev::Veyratools::supply_texts(section_settings_setter, settings_setter_english);
     Tev::Veyratools::supply_texts(section_device_adder, device_adder_english);
+    Tev::Veyratools::supply_texts(section_map_maker, map_maker_english);
 }
 
 const Tev::LocalStringLoader& section(const char* name)

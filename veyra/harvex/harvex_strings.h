@@ -9,6 +9,8 @@ namespace Veyra::Harvex {
 
 extern const char* const section_settings_setter;
 extern const char* const section_device_adder;
+// The network-map description's column heads.
+extern const char* const section_map_maker;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).

@@ -64,8 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Fronts, AreaSettings, ::testing::Values("tcp", "in_proc
 TEST_P(AreaSettings, TheFirstReportThenStartedThenOnlyChanges)
 {
     // 4 has no class (skipped by its length); 3 with two bytes does not read.
-    script({"area-setting logger Public 2 01", "area-setting logger Public 4 00000001", "area-setting logger Public 3 0001",
-            "area-setting logger Public 17 00000003616263", "area-setting logger Public 13 0000000a"});
+    script({"area-setting logger Public 2 01", "area-setting logger Public 4 00000001",
+            "area-setting logger Public 3 0001", "area-setting logger Public 17 00000003616263",
+            "area-setting logger Public 13 0000000a"});
     AreaClient client;
     SettingsEnumerator enumerator;
     std::size_t before = log().size();
