@@ -19,6 +19,7 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace Tev::Gui {
@@ -192,7 +193,13 @@ wxStandardPaths& xdg_standard_paths()
 
 wxAppTraits* AppBase::CreateTraits() { return new Traits; }
 
-AppBase::AppBase(const Settings& settings) : settings(settings) {}
+AppBase::AppBase(const Settings& settings) : settings(settings)
+{
+    end_process = [](int code) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    };
+}
 
 AppBase::~AppBase() { stop_services(); }
 
@@ -220,6 +227,7 @@ bool AppBase::OnInit()
     } catch (...) {
     }
     // The toolkit calls no OnExit after a failed OnInit.
+    exited = true;
     try {
         on_exit();
     } catch (...) {
@@ -243,6 +251,12 @@ int AppBase::OnRun()
 
 int AppBase::OnExit()
 {
+    // The exit timer may have run the shut-down already.
+    if (exited)
+        return quit_code.value_or(0);
+    exited = true;
+    if (exit_timer.id != 0 && services)
+        services->get_timer().disarm(exit_timer.id);
     try {
         on_exit();
     } catch (const std::exception& e) {
@@ -251,6 +265,24 @@ int AppBase::OnExit()
     stop_services();
     wxApp::OnExit();
     return quit_code.value_or(0);
+}
+
+void AppBase::end_after_main_window()
+{
+    if (services && exit_timer.id == 0 && !exited)
+        exit_timer.id = services->get_timer().arm(&exit_timer, 1000);
+}
+
+void AppBase::ExitTimer::on_one_shot_fired(uint4 fired)
+{
+    if (fired != id)
+        return;
+    id = 0;
+    // Once the timer service has finished delivering: the shut-down stops it.
+    app.CallAfter([this] {
+        int code = app.OnExit();
+        app.end_process(code);
+    });
 }
 
 void AppBase::stop_services() { services.reset(); }

@@ -20,6 +20,9 @@
 // $XDG_CONFIG_HOME, data under $XDG_DATA_HOME/Quorrel/<program>, the folder
 // the maker's default folder "c:\Quorrel\<program>" stands for. A fatal
 // signal while the main loop runs appends a report to the trace report file.
+// Once the main window has gone (end_after_main_window), a main loop that
+// still runs a second later (another top-level window, a modal loop) no
+// longer keeps the process: the shut-down runs, once, and the process ends.
 #pragma once
 
 #include "foundation/one_shot.h"
@@ -103,7 +106,15 @@ public:
     ProgramServices& get_services() const { return *services; }
     OneShot& get_timer() const { return services->get_timer(); }
 
+    // How end_after_main_window ends the process with the shut-down's code:
+    // output flushed, then at once (no static destructors while windows
+    // still live). Tests record the code instead.
+    std::function<void(int code)> end_process;
+
 protected:
+    // Called when the main window has gone: arms the one-second exit timer.
+    void end_after_main_window();
+
     // Before the services start (command-line options that end the program
     // at once); false ends the program.
     virtual bool before_services() { return true; }
@@ -118,9 +129,19 @@ protected:
     virtual void show_init_error(const wxString& text);
 
 private:
+    class ExitTimer : public OneShotClient {
+    public:
+        explicit ExitTimer(AppBase& app) : app(app) {}
+        void on_one_shot_fired(uint4 id) override;
+        AppBase& app;
+        uint4 id = 0;
+    };
+
     void stop_services();
 
     Settings settings;
+    ExitTimer exit_timer{*this};
+    bool exited = false;
     StrAsc program_name_utf8;
     std::unique_ptr<ProgramServices> services;
     std::optional<int> quit_code;

@@ -12,7 +12,6 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
-#include <cstdlib>
 
 namespace Strandview {
 
@@ -31,10 +30,7 @@ void error_box(const wxString& text, const wxString& caption)
 } // namespace
 
 MyApp::MyApp(bool run)
-    : AppBase({"strandview", "Tev::MessageWindow::DefClassName", true, widget_strings_version}), run_at_init(run)
-{
-    end_process = [](int code) { std::exit(code); };
-}
+    : AppBase({"strandview", "Tev::MessageWindow::DefClassName", true, widget_strings_version}), run_at_init(run) {}
 
 MyApp::~MyApp()
 {
@@ -84,7 +80,7 @@ bool MyApp::start_program(const char* command_line)
         services.timer = &get_timer();
         services.on_destroyed = [this] {
             frame = nullptr;
-            start_exit_timer();
+            end_after_main_window();
         };
         frame = new MyFrame(services, MyFrame::title_text, wxPoint(config->x, config->y),
                             wxSize(config->width, config->height));
@@ -127,23 +123,7 @@ void MyApp::release_program()
 void MyApp::on_exit()
 {
     ++exit_count;
-    if (exit_timer_id != 0)
-        get_timer().disarm(exit_timer_id);
     release_program();
-}
-
-void MyApp::start_exit_timer() { exit_timer_id = get_timer().arm(this, exit_delay_ms); }
-
-void MyApp::on_one_shot_fired(uint4 id)
-{
-    if (id != exit_timer_id)
-        return;
-    exit_timer_id = 0;
-    // After the timer service has finished delivering: shut-down stops it.
-    CallAfter([this] {
-        int code = OnExit();
-        end_process(code);
-    });
 }
 
 } // namespace Strandview

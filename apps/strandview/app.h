@@ -8,21 +8,16 @@
 
 #include "apps/strandview/core/app_config.h"
 #include "foundation/login_manager.h"
-#include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "gui/app_base.h"
 #include "tunevo/library/library_manager.h"
-
-#include <functional>
 
 namespace Strandview {
 
 class MyFrame;
 
-class MyApp : public Tev::Gui::AppBase, public OneShotClient {
+class MyApp : public Tev::Gui::AppBase {
 public:
-    static constexpr uint4 exit_delay_ms = 1000;
-
     // With run_at_init false, OnInit only starts the services: tests start
     // the program themselves (start_program) under folders of their own.
     explicit MyApp(bool run_at_init = true);
@@ -31,17 +26,12 @@ public:
     // The program's start-up after the services: false when it must end
     // (a message box has said why, or the string files were written).
     bool start_program(const char* command_line);
-    // Arms the exit timer (the frame's destructor calls it).
-    void start_exit_timer();
-    void on_one_shot_fired(uint4 id) override;
 
     MyFrame* get_frame() const { return frame; }
     const Tev::SharedPtr<AppConfig>& get_config() const { return config; }
     const Tev::SharedPtr<Tev::LoginManager>& get_logins() const { return logins; }
     const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
-    // How the exit timer ends the process (std::exit by default; tests
-    // record it instead), and how often the shut-down has run.
-    std::function<void(int)> end_process;
+    // How often the shut-down has run.
     int exits_run() const { return exit_count; }
     // The string files were written: the program ends without a window, successfully.
     static inline bool strings_written = false;
@@ -58,7 +48,6 @@ private:
     Tev::SharedPtr<AppConfig> config;
     MyFrame* frame = nullptr;
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
-    uint4 exit_timer_id = 0;
     int exit_count = 0;
 };
 

@@ -5,6 +5,7 @@
 // one window each. Both times include drawing the final screen.
 #include "gui/terminal_control.h"
 #include "testsupport/bench_pairs.h"
+#include "testsupport/gui/bench_toolkit.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -20,40 +21,15 @@
 #include <locale>
 #include <string>
 
-namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// Seconds a feed takes, with the window drawn and the toolkit idle after it.
-double time_feed(wxWindow* window, const std::function<void()>& feed)
-{
-    auto start = std::chrono::steady_clock::now();
-    feed();
-    window->Refresh();
-    window->Update();
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     std::size_t total = 10 * 1000 * 1000;
     std::size_t read_size = 1024;
     if (argc > 1)
         total = std::strtoul(argv[1], nullptr, 10);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run it under testsupport/gui/xvfb_test_launcher.sh\n");
+    Tev::Testing::BenchToolkit toolkit(argc, argv);
+    if (!toolkit.started())
         return 1;
-    }
-    wxTheApp->CallOnInit();
     {
         // The device's output: numbered lines of 79 characters and a line feed.
         std::string output;
@@ -77,11 +53,11 @@ int main(int argc, char** argv)
         while (wxTheApp->Pending())
             wxTheApp->Dispatch();
 
-        double ours = time_feed(terminal, [&] {
+        double ours = Tev::Testing::time_shown(terminal, [&] {
             for (std::size_t at = 0; at < output.size(); at += read_size)
                 terminal->receive_bytes(output.data() + at, std::min(read_size, output.size() - at));
         });
-        double peer = time_feed(text, [&] {
+        double peer = Tev::Testing::time_shown(text, [&] {
             for (std::size_t at = 0; at < output.size(); at += read_size) {
                 std::size_t count = std::min(read_size, output.size() - at);
                 text->AppendText(wxString(output.data() + at, wxConvISO8859_1, count));
@@ -97,7 +73,5 @@ int main(int argc, char** argv)
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return 0;
 }

@@ -5,6 +5,7 @@
 // memory bitmap; the ratio is the canvas's cost over the peer's.
 #include "shapes/canvas.h"
 #include "shapes/line.h"
+#include "testsupport/gui/bench_toolkit.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -51,21 +52,13 @@ double time_paint(const std::function<void()>& paint, int repeats)
     return best;
 }
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run it under testsupport/gui/xvfb_test_launcher.sh\n");
+    Tev::Testing::BenchToolkit toolkit(argc, argv);
+    if (!toolkit.started())
         return 1;
-    }
-    wxTheApp->CallOnInit();
     {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1280, 1024));
         auto* canvas = new CanvasBase(frame, 0xFFFFFFFF);
@@ -131,7 +124,5 @@ int main(int argc, char** argv)
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return 0;
 }

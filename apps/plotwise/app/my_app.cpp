@@ -14,12 +14,12 @@
 #include <wx/fs_arc.h>
 #include <wx/fs_mem.h>
 #include <wx/html/htmprint.h>
+#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/tooltip.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 std::optional<int> MyApp::startup_exit_code;
 
@@ -42,8 +42,8 @@ void parse_command_line(Tev::CommandLine& command_line)
     command_line.parse(text.c_str());
 }
 
-} // namespace
-
+// Handles the options that end the program before the toolkit starts
+// ("write-strings"): the exit code when one did, else nothing.
 std::optional<int> run_early_options()
 {
     Tev::CommandLine command_line;
@@ -64,6 +64,19 @@ std::optional<int> run_early_options()
         return 1;
     }
 }
+
+} // namespace
+
+int run_program(int argc, char** argv, wxAppInitializerFunction create)
+{
+    if (std::optional<int> code = run_early_options())
+        return *code;
+    wxApp::SetInitializerFunction(create);
+    int code = wxEntry(argc, argv);
+    return MyApp::startup_exit_code.value_or(code);
+}
+
+MyApp& wxGetApp() { return *static_cast<MyApp*>(wxApp::GetInstance()); }
 
 MyApp::MyApp() : Tev::Gui::AppBase(Settings{"Plotwise", "Tev::MessageWindow::DefClassName", false}) {}
 
@@ -154,13 +167,8 @@ void MyApp::show_init_error(const wxString& text) { show_box(text, app_wx_text(P
 
 void MyApp::on_exit()
 {
-    if (exited)
-        return;
-    exited = true;
     delete printer;
     printer = nullptr;
-    if (exit_timer != 0)
-        get_timer().disarm(exit_timer);
     // The configuration is written as it goes.
     config = Tev::SharedPtr<AppConfig>();
     library = Tev::SharedPtr<Tev::Tunevo::LibraryManager>();
@@ -177,18 +185,5 @@ StrAsc MyApp::get_server_library_name()
 void MyApp::arm_exit_timer()
 {
     frame = nullptr;
-    exit_timer = get_timer().arm(this, 1000);
-}
-
-void MyApp::on_one_shot_fired(uint4 id)
-{
-    if (id != exit_timer)
-        return;
-    exit_timer = 0;
-    // Something (another window, a modal loop) kept the program alive a
-    // second after the main window went: what OnExit keeps (the
-    // configuration) is written, and the process ends at once.
-    on_exit();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    end_after_main_window();
 }

@@ -4,12 +4,11 @@
 // program services of the GUI base, the configuration, the main frame, and
 // last the device library, whose failure is reported once the frame is up.
 // When the main frame has gone and the loop still runs a second later, the
-// exit timer ends the program.
+// base's exit timer ends the program.
 #pragma once
 
 #include "apps/plotwise/core/app_config.h"
 #include "foundation/command_line.h"
-#include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "gui/app_base.h"
 #include "tunevo/library/library_manager.h"
@@ -20,7 +19,7 @@
 class MyFrame;
 class wxHtmlEasyPrinting;
 
-class MyApp : public Tev::Gui::AppBase, public OneShotClient {
+class MyApp : public Tev::Gui::AppBase {
 public:
     MyApp();
     ~MyApp() override;
@@ -32,8 +31,6 @@ public:
     // The server engine library to load (Tunevo's "AppDir" for the debug one).
     static StrAsc get_server_library_name();
     void arm_exit_timer();
-
-    void on_one_shot_fired(uint4 id) override;
 
     // The exit code of a start-up that ended before the main loop (main reads it).
     static std::optional<int> startup_exit_code;
@@ -52,12 +49,12 @@ private:
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
     wxHtmlEasyPrinting* printer = nullptr;
     Tev::CommandLine command_line;
-    uint4 exit_timer = 0;
-    bool exited = false;
 };
 
-wxDECLARE_APP(MyApp);
+MyApp& wxGetApp();
 
-// Handles the options that end the program before the toolkit starts
-// ("write-strings"): the exit code when one did, else nothing.
-std::optional<int> run_early_options();
+// The program: the options that end it before the toolkit starts
+// ("write-strings"), then the toolkit with the application object that
+// create makes; the process's exit code (a start-up that ended early gives
+// its own instead of the toolkit's -1).
+int run_program(int argc, char** argv, wxAppInitializerFunction create);

@@ -117,6 +117,8 @@ const Row frame_table[] = {
     {frame_dropped_activities,
      "%1% activities of this plan refer to device types this program does not know; saving the plan drops them.",
      "%1% is a number"},
+    {frame_rename_station, "Rename Station", nullptr},
+    {frame_rename_station_prompt, "Enter the new station name:", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -126,6 +126,9 @@ enum FrameText : uint4 {
     frame_help_missing_caption,
     frame_about_notice,
     frame_dropped_activities,
+    // The rename-station dialog's.
+    frame_rename_station,
+    frame_rename_station_prompt,
 };
 
 } // namespace Plotwise

@@ -1,19 +1,16 @@
 // The planner's entry: options that end the program at once run before the
 // toolkit starts (so "write-strings" needs no display); then the toolkit
-// runs MyApp. A start-up that ends early gives its own exit code (0 after
-// "write-strings", 1 after a failure) instead of the toolkit's -1.
+// runs MyApp.
 #include "apps/plotwise/app/my_app.h"
 
-#include <wx/init.h>
+namespace {
 
-wxIMPLEMENT_APP_NO_MAIN(MyApp);
-
-int main(int argc, char** argv)
+wxAppConsole* create_application()
 {
-    if (std::optional<int> code = run_early_options())
-        return *code;
-    int code = wxEntry(argc, argv);
-    if (MyApp::startup_exit_code)
-        return *MyApp::startup_exit_code;
-    return code;
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "Plotwise");
+    return new MyApp;
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return run_program(argc, argv, create_application); }

@@ -6,6 +6,7 @@
 #include "apps/strandview/main_frame.h"
 #include "platform/registry.h"
 #include "testsupport/bench_pairs.h"
+#include "testsupport/gui/bench_toolkit.h"
 #include "testsupport/temp_dir.h"
 
 #include <wx/app.h>
@@ -20,36 +21,12 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-double time_shown(wxWindow* window, const std::function<void()>& work)
-{
-    auto start = std::chrono::steady_clock::now();
-    work();
-    window->Refresh();
-    window->Update();
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     const int count = 5000;
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run it under testsupport/gui/xvfb_test_launcher.sh\n");
+    Tev::Testing::BenchToolkit toolkit(argc, argv);
+    if (!toolkit.started())
         return 1;
-    }
-    wxTheApp->CallOnInit();
     {
         Tev::Testing::TempDir dir;
         Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
@@ -73,13 +50,13 @@ int main(int argc, char** argv)
         while (wxTheApp->Pending())
             wxTheApp->Dispatch();
 
-        double live = time_shown(frame, [&] {
+        double live = Tev::Testing::time_shown(frame, [&] {
             for (const wxString& line : lines)
                 frame->log(line);
         });
         frame->clear_log();
         wxCommandEvent pause(wxEVT_CHECKBOX, Strandview::MyFrame::id_pause);
-        double resumed = time_shown(frame, [&] {
+        double resumed = Tev::Testing::time_shown(frame, [&] {
             pause.SetInt(1);
             frame->FindWindow(Strandview::MyFrame::id_pause)->GetEventHandler()->ProcessEvent(pause);
             for (const wxString& line : lines)
@@ -87,7 +64,7 @@ int main(int argc, char** argv)
             pause.SetInt(0);
             frame->FindWindow(Strandview::MyFrame::id_pause)->GetEventHandler()->ProcessEvent(pause);
         });
-        double peer = time_shown(peer_frame, [&] {
+        double peer = Tev::Testing::time_shown(peer_frame, [&] {
             for (const wxString& line : lines) {
                 grid->BeginBatch();
                 grid->AppendRows(1);
@@ -108,7 +85,5 @@ int main(int argc, char** argv)
         wxTheApp->ProcessPendingEvents();
         Tev::Platform::Testing::set_registry_folder("");
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return 0;
 }

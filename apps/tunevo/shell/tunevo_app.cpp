@@ -12,9 +12,6 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 MyApp& wxGetApp() { return *static_cast<MyApp*>(wxTheApp); }
 
 MyApp::MyApp() : AppBase({"Tunevo", "Tunevo::MessageWindow", false}) {}
@@ -120,31 +117,12 @@ void MyApp::on_frame_destroyed()
     frame = nullptr;
     excluder.clear();
     winsock.clear();
-    exit_timer_id = get_services().get_timer().arm(this, 1000);
-}
-
-void MyApp::on_one_shot_fired(uint4 id)
-{
-    if (id != exit_timer_id)
-        return;
-    exit_timer_id = 0;
-    // The main loop is still running a second after the frame went: the
-    // exit steps run here, once, and the process ends.
-    int code = OnExit();
-    std::fflush(nullptr);
-    std::_Exit(code);
+    end_after_main_window();
 }
 
 void MyApp::on_exit()
 {
-    if (exited)
-        return;
-    exited = true;
     excluder.clear();
-    if (exit_timer_id != 0) {
-        get_services().get_timer().disarm(exit_timer_id);
-        exit_timer_id = 0;
-    }
     winsock.clear();
     // The configuration writes its file here when something changed.
     config.clear();

@@ -12,7 +12,6 @@
 #include "apps/tunevo/config/app_config.h"
 #include "apps/tunevo/shell/start_options.h"
 #include "foundation/events.h"
-#include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "gui/app_base.h"
 #include "transport/app_excluder.h"
@@ -23,13 +22,12 @@
 
 class MyFrame;
 
-class MyApp : public Tev::Gui::AppBase, public Tev::EventReceiver, public OneShotClient {
+class MyApp : public Tev::Gui::AppBase, public Tev::EventReceiver {
 public:
     MyApp();
     ~MyApp() override;
 
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
-    void on_one_shot_fired(uint4 id) override;
     // From the main frame's destructor.
     void on_frame_destroyed();
 
@@ -50,8 +48,6 @@ private:
     Tev::SharedPtr<Tev::Win32::AppExcluder> excluder;
     Tev::SharedPtr<Tev::Win32::WinsockInitialisor> winsock;
     MyFrame* frame = nullptr;
-    uint4 exit_timer_id = 0;
-    bool exited = false;
 };
 
 MyApp& wxGetApp();

@@ -7,6 +7,7 @@
 #include "gui/connect/serial_port_selector.h"
 #include "gui/connect/tests/support/modal_driver.h"
 #include "platform/socket.h"
+#include "testsupport/free_port.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
@@ -28,19 +29,6 @@ using Tev::Testing::save_screenshot;
 using Tev::Testing::UserInput;
 
 namespace {
-
-uint2 free_udp_port()
-{
-    namespace P = Tev::Platform;
-    P::SocketHandle s = P::create_socket(P::family_ipv4, P::SocketType::datagram);
-    SocketAddress any("127.0.0.1", 0);
-    P::bind_socket(s, any.get_storage(), any.get_length());
-    SocketAddress bound;
-    uint4 length = SocketAddress::storage_size;
-    P::get_sock_name(s, bound.get_storage(), &length);
-    P::close_socket(s);
-    return SocketAddress::from_bytes(bound.get_storage(), length).get_port();
-}
 
 class Discover : public ::testing::Test {
 protected:
@@ -82,7 +70,7 @@ protected:
     }
 
     std::unique_ptr<Tev::Gui::ProgramServices> services;
-    uint2 port = free_udp_port();
+    uint2 port = Tev::Testing::free_udp_port();
     std::unique_ptr<Tev::Testing::PeerProcess> responder;
 };
 

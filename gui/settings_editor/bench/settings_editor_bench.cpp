@@ -7,6 +7,7 @@
 #include "gui/app_base.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "testsupport/bench_pairs.h"
+#include "testsupport/gui/bench_toolkit.h"
 #include "tunevo/sessions/emulated_session.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "tunevo/summary/config_summary.h"
@@ -31,11 +32,6 @@ namespace {
 
 using Tev::SharedPtr;
 constexpr int setting_count = 500;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 void settle(wxWindow* window)
 {
@@ -196,12 +192,9 @@ struct Plain {
 int main(int argc, char** argv)
 {
     auto options = Tev::Testing::take_row_options(argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run it under testsupport/gui/xvfb_test_launcher.sh\n");
+    Tev::Testing::BenchToolkit toolkit(argc, argv);
+    if (!toolkit.started())
         return 1;
-    }
-    wxTheApp->CallOnInit();
     {
         Tev::Gui::register_string_sections();
         Tev::Gui::ProgramServices services(Tev::Gui::ProgramServices::Settings{"SettingsEditorBench::MessageWindow", true},
@@ -227,7 +220,5 @@ int main(int argc, char** argv)
         ours.library.clear();
         std::filesystem::remove_all(folder);
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return 0;
 }

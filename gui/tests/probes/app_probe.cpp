@@ -11,10 +11,9 @@
 #include "foundation/events.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_window.h"
+#include "testsupport/gui/box_answerer.h"
 
 #include <wx/frame.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
 #include <chrono>
@@ -85,23 +84,12 @@ private:
     std::string argument;
 };
 
-class PrintingHook : public wxModalDialogHook {
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
-            std::printf("box %s: %s\n", box->GetCaption().utf8_str().data(), box->GetMessage().utf8_str().data());
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    PrintingHook hook;
+    Tev::Testing::BoxAnswerer hook;
     hook.Register();
     wxApp::SetInstance(new ProbeApp(argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : ""));
     int toolkit_argc = 1;

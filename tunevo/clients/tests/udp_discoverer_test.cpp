@@ -5,6 +5,7 @@
 #include "foundation/tests/support/virtual_timers.h"
 #include "platform/socket.h"
 #include "platform/socket_errors.h"
+#include "testsupport/free_port.h"
 #include "testsupport/hex.h"
 #include "testsupport/temp_dir.h"
 #include "transport/winsock.h"
@@ -52,19 +53,6 @@ public:
     std::function<void()> then_device;
     std::function<void()> then_failure;
 };
-
-// A UDP port of 127.0.0.1 that nothing holds just now.
-uint2 free_udp_port()
-{
-    Platform::SocketHandle s = Platform::create_socket(Platform::family_ipv4, Platform::SocketType::datagram);
-    SocketAddress any("127.0.0.1", 0);
-    Platform::bind_socket(s, any.get_storage(), any.get_length());
-    SocketAddress bound;
-    uint4 length = SocketAddress::storage_size;
-    Platform::get_sock_name(s, bound.get_storage(), &length);
-    Platform::close_socket(s);
-    return SocketAddress::from_bytes(bound.get_storage(), length).get_port();
-}
 
 std::string device_fields(const Device& d)
 {
@@ -163,7 +151,7 @@ TEST(DiscoveryAnswer, ALibraryNamesTheModelAndRefusesTypesItDoesNotKnow)
 // on a virtual clock.
 struct Discovery : Testing::GuiLoop {
     Testing::VirtualTimers timers;
-    uint2 port = free_udp_port();
+    uint2 port = Tev::Testing::free_udp_port();
     std::unique_ptr<UdpDiscoverer> discoverer = std::make_unique<UdpDiscoverer>();
     std::unique_ptr<RecordingDiscoveryClient> client = std::make_unique<RecordingDiscoveryClient>();
 

@@ -2,7 +2,8 @@
 // background decoded) and saving it, beside Python's zipfile and
 // ElementTree reading the same file in the same run. The plan: 1,000
 // stations with 3,000 test devices and 1,000 links, and a 4000 x 3000
-// background picture.
+// background picture. Python decodes no JPEG, so the same plan without the
+// picture is timed beside it as well.
 #include "apps/plotwise/core/plan_file.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/bench_rates.h"
@@ -24,7 +25,9 @@ struct Files {
     Tev::Testing::TempDir dir;
     std::string plan = (dir / "plan.plw").string();
     std::string saved = (dir / "saved.plw").string();
+    std::string bare = (dir / "bare.plw").string();
     int64_t size = 0;
+    int64_t bare_size = 0;
 };
 
 Files& files()
@@ -53,6 +56,8 @@ void make_plan()
     Testing::build_test_plan(model, 1000, 3, 1000);
     Plotwise::write_plan_file(StrAsc(files().plan.c_str()), model, Plotwise::ViewState{10, 20, 1.5}, background());
     files().size = int64_t(std::filesystem::file_size(files().plan));
+    Plotwise::write_plan_file(StrAsc(files().bare.c_str()), model, Plotwise::ViewState{10, 20, 1.5}, wxImage());
+    files().bare_size = int64_t(std::filesystem::file_size(files().bare));
 }
 
 void BM_OpenPlan(benchmark::State& state)
@@ -64,6 +69,15 @@ void BM_OpenPlan(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * files().size);
 }
 
+void BM_OpenPlanWithoutPicture(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(files().bare.c_str()));
+        benchmark::DoNotOptimize(content.model.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * files().bare_size);
+}
+
 void BM_SavePlan(benchmark::State& state)
 {
     Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(files().plan.c_str()));
@@ -73,6 +87,7 @@ void BM_SavePlan(benchmark::State& state)
 }
 
 BENCHMARK(BM_OpenPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenPlanWithoutPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SavePlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -86,17 +101,27 @@ int main(int argc, char** argv)
     make_plan();
     Tev::Testing::RateReporter reporter("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto peer = Tev::Testing::python_peer_seconds(TEV_BENCH_DIR "/plan_file_zip.py " + files().plan);
     std::cout.precision(4);
-    std::cout << "\nplan file of " << files().size << " bytes\n";
-    auto rate = reporter.rates.find("BM_OpenPlan/real_time");
-    auto found = peer.find("open");
-    if (rate == reporter.rates.end() || found == peer.end()) {
-        std::cout << "open: not measured (filtered out, or the peer did not run)\n";
-    } else {
-        const double ours = double(files().size) / rate->second;
-        std::cout << "open: " << ours * 1e3 << " ms, zipfile+ElementTree " << found->second * 1e3 << " ms, ours/peer "
-                  << ours / found->second << "x in time (goal at most 1)\n";
+    std::cout << "\nplan file of " << files().size << " bytes, " << files().bare_size << " without the picture\n";
+    struct Row {
+        const char* label;
+        const char* benchmark;
+        const std::string& file;
+        int64_t size;
+    };
+    for (const Row& row : {Row{"open", "BM_OpenPlan/real_time", files().plan, files().size},
+                           Row{"open without the picture", "BM_OpenPlanWithoutPicture/real_time", files().bare,
+                               files().bare_size}}) {
+        auto rate = reporter.rates.find(row.benchmark);
+        const auto peer = Tev::Testing::python_peer_seconds(TEV_BENCH_DIR "/plan_file_zip.py " + row.file);
+        auto found = peer.find("open");
+        if (rate == reporter.rates.end() || found == peer.end()) {
+            std::cout << row.label << ": not measured (filtered out, or the peer did not run)\n";
+            continue;
+        }
+        const double ours = double(row.size) / rate->second;
+        std::cout << row.label << ": " << ours * 1e3 << " ms, zipfile+ElementTree " << found->second * 1e3
+                  << " ms, ours/peer " << ours / found->second << "x in time (goal at most 1)\n";
     }
     auto save = reporter.rates.find("BM_SavePlan/real_time");
     if (save != reporter.rates.end())

@@ -29,6 +29,7 @@ TEST(PlotwiseTexts, SectionsAndTheirIds)
         {"MyFrame", frame_zoom_in, "Zoom &In"},
         {"MyFrame", frame_query_save, "The model has changed.  Do you want to save it?"},
         {"MyFrame", frame_open_failed, "Open failed: "},
+        {"MyFrame", frame_rename_station_prompt, "Enter the new station name:"},
         {"Command::RenameStation", 1, "Rename %1% to %2%"},
         {"Add Activity Command", 1, "Add Activity"},
         {"Todo List", 1, "&Hide Completed"},

@@ -1,0 +1,63 @@
+// For benchmark programs that draw real windows (run by hand, on a display
+// such as the one testsupport/gui/xvfb_test_launcher.sh gives): the toolkit
+// started without an application of a program's own and stopped at the end
+// of the scope, and the time of some work with its window drawn and the
+// toolkit idle after it.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace Tev::Testing {
+
+class BenchToolkit {
+public:
+    // Says on standard error when there is no display; check started().
+    BenchToolkit(int& argc, char** argv)
+    {
+        wxApp::SetInstance(new App);
+        ok = wxEntryStart(argc, argv);
+        if (ok)
+            wxTheApp->CallOnInit();
+        else
+            std::fprintf(stderr, "no display: run it under testsupport/gui/xvfb_test_launcher.sh\n");
+    }
+    ~BenchToolkit()
+    {
+        if (!ok)
+            return;
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+    BenchToolkit(const BenchToolkit&) = delete;
+    BenchToolkit& operator=(const BenchToolkit&) = delete;
+
+    bool started() const { return ok; }
+
+private:
+    class App : public wxApp {
+    public:
+        bool OnInit() override { return true; }
+    };
+    bool ok = false;
+};
+
+// Seconds the work takes, with the window drawn and the toolkit idle after it.
+inline double time_shown(wxWindow* window, const std::function<void()>& work)
+{
+    auto start = std::chrono::steady_clock::now();
+    work();
+    window->Refresh();
+    window->Update();
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace Tev::Testing

@@ -1,0 +1,28 @@
+// For probe programs that tests start unattended: every message box is
+// answered with OK and printed on standard output ("box <caption>: <text>")
+// instead of shown, so a start-up message cannot block the run; other
+// dialogs show as usual. Register it before the toolkit starts.
+#pragma once
+
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+
+namespace Tev::Testing {
+
+class BoxAnswerer : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (box == nullptr)
+            return wxID_NONE;
+        std::printf("box %s: %s\n", box->GetCaption().utf8_str().data(), box->GetMessage().utf8_str().data());
+        std::fflush(stdout);
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+} // namespace Tev::Testing
