@@ -29,7 +29,8 @@ const uint4 peripheral_cycle[] = {relay_modem_type, peripheral_type, block_devic
 
 } // namespace
 
-void build_test_plan(Model& model, uint4 station_count, uint4 devices_per_station, uint4 link_count)
+void build_test_plan(Model& model, uint4 station_count, uint4 devices_per_station, uint4 link_count,
+                     bool with_activities)
 {
     register_test_types();
     // The model's clients sit the building out as they do a plan being read,
@@ -88,7 +89,7 @@ void build_test_plan(Model& model, uint4 station_count, uint4 devices_per_statio
         if (!candidates.empty())
             model.add_link(candidates.front()->get_first(), candidates.front()->get_second());
     }
-    for (uint4 i = 0; i + 1 < station_count && devices_per_station > 0; i += 2) {
+    for (uint4 i = 0; with_activities && i + 1 < station_count && devices_per_station > 0; i += 2) {
         DeviceBase& source = *made[i]->get_main_device();
         DeviceBase& target = *made[i + 1]->get_main_device();
         if (auto activity = source.create_activity(target, test_activity_kind))

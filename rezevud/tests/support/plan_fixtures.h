@@ -20,9 +20,11 @@ SharedPtr<Station> add_test_station(Model& model, const std::vector<uint4>& type
 // station's main device is a Pelgram logger (every other one makes
 // activities) with peripheral test devices linked to it, inter-station links
 // between main devices in a ring and then farther apart, and an activity
-// from every even station's logger to the next. The model's clients hear
-// it as a load (on_load_begin first, on_load_end last).
-void build_test_plan(Model& model, uint4 station_count, uint4 devices_per_station, uint4 link_count);
+// from every even station's logger to the next (unless with_activities is
+// false). The model's clients hear it as a load (on_load_begin first,
+// on_load_end last), but each activity still makes the agents' full pass.
+void build_test_plan(Model& model, uint4 station_count, uint4 devices_per_station, uint4 link_count,
+                     bool with_activities = true);
 
 // The device of a station at a position.
 TestDevice& device_at(const Station& station, std::size_t index);

@@ -3,7 +3,10 @@
 // ElementTree reading the same file in the same run. The plan: 1,000
 // stations with 3,000 test devices and 1,000 links, and a 4000 x 3000
 // background picture. Python decodes no JPEG, so the same plan without the
-// picture is timed beside it as well.
+// picture is timed beside it as well, and the plan's document parsed alone
+// (no model) beside ElementTree parsing it. The plan has no activities: each
+// one added while it is built makes the agents' full pass (minutes for the
+// lot), and reading a plan runs that pass once whatever it holds.
 #include "apps/plotwise/core/plan_file.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/bench_rates.h"
@@ -14,7 +17,9 @@
 #include <wx/init.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -28,6 +33,8 @@ struct Files {
     std::string bare = (dir / "bare.plw").string();
     int64_t size = 0;
     int64_t bare_size = 0;
+    std::string document_file = (dir / "model.xml").string();
+    std::string document;
 };
 
 Files& files()
@@ -53,11 +60,13 @@ wxImage background()
 void make_plan()
 {
     Model model;
-    Testing::build_test_plan(model, 1000, 3, 1000);
+    Testing::build_test_plan(model, 1000, 3, 1000, false);
     Plotwise::write_plan_file(StrAsc(files().plan.c_str()), model, Plotwise::ViewState{10, 20, 1.5}, background());
     files().size = int64_t(std::filesystem::file_size(files().plan));
     Plotwise::write_plan_file(StrAsc(files().bare.c_str()), model, Plotwise::ViewState{10, 20, 1.5}, wxImage());
     files().bare_size = int64_t(std::filesystem::file_size(files().bare));
+    files().document = Testing::plan_text(model);
+    std::ofstream(files().document_file, std::ios::binary) << files().document;
 }
 
 void BM_OpenPlan(benchmark::State& state)
@@ -78,6 +87,17 @@ void BM_OpenPlanWithoutPicture(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * files().bare_size);
 }
 
+void BM_ParseDocument(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::istringstream in(files().document);
+        auto root = Tev::SharedPtr<Tev::Xml::Element>::make(StrUni(plan_root_name));
+        root->input(in);
+        benchmark::DoNotOptimize(root.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files().document.size()));
+}
+
 void BM_SavePlan(benchmark::State& state)
 {
     Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(files().plan.c_str()));
@@ -88,6 +108,7 @@ void BM_SavePlan(benchmark::State& state)
 
 BENCHMARK(BM_OpenPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenPlanWithoutPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SavePlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -109,12 +130,17 @@ int main(int argc, char** argv)
         const std::string& file;
         int64_t size;
     };
+    const int64_t document_size = int64_t(files().document.size());
     for (const Row& row : {Row{"open", "BM_OpenPlan/real_time", files().plan, files().size},
                            Row{"open without the picture", "BM_OpenPlanWithoutPicture/real_time", files().bare,
-                               files().bare_size}}) {
+                               files().bare_size},
+                           Row{"the document parsed alone", "BM_ParseDocument/real_time", files().document_file,
+                               document_size}}) {
         auto rate = reporter.rates.find(row.benchmark);
-        const auto peer = Tev::Testing::python_peer_seconds(TEV_BENCH_DIR "/plan_file_zip.py " + row.file);
-        auto found = peer.find("open");
+        const bool parse = row.benchmark == std::string("BM_ParseDocument/real_time");
+        const auto peer =
+            Tev::Testing::python_peer_seconds(TEV_BENCH_DIR "/plan_file_zip.py " + std::string(parse ? "--parse " : "") + row.file);
+        auto found = peer.find(parse ? "parse" : "open");
         if (rate == reporter.rates.end() || found == peer.end()) {
             std::cout << row.label << ": not measured (filtered out, or the peer did not run)\n";
             continue;

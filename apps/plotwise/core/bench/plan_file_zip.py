@@ -2,6 +2,7 @@
 same plan file. Usage: plan_file_zip.py PLAN. Prints "open S": the seconds
 of the best of five runs of reading every entry and parsing "model.xml".
 Python's standard library decodes no JPEG, so the picture is only read.
+With --parse DOCUMENT it parses the plan's document alone ("parse S").
 """
 
 import sys
@@ -18,14 +19,23 @@ def open_plan(path):
                 ET.fromstring(data)
 
 
+def parse_document(path):
+    with open(path, "rb") as document:
+        ET.fromstring(document.read())
+
+
 def main():
-    plan = sys.argv[1]
+    parse = sys.argv[1] == "--parse"
+    path = sys.argv[-1]
     seconds = []
     for _ in range(5):
         start = time.perf_counter()
-        open_plan(plan)
+        if parse:
+            parse_document(path)
+        else:
+            open_plan(path)
         seconds.append(time.perf_counter() - start)
-    print("open", min(seconds))
+    print("parse" if parse else "open", min(seconds))
     sys.stdout.flush()
 
 
