@@ -217,7 +217,9 @@ Setting::iterator Setting::find_level_component(uint4 position, uint4 level)
 {
     iterator found = find_in(components.begin(), components.end(), position, level);
     uint4 n = components_per_level();
-    if (found != components.end() || position >= n)
+    // A full setting takes no further level: a file may number more levels
+    // than the description allows.
+    if (found != components.end() || position >= n || get_level_count() >= desc->get_repeat_count())
         return found;
     components_type made = make_level(level);
     for (auto& component : made)

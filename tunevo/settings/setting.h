@@ -84,9 +84,10 @@ public:
     // The component at a position within a level: the first whose repeat
     // level is `level` and which is the position-th of its run of components
     // of one level. When there is none and the position is below the number
-    // of component descriptions, a new level numbered `level` is appended and
-    // its component at that position returned; otherwise end(). The const
-    // form never adds a level.
+    // of component descriptions and the setting has fewer levels than its
+    // repeat-count, a new level numbered `level` is appended and its
+    // component at that position returned; otherwise end(). The const form
+    // never adds a level.
     iterator find_level_component(uint4 position, uint4 level);
     const_iterator find_level_component(uint4 position, uint4 level) const;
 
@@ -131,7 +132,8 @@ public:
     void format_level_component(std::ostream& out, uint4 position, bool readable, uint4 level) const;
     void read_component_formatted(std::istream& in, uint4 index, bool readable);
     void read_component_formatted_str(const StrAsc& text, uint4 index, bool readable);
-    // Adds the level when it is missing, as find_level_component does.
+    // Adds the level when it is missing, as find_level_component does;
+    // SettingStrings::too_many_values when the setting is full.
     void read_level_component_formatted(std::istream& in, uint4 position, bool readable, uint4 level);
 
     // ---- HTML form ----

@@ -333,6 +333,8 @@ void Setting::read_component_formatted_str(const StrAsc& text, uint4 index, bool
 void Setting::read_level_component_formatted(std::istream& in, uint4 position, bool readable, uint4 level)
 {
     iterator found = find_level_component(position, level);
+    if (found == components.end() && position < components_per_level())
+        throw MsgExcept(SettingStrings::section().format(SettingStrings::too_many_values, {desc->get_name().c_str()}));
     if (found == components.end())
         throw MsgExcept(SettingStrings::section().get_string(SettingStrings::invalid_component_name));
     (*found)->read_formatted(in, readable);

@@ -2,16 +2,19 @@
 // emulated session from its summary) under Xvfb: Summary shows the current
 // settings and saves them under the proposed name; Compare against a saved
 // file; Read File browses a folder of summary files with back and forward
-// history and applies the one chosen. File dialogs and nested modal dialogs
-// are answered through the toolkit's test hook.
+// history and applies the one chosen; Print goes through the desktop's print
+// dialog to its file printer. File dialogs and nested modal dialogs are
+// answered through the toolkit's test hook.
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/settings_editor/tests/support/se100_editor.h"
 #include "gui/settings_editor/text_editors.h"
+#include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/temp_dir.h"
 
 #include <wx/button.h>
 #include <wx/datetime.h>
 #include <wx/filedlg.h>
+#include <wx/html/htmprint.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 
@@ -97,6 +100,32 @@ TEST_F(SummaryJourneys, SummaryShowsSavesUnderTheProposedNameAndCompares)
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_NE(compared.find("Comparison Results"), std::string::npos) << compared;
     EXPECT_NE(compared.find("There are no differences"), std::string::npos) << compared;
+}
+
+TEST_F(SummaryJourneys, PrintSendsTheSummaryThroughTheDesktopsPrintDialog)
+{
+    // Shown as the user sees it (not through the test hook), so that its
+    // Print button is clicked on the screen and the desktop's dialog opens
+    // over it.
+    wxHtmlEasyPrinting printer(wxS("Summary"), frame);
+    SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(*manager, false));
+    auto* dialog = new DlgConfigSummary(frame, wxS("Current Device Settings Summary"), summary, &printer,
+                                        StrAsc(folder.string().c_str()));
+    dialog->Show();
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    wxButton* print = dialog->get_button(DlgConfigSummary::id_print);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->IsShown());
+    Tev::Testing::save_screenshot(dialog, "summary_with_print");
+
+    auto printed = Tev::Testing::print_to_file(*printer.GetPrintData(), folder, dialog, [&] {
+        wxCommandEvent click(wxEVT_BUTTON, print->GetId());
+        click.SetEventObject(print);
+        print->GetEventHandler()->ProcessEvent(click);
+    });
+    dialog->Destroy();
+    EXPECT_TRUE(printed.dialog_seen);
+    EXPECT_EQ(printed.content.substr(0, 5), "%PDF-");
 }
 
 TEST_F(SummaryJourneys, AFailedSaveSaysWhyAndKeepsTheOldFile)

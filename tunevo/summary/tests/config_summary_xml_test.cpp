@@ -294,6 +294,18 @@ TEST_F(SummaryXml, ReadingIsTolerantPerSetting)
         {"levels 1, 0",
          "<setting id='60'><comp repeat-count='1'>3</comp><anything repeat-count='0'>4</anything></setting>",
          {{60, "3\nevery 1 s 4\nevery 1 s"}}, {}},
+        {"as many levels as the setting allows",
+         "<setting id='60'><component repeat-count='0'>1</component><component repeat-count='0'>10</component>"
+         "<component repeat-count='1'>2</component><component repeat-count='1'>20</component>"
+         "<component repeat-count='2'>3</component><component repeat-count='2'>30</component>"
+         "<component repeat-count='3'>4</component><component repeat-count='3'>40</component></setting>",
+         {{60, "1\nevery 10 s 2\nevery 20 s 3\nevery 30 s 4\nevery 40 s"}}, {}},
+        {"more levels than the setting allows",
+         "<setting id='60'><component repeat-count='0'>1</component><component repeat-count='1'>2</component>"
+         "<component repeat-count='2'>3</component><component repeat-count='3'>4</component>"
+         "<component repeat-count='4'>5</component></setting>"
+         "<setting id='7'><component>30</component></setting>",
+         {{7, "30 s"}}, {"Failed to read a setting: Too many values specified for the Schedules setting."}},
         {"no repeat count is level 0",
          "<setting id='56'><component>7</component><component name='ignored'>300</component></setting>",
          {{56, "7\n 300\n"}}, {}},

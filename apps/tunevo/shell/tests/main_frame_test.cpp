@@ -9,7 +9,6 @@
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
 #include "foundation/registry_manager.h"
-#include "platform/shared_library.h"
 #include "gui/app_base.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
@@ -20,6 +19,7 @@
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -80,74 +80,6 @@ public:
 
 private:
     std::function<void(T&)> act;
-};
-
-// The desktop's print dialog is the toolkit's own window, none of ours: it is
-// found and answered through the toolkit's C interface, already loaded in
-// the process, from a timer that runs inside the dialog's loop.
-class DesktopPrintDialog : public wxTimer {
-public:
-    static constexpr int print = -5;    // the dialog's OK response
-
-    // A screenshot of the window the dialog shows over is taken before the answer.
-    DesktopPrintDialog(int response, wxWindow* shown_over) : response(response), shown_over(shown_over)
-    {
-        using Tev::Platform::library_symbol;
-        using Tev::Platform::load_library;
-        gtk = load_library("libgtk-3.so.0");
-        gobject = load_library("libgobject-2.0.so.0");
-        glib = load_library("libglib-2.0.so.0");
-        list_toplevels = reinterpret_cast<List* (*)()>(library_symbol(gtk, "gtk_window_list_toplevels"));
-        type_name = reinterpret_cast<const char* (*)(void*)>(library_symbol(gobject, "g_type_name_from_instance"));
-        visible = reinterpret_cast<int (*)(void*)>(library_symbol(gtk, "gtk_widget_get_visible"));
-        respond = reinterpret_cast<void (*)(void*, int)>(library_symbol(gtk, "gtk_dialog_response"));
-        free_list = reinterpret_cast<void (*)(List*)>(library_symbol(glib, "g_list_free"));
-        Start(100);
-    }
-    void Notify() override
-    {
-        if (!list_toplevels || !type_name || !visible || !respond || !free_list)
-            return;
-        List* windows = list_toplevels();
-        void* dialog = nullptr;
-        for (List* w = windows; w != nullptr; w = w->next)
-            if (std::string(type_name(w->data)) == "GtkPrintUnixDialog" && visible(w->data))
-                dialog = w->data;
-        free_list(windows);
-        // The printers are listed a moment after the dialog shows.
-        if (dialog == nullptr || ++ticks_seen < 10)
-            return;
-        Stop();
-        seen = true;
-        if (shown_over != nullptr)
-            save_screenshot(shown_over, "print-dialog");
-        respond(dialog, response);
-    }
-    ~DesktopPrintDialog() override
-    {
-        for (auto library : {gtk, gobject, glib})
-            if (library != nullptr)
-                Tev::Platform::free_library(library);
-    }
-    bool seen = false;
-
-private:
-    struct List {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    Tev::Platform::LibraryHandle gtk = nullptr;
-    Tev::Platform::LibraryHandle gobject = nullptr;
-    Tev::Platform::LibraryHandle glib = nullptr;
-    int response;
-    wxWindow* shown_over;
-    int ticks_seen = 0;
-    List* (*list_toplevels)() = nullptr;
-    const char* (*type_name)(void*) = nullptr;
-    int (*visible)(void*) = nullptr;
-    void (*respond)(void*, int) = nullptr;
-    void (*free_list)(List*) = nullptr;
 };
 
 // Answers a native message box with OK and keeps its text.
@@ -706,14 +638,8 @@ TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
 
     // Print opens the desktop's print dialog; its file printer, chosen there,
     // writes the page to the working folder.
-    frame->get_printer()->GetPrintData()->SetPrinterName("Print to File");
-    const auto folder = std::filesystem::current_path();
-    std::filesystem::current_path(work.path());
-    DesktopPrintDialog answer(DesktopPrintDialog::print, frame);
-    frame->ProcessCommand(MyFrame::id_print);
-    const auto printed = work.path() / "output.pdf";
-    EXPECT_TRUE(answer.seen);
-    EXPECT_TRUE(pump_until([&] { return std::filesystem::exists(printed) && std::filesystem::file_size(printed) > 1000; }));
-    std::filesystem::current_path(folder);
-    EXPECT_EQ(read_file(printed).substr(0, 5), "%PDF-");
+    auto printed = print_to_file(*frame->get_printer()->GetPrintData(), work.path(), frame,
+                                 [&] { frame->ProcessCommand(MyFrame::id_print); });
+    EXPECT_TRUE(printed.dialog_seen);
+    EXPECT_EQ(printed.content.substr(0, 5), "%PDF-");
 }
