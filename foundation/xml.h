@@ -9,6 +9,7 @@
 // for the attribute that declares it.
 #pragma once
 
+#include "foundation/colour.h"
 #include "foundation/exceptions.h"
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
@@ -294,6 +295,33 @@ public:
     // attribute is then left as it was, never written in clear.
     StrAsc get_attr_protected(const StrUni& name, const StrUni& ns = StrUni());
     void set_attr_protected(const StrUni& value, const StrUni& name, const StrUni& ns = StrUni());
+
+    // Colours in their text form (Tev::RgbaColour): read from 0, so an empty
+    // text reads as 0 and a text without alpha leaves alpha 0; an absent
+    // attribute is added empty. The setters replace the text.
+    RgbaColour get_attr_colour(const StrUni& name, const StrUni& ns = StrUni());
+    void set_attr_colour(const RgbaColour& colour, const StrUni& name, const StrUni& ns = StrUni());
+    RgbaColour get_cdata_colour() const;
+    void set_cdata_colour(const RgbaColour& colour);
+
+    // Binary data in the text. Base64 is written with a line feed after
+    // every 64 characters and read leniently (white space skipped). Hex is
+    // two digits a byte, lower case when written; reading anything else
+    // (white space, an odd count) throws MsgExcept "Invalid binary content",
+    // dest keeping the bytes read before it. Both replace dest.
+    void get_cdata_base64(StrBin& dest) const;
+    void set_cdata_base64(const void* bytes, uint4 count);
+    void get_cdata_hex(StrBin& dest) const;
+    void set_cdata_hex(const StrBin& bytes);
+
+    // The text as protected text, as the attribute forms below.
+    StrAsc get_cdata_protected() const;
+    void set_cdata_protected(const StrUni& value);
+
+    // The URI declared for name's prefix ("xmlns:prefix", or "xmlns" for a
+    // name without one) by this element or the nearest ancestor declaring
+    // it; empty when none does, or when the nearest declaration is empty.
+    StrUni get_namespace_uri(const StrUni& name) const;
 
     // The form in which dates are written to XML.
     static constexpr const char* date_format = "%Y-%m-%dT%H:%M:%S%x";

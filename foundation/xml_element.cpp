@@ -1,5 +1,6 @@
 #include "foundation/xml.h"
 
+#include "foundation/base64.h"
 #include "foundation/protected_text.h"
 
 #include "foundation/number_format.h"
@@ -630,6 +631,114 @@ OElementStream::OElementStream(Element& element) : std::wostream(nullptr), buffe
 {
     rdbuf(&buffer);
     imbue(std::locale::classic());
+}
+
+} // namespace Tev::Xml
+
+namespace Tev::Xml {
+
+RgbaColour Element::get_attr_colour(const StrUni& name, const StrUni& ns)
+{
+    RgbaColour colour;
+    colour.parse(StrUni(get_attr_str(name, ns)).c_str());
+    return colour;
+}
+
+void Element::set_attr_colour(const RgbaColour& colour, const StrUni& name, const StrUni& ns)
+{
+    get_attr_str(name, ns).clear();
+    OAttributeStream out(*this, name, ns);
+    colour.format(out);
+}
+
+RgbaColour Element::get_cdata_colour() const
+{
+    RgbaColour colour;
+    colour.parse(cdata.c_str());
+    return colour;
+}
+
+void Element::set_cdata_colour(const RgbaColour& colour)
+{
+    cdata.clear();
+    OElementStream out(*this);
+    colour.format(out);
+}
+
+void Element::get_cdata_base64(StrBin& dest) const { base64_decode(dest, cdata.c_str(), cdata.length()); }
+
+void Element::set_cdata_base64(const void* bytes, uint4 count)
+{
+    cdata.clear();
+    OElementStream out(*this);
+    base64_encode(out, bytes, count, true);
+}
+
+namespace {
+
+int hex_digit_value(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+void Element::get_cdata_hex(StrBin& dest) const
+{
+    dest.clear();
+    const char16_t* text = cdata.c_str();
+    uint4 length = cdata.length();
+    for (uint4 i = 0; i < length; i += 2) {
+        int high = hex_digit_value(text[i]);
+        int low = i + 1 < length ? hex_digit_value(text[i + 1]) : -1;
+        if (high < 0 || low < 0)
+            throw MsgExcept("Invalid binary content");
+        dest.append(static_cast<unsigned char>(high * 16 + low));
+    }
+}
+
+void Element::set_cdata_hex(const StrBin& bytes)
+{
+    static const char16_t digits[] = u"0123456789abcdef";
+    cdata.clear();
+    for (uint4 i = 0; i < bytes.length(); ++i) {
+        cdata.append(digits[bytes[i] >> 4]);
+        cdata.append(digits[bytes[i] & 15]);
+    }
+}
+
+StrAsc Element::get_cdata_protected() const { return decode_protected_text(cdata.to_utf8()); }
+
+void Element::set_cdata_protected(const StrUni& value)
+{
+    // Encoded first: without a key the text stays as it was.
+    cdata = encode_protected_text(value);
+}
+
+StrUni Element::get_namespace_uri(const StrUni& name) const
+{
+    StrUni declaration(u"xmlns");
+    const char16_t* text = name.c_str();
+    for (uint4 i = 0; i < name.length(); ++i) {
+        if (text[i] == u':') {
+            declaration.append(u':');
+            declaration.append(text, i);
+            break;
+        }
+    }
+    // Each step goes to the parent, so no element is looked at twice.
+    for (const Element* element = this; element != nullptr; element = element->parent) {
+        auto found = element->attributes.find(declaration);
+        if (found != element->attributes.end())
+            return found->second;
+    }
+    return StrUni();
 }
 
 } // namespace Tev::Xml

@@ -1,5 +1,6 @@
 #include "foundation/xml_event_parser.h"
 
+#include "foundation/number_format.h"
 #include "foundation/xml_detail.h"
 #include "platform/text.h"
 
@@ -908,5 +909,11 @@ bool EventParser::get_value_bool() const
 int4 EventParser::get_value_int4() const { return read_value<int4>(value); }
 uint2 EventParser::get_value_uint2() const { return read_value<uint2>(value); }
 uint4 EventParser::get_value_uint4() const { return read_value<uint4>(value); }
+int2 EventParser::get_value_int2() const { return read_value<int2>(value); }
+int8 EventParser::get_value_int8() const { return read_value<int8>(value); }
+
+double EventParser::get_value_double() const { return str_to_double(value.c_str(), std::locale::classic(), true); }
+
+ZirDate EventParser::get_value_date() const { return ZirDate::from_str(value.to_utf8().c_str()); }
 
 } // namespace Tev::Xml

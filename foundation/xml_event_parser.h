@@ -87,6 +87,14 @@ public:
     int4 get_value_int4() const;
     uint2 get_value_uint2() const;
     uint4 get_value_uint4() const;
+    int2 get_value_int2() const;
+    int8 get_value_int8() const;
+    // Tev::str_to_double, strict, classic locale: 0 for an empty value, the
+    // infinities and NaN by name, else std::invalid_argument "invalid
+    // floating point conversion".
+    double get_value_double() const;
+    // Tev::ZirDate::from_str of the value, failing as it does.
+    ZirDate get_value_date() const;
 
     // The URI bound to the prefix by the innermost open element that declares
     // it, or empty.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -234,6 +236,62 @@ TEST(XmlEventParser, ValueConversions)
     p.parse_next(in);
     EXPECT_EQ(p.get_value_uint4(), 4294967295u);
     EXPECT_THROW(p.get_value_int4(), std::invalid_argument);
+}
+
+// The wider and floating readers of an attribute value; "err" marks the
+// conversion error of the reader's kind.
+TEST(XmlEventParser, WideAndFloatingValueConversions)
+{
+    struct Case {
+        const char* value;
+        const char* int2;    // the result, or "err"
+        const char* int8;
+        const char* real;
+    } cases[] = {
+        {"12", "12", "12", "12"},
+        {" 12abc", "12", "12", "12"},
+        {"-32768", "-32768", "-32768", "-32768"},
+        {"40000", "err", "40000", "40000"},
+        {"-9223372036854775808", "err", "-9223372036854775808", "-9.22337e+18"},
+        {"9223372036854775808", "err", "err", "9.22337e+18"},
+        {"", "err", "err", "0"},
+        {"abc", "err", "err", "err"},
+        {"-Inf", "err", "err", "-inf"},
+        {"1.5e3", "1", "1", "1500"},
+        {"nan", "err", "err", "nan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::istringstream in(std::string("<a v='") + c.value + "'/>");
+        EventParser p;
+        p.parse_next(in);
+        ASSERT_EQ(p.parse_next(in), EventParser::event_attribute);
+        auto text_of = [](auto read, const char* message) -> std::string {
+            try {
+                std::ostringstream out;
+                out << std::setprecision(6) << read();
+                return out.str();
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), message);
+                return "err";
+            }
+        };
+        EXPECT_EQ(text_of([&] { return p.get_value_int2(); }, "value conversion error"), c.int2);
+        EXPECT_EQ(text_of([&] { return p.get_value_int8(); }, "value conversion error"), c.int8);
+        EXPECT_EQ(text_of([&] { return p.get_value_double(); }, "invalid floating point conversion"), c.real);
+        EXPECT_EQ(p.get_value(), StrUni(c.value, true)) << "the value stays";
+    }
+}
+
+TEST(XmlEventParser, DateValues)
+{
+    std::istringstream in("<a d='2012-02-03T12:30:45.25' bad='soon'/>");
+    EventParser p;
+    p.parse_next(in);
+    p.parse_next(in);
+    EXPECT_EQ(p.get_value_date(), Tev::ZirDate(2012, 2, 3, 12, 30, 45, 250000000));
+    p.parse_next(in);
+    EXPECT_THROW(p.get_value_date(), Tev::MsgExcept);
 }
 
 TEST(XmlEventParser, MalformedInput)

@@ -1261,4 +1261,193 @@ TEST(XmlProtectedAttributes, WithoutAKeyNothingIsWrittenInClear)
     EXPECT_EQ(e.get_attr_protected(u"other").length(), 0u) << "empty text needs no key";
 }
 
+// ---- colours, binary text, protected text and namespaces ----
+
+std::string bytes_of(const StrBin& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.length()); }
+
+TEST(XmlBinaryText, HexReading)
+{
+    struct Row {
+        const char16_t* text;
+        std::string bytes;   // what dest holds afterwards
+        bool fails;
+    } rows[] = {
+        {u"0aFF", "\x0a\xff", false},
+        {u"", "", false},
+        {u"0a f", "\x0a", true},
+        {u"0a1", "\x0a", true},
+        {u" 0a", "", true},
+        {u"0g", "", true},
+        {u"0\u0130", "", true},   // a unit whose low byte is a digit
+        {u"\uff10\uff10", "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(xml_utf8(StrUni(row.text)));
+        Element e(u"blob", StrUni(row.text));
+        StrBin dest(reinterpret_cast<const unsigned char*>("old"), 3);
+        if (row.fails) {
+            try {
+                e.get_cdata_hex(dest);
+                ADD_FAILURE() << "no exception";
+            } catch (const Tev::MsgExcept& error) {
+                EXPECT_STREQ(error.what(), "Invalid binary content");
+            }
+        } else {
+            e.get_cdata_hex(dest);
+        }
+        EXPECT_EQ(bytes_of(dest), row.bytes);
+    }
+}
+
+TEST(XmlBinaryText, HexAndBase64RoundTrips)
+{
+    Element e(u"blob", u"earlier text");
+    e.set_cdata_hex(StrBin("\x0a\xff", 2));
+    EXPECT_EQ(xml_utf8(e.get_cdata()), "0aff");
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
+    e.set_cdata_hex(StrBin(all.data(), uint4(all.size())));
+    StrBin back;
+    e.get_cdata_hex(back);
+    EXPECT_EQ(bytes_of(back), all);
+
+    struct Row {
+        uint4 count;
+        std::string text;   // written for the bytes 0, 1, 2, ...
+    } rows[] = {
+        {0, ""},
+        {3, "AAEC"},
+        {48, "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4v\n"},
+        {49, "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4v\nMA=="},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.count);
+        e.set_cdata(u"earlier text");
+        e.set_cdata_base64(all.data(), row.count);
+        EXPECT_EQ(xml_utf8(e.get_cdata()), row.text);
+        StrBin decoded(reinterpret_cast<const unsigned char*>("old"), 3);
+        e.get_cdata_base64(decoded);
+        EXPECT_EQ(bytes_of(decoded), all.substr(0, row.count));
+    }
+    // Read as it stands in a file: indented lines and CR LF.
+    ElementPtr read_back = read("<b>\r\n  AAEC\r\n  AwQF\r\n</b>");
+    StrBin decoded;
+    read_back->get_cdata_base64(decoded);
+    EXPECT_EQ(bytes_of(decoded), all.substr(0, 6));
+}
+
+TEST(XmlColours, AttributesAndText)
+{
+    Element e(u"shape");
+    EXPECT_EQ(e.get_attr_colour(u"fill").get_value(), 0u);
+    ASSERT_TRUE(e.has_attr(u"fill")) << "an absent attribute is added";
+    EXPECT_EQ(e.get_attr_str(u"fill").length(), 0u);
+
+    struct Row {
+        const char* text;
+        uint4 value;
+    } rows[] = {
+        {"RGBA(1,2,3,1)", 0xff010203},
+        {"RGBA(1,2,3)", 0x00010203},      // alpha left as read from 0
+        {"0x10203", 0xff010203},
+        {"nonsense", 0},
+        {"", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        e.get_attr_str(u"FILL") = StrUni(row.text, true);
+        EXPECT_EQ(e.get_attr_colour(u"fill").get_value(), row.value);
+        e.set_cdata(StrUni(row.text, true));
+        EXPECT_EQ(e.get_cdata_colour().get_value(), row.value);
+    }
+
+    Tev::RgbaColour opaque(200, 100, 50);
+    e.get_attr_str(u"fill") = u"some older text";
+    e.set_attr_colour(opaque, u"fill");
+    EXPECT_EQ(xml_utf8(e.get_attr_str(u"fill")), "RGBA(200,100,50,1)");
+    EXPECT_EQ(e.get_attr_colour(u"fill"), opaque);
+    e.set_cdata(u"older");
+    e.set_cdata_colour(opaque);
+    EXPECT_EQ(xml_utf8(e.get_cdata()), "RGBA(200,100,50,1)");
+    EXPECT_EQ(e.get_cdata_colour(), opaque);
+}
+
+TEST(XmlProtectedText, CharacterDataRoundTrip)
+{
+    Tev::Testing::TestSecretKey key;
+    Element e(u"secret", u"in clear");
+    e.set_cdata_protected(StrUni(u"gr\u00fc\u00df"));
+    std::string stored = xml_utf8(e.get_cdata());
+    EXPECT_EQ(stored, std::string(encode_protected_text(StrUni(u"gr\u00fc\u00df")).c_str()));
+    EXPECT_EQ(stored.size() % 16, 0u);
+    StrAsc back = e.get_cdata_protected();
+    EXPECT_EQ(std::string(back.c_str(), back.length()), "gr\xc3\xbc\xc3\x9f");
+    e.set_cdata(u"not hex");
+    EXPECT_EQ(e.get_cdata_protected().length(), 0u);
+}
+
+TEST(XmlProtectedText, WithoutAKeyNothingIsWrittenInClear)
+{
+    Tev::Testing::TestSecretKey key(false);
+    Element e(u"secret", u"before");
+    EXPECT_THROW(e.set_cdata_protected(StrUni(u"password")), Tev::MsgExcept);
+    EXPECT_EQ(xml_utf8(e.get_cdata()), "before");
+}
+
+TEST(XmlNamespaces, UriOfAPrefix)
+{
+    ElementPtr root = read("<r xmlns='urn:default' xmlns:x='urn:outer'>"
+                           "<p xmlns:x='urn:parent'><c XMLNS:X='urn:own'/><d/></p>"
+                           "<q xmlns=''><e/></q><s><t/></s></r>");
+    auto at = [&](std::initializer_list<const char16_t*> path) {
+        Element* e = root.get_rep();
+        for (const char16_t* name : path)
+            e = e->find_elem(name).get_rep();
+        return e;
+    };
+    struct Row {
+        std::initializer_list<const char16_t*> path;
+        const char16_t* name;
+        const char* uri;
+    } rows[] = {
+        {{u"p", u"d"}, u"x:item", "urn:parent"},
+        {{u"p", u"c"}, u"x:item", "urn:own"},
+        {{u"p", u"c"}, u"X:item", "urn:own"},
+        {{u"s", u"t"}, u"x:item", "urn:outer"},
+        {{u"s", u"t"}, u"item", "urn:default"},
+        {{u"q", u"e"}, u"item", ""},          // the nearest declaration is empty
+        {{u"s", u"t"}, u"y:item", ""},
+        {{u"s", u"t"}, u"x:", "urn:outer"},
+        {{}, u":item", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(xml_utf8(StrUni(row.name)));
+        EXPECT_EQ(xml_utf8(at(row.path)->get_namespace_uri(StrUni(row.name))), row.uri);
+    }
+    Element lone(u"lone");
+    EXPECT_EQ(lone.get_namespace_uri(u"x:a").length(), 0u);
+}
+
+TEST(XmlNamespaces, DeepTreeAndHugeText)
+{
+    // Two hundred thousand levels: the look-up climbs without recursion, and
+    // a text of a million digits decodes in one pass.
+    std::string open, close;
+    for (int i = 0; i < 200000; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    ElementPtr root = read("<r xmlns:x='urn:top'>" + open + "<leaf>" + std::string(1 << 20, 'f') + "</leaf>" +
+                           close + "</r>");
+    Element* e = root.get_rep();
+    while (e->has_children())
+        e = e->begin()->get_rep();
+    EXPECT_EQ(xml_utf8(e->get_namespace_uri(u"x:leaf")), "urn:top");
+    StrBin bytes;
+    e->get_cdata_hex(bytes);
+    EXPECT_EQ(bytes.length(), 1u << 19);
+}
+
 } // namespace
+
