@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <locale>
@@ -75,6 +76,22 @@ void civil_from_days(int8 days, int4& year, int4& month, int4& day)
 }
 
 bool is_leap(int8 year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// The month whose first day is the last one not after day_of_year, and the
+// day within it (past the year's end it stays in December).
+void month_of_day_of_year(int8 year, int4 day_of_year, int4& month, int4& day)
+{
+    static const int4 starts[] = {1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    int4 leap = is_leap(year) ? 1 : 0;
+    month = 1;
+    for (int4 m = 12; m >= 1; --m) {
+        if (day_of_year >= starts[m - 1] + (m > 2 ? leap : 0)) {
+            month = m;
+            break;
+        }
+    }
+    day = day_of_year - (starts[month - 1] + (month > 2 ? leap : 0)) + 1;
+}
 
 int4 month_length(int8 year, int4 month)
 {
@@ -669,16 +686,8 @@ ZirDate::ZirDate(int4 year, int4 day_of_year, int4 hour_minute, double seconds)
         if (day_of_year == 0)
             day_of_year = today.day_of_year();
     }
-    static const int4 starts[] = {1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
-    int4 leap = is_leap(year) ? 1 : 0;
-    int4 month = 1;
-    for (int4 m = 12; m >= 1; --m) {
-        if (day_of_year >= starts[m - 1] + (m > 2 ? leap : 0)) {
-            month = m;
-            break;
-        }
-    }
-    int4 day = day_of_year - (starts[month - 1] + (month > 2 ? leap : 0)) + 1;
+    int4 month, day;
+    month_of_day_of_year(year, day_of_year, month, day);
     // Keeps the conversions below defined; set_time clamps the second anyway.
     if (!std::isfinite(seconds) || seconds < 0)
         seconds = 0;
@@ -847,6 +856,16 @@ const char* ZirDate::format(StrAsc& dest, const StrAsc& fmt) const
     return dest.c_str();
 }
 
+const char16_t* ZirDate::format(StrUni& dest, const StrUni& fmt) const
+{
+    DateWriter<wchar_t, char16_t> writer(nullptr, true);
+    writer.write(*this, std::u16string_view(fmt.c_str()));
+    // The classic texts and the format's own units are all below U+10000.
+    for (wchar_t c : writer.text)
+        dest.append(char16_t(c));
+    return dest.c_str();
+}
+
 std::ostream& ZirDate::format_http(std::ostream& out) const
 {
     DateWriter<char, char>(&out, true).write(*this, "%a, %d %b %Y %H:%M:%S GMT");
@@ -967,6 +986,98 @@ int msec_since_midnight()
 {
     Platform::LocalTime now = Platform::local_time();
     return ((now.hour * 3600 + now.minute * 60 + now.second) * 1000) + now.milliseconds;
+}
+
+// ---- Other time scales -----------------------------------------------------------
+
+ZirDate ZirDate::from_unix_sec(uint4 seconds)
+{
+    return ZirDate((int8(seconds) - 631152000LL) * nsec_per_sec);
+}
+
+ZirDate ZirDate::from_ole_date(double value)
+{
+    constexpr int8 ole_day_of_1990 = 32874;
+    if (std::isnan(value))
+        return ZirDate();
+    double whole;
+    double fraction = std::modf(value, &whole);
+    // About 106751.99 days fit either side of 1990: anything past them is
+    // the nearest end (this also takes the infinities).
+    constexpr double days_held = 106752.0;
+    if (whole - double(ole_day_of_1990) >= days_held)
+        return ZirDate(LLONG_MAX);
+    if (whole - double(ole_day_of_1990) <= -days_held)
+        return ZirDate(LLONG_MIN);
+    int8 days = int8(whole) - ole_day_of_1990;
+    double msec_whole;
+    double msec_rest = std::modf(fraction * 86400000.0, &msec_whole);
+    int8 msec = int8(msec_whole);
+    if (msec_rest >= 0.5)
+        ++msec;
+    int8 count;
+    if (__builtin_mul_overflow(days, nsec_per_day, &count) ||
+        __builtin_add_overflow(count, msec * nsec_per_msec, &count))
+        return ZirDate(days < 0 ? LLONG_MIN : LLONG_MAX);
+    return ZirDate(count);
+}
+
+ZirDate ZirDate::from_day_of_year_text(const char* text, int length)
+{
+    enum class State { none, year, day, hour, minute, second };
+    // Room for any number an int can hold, with sign and blanks to spare.
+    constexpr std::size_t field_room = 15;
+    char field[field_room + 1];
+    std::size_t used = 0;
+    // Read as atoi would, saturating where atoi's result would be undefined.
+    auto take = [&]() -> int8 {
+        field[used] = 0;
+        used = 0;
+        long long number = std::strtoll(field, nullptr, 10);
+        return std::clamp<long long>(number, INT_MIN, INT_MAX);
+    };
+    State state = State::none;
+    int8 year_number = 0, day_of_year = 0, hour = 0, minute = 0, second = 0;
+    for (int i = 0; text != nullptr && i < length; ++i) {
+        char c = text[i];
+        switch (c) {
+        case 'Y': state = State::year; break;
+        case 'D': year_number = take(); state = State::day; break;
+        case 'T': day_of_year = take(); state = State::hour; break;
+        case ':':
+            if (state == State::hour) {
+                hour = take();
+                state = State::minute;
+            } else if (state == State::minute) {
+                minute = take();
+                state = State::second;
+            }
+            break;
+        case 'C': second = take(); break;
+        default:
+            if (used == field_room)
+                return ZirDate();
+            field[used++] = c;
+        }
+    }
+    int8 year = year_number < 50 ? 2000 + year_number : 1900 + year_number;
+    if (day_of_year < 1)
+        day_of_year = 1;
+    int4 month, day;
+    month_of_day_of_year(year, int4(day_of_year), month, day);
+    ZirDate date;
+    date.set_date(int4(std::min<int8>(year, INT_MAX)), uint4(month), uint4(day));
+    // Unsigned as set_time takes them: a negative number is clamped as too large.
+    date.set_time(uint4(hour), uint4(minute), uint4(second), 0);
+    return date;
+}
+
+bool ZirDate::is_leap_year() const { return is_leap(year()); }
+
+void ZirDate::set_nsec(uint4 nanoseconds)
+{
+    // Wrapping as set_time does: the lowest dates' whole second lies before the range.
+    nsec_count = wrap_add(wrap_add(nsec_count, -floor_mod(nsec_count, nsec_per_sec)), int8(nanoseconds));
 }
 
 } // namespace Tev

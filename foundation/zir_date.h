@@ -65,6 +65,23 @@ public:
     // 6 bytes: big-endian unsigned count of 10-microsecond units since 1990.
     static ZirDate from_usec(const void* bytes);
 
+    // ---- Other time scales ----
+    // Seconds since 1970-01-01 00:00:00 (1970 to 2106).
+    static ZirDate from_unix_sec(uint4 seconds);
+    // An OLE automation date: days since 1899-12-30 with the time of day as
+    // the fraction (counting backwards for negative values), rounded to the
+    // millisecond, half a millisecond up. A value beyond what a date can
+    // hold gives the nearest end; NaN the zero date.
+    static ZirDate from_ole_date(double value);
+    // A compact stamp such as "Y12D034T12:30:45C": two-digit year after Y
+    // (20yy below 50), day of year after D, the time after T, ended by C;
+    // each letter ends the number before it (capitals only). A missing field
+    // counts as 0, day 0 or a negative day as day 1, a day past the year's
+    // end as 31 December; fields are clamped as set_date and set_time do. A
+    // field longer than 15 characters is refused: the result is then the
+    // zero date.
+    static ZirDate from_day_of_year_text(const char* text, int length);
+
     // ---- Fields ----
     int4 year() const;
     int4 month() const;              // 1 to 12
@@ -77,6 +94,7 @@ public:
     void to_time(int4& hour, int4& minute, int4& second, int4& nanoseconds) const;
     int4 day_of_week() const;        // 1 Sunday to 7 Saturday
     int4 day_of_year() const;        // 1 to 366
+    bool is_leap_year() const;
 
     // Keeps the time of day. Year below 1 is 1; month and day are clamped to
     // their ranges (day to the month's length).
@@ -84,6 +102,9 @@ public:
     // Keeps the day. Hour is clamped to 24, minute and second to 59,
     // nanoseconds to 1000000000; hour 24 and a whole second carry over.
     void set_time(uint4 hour, uint4 minute, uint4 second, uint4 nanoseconds);
+    // Keeps the whole second (also before 1990) and makes nanoseconds its
+    // fraction; 1000000000 or more carries into the following seconds.
+    void set_nsec(uint4 nanoseconds);
 
     // The C library's broken-down time (year never below 1900, daylight flag
     // -1). format() writes the date's own year, whatever this clamp does.
@@ -131,6 +152,7 @@ public:
     std::wostream& format(std::wostream& out, const StrUni& fmt) const;
     // Appends the text to dest and returns dest's text.
     const char* format(StrAsc& dest, const StrAsc& fmt) const;
+    const char16_t* format(StrUni& dest, const StrUni& fmt) const;
     // "%a, %d %b %Y %H:%M:%S GMT" with English names, whatever the stream's
     // locale; the caller passes a UTC date.
     std::ostream& format_http(std::ostream& out) const;

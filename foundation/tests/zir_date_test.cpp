@@ -10,6 +10,7 @@
 
 #include <iomanip>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -756,3 +757,113 @@ TEST(ZirDateHours, AdjustDayForHoursAndMillisecondsSinceMidnight)
         EXPECT_EQ(Tev::msec_since_midnight(), row.local_ms) << row.month << " " << row.hour;
     }
 }
+
+namespace {
+
+// ---- other time scales ----
+
+TEST(ZirDateScales, UnixSecondsAndOleDates)
+{
+    EXPECT_EQ(ZirDate::from_unix_sec(631152000).get_count(), 0);
+    EXPECT_EQ(ZirDate::from_unix_sec(0).get_count(), -631152000LL * sec);
+    EXPECT_EQ(ZirDate::from_unix_sec(0xFFFFFFFFu), ZirDate(2106, 2, 7, 6, 28, 15));
+
+    constexpr double half_msec_in_days = 0.5 / 86400000.0;
+    struct Row {
+        double ole;
+        ZirDate expected;
+    } rows[] = {
+        {32874.0, ZirDate(0)},
+        {32874.5, ZirDate(1990, 1, 1, 12)},
+        {0.0, ZirDate(1899, 12, 30)},
+        {-1.25, ZirDate(1899, 12, 28, 18)},
+        {half_msec_in_days, ZirDate(1899, 12, 30, 0, 0, 0, 1000000)},           // half a millisecond goes up
+        {0.4 / 86400000.0, ZirDate(1899, 12, 30)},
+        {45000.75, ZirDate(2023, 3, 15, 18)},
+        {std::nan(""), ZirDate(0)},
+        {INFINITY, ZirDate(INT64_MAX)},
+        {1e300, ZirDate(INT64_MAX)},
+        {-INFINITY, ZirDate(INT64_MIN)},
+        {-1e300, ZirDate(INT64_MIN)},
+        {32874.0 + 106751.999, ZirDate(INT64_MAX)},                              // past the last date by a day's fraction
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ole);
+        EXPECT_EQ(ZirDate::from_ole_date(row.ole).get_count(), row.expected.get_count());
+    }
+}
+
+TEST(ZirDateScales, LeapYears)
+{
+    for (auto [year, leap] : {std::pair{1900, false}, {2100, false}, {2000, true}, {2024, true}, {2023, false}})
+        EXPECT_EQ(ZirDate(year, 6, 1).is_leap_year(), leap) << year;
+}
+
+TEST(ZirDateScales, DayOfYearText)
+{
+    struct Row {
+        std::string text;
+        ZirDate expected;
+    } rows[] = {
+        {"Y12D034T12:30:45C", ZirDate(2012, 2, 3, 12, 30, 45)},
+        {"Y99D365T23:59:59C", ZirDate(1999, 12, 31, 23, 59, 59)},
+        {"Y12D060T00:00:00C", ZirDate(2012, 2, 29)},            // a leap year's day 60
+        {"Y13D060T00:00:00C", ZirDate(2013, 3, 1)},
+        {"Y12D000T01:02:03C", ZirDate(2012, 1, 1, 1, 2, 3)},
+        {"Y12D400T01:02:03C", ZirDate(2012, 12, 31, 1, 2, 3)},
+        {"Y12D-5T01:02:03C", ZirDate(2012, 1, 1, 1, 2, 3)},      // a negative day counts as day 1
+        {"Y49D001T00:00:00C", ZirDate(2049, 1, 1)},
+        {"Y50D001T00:00:00C", ZirDate(1950, 1, 1)},
+        {"Y12D034T12:30C", ZirDate(2012, 2, 3, 12, 0, 30)},      // one colon: C takes the minute's digits
+        {"Y12D034T12:30:45", ZirDate(2012, 2, 3, 12, 30, 0)},    // no C
+        {"D034", ZirDate(2000, 1, 1)},
+        {"", ZirDate(2000, 1, 1)},
+        {"Y12D034T99:99:99C", ZirDate(2012, 2, 4, 0, 59, 59)},    // clamped: hour 24 carries
+        {"Y12D034T-1:00:00C", ZirDate(2012, 2, 4, 0, 0, 0)},     // negative counts as too large
+        {"Y 12D 34T 1: 2: 3C", ZirDate(2012, 2, 3, 1, 2, 3)},    // blanks before a number
+        {"y12d034t12:30:45c", ZirDate(2000, 1, 1)},                // small letters are field text
+        {"Y1234567890123456D1T0:0:0C", ZirDate(0)},                // a field past its room is refused
+        {"Y000000000000012D034T12:30:45C", ZirDate(2012, 2, 3, 12, 30, 45)},   // 15 characters fit
+        {"Y0099D001T00:00:00C", ZirDate(1999, 1, 1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(ZirDate::from_day_of_year_text(row.text.data(), int(row.text.size())).get_count(),
+                  row.expected.get_count());
+    }
+    // A year written with four digits is a number above 50: 3912, beyond
+    // what a count holds, wraps as set_date does; nothing more is promised.
+    (void)ZirDate::from_day_of_year_text("Y2012D034T00:00:00C", 19);
+    (void)ZirDate::from_day_of_year_text("Y2147483647D034T00:00:00C", 25);
+    // Only the given length is read.
+    EXPECT_EQ(ZirDate::from_day_of_year_text("Y12D034T12:30:45C trailing", 17), ZirDate(2012, 2, 3, 12, 30, 45));
+    EXPECT_EQ(ZirDate::from_day_of_year_text(nullptr, 5), ZirDate(2000, 1, 1));
+    EXPECT_EQ(ZirDate::from_day_of_year_text("Y12", -3), ZirDate(2000, 1, 1));
+}
+
+TEST(ZirDateScales, SetNanoseconds)
+{
+    ZirDate date(2020, 5, 6, 12, 0, 0, 900000000);
+    date.set_nsec(500000000);
+    EXPECT_EQ(date, ZirDate(2020, 5, 6, 12, 0, 0, 500000000));
+    ZirDate before_1990(1985, 3, 4, 5, 6, 7, 250000000);
+    before_1990.set_nsec(500000000);
+    EXPECT_EQ(before_1990, ZirDate(1985, 3, 4, 5, 6, 7, 500000000));
+    ZirDate carries(1985, 3, 4, 5, 6, 7);
+    carries.set_nsec(2500000000u);
+    EXPECT_EQ(carries, ZirDate(1985, 3, 4, 5, 6, 9, 500000000));
+}
+
+TEST(ZirDateScales, WideFormatAppends)
+{
+    StrUni out(u"at ");
+    ZirDate date(2012, 2, 3, 4, 5, 6, 700000000);
+    const char16_t* text = date.format(out, StrUni(u"%Y-%m-%d %H:%M:%S%x \u00e9"));
+    date.format(out, StrUni(u";%b"));
+    EXPECT_EQ(std::u16string(text), u"at 2012-02-03 04:05:06.7 \u00e9;Feb");
+    EXPECT_EQ(text, out.c_str());
+    StrUni empty;
+    EXPECT_EQ(std::u16string(date.format(empty, StrUni())), u"");
+}
+
+} // namespace
