@@ -1,10 +1,13 @@
 #include "foundation/json.h"
 
+#include "foundation/base64.h"
+#include "foundation/file_system.h"
 #include "foundation/number_format.h"
 #include "foundation/stream_get_area.h"
 #include "platform/text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <locale>
 #include <memory>
@@ -338,6 +341,34 @@ void format_string(std::ostream& out, const StrUni& text)
     append_escaped(escaped, text);
     out.write(escaped.data(), std::streamsize(escaped.size()));
 }
+
+std::wostream& format_string(std::wostream& out, const StrUni& text)
+{
+    // The escapes are plain ASCII: widened one for one.
+    std::string escaped;
+    append_escaped(escaped, text);
+    for (char c : escaped)
+        out.put(wchar_t(c));
+    return out;
+}
+
+void FileContent::format(std::ostream& out, bool, uint4) const
+{
+    out.put('"');
+    if (std::FILE* file = open_file(path, StrAsc("rb"))) {
+        // A multiple of 3: the blocks' texts join without padding between them.
+        unsigned char block[1023];
+        std::size_t got;
+        do {
+            got = std::fread(block, 1, sizeof block, file);
+            base64_encode(out, block, uint4(got));
+        } while (got == sizeof block);
+        std::fclose(file);
+    }
+    out.put('"');
+}
+
+char FileContent::parse(std::istream&, char first, uint4*, uint4*) { return first; }
 
 void Null::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
 void Boolean::format(std::ostream& out, bool pretty, uint4 level) const { write(out, *this, pretty, level); }
@@ -1033,6 +1064,21 @@ Object::iterator Object::find(const StrAsc& name)
 Object::const_iterator Object::find(const StrAsc& name) const
 {
     return const_cast<Object*>(this)->find(name);
+}
+
+const ValueHandle& Object::get_value(const StrAsc& name) const
+{
+    auto it = find(name);
+    if (it == members.end())
+        throw std::out_of_range("property does not exist");
+    return it->second;
+}
+
+void Object::remove_property(const StrAsc& name)
+{
+    auto it = find(name);
+    if (it != members.end())
+        members.erase(it);
 }
 
 ValueHandle& Object::operator[](const StrAsc& name)

@@ -108,6 +108,13 @@ public:
     StrAsc get_property_str(const StrAsc& name) const;
     ZirDate get_property_date(const StrAsc& name) const;
     bool get_property_bool(const StrAsc& name) const;
+    // The first match's value, the object unchanged; a missing member throws
+    // std::out_of_range "property does not exist". Valid until the object
+    // changes.
+    const ValueHandle& get_value(const StrAsc& name) const;
+    // Removes the first match, the others keeping their order; no match
+    // changes nothing.
+    void remove_property(const StrAsc& name);
 
     uint4 size() const noexcept { return uint4(members.size()); }
     bool empty() const noexcept { return members.empty(); }
@@ -227,5 +234,24 @@ private:
 // printable ASCII characters as they are (quote and backslash escaped), \b \t
 // \n \f \r, and every other UTF-16 unit as \u and four lower-case hex digits.
 void format_string(std::ostream& out, const StrUni& text);
+// The same escapes on a wide stream; the stream's format state is untouched.
+std::wostream& format_string(std::wostream& out, const StrUni& text);
+
+// A string value whose text is the Base64 form of a file's bytes, read when
+// the value is written (pretty or not): a file that cannot be opened writes
+// the empty string, and a read error ends the text early.
+class FileContent : public ValueBase {
+public:
+    explicit FileContent(const StrAsc& utf8_path) : path(utf8_path) {}
+    ValueBase* clone() const override { return new FileContent(path); }
+    int get_type() const override { return type_string; }
+    void format(std::ostream& out, bool pretty = false, uint4 level = 0) const override;
+    // Reads nothing: a file's content is only ever written.
+    char parse(std::istream& in, char first = 0, uint4* row = nullptr, uint4* column = nullptr) override;
+    const StrAsc& get_path() const noexcept { return path; }
+
+private:
+    StrAsc path;
+};
 
 } // namespace Tev::Json

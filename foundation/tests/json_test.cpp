@@ -3,12 +3,15 @@
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
 #include "testsupport/stream_buffers.h"
+#include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -696,6 +699,118 @@ TEST(JsonRead, MutatedInputNeverCrashes)
         std::string once = write(doc);
         EXPECT_EQ(write(parsed(once)), once);
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- read-only look-up, removal, wide escapes and file contents ----
+
+std::string compact(const ValueBase& value)
+{
+    std::ostringstream out;
+    value.format(out);
+    return out.str();
+}
+
+TEST(JsonObjectMembers, ReadOnlyLookUpAndRemoval)
+{
+    Object object;
+    object.set_property("first", ValueHandle(new Number(1)));
+    object.set_property("Name", ValueHandle(new String("value")));
+    object.set_property("last", ValueHandle(new Boolean(false)));
+    const Object& view = object;
+    for (const char* name : {"Name", "name", "NAME"})
+        EXPECT_EQ(view.get_value(name).get_rep(), object["Name"].get_rep()) << name;
+    EXPECT_EQ(object.size(), 3u) << "looking up adds nothing";
+    try {
+        view.get_value("nam");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "property does not exist");
+    }
+    EXPECT_EQ(object.size(), 3u);
+
+    object.remove_property("NAME");
+    EXPECT_EQ(compact(object), "{\"first\": 1,\"last\": false}");
+    EXPECT_THROW(view.get_value("name"), std::out_of_range);
+    object.remove_property("absent");
+    EXPECT_EQ(compact(object), "{\"first\": 1,\"last\": false}");
+
+    // Only the first of two equal names goes.
+    object.set_property("dup", ValueHandle(new Number(1)), false);
+    object.set_property("DUP", ValueHandle(new Number(2)), false);
+    object.remove_property("dup");
+    EXPECT_EQ(compact(object), "{\"first\": 1,\"last\": false,\"DUP\": 2}");
+}
+
+TEST(JsonWideEscapes, SameAsTheByteForm)
+{
+    const char16_t units[] = {u'\t', u'\u00e9', u'"', 0, 8, 10, 12, 13, u'\\', 31, 127, u'~', 0xD83D, 0xDE00, u'a'};
+    // Appended one by one: the zero unit is text too.
+    StrUni text;
+    for (char16_t unit : units)
+        text.append(unit);
+    std::wostringstream wide;
+    wide.fill(L'*');
+    wide << std::hex;
+    format_string(wide, text) << 255;
+    EXPECT_EQ(wide.str(), L"\\t\\u00e9\\\"\\u0000\\b\\n\\f\\r\\\\\\u001f\\u007f~\\ud83d\\ude00aff");
+    EXPECT_EQ(wide.fill(), L'*');
+    std::ostringstream bytes;
+    format_string(bytes, text);
+    const std::string narrow = bytes.str();
+    std::wstring widened(narrow.begin(), narrow.end());
+    EXPECT_EQ(wide.str().substr(0, widened.size()), widened);
+}
+
+TEST(JsonFileContent, Base64OfTheFileAgreesWithPython)
+{
+    Tev::Testing::TempDir dir;
+    std::mt19937 random(7);
+    std::string input;
+    for (uint4 size : {0u, 1u, 2u, 3u, 1022u, 1023u, 1024u, 3069u, 5000u}) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+            c = char(random());
+        auto path = dir.write("file" + std::to_string(size) + " \u00e9.bin", bytes);
+        FileContent value(StrAsc(path.string().c_str()));
+        std::ostringstream compact_out, pretty_out;
+        value.format(compact_out);
+        value.format(pretty_out, true, 3);
+        EXPECT_EQ(pretty_out.str(), compact_out.str()) << "layout changes nothing";
+        input += path.string() + "\n" + compact_out.str() + "\n";
+        std::string text = compact_out.str();
+        if (size == 1023) {
+            EXPECT_EQ(text.size(), 1364u + 2) << "no padding";
+        }
+        if (size == 1024) {
+            EXPECT_EQ(text.size(), 1368u + 2);
+            EXPECT_EQ(text.substr(text.size() - 3), "==\"");
+        }
+        if (size == 0) {
+            EXPECT_EQ(text, "\"\"");
+        }
+    }
+    auto python = Tev::Testing::run_python(
+        "import sys, base64\n"
+        "lines = sys.stdin.read().split('\\n')[:-1]\n"
+        "for path, ours in zip(lines[0::2], lines[1::2]):\n"
+        "    theirs = '\"' + base64.b64encode(open(path, 'rb').read()).decode() + '\"'\n"
+        "    print('same' if theirs == ours else 'differs ' + path)\n",
+        {}, input);
+    ASSERT_EQ(python.exit_code, 0) << python.err;
+    for (const std::string& line : Tev::Testing::lines_of(python.out))
+        EXPECT_EQ(line, "same");
+    EXPECT_EQ(Tev::Testing::lines_of(python.out).size(), 9u);
+
+    FileContent missing(StrAsc((dir / "no such file").string().c_str()));
+    EXPECT_EQ(compact(missing), "\"\"");
+    FileContent folder(StrAsc(dir.str().c_str()));
+    EXPECT_EQ(compact(folder), "\"\"") << "a folder reads as nothing";
+    std::unique_ptr<ValueBase> copy(missing.clone());
+    EXPECT_EQ(copy->get_type(), int(type_string));
 }
 
 } // namespace
