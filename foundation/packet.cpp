@@ -1,6 +1,7 @@
 #include "foundation/packet.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/zir_date.h"
 
 #include <cstring>
 #include <utility>
@@ -406,3 +407,56 @@ void Packet::clear()
 }
 
 const unsigned char* Packet::get_storage() { return storage->get_storage(); }
+
+void Stream::read_array(void* dest, uint4 item_size, uint4 count, bool swap)
+{
+    if (uint8(item_size) * count > length())
+        throw ReadException();
+    auto* out = static_cast<unsigned char*>(dest);
+    for (uint4 i = 0; i < count; ++i)
+        read_bytes(out + std::size_t(i) * item_size, item_size, swap);
+}
+
+void Packet::add_nsec(const Tev::ZirDate& date, bool swap)
+{
+    int8 count = date.get_count();
+    add_uint4(uint4(count / Tev::ZirDate::nsec_per_sec), swap);
+    add_uint4(uint4(count % Tev::ZirDate::nsec_per_sec), swap);
+}
+
+void Packet::add_sec(const Tev::ZirDate& date, bool swap)
+{
+    add_uint4(uint4(date.get_count() / Tev::ZirDate::nsec_per_sec), swap);
+}
+
+void Packet::add_usec(const Tev::ZirDate& date)
+{
+    uint8 units = uint8(date.get_count() / 10000);
+    for (int shift = 40; shift >= 0; shift -= 8)
+        add_byte(uint1(units >> shift));
+}
+
+// Each date reader checks its whole form first, so a short one moves nothing.
+Tev::ZirDate Packet::read_nsec(bool swap)
+{
+    if (whats_left() < 8)
+        throw ReadException();
+    int8 seconds = read_int4(swap);
+    int8 nanoseconds = read_int4(swap);
+    return Tev::ZirDate(seconds * Tev::ZirDate::nsec_per_sec + nanoseconds);
+}
+
+Tev::ZirDate Packet::read_sec(bool swap)
+{
+    return Tev::ZirDate(int8(read_uint4(swap)) * Tev::ZirDate::nsec_per_sec);
+}
+
+Tev::ZirDate Packet::read_usec()
+{
+    if (whats_left() < 6)
+        throw ReadException();
+    uint8 units = 0;
+    for (int i = 0; i < 6; ++i)
+        units = (units << 8) | read_byte();
+    return Tev::ZirDate(int8(units) * 10000);
+}

@@ -38,7 +38,17 @@ public:
     virtual uint4 whats_left() = 0;
     virtual void read_bytes(void* dest, uint4 count, bool swap) = 0;
     virtual void add_bytes(const void* source, uint4 count, bool swap) = 0;
+
+    // Reads count items of item_size bytes into dest, each reversed on its
+    // own with swap. A size beyond the whole length throws ReadException
+    // before anything is read; a shortfall later throws from the item that
+    // meets it, the items before it kept.
+    void read_array(void* dest, uint4 item_size, uint4 count, bool swap);
 };
+
+namespace Tev {
+class ZirDate;
+}
 
 class Packet : public Stream {
 public:
@@ -179,6 +189,21 @@ public:
     uint8 read_uint8(bool swap = true);
     float read_float(bool swap = true);
     double read_double(bool swap = true);
+    // Dates in the three binary forms of the device protocols:
+    //   nsec  signed seconds since 1990 and signed nanoseconds within them
+    //         (both truncated toward zero, so both carry the date's sign),
+    //         4 bytes each by swap
+    //   sec   seconds since 1990, 4 bytes by swap: written as the low 32 bits
+    //         of the truncated count, read as unsigned
+    //   usec  10-microsecond units since 1990, 6 bytes most significant
+    //         first, always; read as unsigned
+    void add_nsec(const Tev::ZirDate& date, bool swap = true);
+    void add_sec(const Tev::ZirDate& date, bool swap = true);
+    void add_usec(const Tev::ZirDate& date);
+    Tev::ZirDate read_nsec(bool swap = true);
+    Tev::ZirDate read_sec(bool swap = true);
+    Tev::ZirDate read_usec();
+
     // Clears target, then appends bytes up to a zero byte, which is consumed.
     // Without one: ReadException at the end, target holding what was read.
     void read_asciiz(StrAsc& target);
@@ -199,6 +224,7 @@ public:
     void replace_byte(uint1 value, uint4 offset) { replace_bytes(&value, 1, offset); }
     void replace_uint2(uint2 value, uint4 offset, bool swap = true) { replace_bytes(&value, sizeof value, offset, swap); }
     void replace_uint4(uint4 value, uint4 offset, bool swap = true) { replace_bytes(&value, sizeof value, offset, swap); }
+    void replace_int8(int8 value, uint4 offset, bool swap = true) { replace_bytes(&value, sizeof value, offset, swap); }
     // The device-protocol messages keep single-byte header fields here.
     void replace_byte_0(uint1 value) { replace_byte(value, 0); }
     void replace_byte_1(uint1 value) { replace_byte(value, 1); }

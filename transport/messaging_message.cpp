@@ -64,6 +64,12 @@ void Message::add_str(const char* text)
     add_bytes(text, count);
 }
 
+void Message::add_str(const std::string& text)
+{
+    add_uint4(uint4(text.size()), true);
+    add_bytes(text.data(), uint4(text.size()));
+}
+
 void Message::add_wstr(const StrUni& text)
 {
     add_uint4(text.length(), true);
@@ -184,6 +190,51 @@ bool Message::read_bstr(StrBin& value, bool append)
     value.resize(start + count);
     Packet::read_bytes(value.data() + start, count, false);
     return true;
+}
+
+void Message::set_session_no(uint4 session_no) { replace_uint4(session_no, 0, true); }
+
+void Message::set_message_type(uint4 message_type) { replace_uint4(message_type, 4, true); }
+
+bool Message::read_str(std::string& value)
+{
+    uint4 count;
+    if (!read_count(count, 1))
+        return false;
+    value.resize(count);
+    Packet::read_bytes(value.data(), count, false);
+    return true;
+}
+
+bool Message::read_wstr(std::u16string& value)
+{
+    uint4 count;
+    if (!read_count(count, 2))
+        return false;
+    value.resize(count);
+    for (uint4 i = 0; i < count; ++i)
+        value[i] = char16_t(Packet::read_uint2(true));
+    return true;
+}
+
+bool Message::read_counted_bytes(void* dest, uint4 capacity, uint4& count)
+{
+    uint4 announced;
+    if (!read_count(announced, 1) || announced > capacity)
+        return false;
+    Packet::read_bytes(dest, announced, false);
+    count = announced;
+    return true;
+}
+
+bool Message::read_double(double& value, bool little_endian)
+{
+    return checked([&] { value = Packet::read_double(!little_endian); });
+}
+
+bool Message::read_float(float& value, bool little_endian)
+{
+    return checked([&] { value = Packet::read_float(!little_endian); });
 }
 
 } // namespace Tev::Messaging

@@ -17,6 +17,7 @@
 #include "foundation/packet.h"
 #include "foundation/strings.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,9 +44,13 @@ public:
     // Header fields; they do not move the read position.
     uint4 get_session_no();
     uint4 get_message_type();
+    // Overwrite the header fields (big-endian); the body and read position stay.
+    void set_session_no(uint4 session_no);
+    void set_message_type(uint4 message_type);
 
     void add_str(const StrAsc& text);
     void add_str(const char* text);
+    void add_str(const std::string& text);
     void add_wstr(const StrUni& text);
     void add_wstr(const char16_t* text);
     void add_bstr(const StrBin& bytes);
@@ -65,6 +70,21 @@ public:
     bool read_str(StrAsc& value);
     bool read_wstr(StrUni& value);
     bool read_bstr(StrBin& value, bool append = false);
+    // The same string forms into standard strings (UTF-16 units for the
+    // wide form).
+    bool read_str(std::string& value);
+    bool read_wstr(std::u16string& value);
+    // A counted block of bytes (a uint4 count, then the bytes) into a buffer
+    // of capacity bytes: false, after the count, when the count exceeds the
+    // capacity or the bytes that are left; count tells how many were read.
+    // (The counted form of the generic read_value.)
+    bool read_counted_bytes(void* dest, uint4 capacity, uint4& count);
+    // IEEE doubles and floats, big-endian unless little_endian; nothing is
+    // consumed when too few bytes are left. (The float forms of read_value.)
+    bool read_double(double& value, bool little_endian = false);
+    bool read_float(float& value, bool little_endian = false);
+    using Packet::read_double;
+    using Packet::read_float;
     // A uint4 count, then that many items, each read by read_one(item) and
     // appended one at a time (the count alone reserves nothing); false at
     // the first that runs past the message, the ones before it kept.

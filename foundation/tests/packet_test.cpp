@@ -1,4 +1,5 @@
 #include "foundation/packet.h"
+#include "foundation/zir_date.h"
 
 #include "foundation/tests/support/packet_hex.h"
 #include "testsupport/hex.h"
@@ -373,6 +374,112 @@ TEST(PacketStorage, WithoutStorage)
     EXPECT_THROW(p.clear(), Tev::SharedPtrException<Packet::IMessage>);
     EXPECT_THROW(p.get_storage(), Tev::SharedPtrException<Packet::IMessage>);
     EXPECT_THROW(Packet(p, 0, true), Tev::SharedPtrException<Packet::IMessage>);
+}
+
+} // namespace
+
+namespace {
+
+// ---- binary date forms, arrays and 8-byte replacement ----
+
+using Tev::ZirDate;
+
+Packet packet_of(const std::string& hex)
+{
+    std::string bytes = Tev::Testing::bytes_from_hex(hex);
+    return Packet(bytes.data(), uint4(bytes.size()), 0, true);
+}
+
+TEST(PacketDates, WrittenFormsAndBack)
+{
+    const ZirDate one_and_a_half(ZirDate::nsec_per_sec * 3 / 2);
+    const ZirDate before_1990(-ZirDate::nsec_per_sec * 3 / 2);
+    struct Row {
+        const char* what;
+        std::function<void(Packet&)> write;
+        std::string hex;
+        std::function<ZirDate(Packet&)> read;
+        ZirDate read_back;
+    } rows[] = {
+        {"usec of 00:00:01", [](Packet& p) { p.add_usec(ZirDate(ZirDate::nsec_per_sec)); }, "0000000186a0",
+         [](Packet& p) { return p.read_usec(); }, ZirDate(ZirDate::nsec_per_sec)},
+        {"usec drops below 10 us", [](Packet& p) { p.add_usec(ZirDate(123456789)); }, "000000003039",
+         [](Packet& p) { return p.read_usec(); }, ZirDate(123450000)},
+        {"sec with swap", [&](Packet& p) { p.add_sec(one_and_a_half, true); }, "00000001",
+         [](Packet& p) { return p.read_sec(true); }, ZirDate(ZirDate::nsec_per_sec)},
+        {"sec without swap", [&](Packet& p) { p.add_sec(one_and_a_half, false); }, "01000000",
+         [](Packet& p) { return p.read_sec(false); }, ZirDate(ZirDate::nsec_per_sec)},
+        {"nsec before 1990", [&](Packet& p) { p.add_nsec(before_1990, true); }, "ffffffffe2329b00",
+         [](Packet& p) { return p.read_nsec(true); }, before_1990},
+        {"nsec without swap", [&](Packet& p) { p.add_nsec(one_and_a_half, false); }, "010000000065cd1d",
+         [](Packet& p) { return p.read_nsec(false); }, one_and_a_half},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Packet p;
+        row.write(p);
+        EXPECT_EQ(hex_of(p), row.hex);
+        EXPECT_EQ(row.read(p).get_count(), row.read_back.get_count());
+        EXPECT_EQ(p.whats_left(), 0u);
+    }
+    Packet all_ones = packet_of("ffffffff");
+    EXPECT_EQ(all_ones.read_sec(true).get_count(), 4294967295LL * ZirDate::nsec_per_sec);
+    // The stored stamps read the same way as the landed byte readers do.
+    Packet stamp = packet_of("ffffffffffff");
+    EXPECT_EQ(stamp.read_usec(), ZirDate::from_usec("\xff\xff\xff\xff\xff\xff"));
+}
+
+TEST(PacketDates, ShortInputMovesNothing)
+{
+    // Cut at every byte: the read fails whole and the position stays.
+    const std::string full = "0102030405060708";
+    for (std::size_t cut = 0; cut < 8; ++cut) {
+        SCOPED_TRACE(cut);
+        Packet p = packet_of(full.substr(0, cut * 2));
+        EXPECT_THROW(p.read_nsec(true), Stream::ReadException);
+        if (cut < 6) {
+            EXPECT_THROW(p.read_usec(), Stream::ReadException);
+        }
+        if (cut < 4) {
+            EXPECT_THROW(p.read_sec(true), Stream::ReadException);
+        }
+        EXPECT_EQ(p.get_read_index(), 0u);
+    }
+}
+
+TEST(PacketArrays, ItemsReversedOneByOne)
+{
+    Packet p = packet_of("0102030405060708090a0b0c");
+    uint2 items[6] = {};
+    p.read_array(items, 2, 0, true);
+    EXPECT_EQ(p.get_read_index(), 0u) << "a count of 0 reads nothing";
+    p.read_array(items, 2, 3, true);
+    EXPECT_EQ(items[0], 0x0102);
+    EXPECT_EQ(items[2], 0x0506);
+    p.read_array(items + 3, 2, 3, false);
+    EXPECT_EQ(items[3], 0x0807);
+    EXPECT_EQ(items[5], 0x0c0b);
+
+    Packet q = packet_of("0102030405060708090a0b0c");
+    unsigned char sink[16] = {};
+    EXPECT_THROW(q.read_array(sink, 13, 1, false), Stream::ReadException);
+    EXPECT_THROW(q.read_array(sink, 0x80000000u, 2, false), Stream::ReadException) << "the product in 64 bits";
+    EXPECT_EQ(q.get_read_index(), 0u) << "the whole size is checked first";
+    q.set_read_index(8);
+    unsigned char three[3 * 2] = {};
+    EXPECT_THROW(q.read_array(three, 3, 2, false), Stream::ReadException);
+    EXPECT_EQ(hex_of(three, 3), "090a0b") << "the item before the shortfall stays";
+}
+
+TEST(PacketWriting, ReplaceEightBytes)
+{
+    Packet p(10);
+    p.replace_int8(0x0102030405060708LL, 1, true);
+    EXPECT_EQ(hex_of(p), "00010203040506070800");
+    p.replace_int8(0x0102030405060708LL, 2, false);
+    EXPECT_EQ(hex_of(p), "00010807060504030201");
+    EXPECT_THROW(p.replace_int8(-1, 3, true), Stream::WriteException);
+    EXPECT_EQ(hex_of(p), "00010807060504030201");
 }
 
 } // namespace

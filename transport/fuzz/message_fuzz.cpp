@@ -1,13 +1,17 @@
-// libFuzzer entry point of the messaging Message readers: a received message
-// of any bytes is read by a sequence of readers that the bytes themselves
-// choose. A reader either takes its value or says no; the read position
+// libFuzzer entry point of the messaging Message readers (and the packet's
+// date and array readers under them): a received message of any bytes is
+// read by a sequence of readers that the bytes themselves choose. A reader either takes its value or says no; the read position
 // never passes the end, and a reader that says no leaves it where a retry
 // may start.
 #include "transport/messaging_message.h"
 
+#include "foundation/zir_date.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -18,7 +22,7 @@ void read_all(Message& message, const std::uint8_t* script, std::size_t script_l
     for (std::size_t step = 0; step < script_length && step < 64; ++step) {
         const uint4 before = message.get_read_index();
         bool ok = true;
-        switch (script[step] % 12) {
+        switch (script[step] % 20) {
         case 0: { bool v; ok = message.read_bool(v); break; }
         case 1: { uint1 v; ok = message.read_byte(v); break; }
         case 2: { uint2 v; ok = message.read_uint2(v); break; }
@@ -30,10 +34,38 @@ void read_all(Message& message, const std::uint8_t* script, std::size_t script_l
         case 8: ok = message.skip_bytes(script[step] % 17); break;
         case 9: { StrAsc v; ok = message.read_str(v); break; }
         case 10: { StrUni v; ok = message.read_wstr(v); break; }
-        default: { StrBin v; ok = message.read_bstr(v, script[step] & 0x80); break; }
+        case 11: { StrBin v; ok = message.read_bstr(v, script[step] & 0x80); break; }
+        case 12: { std::string v; ok = message.read_str(v); break; }
+        case 13: { std::u16string v; ok = message.read_wstr(v); break; }
+        case 14: { double v; ok = message.read_double(v, script[step] & 0x80); break; }
+        case 15: { float v; ok = message.read_float(v, script[step] & 0x80); break; }
+        case 16: {
+            // Held in a buffer of exactly its capacity, so a write past it shows.
+            uint4 capacity = script[step] % 9, count;
+            std::unique_ptr<unsigned char[]> v(new unsigned char[capacity]);
+            ok = message.read_counted_bytes(v.get(), capacity, count);
+            if (ok && count > capacity)
+                std::abort();
+            break;
+        }
+        default:
+            // The packet's date and array readers throw where the message's say no.
+            try {
+                switch (script[step] % 20) {
+                case 17: (void)message.read_nsec(script[step] & 0x80); break;
+                case 18: (void)message.read_sec(script[step] & 0x80); (void)message.read_usec(); break;
+                default: {
+                    uint4 item_size = 1 + script[step] % 5, items = 8 / item_size;
+                    std::unique_ptr<unsigned char[]> v(new unsigned char[item_size * items]);
+                    message.read_array(v.get(), item_size, items, script[step] & 0x80);
+                }
+                }
+            } catch (const Stream::ReadException&) {
+                ok = false;
+            }
         }
         const uint4 after = message.get_read_index();
-        if (after > message.length() || after < before || (ok && after == before && script[step] % 12 < 6))
+        if (after > message.length() || after < before || (ok && after == before && script[step] % 20 < 6))
             std::abort();
     }
 }

@@ -268,3 +268,153 @@ TEST(MessagingMessageConstruction, FromBuffersQueuesAndPackets)
 }
 
 } // namespace
+
+namespace {
+
+// ---- standard strings, floating values, counted blocks and header setters ----
+
+TEST(MessagingMessageStandardForms, StringsWrittenAndRead)
+{
+    Message m(1, 2);
+    m.add_str(std::string("a\0b", 3));
+    m.add_wstr(StrUni(u"\u00e9z"));
+    EXPECT_EQ(hex_of(m), "0000000100000002" "00000003610062" "0000000200e9007a");
+    std::string text("old");
+    EXPECT_TRUE(m.read_str(text));
+    EXPECT_EQ(text, std::string("a\0b", 3));
+    std::u16string wide(u"old");
+    EXPECT_TRUE(m.read_wstr(wide));
+    EXPECT_EQ(wide, u"\u00e9z");
+
+    struct Row {
+        const char* what;
+        std::string body;
+        bool wide;
+        bool result;
+        uint4 read_index;   // afterwards
+    } rows[] = {
+        {"empty string", std::string("\0\0\0\0", 4), false, true, 12},
+        {"empty wide string", std::string("\0\0\0\0", 4), true, true, 12},
+        {"count 5, 8 bytes left", std::string("\0\0\0\x05" "abcdefgh", 12), true, false, 12},
+        {"count 3, 2 bytes left", std::string("\0\0\0\x03" "ab", 6), false, false, 12},
+        {"count cut short", std::string("\0\0", 2), false, false, 8},
+        {"wide count that wraps when doubled", std::string("\x80\0\0\x01\0\x41", 6), true, false, 12},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Message r = with_body(row.body);
+        std::string narrow("keep");
+        std::u16string units(u"keep");
+        EXPECT_EQ(row.wide ? r.read_wstr(units) : r.read_str(narrow), row.result);
+        if (row.result) {
+            EXPECT_TRUE(row.wide ? units.empty() : narrow.empty());
+        } else {
+            EXPECT_EQ(narrow, "keep");
+            EXPECT_EQ(units, u"keep");
+        }
+        EXPECT_EQ(r.get_read_index(), row.read_index);
+    }
+}
+
+TEST(MessagingMessageStandardForms, FloatingValues)
+{
+    Message m = with_body(Tev::Testing::bytes_from_hex("3ff8000000000000" "000000000000f83f" "3fc00000" "0000c03f"));
+    double d = 0;
+    float f = 0;
+    EXPECT_TRUE(m.read_double(d));
+    EXPECT_EQ(d, 1.5);
+    EXPECT_TRUE(m.read_double(d, true));
+    EXPECT_EQ(d, 1.5);
+    EXPECT_TRUE(m.read_float(f));
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_TRUE(m.read_float(f, true));
+    EXPECT_EQ(f, 1.5f);
+    // Too few bytes: false and nothing consumed.
+    Message short_one = with_body(std::string("\x3f\xf8\0\0\0\0\0", 7));
+    EXPECT_FALSE(short_one.read_double(d));
+    EXPECT_EQ(short_one.get_read_index(), 8u);
+    EXPECT_TRUE(short_one.read_float(f));
+    EXPECT_FALSE(short_one.read_float(f));
+    EXPECT_EQ(short_one.get_read_index(), 12u);
+    // The packet's own readers still answer on a message.
+    Message plain = with_body(Tev::Testing::bytes_from_hex("3ff8000000000000"));
+    EXPECT_EQ(plain.read_double(), 1.5);
+}
+
+TEST(MessagingMessageStandardForms, CountedBlocksIntoABoundedBuffer)
+{
+    struct Row {
+        const char* what;
+        std::string body;
+        uint4 capacity;
+        bool result;
+        std::string bytes;   // the buffer's first bytes afterwards
+        uint4 read_index;
+    } rows[] = {
+        {"fits", std::string("\0\0\0\x03" "abc", 7), 4, true, "abc*", 15},
+        {"fits exactly", std::string("\0\0\0\x03" "abc", 7), 3, true, "abc*", 15},
+        {"beyond the capacity", std::string("\0\0\0\x03" "abc", 7), 2, false, "****", 12},
+        {"beyond the message", std::string("\0\0\0\x05" "abc", 7), 8, false, "****", 12},
+        {"count 0", std::string("\0\0\0\0", 4), 0, true, "****", 12},
+        {"no count", std::string("\0", 1), 8, false, "****", 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Message m = with_body(row.body);
+        char buffer[8];
+        std::memset(buffer, '*', sizeof buffer);
+        uint4 count = 99;
+        EXPECT_EQ(m.read_counted_bytes(buffer, row.capacity, count), row.result);
+        EXPECT_EQ(std::string(buffer, 4), row.bytes);
+        EXPECT_EQ(m.get_read_index(), row.read_index);
+        if (row.result) {
+            EXPECT_EQ(count, row.bytes.find('*') == std::string::npos ? 4u : uint4(row.bytes.find('*')));
+        } else {
+            EXPECT_EQ(count, 99u);
+        }
+    }
+}
+
+TEST(MessagingMessageStandardForms, HeaderSetters)
+{
+    Message m(7, 9);
+    m.add_uint4(0xAABBCCDD);
+    m.add_bytes("xy", 2);
+    m.set_read_index(10);
+    m.set_session_no(258);
+    EXPECT_EQ(hex_of(m), "0000010200000009aabbccdd7879");
+    m.set_message_type(0x01020304);
+    EXPECT_EQ(hex_of(m), "0000010201020304aabbccdd7879");
+    EXPECT_EQ(m.get_session_no(), 258u);
+    EXPECT_EQ(m.get_message_type(), 0x01020304u);
+    EXPECT_EQ(m.get_read_index(), 10u);
+}
+
+TEST(MessagingMessageStandardForms, EveryCutOfAMessage)
+{
+    // Each reader over every prefix of a message holding one of each form:
+    // a reader that runs short answers false and never reads past the end.
+    Message whole(1, 1);
+    whole.add_str(std::string("text"));
+    whole.add_wstr(StrUni(u"wide"));
+    whole.add_double(2.5);
+    whole.add_float(0.5f);
+    whole.add_str(std::string("blk"));
+    std::string bytes(reinterpret_cast<const char*>(whole.get_storage()), whole.length());
+    for (std::size_t cut = 8; cut <= bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Message m(bytes.data(), uint4(cut), false);
+        std::string narrow;
+        std::u16string wide;
+        double d;
+        float f;
+        char block[3];
+        uint4 count;
+        bool all = m.read_str(narrow) && m.read_wstr(wide) && m.read_double(d) && m.read_float(f) &&
+                   m.read_counted_bytes(block, sizeof block, count);
+        EXPECT_EQ(all, cut == bytes.size());
+        EXPECT_LE(m.get_read_index(), cut);
+    }
+}
+
+} // namespace
