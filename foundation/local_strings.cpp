@@ -2,6 +2,7 @@
 
 #include "foundation/critical_section.h"
 #include "foundation/registry_manager.h"
+#include "foundation/string_files.h"
 #include "platform/locale.h"
 
 #include <boost/format.hpp>
@@ -200,6 +201,23 @@ StrAsc get_language_name(uint4 language_id)
         result.append(country.c_str());
     }
     return result;
+}
+
+StrAsc language_tag(uint4 language_id)
+{
+    // The table's own row of the id, else the first row of its primary
+    // language (the neutral one where the table has it).
+    const uint4 primary = language_id & 0x3FF;
+    const CodeRow* found = nullptr;
+    for (const CodeRow& row : code_table) {
+        if ((row.id & 0x3FF) != primary)
+            continue;
+        if (row.id == language_id)
+            return StrAsc(row.code);
+        if (found == nullptr)
+            found = &row;
+    }
+    return found ? StrAsc(found->code) : StrAsc();
 }
 
 uint4 language_id_from_code(const StrAsc& code)

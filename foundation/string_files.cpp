@@ -7,11 +7,16 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <deque>
 #include <exception>
+#include <fstream>
+#include <iostream>
 #include <list>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Tev::StringLoader {
 
@@ -223,4 +228,145 @@ void write_string_files(const StrAsc& folder)
     }
 }
 
+namespace {
+
+// Whether the file is an English string file: its root is "stringfile" with
+// the languageid 1033. A file the parser refuses is reported and is not.
+bool is_english_string_file(const StrAsc& path)
+{
+    // Read as a stream: the tree may hold large files of other kinds, whose
+    // first bytes already tell.
+    std::ifstream in(path.c_str(), std::ios::binary);
+    if (!in)
+        return false;
+    try {
+        Xml::EventParser parser;
+        bool root_seen = false;
+        for (;;) {
+            int event = parser.parse_next(in);
+            if (event == Xml::EventParser::event_start_element) {
+                // A second element: the root's attributes named no language.
+                if (root_seen || !name_is(parser.get_element_name(), u"stringfile"))
+                    return false;
+                root_seen = true;
+            } else if (event == Xml::EventParser::event_attribute) {
+                if (name_is(parser.get_attribute_name(), u"languageid"))
+                    return parser.get_value() == StrUni(u"1033");
+            } else if (event == Xml::EventParser::event_end_document) {
+                return false;
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cout << "error parsing " << path.c_str() << ": " << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool holds_markup(const StrAsc& text)
+{
+    return text.view().find_first_of("\"<&") != std::string_view::npos;
+}
+
+} // namespace
+
+void pack_string_project(const StrAsc& input_folder, const StrAsc& output_file, const StrAsc& product,
+                         const StrAsc& version)
+{
+    if (holds_markup(product) || holds_markup(version))
+        throw std::invalid_argument("invalid product or version text");
+    std::vector<StrAsc> english;
+    std::deque<Win32::FileSystemObject> queue{Win32::FileSystemObject(input_folder)};
+    while (!queue.empty()) {
+        Win32::FileSystemObject entry = queue.front();
+        queue.pop_front();
+        if (!entry.get_exists() || entry.get_name() == StrAsc(".") || entry.get_name() == StrAsc(".."))
+            continue;
+        if (entry.is_directory()) {
+            std::list<Win32::FileSystemObject> children;
+            entry.get_children(children, "*.*");
+            queue.insert(queue.end(), children.begin(), children.end());
+        } else if (is_english_string_file(entry.get_full_path())) {
+            english.push_back(entry.get_full_path());
+        }
+    }
+    if (english.empty())
+        throw std::invalid_argument("no string files in input directory");
+
+    FilePtr output_file_ptr(open_file(output_file, StrAsc("wb")));
+    std::FILE* output = output_file_ptr.get();
+    if (output == nullptr)
+        throw std::invalid_argument("failed to open output file");
+    auto put = [&](const void* bytes, std::size_t count) {
+        if (count != 0 && std::fwrite(bytes, 1, count, output) != count)
+            throw std::invalid_argument("failed to write output file");
+    };
+    auto put_text = [&](std::string_view text) { put(text.data(), text.size()); };
+    put_text("<?xml version='1.0'?>\r\n<stringproject product=\"");
+    put_text(product.view());
+    put_text("\" version=\"");
+    put_text(version.view());
+    put_text("\">\r\n");
+    static constexpr std::string_view declaration = "<?xml version='1.0'?>";
+    for (const StrAsc& path : english) {
+        FilePtr file_ptr(open_file(path, StrAsc("rb")));
+        std::FILE* file = file_ptr.get();
+        if (file == nullptr)
+            continue;
+        char block[1024];
+        bool first = true;
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+            std::size_t skip = 0;
+            if (first && std::string_view(block, got).starts_with(declaration))
+                skip = declaration.size();
+            first = false;
+            put(block + skip, got - skip);
+        }
+        put_text("\r\n");
+    }
+    put_text("</stringproject>\r\n");
+    if (std::fflush(output) != 0)
+        throw std::invalid_argument("failed to write output file");
+}
+
+StrAsc find_string_file(const StrAsc& product, const StrAsc& version, uint4 language_id, const StrAsc& base_folder)
+{
+    StrAsc result;
+    for (const StrAsc& path : string_files_of(base_folder, product, version)) {
+        std::string bytes;
+        if (!Platform::read_file(path.view(), bytes))
+            continue;
+        std::istringstream in(bytes);
+        StringFileHeader header;
+        if (!read_string_file_header(in, header))
+            continue;
+        if ((header.languageid & 0x3FF) == (language_id & 0x3FF) && header.version == version)
+            result = path;
+    }
+    return result;
+}
+
 } // namespace Tev::StringLoader
+
+namespace Tev {
+
+void read_stream_range(StrAsc& dest, std::istream& in, int8 first, int8 last)
+{
+    dest.clear();
+    if (last < first || first < 0)
+        return;
+    in.clear();
+    in.seekg(std::streamoff(first));
+    int8 left = last - first + 1;
+    char block[2048];
+    while (left > 0 && in) {
+        in.read(block, std::streamsize(std::min<int8>(left, int8(sizeof block))));
+        std::streamsize got = in.gcount();
+        if (got <= 0)
+            break;
+        dest.append(block, uint4(got));
+        left -= got;
+    }
+}
+
+} // namespace Tev

@@ -55,4 +55,42 @@ void load_language(const StrAsc& languages_folder, uint4 language_id);
 // skipped.
 void write_string_files(const StrAsc& folder);
 
+// ---- String projects: the English files of a folder tree bundled in one
+// XML file for translation work ----
+//   <?xml version='1.0'?>
+//   <stringproject product="..." version="...">
+//   ...each English string file byte for byte, less an exact leading
+//   "<?xml version='1.0'?>", then CR LF...
+//   </stringproject>
+// (every line ended by CR LF). The running string tables are not touched.
+
+// Bundles every English string file (languageid 1033) below input_folder,
+// visited breadth first in listing order, into output_file. A file that
+// cannot be parsed is reported on standard output ("error parsing <name>:
+// <error>") and skipped. Throws std::invalid_argument "no string files in
+// input directory", "failed to open output file", or "invalid product or
+// version text" for a text holding a double quote, "<" or "&" (it would
+// break the start tag).
+void pack_string_project(const StrAsc& input_folder, const StrAsc& output_file, const StrAsc& product,
+                         const StrAsc& version);
+
+// The string file of version and language_id's primary language below
+// <base_folder>/<product>/<version>: the last one in listing order whose
+// header says that version (byte for byte) and language; empty when none.
+StrAsc find_string_file(const StrAsc& product, const StrAsc& version, uint4 language_id,
+                        const StrAsc& base_folder);
+
+// The tag ("en-US") of the language id: its own row of the language table,
+// else the row of its primary language ("en"); empty for an unknown one.
+StrAsc language_tag(uint4 language_id);
+
 } // namespace Tev::StringLoader
+
+namespace Tev {
+
+// Replaces dest with the bytes of in from first to last, both included (none
+// when last lies before first), read 2048 at a time; stops early at the end
+// of the stream.
+void read_stream_range(StrAsc& dest, std::istream& in, int8 first, int8 last);
+
+} // namespace Tev

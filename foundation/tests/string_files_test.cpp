@@ -282,3 +282,145 @@ TEST_F(StringFiles, WriteFailures)
 }
 
 } // namespace
+
+namespace {
+
+// ---- string projects ----
+
+std::string english_file(const std::string& product, const std::string& text, const std::string& language = "1033")
+{
+    return string_file(product, "2.0", language,
+                       group("Tev::Group", "    <string name=\"1\"><english>" + text + "</english></string>\n"));
+}
+
+std::string project_of(const std::string& product, const std::vector<std::string>& files)
+{
+    std::string text = "<?xml version='1.0'?>\r\n<stringproject product=\"" + product + "\" version=\"2.0\">\r\n";
+    for (const std::string& file : files)
+        text += file + "\r\n";
+    return text + "</stringproject>\r\n";
+}
+
+std::string without_declaration(const std::string& file) { return file.substr(21); }
+
+std::string text_of(const fs::path& path) { return path.string(); }
+
+TEST(StringProjects, PackBundlesTheEnglishFilesBreadthFirst)
+{
+    TempDir dir;
+    const std::string top = english_file("planner", "Top &amp; more");
+    const std::string bom = "\xEF\xBB\xBF" + english_file("planner", "With a mark");
+    const std::string other_declaration =
+        "<?xml version=\"1.0\"?>" + english_file("planner", "Other declaration").substr(21);
+    const std::string deep = english_file("planner", "Deep\r\nline");
+    dir.write("in/b_top.str", top);
+    dir.write("in/a_sub/deep/z.str", deep);
+    dir.write("in/a_sub/bom.str", bom);
+    dir.write("in/a_sub/decl.str", other_declaration);
+    dir.write("in/German.str", english_file("planner", "Deutsch", "1031"));
+    dir.write("in/no_language.str", "<stringfile product='planner' version='2.0'><group/></stringfile>");
+    dir.write("in/other_root.str", string_file("planner", "2.0", "1033", "", "notastringfile"));
+    dir.write("in/broken.str", "<stringfile languageid='1033' <<");
+    dir.write("in/notes.txt", "plain text");
+    dir.write("in/empty.bin", "");
+
+    testing::internal::CaptureStdout();
+    StringLoader::pack_string_project(StrAsc(text_of(dir / "in").c_str()), StrAsc(text_of(dir / "p.xml").c_str()),
+                                      "planner", "2.0");
+    std::string printed = testing::internal::GetCapturedStdout();
+    // Listing order is by upper-cased name, folders visited after the files
+    // of the level above them.
+    EXPECT_EQ(read_file(dir / "p.xml"),
+              project_of("planner", {without_declaration(top), bom, other_declaration, without_declaration(deep)}));
+    EXPECT_NE(printed.find("error parsing " + text_of(dir / "in" / "broken.str") + ": "), std::string::npos)
+        << printed;
+}
+
+TEST(StringProjects, PackFailures)
+{
+    TempDir dir;
+    dir.write("in/German.str", english_file("planner", "Deutsch", "1031"));
+    dir.write("in/Swiss.str", english_file("planner", "Deutsch", "2055"));
+    auto pack = [&](const std::string& input, const std::string& output, const char* product) -> std::string {
+        try {
+            StringLoader::pack_string_project(StrAsc(input.c_str()), StrAsc(output.c_str()), product, "2.0");
+            return "";
+        } catch (const std::invalid_argument& e) {
+            return e.what();
+        }
+    };
+    const std::string in = text_of(dir / "in"), out = text_of(dir / "p.xml");
+    EXPECT_EQ(pack(in, out, "planner"), "no string files in input directory");
+    EXPECT_EQ(pack(text_of(dir / "missing"), out, "planner"), "no string files in input directory");
+    dir.write("in/English.str", english_file("planner", "English"));
+    EXPECT_EQ(pack(in, text_of(dir / "no folder" / "p.xml"), "planner"), "failed to open output file");
+    for (const char* product : {"a\"b", "a<b", "a&b"})
+        EXPECT_EQ(pack(in, out, product), "invalid product or version text") << product;
+    EXPECT_FALSE(fs::exists(dir / "p.xml")) << "nothing written for a refused text";
+    EXPECT_EQ(pack(in, out, "planner"), "");
+    EXPECT_TRUE(fs::exists(dir / "p.xml"));
+}
+
+TEST(StringProjects, FindStringFile)
+{
+    TempDir dir;
+    auto header_only = [](const char* version, const char* language) {
+        return string_file("planner", version, language, "");
+    };
+    // Listing order is AA.str, b.str, C.str, d.str.
+    dir.write("langs/planner/2.0/d.str", header_only("2.0", "1031"));
+    dir.write("langs/planner/2.0/C.str", header_only("2.0", "1033"));
+    dir.write("langs/planner/2.0/b.str", header_only("2.0", "3081"));
+    dir.write("langs/planner/2.0/AA.str", header_only("2.0", "1033"));
+    dir.write("langs/planner/2.0/e.str", header_only("2.00", "1033"));
+    dir.write("langs/planner/2.0/f.str", "not xml");
+    dir.write("langs/planner/2.0/g.str/inner.str", header_only("2.0", "1033"));
+    dir.write("langs/planner/2.0/h.txt", header_only("2.0", "1033"));
+    const StrAsc base(text_of(dir / "langs").c_str());
+    EXPECT_EQ(fs::path(StringLoader::find_string_file("planner", "2.0", 2057, base).c_str()),
+              dir / "langs/planner/2.0/C.str");
+    EXPECT_EQ(fs::path(StringLoader::find_string_file("planner", "2.0", 7, base).c_str()),
+              dir / "langs/planner/2.0/d.str");
+    EXPECT_EQ(StringLoader::find_string_file("planner", "2.0", 1036, base).length(), 0u);
+    EXPECT_EQ(StringLoader::find_string_file("planner", "2.1", 1033, base).length(), 0u);
+    EXPECT_EQ(StringLoader::find_string_file("other", "2.0", 1033, base).length(), 0u);
+}
+
+TEST(StringProjects, LanguageTags)
+{
+    struct Row {
+        uint4 id;
+        const char* tag;
+    } rows[] = {
+        {1033, "en-US"}, {2057, "en-GB"}, {0x3809, "en"}, {9, "en"},     {1031, "de"},
+        {2055, "de-CH"}, {1025, "ar-SA"}, {1068, "az-latin"}, {0x7F, ""}, {0, ""},
+        {0x10409, "en"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(std::string(StringLoader::language_tag(row.id).c_str()), row.tag) << row.id;
+}
+
+TEST(StringProjects, ReadStreamRange)
+{
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += char('a' + i % 26);
+    std::istringstream in(bytes);
+    StrAsc dest("old");
+    struct Row {
+        int8 first, last;
+        std::string expected;
+    } rows[] = {
+        {0, 0, bytes.substr(0, 1)},
+        {3, 4099, bytes.substr(3, 4097)},
+        {4990, 6000, bytes.substr(4990)},
+        {7, 6, ""},
+        {6000, 7000, ""},
+    };
+    for (const Row& row : rows) {
+        Tev::read_stream_range(dest, in, row.first, row.last);
+        EXPECT_EQ(std::string(dest.c_str(), dest.length()), row.expected) << row.first << " " << row.last;
+    }
+}
+
+} // namespace
