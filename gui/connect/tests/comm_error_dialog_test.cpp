@@ -3,7 +3,7 @@
 // when the server has nothing or fails.
 #include "gui/connect/comm_error_dialog.h"
 
-#include "gui/connect/tests/support/modal_driver.h"
+#include "testsupport/gui/modal_driver.h"
 #include "gui/connect/tests/support/server_standin.h"
 #include "testsupport/gui/gui_harness.h"
 
@@ -100,8 +100,8 @@ TEST_F(CommError, EnterAndEscapeEndIt)
     for (int key : {WXK_RETURN, WXK_ESCAPE}) {
         WatchedReport* dialog = open("");
         EXPECT_EQ(page_text(dialog), "");
-        Tev::Gui::Testing::ModalDriver<WatchedReport> driver([key](WatchedReport* shown) {
-            EXPECT_TRUE(Tev::Gui::Testing::press_to_end(shown, shown->FindWindow(wxID_OK), key));
+        Tev::Testing::ModalDriver<WatchedReport> driver([key](WatchedReport* shown) {
+            EXPECT_TRUE(Tev::Testing::press_to_end(shown, shown->FindWindow(wxID_OK), key));
         });
         EXPECT_EQ(dialog->ShowModal(), wxID_OK);
         dialog->Destroy();

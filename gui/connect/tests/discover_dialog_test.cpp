@@ -5,7 +5,7 @@
 
 #include "gui/app_base.h"
 #include "gui/connect/serial_port_selector.h"
-#include "gui/connect/tests/support/modal_driver.h"
+#include "testsupport/gui/modal_driver.h"
 #include "platform/socket.h"
 #include "testsupport/free_port.h"
 #include "testsupport/gui/gui_harness.h"
@@ -23,7 +23,7 @@
 
 using namespace Tev::Gui::Connect;
 using Tev::SocketAddress;
-using Tev::Gui::Testing::ModalDriver;
+using Tev::Testing::ModalDriver;
 using Tev::Testing::pump_until;
 using Tev::Testing::save_screenshot;
 using Tev::Testing::UserInput;
@@ -97,7 +97,7 @@ TEST_F(Discover, RowsColumnsAndThePreselectedDeviceThenEnter)
         EXPECT_TRUE(grid->IsInSelection(1, 0));
         EXPECT_TRUE(shown->get_ok()->IsEnabled());
         save_screenshot(shown, "devices");
-        EXPECT_TRUE(Tev::Gui::Testing::press_to_end(shown, grid, WXK_RETURN));
+        EXPECT_TRUE(Tev::Testing::press_to_end(shown, grid, WXK_RETURN));
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_FALSE(was_enabled_before);
@@ -132,7 +132,7 @@ TEST_F(Discover, ADoubleClickSelectsAndClosesAndEscapeCancels)
         narrow(dialog);
         ModalDriver<DlgTunevoDiscover> driver([&](DlgTunevoDiscover* shown) {
             ASSERT_TRUE(pump_until([&] { return both_listed(shown); }));
-            EXPECT_TRUE(Tev::Gui::Testing::press_to_end(shown, shown->get_grid(), WXK_ESCAPE));
+            EXPECT_TRUE(Tev::Testing::press_to_end(shown, shown->get_grid(), WXK_ESCAPE));
         });
         EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     }
@@ -149,7 +149,7 @@ TEST_F(Discover, TheSelectorTakesTheChosenDevicesAddress)
     pump_until([&] { return selector->IsShownOnScreen(); });
     ModalDriver<DlgTunevoDiscover> driver([&](DlgTunevoDiscover* shown) {
         ASSERT_TRUE(pump_until([&] { return shown->get_ok()->IsEnabled(); }));
-        EXPECT_TRUE(Tev::Gui::Testing::press_to_end(shown, shown->get_grid(), WXK_RETURN));
+        EXPECT_TRUE(Tev::Testing::press_to_end(shown, shown->get_grid(), WXK_RETURN));
     });
     UserInput().click(selector->get_button(), wxPoint(5, 5));
     EXPECT_TRUE(pump_until([&] { return driver.saw_dialog() && selector->get_port() != "127.0.0.4:6785"; }));

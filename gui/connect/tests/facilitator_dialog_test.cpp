@@ -7,7 +7,7 @@
 
 #include "foundation/hex_text.h"
 #include "foundation/registry_manager.h"
-#include "gui/connect/tests/support/modal_driver.h"
+#include "testsupport/gui/modal_driver.h"
 #include "gui/connect/tests/support/server_standin.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/temp_dir.h"
@@ -19,8 +19,8 @@
 #include <vector>
 
 using namespace Tev::Gui::Connect;
-using Tev::Gui::Testing::ModalDriver;
-using Tev::Gui::Testing::press_to_end;
+using Tev::Testing::ModalDriver;
+using Tev::Testing::press_to_end;
 using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 using Tev::Testing::UserInput;

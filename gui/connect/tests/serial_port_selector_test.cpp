@@ -3,7 +3,7 @@
 #include "gui/connect/serial_port_selector.h"
 
 #include "gui/common_strings.h"
-#include "gui/connect/tests/support/modal_driver.h"
+#include "testsupport/gui/modal_driver.h"
 #include "gui/wx_string.h"
 #include "platform/serial_ports.h"
 #include "testsupport/fake_sysfs.h"
@@ -19,7 +19,7 @@
 
 using namespace Tev::Gui::Connect;
 using SerialPortSelectorHelpers::DlgSelectSerialPort;
-using Tev::Gui::Testing::ModalDriver;
+using Tev::Testing::ModalDriver;
 using Tev::Testing::pump_until;
 using Tev::Testing::save_screenshot;
 using Tev::Testing::UserInput;
@@ -102,7 +102,7 @@ TEST_F(Selector, PortsByFriendlyNameAndTheCurrentOnePreselected)
         Tev::Testing::focus(dialog->get_list());
         UserInput().key(dialog->get_list(), WXK_UP);
         EXPECT_EQ(dialog->get_list()->GetSelection(), 0);
-        EXPECT_TRUE(Tev::Gui::Testing::press_to_end(dialog, dialog->get_list(), WXK_RETURN));
+        EXPECT_TRUE(Tev::Testing::press_to_end(dialog, dialog->get_list(), WXK_RETURN));
     });
     EXPECT_EQ(selector->get_port(), "ttyACM0");
     EXPECT_EQ(notices, (std::vector<std::string>{"selector", "selector"})) << "the field's change and once more";
@@ -117,7 +117,7 @@ TEST_F(Selector, NoSelectionLeavesOkDisabledAndCancelChangesNothing)
     choose([&](DlgSelectSerialPort* dialog) {
         EXPECT_EQ(dialog->get_list()->GetSelection(), wxNOT_FOUND);
         EXPECT_FALSE(dialog->get_ok()->IsEnabled());
-        EXPECT_TRUE(Tev::Gui::Testing::press_to_end(dialog, dialog->get_list(), WXK_ESCAPE));
+        EXPECT_TRUE(Tev::Testing::press_to_end(dialog, dialog->get_list(), WXK_ESCAPE));
     });
     EXPECT_EQ(selector->get_port(), "TTYUSB0");
     EXPECT_TRUE(notices.empty());
@@ -142,7 +142,7 @@ TEST_F(Selector, APortListThatChangesWhileOpenChangesNothingChosen)
         Tev::Testing::focus(dialog->get_list());
         UserInput().key(dialog->get_list(), WXK_DOWN);
         EXPECT_TRUE(dialog->get_ok()->IsEnabled());
-        EXPECT_TRUE(Tev::Gui::Testing::press_to_end(dialog, dialog->get_list(), WXK_RETURN));
+        EXPECT_TRUE(Tev::Testing::press_to_end(dialog, dialog->get_list(), WXK_RETURN));
     });
     EXPECT_FALSE(selector->get_port().empty());
 }

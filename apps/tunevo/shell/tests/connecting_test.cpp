@@ -26,6 +26,7 @@
 #include "gui/wx_string.h"
 #include "standins/tunevo_device/tests/support/device_standin.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
 #include "testsupport/pty.h"
@@ -58,28 +59,6 @@ namespace {
 
 const std::string connecting_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
 
-// Acts on the first modal dialog of type T once it runs its own loop.
-template <typename T>
-class DialogWatch : public wxTimer {
-public:
-    explicit DialogWatch(std::function<void(T&)> act) : act(std::move(act)) { Start(50); }
-    void Notify() override
-    {
-        for (wxWindow* w : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<T*>(w);
-            if (dialog == nullptr || !dialog->IsModal())
-                continue;
-            Stop();
-            seen = true;
-            act(*dialog);
-            return;
-        }
-    }
-    bool seen = false;
-
-private:
-    std::function<void(T&)> act;
-};
 
 // Answers a message box and keeps its text.
 class AnswerMessage : public wxExpectModal<wxMessageDialog> {
@@ -344,17 +323,17 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
 
     // Apply: the stand-in holds the value, the summary reports it, and the
     // off-line pages come back.
-    DialogWatch<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog& box) { box.EndModal(wxID_YES); });
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
     editor()->apply();
-    EXPECT_TRUE(question.seen) << "the device's apply question";
+    EXPECT_TRUE(question.saw_dialog()) << "the device's apply question";
     std::string summary_text;
-    DialogWatch<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog& box) {
-        summary_text = text_of(box.get_html()->ToText());
-        save_screenshot(&box, "connecting-summary");
-        box.EndModal(wxID_OK);
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog* box) {
+        summary_text = text_of(box->get_html()->ToText());
+        save_screenshot(box, "connecting-summary");
+        box->EndModal(wxID_OK);
     });
     ASSERT_TRUE(idle_again());
-    EXPECT_TRUE(summary.seen);
+    EXPECT_TRUE(summary.saw_dialog());
     EXPECT_NE(summary_text.find("North Ridge"), std::string::npos) << summary_text;
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 4e6f727468205269646765", 0), 0u);
     EXPECT_GE(control_requests(1), 1) << "the commit control";
@@ -396,10 +375,10 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
     name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Saved");
-    DialogWatch<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog& box) { box.EndModal(wxID_OK); });
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_OK); });
     wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_YES, nullptr));
     ASSERT_TRUE(idle_again());
-    EXPECT_TRUE(summary.seen);
+    EXPECT_TRUE(summary.saw_dialog());
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 5361766564", 0), 0u);
 }
 
@@ -416,12 +395,12 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
     open();
     choose("KV2700");
     bool asked = false;
-    DialogWatch<Gui::IntEntryDialog> code([&](Gui::IntEntryDialog& prompt) {
+    Tev::Testing::ModalDriver<Gui::IntEntryDialog> code([&](Gui::IntEntryDialog* prompt) {
         asked = true;
-        EXPECT_EQ(prompt.get_spin()->get_max(), 65535);
-        prompt.value = 4321;
-        prompt.get_spin()->set_value(4321);
-        prompt.EndModal(wxID_OK);
+        EXPECT_EQ(prompt->get_spin()->get_max(), 65535);
+        prompt->value = 4321;
+        prompt->get_spin()->set_value(4321);
+        prompt->EndModal(wxID_OK);
     });
     connect_to(pty_path);
     ASSERT_TRUE(await_settings());
@@ -447,17 +426,17 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndDisconnectEndsIt)
     open(library.string());
     choose("SE100");
     std::vector<std::string> items;
-    DialogWatch<DlgSelectSummary> pick([&](DlgSelectSummary& dialog) {
-        for (unsigned i = 0; i < dialog.get_choice()->GetCount(); ++i)
-            items.push_back(text_of(dialog.get_choice()->GetString(i)));
-        save_screenshot(&dialog, "connecting-select-summary");
-        dialog.get_choice()->SetSelection(1);
-        dialog.EndModal(DlgSelectSummary::id_ok);
+    Tev::Testing::ModalDriver<DlgSelectSummary> pick([&](DlgSelectSummary* dialog) {
+        for (unsigned i = 0; i < dialog->get_choice()->GetCount(); ++i)
+            items.push_back(text_of(dialog->get_choice()->GetString(i)));
+        save_screenshot(dialog, "connecting-select-summary");
+        dialog->get_choice()->SetSelection(1);
+        dialog->EndModal(DlgSelectSummary::id_ok);
     });
     ASSERT_TRUE(input.key(frame, 'M', wxMOD_ALT));
     ASSERT_TRUE(pump_until([&] { return editor() != nullptr && !editor()->get_editors().empty(); },
                            std::chrono::seconds(20)));
-    EXPECT_TRUE(pick.seen);
+    EXPECT_TRUE(pick.saw_dialog());
     EXPECT_EQ(items, (std::vector<std::string>{"SE100 field station", "Field defaults"}));
     EXPECT_EQ(frame->get_state(), MyFrame::state_offline);
     EXPECT_EQ(text_of(frame->GetTitle()), "Tunevo 2.25 - Off-line Mode");
@@ -472,10 +451,10 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndDisconnectEndsIt)
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"SE100"}));
 
     // Cancelling the choice opens nothing.
-    DialogWatch<DlgSelectSummary> cancel([&](DlgSelectSummary& dialog) { dialog.EndModal(DlgSelectSummary::id_cancel); });
+    Tev::Testing::ModalDriver<DlgSelectSummary> cancel([&](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_cancel); });
     command(MyFrame::id_offline_mode);
     pump_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(cancel.seen);
+    EXPECT_TRUE(cancel.saw_dialog());
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
 }
 
@@ -617,8 +596,8 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
     start_device(true, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");
     open();
     choose("KV2700");
-    DialogWatch<Gui::Connect::DlgDeviceCommError> report([](Gui::Connect::DlgDeviceCommError& box) {
-        box.EndModal(wxID_OK);
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> report([](Gui::Connect::DlgDeviceCommError* box) {
+        box->EndModal(wxID_OK);
     });
     wxTEST_DIALOG(
         {
@@ -627,7 +606,7 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
         },
         AnswerMessage(wxID_NO, nullptr));
     pump_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(report.seen);
+    EXPECT_FALSE(report.saw_dialog());
     EXPECT_EQ(current_model(), "KV2700");
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
 }

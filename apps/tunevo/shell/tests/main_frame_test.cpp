@@ -21,6 +21,7 @@
 #include "gui/wx_string.h"
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -58,29 +59,6 @@ const std::string fixture_library = TEV_SOURCE_DIR "/standins/device_library/en/
 // that fail to read.
 const std::string program_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
 
-// Acts on the first modal dialog of type T that runs its own loop, from a
-// timer inside that loop; the action ends the dialog.
-template <typename T>
-class ModalWatcher : public wxTimer {
-public:
-    explicit ModalWatcher(std::function<void(T&)> act) : act(std::move(act)) { Start(50); }
-    void Notify() override
-    {
-        for (wxWindow* w : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<T*>(w);
-            if (dialog == nullptr || !dialog->IsModal())
-                continue;
-            Stop();
-            seen = true;
-            act(*dialog);
-            return;
-        }
-    }
-    bool seen = false;
-
-private:
-    std::function<void(T&)> act;
-};
 
 // Answers a native message box with OK and keeps its text.
 class ExpectMessage : public wxExpectModal<wxMessageDialog> {
@@ -350,15 +328,15 @@ TEST_F(MainFrame, MenusAndKeysWhileIdle)
     EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u) << "one language: no Language menu";
 
     // Tunevo's own Pelgram address, through the number dialog.
-    ModalWatcher<Gui::IntEntryDialog> number([](Gui::IntEntryDialog& dialog) {
-            dialog.get_spin()->set_value(77);
-            wxCommandEvent ok(wxEVT_BUTTON, dialog.get_ok()->GetId());
-            ok.SetEventObject(dialog.get_ok());
-            dialog.get_ok()->GetEventHandler()->ProcessEvent(ok);
+    Tev::Testing::ModalDriver<Gui::IntEntryDialog> number([](Gui::IntEntryDialog* dialog) {
+            dialog->get_spin()->set_value(77);
+            wxCommandEvent ok(wxEVT_BUTTON, dialog->get_ok()->GetId());
+            ok.SetEventObject(dialog->get_ok());
+            dialog->get_ok()->GetEventHandler()->ProcessEvent(ok);
     });
     EXPECT_EQ(config->own_pelgram_address, 4089u);
     frame->ProcessCommand(MyFrame::id_own_address);
-    EXPECT_TRUE(number.seen);
+    EXPECT_TRUE(number.saw_dialog());
     EXPECT_EQ(config->own_pelgram_address, 77u);
 
     // Categories off: one "Devices" group.
@@ -378,12 +356,12 @@ TEST_F(MainFrame, MenusAndKeysWhileIdle)
 
     // About names the engine's server as its further line.
     wxString further;
-    ModalWatcher<Gui::AboutBox> about([&](Gui::AboutBox& box) {
-        if (box.get_further_label() != nullptr)
-            further = box.get_further_label()->GetLabel();
+    Tev::Testing::ModalDriver<Gui::AboutBox> about([&](Gui::AboutBox* box) {
+        if (box->get_further_label() != nullptr)
+            further = box->get_further_label()->GetLabel();
         pump_for(std::chrono::milliseconds(100));
-        save_screenshot(&box, "about");
-        box.EndModal(wxID_OK);
+        save_screenshot(box, "about");
+        box->EndModal(wxID_OK);
     });
     frame->ProcessCommand(MyFrame::id_about);
     EXPECT_FALSE(further.empty());
@@ -489,15 +467,15 @@ TEST_F(MainFrame, ACustomisationArchiveGivesTheFrameAndTheAboutBoxItsIcon)
     // ... and the About box's picture, under the customisation's title.
     wxBitmap picture;
     wxString title;
-    ModalWatcher<Gui::AboutBox> about([&](Gui::AboutBox& box) {
-        picture = box.get_icon();
-        title = box.get_title_label()->GetLabel();
+    Tev::Testing::ModalDriver<Gui::AboutBox> about([&](Gui::AboutBox* box) {
+        picture = box->get_icon();
+        title = box->get_title_label()->GetLabel();
         pump_for(std::chrono::milliseconds(100));
-        save_screenshot(&box, "customised-about");
-        box.EndModal(wxID_OK);
+        save_screenshot(box, "customised-about");
+        box->EndModal(wxID_OK);
     });
     frame->ProcessCommand(MyFrame::id_about);
-    ASSERT_TRUE(about.seen);
+    ASSERT_TRUE(about.saw_dialog());
     EXPECT_EQ(title, "Acme Configurator");
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetSize(), wxSize(64, 64)) << "the box shows it at most 64 pixels square";

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace Tev::Gui::Testing {
+namespace Tev::Testing {
 
 template <typename Dialog>
 class ModalDriver : public wxTimer {
@@ -31,7 +31,7 @@ public:
                 seen = true;
                 steps(dialog);
                 // Steps that failed before ending the dialog must not hang the test.
-                if (dialog->IsModal() && !Tev::Testing::pump_until([dialog] { return !dialog->IsModal(); },
+                if (dialog->IsModal() && !pump_until([dialog] { return !dialog->IsModal(); },
                                                                    std::chrono::seconds(5))) {
                     ADD_FAILURE() << "the dialog was still open after the test's steps";
                     dialog->EndModal(wxID_ABORT);
@@ -57,7 +57,7 @@ inline bool press_to_end(wxDialog* dialog, wxWindow* window, int key_code)
     wxUIActionSimulator simulator;
     simulator.KeyDown(key_code);
     simulator.KeyUp(key_code);
-    return Tev::Testing::pump_until([dialog] { return !dialog->IsModal(); }, std::chrono::seconds(5));
+    return pump_until([dialog] { return !dialog->IsModal(); }, std::chrono::seconds(5));
 }
 
-} // namespace Tev::Gui::Testing
+} // namespace Tev::Testing
