@@ -4,6 +4,7 @@
 #include "foundation/local_strings.h"
 #include "foundation/xml.h"
 #include "foundation/xml_event_parser.h"
+#include "foundation/xml_spans.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <list>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -120,6 +122,20 @@ bool read_string_file_header(std::istream& in, StringFileHeader& header)
     }
 }
 
+namespace {
+
+// The header of a string file by name; false when it cannot be read.
+bool read_header_of(const StrAsc& path, StringFileHeader& header)
+{
+    std::string bytes;
+    if (!Platform::read_file(path.view(), bytes))
+        return false;
+    std::istringstream in(bytes);
+    return read_string_file_header(in, header);
+}
+
+} // namespace
+
 void list_languages(std::vector<uint4>& languages, const StrAsc& project, const StrAsc& version,
                     const StrAsc& languages_folder, bool check_project)
 {
@@ -127,12 +143,8 @@ void list_languages(std::vector<uint4>& languages, const StrAsc& project, const 
     languages.push_back(1033);
     for (const StrAsc& path : string_files_of(languages_folder, project, version)) {
         try {
-            std::string bytes;
-            if (!Platform::read_file(path.view(), bytes))
-                continue;
-            std::istringstream in(bytes);
             StringFileHeader header;
-            if (!read_string_file_header(in, header))
+            if (!read_header_of(path, header))
                 continue;
             if (std::find(languages.begin(), languages.end(), header.languageid) != languages.end())
                 continue;
@@ -333,17 +345,183 @@ StrAsc find_string_file(const StrAsc& product, const StrAsc& version, uint4 lang
 {
     StrAsc result;
     for (const StrAsc& path : string_files_of(base_folder, product, version)) {
-        std::string bytes;
-        if (!Platform::read_file(path.view(), bytes))
-            continue;
-        std::istringstream in(bytes);
         StringFileHeader header;
-        if (!read_string_file_header(in, header))
+        if (!read_header_of(path, header))
             continue;
         if ((header.languageid & 0x3FF) == (language_id & 0x3FF) && header.version == version)
             result = path;
     }
     return result;
+}
+
+namespace {
+
+// Keys compared byte by byte, letter case counting.
+struct ByteLess {
+    bool operator()(const StrAsc& a, const StrAsc& b) const { return a.view() < b.view(); }
+};
+
+// A product or version text that would lead a written file out of its
+// folder: a separator, NUL, or a name of the folder itself or its parent.
+bool unsafe_folder_name(const StrAsc& text)
+{
+    std::string_view view = text.view();
+    return view.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos || view == "." ||
+           view == "..";
+}
+
+// The first child "english" of a string element; the reader's null reference
+// when there is none.
+Xml::Element& english_of(Xml::Element& string)
+{
+    auto found = string.find_child(u"english");
+    if (found == string.end())
+        throw SharedPtrException<Xml::Element>();
+    return **found;
+}
+
+bool is_language(Xml::Element& element, uint4 language_id)
+{
+    auto found = element.find_attr(u"languageid");
+    if (found == element.attr_end())
+        return false;
+    try {
+        return element.get_attr_uint4(u"languageid") == language_id;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+StrAsc attr_text(Xml::Element& element, const char16_t* name)
+{
+    StrAsc text;
+    auto found = element.find_attr(name);
+    if (found != element.attr_end())
+        text = found->second.to_utf8();
+    return text;
+}
+
+} // namespace
+
+void unpack_string_project(std::istream& in, const StrAsc& output_folder)
+{
+    StrAsc folder = output_folder.length() == 0 ? get_current_dir() : output_folder;
+    // The reader's offsets count from where the stream stood.
+    std::streamoff base = in.tellg();
+    if (base < 0)
+        base = 0;
+    Xml::Element root(StrUni{});
+    Xml::ElementSpans spans;
+    Xml::input_with_spans(root, in, spans);
+    if (!name_is(root.get_name(), u"stringproject"))
+        throw std::invalid_argument("input is not a string project");
+    for (const ElementPtr& file : root) {
+        if (!name_is(file->get_name(), u"stringfile"))
+            continue;
+        StrAsc product = attr_text(*file, u"product");
+        StrAsc version = attr_text(*file, u"version");
+        uint4 language = file->get_attr_uint4(u"languageid");
+        if (unsafe_folder_name(product) || unsafe_folder_name(version))
+            throw Win32::OsException(0, "failed to open output file");
+        StrAsc name(product);
+        name.append('_');
+        name.append(version);
+        name.append('_');
+        name.append(get_language_name(language));
+        name.append(".str");
+        StrAsc file_folder = join_path({folder, product, version});
+        create_dir_path(file_folder);
+        FilePtr out(open_file(join_path({file_folder, name}), StrAsc("wb")));
+        if (!out)
+            throw Win32::OsException("failed to open output file");
+        StrAsc bytes;
+        Xml::ElementSpan span = spans[file.get_rep()];
+        read_stream_range(bytes, in, base + span.first, base + span.last);
+        if (std::fwrite(bytes.data(), 1, bytes.length(), out.get()) != bytes.length() || std::fflush(out.get()) != 0)
+            throw Win32::OsException("failed to write output file");
+    }
+}
+
+void unpack_string_project(const StrAsc& input_file, const StrAsc& output_folder)
+{
+    std::ifstream in(input_file.c_str(), std::ios::binary);
+    if (!in)
+        throw Win32::OsException("failed to open input");
+    unpack_string_project(in, output_folder);
+}
+
+void update_english_string_project(const StrAsc& project_file, const StrAsc& english_file)
+{
+    // product -> group -> string -> the new "english" element, byte for byte.
+    std::map<StrAsc, std::map<StrAsc, std::map<StrAsc, StrAsc, ByteLess>, ByteLess>, ByteLess> texts;
+    {
+        std::ifstream in(english_file.c_str(), std::ios::binary);
+        if (!in)
+            throw std::invalid_argument("failed to open input");
+        Xml::Element root(StrUni{});
+        Xml::ElementSpans spans;
+        Xml::input_with_spans(root, in, spans);
+        for (const ElementPtr& file : root) {
+            if (!name_is(file->get_name(), u"stringfile") || !is_language(*file, 1033))
+                continue;
+            auto& groups = texts[attr_text(*file, u"product")];
+            for (const ElementPtr& group : *file) {
+                if (!name_is(group->get_name(), u"group"))
+                    continue;
+                auto& strings = groups[attr_text(*group, u"name")];
+                for (const ElementPtr& string : *group) {
+                    if (!name_is(string->get_name(), u"string"))
+                        continue;
+                    Xml::ElementSpan span = spans[&english_of(*string)];
+                    read_stream_range(strings[attr_text(*string, u"name")], in, span.first, span.last);
+                }
+            }
+        }
+    }
+
+    std::string result;
+    {
+        Win32::FileSystemObject info(project_file);
+        std::ifstream in(project_file.c_str(), std::ios::binary);
+        if (!info.get_exists() || !in)
+            throw std::invalid_argument("unable to open the output file");
+        Xml::Element root(StrUni{});
+        Xml::ElementSpans spans;
+        Xml::input_with_spans(root, in, spans);
+        // The stretches between the exchanged elements are copied as they stand.
+        int8 copied_to = 0;
+        StrAsc bytes;
+        auto copy_up_to = [&](int8 end) {
+            read_stream_range(bytes, in, copied_to, end - 1);
+            result.append(bytes.c_str(), bytes.length());
+        };
+        for (const ElementPtr& file : root) {
+            if (!name_is(file->get_name(), u"stringfile"))
+                continue;
+            auto product = texts.find(attr_text(*file, u"product"));
+            if (product == texts.end())
+                continue;
+            for (const ElementPtr& group : *file) {
+                auto strings = product->second.find(attr_text(*group, u"name"));
+                if (strings == product->second.end())
+                    continue;
+                for (const ElementPtr& string : *group) {
+                    auto text = strings->second.find(attr_text(*string, u"name"));
+                    if (text == strings->second.end())
+                        continue;
+                    Xml::ElementSpan span = spans[&english_of(*string)];
+                    copy_up_to(span.first);
+                    result.append(text->second.c_str(), text->second.length());
+                    copied_to = span.last + 1;
+                }
+            }
+        }
+        copy_up_to(int8(info.get_size()));
+    }
+    // Written beside the project and renamed over it: a failure half-way
+    // leaves the old project.
+    if (!Platform::replace_file(project_file.view(), result))
+        throw std::invalid_argument("failed to open output for overwriting");
 }
 
 } // namespace Tev::StringLoader

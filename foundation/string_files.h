@@ -74,6 +74,29 @@ void write_string_files(const StrAsc& folder);
 void pack_string_project(const StrAsc& input_folder, const StrAsc& output_file, const StrAsc& product,
                          const StrAsc& version);
 
+// Writes each "stringfile" element of the project, byte for byte, to
+// <output_folder>/<product>/<version>/<product>_<version>_<language name>.str
+// (the current folder for an empty output_folder), making the folders.
+// Throws Win32::OsException "failed to open input" or "failed to open output
+// file" (also for a product or version text that is "." or ".." or
+// holds a separator or NUL, which would lead out of the folder; files
+// written before stay), std::invalid_argument "input is not a string
+// project", and the XML reader's errors. The stream form reads from where the
+// stream stands; it must be able to seek.
+void unpack_string_project(const StrAsc& input_file, const StrAsc& output_folder);
+void unpack_string_project(std::istream& input, const StrAsc& output_folder);
+
+// Exchanges, byte for byte, every "english" element of the project file's
+// string files (of any language) with the one of the same product, group
+// and string name in the English project: the rest of the file stays as it
+// was; strings the English project lacks keep their text. The new project
+// is written beside the old and renamed over it, so a failure leaves the old
+// one. Throws std::invalid_argument "failed to open input", "unable to open
+// the output file" or "failed to open output for overwriting", the XML
+// reader's errors, and SharedPtrException for a matched string without an
+// "english" element; the project is untouched by every failure.
+void update_english_string_project(const StrAsc& project_file, const StrAsc& english_file);
+
 // The string file of version and language_id's primary language below
 // <base_folder>/<product>/<version>: the last one in listing order whose
 // header says that version (byte for byte) and language; empty when none.

@@ -1,4 +1,5 @@
 #include "foundation/xml.h"
+#include "foundation/xml_spans.h"
 #include "foundation/xml_detail.h"
 #include "foundation/xml_tokenizer.h"
 
@@ -226,7 +227,9 @@ void decode_entity(StrAsc& dest, const char* text, uint4 count)
 // of the open elements.
 class ElementReader {
 public:
-    ElementReader(Element& root, std::istream& in) : root(root), in(in) {}
+    ElementReader(Element& root, std::istream& in, ElementSpans* spans = nullptr) : root(root), in(in), spans(spans)
+    {
+    }
 
     void run()
     {
@@ -326,8 +329,11 @@ private:
         }
     }
 
+    // The element ends at the ">" just read.
     void finish()
     {
+        if (spans)
+            (*spans)[stack.back().element].last = tokenizer.offset - 1;
         stack.pop_back();
         buffer.clear();
         after_cdata = false;
@@ -420,6 +426,7 @@ private:
             case State::content:
                 if (in.collect_to(buffer, '<') == end_of_input)
                     return true;
+                tag_start = tokenizer.offset - 1;
                 if (after_cdata)
                     e.cdata.append(decoded(buffer));
                 else if (!e.cdata.empty())
@@ -513,6 +520,8 @@ private:
             auto made = SharedPtr<Element>::make_with_room(Detail::NodeRoom::bytes_for(uint4(pending_count)), StrUni());
             Element* child = parent.children.emplace_back(std::move(made)).get();
             child->parent = &parent;
+            if (spans)
+                (*spans)[child].first = tag_start;
             child->name = std::move(opening.name);
             top.element = child;
         }
@@ -569,12 +578,14 @@ private:
         Element& e = *top.element;
         switch (top.state) {
         case State::prolog:
-            if (c == '<')
+            if (c == '<') {
+                tag_start = tokenizer.offset - 1;
                 top.state = State::tag_open;
-            else if (static_cast<unsigned char>(c) == 0xEF)
+            } else if (static_cast<unsigned char>(c) == 0xEF) {
                 top.state = State::bom2;
-            else if (!is_space(c))
+            } else if (!is_space(c)) {
                 fail("Invalid character");
+            }
             break;
         case State::bom2:
             if (static_cast<unsigned char>(c) != 0xBB)
@@ -660,6 +671,8 @@ private:
             stack.push_back({State::start_tag_name, &opening});
         } else {
             root_started = true;
+            if (spans)
+                (*spans)[&root].first = tag_start;
             root.cdata.clear();
             root.cdata_section = false;
             top.state = State::start_tag_name;
@@ -671,6 +684,7 @@ private:
 
     Element& root;
     std::istream& in;
+    ElementSpans* spans;
     Detail::Tokenizer tokenizer;
     std::vector<Context> stack;
     std::string buffer;
@@ -681,6 +695,8 @@ private:
     // into it.
     Element opening{StrUni()};
     std::size_t pending_count = 0;
+    // The offset of the "<" of the tag being read.
+    int8 tag_start = 0;
     bool root_started = false;
     // The last markup was a CDATA section: the text that follows it is
     // appended to the element's text instead of replacing it.
@@ -691,6 +707,12 @@ private:
 void Element::input(std::istream& in)
 {
     ElementReader(*this, in).run();
+}
+
+void input_with_spans(Element& root, std::istream& in, ElementSpans& spans)
+{
+    spans.clear();
+    ElementReader(root, in, &spans).run();
 }
 
 } // namespace Tev::Xml

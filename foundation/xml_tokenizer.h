@@ -81,6 +81,7 @@ public:
     // column to 0, any other byte adds a column.
     void count(int c)
     {
+        ++offset;
         if (c == '\n') {
             ++line;
             column = 0;
@@ -90,6 +91,7 @@ public:
     }
     void count(const char* begin, const char* end)
     {
+        offset += end - begin;
         // A longer run is searched for its first line feed at once: most
         // runs of text hold none.
         if (end - begin > 16) {
@@ -119,6 +121,9 @@ public:
 
     uint4 line = 0;
     uint4 column = 0;
+    // The bytes counted so far: the offset of the next one from where
+    // reading started.
+    int8 offset = 0;
 
 private:
     int next_kept();
@@ -227,8 +232,10 @@ private:
     }
     void take_on_line(const char* to)
     {
-        if constexpr (Count)
+        if constexpr (Count) {
             tokenizer.column += uint4(to - p);
+            tokenizer.offset += to - p;
+        }
         p = to;
     }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace Tev;
 using Row = LocalStringLoader::EnglishRow;
@@ -420,6 +422,168 @@ TEST(StringProjects, ReadStreamRange)
     for (const Row& row : rows) {
         Tev::read_stream_range(dest, in, row.first, row.last);
         EXPECT_EQ(std::string(dest.c_str(), dest.length()), row.expected) << row.first << " " << row.last;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ---- unpacking and refreshing string projects ----
+
+std::string strings_file(const std::string& product, const std::string& language, const std::string& strings)
+{
+    return "<stringfile product=\"" + product + "\" version=\"2.0\" languageid=\"" + language + "\">\r\n" + strings +
+           "</stringfile>";
+}
+
+std::string string_entry(const std::string& group, const std::string& name, const std::string& english,
+                         const std::string& translated = "")
+{
+    return "<group name=\"" + group + "\"><string name=\"" + name + "\">\n  <english>" + english + "</english>" +
+           (translated.empty() ? "" : "<translated>" + translated + "</translated>") + "</string></group>\r\n";
+}
+
+TEST(StringProjects, UnpackWritesEachFileByteForByte)
+{
+    TempDir dir;
+    const std::string english = strings_file("planner", "1033", string_entry("G", "1", "Open &amp; close"));
+    const std::string german = strings_file("planner", "1031", string_entry("G", "1", "Open", "\xC3\x96" "ffnen"));
+    const std::string other = strings_file("viewer", "1033", string_entry("H", "2", "Line\r\nbreak"));
+    dir.write("p.xml", "\xEF\xBB\xBF" + project_of("planner", {english, "<note/>", german, other}));
+    StringLoader::unpack_string_project(StrAsc(text_of(dir / "p.xml").c_str()), StrAsc(text_of(dir / "out").c_str()));
+    EXPECT_EQ(read_file(dir / "out/planner/2.0/planner_2.0_English United States.str"), english);
+    EXPECT_EQ(read_file(dir / "out/planner/2.0/planner_2.0_German Germany.str"), german);
+    EXPECT_EQ(read_file(dir / "out/viewer/2.0/viewer_2.0_English United States.str"), other);
+    EXPECT_EQ(Tev::Testing::sorted_names(dir / "out"), (std::vector<std::string>{"planner", "viewer"}));
+
+    // The stream form reads from where the stream stands.
+    std::istringstream in("leading bytes" + project_of("planner", {english}));
+    in.seekg(13);
+    StringLoader::unpack_string_project(in, StrAsc(text_of(dir / "again").c_str()));
+    EXPECT_EQ(read_file(dir / "again/planner/2.0/planner_2.0_English United States.str"), english);
+}
+
+TEST(StringProjects, UnpackFailures)
+{
+    TempDir dir;
+    auto unpack = [&](const std::string& project) -> std::string {
+        dir.write("p.xml", project);
+        try {
+            StringLoader::unpack_string_project(StrAsc(text_of(dir / "p.xml").c_str()),
+                                                StrAsc(text_of(dir / "out").c_str()));
+            return "";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    auto file_named = [](const std::string& product, const std::string& version) {
+        return "<stringfile product=\"" + product + "\" version=\"" + version + "\" languageid=\"1033\"/>";
+    };
+    EXPECT_EQ(unpack(string_file("planner", "2.0", "1033", "")), "input is not a string project");
+    EXPECT_NE(unpack("not xml at all").find("XML Parsing Error"), std::string::npos);
+    EXPECT_NE(unpack(project_of("planner", {"<stringfile product='a'"})).find("XML Parsing Error"), std::string::npos);
+    for (auto [product, version] : {std::pair{"..", "2.0"}, {"a/b", "2.0"}, {"a", "../../x"}, {"a\\b", "1"},
+                                    {".", "2.0"}, {"a", ".."}}) {
+        SCOPED_TRACE(std::string(product) + " " + version);
+        EXPECT_NE(unpack(project_of("p", {file_named(product, version)})).find("failed to open output file"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(dir / "out")) << "nothing written for a refused name";
+    EXPECT_FALSE(fs::exists(dir / "x"));
+    // A file in the way of a folder: the files before it stay.
+    dir.write("out/b", "a file");
+    EXPECT_NE(unpack(project_of("p", {file_named("a", "1"), file_named("b", "1")})), "");
+    EXPECT_TRUE(fs::exists(dir / "out/a/1/a_1_English United States.str"));
+    try {
+        StringLoader::unpack_string_project(StrAsc(text_of(dir / "missing.xml").c_str()), "");
+        ADD_FAILURE() << "no exception";
+    } catch (const Win32::OsException& e) {
+        EXPECT_NE(std::string(e.what()).find("failed to open input"), std::string::npos);
+    }
+}
+
+TEST(StringProjects, RefreshExchangesTheEnglishElements)
+{
+    TempDir dir;
+    // The newer English texts: a changed entity and line break come over as
+    // they stand; string 9 is not in the project.
+    const std::string english_input = project_of(
+        "planner", {strings_file("planner", "1033",
+                                 string_entry("G", "1", "Open &lt;now&gt;\r\n") + string_entry("G", "9", "New") +
+                                     string_entry("H", "2", "Second")),
+                    strings_file("planner", "1031", string_entry("G", "3", "ignored: not English"))});
+    const std::string project_english =
+        strings_file("planner", "1033", string_entry("G", "1", "Open") + string_entry("G", "3", "Keep"));
+    const std::string project_german =
+        strings_file("planner", "1031", string_entry("G", "1", "Open", "\xC3\x96" "ffnen") +
+                                            string_entry("H", "2", "Sec", "Zweite"));
+    const std::string project_other = strings_file("viewer", "1033", string_entry("G", "1", "Viewer's own"));
+    const std::string project = project_of("planner", {project_english, project_german, project_other});
+    dir.write("english.xml", english_input);
+    dir.write("p.xml", project);
+
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    std::string expected = project;
+    expected = replaced(expected, "<english>Open</english>", "<english>Open &lt;now&gt;\r\n</english>");
+    expected = replaced(expected, "<english>Open</english>", "<english>Open &lt;now&gt;\r\n</english>");
+    expected = replaced(expected, "<english>Sec</english>", "<english>Second</english>");
+    StringLoader::update_english_string_project(StrAsc(text_of(dir / "p.xml").c_str()),
+                                                StrAsc(text_of(dir / "english.xml").c_str()));
+    EXPECT_EQ(read_file(dir / "p.xml"), expected);
+
+    // An input matching nothing writes the project back unchanged.
+    dir.write("nothing.xml", project_of("planner", {strings_file("other", "1033", string_entry("G", "1", "x"))}));
+    StringLoader::update_english_string_project(StrAsc(text_of(dir / "p.xml").c_str()),
+                                                StrAsc(text_of(dir / "nothing.xml").c_str()));
+    EXPECT_EQ(read_file(dir / "p.xml"), expected);
+}
+
+TEST(StringProjects, RefreshFailuresLeaveTheProject)
+{
+    TempDir dir;
+    const std::string project =
+        project_of("planner", {strings_file("planner", "1033", string_entry("G", "1", "Open"))});
+    dir.write("p.xml", project);
+    dir.write("good.xml", project_of("planner", {strings_file("planner", "1033", string_entry("G", "1", "New"))}));
+    dir.write("no_english.xml", project_of("planner", {strings_file("planner", "1033",
+                                                                      "<group name='G'><string name='1'/></group>")}));
+    dir.write("broken.xml", "<stringproject><stringfile languageid='1033'>");
+    auto update = [&](const std::string& project_name, const std::string& english_name) -> std::string {
+        try {
+            StringLoader::update_english_string_project(StrAsc(text_of(dir / project_name).c_str()),
+                                                        StrAsc(text_of(dir / english_name).c_str()));
+            return "";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    EXPECT_EQ(update("p.xml", "missing.xml"), "failed to open input");
+    EXPECT_EQ(update("missing.xml", "good.xml"), "unable to open the output file");
+    EXPECT_NE(update("p.xml", "broken.xml").find("XML Parsing Error"), std::string::npos);
+    EXPECT_NE(update("p.xml", "no_english.xml"), "");
+    // The project repeating a string, or not XML at all.
+    dir.write("twice.xml", project_of("planner", {strings_file("planner", "1033", string_entry("G", "1", "A") +
+                                                                                 string_entry("G", "1", "B"))}));
+    EXPECT_EQ(update("twice.xml", "good.xml"), "");
+    EXPECT_EQ(read_file(dir / "twice.xml"),
+              project_of("planner", {strings_file("planner", "1033", string_entry("G", "1", "New") +
+                                                                      string_entry("G", "1", "New"))}));
+    dir.write("text.xml", "plain text");
+    EXPECT_NE(update("text.xml", "good.xml"), "");
+    EXPECT_EQ(read_file(dir / "text.xml"), "plain text");
+    EXPECT_EQ(read_file(dir / "p.xml"), project) << "no failure touched the project";
+    // A project that cannot be replaced: its folder is read-only.
+    if (::geteuid() != 0) {
+        dir.write("ro/p.xml", project);
+        fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(update("ro/p.xml", "good.xml"), "failed to open output for overwriting");
+        fs::permissions(dir / "ro", fs::perms::owner_all);
+        EXPECT_EQ(read_file(dir / "ro/p.xml"), project);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "foundation/xml.h"
+#include "foundation/xml_spans.h"
 
 #include "foundation/protected_text.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "foundation/tests/support/xml_samples.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
+#include "testsupport/stream_buffers.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -1447,6 +1450,61 @@ TEST(XmlNamespaces, DeepTreeAndHugeText)
     StrBin bytes;
     e->get_cdata_hex(bytes);
     EXPECT_EQ(bytes.length(), 1u << 19);
+}
+
+// ---- where the reader found each element ----
+
+// Each element's text as its offsets cut it from the input, in document order.
+void collect_spans(Element& e, const std::string& input, Tev::Xml::ElementSpans& spans, std::vector<std::string>& texts)
+{
+    Tev::Xml::ElementSpan span = spans[&e];
+    texts.push_back(input.substr(std::size_t(span.first), std::size_t(span.last - span.first + 1)));
+    for (const ElementPtr& child : e)
+        collect_spans(*child, input, spans, texts);
+}
+
+TEST(XmlSpans, EachElementCutsOutItsOwnText)
+{
+    const std::string input = "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!-- <x/> -->\n"
+                              "<r a='<&gt;'>\n  <e>t &amp; u</e>< f b=\"1\" />"
+                              "<g><![CDATA[<h/>]]></g >\n<i>\xC3\xA9<j/></i></r>";
+    const std::vector<std::string> expected = {
+        input.substr(input.find("<r a")),
+        "<e>t &amp; u</e>",
+        "< f b=\"1\" />",
+        "<g><![CDATA[<h/>]]></g >",
+        "<i>\xC3\xA9<j/></i>",
+        "<j/>",
+    };
+    using Tev::Testing::TrickleBuffer;
+    using Tev::Testing::UnbufferedBuffer;
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        // In place, a byte per refill, and one byte at a time without a buffer.
+        std::unique_ptr<std::streambuf> buffer;
+        if (way == 0)
+            buffer = std::make_unique<std::stringbuf>(input);
+        else if (way == 1)
+            buffer = std::make_unique<TrickleBuffer>(input);
+        else
+            buffer = std::make_unique<UnbufferedBuffer>(input);
+        std::istream in(buffer.get());
+        Element root(u"");
+        Tev::Xml::ElementSpans spans{{nullptr, {}}};
+        Tev::Xml::input_with_spans(root, in, spans);
+        EXPECT_EQ(spans.size(), expected.size()) << "one span an element, nothing else";
+        std::vector<std::string> texts;
+        collect_spans(root, input, spans, texts);
+        EXPECT_EQ(texts, expected);
+    }
+    // A document cut short: the element not ended has no end.
+    std::istringstream cut("<r><a/><b>");
+    Element root(u"");
+    Tev::Xml::ElementSpans spans;
+    EXPECT_THROW(Tev::Xml::input_with_spans(root, cut, spans), ParsingError);
+    EXPECT_EQ(spans[&root].first, 0);
+    EXPECT_EQ(spans[&root].last, -1);
+    EXPECT_EQ(spans[root.begin()->get_rep()].last, 6);
 }
 
 } // namespace
