@@ -355,15 +355,14 @@ std::wostream& format_string(std::wostream& out, const StrUni& text)
 void FileContent::format(std::ostream& out, bool, uint4) const
 {
     out.put('"');
-    if (std::FILE* file = open_file(path, StrAsc("rb"))) {
+    if (FilePtr file{open_file(path, StrAsc("rb"))}) {
         // A multiple of 3: the blocks' texts join without padding between them.
         unsigned char block[1023];
         std::size_t got;
         do {
-            got = std::fread(block, 1, sizeof block, file);
+            got = std::fread(block, 1, sizeof block, file.get());
             base64_encode(out, block, uint4(got));
         } while (got == sizeof block);
-        std::fclose(file);
     }
     out.put('"');
 }
