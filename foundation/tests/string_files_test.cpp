@@ -11,7 +11,6 @@
 #include <memory>
 #include <sstream>
 
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace Tev;
@@ -578,7 +577,7 @@ TEST(StringProjects, RefreshFailuresLeaveTheProject)
     EXPECT_EQ(read_file(dir / "text.xml"), "plain text");
     EXPECT_EQ(read_file(dir / "p.xml"), project) << "no failure touched the project";
     // A project that cannot be replaced: its folder is read-only.
-    if (::geteuid() != 0) {
+    if (Tev::Testing::process_user() != 0) {
         dir.write("ro/p.xml", project);
         fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_EQ(update("ro/p.xml", "good.xml"), "failed to open output for overwriting");
