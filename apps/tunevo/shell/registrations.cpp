@@ -1,5 +1,6 @@
 #include "apps/tunevo/shell/registrations.h"
 
+#include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/loopback_dialog.h"
 #include "foundation/utils_strings.h"
@@ -54,6 +55,7 @@ void register_tunevo_strings()
     Tev::Gui::register_dialog_string_sections();
 
     Tev::Tunevo::device_strings();
+    Tev::Tunevo::pelgram_logger_strings();
     frame_strings();
     loopback_strings();
 }
