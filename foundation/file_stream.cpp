@@ -20,14 +20,15 @@ ReadWriteFile::~ReadWriteFile()
     }
 }
 
-void ReadWriteFile::open(const StrAsc& name, bool truncate)
+void ReadWriteFile::open(const StrAsc& name, OpenMode mode)
 {
     if (is_open())
         throw exc_invalid_state();
-    int opened = Platform::open_read_write(name.view(), truncate);
+    int opened = mode == OpenMode::existing ? Platform::open_existing_read_write(name.view())
+                                            : Platform::open_read_write(name.view(), mode == OpenMode::truncate);
     if (opened < 0)
         throw OsException("Failed to open file");
-    if (!truncate && Platform::seek_descriptor(opened, 0, from_end) < 0) {
+    if (mode == OpenMode::append && Platform::seek_descriptor(opened, 0, from_end) < 0) {
         OsException failure("Failed to open file");
         Platform::close_descriptor(opened);
         throw failure;
@@ -38,9 +39,30 @@ void ReadWriteFile::open(const StrAsc& name, bool truncate)
     buffered = 0;
 }
 
-void ReadWriteFile::open_for_append(const StrAsc& name) { open(name, false); }
+void ReadWriteFile::open_for_append(const StrAsc& name) { open(name, OpenMode::append); }
 
-void ReadWriteFile::open_for_write(const StrAsc& name) { open(name, true); }
+void ReadWriteFile::open_for_write(const StrAsc& name) { open(name, OpenMode::truncate); }
+
+void ReadWriteFile::open_existing(const StrAsc& name) { open(name, OpenMode::existing); }
+
+void ReadWriteFile::read(void* dest, uint4 count)
+{
+    check_open();
+    flush();
+    int8 done = Platform::read_descriptor(fd, dest, count);
+    if (done < 0)
+        throw OsException("Tev::Win32::ReadWriteFile::read failure");
+    if (uint8(done) < count)
+        throw MsgExcept("Tev::Win32::ReadWriteFile::read end of file");
+}
+
+uint8 ReadWriteFile::get_size() const
+{
+    if (!is_open())
+        return 0;
+    int8 size = Platform::descriptor_size(fd);
+    return size < 0 ? 0 : uint8(size);
+}
 
 void ReadWriteFile::check_open() const
 {
@@ -98,6 +120,12 @@ void ReadWriteFile::sync()
     flush();
     if (!Platform::sync_descriptor(fd))
         throw OsException("Tev::Win32::ReadWriteFile::sync failed");
+}
+
+bool ReadWriteFile::flush_to_disk()
+{
+    flush();
+    return Platform::sync_descriptor(fd);
 }
 
 void ReadWriteFile::close()

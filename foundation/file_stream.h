@@ -44,7 +44,21 @@ public:
     void open_for_append(const StrAsc& name);
     // Opens the file emptied (or creates it), at its start; the same failure.
     void open_for_write(const StrAsc& name);
+    // Opens a file that exists, at its start, without creating one; the same
+    // failure.
+    void open_existing(const StrAsc& name);
     bool is_open() const { return fd >= 0; }
+
+    // Reads count bytes at the position, after writing out the buffer (so
+    // the read sees the bytes written before it, and the buffer is not later
+    // written after them). Throws OsException
+    // "Tev::Win32::ReadWriteFile::read failure", or Tev::MsgExcept
+    // "Tev::Win32::ReadWriteFile::read end of file" with the bytes that were
+    // there in dest.
+    void read(void* dest, uint4 count);
+    // The size on disk, buffered bytes not counted; 0 when closed or when the
+    // system cannot tell.
+    uint8 get_size() const;
 
     // Buffers the bytes, writing the buffer out each time it holds
     // buffer_size bytes.
@@ -62,6 +76,9 @@ public:
     // Flushes the buffer and the system's copy to the disk. Throws as flush
     // does, or OsException "Tev::Win32::ReadWriteFile::sync failed".
     void sync();
+    // Flushes the buffer (throwing as flush does), then the system's copy to
+    // the disk; whether the system managed the latter.
+    bool flush_to_disk();
     // Flushes and closes; nothing when closed. The file is closed even when
     // the flush throws.
     void close();
@@ -69,7 +86,8 @@ public:
     const StrAsc& get_file_name() const { return file_name; }
 
 private:
-    void open(const StrAsc& name, bool truncate);
+    enum class OpenMode { append, truncate, existing };
+    void open(const StrAsc& name, OpenMode mode);
     void check_open() const;
 
     int fd = -1;

@@ -1,6 +1,7 @@
 #include "foundation/packet.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/number_format.h"
 #include "foundation/zir_date.h"
 
 #include <cstring>
@@ -381,6 +382,20 @@ uint4 Packet::read_uint4_at(uint4 offset, bool swap)
     uint4 value;
     read_bytes_at(&value, sizeof value, offset, swap);
     return value;
+}
+
+uint1 Packet::get_second_byte()
+{
+    if (storage.is_null())
+        throw Tev::SharedPtrException<IMessage>();
+    return read_byte_at(1);
+}
+
+float Packet::read_fs3()
+{
+    unsigned char bytes[3];
+    read_bytes(bytes, sizeof bytes);
+    return Tev::fs3_to_float(bytes);
 }
 
 void Packet::replace_bytes(const void* source, uint4 count, uint4 offset, bool swap)

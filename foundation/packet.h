@@ -218,6 +218,11 @@ public:
     uint1 read_byte_at(uint4 offset);
     uint2 read_uint2_at(uint4 offset, bool swap = true);
     uint4 read_uint4_at(uint4 offset, bool swap = true);
+    // The byte after the first (a message's type) wherever the read position
+    // is; ReadException for a packet shorter than two bytes.
+    uint1 get_second_byte();
+    // The next three bytes as the loggers' 3-byte float, in the order stored.
+    float read_fs3();
 
     // Overwrite bytes by offset; the length and the read position stay.
     void replace_bytes(const void* source, uint4 count, uint4 offset, bool swap = false);

@@ -86,6 +86,32 @@ uint4 find_items(const Item* text, uint4 len, const Item* pattern, uint4 plen, u
     return len;
 }
 
+// The text of find and replacement are copies: they may point into text.
+template <typename Str, typename Item>
+uint4 replace_items(Str& text, const Item* find, uint4 flen, const Item* replacement, uint4 rlen, uint4 start,
+                    uint4 max_count, bool case_sensitive)
+{
+    if (flen == 0)
+        return 0;
+    Str f;
+    f.insert(find, flen, 0);
+    Str r;
+    r.insert(replacement, rlen, 0);
+    uint4 done = 0;
+    uint4 pos = start;
+    while (max_count > 0) {
+        uint4 p = find_items(text.data(), text.length(), f.data(), flen, pos, case_sensitive);
+        if (p >= text.length())
+            break;
+        text.cut(p, flen);
+        text.insert(r.data(), rlen, p);
+        ++done;
+        --max_count;
+        pos = p + rlen;
+    }
+    return done;
+}
+
 } // namespace
 
 // ---- StrAsc ----------------------------------------------------------------
@@ -207,27 +233,8 @@ void StrAsc::insert(const char* text, uint4 pos)
 uint4 StrAsc::replace(const char* find_text, const char* replacement, uint4 start, uint4 max_count,
                       bool case_sensitive)
 {
-    uint4 flen = find_text ? uint4(std::strlen(find_text)) : 0;
-    uint4 rlen = replacement ? uint4(std::strlen(replacement)) : 0;
-    if (flen == 0)
-        return 0;
-    // The texts may point into this string; keep copies.
-    StrAsc f(find_text, flen);
-    StrAsc r(replacement, rlen);
-    uint4 done = 0;
-    uint4 pos = start;
-    while (max_count > 0) {
-        uint4 p = find(f.c_str(), pos, case_sensitive);
-        if (p >= len)
-            break;
-        cut(p, flen);
-        if (rlen)
-            insert(r.data(), rlen, p);
-        ++done;
-        --max_count;
-        pos = p + rlen;
-    }
-    return done;
+    return replace_items(*this, find_text, find_text ? uint4(std::strlen(find_text)) : 0, replacement,
+                         replacement ? uint4(std::strlen(replacement)) : 0, start, max_count, case_sensitive);
 }
 
 StrAsc StrAsc::before_colon() const
@@ -477,6 +484,13 @@ StrUni StrUni::sub(uint4 start, uint4 count) const
 }
 
 void StrUni::insert(const char16_t* text, uint4 pos) { insert_items(text, wide_length(text), pos); }
+
+uint4 StrUni::replace(const StrUni& find_text, const StrUni& replacement, uint4 start, uint4 max_count,
+                      bool case_sensitive)
+{
+    return replace_items(*this, find_text.data(), find_text.length(), replacement.data(), replacement.length(), start,
+                         max_count, case_sensitive);
+}
 
 void StrUni::append_utf8(const char* buffer, uint4 count)
 {

@@ -393,6 +393,14 @@ public:
     StrUni sub(uint4 start, uint4 count = npos) const;
     void cut(uint4 start, uint4 count = npos) { cut_items(start, count); }
     void insert(const char16_t* text, uint4 pos);
+    // Exactly count units (zero units included); pos beyond the length
+    // throws std::bad_alloc and changes nothing.
+    void insert(const char16_t* buffer, uint4 count, uint4 pos) { insert_items(buffer, count, pos); }
+    // Replaces up to max_count matches found from start, each search going on
+    // behind the text inserted; returns how many. An empty find text replaces
+    // nothing.
+    uint4 replace(const StrUni& find_text, const StrUni& replacement, uint4 start = 0, uint4 max_count = npos,
+                  bool case_sensitive = false);
 
     // Appends UTF-8 text; when the whole buffer is not valid UTF-8 it is taken
     // in the ANSI code page instead.

@@ -811,6 +811,44 @@ int open_read_write(std::string_view path, bool truncate)
     return fd;
 }
 
+int open_existing_read_write(std::string_view path)
+{
+    std::string native = native_path(path);
+    int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    return fd;
+}
+
+std::int64_t read_descriptor(int fd, void* bytes, std::size_t count)
+{
+    char* at = static_cast<char*>(bytes);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd, at + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    return std::int64_t(done);
+}
+
+std::int64_t descriptor_size(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        fail(errno);
+        return -1;
+    }
+    return std::int64_t(info.st_size);
+}
+
 bool write_descriptor(int fd, const void* bytes, std::size_t count)
 {
     const char* at = static_cast<const char*>(bytes);

@@ -176,6 +176,14 @@ std::string volume_root(std::string_view path);
 // owner-only permissions (0600); truncate empties an existing one. The
 // descriptor, or -1 with the last error set.
 int open_read_write(std::string_view path, bool truncate);
+// Opens an existing file for reading and writing, at its start; a missing
+// file is not created. The descriptor, or -1 with the last error set.
+int open_existing_read_write(std::string_view path);
+// Reads up to count bytes at the position, retrying partial reads until
+// count or the end of the file; the bytes read, or -1 with the last error set.
+std::int64_t read_descriptor(int fd, void* bytes, std::size_t count);
+// The size of the file on disk, or -1 with the last error set.
+std::int64_t descriptor_size(int fd);
 // Writes every byte (retrying partial writes); false with the last error
 // set when the system refuses (a full disk).
 bool write_descriptor(int fd, const void* bytes, std::size_t count);

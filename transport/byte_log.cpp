@@ -433,6 +433,14 @@ void LogByte::flush()
     record = Record();
 }
 
+void LogByte::flush_if_stale()
+{
+    if (record.count == 0)
+        return;
+    if ((ZirDate::now() - record.time).get_count() > 300 * nsec_per_msec)
+        flush();
+}
+
 void LogByte::on_new_file(const StrAsc&)
 {
     StrAsc line;

@@ -180,6 +180,9 @@ public:
     void receive(SharedPtr<Event>& event) override;
     // Writes the record being filled, and hands the client a copy.
     void flush() override;
+    // Flushes the record being filled once its first byte is more than
+    // 300 ms old: a link that has gone quiet still gets its last line.
+    void flush_if_stale();
     void on_new_file(const StrAsc& path) override;
 
 private:

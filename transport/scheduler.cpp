@@ -81,6 +81,19 @@ void Scheduler::cancel(uint4 schedule_id)
     arm_timer();
 }
 
+bool Scheduler::is_working() const
+{
+    if (!timers->is_working())
+        return false;
+    return schedules.empty() || timer_id != 0;
+}
+
+Tev::ZirDate Scheduler::get_next_due(uint4 schedule_id) const
+{
+    auto found = schedules.find(schedule_id);
+    return found == schedules.end() ? Tev::ZirDate() : found->second->next_time;
+}
+
 void Scheduler::on_one_shot_fired(uint4 id)
 {
     if (id == timer_id)

@@ -54,6 +54,11 @@ public:
     void arm_timer();
 
     bool has_schedule(uint4 schedule_id) const { return schedules.count(schedule_id) != 0; }
+    // False when the timer service does not work; otherwise whether the
+    // schedules held (if any) have a timer armed.
+    bool is_working() const;
+    // The schedule's next due time; the zero time for an unknown id.
+    Tev::ZirDate get_next_due(uint4 schedule_id) const;
     // How far ahead the last pass armed the timer, in ms (diagnostics).
     uint4 get_timer_wait() const { return timer_wait; }
 

@@ -28,6 +28,8 @@ TEST(ReadWriteFile, ClosedFilesAndSecondOpensAreInvalidStates)
         {"seek", [&] { file.seek(0, ReadWriteFile::from_start); }},
         {"tell", [&] { file.tell(); }},
         {"sync", [&] { file.sync(); }},
+        {"read", [&] { char byte; file.read(&byte, 1); }},
+        {"flush_to_disk", [&] { file.flush_to_disk(); }},
     };
     for (auto& [what, operation] : closed_operations) {
         try {
@@ -42,6 +44,7 @@ TEST(ReadWriteFile, ClosedFilesAndSecondOpensAreInvalidStates)
     file.open_for_append(path_text(dir / "a.log"));
     EXPECT_THROW(file.open_for_append(path_text(dir / "b.log")), ReadWriteFile::exc_invalid_state);
     EXPECT_THROW(file.open_for_write(path_text(dir / "b.log")), ReadWriteFile::exc_invalid_state);
+    EXPECT_THROW(file.open_existing(path_text(dir / "a.log")), ReadWriteFile::exc_invalid_state);
     EXPECT_EQ(file.get_file_name().to_string(), path_text(dir / "a.log").to_string());
     file.close();
     EXPECT_FALSE(fs::exists(dir / "b.log"));
@@ -97,6 +100,62 @@ TEST(ReadWriteFile, WritesSeeksAndTellsAcrossTheBuffer)
     file.open_for_write(path_text(path));
     file.close();
     EXPECT_EQ(fs::file_size(path), 0u) << "open for writing empties the file";
+}
+
+TEST(ReadWriteFile, AnExistingFileIsReadMeasuredAndFlushedToDisk)
+{
+    TempDir dir;
+    ReadWriteFile file;
+    EXPECT_EQ(file.get_size(), 0u) << "closed";
+    try {
+        file.open_existing(path_text(dir / "missing.dat"));
+        ADD_FAILURE() << "opened a file that does not exist";
+    } catch (const Tev::Win32::OsException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Failed to open file", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(file.is_open());
+    EXPECT_FALSE(fs::exists(dir / "missing.dat")) << "nothing created";
+    EXPECT_THROW(file.open_existing(path_text(dir.path())), Tev::Win32::OsException) << "a folder";
+
+    fs::path four = dir.write("four.dat", "wxyz");
+    file.open_existing(path_text(four));
+    EXPECT_EQ(file.tell(), 0) << "at the start";
+    EXPECT_EQ(file.get_size(), 4u);
+    char dest[10] = {};
+    try {
+        file.read(dest, sizeof dest);
+        ADD_FAILURE() << "read 10 bytes of 4";
+    } catch (const Tev::MsgExcept& e) {
+        EXPECT_STREQ(e.what(), "Tev::Win32::ReadWriteFile::read end of file");
+    }
+    EXPECT_EQ(std::string(dest, 4), "wxyz") << "the bytes that were there";
+    file.close();
+
+    // A read after a write sees the written bytes in their place: the buffer
+    // goes out first, not later over what the read passed.
+    fs::path ten = dir.write("ten.dat", "0123456789");
+    file.open_existing(path_text(ten));
+    file.write("AB", 2);
+    EXPECT_EQ(fs::file_size(ten), 10u);
+    char three[3];
+    file.read(three, 3);
+    EXPECT_EQ(std::string(three, 3), "234");
+    file.write("!", 1);
+    EXPECT_TRUE(file.flush_to_disk());
+    EXPECT_EQ(read_file(ten), "AB234!6789");
+    file.close();
+    EXPECT_EQ(fs::status(ten).permissions() & fs::perms::owner_write, fs::perms::owner_write);
+
+    // The size on disk leaves out what still waits in the buffer.
+    fs::path fresh = dir / "fresh.dat";
+    file.open_for_write(path_text(fresh));
+    std::string hundred(100, 'h');
+    file.write(hundred.data(), 100);
+    EXPECT_EQ(file.get_size(), 0u);
+    EXPECT_TRUE(file.flush_to_disk());
+    EXPECT_EQ(file.get_size(), 100u);
+    file.close();
+    EXPECT_EQ(file.get_size(), 0u);
 }
 
 TEST(ReadWriteFile, AFullDiskIsAFlushFailure)

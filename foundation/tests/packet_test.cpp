@@ -373,6 +373,7 @@ TEST(PacketStorage, WithoutStorage)
     EXPECT_THROW(p.whats_left(), Tev::SharedPtrException<Packet::IMessage>);
     EXPECT_THROW(p.clear(), Tev::SharedPtrException<Packet::IMessage>);
     EXPECT_THROW(p.get_storage(), Tev::SharedPtrException<Packet::IMessage>);
+    EXPECT_THROW(p.get_second_byte(), Tev::SharedPtrException<Packet::IMessage>);
     EXPECT_THROW(Packet(p, 0, true), Tev::SharedPtrException<Packet::IMessage>);
 }
 
@@ -480,6 +481,24 @@ TEST(PacketWriting, ReplaceEightBytes)
     EXPECT_EQ(hex_of(p), "00010807060504030201");
     EXPECT_THROW(p.replace_int8(-1, 3, true), Stream::WriteException);
     EXPECT_EQ(hex_of(p), "00010807060504030201");
+}
+
+TEST(PacketReading, SecondByteAndThreeByteFloats)
+{
+    // The second byte is the storage's, header included, wherever reading is.
+    Packet p = packet_of("09a120303980");
+    p.set_read_index(4);
+    EXPECT_EQ(p.get_second_byte(), 0xa1);
+    EXPECT_EQ(p.get_read_index(), 4u);
+    EXPECT_THROW(packet_of("09").get_second_byte(), Stream::ReadException) << "one byte";
+
+    p.set_read_index(2);
+    EXPECT_FLOAT_EQ(p.read_fs3(), 123.45f) << "in the order stored";
+    EXPECT_EQ(p.get_read_index(), 5u);
+    EXPECT_THROW(p.read_fs3(), Stream::ReadException) << "one byte left";
+    p.set_read_index(4);
+    EXPECT_THROW(p.read_fs3(), Stream::ReadException) << "two bytes left";
+    EXPECT_EQ(p.get_read_index(), 4u) << "a short read moves nothing";
 }
 
 } // namespace

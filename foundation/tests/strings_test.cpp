@@ -400,6 +400,16 @@ TEST(StrEdit, SubCutInsert)
     EXPECT_EQ(units_of(u.sub(1, 3)), u"bcd");
     u.cut(0, 2);
     EXPECT_EQ(units_of(u), u"cde");
+
+    // With a count: exactly that many units, zero units included.
+    StrUni xyz(u"XYZ");
+    xyz.insert(u"ab\0", 3, 0);
+    EXPECT_EQ(units_of(xyz), std::u16string(u"ab\0XYZ", 6));
+    xyz.insert(u"cde", 3, 6);
+    EXPECT_EQ(units_of(xyz), std::u16string(u"ab\0XYZcde", 9)) << "at the end it appends";
+    EXPECT_EQ(xyz.c_str()[9], u'\0') << "terminated";
+    EXPECT_THROW(xyz.insert(u"q", 1, 10), std::bad_alloc);
+    EXPECT_EQ(units_of(xyz), std::u16string(u"ab\0XYZcde", 9)) << "unchanged after the failed insert";
 }
 
 TEST(StrEdit, ReplaceTable)
@@ -436,6 +446,19 @@ TEST(StrEdit, ReplaceTable)
     StrAsc s("a.b.c");
     EXPECT_EQ(s.replace(".", s.c_str() + 1, 0, StrAsc::npos, false), 2u) << "the texts may point into the string";
     EXPECT_EQ(bytes_of(s), "a.b.cb.b.cc");
+
+    // The wide strings follow the same rules.
+    for (const auto& c : cases) {
+        StrUni u(c.text, true);
+        EXPECT_EQ(u.replace(StrUni(c.find ? c.find : "", true), StrUni(c.with ? c.with : "", true), c.start, c.max,
+                            c.case_sensitive),
+                  c.count)
+            << c.text;
+        EXPECT_EQ(u.to_utf8().to_string(), c.result) << c.text << " find " << (c.find ? c.find : "(null)");
+    }
+    StrUni wide(u"\u00e9t\u00e9T\u00c9t");
+    EXPECT_EQ(wide.replace(u"\u00e9t", u"\u20ac"), 2u) << "units beyond a byte, the t in either case";
+    EXPECT_EQ(units_of(wide), u"\u20ac\u20ac\u00c9t");
 }
 
 TEST(StrEdit, ColonsCommasAndConcatenation)

@@ -277,6 +277,34 @@ TEST_F(ByteLogFixture, AClientGetsOneNoticeUntilItFetches)
     log.set_client(nullptr);
 }
 
+TEST_F(ByteLogFixture, AStaleRecordIsFlushedAfter300Ms)
+{
+    at(9, 0, 0, 0);
+    LogByte log(folder.c_str(), "comms$.log");
+    log.setEnable(true);
+    NoticeCounter client;
+    log.set_client(&client);
+    log.flush_if_stale();
+    EXPECT_EQ(log.pending_count(), 0u) << "an empty record";
+
+    log.wr("AB", 2, false);
+    deliver_log_events();
+    at(9, 0, 0, 300);
+    log.flush_if_stale();
+    EXPECT_EQ(log.pending_count(), 0u) << "300 ms: not yet stale";
+    at(9, 0, 0, 301);
+    log.flush_if_stale();
+    ASSERT_EQ(log.pending_count(), 1u) << "301 ms: flushed";
+    log.flush_if_stale();
+    EXPECT_EQ(log.pending_count(), 1u) << "the record was emptied";
+    LogByte::Record record;
+    log.get_records(&record, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record.bytes), record.count), "AB");
+    log.set_client(nullptr);
+    log.setEnable(false);
+    EXPECT_EQ(byte_lines(working()), (std::vector<std::string>{"T 41 42"})) << "written to the file once";
+}
+
 TEST_F(ByteLogFixture, BalingBySize)
 {
     struct BaleRow {

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace Tev;
@@ -249,4 +252,48 @@ TEST(SchedulerOnTheSystemClock, ItsTimerDrivesThePasses)
     uint4 id = scheduler.start(&client, ZirDate::now(), 20);
     ASSERT_TRUE(loop.pump_until([&] { return client.expired.size() >= 3; }, 10000));
     EXPECT_EQ(client.expired[0].first, id);
+}
+
+TEST_F(Schedules, TheNextDueTimeOfASchedule)
+{
+    ScheduleRecorder client;
+    uint4 id = scheduler->start(&client, at(10, 0, 30), 60000);
+    EXPECT_EQ(text(scheduler->get_next_due(id)), "10:00:30.000");
+    run_for(30000);
+    EXPECT_EQ(text(scheduler->get_next_due(id)), "10:01:30.000") << "moved on by its firing";
+    EXPECT_EQ(scheduler->get_next_due(id + 1).get_count(), 0) << "an id no schedule has";
+    scheduler->cancel(id);
+    EXPECT_EQ(scheduler->get_next_due(id).get_count(), 0) << "a cancelled schedule";
+}
+
+TEST_F(Schedules, WorkingFollowsTheTimerService)
+{
+    EXPECT_TRUE(shot->is_working());
+    EXPECT_TRUE(scheduler->is_working()) << "no schedule: the service's own state";
+    ScheduleRecorder client;
+    scheduler->start(&client, at(10, 0, 0), 1000);
+    EXPECT_TRUE(scheduler->is_working()) << "a schedule with its timer armed";
+    run_for(1500);
+    EXPECT_TRUE(scheduler->is_working()) << "armed again after each pass";
+}
+
+namespace {
+
+// A timer clock whose every sleep fails: the service's thread stops on it.
+struct BrokenSleepClock : SystemTimerClock {
+    void sleep(Win32::Condition&, uint4) override { throw std::runtime_error("sleep failed"); }
+};
+
+} // namespace
+
+TEST(SchedulerOverABrokenTimerService, IsNotWorking)
+{
+    EventLoop loop;
+    SharedPtr<OneShot> service(new OneShot(SharedPtr<TimerClock>(new BrokenSleepClock)));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (service->is_working() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(service->is_working());
+    Scheduler scheduler(service);
+    EXPECT_FALSE(scheduler.is_working()) << "without schedules too";
 }

@@ -102,6 +102,14 @@ Bmp5Message::Bmp5Message() : Message(body_header_length)
     set_protocol(protocol_bmp5);
 }
 
+Bmp5Message::Bmp5Message(uint1 message_type) : Message(body_header_length)
+{
+    set_protocol(protocol_bmp5);
+    set_message_type(message_type);
+}
+
+Bmp5Message::Bmp5Message(const Message& other) : Message(other, body_header_length, false) {}
+
 uint1 hex_digit_value(char digit)
 {
     if (digit >= '0' && digit <= '9')

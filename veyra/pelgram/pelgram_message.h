@@ -102,6 +102,12 @@ public:
 class Bmp5Message : public Message {
 public:
     Bmp5Message();
+    // A new message of the type: the type byte set, the rest of the header
+    // as a new message's.
+    explicit Bmp5Message(uint1 message_type);
+    // Over another message's bytes (shared) with its header values, its
+    // protocol included, as the copy made to be sent on.
+    explicit Bmp5Message(const Message& other);
     bool needs_encryption() override { return true; }
 };
 

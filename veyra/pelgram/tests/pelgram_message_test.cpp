@@ -292,6 +292,30 @@ TEST(PelgramMessageCopy, ControlMessageOverAReceivedOne)
     }
 }
 
+TEST(PelgramMessageCopy, Bmp5MessagesOfATypeAndOverAnotherMessage)
+{
+    Bmp5Message typed(9);
+    EXPECT_EQ(typed.get_protocol(), Message::protocol_bmp5);
+    EXPECT_EQ(body_hex(typed), "0900") << "the type first, then a zero transaction";
+    EXPECT_EQ(typed.get_read_index(), 2u);
+
+    TickAt tick;
+    tick.place(1000000);
+    PelCtrlMessage control;
+    control.set_message_type(0x0F);
+    control.add_uint2(0xBEEF);
+    control.set_source_address(17);
+    const uint4 made_by = Tev::Platform::tick_count();
+    tick.place(made_by + 5000);
+    Bmp5Message over(control);
+    EXPECT_EQ(over.get_protocol(), Message::protocol_pelctrl) << "the other's protocol is kept";
+    EXPECT_EQ(over.get_source_address(), 17);
+    EXPECT_EQ(over.read_uint2(), 0xBEEF);
+    EXPECT_LT(over.get_age(), 1000u) << "its own creation time";
+    over.set_transaction_no(5);
+    EXPECT_EQ(control.get_transaction_no(), 5) << "the bytes are shared";
+}
+
 TEST(PelgramMessageCopy, AgeAcrossTheTickWrap)
 {
     TickAt tick;
