@@ -10,8 +10,6 @@ namespace Veyra::DataSources {
 
 namespace {
 
-bool same_name(const StrUni& a, const StrUni& b) { return a.length() == b.length() && a.compare(b, false) == 0; }
-
 // What the manager posts to itself; a source or request named in it stays
 // alive until it has been handled.
 class ManagerEvent : public Tev::Event {
@@ -27,40 +25,18 @@ public:
 
 } // namespace
 
-// ---- requests and the defaults of sources and clients ----------------------
+// ---- the defaults of sources, sinks and clients ------------------------------
 
-StrUni Request::get_source_name() const
-{
-    uint4 start = uri.length() && uri[0] == u'"' ? 1 : 0;
-    uint4 colon = uri.find(u":", start);
-    return uri.sub(start, colon - start);
-}
-
-Tev::SharedPtr<SourceBase> Request::get_source() const
-{
-    std::lock_guard<std::mutex> guard(lock);
-    return source;
-}
-
-uint4 Request::get_state() const
-{
-    std::lock_guard<std::mutex> guard(lock);
-    return state;
-}
-
-void Request::set_state(uint4 value, const Tev::SharedPtr<SourceBase>& new_source)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    state = value;
-    source = new_source;
-}
-
+Tev::ZirDate SourceBase::get_source_time() const { return Tev::ZirDate::now(); }
 void SourceBase::add_request(const RequestHandle&, bool) {}
 void SourceBase::remove_request(const RequestHandle&) {}
 void SourceBase::format_uri_text(std::ostream&, const StrUni&, uint4) {}
 void SourceBase::format_uri_text(std::ostream&, const StrUni&) {}
 bool SourceBase::send_uri_command(Tev::InstanceValidator*, const StrUni&, const StrUni&) { return false; }
 bool SourceBase::is_valid_uri(const StrUni&) const { return false; }
+
+SourceHandle SinkBase::find_source(const StrUni&) { return SourceHandle(); }
+void SinkBase::on_request_state(Manager*, Request*) {}
 
 void ManagerClient::on_source_added(Manager*, const SourceHandle&) {}
 void ManagerClient::on_source_removed(Manager*, const SourceHandle&) {}
@@ -79,7 +55,7 @@ Manager::~Manager()
     // source its requests) alive through each other.
     for (const RequestHandle& request : requests)
         if (request)
-            request->set_state(request->get_state(), SourceHandle());
+            request->set_state(SourceHandle(), request->get_state());
     requests.clear();
     std::lock_guard<std::mutex> guard(sources_lock);
     sources.clear();
@@ -120,8 +96,8 @@ void Manager::add_source(const SourceHandle& source, bool start)
             client->on_source_added(source->get_manager(), source);
     const StrUni name = source->get_name();
     for (const RequestHandle& request : requests)
-        if (request->get_source().is_null() && same_name(request->get_source_name(), name))
-            request->set_state(request->get_state(), source);
+        if (request->get_source().is_null() && RequestHelpers::same_name(request->get_source_name(), name))
+            request->set_state(source, request->get_state());
     source->on_added();
     if (start)
         source->start();
@@ -145,7 +121,7 @@ void Manager::remove_source(const SourceHandle& source)
             client->on_source_removed(held->get_manager(), held);
     for (const RequestHandle& request : requests)
         if (request->get_source().get() == held.get())
-            request->set_state(request->get_state(), SourceHandle());
+            request->set_state(SourceHandle(), request->get_state());
     held->set_manager(nullptr);
 }
 
@@ -207,7 +183,7 @@ void Manager::remove_request(const RequestHandle& request)
 {
     if (request.is_null())
         throw Tev::SharedPtrException<Request>();
-    request->set_state(Request::state_removing, request->get_source());
+    request->set_state(request->get_source(), Request::state_removing);
     auto* event = new ManagerEvent(ManagerHelpers::event_remove_request, this);
     event->request = request;
     post(event);
@@ -304,14 +280,14 @@ void Manager::on_add_request_event(const RequestHandle& request, bool flag)
     SinkBase* sink = request->get_sink();
     if (!Tev::InstanceValidator::is_valid_instance<SinkBase>(sink))
         return;
-    SourceHandle source = get_source_for_uri(request->get_uri());
+    SourceHandle source = get_source_for_uri(request->get_name());
     requests.push_back(request);
     if (source.is_null()) {
-        request->set_state(Request::state_unserved, SourceHandle());
+        request->set_state(SourceHandle(), Request::state_unserved);
         sink->on_request_failure(this, request, 1);
         return;
     }
-    request->set_state(Request::state_matched, source);
+    request->set_state(source, Request::state_matched);
     if (!source->accepts_requests())
         return;
     try {
@@ -354,7 +330,7 @@ SourceHandle Manager::find_source(const StrUni& source_name) const
     uint4 end = source_name.find(u"\"", start);
     StrUni name = source_name.sub(start, end - start);
     for (const SourceHandle& source : get_sources())
-        if (same_name(source->get_name(), name))
+        if (RequestHelpers::same_name(source->get_name(), name))
             return source;
     return SourceHandle();
 }

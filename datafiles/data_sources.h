@@ -25,6 +25,7 @@
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+#include "foundation/zir_date.h"
 
 #include <atomic>
 #include <mutex>
@@ -65,6 +66,8 @@ public:
     virtual void set_manager(Manager* value) { manager.store(value); }
     virtual Manager* get_manager() const { return manager.load(); }
     virtual StrUni get_name() const = 0;
+    // The source's current time; base: the program's clock.
+    virtual Tev::ZirDate get_source_time() const;
     // The flag is the one given to Manager::add_request.
     virtual void add_request(const RequestHandle& request, bool flag);
     virtual void activate_requests() {}
@@ -87,6 +90,12 @@ using SourceHandle = Tev::SharedPtr<SourceBase>;
 
 class SinkBase : public Tev::InstanceValidator {
 public:
+    // The source of that name, for the sink's own lookups (an expression's
+    // source times); base: none.
+    virtual Tev::SharedPtr<SourceBase> find_source(const StrUni& source_name);
+    // The request's state changed while it has a source; the manager is the
+    // one the source names. Base: nothing.
+    virtual void on_request_state(Manager* manager, Request* request);
     // Code 1: no source serves the request.
     virtual void on_request_failure(Manager* manager, const RequestHandle& request, uint4 code) = 0;
 };

@@ -155,7 +155,7 @@ void Variable::format_javascript_source(const CountedPtr<Veyra::DataSources::Man
         return;
     }
     Veyra::DataSources::UriParts parts;
-    manager->breakdown_uri(parts, held->get_uri(), false);
+    manager->breakdown_uri(parts, held->get_name(), false);
     if (parts.empty()) {
         out << "null";
         return;

@@ -145,12 +145,12 @@ public:
     bool accepts_requests() const override { return accepting; }
     void add_request(const RequestHandle& request, bool flag) override
     {
-        note("add " + request->get_uri().to_utf8().to_string() + (flag ? " flagged" : ""));
+        note("add " + request->get_name().to_utf8().to_string() + (flag ? " flagged" : ""));
         if (refuse)
             throw std::runtime_error("refused");
     }
     void activate_requests() override { note("activate"); }
-    void remove_request(const RequestHandle& request) override { note("remove " + request->get_uri().to_utf8().to_string()); }
+    void remove_request(const RequestHandle& request) override { note("remove " + request->get_name().to_utf8().to_string()); }
     void remove_requests() override { note("remove all"); }
     void format_uri_text(std::ostream& out, const StrUni& uri) override { out << "text of " << uri << " \xc3\xa4"; }
     void format_uri_text(std::ostream& out, const StrUni& uri, uint4 option) override { out << option << ' ' << uri; }
@@ -173,7 +173,7 @@ class NotingSink : public SinkBase {
 public:
     void on_request_failure(Manager*, const RequestHandle& request, uint4 code) override
     {
-        failures.push_back(request->get_uri().to_utf8().to_string() + " " + std::to_string(code));
+        failures.push_back(request->get_name().to_utf8().to_string() + " " + std::to_string(code));
     }
     std::vector<std::string> failures;
 };
@@ -205,11 +205,11 @@ public:
 
 class NotingSupervisor : public ManagerSupervisor {
 public:
-    void on_add_request(Manager*, const RequestHandle& request) override { seen.push_back(request->get_uri().to_utf8().to_string()); }
+    void on_add_request(Manager*, const RequestHandle& request) override { seen.push_back(request->get_name().to_utf8().to_string()); }
     std::vector<std::string> seen;
 };
 
-RequestHandle request_for(const char16_t* uri, SinkBase* sink) { return RequestHandle(new Request(StrUni(uri), sink)); }
+RequestHandle request_for(const char16_t* uri, SinkBase* sink) { return RequestHandle(new Request(sink, StrUni(uri))); }
 
 TEST(DataSourceManager, ARequestBeforeItsSourceWaitsForIt)
 {

@@ -316,7 +316,7 @@ TEST(JavascriptTest, DataSourceFormOfAVariable)
     auto source_form = [&](const char* uri) {
         Variable variable(wide("v"));
         if (uri != nullptr)
-            variable.set_request(Tev::SharedPtr<Request>(new Request(wide(uri))));
+            variable.set_request(Tev::SharedPtr<Request>(new Request(nullptr, wide(uri))));
         std::ostringstream out;
         variable.format_javascript_source(manager, out);
         return out.str();
