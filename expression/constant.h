@@ -76,6 +76,11 @@ public:
     virtual void format_javascript_source(const CountedPtr<Veyra::DataSources::Manager>& manager,
                                           std::ostream& out) const;
 
+    // A variable whose value comes from elsewhere at every pass: its handler
+    // calls refresh_value before each evaluation.
+    virtual bool reads_live_value() const { return false; }
+    virtual void refresh_value() {}
+
     // The request for values the variable stands for; empty unless a
     // caller binds one.
     SharedPtr<Veyra::DataSources::Request> get_request() const { return request; }

@@ -1,5 +1,8 @@
 #include "expression/expression_handler.h"
 
+#include "datafiles/data_request.h"
+#include "datafiles/record.h"
+#include "expression/data_source_expression.h"
 #include "expression/exceptions.h"
 #include "expression/arithmetic.h"
 #include "expression/operators.h"
@@ -138,6 +141,11 @@ void ExpressionHandler::make_program()
 
 void ExpressionHandler::make_fast_forms()
 {
+    live_variables.clear();
+    for (const Step& step : program)
+        if (step.token != nullptr && step.token->is_variable())
+            if (auto* variable = dynamic_cast<Variable*>(step.token); variable && variable->reads_live_value())
+                live_variables.push_back(variable);
     // A single operand is the result itself, which only the general way gives.
     fast = !program.empty() && program.back().is_operator;
     for (const Step& step : program)
@@ -344,6 +352,8 @@ void ExpressionHandler::to_postfix(std::vector<Entry>& entries)
 // needs no guard beyond the test that no other pass is running.
 CountedPtr<Operand> ExpressionHandler::evaluate()
 {
+    if (!live_variables.empty())
+        refresh_live_values();
     if (compiled_first && !evaluating && compiled.run(compiled_value, compiled_stamp)) {
         last_way = Way::compiled;
         const CountedPtr<Token>& owner = stack.spare_result();
@@ -355,6 +365,8 @@ CountedPtr<Operand> ExpressionHandler::evaluate()
 
 bool ExpressionHandler::evaluate(OperandValue& value, ZirDate& stamp)
 {
+    if (!live_variables.empty())
+        refresh_live_values();
     if (compiled_first && !evaluating && compiled.run(value, stamp)) {
         last_way = Way::compiled;
         return true;
@@ -461,5 +473,105 @@ void ExpressionHandler::replace_tokens(
 }
 
 void ExpressionHandler::erase_variable(const StrUni& name) { variables.erase(name); }
+
+void ExpressionHandler::replace_variable(const StrUni& name, const CountedPtr<Variable>& replacement)
+{
+    auto found = variables.find(name);
+    if (found == variables.end())
+        return;
+    const CountedPtr<Variable> old = found->second;
+    found->second = replacement;
+    const CountedPtr<Token> as_token(replacement);
+    replace_tokens([&](const CountedPtr<Token>& token) {
+        return token.get() == old.get() ? as_token : CountedPtr<Token>();
+    });
+}
+
+void ExpressionHandler::apply_request_options(Veyra::DataSources::Request& request) const
+{
+    using Veyra::DataSources::Request;
+    if (!data_request.start_option_set || request.get_options_locked())
+        return;
+    switch (data_request.start_option) {
+    case Request::start_at_record:
+        request.set_start_at_record(data_request.file_mark, data_request.record_no, ZirDate());
+        break;
+    case Request::start_at_time: request.set_start_at_time(data_request.start_time); break;
+    case Request::start_at_newest: request.set_start_at_newest(); break;
+    case Request::start_after_newest: request.set_start_after_newest(); break;
+    case Request::start_relative_to_newest:
+        // Stored as the statement's interval back from the newest record;
+        // negated without overflow.
+        request.set_start_relative_to_newest(int8(0 - uint8(data_request.interval)));
+        break;
+    case Request::start_at_offset_from_newest:
+        request.set_start_at_offset_from_newest(uint4(data_request.count));
+        break;
+    default: break;
+    }
+    request.set_report_offset(data_request.report_offset);
+    request.set_order_option(uint4(data_request.order_option));
+    request.set_options_locked(true);
+}
+
+void ExpressionHandler::set_request_value(const Veyra::Broker::Record& record,
+                                          const Veyra::DataSources::Request& request)
+{
+    const auto& values = record.get_values();
+    const uint4 count = uint4(values.size());
+    const uint4 begin = request.get_begin_index();
+    const uint4 end = request.get_end_index();
+    if (begin >= end || begin >= count || end - 1 >= count)
+        return;
+    CountedPtr<Variable> variable = find_variable(request.get_name());
+    // A request built with a default source carries the full name, the
+    // table the name as written.
+    if (variable.is_null()) {
+        for (const auto& entry : variables) {
+            if (!entry.second.is_null() && entry.second->get_request().get() == &request) {
+                variable = entry.second;
+                break;
+            }
+        }
+    }
+    if (variable.is_null())
+        return;
+    assign_broker_value(variable, values[begin], record.get_stamp());
+}
+
+void ExpressionHandler::substitute_values(StrUni& text)
+{
+    refresh_live_values();
+    NameReplacements replacements;
+    for (const auto& [name, variable] : variables) {
+        if (variable.is_null())
+            throw SharedPtrException<Variable>();
+        OStrAscStream formatted;
+        variable->format(formatted);
+        replacements.emplace(name, StrUni(formatted.str(), true));
+    }
+    replace_whole_names(text, replacements);
+}
+
+void ExpressionHandler::format_postfix(std::ostream& out) const
+{
+    for (const CountedPtr<Token>& token : tokens) {
+        if (token.is_null())
+            throw SharedPtrException<Token>();
+        token->format(out);
+        out.put(' ');
+    }
+}
+
+bool ExpressionHandler::has_configuration_tokens() const
+{
+    for (const CountedPtr<Token>& token : tokens) {
+        if (token.is_null())
+            throw SharedPtrException<Token>();
+        if (token->runs_once())
+            return true;
+    }
+    return false;
+}
 
 } // namespace Tev::Expression

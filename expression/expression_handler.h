@@ -23,9 +23,17 @@
 
 #include <functional>
 #include <list>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <vector>
+
+namespace Veyra::Broker {
+class Record;
+}
+namespace Veyra::DataSources {
+class Request;
+}
 
 namespace Tev::Expression {
 
@@ -113,6 +121,32 @@ public:
     void replace_tokens(const std::function<CountedPtr<Token>(const CountedPtr<Token>&)>& replacement_for);
     // Forgets a variable name (any letter case).
     void erase_variable(const StrUni& name);
+    // Puts replacement in the place of the variable of that name (any letter
+    // case), in the table under the same key and everywhere in the list;
+    // nothing when there is none.
+    void replace_variable(const StrUni& name, const CountedPtr<Variable>& replacement);
+
+    // ---- data-source requests ----
+
+    // Copies the settings that start and order statements stored into the
+    // request and locks them there; nothing when no statement stored any or
+    // the request is locked already. The request's setters throw "request
+    // already started" for a request that is neither new nor being removed.
+    void apply_request_options(Veyra::DataSources::Request& request) const;
+    // Gives the request's variable (the one of its name, any letter case, or
+    // else the one that holds it) the first value the request selects from
+    // the record, stamped with the record's stamp; nothing when the indices
+    // do not lie within the record or no variable is found. Throws as
+    // assign_broker_value.
+    void set_request_value(const Veyra::Broker::Record& record, const Veyra::DataSources::Request& request);
+    // Replaces every whole word of the text that names a variable (any
+    // letter case) by the variable's formatted form, "(name=value)".
+    void substitute_values(StrUni& text);
+    // Every token of the list formatted, each followed by a blank.
+    void format_postfix(std::ostream& out) const;
+    // Whether the list holds a statement that runs once (start, order,
+    // alias, value synchronisation).
+    bool has_configuration_tokens() const;
 
 private:
     struct Entry {
@@ -147,6 +181,11 @@ private:
     void make_program();
     // The numbers' way and the compiled form, after the program changed.
     void make_fast_forms();
+    void refresh_live_values()
+    {
+        for (Variable* variable : live_variables)
+            variable->refresh_value();
+    }
     // Evaluates a program of numbers and the language's own operators
     // without operand objects: the result (one of the stack's), or null when
     // the pass needs the general way (a string, an unset variable, a fault),
@@ -160,6 +199,8 @@ private:
 
     TokenList tokens;
     std::vector<Step> program;   // one step per entry of tokens, in order
+    // The variables of the list whose values are read anew at every pass.
+    std::vector<Variable*> live_variables;
     bool fast = false;           // every step is known to evaluate_fast
     std::vector<FastValue> fast_values;
     NumberProgram compiled;

@@ -205,4 +205,6 @@ private:
 
 std::vector<Lexeme> scan(const StrUni& text) { return Scanner(text).run(); }
 
+bool is_word_break(char16_t unit) { return is_space(unit) || is_delimiter(unit); }
+
 } // namespace Tev::Expression

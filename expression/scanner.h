@@ -20,4 +20,8 @@ struct Lexeme {
 
 std::vector<Lexeme> scan(const StrUni& text);
 
+// Whether the unit ends a word (outside double quotes): a blank or one of
+// the language's one-character delimiters.
+bool is_word_break(char16_t unit);
+
 } // namespace Tev::Expression

@@ -50,6 +50,9 @@ public:
     // Enters a name of the vocabulary; a later entry of the same name
     // replaces the earlier.
     void register_token(const StrUni& name, const CountedPtr<Token>& prototype);
+    // The same, for names added after the vocabulary: a name that differs
+    // from an entered one only in letter case replaces its prototype.
+    void add_token(const StrUni& name, const CountedPtr<Token>& prototype) { register_token(name, prototype); }
     const NameMap& get_names() const { return names; }
     bool get_dollar_strings() const { return dollar_strings; }
 
