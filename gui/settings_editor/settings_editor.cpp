@@ -293,7 +293,6 @@ void SettingsEditor::release_editors()
 
 void SettingsEditor::build_pages()
 {
-    wxWindowUpdateLocker frozen(this);
     const bool was_tabbed = use_tabs;
     use_tabs = manager->has_tab_names();
     bool layout_changed = use_tabs != was_tabbed || (pages.empty() && single_page == nullptr);
@@ -328,11 +327,15 @@ void SettingsEditor::build_pages()
         }
     }
     schedule_refresh(any_auto_refresh);
+    // The same rows show their new values unfrozen: a frozen text view
+    // shows a stand-in buffer, and so cannot say or keep where its reader
+    // had scrolled to.
     if (!layout_changed) {
         for (auto& editor : editors)
             editor->show_value();
         return;
     }
+    wxWindowUpdateLocker frozen(this);
 
     for (auto* page : pages)
         page->clear_rows();

@@ -129,6 +129,8 @@ public:
     bool set_polling_enabled(bool enabled) override;
     bool get_polling_enabled() override { return polling_enabled; }
     bool is_refresh_scheduled() const { return schedule_id != 0; }
+    // Whether a read of the automatically refreshed rows is under way.
+    bool is_polling() const { return polling; }
 
     // SettingsManagerClient
     void on_failure(Tev::Tunevo::SettingsManager* manager, int4 failure) override;

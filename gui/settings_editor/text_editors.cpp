@@ -4,6 +4,7 @@
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/core/text_rules.h"
 #include "gui/settings_editor/ssid_picker.h"
+#include "gui/text_view_top.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_tls.h"
 #include "tunevo/settings/setting_desc.h"
@@ -86,23 +87,14 @@ void StringEditor::show_value()
 {
     if (text == nullptr)
         return;
-    // A refresh keeps the reader where they were in a long text: the new
-    // text starts at its top, and showing the old first line would only
-    // bring it to the bottom edge, so the scroll offset itself comes back.
-    const int scrolled = multi_line ? text->GetScrollPos(wxVERTICAL) : 0;
     filling = true;
     set_status(StrAsc(), false, false);
     const wxString value = make_wx_string(string_row_text(*setting, component.get_rep()));
     if (text->GetValue() != value) {
-        text->ChangeValue(value);
+        // A refresh keeps the reader where they were in a long text.
+        Tev::Gui::change_value_keeping_top(*text, value);
         if (confirm != nullptr)
             confirm->ChangeValue(value);
-        if (scrolled > 0) {
-            // Once the toolkit has laid the new text out, or the offset is
-            // cut to the old text's length.
-            wxTextCtrl* shown = text;
-            shown->CallAfter([shown, scrolled] { shown->SetScrollPos(wxVERTICAL, scrolled); });
-        }
     }
     filling = false;
 }

@@ -485,6 +485,23 @@ TEST_F(SettingsEditorSessions, RefreshReadsTheDeviceAgainUnlessThereAreChanges)
     Tev::Testing::save_screenshot(frame, "refresh_ignored");
 }
 
+TEST_F(SettingsEditorSessions, ARefreshInTheTurnTheRowsAppearReadsTheDeviceAgain)
+{
+    // An owner's first command may come in the very turn that built the
+    // rows, before the toolkit has laid them out.
+    frame = new wxFrame(nullptr, wxID_ANY, wxS("Settings editor"), wxDefaultPosition, wxSize(800, 700));
+    editor = new SettingsEditor(frame, manager, owner_holder.get(), true, StrAsc(), nullptr);
+    frame->Show();
+    manager->start(SharedPtr<Tev::Tunevo::SessionBase>(session), 0);
+    ASSERT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }));
+    device_sets("Station Name", "Renamed at once");
+    editor->refresh();
+    ASSERT_TRUE(pump_until([&] { return shown_text("Station Name") == "Renamed at once"; })) << help_text();
+    EXPECT_TRUE(pump_until([&] { return editor->IsEnabled(); }));
+    EXPECT_FALSE(manager->has_changes());
+    Tev::Testing::save_screenshot(frame, "refreshed_at_once");
+}
+
 TEST_F(SettingsEditorSessions, FactoryDefaultsLoadWithoutAQuestionAndLeaveChangesToApply)
 {
     open();
@@ -510,24 +527,28 @@ TEST_F(SettingsEditorSessions, AutomaticRefreshFollowsTheDeviceUntilTheFirstEdit
     const std::string first = shown_text("Battery");
     device_sets("Battery", "11.5");
     ASSERT_TRUE(pump_until([&] { return shown_text("Battery") != first; }, std::chrono::seconds(8)));
-    const std::string polled = shown_text("Battery");
     EXPECT_FALSE(manager->has_changes());
     EXPECT_EQ(status_of("Battery"), "");
 
-    // Not behind a modal dialog.
+    // Not behind a modal dialog. A late machine may have started the next
+    // read in the turn that showed this one: that one may finish first.
+    ASSERT_TRUE(pump_until([&] { return !editor->is_polling(); }));
+    const std::string before_dialog = shown_text("Battery");
     device_sets("Battery", "12.25");
     {
         ModalDialogCounter dialog_open;
         pump_for(std::chrono::milliseconds(2600));
-        EXPECT_EQ(shown_text("Battery"), polled);
+        EXPECT_EQ(shown_text("Battery"), before_dialog);
     }
-    ASSERT_TRUE(pump_until([&] { return shown_text("Battery") != polled; }, std::chrono::seconds(8)));
+    ASSERT_TRUE(pump_until([&] { return shown_text("Battery") != before_dialog; }, std::chrono::seconds(8)));
     Tev::Testing::save_screenshot(frame, "polled");
 
-    // The user's first edit stops it for the rest of the session.
-    const std::string last = shown_text("Battery");
+    // The user's first edit stops it for the rest of the session (a read
+    // already under way still shows what it read).
     type_into("Station Name", "Edited");
     EXPECT_FALSE(editor->get_polling_enabled());
+    ASSERT_TRUE(pump_until([&] { return !editor->is_polling(); }));
+    const std::string last = shown_text("Battery");
     device_sets("Battery", "9.75");
     pump_for(std::chrono::milliseconds(2600));
     EXPECT_EQ(shown_text("Battery"), last);
@@ -763,7 +784,9 @@ TEST_F(SettingsEditorSessions, ALongMultiLineRowKeepsItsFirstVisibleLineOnRefres
     device_sets("Site Notes", notes_text(30));
     press(WXK_F5);
     ASSERT_TRUE(pump_until([&] { return shown_text("Site Notes") == notes_text(30); })) << shown_text("Site Notes");
-    pump_for(std::chrono::milliseconds(200));
+    // The view may glide there; it stays once it has arrived.
+    EXPECT_TRUE(pump_until([&] { return first_visible() == 15; })) << first_visible();
+    pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(first_visible(), 15);
     EXPECT_FALSE(manager->has_changes());
     Tev::Testing::save_screenshot(frame, "multi_line_refreshed");
