@@ -323,10 +323,49 @@ void DeviceBase::on_todo_item_hidden_changed(TodoItemBase& item)
         model->notify_todo_item_relevance_changed(*entry);
 }
 
+void DeviceBase::clear_warnings()
+{
+    warnings.clear();
+    warning_texts.clear();
+    own_warnings.clear();
+    warning_tables.clear();
+}
+
+void DeviceBase::index_warnings()
+{
+    for (std::size_t i = warning_texts.size(); i < warnings.size(); ++i)
+        warning_texts.insert(warnings[i]->view());
+}
+
 void DeviceBase::add_warning(const StrAsc& text)
 {
-    if (warning_texts.emplace(text.c_str(), text.length()).second)
-        warnings.push_back(text);
+    index_warnings();
+    if (warning_texts.count(text.view()) != 0)
+        return;
+    const StrAsc& kept = own_warnings.emplace_back(text);
+    warnings.push_back(&kept);
+    warning_texts.insert(kept.view());
+}
+
+void DeviceBase::add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                                     const std::vector<uint4>& indices)
+{
+    if (table == nullptr || indices.empty())
+        return;
+    warning_tables.push_back(table);
+    const bool first = warnings.empty();
+    if (first)
+        warnings.reserve(indices.size());
+    else
+        index_warnings();
+    for (uint4 index : indices) {
+        if (index >= table->size())
+            continue;
+        const StrAsc& text = (*table)[index];
+        // A device with none yet needs no look-up: the texts differ.
+        if (first || warning_texts.insert(text.view()).second)
+            warnings.push_back(&text);
+    }
 }
 
 } // namespace Tev::Rezevud

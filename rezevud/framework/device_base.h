@@ -16,9 +16,12 @@
 #include "foundation/xml.h"
 #include "rezevud/framework/property_owner.h"
 
+#include <deque>
 #include <iosfwd>
 #include <list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -222,14 +225,18 @@ public:
     // From a model that hid or showed one of its items.
     void on_todo_item_hidden_changed(TodoItemBase& item);
 
-    const std::vector<StrAsc>& get_warnings() const { return warnings; }
-    virtual void clear_warnings()
-    {
-        warnings.clear();
-        warning_texts.clear();
-    }
+    // The warnings' texts, each once, in the order they came.
+    const std::vector<const StrAsc*>& get_warnings() const { return warnings; }
+    virtual void clear_warnings();
     // Appends the text unless it is there already.
     virtual void add_warning(const StrAsc& text);
+    // Texts shared by many devices (a plan of n devices without routes
+    // tells each about the other n - 1): the device points into the table,
+    // and keeps it, rather than holding copies. Appends the texts at the
+    // indices, in that order, unless they are there already; the indices
+    // name texts that differ from each other.
+    void add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                             const std::vector<uint4>& indices);
 
 protected:
     StrAsc name;
@@ -244,10 +251,15 @@ protected:
     stacks_type stacks;
     todo_items_type todo_items;
     uint2 bmp1_address = 0;
-    std::vector<StrAsc> warnings;
-    // The warnings' texts, so that a device told of every other device of a
-    // large plan (no route to each) does not search its list each time.
-    std::unordered_set<std::string> warning_texts;
+    std::vector<const StrAsc*> warnings;
+    // The texts of warnings added one by one (stable addresses) and the
+    // shared tables the others point into.
+    std::deque<StrAsc> own_warnings;
+    std::vector<std::shared_ptr<const std::vector<StrAsc>>> warning_tables;
+    // The texts of the first warning_texts.size() warnings, so that a device
+    // told of every other device of a large plan does not search its list
+    // each time; filled once a warning comes one by one.
+    std::unordered_set<std::string_view> warning_texts;
     uint2 security_code1 = 0;
     uint2 security_code2 = 0;
     uint2 security_code3 = 0;
@@ -259,6 +271,8 @@ private:
     void read_protected_key(Xml::Element& element);
     // The list entry that holds item, or null.
     const SharedPtr<TodoItemBase>* find_todo_item(const TodoItemBase& item) const;
+    // Brings warning_texts up to the warnings held.
+    void index_warnings();
 };
 
 } // namespace Tev::Rezevud

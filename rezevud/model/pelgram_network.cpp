@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace Tev::Rezevud {
 
@@ -470,21 +473,65 @@ uint4 PelgramNetwork::count_link_ends(const ProtocolStack* stack) const
 
 void PelgramNetwork::report_unrouted_pairs()
 {
-    // Each device's text is made once: a plan of n unrouted devices needs
-    // n * (n - 1) messages.
-    std::vector<StrAsc> texts;
-    texts.reserve(pelgram_devices.size());
-    for (const auto& device : pelgram_devices)
-        texts.push_back(no_route_text(*device));
-    for (std::size_t i = 0; i < pelgram_devices.size(); ++i) {
-        DeviceBase& a = *pelgram_devices[i];
-        for (std::size_t j = i + 1; j < pelgram_devices.size(); ++j) {
-            DeviceBase& b = *pelgram_devices[j];
-            if (find_route(&a, &b) != routes.end())
-                continue;
-            a.add_warning(texts[j]);
-            b.add_warning(texts[i]);
+    // Each device learns of every device no route reaches, in the order of
+    // the device list, each text once. A plan of n unrouted devices makes
+    // n * (n - 1) warnings, so the texts are made once, in one table the
+    // devices share, and equal texts share one entry.
+    const std::size_t count = pelgram_devices.size();
+    auto table = std::make_shared<std::vector<StrAsc>>();
+    std::vector<uint4> text_of(count);
+    {
+        std::vector<StrAsc> texts;
+        texts.reserve(count);
+        for (const auto& device : pelgram_devices)
+            texts.push_back(no_route_text(*device));
+        std::unordered_map<std::string_view, uint4> made;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto [entry, added] = made.try_emplace(texts[i].view(), uint4(table->size()));
+            if (added)
+                table->push_back(texts[i]);
+            text_of[i] = entry->second;
         }
+    }
+    // The pairs a route joins, by place in the device list.
+    std::unordered_map<const DeviceBase*, uint4> place;
+    place.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        place.emplace(pelgram_devices[i].get(), uint4(i));
+    std::vector<const DeviceBase*> by_number(end_numbers.size(), nullptr);
+    for (const auto& [device, number] : end_numbers)
+        by_number[number] = device;
+    std::vector<std::vector<uint4>> routed(count);
+    for (std::size_t number = 0; number < route_index.size(); ++number) {
+        auto a = place.find(by_number[number]);
+        if (a == place.end())
+            continue;
+        for (const auto& [other, route] : route_index[number]) {
+            auto b = place.find(by_number[other]);
+            if (b == place.end())
+                continue;
+            routed[a->second].push_back(b->second);
+            routed[b->second].push_back(a->second);
+        }
+    }
+    const std::shared_ptr<const std::vector<StrAsc>> shared = table;
+    // Stamps: which partners a route reaches, and which texts were taken,
+    // for the device at hand (its place plus one).
+    std::vector<uint4> reached(count, 0);
+    std::vector<uint4> taken(table->size(), 0);
+    std::vector<uint4> indices;
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint4 stamp = uint4(i + 1);
+        for (uint4 partner : routed[i])
+            reached[partner] = stamp;
+        indices.clear();
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j == i || reached[j] == stamp || taken[text_of[j]] == stamp)
+                continue;
+            taken[text_of[j]] = stamp;
+            indices.push_back(text_of[j]);
+        }
+        pelgram_devices[i]->add_shared_warnings(shared, indices);
     }
 }
 

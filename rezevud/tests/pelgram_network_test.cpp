@@ -55,7 +55,7 @@ std::vector<std::string> warnings_of(const DeviceBase& device)
 {
     std::vector<std::string> out;
     for (const auto& text : device.get_warnings())
-        out.push_back(text.c_str());
+        out.push_back(text->c_str());
     return out;
 }
 
@@ -205,6 +205,55 @@ TEST(PelgramRoutes, ALeafInTheMiddleLeavesBothEndsAMessage)
     // Again: each message once.
     plan.model.notify_changed();
     EXPECT_EQ(warnings_of(a).size(), 1u);
+}
+
+TEST(PelgramRoutes, EachDeviceHearsOfEveryUnreachedDeviceOnceInPlanOrder)
+{
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(pelgram_logger_type);
+    // Two devices of one name at one station make one text.
+    plan.stations.push_back(add_test_station(plan.model, {pelgram_logger_type, pelgram_logger_type}));
+    plan.stations.back()->set_name(StrAsc("S3"));
+    TestDevice& c = device_at(*plan.stations.back(), 0);
+    TestDevice& d = device_at(*plan.stations.back(), 1);
+    c.set_name(StrAsc("Twin"));
+    d.set_name(StrAsc("Twin"));
+    ASSERT_EQ(no_route(c), no_route(d));
+    plan.link(a, rs232_port, b, rs232_port);
+    plan.model.notify_changed();
+    const struct {
+        const TestDevice& device;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {a, {no_route(c)}},
+        {b, {no_route(c)}},
+        {c, {no_route(a), no_route(b), no_route(d)}},
+        {d, {no_route(a), no_route(b), no_route(c)}},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(warnings_of(each.device), each.warnings) << each.device.get_name().c_str();
+}
+
+TEST(PelgramRoutes, AWarningComesOnceWhetherAddedAloneOrFromASharedTable)
+{
+    Plan plan;
+    TestDevice& a = plan.add(pelgram_logger_type);
+    a.clear_warnings();
+    a.add_warning(StrAsc("two"));
+    auto table = std::make_shared<const std::vector<StrAsc>>(std::vector<StrAsc>{StrAsc("one"), StrAsc("two"), StrAsc("three")});
+    a.add_shared_warnings(table, {0, 1, 2, 7});
+    a.add_warning(StrAsc("three"));
+    a.add_warning(StrAsc("four"));
+    EXPECT_EQ(warnings_of(a), (std::vector<std::string>{"two", "one", "three", "four"}));
+    // The table lives as long as a device points into it.
+    table.reset();
+    a.add_shared_warnings(nullptr, {0});
+    EXPECT_EQ(warnings_of(a), (std::vector<std::string>{"two", "one", "three", "four"}));
+    a.clear_warnings();
+    EXPECT_TRUE(warnings_of(a).empty());
+    a.add_warning(StrAsc("one"));
+    EXPECT_EQ(warnings_of(a), std::vector<std::string>{"one"});
 }
 
 TEST(PelgramRoutes, TheStrictlyCheaperRouteWinsEvenWithMoreLinks)

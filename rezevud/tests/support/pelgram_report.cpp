@@ -52,7 +52,7 @@ void write_pelgram_report(std::ostream& out, const Model& model)
             for (const auto& text : device->get_warnings()) {
                 out << "message ";
                 device_label(out, *device);
-                out << ' ' << text.c_str() << '\n';
+                out << ' ' << text->c_str() << '\n';
             }
         }
     for (const auto& [key, route] : network.get_routes()) {
