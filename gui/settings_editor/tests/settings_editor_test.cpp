@@ -488,9 +488,20 @@ TEST_F(SettingsEditorSessions, RefreshReadsTheDeviceAgainUnlessThereAreChanges)
 TEST_F(SettingsEditorSessions, ARefreshInTheTurnTheRowsAppearReadsTheDeviceAgain)
 {
     // An owner's first command may come in the very turn that built the
-    // rows, before the toolkit has laid them out.
+    // rows, before the toolkit has laid them out or given them a size.
+    struct RefreshAtOnce : Tev::Tunevo::SettingsManagerClient {
+        SettingsEditor* editor = nullptr;
+        int started = 0;
+        void on_started(SettingsManager*) override
+        {
+            if (started++ == 0)
+                editor->refresh();
+        }
+    } at_once;
     frame = new wxFrame(nullptr, wxID_ANY, wxS("Settings editor"), wxDefaultPosition, wxSize(800, 700));
     editor = new SettingsEditor(frame, manager, owner_holder.get(), true, StrAsc(), nullptr);
+    at_once.editor = editor;
+    manager->add_client(&at_once);
     frame->Show();
     manager->start(SharedPtr<Tev::Tunevo::SessionBase>(session), 0);
     ASSERT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }));
@@ -499,6 +510,7 @@ TEST_F(SettingsEditorSessions, ARefreshInTheTurnTheRowsAppearReadsTheDeviceAgain
     ASSERT_TRUE(pump_until([&] { return shown_text("Station Name") == "Renamed at once"; })) << help_text();
     EXPECT_TRUE(pump_until([&] { return editor->IsEnabled(); }));
     EXPECT_FALSE(manager->has_changes());
+    manager->remove_client(&at_once);
     Tev::Testing::save_screenshot(frame, "refreshed_at_once");
 }
 

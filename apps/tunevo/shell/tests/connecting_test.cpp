@@ -222,15 +222,12 @@ protected:
         return nullptr;
     }
 
-    // Waits until the editor shows the device's settings.
-    // (and have been laid out: a user's first command comes later than the
-    // event that built the rows)
+    // Waits until the editor shows the device's settings; a command may
+    // follow at once.
     bool await_settings()
     {
-        const bool shown = pump_until([&] { return editor() != nullptr && !editor()->get_editors().empty(); },
-                                      std::chrono::seconds(60));
-        pump_for(std::chrono::milliseconds(300));
-        return shown;
+        return pump_until([&] { return editor() != nullptr && !editor()->get_editors().empty(); },
+                          std::chrono::seconds(60));
     }
 
     template <typename Row>
