@@ -69,6 +69,74 @@ const LocalStringLoader::EnglishRow send_file_activity_rows[] = {
     {0, nullptr, nullptr},
 };
 
+const LocalStringLoader::EnglishRow rs232_rows[] = {
+    {1, "<p>A null modem must be used for this link.</p>", nullptr},
+    {2, "%1%:%2% RS232", "%1% is the station's name, %2% the device's"},
+    {3, "Baud Rate:", nullptr},
+    {4,
+     "<p>Use this property to specify the baud rate at which the serial port is configured.\n"
+     "This will be used to adjust the baud rate for the device to which the modem is connected.</p>",
+     nullptr},
+    {5, "<p>Will connect at %1% baud.</p>", "%1% is the baud rate"},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow radio_network_rows[] = {
+    {1, "JX263 Class Radio Network", nullptr},
+    {2, "Hopping Sequence:", nullptr},
+    {3, "Net Address:", nullptr},
+    {4, "Power Mode:", nullptr},
+    {5, "Retry Level:", nullptr},
+    {6,
+     "<b>Hop Sequence</b><br>\n<p>Specifies the frequency hopping sequence for radios in the network.\n"
+     "Changing this parameter can eliminate interference with other radios.</p>\n",
+     nullptr},
+    {7,
+     "<b>Net Address</b><br>\nSpecifies the network address for  radios in\n"
+     "this network.  The radio will only accept packets that specify this network.\n"
+     "While this setting cannot eliminate radio interference between competing networks\n"
+     "like the hop sequence can, it will prevent communications with competing networks.",
+     nullptr},
+    {8,
+     "<b>Power Mode</b><br>\n<p>This setting controls the rate at which the radios will power down their receiver\n"
+     "circuits in order to conserve battery power.  The longer the off-time, the longer it\n"
+     "will take to send messages through the radio network.</p><p>The following table shows the average power "
+     "draw for the JX263 series\nradios given the power mode:</p>\n"
+     "<table border='1'><tr><th><b>Power Mode</b></th><th><b>JX263 Current Drain (Avg.)</b></th></tr>\n"
+     "<tr><td>Always On</td><td>&lt; 24 mA</td></tr>\n"
+     "<tr><td>1 Second Duty Cycle</td><td>&lt; 2 mA</td></tr>\n"
+     "<tr><td>8 Second Duty Cycle</td><td>&lt; .4 mA</td></tr></table>",
+     nullptr},
+    {9,
+     "<b>Retry Level</b><br>\nThis setting controls how many times that a radio will resend a packet when it "
+     "receives\nno acknowledgement for that packet.  Setting the retry level to <tt>high</tt> will\n"
+     "increase the likelihood of overcoming interference but can also decrease the speed of the network",
+     nullptr},
+    {10, "Always On", nullptr},
+    {11, "1 Second Duty Cycle", nullptr},
+    {12, "8 Second Duty Cycle", nullptr},
+    {14, "None", nullptr},
+    {15, "Low", nullptr},
+    {16, "Medium", nullptr},
+    {17, "High", nullptr},
+    {19, "JX264 Class Radio Network", nullptr},
+    {20, "JX266 Class Radio Network", nullptr},
+    {21, "JX271 Class Radio Network", nullptr},
+    {22, "JX272 Class Radio Network", nullptr},
+    {23, "JX273 Class Radio Network", nullptr},
+    {24, "0.5 Second Duty Cycle", nullptr},
+    {25, "4 Second Duty Cycle", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow qrio_rows[] = {
+    {1,
+     "<p>A QR I/O null modem must be used for this link.\n"
+     "A QR I/O null modem is provided by Quorrel's N615, RL614M, or GV614R products.</p>",
+     nullptr},
+    {0, nullptr, nullptr},
+};
+
 const SectionTable rezevud_sections[] = {
     {section_model, model_rows},
     {section_station, station_rows},
@@ -76,6 +144,9 @@ const SectionTable rezevud_sections[] = {
     {section_device_factory, device_factory_rows},
     {section_pelgram_network, pelgram_network_rows},
     {section_send_file_activity, send_file_activity_rows},
+    {section_rs232, rs232_rows},
+    {section_radio_network, radio_network_rows},
+    {section_qrio, qrio_rows},
 };
 
 constexpr std::size_t rezevud_section_count = sizeof rezevud_sections / sizeof rezevud_sections[0];

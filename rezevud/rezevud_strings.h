@@ -19,6 +19,9 @@ inline constexpr const char* section_device_factory = "DeviceFactory";
 inline constexpr const char* section_send_file_activity = "Send File Activity";
 // Spelled as the string files know it (their key), odd capital and all.
 inline constexpr const char* section_pelgram_network = "Tev::REzevud::PelgramNetwork";
+inline constexpr const char* section_rs232 = "Rs232StackMember";
+inline constexpr const char* section_radio_network = "RF Radio Network";
+inline constexpr const char* section_qrio = "Tev::Rezevud::QrioStackMember";
 
 // Registers the sections of this module (idempotent).
 void register_texts();

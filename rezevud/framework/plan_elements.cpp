@@ -1,5 +1,7 @@
 #include "rezevud/framework/plan_elements.h"
 
+#include <stdexcept>
+
 namespace Tev::Rezevud {
 
 void adopt_child(Xml::Element& parent, const SharedPtr<Xml::Element>& child)
@@ -88,6 +90,49 @@ StrAsc read_error_text(const StrAsc& what, const Xml::Element& element)
     text += element.get_name().to_utf8();
     text += "\")";
     return text;
+}
+
+Xml::Element& required_child(Xml::Element& parent, const char16_t* name)
+{
+    auto child = parent.find_child(StrUni(name));
+    if (child == parent.end())
+        throw std::invalid_argument(
+            read_error_text(StrAsc("Specified element does not exist: \"") + StrUni(name).to_utf8() + "\"", parent)
+                .c_str());
+    return **child;
+}
+
+namespace {
+
+// Reads one attribute through getter; a missing one fails too (the
+// element's getters would read it as empty and add it).
+template <typename Getter>
+auto required_attribute(Xml::Element& element, const char16_t* attribute, Getter getter)
+{
+    if (!element.has_attr(StrUni(attribute)))
+        throw std::invalid_argument(read_error_text("Missing attribute", element, attribute).c_str());
+    try {
+        return getter(StrUni(attribute));
+    } catch (const std::exception& e) {
+        throw std::invalid_argument(read_error_text(e.what(), element, attribute).c_str());
+    }
+}
+
+} // namespace
+
+uint4 required_uint4(Xml::Element& element, const char16_t* attribute)
+{
+    return required_attribute(element, attribute, [&](const StrUni& name) { return element.get_attr_uint4(name); });
+}
+
+int4 required_int4(Xml::Element& element, const char16_t* attribute)
+{
+    return required_attribute(element, attribute, [&](const StrUni& name) { return element.get_attr_int4(name); });
+}
+
+bool required_bool(Xml::Element& element, const char16_t* attribute)
+{
+    return required_attribute(element, attribute, [&](const StrUni& name) { return element.get_attr_bool(name); });
 }
 
 } // namespace Tev::Rezevud

@@ -33,4 +33,14 @@ StrAsc read_error_text(const StrAsc& what, const Xml::Element& element, const ch
 // The same without an attribute: what, then (element "name").
 StrAsc read_error_text(const StrAsc& what, const Xml::Element& element);
 
+// The first child named name; a missing one fails with
+//   Specified element does not exist: "name" (element "parent")
+Xml::Element& required_child(Xml::Element& parent, const char16_t* name);
+
+// Attributes that must be there and parse; a failure names the element and
+// the attribute (read_error_text).
+uint4 required_uint4(Xml::Element& element, const char16_t* attribute);
+int4 required_int4(Xml::Element& element, const char16_t* attribute);
+bool required_bool(Xml::Element& element, const char16_t* attribute);
+
 } // namespace Tev::Rezevud

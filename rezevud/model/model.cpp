@@ -429,23 +429,6 @@ bool Model::is_registered(uint8 serial) const
     return false;
 }
 
-template <typename Call>
-void Model::tell_clients(Call call)
-{
-    // A copy of the registry is walked, and each entry is checked before
-    // its call: a client that an earlier one unregistered (and perhaps
-    // destroyed) during this walk is skipped, a client registered during it
-    // waits for the next notification.
-    if (clients.size() == 1) {
-        call(*clients.front().client);
-        return;
-    }
-    std::vector<ClientEntry> snapshot = clients;
-    for (const auto& entry : snapshot)
-        if (is_registered(entry.serial))
-            call(*entry.client);
-}
-
 const SharedPtr<Station>* Model::station_entry(const Station& station) const
 {
     for (const auto& entry : stations)

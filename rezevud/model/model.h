@@ -225,4 +225,22 @@ private:
     std::unique_ptr<PacketSizeAgent> packet_size_agent;
 };
 
+// In the header: the plan reader (another file) tells the clients too.
+template <typename Call>
+void Model::tell_clients(Call call)
+{
+    // A copy of the registry is walked, and each entry is checked before
+    // its call: a client that an earlier one unregistered (and perhaps
+    // destroyed) during this walk is skipped, a client registered during it
+    // waits for the next notification.
+    if (clients.size() == 1) {
+        call(*clients.front().client);
+        return;
+    }
+    std::vector<ClientEntry> snapshot = clients;
+    for (const auto& entry : snapshot)
+        if (is_registered(entry.serial))
+            call(*entry.client);
+}
+
 } // namespace Tev::Rezevud
