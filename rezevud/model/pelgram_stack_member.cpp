@@ -13,11 +13,7 @@ namespace Tev::Rezevud {
 void PelgramStackMember::read_xml(Xml::Element& element)
 {
     ProtocolStackMember::read_xml(element);
-    auto child = element.find_child(StrUni(u"pelgram"));
-    if (child == element.end())
-        throw std::invalid_argument(
-            read_error_text("Specified element does not exist: \"pelgram\"", element).c_str());
-    Xml::Element& pelgram = **child;
+    Xml::Element& pelgram = required_child(element, u"pelgram");
     const char16_t* attribute = u"beacon-interval";
     try {
         uint4 beacon_read = pelgram.get_attr_uint4(attribute);

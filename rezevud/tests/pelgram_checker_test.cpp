@@ -1,6 +1,7 @@
 // The plan model's Pelgram agents beside an independent reckoning of the
 // same plans (rezevud/tests/peers/pelgram_checker.py): random plans of chains,
 // meshes and radio segments, written, read back and analysed by both sides.
+#include "rezevud/tests/support/layer_plan.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/process.h"
@@ -23,7 +24,8 @@ using Tev::SharedPtr;
 
 const uint4 plan_types[] = {pelgram_logger_type, activity_logger_type, routing_logger_type, routing_logger_type,
                             network_link_type,   radio_type,           radio_type,          dialled_modem_type,
-                            server_computer_type, relay_modem_type,    peripheral_type};
+                            server_computer_type, relay_modem_type,    peripheral_type,     serial_logger_type,
+                            serial_logger_type,  serial_radio_type,    usb_computer_type,   qrio_modem_type};
 
 // A random plan of at most max_devices devices: stations of one to four
 // devices, links between random pairs wherever their free ports can join,
@@ -133,6 +135,33 @@ TEST(PelgramChecker, RandomPlansAgreeWithTheIndependentReckoning)
         read.model->notify_changed();
         EXPECT_EQ(marks_of(*read.model), 0u) << "a second pass changes nothing";
     }
+}
+
+TEST(PelgramChecker, TheSerialAndRadioLayersDelaysAndLimitsAgreeWithTheIndependentReckoning)
+{
+    // Routes over RS-232 at 9600 (2400 ms), RS-485 (400), USB (400), QR I/O
+    // (1000) and the radio network (5000, packets of 250 bytes).
+    Tev::Testing::TempDir dir;
+    Model made;
+    build_layer_plan(made);
+    const std::string path = (dir / "layers.xml").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << plan_text(made);
+    }
+    PlanRead read = read_text(plan_text(made));
+    read.model->notify_changed();
+    std::ostringstream ours;
+    write_pelgram_report(ours, *read.model);
+    auto theirs = Tev::Testing::run_process({Tev::Testing::python_program(),
+                                             TEV_SOURCE_DIR "/rezevud/tests/peers/pelgram_checker.py", path,
+                                             TEV_SOURCE_DIR "/rezevud/tests/peers/test_types.json"});
+    ASSERT_EQ(theirs.exit_code, 0) << theirs.err;
+    EXPECT_EQ(Tev::Testing::lines_of(ours.str()), Tev::Testing::lines_of(theirs.out));
+    // A and B reach each other over R1: both RS-232 ends at 9600 (2400
+    // each), then both radios (5000 each).
+    EXPECT_NE(ours.str().find(" A:A B:B cost 14800 "), std::string::npos) << ours.str();
+    EXPECT_NE(ours.str().find("packet B:B 250"), std::string::npos) << ours.str();
 }
 
 TEST(PelgramChecker, ThePlanToolPrintsWhatTheCheckerPrints)

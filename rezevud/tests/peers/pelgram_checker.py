@@ -6,10 +6,14 @@ the plan model's agents (rezevud-plan analyse prints the same lines).
 
 TYPES.json names each device type's facts: {"1001": {"pelgram": true,
 "may_route": false, "always_routes": false, "relays": false,
-"dialled": false, "port_addresses": false}, ...}. The layers' own facts
-(kind, response time, packet limit, radio role) come from the plan's
-"member" elements; a member with a "pelgram" child is the device's one
-Pelgram layer, shared by all its ports.
+"dialled": false, "port_addresses": false, "rs485_ports": [7]}, ...}.
+The layers' own facts (kind, response time, packet limit, radio role) come
+from the plan's "member" elements; a member with a "pelgram" child is the
+device's one Pelgram layer, shared by all its ports. The plan's own layers
+are known by their child: "rs232" and "serial-usb" lines are slow below
+38400 baud, "qrio" ports take 1000 ms, "RadioNetwork" radios 5000 ms with
+packets of 250 bytes at most; an RS-485 layer writes nothing of its own, so
+the type names the ports whose bottom layer it is ("rs485_ports", 400 ms).
 
 It reads the plan, works out roles, links, routes, messages, activity
 intervals, discovery values and packet sizes from scratch, and prints:
@@ -166,9 +170,31 @@ class Device:
         return self.address
 
 
-def read_member(element, device):
+def serial_response(baud_rate):
+    return 400 if baud_rate >= 38400 else 2400
+
+
+def plan_layer(element, type_id, position, device):
+    """The plan's own layer kinds, or None for a test layer."""
+    for child in ("rs232", "serial-usb"):
+        line = element.find(child)
+        if line is not None:
+            return Layer(child, serial_response(int(line.get("baud-rate"))), NONE, -1)
+    if element.find("qrio") is not None:
+        return Layer("qrio", 1000, NONE, -1)
+    if element.find("RadioNetwork") is not None:
+        return Layer("radio-network", 5000, 250, -1)
+    if position == 0 and type_id in device.facts.get("rs485_ports", []):
+        return Layer("rs485", 400, NONE, -1)
+    return None
+
+
+def read_member(element, type_id, position, device):
     pelgram = element.find("pelgram")
     if pelgram is None:
+        layer = plan_layer(element, type_id, position, device)
+        if layer is not None:
+            return layer
         return Layer(element.get("kind", ""), int(element.get("response-time", "0")),
                      int(element.get("packet-limit", str(NONE))), int(element.get("radio-role", "-1")))
     if device.pelgram_layer is None:
@@ -185,7 +211,7 @@ def stack_of(element, device):
     stack = device.stacks.get(key)
     if stack is None:
         stack = Stack(device, key[0], key[1], int(element.get("activity-interval")), [])
-        stack.members = [read_member(m, device) for m in element.findall("member")]
+        stack.members = [read_member(m, key[0], i, device) for i, m in enumerate(element.findall("member"))]
         device.stacks[key] = stack
     return stack
 

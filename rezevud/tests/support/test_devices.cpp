@@ -1,5 +1,12 @@
 #include "rezevud/tests/support/test_devices.h"
 
+#include "rezevud/framework/qrio_stack_member.h"
+#include "rezevud/model/radio_network_member.h"
+#include "rezevud/model/rs232_stack_member.h"
+#include "rezevud/model/rs485_stack_member.h"
+#include "rezevud/model/usb_serial_stack_member.h"
+#include "rezevud/tests/support/wsn_fixtures.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -321,6 +328,51 @@ SharedPtr<TestDevice> make_test_device(uint4 type_code, uint4 id)
         }
         return device;
     }
+    case serial_logger_type:
+    case usb_computer_type: {
+        traits.pelgram = true;
+        traits.may_route = type_code == serial_logger_type;
+        traits.always_routes = type_code == usb_computer_type;
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        auto* owner = device.get();
+        device->pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(owner));
+        auto with_pelgram = [&](ProtocolStackMember* layer) {
+            return std::vector<SharedPtr<ProtocolStackMember>>{SharedPtr<ProtocolStackMember>(layer),
+                                                               device->pelgram_layer};
+        };
+        if (type_code == usb_computer_type) {
+            device->add_port(usb_port, 1, "USB", with_pelgram(new UsbSerialStackMember(owner, 0, 1200, 115200, 115200, false, 0)), 35);
+            device->on_demand_types.push_back(net_port);
+            return device;
+        }
+        device->add_port(serial_rs232_port, 1, "RS232",
+                         with_pelgram(new Rs232StackMember(owner, 0, 1200, 115200, 115200, true)), 40);
+        device->add_port(rs485_port, 1, "RS485", with_pelgram(new Rs485StackMember(owner, 1200, 115200, 115200)), 45);
+        device->add_port(usb_port, 1, "USB", with_pelgram(new UsbSerialStackMember(owner, 1, 1200, 115200, 115200, false, 0)), 35);
+        device->add_port(qrio_port, 1, "QR I/O ME", with_pelgram(new QrioStackMember(owner, 0, 115200, 1200, 115200, true)), 50);
+        device->add_port(radio_network_port, 1, "Radio", with_pelgram(new RadioNetworkMember(owner, test_radio_kind)), 30);
+        return device;
+    }
+    case serial_radio_type:
+    case qrio_modem_type: {
+        traits.relays = true;
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        auto* owner = device.get();
+        auto under_pass = [&](ProtocolStackMember* member) {
+            return std::vector<SharedPtr<ProtocolStackMember>>{SharedPtr<ProtocolStackMember>(member),
+                                                               layer(owner, "pass", 1)};
+        };
+        if (type_code == qrio_modem_type) {
+            device->add_port(qrio_port, 1, "QR I/O ME", under_pass(new QrioStackMember(owner, 1, 38400, 9600, 38400, false)), 50);
+            device->add_port(phone_port, 1, "Phone", {layer(owner, "phone", 1)}, 30);
+            return device;
+        }
+        device->add_port(serial_rs232_port, 1, "RS232", under_pass(new Rs232StackMember(owner, 2, 1200, 9600, 38400, false)), 40);
+        device->add_port(rs485_port, 1, "RS485", under_pass(new Rs485StackMember(owner, 1200, 38400, 38400)), 45);
+        auto* radio = new RadioNetworkMember(owner, test_radio_kind);
+        device->add_port(radio_network_port, 1, "Radio", {SharedPtr<ProtocolStackMember>(radio), layer(owner, "pass", 4095)}, 30);
+        return device;
+    }
     case relay_modem_type: {
         traits.relays = true;
         auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
@@ -363,6 +415,11 @@ void register_test_types()
     DeviceCreator::register_creator(std::make_unique<TestCreator>(radio_type, "RF24"));
     DeviceCreator::register_creator(std::make_unique<TestCreator>(dialled_modem_type, "PM9"));
     DeviceCreator::register_creator(std::make_unique<TestCreator>(server_computer_type, "SC1"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(serial_logger_type, "SL400"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(serial_radio_type, "SR9"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(usb_computer_type, "UC1"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(qrio_modem_type, "QM5"));
+    register_wsn_test_types();
 }
 
 } // namespace Tev::Rezevud::Testing

@@ -35,6 +35,19 @@ inline constexpr uint4 network_link_type = 1007;
 inline constexpr uint4 radio_type = 1008;
 inline constexpr uint4 dialled_modem_type = 1009;
 inline constexpr uint4 server_computer_type = 1010;
+// Models on the serial and radio layers of the plan: a logger that may route
+// with a configurable RS-232 port, an RS-485 port, a USB port, a QR I/O
+// master port (needing a null modem) and a built-in radio; a relaying radio
+// with an RS-232 port (role 2, 9600 preferred, up to 38400), an RS-485 port
+// of 38400 and a radio; a computer that always routes with the USB
+// computer end; a relaying QR I/O slave modem (9600 to 38400).
+inline constexpr uint4 serial_logger_type = 1011;
+inline constexpr uint4 serial_radio_type = 1012;
+inline constexpr uint4 usb_computer_type = 1013;
+inline constexpr uint4 qrio_modem_type = 1014;
+// The wireless base station and sensor (wsn_fixtures.h).
+inline constexpr uint4 wsn_base_type = 1015;
+inline constexpr uint4 wsn_sensor_type = 1016;
 
 // Port (stack) types.
 inline constexpr int4 rs232_port = 1;
@@ -42,6 +55,15 @@ inline constexpr int4 sdc_port = 2;
 inline constexpr int4 radio_port = 3;
 inline constexpr int4 net_port = 4;
 inline constexpr int4 phone_port = 5;
+inline constexpr int4 serial_rs232_port = 6;
+inline constexpr int4 rs485_port = 7;
+inline constexpr int4 usb_port = 8;
+inline constexpr int4 qrio_port = 9;
+inline constexpr int4 radio_network_port = 10;
+inline constexpr int4 wsn_port = 11;
+
+// The radio kind of the serial models' radios.
+inline constexpr int4 test_radio_kind = 12;
 
 // The packet-size limit of the test radio's radio layer.
 inline constexpr uint4 test_radio_packet_limit = 240;

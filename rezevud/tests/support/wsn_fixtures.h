@@ -1,10 +1,13 @@
 // A wireless sensor and a base station for the tests of the wireless
-// network's layer: the sensor's value names are set by the test, the base
-// counts the network notices it hears.
+// network's layer and for plans (types wsn_sensor_type and wsn_base_type):
+// the sensor's value names are set by the test and its radio identifier is
+// kept in the plan ("radio-id"); the base keeps its address
+// ("radio-address") and counts the network notices it hears.
 #pragma once
 
 #include "rezevud/framework/wsn_sensor_device.h"
 #include "rezevud/model/wsn_sensor_member.h"
+#include "rezevud/tests/support/test_devices.h"
 
 #include <vector>
 
@@ -25,6 +28,8 @@ public:
     void on_wsn_changed() override;
     bool is_pelgram_device() const override { return false; }
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
+    void read_xml(Xml::Element& element) override;
+    void write_xml(Xml::Element& element) override;
 };
 
 class FakeWsnBase : public WsnSensorDevice {
@@ -38,6 +43,12 @@ public:
     void on_wsn_changed() override { ++notices; }
     bool is_pelgram_device() const override { return false; }
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
+    // The address goes to the layer, which spreads it to the sensors.
+    void read_xml(Xml::Element& element) override;
+    void write_xml(Xml::Element& element) override;
 };
+
+// Registers the two types (the first registration stays).
+void register_wsn_test_types();
 
 } // namespace Tev::Rezevud::Testing
