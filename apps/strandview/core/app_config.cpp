@@ -315,23 +315,23 @@ SharedPtr<Element> AppConfig::find_value(uint2 address, const StrAsc& name, bool
     return child_with(*node, ConfigKey::value, ConfigKey::name, StrUni(name, true), create);
 }
 
-bool AppConfig::get_node_bool(uint2 address, const StrAsc& name)
+bool AppConfig::get_node_bool(uint2 address, const StrAsc& name, bool fallback)
 {
     SharedPtr<Element> value = find_value(address, name, false);
     try {
-        return value.get_rep() && value->get_cdata_bool();
+        return value.get_rep() ? value->get_cdata_bool() : fallback;
     } catch (const std::exception&) {
-        return false;
+        return fallback;
     }
 }
 
-int4 AppConfig::get_node_int(uint2 address, const StrAsc& name)
+int4 AppConfig::get_node_int(uint2 address, const StrAsc& name, int4 fallback)
 {
     SharedPtr<Element> value = find_value(address, name, false);
     try {
-        return value.get_rep() ? value->get_cdata_int4() : 0;
+        return value.get_rep() ? value->get_cdata_int4() : fallback;
     } catch (const std::exception&) {
-        return 0;
+        return fallback;
     }
 }
 

@@ -67,10 +67,10 @@ public:
     void set_show_nav_window(bool show);
 
     // Values of a node of the current network (the router selection):
-    // false, 0, 0.0 when no router is selected or nothing is stored; the
-    // setters store nothing without a router.
-    bool get_node_bool(uint2 address, const StrAsc& name);
-    int4 get_node_int(uint2 address, const StrAsc& name);
+    // the fallback (false, 0, 0.0) when no router is selected or nothing
+    // readable is stored; the setters store nothing without a router.
+    bool get_node_bool(uint2 address, const StrAsc& name, bool fallback = false);
+    int4 get_node_int(uint2 address, const StrAsc& name, int4 fallback = 0);
     double get_node_double(uint2 address, const StrAsc& name);
     void set_node_bool(bool value, uint2 address, const StrAsc& name);
     void set_node_int(int4 value, uint2 address, const StrAsc& name);

@@ -137,6 +137,48 @@ const Row canvas_table[] = {
     {0, nullptr, nullptr},
 };
 
+const Row ping_table[] = {
+    {ping_title, "Ping Setup - Node ", nullptr},
+    {ping_packet_size_caption, "Packet Size (bytes)", nullptr},
+    {ping_count_caption, "Ping Count", nullptr},
+    {ping_stopped_manually_caption, "Ping until stopped manually", nullptr},
+    {ping_delay_caption, "Ping Delay", nullptr},
+    {ping_units_msec, "milli-seconds", nullptr},
+    {ping_units_sec, "seconds", nullptr},
+    {ping_units_min, "minutes", nullptr},
+    {ping_maintain_conn_caption, "Maintain node connection", nullptr},
+    {ping_start_caption, "Start", nullptr},
+    {ping_stop_caption, "Stop", nullptr},
+    {ping_messages_caption, "Ping Messages", nullptr},
+    {ping_pinging_title, "Pinging - Node ", nullptr},
+    {ping_originator, "Coming From:", nullptr},
+    {ping_from_server, "server", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row node_finder_table[] = {
+    {finder_title, "Search For Neighbors", nullptr},
+    {finder_select_port, "\n    Select a port to search on:", nullptr},
+    {finder_start_caption, "Start", nullptr},
+    {finder_stop_caption, "Stop", nullptr},
+    {finder_messages_caption, "Search Messages", nullptr},
+    {finder_search_failed, "Search For Neighbors Failed on ", nullptr},
+    {finder_search_stopped, "Search For Neighbors Stopped on ", nullptr},
+    {finder_search_started, "Search For Neighbors Started on ", nullptr},
+    {finder_error_conn_failed, "Connection Failed", nullptr},
+    {finder_error_invalid_login, "Invalid Logon", nullptr},
+    {finder_error_invalid_device_name, "invalid device name", nullptr},
+    {finder_error_comms_disabled, "Communication Disabled", nullptr},
+    {finder_error_link_failed, "Link Failed", nullptr},
+    {finder_error_other_pending, "Other Transaction Pending", nullptr},
+    {finder_error_permissions, "Invalid server permissions", nullptr},
+    {finder_error_unsupported, "Unsupported Transaction", nullptr},
+    {finder_error_unknown, "Unknown", nullptr},
+    {finder_continuing, "... continuing search for neighbors ", nullptr},
+    {finder_on, "on ", nullptr},
+    {0, nullptr, nullptr},
+};
+
 } // namespace
 
 const Tev::LocalStringLoader& app_strings()
@@ -163,6 +205,19 @@ const Tev::LocalStringLoader& canvas_strings()
     return *section;
 }
 
+const Tev::LocalStringLoader& ping_strings()
+{
+    static auto* section = new Tev::LocalStringLoader(strings_project, strings_version, "PingDialog", ping_table);
+    return *section;
+}
+
+const Tev::LocalStringLoader& node_finder_strings()
+{
+    static auto* section =
+        new Tev::LocalStringLoader(strings_project, strings_version, "NodeFinderDialog", node_finder_table);
+    return *section;
+}
+
 void register_strings()
 {
     Tev::Veyratools::register_sections(Tev::Veyratools::Deliverable::strandview);
@@ -170,6 +225,8 @@ void register_strings()
     frame_strings();
     status_strings();
     canvas_strings();
+    ping_strings();
+    node_finder_strings();
 }
 
 StrAsc connection_label(int4 state)

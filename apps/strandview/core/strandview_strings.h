@@ -108,11 +108,57 @@ enum CanvasText : uint4 {
     canvas_title = 27,
 };
 
+// The ping dialog's texts ("PingDialog"): 13 is registered and shown by
+// nothing.
+enum PingDialogText : uint4 {
+    ping_title = 1,
+    ping_packet_size_caption = 2,
+    ping_count_caption = 3,
+    ping_stopped_manually_caption = 4,
+    ping_delay_caption = 5,
+    ping_units_msec = 6,
+    ping_units_sec = 7,
+    ping_units_min = 8,
+    ping_maintain_conn_caption = 9,
+    ping_start_caption = 10,
+    ping_stop_caption = 11,
+    ping_messages_caption = 12,
+    ping_pinging_title = 13,
+    ping_originator = 14,
+    ping_from_server = 15,
+};
+
+// The neighbour search dialog's texts ("NodeFinderDialog"): 15 to 17 are
+// registered and shown by nothing.
+enum NodeFinderText : uint4 {
+    finder_title = 1,
+    finder_select_port = 2,
+    finder_start_caption = 3,
+    finder_stop_caption = 4,
+    finder_messages_caption = 5,
+    finder_search_failed = 6,
+    finder_search_stopped = 7,
+    finder_search_started = 8,
+    finder_error_conn_failed = 9,
+    finder_error_invalid_login = 10,
+    finder_error_invalid_device_name = 11,
+    finder_error_comms_disabled = 12,
+    finder_error_link_failed = 13,
+    finder_error_other_pending = 14,
+    finder_error_permissions = 15,
+    finder_error_unsupported = 16,
+    finder_error_unknown = 17,
+    finder_continuing = 18,
+    finder_on = 19,
+};
+
 // The sections (each registered by its first call or register_strings).
 const Tev::LocalStringLoader& app_strings();
 const Tev::LocalStringLoader& frame_strings();
 const Tev::LocalStringLoader& status_strings();
 const Tev::LocalStringLoader& canvas_strings();
+const Tev::LocalStringLoader& ping_strings();
+const Tev::LocalStringLoader& node_finder_strings();
 
 // Registers Strandview's sections and the shared library's (under
 // Strandview's version); later calls do nothing.
