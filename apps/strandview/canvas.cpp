@@ -1,5 +1,7 @@
 #include "apps/strandview/canvas.h"
 
+#include "apps/strandview/core/node_commands.h"
+#include "apps/strandview/core/route_search.h"
 #include "apps/strandview/core/server_names.h"
 #include "apps/strandview/core/strandview_strings.h"
 #include "apps/strandview/graph_shapes.h"
@@ -8,13 +10,17 @@
 #include "apps/strandview/node_list.h"
 #include "foundation/file_system.h"
 #include "foundation/program_runner.h"
+#include "gui/dialogs/int_entry_dialog.h"
 #include "gui/wx_string.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "shapes/geometry.h"
 #include "transport/messaging_router.h"
 #include "transport/socket_connection.h"
+#include "veyra/settings/setting_factories.h"
 
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -89,12 +95,22 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
     write_graph_attributes();
     show_scroll_pad(true);
     show_navigation(true);
+    // Bound after the shapes canvas's own handler, so this one runs first
+    // and sees the canvas's drag before the canvas ends it.
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
+        Bind(wxEventTypeTag<wxMouseEvent>(type), &MyCanvas::on_mouse_event, this);
+    Bind(wxEVT_CONTEXT_MENU, &MyCanvas::on_context_menu_key, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { on_node_command(event.GetId()); }, command_reset_node,
+         command_verify_routing);
 }
 
 MyCanvas::~MyCanvas()
 {
     connection.stop_timers();
     connection.set_closing();
+    broadcast_resetter.clear();
+    server_address_setter.clear();
+    router_address_setter.clear();
     network_tracker.clear();
     routers_enumerator.clear();
     // Lines first: they hold their nodes.
@@ -215,6 +231,25 @@ void MyCanvas::on_started(Veyra::Harvex::PelgramRoutersEnumerator*)
     routers_started = true;
     connection.on_enumerator_started();
     frame->select_saved_router();
+    frame->start_network_mapper();
+}
+
+Veyra::ClientBase* MyCanvas::get_routers_client() const
+{
+    if (!routers_enumerator.get_rep())
+        throw std::runtime_error("not connected to the server");
+    return routers_enumerator.get_rep();
+}
+
+uint4 MyCanvas::get_access_level() const
+{
+    return routers_enumerator.get_rep() ? routers_enumerator->get_server_value()
+                                        : Veyra::ClientBase::default_server_value;
+}
+
+Tev::VersionNumber MyCanvas::get_interface_version() const
+{
+    return routers_enumerator.get_rep() ? routers_enumerator->get_server_interface_version() : Tev::VersionNumber();
 }
 
 void MyCanvas::on_failure(Veyra::Harvex::PelgramRoutersEnumerator*, uint4 failure)
@@ -233,7 +268,13 @@ void MyCanvas::version_conflict(bool links)
 
 // ---- Tracking --------------------------------------------------------------------------
 
-StrAsc MyCanvas::router_name() const { return make_str_asc(frame->selected_router_name()); }
+StrAsc MyCanvas::router_name() const
+{
+    // The frame makes its router choice after the canvas.
+    if (!frame->get_router_choice())
+        return StrAsc();
+    return make_str_asc(frame->selected_router_name());
+}
 
 bool MyCanvas::track()
 {
@@ -311,8 +352,14 @@ void MyCanvas::apply(const GraphChanges& changes)
     for (const std::string& line : changes.log_lines)
         frame->log(wxString::FromUTF8(line.c_str()));
     sync_shapes();
-    if (changes.route_hidden)
+    for (const auto& news : changes.announcements)
+        notify_ping_dialogs(wxString::FromUTF8(news.label.c_str()), news.address, news.arriving);
+    if (changes.route_hidden || changes.link_colours_reset) {
         route_shown = false;
+        reset_link_colours();
+    }
+    if (changes.route_recompute && !route_shown)
+        route_shown = find_route();
     if (changes.arm_sweep)
         connection.removal_deferred();
     if (changes.layout)
@@ -332,6 +379,8 @@ void MyCanvas::sweep()
 void MyCanvas::clear_graph()
 {
     model.clear();
+    route_links.clear();
+    menu_node.reset();
     sync_shapes();
     frame->get_node_list()->rebuild(model);
     connection.graph_cleared();
@@ -384,8 +433,9 @@ void MyCanvas::sync_shapes()
             add_shape(shape);
         }
         Shapes::ShapeBase& shape = *link_shapes[link.id];
-        shape.set_outline_colour(link.is_static ? *wxRED : *wxBLACK);
-        shape.set_line_width(1);
+        bool on_route = route_links.count(link.id) != 0;
+        shape.set_outline_colour(on_route ? *wxCYAN : link.is_static ? *wxRED : *wxBLACK);
+        shape.set_line_width(on_route ? 3 : 1);
         wxString text = wxString::FromUTF8(link.text.c_str());
         if (shape.get_label() != text)
             shape.set_label(text);
@@ -426,36 +476,320 @@ void MyCanvas::set_show_metrics(bool show)
     Refresh(true);
 }
 
-void MyCanvas::set_scale(double value)
+void MyCanvas::set_zoom(double value)
 {
-    set_zoom(value);
+    CanvasBase::set_zoom(value);
+    StrAsc router = router_name();
+    if (std::isfinite(value) && router.length() != 0)
+        services.config->set_scale_factor(value, router);
     if (on_scale)
         on_scale();
+}
+
+void MyCanvas::set_origin(const Shapes::Point& point)
+{
+    StrAsc router = router_name();
+    if (std::isfinite(point.x) && std::isfinite(point.y) && router.length() != 0)
+        services.config->set_origin(point.x, point.y, router);
+    CanvasBase::set_origin(point);
 }
 
 void MyCanvas::unlock_all()
 {
     for (auto& [address, shape] : node_shapes)
         static_cast<MyNode&>(*shape).set_locked(false, true);
+    schedule_layout();
+    Refresh(true);
+}
+
+// ---- Mouse -------------------------------------------------------------------------------
+
+void MyCanvas::on_mouse_event(wxMouseEvent& event)
+{
+    event.Skip();
+    wxPoint at = event.GetPosition();
+    if (event.LeftDown()) {
+        if (!HasCapture())
+            CaptureMouse();
+        drag_start = at;
+    } else if (event.Dragging() && event.LeftIsDown() && HasCapture()) {
+        // Only a drag that holds no shape moves the view.
+        if (get_selection())
+            return;
+        double scale = get_zoom();
+        Shapes::Point origin = get_origin();
+        set_origin(Shapes::Point{origin.x + (drag_start.x - at.x) / scale, origin.y + (drag_start.y - at.y) / scale});
+        drag_start = at;
+        Refresh(true);
+    } else if (event.LeftUp()) {
+        // A node the user dragged is pinned where it is dropped.
+        if (auto* node = dynamic_cast<MyNode*>(get_selection().get()); node && get_mode() == mode_dragging) {
+            node->set_locked(true, true);
+            schedule_layout();
+        }
+        drag_start = wxPoint();
+        while (HasCapture())
+            ReleaseMouse();
+    }
+}
+
+void MyCanvas::on_context_menu_key(wxContextMenuEvent& event)
+{
+    std::optional<uint2> selected = model.selected();
+    MyNode* node = selected ? find_node(*selected) : nullptr;
+    if (!node) {
+        event.Skip();
+        return;
+    }
+    node->on_context_menu();
+}
+
+// ---- Selection and route -------------------------------------------------------------------
+
+void MyCanvas::selection_changed()
+{
+    sync_shapes();
+    route_shown = false;
+    route_shown = find_route();
     Refresh(true);
 }
 
 void MyCanvas::select_node(uint2 address)
 {
+    if (model.selected() == address || !model.find_node(address))
+        return;
     model.select(address);
-    sync_shapes();
     frame->get_node_list()->highlight(address);
-    Refresh(true);
+    selection_changed();
 }
 
 void MyCanvas::select_node_from_list(uint2 address)
 {
-    if (MyNode* node = find_node(address)) {
-        model.select(address);
-        sync_shapes();
-        set_selection(node, false);
-        Refresh(true);
+    MyNode* node = find_node(address);
+    if (!node)
+        return;
+    set_selection(node, true);
+    if (model.selected() == address)
+        return;
+    model.select(address);
+    selection_changed();
+}
+
+void MyCanvas::select_node_from_list()
+{
+    model.clear_selection();
+    selection_changed();
+}
+
+void MyCanvas::on_canvas_left_up(int, int) { select_node_from_list(); }
+
+bool MyCanvas::find_route()
+{
+    if (route_shown)
+        return true;
+    RouteResult result = Strandview::find_route(model);
+    route_links.clear();
+    if (result.found)
+        route_links.insert(result.links.begin(), result.links.end());
+    if (!result.log_line.empty())
+        frame->log(wxString::FromUTF8(result.log_line.c_str()));
+    sync_shapes();
+    return !result.searched || result.found;
+}
+
+void MyCanvas::reset_link_colours()
+{
+    route_links.clear();
+    sync_shapes();
+}
+
+// ---- Node menu and commands ---------------------------------------------------------------
+
+MyNode* MyCanvas::node_for_menu(uint2 address)
+{
+    MyNode* node = find_node(address);
+    menu_node = node ? std::optional<uint2>(address) : std::nullopt;
+    return node;
+}
+
+void MyCanvas::build_node_menu(wxMenu& menu, uint2 address)
+{
+    const GraphNode* node = model.find_node(address);
+    if (!node)
+        return;
+    NodeMenuContext context;
+    context.server_node = node->record.is_server;
+    context.locked = node->locked;
+    context.access_level = get_access_level();
+    context.interface_version = get_interface_version();
+    for (const NodeMenuItem& item : node_menu(context)) {
+        if (item.id == 0) {
+            menu.AppendSeparator();
+            continue;
+        }
+        menu.Append(item.id, make_wx_string(canvas_strings().get_string(item.text)), wxString());
+        menu.Enable(item.id, item.enabled);
     }
+}
+
+void MyCanvas::show_node_menu(uint2 address, const wxPoint& point)
+{
+    if (!node_for_menu(address))
+        return;
+    wxMenu menu;
+    build_node_menu(menu, address);
+    popup_node_menu(this, menu, point);
+}
+
+void MyCanvas::popup_node_menu(wxWindow* owner, wxMenu& menu, const wxPoint& point)
+{
+    if (!menu_for_tests) {
+        owner->PopupMenu(&menu, point);
+        return;
+    }
+    int id = menu_for_tests(menu);
+    if (id == wxID_NONE)
+        return;
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    chosen.SetEventObject(&menu);
+    owner->GetEventHandler()->ProcessEvent(chosen);
+}
+
+void MyCanvas::on_node_command(int id)
+{
+    if (id == command_broadcast_reset) {
+        broadcast_reset();
+        return;
+    }
+    if (id == command_change_address) {
+        change_server_address();
+        return;
+    }
+    std::optional<uint2> address = menu_node;
+    menu_node.reset();
+    MyNode* node = address ? find_node(*address) : nullptr;
+    if (!node)
+        return;
+    // The menu enabled the command for the account's level; a command that
+    // reaches us otherwise (a stale menu) is refused the same way.
+    if (get_access_level() < required_access(id))
+        return;
+    switch (id) {
+    case command_reset_node:
+        node->reset_router(true);
+        break;
+    case command_verify_routing:
+        node->reset_router(false);
+        break;
+    case command_ping_node:
+        node->open_ping_dialog();
+        break;
+    case command_search_neighbours:
+        node->open_search_dialog();
+        break;
+    case command_unlock_position:
+        node->set_locked(false, true);
+        schedule_layout();
+        Refresh(true);
+        break;
+    default:
+        // "Edit Settings": the node settings dialog is not part of this program yet.
+        break;
+    }
+}
+
+void MyCanvas::notify_ping_dialogs(const wxString& label, uint2 address, bool arriving)
+{
+    for (auto& [node_address, shape] : node_shapes)
+        static_cast<MyNode&>(*shape).notify_ping_dialog(label, address, arriving);
+}
+
+void MyCanvas::broadcast_reset()
+{
+    if (broadcast_pending) {
+        frame->log(broadcast_reset_pending_text);
+        return;
+    }
+    try {
+        broadcast_resetter.bind(new Veyra::PgRouter::RouterResetter);
+        broadcast_resetter->set_pelgram_address(broadcast_address);
+        broadcast_resetter->set_router_name(StrUni(router_name(), true));
+        broadcast_resetter->start(this, get_routers_client());
+        broadcast_pending = true;
+    } catch (const std::exception& e) {
+        frame->log(wxString::FromUTF8((std::string(broadcast_reset_start_failure) + e.what()).c_str()));
+        broadcast_pending = false;
+    }
+}
+
+void MyCanvas::on_complete(Veyra::PgRouter::RouterResetter* resetter, uint4 outcome)
+{
+    if (resetter != broadcast_resetter.get_rep())
+        return;
+    frame->log(wxString::FromUTF8(broadcast_reset_text(outcome).c_str()));
+    broadcast_pending = false;
+}
+
+void MyCanvas::change_server_address()
+{
+    std::optional<uint2> address = menu_node;
+    menu_node.reset();
+    const GraphNode* node = address ? model.find_node(*address) : nullptr;
+    if (!node || !node->record.is_server || get_access_level() < required_access(command_change_address))
+        return;
+    Tev::Gui::IntEntryDialog dialog(this, "Change Server Address...", "Enter new server Pelgram Address",
+                                    node->record.address, lowest_address, highest_address);
+    dialog.CentreOnParent();
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // The dialog takes only the range, but the value is checked again before
+    // it goes to the server.
+    if (dialog.value < lowest_address || dialog.value > highest_address)
+        return;
+    StrAsc value(std::to_string(dialog.value).c_str());
+    StrAsc router = router_name();
+    try {
+        if (router == global_router_name) {
+            Veyra::Harvex::HarvexSettingFactory factory;
+            Veyra::SettingHandle setting = factory.make_setting(11);
+            server_address_setter.bind(new Veyra::Harvex::SettingSetter);
+            if (!setting.get_rep())
+                throw std::runtime_error(setting_creating_failed);
+            setting->parse(value.c_str());
+            server_address_setter->set_setting(setting);
+            server_address_setter->start(static_cast<Veyra::Harvex::SettingSetterClient*>(this), get_routers_client());
+        } else {
+            router_address_setter.bind(new Veyra::Device::SettingSetter);
+            Veyra::Device::DeviceSettingFactory factory;
+            Veyra::SettingHandle setting = factory.make_setting(79);
+            if (!setting.get_rep()) {
+                router_address_setter.clear();
+                return;
+            }
+            setting->parse(value.c_str());
+            router_address_setter->set_setting(setting);
+            router_address_setter->set_device_name(StrUni(router, true));
+            router_address_setter->start(static_cast<Veyra::Device::SettingSetterClient*>(this), get_routers_client());
+        }
+    } catch (const std::exception& e) {
+        frame->log(wxString::FromUTF8((std::string(address_change_start_failure) + e.what()).c_str()));
+    }
+}
+
+void MyCanvas::on_complete(Veyra::Harvex::SettingSetter* setter, uint4 outcome)
+{
+    if (setter != server_address_setter.get_rep())
+        return;
+    frame->log(wxString::FromUTF8(server_setter_text(outcome).c_str()));
+    server_address_setter.clear();
+}
+
+void MyCanvas::on_complete(Veyra::Device::SettingSetter* setter, uint4 outcome)
+{
+    if (setter != router_address_setter.get_rep())
+        return;
+    frame->log(wxString::FromUTF8(device_setter_text(outcome).c_str()));
+    router_address_setter.clear();
 }
 
 // ---- Layout ----------------------------------------------------------------------------
@@ -528,9 +862,12 @@ bool MyCanvas::read_plain_layout()
         Shapes::Rect extent = get_extent();
         wxSize client = GetClientSize();
         if (extent.width * get_zoom() > client.x || extent.height * get_zoom() > client.y) {
-            zoom_to_fit();
-            if (on_scale)
-                on_scale();
+            // A margin all round, so no node touches the canvas's edge.
+            wxSize inside(client.x - 2 * fit_margin, client.y - 2 * fit_margin);
+            if (auto fitted = Shapes::fit_zoom(inside, extent)) {
+                set_zoom(*fitted);
+                centre_content();
+            }
         }
     }
     Refresh(true);

@@ -30,13 +30,20 @@
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "shapes/canvas.h"
+#include "veyra/device/settings_clients.h"
 #include "veyra/harvex/pelgram_routers_enumerator.h"
 #include "veyra/harvex/server_time_estimator.h"
+#include "veyra/harvex/settings_clients.h"
 #include "veyra/pgrouter/network_tracker.h"
+#include "veyra/pgrouter/router_resetter.h"
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+
+class wxMenu;
 
 namespace Strandview {
 
@@ -59,10 +66,15 @@ class MyCanvas : public Shapes::CanvasBase,
                  public Tev::EventReceiver,
                  public Veyra::Harvex::PelgramRoutersEnumeratorClient,
                  public Veyra::PgRouter::NetworkTrackerClient,
+                 public Veyra::PgRouter::RouterResetterClient,
+                 public Veyra::Harvex::SettingSetterClient,
+                 public Veyra::Device::SettingSetterClient,
                  public CanvasConnectionHost {
 public:
     static constexpr uint4 layout_limit_ms = 30000;
     static constexpr int font_points = 12;
+    // Pixels kept free round a graph zoomed to fit.
+    static constexpr int fit_margin = 20;
 
     struct Services {
         Tev::SharedPtr<Tev::LoginManager> logins;
@@ -97,19 +109,51 @@ public:
 
     void set_show_metrics(bool show);
     bool get_show_metrics() const { return show_metrics; }
-    void set_scale(double value);
+    // The view: each change is saved for the followed router (the scale as
+    // asked for, though the canvas shows at least 0.01).
+    void set_scale(double value) { set_zoom(value); }
+    void set_zoom(double value) override;
     double get_scale() const { return get_zoom(); }
-    using CanvasBase::set_origin;
-    void set_origin(double x, double y) { CanvasBase::set_origin(Shapes::Point{x, y}); }
+    void set_origin(const Shapes::Point& origin) override;
+    void set_origin(double x, double y) { set_origin(Shapes::Point{x, y}); }
     void show_nav_window(bool show) { show_navigation(show); }
     void show_pan_buttons(bool show) { show_scroll_pad(show); }
     bool nav_window_shown() const { return is_navigation_shown(); }
     bool pan_buttons_shown() const { return is_pad_shown(); }
     void unlock_all();
-    // The node list's selection (and the frame's Escape, which has none).
-    void select_node_from_list(uint2 address);
-    void select_node_from_list() {}
+    // Selection: the node selected last and the one before it are cyan and
+    // the route between them is shown. A node's click selects it; the node
+    // list selects and shows it; Escape and a click on empty canvas end
+    // both selections.
     void select_node(uint2 address);
+    void select_node_from_list(uint2 address);
+    void select_node_from_list();
+    void on_canvas_left_up(int x, int y) override;
+    // The route between the previous and the selected node, coloured and its
+    // total logged; false when there is none.
+    bool find_route();
+    void reset_link_colours();
+
+    // The node menu (from the canvas and from the node list). A command
+    // acts on the menu node, looked up by its address when it is chosen: a
+    // node that went meanwhile is a command for nothing.
+    MyNode* node_for_menu(uint2 address);
+    void show_node_menu(uint2 address, const wxPoint& point);
+    void build_node_menu(wxMenu& menu, uint2 address);
+    // Pops the menu up on the window (the canvas or the node list), whose
+    // handler gets the chosen command.
+    void popup_node_menu(wxWindow* owner, wxMenu& menu, const wxPoint& point);
+    // Tests: called with the menu instead of popping it up; the id it
+    // answers (wxID_NONE: dismissed) is chosen.
+    static inline std::function<int(wxMenu&)> menu_for_tests;
+    void on_node_command(int id);
+    // The server's address, asked for in the integer entry dialog.
+    void change_server_address();
+    void broadcast_reset();
+    std::optional<uint2> get_menu_node() const { return menu_node; }
+    bool is_broadcast_reset_pending() const { return broadcast_pending; }
+    // What every node shape hears of nodes arriving, changing or leaving.
+    void notify_ping_dialogs(const wxString& label, uint2 address, bool arriving);
     // Told when the scale changes (the frame's zoom box).
     void set_scale_listener(std::function<void()> listener) { on_scale = std::move(listener); }
 
@@ -125,6 +169,10 @@ public:
     void on_router_deleted(Veyra::Harvex::PelgramRoutersEnumerator* enumerator, const StrUni& name) override;
     void on_started(Veyra::Harvex::PelgramRoutersEnumerator* enumerator) override;
     void on_failure(Veyra::Harvex::PelgramRoutersEnumerator* enumerator, uint4 failure) override;
+    // Broadcast reset and the address change.
+    void on_complete(Veyra::PgRouter::RouterResetter* resetter, uint4 outcome) override;
+    void on_complete(Veyra::Harvex::SettingSetter* setter, uint4 outcome) override;
+    void on_complete(Veyra::Device::SettingSetter* setter, uint4 outcome) override;
     // Network tracker.
     void on_started(Veyra::PgRouter::NetworkTracker* tracker) override;
     void on_failure(Veyra::PgRouter::NetworkTracker* tracker, uint4 failure) override;
@@ -155,6 +203,16 @@ public:
     MyNode* find_node(uint2 address);
     MyLink* find_link(uint2 a, uint2 b);
     AppConfig& get_config() { return *services.config; }
+    const Tev::SharedPtr<AppConfig>& get_config_handle() const { return services.config; }
+    OneShot* get_timer() const { return services.timer; }
+    // The routers enumerator every node operation starts beside; throws
+    // std::runtime_error while there is no server connection.
+    Veyra::ClientBase* get_routers_client() const;
+    // Access level and interface version the server gave the enumerator.
+    uint4 get_access_level() const;
+    Tev::VersionNumber get_interface_version() const;
+    const std::set<uint4>& get_route_links() const { return route_links; }
+    bool is_route_shown() const { return route_shown; }
     MyFrame* get_frame() const { return frame; }
     CanvasConnection& get_connection_timers() { return connection; }
     const std::string& get_work_folder() const { return work_folder; }
@@ -171,6 +229,9 @@ public:
 
 private:
     void write_graph_attributes();
+    void on_mouse_event(wxMouseEvent& event);
+    void on_context_menu_key(wxContextMenuEvent& event);
+    void selection_changed();
     void apply(const GraphChanges& changes);
     // Brings the shapes in step with the model.
     void sync_shapes();
@@ -193,6 +254,15 @@ private:
     int4 graph_width = 0;
     int4 graph_height = 0;
     bool route_shown = false;
+    // The links of the shown route.
+    std::set<uint4> route_links;
+    std::optional<uint2> menu_node;
+    // Where the pan drag last was.
+    wxPoint drag_start;
+    Tev::SharedPtr<Veyra::PgRouter::RouterResetter> broadcast_resetter;
+    bool broadcast_pending = false;
+    Tev::SharedPtr<Veyra::Harvex::SettingSetter> server_address_setter;
+    Tev::SharedPtr<Veyra::Device::SettingSetter> router_address_setter;
     bool show_metrics = true;
     bool busy = false;
     bool routers_started = false;

@@ -1,5 +1,6 @@
 #include "apps/strandview/main_frame.h"
 
+#include "apps/strandview/core/node_dialog_rules.h"
 #include "apps/strandview/core/server_names.h"
 #include "apps/strandview/core/strandview_strings.h"
 #include "apps/strandview/help_note.h"
@@ -141,6 +142,7 @@ MyFrame::~MyFrame()
         services.timer->disarm(router_menu_timer);
     if (launcher.get_rep())
         launcher->stop();
+    network_mapper.clear();
     if (services.on_destroyed)
         services.on_destroyed();
 }
@@ -759,6 +761,26 @@ void MyFrame::on_char_hook(wxKeyEvent& event)
         show_help_note(this);
     else
         event.Skip();
+}
+
+void MyFrame::start_network_mapper()
+{
+    try {
+        network_mapper.bind(new Veyra::Harvex::NetworkMapper);
+        network_mapper->start(static_cast<Veyra::Harvex::NetworkMapperClient*>(this), canvas->get_routers_client());
+    } catch (const std::exception&) {
+        // Without the map the neighbour search lists no ports; nothing else needs it.
+    }
+}
+
+void MyFrame::on_failure(Veyra::Harvex::NetworkMapper*, uint4) {}
+
+void MyFrame::on_notify(Veyra::Harvex::NetworkMapper*, uint4, uint4, bool, uint4) { port_names.clear(); }
+
+void MyFrame::on_device(Veyra::Harvex::NetworkMapper*, uint4 device_type, uint4, const StrUni& name, uint4, bool)
+{
+    if (is_port_device(device_type))
+        port_names.push_back(make_wx_string(name));
 }
 
 void MyFrame::on_about()

@@ -16,12 +16,14 @@
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
 #include "transport/toolbar_client.h"
+#include "veyra/harvex/network_mapper.h"
 #include "veyra/harvex/server_time_estimator.h"
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
 #include <functional>
+#include <vector>
 
 class wxAuiToolBar;
 class wxButton;
@@ -42,6 +44,7 @@ class MyCanvas;
 
 class MyFrame : public wxFrame,
                 public Tev::ToolbarCommunicatorClient,
+                public Veyra::Harvex::NetworkMapperClient,
                 public MyStatusBarClient,
                 public OneShotClient {
 public:
@@ -111,6 +114,18 @@ public:
     bool on_restore(Tev::ToolbarCommunicator* communicator) override;
     bool on_close(Tev::ToolbarCommunicator* communicator) override;
 
+    // The server's port devices (types 36, 49, 50, 59 of its network map),
+    // which the neighbour search lists on the global router. The mapper
+    // follows the map beside the canvas's routers enumerator once that has
+    // started.
+    void start_network_mapper();
+    const std::vector<wxString>& get_port_names() const { return port_names; }
+    void on_failure(Veyra::Harvex::NetworkMapper* mapper, uint4 failure) override;
+    void on_notify(Veyra::Harvex::NetworkMapper* mapper, uint4 version, uint4 second_value, bool first,
+                   uint4 count) override;
+    void on_device(Veyra::Harvex::NetworkMapper* mapper, uint4 device_type, uint4 identifier, const StrUni& name,
+                   uint4 level, bool last) override;
+
     void on_connection_double_click() override;
     void on_one_shot_fired(uint4 id) override;
 
@@ -175,6 +190,8 @@ private:
     wxComboBox* zoom_box = nullptr;
     wxString default_layout;
     Tev::SharedPtr<Tev::ToolbarCommunicator> launcher;
+    Tev::SharedPtr<Veyra::Harvex::NetworkMapper> network_mapper;
+    std::vector<wxString> port_names;
     Tev::SharedPtr<Tev::Messaging::Router> launcher_router;
     int4 server_mode = 2;
     RouterList routers;

@@ -5,6 +5,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 
@@ -76,7 +77,15 @@ ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
         event.Skip();
     });
     Bind(wxEVT_LIST_ITEM_SELECTED, &ComponentList::on_selected, this);
+    Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &ComponentList::on_right_click, this);
     Bind(wxEVT_SET_FOCUS, &ComponentList::on_focus, this);
+    // The node menu's commands (and any other from 6000 up) are the canvas's.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (event.GetId() >= first_forwarded_id)
+            this->canvas->GetEventHandler()->ProcessEvent(event);
+        else
+            event.Skip();
+    });
 }
 
 void ComponentList::make_pictures()
@@ -132,8 +141,21 @@ void ComponentList::highlight(uint2 address)
 
 void ComponentList::on_selected(wxListEvent& event)
 {
-    if (!rebuilding)
-        canvas->select_node_from_list(uint2(GetItemData(event.GetIndex())));
+    if (rebuilding)
+        return;
+    uint2 address = uint2(GetItemData(event.GetIndex()));
+    if (canvas->node_for_menu(address))
+        canvas->select_node_from_list(address);
+}
+
+void ComponentList::on_right_click(wxListEvent& event)
+{
+    uint2 address = uint2(GetItemData(event.GetIndex()));
+    if (!canvas->node_for_menu(address))
+        return;
+    wxMenu menu;
+    canvas->build_node_menu(menu, address);
+    canvas->popup_node_menu(this, menu, event.GetPoint());
 }
 
 void ComponentList::on_focus(wxFocusEvent& event)

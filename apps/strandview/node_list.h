@@ -2,8 +2,9 @@
 // per node with a small picture of its device. It is rebuilt from the
 // canvas's graph at each layout pass and when the graph is cleared (and
 // when the sort order is switched), not kept in step with every change.
-// Selecting an item selects its node on the canvas. Texts, pictures and
-// order follow core/node_list_rules.h; the sorting is ours, not the list
+// Selecting an item selects its node on the canvas; its context menu is
+// the canvas's node menu, whose commands go to the canvas. Texts, pictures
+// and order follow core/node_list_rules.h; the sorting is ours, not the list
 // control's. One column without a header (the toolkit's list view here
 // spreads a few items across the narrow pane).
 #pragma once
@@ -21,6 +22,8 @@ class MyCanvas;
 
 class ComponentList : public wxListCtrl {
 public:
+    static constexpr int first_forwarded_id = 6000;
+
     ComponentList(MyCanvas* canvas, wxWindow* parent);
 
     void set_sort_by_name(bool on) { sort_by_name = on; }
@@ -37,6 +40,7 @@ private:
     void make_pictures();
     void fit_column();
     void on_selected(wxListEvent& event);
+    void on_right_click(wxListEvent& event);
     void on_focus(wxFocusEvent& event);
 
     wxImageList pictures;

@@ -138,6 +138,12 @@ void GraphModel::select(std::optional<uint2> address)
     selected_node = address;
 }
 
+void GraphModel::clear_selection()
+{
+    selected_node.reset();
+    previous_node.reset();
+}
+
 std::string GraphModel::link_line_start(const char* start, const NodeRecord& first, const NodeRecord& second) const
 {
     const NodeRecord& low = first.address <= second.address ? first : second;

@@ -104,6 +104,8 @@ public:
     // Selection: the newly selected node, the one before it becomes the
     // previous node (selecting the selected node changes nothing).
     void select(std::optional<uint2> address);
+    // Neither a selected nor a previous node.
+    void clear_selection();
     std::optional<uint2> selected() const { return selected_node; }
     std::optional<uint2> previous() const { return previous_node; }
 

@@ -1,4 +1,4 @@
-#include "apps/strandview/tests/support/strandview_fixture.h"
+#include "apps/strandview/tests/support/graph_fixture.h"
 
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/graph_shapes.h"
@@ -23,113 +23,9 @@ namespace fs = std::filesystem;
 using Strandview::MyCanvas;
 using Strandview::MyFrame;
 using Strandview::MyNode;
-using Strandview::Testing::StrandviewTest;
 using Tev::Testing::pump_until;
 
-const std::string scenario = TEV_SOURCE_DIR "/apps/strandview/tests/scenarios/graph_network.txt";
-
-class Graph : public StrandviewTest {
-protected:
-    Graph() { MyCanvas::offline = false; }
-    ~Graph() override
-    {
-        MyCanvas::layout_limit_for_tests = 0;
-        MyCanvas::reconnect_ms_for_tests = 0;
-    }
-
-    // The configuration of the server "localhost": the saved router, and
-    // node 20 of router 4094 pinned at (250, 120).
-    void write_config()
-    {
-        fs::create_directories(config_dir());
-        std::ofstream(config_dir() / "localhost.xml")
-            << "<strandview version=\"2.24.03 Beta\" last-language=\"1033\"><frame>"
-               "<xpos>40</xpos><ypos>40</ypos><width>880</width><height>560</height><maximized>false</maximized>"
-               "<internal-layout></internal-layout><show-pan-btns>true</show-pan-btns>"
-               "<show-nav-window>true</show-nav-window><show_metrics>true</show_metrics>"
-               "<sort_by_name>true</sort_by_name><search_width>400</search_width><search_height>300</search_height>"
-               "<search_xpos>100</search_xpos><search_ypos>100</search_ypos><last_log_file_dir></last_log_file_dir>"
-               "<router_selection>4094</router_selection></frame><networks><network name=\"4094\">"
-               "<node address=\"20\"><value name=\"is-locked\">true</value><value name=\"locked-x\">250</value>"
-               "<value name=\"locked-y\">120</value></node>"
-               "<node address=\"31\"><value name=\"locked-x\">nonsense</value><value name=\"locked-y\">1e300</value></node>"
-               "</network></networks></strandview>";
-    }
-
-    // Starts the stand-in with the journeys' network and Strandview logged on to it.
-    bool start_tracking(const std::vector<std::string>& options = {})
-    {
-        std::vector<std::string> all = {"--scenario", scenario};
-        all.insert(all.end(), options.begin(), options.end());
-        port = start_server({}, all);
-        if (port == 0)
-            return false;
-        host = "127.0.0.1:" + std::to_string(port);
-        return start("strandview --server=" + host + " --user=op --password=pw") != nullptr;
-    }
-
-    MyCanvas& canvas() { return *frame->get_canvas(); }
-
-    bool tracked(std::size_t nodes)
-    {
-        bool done = pump_until([&] {
-            return canvas().get_model().nodes().size() == nodes && canvas().layout_passes() > passes_before &&
-                   canvas().get_connection_timers().is_network_started() &&
-                   canvas().get_connection_timers().layout_timer() == 0;
-        }, std::chrono::milliseconds(15000));
-        if (!done) {
-            ADD_FAILURE() << "nodes " << canvas().get_model().nodes().size() << ", passes " << canvas().layout_passes()
-                          << ", started " << canvas().get_connection_timers().is_network_started() << ", timer "
-                          << canvas().get_connection_timers().layout_timer();
-            for (const std::string& line : log_lines())
-                ADD_FAILURE() << line;
-        }
-        return done;
-    }
-
-    std::vector<std::string> log_lines()
-    {
-        std::vector<std::string> lines;
-        wxGrid* grid = frame->get_log_grid();
-        for (int row = 0; row < grid->GetNumberRows(); ++row)
-            lines.push_back(grid->GetCellValue(row, 0).ToStdString(wxConvUTF8));
-        return lines;
-    }
-
-    bool logged(const std::string& text)
-    {
-        return pump_until([&] {
-            for (const std::string& line : log_lines())
-                if (line == text)
-                    return true;
-            return false;
-        });
-    }
-
-    std::map<uint2, std::pair<double, double>> places()
-    {
-        std::map<uint2, std::pair<double, double>> out;
-        for (const auto& node : canvas().get_model().nodes()) {
-            MyNode* shape = canvas().find_node(node.record.address);
-            out[node.record.address] = {shape->get_position().x, shape->get_position().y};
-        }
-        return out;
-    }
-
-    void server_command(const std::string& line)
-    {
-        std::size_t before = server->line_count();
-        server->send(line);
-        ASSERT_TRUE(pump_until([&] {
-            return server->find("ok", before).size() != 0 || server->find("error", before).size() != 0;
-        })) << line;
-        ASSERT_TRUE(server->find("error", before).empty()) << line << ": " << server->find("error", before);
-    }
-
-    uint2 port = 0;
-    std::string host;
-    int passes_before = 0;
-};
+class Graph : public Strandview::Testing::GraphTest {};
 
 TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
 {
@@ -213,6 +109,27 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     EXPECT_NE(saved.find("name=\"locked-x\">250<"), std::string::npos);
 }
 
+TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
+{
+    MyCanvas::reconnect_ms_for_tests = 300;
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
+    server.reset();
+    ASSERT_TRUE(pump_until([&] { return pane() == "Disconnected: " + host; })) << pane();
+    Tev::Testing::save_screenshot(frame, "graph-server-gone");
+    // The same server again, on the same port: the graph returns without a
+    // dialog (automatic log-on never asks).
+    server = std::make_unique<Tev::Testing::PeerProcess>(std::vector<std::string>{
+        TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", std::to_string(port), "--scenario", scenario()});
+    ASSERT_FALSE(server->wait_for("port ").empty());
+    passes_before = canvas().layout_passes();
+    ASSERT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(15000))) << pane();
+    ASSERT_TRUE(tracked(6));
+    EXPECT_EQ(frame->GetTitle(), "Strandview - 4094");
+}
+
 TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
 {
     write_config();
@@ -264,27 +181,32 @@ TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
     Tev::Testing::save_screenshot(frame, "graph-layout-failures");
 }
 
-TEST_F(Graph, AnUnsupportedRoutersEnumerationShowsItsConflictAndEndsTheProgram)
+TEST_F(Graph, AnUnsupportedEnumerationShowsItsConflictAndEndsTheProgram)
 {
     const struct {
-        std::vector<std::string> faults;
+        std::vector<std::string> options;
+        std::vector<std::string> script;
         const char* text;
     } cases[] = {
-        {{"fault 177 reject 1", "fault 192 reject 1"},
+        {{}, {"fault 177 reject 1", "fault 192 reject 1", "pelgram router 4094"},
          "Pelgram Routers Enumerate Transaction not supported by current server."},
+        {{"--scenario", scenario()}, {"fault 507 reject 1"},
+         "Pelgram Links Enumerate Transaction is not supported by the current server."},
     };
+    write_config();
+    // A tracking start that fails otherwise under load is retried soon.
+    MyCanvas::reconnect_ms_for_tests = 500;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        port = start_server({});
-        for (const std::string& fault : c.faults)
-            server_command(fault);
+        port = start_server({}, c.options);
+        for (const std::string& line : c.script)
+            server_command(line);
         host = "127.0.0.1:" + std::to_string(port);
-        server_command("pelgram router 4094");
         std::vector<std::string> shown;
         wxTEST_DIALOG(
             {
                 ASSERT_TRUE(start("strandview --server=" + host + " --user=op --password=pw"));
-                pump_until([&] { return app().get_frame() == nullptr; }, std::chrono::milliseconds(10000));
+                pump_until([&] { return app().get_frame() == nullptr; }, std::chrono::milliseconds(15000));
             },
             Strandview::Testing::DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
                 shown.push_back(box.GetCaption().ToStdString() + ": " + box.GetMessage().ToStdString());

@@ -4,6 +4,7 @@
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/status_bar.h"
 #include "gui/combo_box.h"
+#include "gui/controls.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -180,6 +181,49 @@ TEST_F(LogOn, AStoreWithAutomaticLogOnOpensWithBothBoxes)
                       EXPECT_EQ(dialog.read_form(), (LoginForm{"auto-host", u"", u"", true, true, false}));
                       return int(DlgLogin::id_cancel);
                   }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesTheCanvasIdle)
+{
+    Strandview::MyCanvas::offline = false;
+    uint2 port = start_server({"op:right"});
+    std::string address = "127.0.0.1:" + std::to_string(port);
+    // The routers are refused once the dialog's log-on went through.
+    for (const char* fault : {"fault 177 reject 4", "fault 192 reject 4"}) {
+        std::size_t before = server->line_count();
+        server->send(fault);
+        ASSERT_FALSE(server->wait_for("ok", before).empty()) << fault;
+    }
+    Tev::LoginManager("Harvex", "4.7").add_login(address.c_str(), u"op", u"right", true, false);
+    int dialogs = 0;
+    wxTEST_DIALOG(
+        {
+            ASSERT_TRUE(start());
+            EXPECT_TRUE(pump_until([&] { return dialogs == 2; }, std::chrono::seconds(20)));
+        },
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            ++dialogs;
+            press(dialog, DlgLogin::id_ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            return dialog.GetReturnCode();
+        }),
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            ++dialogs;
+            Tev::Testing::save_screenshot(&dialog, "dialog-back");
+            return int(DlgLogin::id_cancel);
+        }));
+    Strandview::MyCanvas& canvas = *frame->get_canvas();
+    EXPECT_EQ(frame->get_status_bar()->get_pane()->get_text(), "Disconnected: " + address);
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(canvas.get_connection_timers().connect_timer(), 0u) << "idle: nothing comes back by itself";
+    EXPECT_EQ(canvas.get_connection_timers().socket_timer(), 0u);
+    EXPECT_EQ(canvas.get_connection_timers().tracking_timer(), 0u);
+    EXPECT_EQ(frame->get_router_choice()->GetCount(), 0u);
+    Tev::Testing::save_screenshot(frame, "idle-after-cancel");
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#include "apps/strandview/message_grid.h"
+
+#include "apps/strandview/core/node_dialog_rules.h"
+#include "gui/wx_string.h"
+
+#include <wx/dcclient.h>
+
+namespace Strandview {
+
+MessageGrid::MessageGrid(wxWindow* parent, const wxString& caption, long style, const wxString& name)
+    : MyGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, name)
+{
+    CreateGrid(1, 1, wxGridSelectCells);
+    EnableEditing(false);
+    EnableDragRowSize(false);
+    EnableDragColSize(false);
+    SetColLabelValue(0, caption);
+    // Room for a whole time ("23:59:59.999") in the row labels.
+    wxClientDC dc(this);
+    dc.SetFont(GetLabelFont());
+    SetRowLabelSize(dc.GetTextExtent("00:00:00.000").x + 12);
+}
+
+void MessageGrid::append_message(const StrAsc& time_text, const wxString& message)
+{
+    BeginBatch();
+    if (int dropped = grid_rows_to_drop(GetNumberRows()))
+        DeleteRows(0, dropped);
+    AppendRows(1);
+    int row = GetNumberRows() - 1;
+    SetRowLabelValue(row, Tev::Gui::make_wx_string(time_text));
+    SetCellValue(row, 0, message);
+    bool fit = message.Find('\n') != wxNOT_FOUND;
+    if (message.length() > widest) {
+        widest = message.length();
+        fit = true;
+    }
+    if (fit) {
+        AutoSizeColumns(true);
+        AutoSizeRows(true);
+    }
+    MakeCellVisible(row, 0);
+    Scroll(0, GetViewStart().y);
+    EndBatch();
+}
+
+void MessageGrid::clear_messages()
+{
+    if (GetNumberRows() > 0)
+        DeleteRows(0, GetNumberRows());
+    widest = 0;
+}
+
+std::vector<std::string> MessageGrid::messages() const
+{
+    std::vector<std::string> out;
+    for (int row = 0; row < GetNumberRows(); ++row)
+        out.push_back(GetCellValue(row, 0).ToStdString(wxConvUTF8));
+    return out;
+}
+
+} // namespace Strandview

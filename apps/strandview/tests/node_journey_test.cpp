@@ -1,0 +1,528 @@
+// Journeys on a tracked graph: selecting nodes and the route between them,
+// dragging and panning, the node menu, and the node commands against the
+// stand-in server (ping, reset and verification, broadcast reset, the
+// address change, the neighbour search), with a screenshot of each state.
+#include "apps/strandview/tests/support/graph_fixture.h"
+
+#include "apps/strandview/core/node_commands.h"
+#include "apps/strandview/message_grid.h"
+#include "apps/strandview/node_finder_dialog.h"
+#include "apps/strandview/node_list.h"
+#include "apps/strandview/ping_dialog.h"
+#include "gui/controls.h"
+#include "gui/dialogs/int_entry_dialog.h"
+#include "gui/spin_ctrl.h"
+
+#include <wx/combobox.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Strandview;
+using Tev::Testing::pump_for;
+using Tev::Testing::pump_until;
+
+class Nodes : public Strandview::Testing::GraphTest {
+protected:
+    ~Nodes() override
+    {
+        MyCanvas::menu_for_tests = nullptr;
+        NodeFinderDialog::continuing_ms_for_tests = 0;
+    }
+
+    void SetUp() override
+    {
+        write_config();
+        ASSERT_TRUE(start_tracking(options, script));
+        ASSERT_TRUE(tracked(6));
+        frame->Raise();
+    }
+
+    wxPoint centre(uint2 address)
+    {
+        wxRect rect = canvas().find_node(address)->get_window_rect();
+        return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    }
+
+    // A point of the canvas with no shape and no control on it (at least 40
+    // pixels away from the one given).
+    wxPoint empty_point(wxPoint away_from = wxPoint(-1000, -1000))
+    {
+        wxSize size = canvas().GetClientSize();
+        for (int y = size.y / 4; y < size.y * 3 / 4; y += 10) {
+            for (int x = 10; x < size.x - 10; x += 10) {
+                if (std::abs(x - away_from.x) < 40 && std::abs(y - away_from.y) < 40)
+                    continue;
+                if (canvas().find_shape_at(x, y, true))
+                    continue;
+                bool covered = false;
+                for (wxWindow* child : canvas().GetChildren())
+                    covered = covered || (child->IsShown() && child->GetRect().Inflate(4).Contains(x, y));
+                if (!covered)
+                    return wxPoint(x, y);
+            }
+        }
+        ADD_FAILURE() << "no empty place on the canvas";
+        return wxPoint(1, 1);
+    }
+
+    // The node's menu as the user sees it ("(label)" disabled), and the
+    // command chosen from it.
+    std::vector<std::string> menu_of(uint2 address, int choose = wxID_NONE)
+    {
+        std::vector<std::string> items;
+        MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+            for (wxMenuItem* item : menu.GetMenuItems()) {
+                std::string label = item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString();
+                items.push_back(item->IsEnabled() ? label : "(" + label + ")");
+            }
+            return choose;
+        };
+        canvas().find_node(address)->on_right_click(centre(address));
+        MyCanvas::menu_for_tests = nullptr;
+        return items;
+    }
+
+    void choose(uint2 address, int command) { menu_of(address, command); }
+
+    std::size_t lines_starting(const std::string& start)
+    {
+        auto lines = log_lines();
+        return std::size_t(std::count_if(lines.begin(), lines.end(),
+                                         [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
+    }
+
+    std::vector<std::string> options;
+    std::vector<std::string> script;
+};
+
+TEST_F(Nodes, TwoSelectedNodesShowTheRouteBetweenThemUntilAClickOnEmptyCanvas)
+{
+    const wxColour green(0, 255, 0);
+    ASSERT_TRUE(input.click(&canvas(), centre(7)));
+    EXPECT_EQ(canvas().get_model().selected(), std::optional<uint2>(7));
+    EXPECT_EQ(canvas().find_node(7)->get_fill_colour(), *wxCYAN);
+    EXPECT_EQ(lines_starting("Total Route Time"), 0u) << "one node has no route";
+
+    ASSERT_TRUE(input.click(&canvas(), centre(9)));
+    EXPECT_TRUE(logged("Total Route Time (7 to 9) = 180 msec"));
+    EXPECT_EQ(canvas().find_node(7)->get_fill_colour(), *wxCYAN);
+    EXPECT_EQ(canvas().find_node(9)->get_fill_colour(), *wxCYAN);
+    EXPECT_EQ(canvas().find_link(7, 9)->get_outline_colour(), *wxCYAN);
+    EXPECT_EQ(canvas().find_link(7, 9)->get_line_width(), 3);
+    EXPECT_EQ(canvas().find_node(4094)->get_fill_colour(), green);
+    Tev::Testing::save_screenshot(frame, "nodes-route-7-9");
+
+    // The same node again changes nothing.
+    ASSERT_TRUE(input.click(&canvas(), centre(9)));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(canvas().get_model().previous(), std::optional<uint2>(7));
+    EXPECT_EQ(lines_starting("Total Route Time"), 1u);
+
+    // A third node: the selected one becomes the previous, the first goes back.
+    ASSERT_TRUE(input.click(&canvas(), centre(12)));
+    EXPECT_TRUE(logged("Total Route Time (9 to 12) = 250 msec"));
+    EXPECT_EQ(canvas().find_node(7)->get_fill_colour(), *wxWHITE);
+    EXPECT_EQ(canvas().find_link(7, 9)->get_outline_colour(), *wxBLACK);
+    EXPECT_EQ(canvas().find_link(9, 12)->get_line_width(), 3);
+
+    // Leaf to leaf through two routers.
+    ASSERT_TRUE(input.click(&canvas(), centre(20)));
+    EXPECT_TRUE(logged("Total Route Time (12 to 20) = 520 msec"));
+    for (auto [a, b] : {std::pair<uint2, uint2>{12, 9}, {9, 7}, {7, 20}})
+        EXPECT_EQ(canvas().find_link(a, b)->get_outline_colour(), *wxCYAN) << a << "-" << b;
+    EXPECT_EQ(canvas().find_link(4094, 7)->get_line_width(), 1);
+    Tev::Testing::save_screenshot(frame, "nodes-route-leaf-to-leaf");
+
+    // 31 hangs off the leaf 12 alone: no route, standing colours, no line.
+    ASSERT_TRUE(input.click(&canvas(), centre(31)));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(lines_starting("Total Route Time"), 3u);
+    EXPECT_TRUE(canvas().get_route_links().empty());
+    EXPECT_EQ(canvas().find_link(12, 31)->get_outline_colour(), *wxRED);
+
+    // A click on empty canvas ends both selections.
+    ASSERT_TRUE(input.click(&canvas(), empty_point()));
+    EXPECT_FALSE(canvas().get_model().selected());
+    EXPECT_FALSE(canvas().get_model().previous());
+    for (uint2 address : {7, 9, 12, 20, 31})
+        EXPECT_EQ(canvas().find_node(address)->get_fill_colour(), *wxWHITE) << address;
+    EXPECT_EQ(canvas().find_node(4094)->get_fill_colour(), green);
+
+    // The node list selects on the canvas; Escape ends the selection.
+    ComponentList* list = frame->get_node_list();
+    long item = list->FindItem(-1, wxUIntPtr(9));
+    ASSERT_NE(item, -1);
+    list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_TRUE(pump_until([&] { return canvas().get_model().selected() == std::optional<uint2>(9); }));
+    EXPECT_EQ(canvas().get_menu_node(), std::optional<uint2>(9));
+    ASSERT_TRUE(Tev::Testing::focus(&canvas()));
+    ASSERT_TRUE(input.key(&canvas(), WXK_ESCAPE));
+    EXPECT_TRUE(pump_until([&] { return !canvas().get_model().selected(); }));
+}
+
+TEST_F(Nodes, ADraggedNodeIsPinnedAndADragOnEmptyCanvasPansTheSavedView)
+{
+    AppConfig& config = *app().get_config();
+    // A node's tool tip, shown while the pointer rests on it, would take the
+    // next press.
+    canvas().set_tooltips_enabled(false);
+    wxPoint from = centre(9);
+    auto before = places()[9];
+    ASSERT_TRUE(input.drag(&canvas(), from, from + wxPoint(70, 40)));
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->is_locked(); }));
+    EXPECT_EQ(canvas().find_node(9)->get_line_width(), 3);
+    EXPECT_TRUE(config.get_node_bool(9, "is-locked"));
+    auto pinned = places()[9];
+    EXPECT_NE(pinned, before);
+    // The layout pass the drag asked for keeps it there.
+    passes_before = canvas().layout_passes();
+    ASSERT_TRUE(tracked(6));
+    EXPECT_EQ(places()[9], pinned);
+    Tev::Testing::save_screenshot(frame, "nodes-dragged");
+
+    // A click without a drag pins nothing.
+    ASSERT_TRUE(input.click(&canvas(), centre(12)));
+    EXPECT_FALSE(canvas().find_node(12)->is_locked());
+
+    // The node menu frees one node; "Unlock All Positions" frees the rest.
+    EXPECT_EQ(menu_of(9).back(), "Unlock Position");
+    choose(9, command_unlock_position);
+    EXPECT_FALSE(canvas().find_node(9)->is_locked());
+    EXPECT_EQ(canvas().find_node(9)->get_line_width(), 1);
+    EXPECT_FALSE(config.get_node_bool(9, "is-locked"));
+    EXPECT_TRUE(canvas().find_node(20)->is_locked());
+    passes_before = canvas().layout_passes();
+    canvas().unlock_all();
+    EXPECT_FALSE(canvas().find_node(20)->is_locked());
+    EXPECT_FALSE(config.get_node_bool(20, "is-locked"));
+    // The freed nodes are laid out again (dot runs on this thread).
+    ASSERT_TRUE(tracked(6));
+
+    // Panning: the view follows the pointer and is saved for the router.
+    wxPoint clicked = empty_point();
+    ASSERT_TRUE(input.click(&canvas(), clicked));
+    Shapes::Point origin = canvas().get_origin();
+    // Elsewhere, and after the double-click time, so the press is a press.
+    wxPoint start = empty_point(clicked);
+    pump_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(input.drag(&canvas(), start, start + wxPoint(50, 30)));
+    double scale = canvas().get_scale();
+    EXPECT_NEAR(canvas().get_origin().x, origin.x - 50 / scale, 1.0 / scale);
+    EXPECT_NEAR(canvas().get_origin().y, origin.y - 30 / scale, 1.0 / scale);
+    EXPECT_DOUBLE_EQ(config.get_origin_x("4094"), canvas().get_origin().x);
+    EXPECT_DOUBLE_EQ(config.get_origin_y("4094"), canvas().get_origin().y);
+    EXPECT_FALSE(canvas().HasCapture());
+
+    // The scale is saved as asked for, though the canvas shows at least 0.01.
+    canvas().set_scale(0.005);
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 0.01);
+    EXPECT_DOUBLE_EQ(config.get_scale_factor("4094"), 0.005);
+    EXPECT_EQ(frame->get_zoom_box()->GetValue(), "1%");
+    canvas().set_scale(64.0);
+    wxCommandEvent zoom_in(wxEVT_TOOL, MyFrame::id_zoom_in);
+    frame->GetEventHandler()->ProcessEvent(zoom_in);
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 64.0) << "6400% is the largest step";
+    canvas().set_scale(0.3);
+    frame->GetEventHandler()->ProcessEvent(zoom_in);
+    EXPECT_GT(canvas().get_scale(), 0.3);
+    EXPECT_DOUBLE_EQ(config.get_scale_factor("4094"), canvas().get_scale());
+    wxCommandEvent restore(wxEVT_MENU, MyFrame::id_restore_view);
+    frame->GetEventHandler()->ProcessEvent(restore);
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 1.0);
+    EXPECT_DOUBLE_EQ(config.get_origin_x("4094"), 0.0);
+}
+
+TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
+{
+    const std::vector<std::string> ordinary = {"Edit Settings", "Ping Node", "Verify Routing Table", "Reset Node"};
+    EXPECT_EQ(menu_of(9), ordinary);
+    EXPECT_EQ(menu_of(20), (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table",
+                                                     "Reset Node", "-", "Unlock Position"}));
+    EXPECT_EQ(menu_of(4094), (std::vector<std::string>{"Edit Settings", "Ping Node", "Verify Routing Table",
+                                                       "Reset Node", "-", "Change Pelgram Address",
+                                                       "Search For Neighbors", "Broadcast Reset"}));
+
+    // The keyboard's menu key opens the selected node's menu.
+    ASSERT_TRUE(input.click(&canvas(), centre(12)));
+    std::vector<std::string> shown;
+    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        shown.push_back(menu.GetMenuItems()[0]->GetItemLabelText().ToStdString());
+        return wxID_NONE;
+    };
+    ASSERT_TRUE(Tev::Testing::focus(&canvas()));
+    ASSERT_TRUE(input.key(&canvas(), WXK_F10, wxMOD_SHIFT));
+    EXPECT_TRUE(pump_until([&] { return !shown.empty(); })) << "Shift+F10 opened no menu";
+    EXPECT_EQ(canvas().get_menu_node(), std::optional<uint2>(12));
+
+    // A command chosen in the node list acts as on the canvas.
+    MyCanvas::menu_for_tests = [](wxMenu&) { return int(command_ping_node); };
+    ComponentList* list = frame->get_node_list();
+    long item = list->FindItem(-1, wxUIntPtr(9));
+    wxListEvent right(wxEVT_LIST_ITEM_RIGHT_CLICK, list->GetId());
+    right.m_itemIndex = item;
+    right.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(right);
+    MyCanvas::menu_for_tests = nullptr;
+    ASSERT_NE(canvas().find_node(9)->get_ping_dialog(), nullptr);
+    EXPECT_TRUE(canvas().find_node(9)->get_ping_dialog()->IsShown());
+
+    // A command for a node that went while its menu was open does nothing.
+    MyCanvas::menu_for_tests = [&](wxMenu&) {
+        server_command("pelgram drop-link 4094 7 20");
+        pump_until([&] { return canvas().find_node(20) == nullptr; });
+        return int(command_reset_node);
+    };
+    canvas().find_node(20)->on_right_click(centre(20));
+    MyCanvas::menu_for_tests = nullptr;
+    EXPECT_EQ(canvas().find_node(20), nullptr);
+    EXPECT_EQ(lines_starting("Reset"), 0u);
+}
+
+class LowAccess : public Nodes {
+protected:
+    LowAccess() { script = {"account-level op 2000"}; }
+};
+
+TEST_F(LowAccess, OnlyPingAndSearchAreEnabled)
+{
+    EXPECT_EQ(canvas().get_access_level(), 2000u);
+    EXPECT_EQ(menu_of(9), (std::vector<std::string>{"(Edit Settings)", "Ping Node", "(Verify Routing Table)",
+                                                    "(Reset Node)"}));
+    EXPECT_EQ(menu_of(4094), (std::vector<std::string>{"(Edit Settings)", "Ping Node", "(Verify Routing Table)",
+                                                       "(Reset Node)", "-", "(Change Pelgram Address)",
+                                                       "Search For Neighbors", "(Broadcast Reset)"}));
+}
+
+TEST_F(Nodes, ResetVerifyAndBroadcastResetLogEachOutcome)
+{
+    const struct {
+        const char* answer;
+        int command;
+        uint2 node;
+        const char* line;
+    } cases[] = {
+        {"reset-answer 4094 9 1", command_reset_node, 9, "Reset node succeeded"},
+        {"reset-answer 4094 9 2", command_reset_node, 9, "Reset Node Failed: invalid Pelgram address specified"},
+        {"reset-answer 4094 9 3", command_verify_routing, 9, "Verify Routing Tables failed: communications failed"},
+        {"reset-answer 4094 12 1", command_verify_routing, 12, "Verify Routing Tables succeeded"},
+        {"fault 512 reject 1", command_reset_node, 12, "Reset Node Failed: transaction not supported"},
+        {"fault 512 none", command_broadcast_reset, 4094, "Broadcast reset succeeded"},
+        {"reset-answer 4094 4095 3", command_broadcast_reset, 4094, "Broadcast reset failed: communication failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        server_command(c.answer);
+        std::size_t before = lines_starting(c.line);
+        choose(c.node, c.command);
+        EXPECT_TRUE(pump_until([&] { return lines_starting(c.line) > before; }));
+    }
+    EXPECT_FALSE(canvas().is_broadcast_reset_pending());
+
+    // A second request while one is on its way is refused.
+    server_command("fault 512 delay 1500");
+    choose(9, command_reset_node);
+    choose(9, command_reset_node);
+    EXPECT_TRUE(logged("Failed to start resetting router: Transaction already pending"));
+    choose(4094, command_broadcast_reset);
+    choose(4094, command_broadcast_reset);
+    EXPECT_TRUE(logged("Failed to start broadcast reset: Transaction already pending"));
+    EXPECT_TRUE(pump_until([&] { return !canvas().is_broadcast_reset_pending(); }));
+    Tev::Testing::save_screenshot(frame, "nodes-resets");
+}
+
+TEST_F(Nodes, ChangePelgramAddressSetsTheRouterDevicesSetting)
+{
+    // The router's device, named as the router.
+    server_command("map add 4094 40");
+    server_command("setting 4094 79 0ffe");
+    auto change_to = [&](int value, int answer) {
+        wxTEST_DIALOG(choose(4094, command_change_address),
+                      Strandview::Testing::DriveModal<Tev::Gui::IntEntryDialog>([&](Tev::Gui::IntEntryDialog& dialog) {
+                          EXPECT_EQ(dialog.value, 4094) << "the server node's address is offered";
+                          EXPECT_EQ(dialog.get_spin()->get_min(), 1);
+                          EXPECT_EQ(dialog.get_spin()->get_max(), 4094);
+                          EXPECT_FALSE(dialog.get_spin()->set_value(4095));
+                          EXPECT_FALSE(dialog.get_spin()->set_value(0));
+                          dialog.value = value;
+                          return answer;
+                      }));
+    };
+    change_to(4000, wxID_OK);
+    EXPECT_TRUE(logged("Change server address succeeded"));
+    EXPECT_EQ(server_reply("get-setting 4094 79"), "ok 0fa0");
+    change_to(100, wxID_CANCEL);
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server_reply("get-setting 4094 79"), "ok 0fa0") << "Cancel changes nothing";
+
+    server_command("map delete 4094");
+    change_to(4001, wxID_OK);
+    EXPECT_TRUE(logged("Change server address failed: invalid device name"));
+}
+
+TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
+{
+    server_command("echo-answer 4094 9 1 20000000");
+    choose(9, command_ping_node);
+    PingDialog* dialog = canvas().find_node(9)->get_ping_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Ping Setup - Node 9");
+    EXPECT_EQ(dialog->get_packet_size()->get_value(), 12) << "the remembered 10 is refused";
+    EXPECT_EQ(dialog->get_ping_count()->get_value(), 10);
+    EXPECT_EQ(dialog->get_ping_delay()->get_value(), 100);
+    EXPECT_TRUE(dialog->get_keep_connection()->GetValue());
+    // The originators: the server and every node, one entry each.
+    EXPECT_EQ(dialog->get_originator()->GetCount(), 7u);
+    EXPECT_EQ(dialog->get_originator()->GetString(0), "server");
+
+    dialog->get_ping_count()->set_value(3);
+    dialog->get_ping_delay()->set_value(0);
+    dialog->get_keep_connection()->SetValue(false);
+    dialog->start();
+    EXPECT_FALSE(dialog->get_start()->IsEnabled());
+    EXPECT_TRUE(dialog->get_stop()->IsEnabled());
+    EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); })) << "the series ends";
+    std::vector<std::string> shown = dialog->get_grid()->messages();
+    ASSERT_EQ(shown.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shown[std::size_t(i)], "Reply from 9: bytes=12 time=20 msec");
+    std::string statistics = "Ping statistics for 9:\n     Packets: Sent = 3,   Received = 3,   Lost = 0 (0% loss),\n"
+                             "Approximate round trip times in milli-seconds:\n     Minimum = 20ms,   Maximum = 20ms,   "
+                             "Average = 20ms";
+    EXPECT_EQ(shown[3], statistics);
+    EXPECT_TRUE(logged(statistics));
+    EXPECT_EQ(dialog->GetTitle(), "Ping Setup - Node 9");
+    Tev::Testing::save_screenshot(dialog, "ping-finished");
+
+    // From another node: the stand-in hears a PelCtrl echo request.
+    server_command("log on");
+    std::size_t from = server->line_count();
+    dialog->get_originator()->select_by_data(7);
+    dialog->get_ping_count()->set_value(1);
+    dialog->start();
+    EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); }));
+    EXPECT_TRUE(pump_until([&] {
+        for (const std::string& line : server->lines())
+            if (line.rfind("in ", 0) == 0 && line.find(" 522 ") != std::string::npos)
+                return true;
+        return false;
+    })) << "no PelCtrl request after line " << from;
+    server_command("log off");
+    EXPECT_EQ(dialog->get_grid()->messages().front(), "Reply from 9: bytes=12 time=20 msec");
+
+    // A node the echo cannot reach.
+    server_command("fault 522 outcome 3");
+    dialog->start();
+    EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); }));
+    EXPECT_EQ(dialog->get_grid()->messages().front(), "Pinging 9  Ping failed: Unreachable node");
+    server_command("fault 522 none");
+
+    // Keeping the node's link open.
+    dialog->get_originator()->SetSelection(0);
+    dialog->get_keep_connection()->SetValue(true);
+    dialog->start();
+    EXPECT_TRUE(logged("Started managing router connection."));
+    EXPECT_TRUE(pump_until([&] { return dialog->get_start()->IsEnabled(); }));
+
+    // Closing during an endless series stops it, writes its statistics and
+    // stores the node's values.
+    dialog->get_manual_stop()->SetValue(true);
+    wxCommandEvent checked(wxEVT_CHECKBOX, PingDialog::id_manual_stop);
+    dialog->GetEventHandler()->ProcessEvent(checked);
+    EXPECT_FALSE(dialog->get_ping_count()->IsEnabled());
+    dialog->get_ping_delay()->set_value(50);
+    dialog->get_ping_count()->set_value(7);
+    dialog->get_keep_connection()->SetValue(false);
+    dialog->start();
+    EXPECT_EQ(canvas().find_node(9)->get_series().get_count(), 4294967295u);
+    EXPECT_TRUE(pump_until([&] { return dialog->get_grid()->messages().size() >= 2; }));
+    Tev::Testing::save_screenshot(dialog, "ping-running");
+    std::size_t statistics_lines = lines_starting("Ping statistics for 9:");
+    dialog->Close();
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() == nullptr; }));
+    EXPECT_FALSE(canvas().find_node(9)->get_series().is_running());
+    EXPECT_EQ(lines_starting("Ping statistics for 9:"), statistics_lines + 1);
+    AppConfig& config = *app().get_config();
+    EXPECT_EQ(config.get_node_int(9, "ping_count"), 7);
+    EXPECT_EQ(config.get_node_int(9, "ping_delay"), 50);
+    EXPECT_TRUE(config.get_node_bool(9, "ping_manual_stop"));
+    EXPECT_FALSE(config.get_node_bool(9, "ping_maintain_connection", true));
+
+    // Opened again, the dialog shows what was stored.
+    choose(9, command_ping_node);
+    dialog = canvas().find_node(9)->get_ping_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->get_ping_count()->get_value(), 7);
+    EXPECT_TRUE(dialog->get_manual_stop()->GetValue());
+    EXPECT_FALSE(dialog->get_ping_count()->IsEnabled());
+}
+
+TEST_F(Nodes, ANodeWithAShownDialogStaysUntilTheDialogCloses)
+{
+    choose(31, command_ping_node);
+    ASSERT_NE(canvas().find_node(31)->get_ping_dialog(), nullptr);
+    // 31's only link is derived through 12; 12 leaves the network.
+    server_command("pelgram drop-node 4094 31");
+    EXPECT_TRUE(pump_until([&] { return canvas().find_link(12, 31) == nullptr; }, std::chrono::milliseconds(15000)));
+    pump_for(std::chrono::milliseconds(300));
+    ASSERT_NE(canvas().find_node(31), nullptr) << "held by its dialog";
+    canvas().find_node(31)->get_ping_dialog()->Close();
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(31) == nullptr; }, std::chrono::milliseconds(8000)))
+        << "swept within 5000 ms of the close";
+}
+
+TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
+{
+    NodeFinderDialog::continuing_ms_for_tests = 200;
+    server_command("map add 4094 40");
+    EXPECT_TRUE(pump_until([&] {
+        const auto& names = frame->get_port_names();
+        return std::find(names.begin(), names.end(), "PelgramPortA") != names.end();
+    })) << "the frame learns the server's ports from its map";
+
+    choose(4094, command_search_neighbours);
+    NodeFinderDialog* dialog = canvas().find_node(4094)->get_search_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Search For Neighbors");
+    ASSERT_EQ(dialog->get_ports()->GetCount(), 1u);
+    EXPECT_EQ(dialog->get_ports()->GetString(0), "4094");
+    EXPECT_EQ(dialog->get_ports()->GetSelection(), 0);
+    EXPECT_TRUE(dialog->get_start()->IsEnabled());
+    EXPECT_FALSE(dialog->get_stop()->IsEnabled());
+    dialog->get_ports()->SetSelection(wxNOT_FOUND);
+    wxCommandEvent deselected(wxEVT_LISTBOX, dialog->get_ports()->GetId());
+    deselected.SetInt(-1);
+    dialog->get_ports()->GetEventHandler()->ProcessEvent(deselected);
+    EXPECT_FALSE(dialog->get_start()->IsEnabled());
+    dialog->get_ports()->SetSelection(0);
+    dialog->get_ports()->GetEventHandler()->ProcessEvent(deselected);
+    EXPECT_TRUE(dialog->get_start()->IsEnabled());
+
+    dialog->start();
+    EXPECT_FALSE(dialog->is_idle());
+    EXPECT_TRUE(logged("Search For Neighbors Started on 4094"));
+    EXPECT_TRUE(logged("... continuing search for neighbors on 4094 ... "));
+    Tev::Testing::save_screenshot(dialog, "search-running");
+    dialog->stop();
+    EXPECT_TRUE(logged("Search For Neighbors Stopped on 4094"));
+    EXPECT_TRUE(dialog->get_start()->IsEnabled());
+    std::size_t continuing = lines_starting("... continuing");
+    pump_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(lines_starting("... continuing"), continuing) << "none after stop";
+
+    // A failure reason; closing while searching stops and tells the node.
+    server_command("pelgram neighbours 4094 3");
+    dialog->start();
+    EXPECT_TRUE(logged("Search For Neighbors Failed on 4094: Communication Disabled"));
+    std::size_t stopped = lines_starting("Search For Neighbors Stopped on 4094");
+    dialog->Close();
+    EXPECT_EQ(lines_starting("Search For Neighbors Stopped on 4094"), stopped + 1);
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(4094)->get_search_dialog() == nullptr; }));
+}
+
+} // namespace

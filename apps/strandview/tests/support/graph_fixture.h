@@ -1,0 +1,143 @@
+// A Strandview test on a tracked graph: harvex-standin with the journeys'
+// network (tests/scenarios/graph_network.txt), Strandview logged on to it
+// and connecting for real, and helpers that wait for the graph, read the
+// log window and drive the stand-in's script.
+#pragma once
+
+#include "apps/strandview/canvas.h"
+#include "apps/strandview/graph_shapes.h"
+#include "apps/strandview/tests/support/strandview_fixture.h"
+
+#include <wx/grid.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Strandview::Testing {
+
+class GraphTest : public StrandviewTest {
+protected:
+    GraphTest() { MyCanvas::offline = false; }
+    ~GraphTest() override
+    {
+        MyCanvas::layout_limit_for_tests = 0;
+        MyCanvas::reconnect_ms_for_tests = 0;
+    }
+
+    static std::string scenario() { return TEV_SOURCE_DIR "/apps/strandview/tests/scenarios/graph_network.txt"; }
+
+    // The configuration of the server "localhost": the saved router, and
+    // node 20 of router 4094 pinned at (250, 120).
+    void write_config(const std::string& router = "4094")
+    {
+        std::filesystem::create_directories(config_dir());
+        std::ofstream(config_dir() / "localhost.xml")
+            << "<strandview version=\"2.24.03 Beta\" last-language=\"1033\"><frame>"
+               "<xpos>40</xpos><ypos>40</ypos><width>880</width><height>560</height><maximized>false</maximized>"
+               "<internal-layout></internal-layout><show-pan-btns>true</show-pan-btns>"
+               "<show-nav-window>true</show-nav-window><show_metrics>true</show_metrics>"
+               "<sort_by_name>true</sort_by_name><search_width>400</search_width><search_height>300</search_height>"
+               "<search_xpos>100</search_xpos><search_ypos>100</search_ypos><last_log_file_dir></last_log_file_dir>"
+               "<router_selection>"
+            << router
+            << "</router_selection></frame><networks><network name=\"4094\">"
+               "<node address=\"20\"><value name=\"is-locked\">true</value><value name=\"locked-x\">250</value>"
+               "<value name=\"locked-y\">120</value></node>"
+               "<node address=\"31\"><value name=\"locked-x\">nonsense</value><value name=\"locked-y\">1e300</value></node>"
+               "</network></networks></strandview>";
+    }
+
+    // Starts the stand-in with the journeys' network (and the script lines,
+    // sent before Strandview starts) and Strandview logged on to it.
+    bool start_tracking(const std::vector<std::string>& options = {}, const std::vector<std::string>& script = {})
+    {
+        std::vector<std::string> all = {"--scenario", scenario()};
+        all.insert(all.end(), options.begin(), options.end());
+        port = start_server({}, all);
+        if (port == 0)
+            return false;
+        for (const std::string& line : script)
+            server_command(line);
+        host = "127.0.0.1:" + std::to_string(port);
+        return start("strandview --server=" + host + " --user=op --password=pw") != nullptr;
+    }
+
+    MyCanvas& canvas() { return *frame->get_canvas(); }
+
+    bool tracked(std::size_t nodes)
+    {
+        bool done = Tev::Testing::pump_until([&] {
+            return canvas().get_model().nodes().size() == nodes && canvas().layout_passes() > passes_before &&
+                   canvas().get_connection_timers().is_network_started() &&
+                   canvas().get_connection_timers().layout_timer() == 0;
+        }, std::chrono::milliseconds(15000));
+        if (!done) {
+            ADD_FAILURE() << "nodes " << canvas().get_model().nodes().size() << ", passes " << canvas().layout_passes()
+                          << ", started " << canvas().get_connection_timers().is_network_started() << ", timer "
+                          << canvas().get_connection_timers().layout_timer();
+            for (const std::string& line : log_lines())
+                ADD_FAILURE() << line;
+        }
+        return done;
+    }
+
+    std::vector<std::string> log_lines()
+    {
+        std::vector<std::string> lines;
+        wxGrid* grid = frame->get_log_grid();
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            lines.push_back(grid->GetCellValue(row, 0).ToStdString(wxConvUTF8));
+        return lines;
+    }
+
+    bool logged(const std::string& text, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+    {
+        return Tev::Testing::pump_until([&] {
+            for (const std::string& line : log_lines())
+                if (line == text)
+                    return true;
+            return false;
+        }, limit);
+    }
+
+    std::map<uint2, std::pair<double, double>> places()
+    {
+        std::map<uint2, std::pair<double, double>> out;
+        for (const auto& node : canvas().get_model().nodes()) {
+            MyNode* shape = canvas().find_node(node.record.address);
+            out[node.record.address] = {shape->get_position().x, shape->get_position().y};
+        }
+        return out;
+    }
+
+    // A line of the stand-in's script; its answer.
+    std::string server_reply(const std::string& line)
+    {
+        std::size_t before = server->line_count();
+        server->send(line);
+        std::string reply;
+        Tev::Testing::pump_until([&] {
+            reply = server->find("ok", before);
+            if (reply.empty())
+                reply = server->find("error", before);
+            return !reply.empty();
+        });
+        return reply;
+    }
+
+    void server_command(const std::string& line)
+    {
+        std::string reply = server_reply(line);
+        ASSERT_EQ(reply.rfind("ok", 0), 0u) << line << ": " << reply;
+    }
+
+    uint2 port = 0;
+    std::string host;
+    int passes_before = 0;
+};
+
+} // namespace Strandview::Testing
