@@ -5,6 +5,7 @@
 // by hand:
 //   build/apps/strandview/bench/route_bench
 #include "apps/strandview/core/route_search.h"
+#include "apps/strandview/core/tests/support/route_reference.h"
 #include "testsupport/process.h"
 
 #include <algorithm>
@@ -20,36 +21,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* reference = R"(
-import heapq, json, sys, time
+// The Python search timed alone, the median of five runs in ms.
+const std::string reference = std::string(Strandview::Testing::route_reference_python) + R"(
 case = json.loads(sys.stdin.read())
-routers = set(case['routers'])
-start, goal = case['previous'], case['selected']
-allowed = routers | {goal}
-adjacent = {}
-best = []
+times = []
 for round in range(5):
     began = time.perf_counter()
-    dist = {start: 0}
-    done = set()
-    heap = [(0, start)]
-    while heap:
-        d, u = heapq.heappop(heap)
-        if u in done:
-            continue
-        done.add(u)
-        if u == goal:
-            break
-        for a, b, w in case['links']:
-            if u not in (a, b):
-                continue
-            v = b if a == u else a
-            if v in allowed and v not in done and d + w < dist.get(v, 1 << 62):
-                dist[v] = d + w
-                heapq.heappush(heap, (d + w, v))
-    best.append(time.perf_counter() - began)
-best.sort()
-print(best[len(best) // 2] * 1000)
+    route(case)
+    times.append(time.perf_counter() - began)
+times.sort()
+print(times[len(times) // 2] * 1000)
 )";
 
 Strandview::NodeRecord record(uint2 address, bool router)

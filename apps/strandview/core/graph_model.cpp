@@ -8,11 +8,7 @@ namespace Strandview {
 
 namespace {
 
-std::string canvas_text(uint4 id)
-{
-    const StrAsc& text = canvas_strings().get_string(id);
-    return std::string(text.c_str(), text.length());
-}
+std::string canvas_text(uint4 id) { return section_text(canvas_strings(), id); }
 
 } // namespace
 

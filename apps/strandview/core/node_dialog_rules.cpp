@@ -10,11 +10,7 @@ namespace Strandview {
 
 namespace {
 
-std::string finder_text(uint4 id)
-{
-    const StrAsc& text = node_finder_strings().get_string(id);
-    return std::string(text.c_str(), text.length());
-}
+std::string finder_text(uint4 id) { return section_text(node_finder_strings(), id); }
 
 } // namespace
 

@@ -229,6 +229,12 @@ void register_strings()
     node_finder_strings();
 }
 
+std::string section_text(const Tev::LocalStringLoader& section, uint4 id)
+{
+    const StrAsc& text = section.get_string(id);
+    return std::string(text.c_str(), text.length());
+}
+
 StrAsc connection_label(int4 state)
 {
     switch (state) {

@@ -7,6 +7,8 @@
 
 #include "foundation/local_strings.h"
 
+#include <string>
+
 namespace Strandview {
 
 inline constexpr const char* strings_project = "strandview";
@@ -159,6 +161,9 @@ const Tev::LocalStringLoader& status_strings();
 const Tev::LocalStringLoader& canvas_strings();
 const Tev::LocalStringLoader& ping_strings();
 const Tev::LocalStringLoader& node_finder_strings();
+
+// A text of a section as UTF-8.
+std::string section_text(const Tev::LocalStringLoader& section, uint4 id);
 
 // Registers Strandview's sections and the shared library's (under
 // Strandview's version); later calls do nothing.

@@ -1,5 +1,6 @@
 #include "apps/strandview/core/route_search.h"
 
+#include "apps/strandview/core/tests/support/route_reference.h"
 #include "testsupport/process.h"
 
 #include <gtest/gtest.h>
@@ -104,37 +105,11 @@ TEST(RouteSearch, NeedsTwoSelectedNodes)
     EXPECT_TRUE(find_route(model).found);
 }
 
-// An independent Dijkstra in Python over the same rules (routers carry the
-// way, the previous node starts it, the selected node ends it).
-const char* reference = R"(
-import heapq, json, sys
+// The independent search answers one total (or "none") per case line.
+const std::string reference = std::string(Strandview::Testing::route_reference_python) + R"(
 for line in sys.stdin:
-    case = json.loads(line)
-    routers = set(case['routers'])
-    start, goal = case['previous'], case['selected']
-    allowed = routers | {goal}
-    dist = {start: 0}
-    done = set()
-    heap = [(0, start)]
-    answer = None
-    while heap:
-        d, u = heapq.heappop(heap)
-        if u in done:
-            continue
-        done.add(u)
-        if u == goal:
-            answer = d
-            break
-        for a, b, w in case['links']:
-            if u not in (a, b):
-                continue
-            v = b if a == u else a
-            if v not in allowed or v in done:
-                continue
-            if d + w < dist.get(v, 1 << 62):
-                dist[v] = d + w
-                heapq.heappush(heap, (d + w, v))
-    print('none' if answer is None else answer)
+    total = route(json.loads(line))
+    print('none' if total is None else total)
 )";
 
 TEST(RouteSearch, AgreesWithAnIndependentSearchOnRandomGraphs)
