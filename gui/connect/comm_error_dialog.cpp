@@ -10,6 +10,23 @@ namespace Tev::Gui::Connect {
 DlgDeviceCommError::DlgDeviceCommError(wxWindow* parent, const wxString& title, const wxString& message_text,
                                        const StrUni& device, SharedPtr<Veyra::ClientBase::Router> router,
                                        bool show_device_names, const StrAsc& time_format, bool show_severity)
+    : DlgDeviceCommError(parent, title, message_text, device, show_device_names, time_format, show_severity,
+                         [&](Veyra::Device::LinkWfMessagesGetter& fresh) { fresh.start(this, router); })
+{
+}
+
+DlgDeviceCommError::DlgDeviceCommError(wxWindow* parent, const wxString& title, const wxString& message_text,
+                                       const StrUni& device, Veyra::ClientBase* other_client,
+                                       bool show_device_names, const StrAsc& time_format, bool show_severity)
+    : DlgDeviceCommError(parent, title, message_text, device, show_device_names, time_format, show_severity,
+                         [&](Veyra::Device::LinkWfMessagesGetter& fresh) { fresh.start(this, other_client); })
+{
+}
+
+DlgDeviceCommError::DlgDeviceCommError(wxWindow* parent, const wxString& title, const wxString& message_text,
+                                       const StrUni& device, bool show_device_names, const StrAsc& time_format,
+                                       bool show_severity,
+                                       const std::function<void(Veyra::Device::LinkWfMessagesGetter&)>& start)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER),
       message(make_str_asc(message_text)), device_name(device.to_utf8())
@@ -20,7 +37,7 @@ DlgDeviceCommError::DlgDeviceCommError(wxWindow* parent, const wxString& title, 
 
     getter = SharedPtr<Veyra::Device::LinkWfMessagesGetter>(new Veyra::Device::LinkWfMessagesGetter);
     getter->set_device_name(device);
-    getter->start(this, router);
+    start(*getter);
 
     report = new MyHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxSize(500, 300),
                               wxHW_SCROLLBAR_AUTO | wxBORDER_SUNKEN);

@@ -10,6 +10,8 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 
+#include <functional>
+
 namespace Tev::Gui::Connect {
 
 class DlgDeviceCommError : public wxDialog, public Veyra::Device::LinkWfMessagesGetterClient {
@@ -20,6 +22,12 @@ public:
     DlgDeviceCommError(wxWindow* parent, const wxString& title, const wxString& message, const StrUni& device_name,
                        SharedPtr<Veyra::ClientBase::Router> router, bool show_device_names,
                        const StrAsc& time_format, bool show_severity);
+    // The same on the session of a client already logged on (a program's
+    // network mapper), whose router it shares: a router in use takes no
+    // second log-on.
+    DlgDeviceCommError(wxWindow* parent, const wxString& title, const wxString& message, const StrUni& device_name,
+                       Veyra::ClientBase* other_client, bool show_device_names, const StrAsc& time_format,
+                       bool show_severity);
     ~DlgDeviceCommError() override;
 
     // The report replaces the message only for a successful, non-empty answer.
@@ -31,6 +39,10 @@ public:
     bool has_report() const { return reported; }
 
 private:
+    DlgDeviceCommError(wxWindow* parent, const wxString& title, const wxString& message, const StrUni& device_name,
+                       bool show_device_names, const StrAsc& time_format, bool show_severity,
+                       const std::function<void(Veyra::Device::LinkWfMessagesGetter&)>& start);
+
     StrAsc message;
     StrAsc device_name;
     CommErrorOptions options;

@@ -1,6 +1,8 @@
 #include "apps/tunevo/devices/connect_session.h"
 
 #include "apps/tunevo/devices/core/session_rules.h"
+#include "apps/tunevo/server/session_driver.h"
+#include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "tunevo/summary/config_summary.h"
 
@@ -53,15 +55,17 @@ void ConnectSession::receive(SharedPtr<Event>& event)
         auto* ended = dynamic_cast<PanelSettingsEditor2::SessionEndedEvent*>(event.get_rep());
         if (host == nullptr || ended == nullptr)
             return;
-        auto config = host->get_config();
-        const bool use_tcp = config && config->get_use_tcp(config->last_model);
-        StrAsc message = session_ended_message(ended->message, use_tcp, ended->failure, desc.get_rep());
-        DeviceHost* reporting = host;
-        host = nullptr;
-        notebook = nullptr;
-        reporting->show_comm_error(message, ended->summary, ended->security_failure);
+        end(ended->message, ended->failure, ended->summary, ended->security_failure);
         break;
     }
+    case SessionDriver::event_link_lost:
+        // Unsaved changes stay: Apply tries the link again and reports
+        // itself if it cannot.
+        if (host == nullptr || (manager && manager->has_changes()))
+            return;
+        end(PanelSettingsEditor2::editor_strings().get_string(PanelSettingsEditor2::text_failure_communication),
+            PanelSettingsEditor2::failure_communication, {}, false);
+        break;
     case PanelSettingsEditor2::SashPosChangedEvent::event_id: {
         auto* moved = dynamic_cast<PanelSettingsEditor2::SashPosChangedEvent*>(event.get_rep());
         if (host == nullptr || moved == nullptr)
@@ -76,6 +80,18 @@ void ConnectSession::receive(SharedPtr<Event>& event)
     default:
         break;
     }
+}
+
+void ConnectSession::end(const StrAsc& text, uint4 failure, const SharedPtr<ConfigSummary>& summary,
+                         bool security_failure)
+{
+    auto config = host->get_config();
+    const bool use_tcp = config && config->get_use_tcp(config->last_model);
+    StrAsc message = session_ended_message(text, use_tcp, failure, desc.get_rep());
+    DeviceHost* reporting = host;
+    host = nullptr;
+    notebook = nullptr;
+    reporting->show_comm_error(message, summary, security_failure);
 }
 
 } // namespace Tev::Tunevo::DeviceHelpers

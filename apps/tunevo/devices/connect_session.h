@@ -3,8 +3,10 @@
 // model is reported to the frame) and the settings editor's events (the
 // first change removes the pages but the editor and holds the Connect
 // button; the end of the session goes to the frame as its report; a moved
-// sash is remembered). Once the session has ended it no longer refers to
-// the frame or the notebook and ignores further events.
+// sash is remembered). A link its driver lost while the session waited
+// between requests ends the connection too, unless the editor holds unsaved
+// changes. Once the session has ended it no longer refers to the frame or
+// the notebook and ignores further events.
 #pragma once
 
 #include "apps/tunevo/devices/device_host.h"
@@ -14,6 +16,10 @@
 #include "tunevo/settings/manager/settings_manager.h"
 
 class wxNotebook;
+
+namespace Tev::Tunevo {
+class ConfigSummary;
+}
 
 namespace Tev::Tunevo::DeviceHelpers {
 
@@ -32,6 +38,9 @@ public:
     void receive(SharedPtr<Event>& event) override;
 
 private:
+    // Unbinds and hands the frame the report of the end.
+    void end(const StrAsc& text, uint4 failure, const SharedPtr<ConfigSummary>& summary, bool security_failure);
+
     DeviceHost* host;
     wxNotebook* notebook;
     SharedPtr<SettingsManager> manager;

@@ -62,7 +62,9 @@ void Device::create_session_panels(wxNotebook* notebook, DeviceHost& host, const
         if (!description)
             throw Tev::SharedPtrException<DeviceDesc>();
         auto make_driver = [&] {
-            return SharedPtr<SessionDriverBase>(new SessionDriver(server, get_link_device_name()));
+            auto* driver = new SessionDriver(server, get_link_device_name());
+            driver->set_watcher(connect_session.get_rep());
+            return SharedPtr<SessionDriverBase>(driver);
         };
         switch (description->get_config_protocol()) {
         case DeviceDesc::protocol_tunevo: {

@@ -75,8 +75,17 @@ void SessionDriver::fail()
 {
     // Its report is the emulator's last act, so it may go here; the session
     // may start a fresh one from its failure report.
+    const bool idle_open = connected && session != nullptr && session->keep_alive_armed() &&
+                           session->queued_count() == 0;
+    Tev::EventReceiver* told = watcher;
     emulator.clear();
     connected = false;
     if (session != nullptr)
         session->on_driver_failure();
+    if (idle_open && told != nullptr) {
+        try {
+            (new Tev::Event(event_link_lost, told))->post();
+        } catch (const Tev::Event::BadPost&) {
+        }
+    }
 }

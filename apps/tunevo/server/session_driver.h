@@ -12,6 +12,11 @@
 // suspend lets the emulator go without a word to the session. Bytes sent
 // while the link is not open are dropped: the session's time-outs notice.
 // Notices come as posted events, only while the driver lives.
+//
+// A session that holds its exchange open between requests hears of a lost
+// link only as its keep-alive stopping: no request of its own fails, so
+// nobody would learn of it until the next one. The driver then posts
+// event_link_lost to its watcher, if it has one.
 #pragma once
 
 #include "apps/tunevo/server/server.h"
@@ -22,6 +27,10 @@
 
 class SessionDriver : public Veyra::Device::TerminalEmulatorClient, public Tev::Tunevo::SessionDriverBase {
 public:
+    // Posted to the watcher when an open link ends while the session waits
+    // between requests with its exchange open; it carries nothing.
+    static constexpr uint4 event_link_lost = Tev::Event::register_type("SessionDriver::event_link_lost");
+
     // Keeps a share of the server; opens nothing.
     SessionDriver(const Tev::SharedPtr<Server>& server, const StrUni& device_name);
     ~SessionDriver() override;
@@ -37,6 +46,9 @@ public:
     void on_received(Veyra::Device::TerminalEmulator* emulator, bool flag, const StrBin& bytes) override;
     void on_failure(Veyra::Device::TerminalEmulator* emulator, uint4 failure) override;
 
+    // Who hears of a link lost while idle (not owned; checked when delivered).
+    void set_watcher(Tev::EventReceiver* receiver) { watcher = receiver; }
+
     const StrUni& get_device_name() const { return device_name; }
     // Whether an emulator exists (starting or open).
     bool has_emulator() const { return emulator.get_rep() != nullptr; }
@@ -49,4 +61,5 @@ private:
     Tev::SharedPtr<Server> server;
     bool connected = false;
     StrUni device_name;
+    Tev::EventReceiver* watcher = nullptr;
 };

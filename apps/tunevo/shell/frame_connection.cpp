@@ -224,13 +224,14 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
                 return;
             }
         } else if (reason.length() != 0) {
-            Tev::SharedPtr<Veyra::ClientBase::Router> router;
-            if (server->get_network_mapper())
-                router = server->get_network_mapper()->get_router();
             const StrUni device = current_type ? current_type->get_server_device_name() : StrUni(u"link_end");
             try {
+                // The messages are read on the mapper's own log-on.
+                auto& mapper = server->get_network_mapper();
+                if (!mapper)
+                    throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
                 Tev::Gui::Connect::DlgDeviceCommError box(this, frame_text(FrameText::device_disconnected),
-                                                          report_html(reason), device, router, false,
+                                                          report_html(reason), device, mapper.get_rep(), false,
                                                           "%H:%M:%S%x", false);
                 box.CentreOnParent();
                 ModalDialogCounter counter;

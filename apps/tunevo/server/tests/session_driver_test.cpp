@@ -175,3 +175,76 @@ TEST_F(SessionDriverTest, SuspendTellsTheSessionNothing)
     session.clear();
     pump_for(100);
 }
+
+namespace {
+
+// A session whose state between requests the test sets: its exchange held
+// open (the keep-alive armed) and a request waiting or not.
+class IdleSession : public Tev::Tunevo::Session {
+public:
+    using Session::Session;
+    void on_driver_connected() override { connected = true; }
+    void hold_exchange_open() { arm_keep_alive(); }
+    void queue_request() { transactions.push_back(SharedPtr<Transaction>(new Transaction(nullptr, {}, 0, 60000))); }
+    bool connected = false;
+};
+
+class LinkLostWatcher : public Tev::EventReceiver {
+public:
+    void receive(SharedPtr<Tev::Event>& event) override
+    {
+        if (event->get_type() == SessionDriver::event_link_lost)
+            ++heard;
+    }
+    int heard = 0;
+};
+
+} // namespace
+
+TEST_F(SessionDriverTest, ALinkLostBetweenRequestsWithTheExchangeOpenIsToldToTheWatcher)
+{
+    struct Row {
+        const char* what;
+        bool exchange_open;
+        bool request_waiting;
+        bool lost_by_notice;   // 284 rather than a closing block
+        int heard;
+    };
+    const Row rows[] = {
+        {"idle, exchange open, closing block", true, false, false, 1},
+        {"idle, exchange open, lost-link notice", true, false, true, 1},
+        {"a request waiting: its failure says it", true, true, false, 0},
+        {"exchange closed (after a commit)", false, false, false, 0},
+    };
+    session.clear();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto* idle_driver = new SessionDriver(server, u"link_end");
+        LinkLostWatcher watcher;
+        idle_driver->set_watcher(&watcher);
+        SharedPtr<OneShot> timer(new OneShot(SharedPtr<Tev::TimerClock>(new Tev::VirtualTimerClock(1000))));
+        SharedPtr<IdleSession> idle(new IdleSession(SharedPtr<Tev::Tunevo::SessionDriverBase>(idle_driver), timer));
+        std::size_t before = engine.log().size();
+        idle_driver->start(idle.get_rep());
+        ASSERT_TRUE(pump_until([&] { return idle->connected; }, 30000));
+        std::string opened;
+        for (std::size_t i = before; i < engine.log().size(); ++i)
+            if (engine.log()[i].rfind("in ", 0) == 0 && engine.log()[i].find(" 268 ") != std::string::npos)
+                opened = engine.log()[i];
+        ASSERT_FALSE(opened.empty());
+        const std::string on = opened.substr(3, opened.find(' ', 3) - 3);
+        const std::string tran = opened.substr(opened.rfind(' ') + 1, 8);
+        if (row.exchange_open)
+            idle->hold_exchange_open();
+        if (row.request_waiting)
+            idle->queue_request();
+        if (row.lost_by_notice)
+            ASSERT_EQ(engine.command("send " + on + " 284 " + tran + "00000002"), "ok 1");
+        else
+            ASSERT_EQ(engine.command("send " + on + " 271 " + tran + "0000000000"), "ok 1");
+        ASSERT_TRUE(pump_until([&] { return !idle_driver->has_emulator(); }, 30000));
+        pump_for(200);
+        EXPECT_EQ(watcher.heard, row.heard);
+        EXPECT_FALSE(idle->keep_alive_armed());
+    }
+}

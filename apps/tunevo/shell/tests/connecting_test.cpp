@@ -607,3 +607,80 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
     EXPECT_EQ(current_model(), "KV2700");
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
 }
+
+TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLinkMessages)
+{
+    start_device(true);
+    open();
+    choose("KV2700");
+    connect_to(pty_path);
+    ASSERT_TRUE(await_settings());
+    ::Tunevo::Testing::EngineControls engine;
+    ASSERT_EQ(engine.command("link-message link_end 2 5000000000 port_closed_by_peer"), "ok");
+    std::string message;
+    std::string report;
+    bool reported = false;
+    DialogWatch<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError& dialog) {
+        message = text_of(dialog.GetTitle());
+        reported = pump_until([&] { return dialog.has_report(); }, std::chrono::seconds(10));
+        report = text_of(dialog.get_report_window()->ToText());
+        save_screenshot(&dialog, "link-lost");
+        dialog.EndModal(wxID_OK);
+    });
+    // Nothing is asked of the device: the session waits between requests
+    // with its exchange open when the device hangs up.
+    editor()->set_polling_enabled(false);
+    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(box.seen);
+    EXPECT_EQ(message, "Device Disconnected");
+    EXPECT_TRUE(reported) << report;
+    EXPECT_NE(report.find("port_closed_by_peer"), std::string::npos) << report;
+    EXPECT_NE(report.find("Communication with the device failed or timed out"), std::string::npos) << report;
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
+    save_screenshot(frame, "link-lost-idle");
+}
+
+TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
+{
+    start_device(true);
+    open();
+    choose("KV2700");
+    connect_to(pty_path);
+    ASSERT_TRUE(await_settings());
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Kept");
+    DialogWatch<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError& dialog) {
+        dialog.EndModal(wxID_OK);
+    });
+    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    pump_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(box.seen);
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(text_of(name->get_text()->GetValue()), "Kept");
+}
+
+TEST_F(Connecting, ADeviceOfADescribedModelNoTypeOffersEndsWithTheReport)
+{
+    // Device type 20 is described (the KV560 Series) but no registered type
+    // offers it.
+    start_device(true, R"({"device-type": 20, "major": 0, "minor": 0, "settings": []})");
+    open();
+    choose("KV2700");
+    std::string report;
+    DialogWatch<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError& dialog) {
+        report = text_of(dialog.get_report_window()->ToText());
+        save_screenshot(&dialog, "unsupported-model");
+        dialog.EndModal(wxID_OK);
+    });
+    connect_to(pty_path);
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(box.seen);
+    EXPECT_NE(report.find("The detected device type, KV560 Series, is not currently supported"), std::string::npos)
+        << report;
+    EXPECT_EQ(current_model(), "KV2700");
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+}
