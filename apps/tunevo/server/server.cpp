@@ -141,6 +141,12 @@ void Server::start_path(const std::vector<uint4>& codes, Tev::EventReceiver* rec
         start_network_mapper(false);
         return;
     }
+    // A mapper still logging on takes no clients yet (a Connect pressed
+    // just after the start): the path waits for its first notice.
+    if (network_mapper->get_transaction_state() != Veyra::Harvex::NetworkMapper::map_notified) {
+        path_pending = true;
+        return;
+    }
     // A path that waited for a new mapper and never resumed (it was empty)
     // must not resume later, in the middle of this one.
     path_pending = false;

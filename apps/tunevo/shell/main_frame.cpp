@@ -677,7 +677,9 @@ void MyFrame::set_pelgram_address(uint2 address)
 
 void MyFrame::disable_connection_controls()
 {
-    port_selector->enable_check(false);
+    // The selector's IP box goes with the selector; unchecking it (as a type
+    // without network configuration does) would turn an IP connection being
+    // made into a serial one.
     for (wxWindow* w : std::initializer_list<wxWindow*>{search, palette, port_selector, direct_button, ip_button,
                                                         baud_choice, tcp_password_field, encryption_key_field,
                                                         specify_address, address_spin, search_address_button})

@@ -397,3 +397,17 @@ TEST_F(InProcessServer, AfterTheMapperFailsTheNextPathMakesANewOne)
         EXPECT_EQ(map_devices(), "path_0/11/0 link_end/36/1");
     }
 }
+
+TEST_F(InProcessServer, APathAskedForWhileTheMapperLogsOnWaitsForIt)
+{
+    make_config();
+    ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
+    server.bind(new Server(config, &host, StrAsc(Tunevo::Testing::engine_library().c_str())));
+    ASSERT_NE(server->get_network_mapper().get_rep(), nullptr);
+    ASSERT_NE(server->get_network_mapper()->get_transaction_state(), Veyra::Harvex::NetworkMapper::map_notified);
+    int created = receiver.created;
+    server->start_path({11}, &receiver);
+    EXPECT_TRUE(server->is_path_pending());
+    ASSERT_TRUE(pump_until([&] { return receiver.created > created; }, 30000));
+    EXPECT_NE(map_devices().find("link_end/11/"), std::string::npos) << map_devices();
+}

@@ -2,8 +2,10 @@
 // library, the stand-in server engine in process, and the device stand-in
 // (tunevo_device.py) on a pty whose path is typed into the port field, or
 // on its TCP listener. Off-line mode opens an emulated session on a
-// description's summary. Screenshots of each state go to <build>/screenshots.
+// description's summary; the server's own terminal runs on a path without
+// a session. Screenshots of each state go to <build>/screenshots.
 #include "apps/tunevo/devices/select_summary_dialog.h"
+#include "apps/tunevo/devices/server_terminal.h"
 #include "apps/tunevo/devices/session_terminal.h"
 #include "apps/tunevo/server/road/tests/support/road_device.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
@@ -39,6 +41,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobox.h>
 #include <wx/srchctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
 
@@ -620,19 +623,19 @@ TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLin
     std::string message;
     std::string report;
     bool reported = false;
-    DialogWatch<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError& dialog) {
-        message = text_of(dialog.GetTitle());
-        reported = pump_until([&] { return dialog.has_report(); }, std::chrono::seconds(10));
-        report = text_of(dialog.get_report_window()->ToText());
-        save_screenshot(&dialog, "link-lost");
-        dialog.EndModal(wxID_OK);
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+        message = text_of(dialog->GetTitle());
+        reported = pump_until([&] { return dialog->has_report(); }, std::chrono::seconds(10));
+        report = text_of(dialog->get_report_window()->ToText());
+        save_screenshot(dialog, "link-lost");
+        dialog->EndModal(wxID_OK);
     });
     // Nothing is asked of the device: the session waits between requests
     // with its exchange open when the device hangs up.
     editor()->set_polling_enabled(false);
     ASSERT_EQ(device_command("hangup"), "ok hangup");
     ASSERT_TRUE(idle_again());
-    EXPECT_TRUE(box.seen);
+    EXPECT_TRUE(box.saw_dialog());
     EXPECT_EQ(message, "Device Disconnected");
     EXPECT_TRUE(reported) << report;
     EXPECT_NE(report.find("port_closed_by_peer"), std::string::npos) << report;
@@ -652,12 +655,12 @@ TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
     auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Kept");
-    DialogWatch<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError& dialog) {
-        dialog.EndModal(wxID_OK);
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+        dialog->EndModal(wxID_OK);
     });
     ASSERT_EQ(device_command("hangup"), "ok hangup");
     pump_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(box.seen);
+    EXPECT_FALSE(box.saw_dialog());
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(text_of(name->get_text()->GetValue()), "Kept");
@@ -671,16 +674,199 @@ TEST_F(Connecting, ADeviceOfADescribedModelNoTypeOffersEndsWithTheReport)
     open();
     choose("KV2700");
     std::string report;
-    DialogWatch<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError& dialog) {
-        report = text_of(dialog.get_report_window()->ToText());
-        save_screenshot(&dialog, "unsupported-model");
-        dialog.EndModal(wxID_OK);
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+        report = text_of(dialog->get_report_window()->ToText());
+        save_screenshot(dialog, "unsupported-model");
+        dialog->EndModal(wxID_OK);
     });
     connect_to(pty_path);
     ASSERT_TRUE(idle_again());
-    EXPECT_TRUE(box.seen);
+    EXPECT_TRUE(box.saw_dialog());
     EXPECT_NE(report.find("The detected device type, KV560 Series, is not currently supported"), std::string::npos)
         << report;
     EXPECT_EQ(current_model(), "KV2700");
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+}
+
+TEST_F(Connecting, OverIpTheEditorAppliesAValue)
+{
+    start_device(false);
+    open();
+    choose("KV2700");
+    ASSERT_TRUE(frame->get_ip_button()->IsEnabled());
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+    EXPECT_TRUE(frame->get_tcp_password_field()->IsShown());
+    std::string failure;
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> failed([&](Gui::Connect::DlgDeviceCommError* box) {
+        failure = text_of(box->get_report_window()->ToText());
+        box->EndModal(wxID_OK);
+    });
+    connect_to("127.0.0.1:" + std::to_string(tcp_port));
+    ASSERT_TRUE(await_settings()) << "no settings were read over IP: " << failure;
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    EXPECT_TRUE(config->get_use_tcp("KV2700"));
+    EXPECT_EQ(text_of(make_wx_string(config->get_ip_address("KV2700"))), "127.0.0.1:" + std::to_string(tcp_port));
+    // The controls disabled while connected keep the IP choice: the path
+    // ends in the server's IP port (23), not a serial one.
+    EXPECT_TRUE(frame->uses_ip_connection());
+    ::Tunevo::Testing::EngineControls engine;
+    EXPECT_NE(engine.command("map show").find("link_end/23/"), std::string::npos) << engine.command("map show");
+    save_screenshot(frame, "over-ip");
+
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Over IP");
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    editor()->apply();
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_OK); });
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(summary.saw_dialog());
+    EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 4f766572204950", 0), 0u);
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+}
+
+namespace {
+
+class PathCreated : public EventReceiver {
+public:
+    void receive(SharedPtr<Event>& event) override
+    {
+        if (event->get_type() == Server::ev_path_created)
+            ++count;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+TEST_F(Connecting, TheServersTerminalSendsWhatIsTypedAndEndsOnFocusLossUnlessItKeepsRunning)
+{
+    start_device(true);
+    open();
+    choose("KV2700");
+    // The path to the device, without a session on it.
+    auto* field = frame->get_port_selector()->get_text();
+    field->SetFocus();
+    field->SelectAll();
+    ASSERT_TRUE(input.type(field, pty_path));
+    frame->save_connection_settings();
+    PathCreated created;
+    frame->get_server()->start_path(frame->get_current_type()->get_link_codes(false), &created);
+    ASSERT_TRUE(pump_until([&] { return created.count > 0; }, std::chrono::seconds(30)));
+    ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
+
+    auto* page = new PanelTermEmu(frame->get_notebook(), *frame, frame->get_server_ref(), u"link_end", false);
+    frame->get_notebook()->AddPage(page, "Terminal", true);
+    pump_for(std::chrono::milliseconds(200));
+    TerminalControl* control = page->get_control();
+    auto shown = [&] {
+        std::string text = screen_text(*control);
+        std::erase(text, '\n');
+        return text;
+    };
+    EXPECT_FALSE(control->has_emulator()) << "started by the first key";
+    EXPECT_TRUE(page->get_all_caps()->GetValue());
+    EXPECT_FALSE(page->get_echo()->GetValue());
+    ASSERT_NE(page->get_clear_button(), nullptr);
+
+    // The first key starts the emulation; the key goes once it has started.
+    control->SetFocus();
+    ASSERT_TRUE(input.type(control, "at"));
+    EXPECT_TRUE(pump_until([&] { return shown() == "AT"; }, std::chrono::seconds(10))) << shown();
+    EXPECT_TRUE(control->is_started());
+    save_screenshot(frame, "server-terminal");
+
+    // While paused a key waits; the next key after the pause sends both.
+    page->get_pause()->SetValue(true);
+    wxCommandEvent pause(wxEVT_CHECKBOX, PanelTermEmu::id_pause);
+    pause.SetInt(1);
+    page->GetEventHandler()->ProcessEvent(pause);
+    control->SetFocus();
+    ASSERT_TRUE(input.type(control, "x"));
+    pump_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(shown(), "AT");
+    EXPECT_EQ(control->get_outgoing().length(), 1u);
+    page->get_pause()->SetValue(false);
+    pause.SetInt(0);
+    page->GetEventHandler()->ProcessEvent(pause);
+    ASSERT_TRUE(input.type(control, "y"));
+    EXPECT_TRUE(pump_until([&] { return shown() == "ATXY"; }, std::chrono::seconds(10))) << shown();
+
+    // The export holds what arrives; Clear empties the screen.
+    const std::string exported = (work.path() / "server-export.bin").string();
+    page->toggle_export(wxString::FromUTF8(exported));
+    ASSERT_EQ(device_command("send 00414243"), "ok send 00414243");
+    EXPECT_TRUE(pump_until([&] { return control->get_bytes_exported() == 4; }, std::chrono::seconds(10)));
+    page->toggle_export(wxString());
+    std::ifstream in(exported, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              std::string("\x00" "ABC", 4));
+    ASSERT_TRUE(input.click(page->get_clear_button(), wxPoint(8, 8)));
+    EXPECT_TRUE(pump_until([&] { return shown().empty(); }, std::chrono::seconds(5))) << shown();
+
+    // Local echo shows a key the device does not echo.
+    ASSERT_EQ(device_command("echo off"), "ok echo off");
+    page->get_echo()->SetValue(true);
+    wxCommandEvent echo(wxEVT_CHECKBOX, PanelTermEmu::id_echo);
+    echo.SetInt(1);
+    page->GetEventHandler()->ProcessEvent(echo);
+    control->SetFocus();
+    ASSERT_TRUE(input.type(control, "q"));
+    EXPECT_TRUE(pump_until([&] { return shown() == "Q"; }, std::chrono::seconds(10))) << shown();
+
+    // Losing the focus ends the emulation, so other work may use the device.
+    ASSERT_TRUE(focus(frame->get_search()));
+    EXPECT_TRUE(pump_until([&] { return !control->has_emulator(); }, std::chrono::seconds(5)));
+
+    // A refused start is said; the next key tries again.
+    ::Tunevo::Testing::EngineControls engine;
+    ASSERT_EQ(engine.command("fault 268 outcome 2"), "ok");
+    control->SetFocus();
+    ASSERT_TRUE(input.type(control, "r"));
+    EXPECT_TRUE(pump_until([&] { return shown().find("Terminal Emulation Failed") != std::string::npos; },
+                           std::chrono::seconds(10)))
+        << shown();
+    EXPECT_FALSE(control->has_emulator());
+    ASSERT_EQ(engine.command("fault 268 none"), "ok");
+    ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
+    control->clear();
+    ASSERT_TRUE(input.type(control, "s"));
+    EXPECT_TRUE(pump_until([&] { return control->is_started(); }, std::chrono::seconds(10)));
+    // (the kept "R" goes with it; echo shows both, the device echoes both)
+    EXPECT_TRUE(pump_until([&] { return shown().find("RSRS") != std::string::npos; }, std::chrono::seconds(10)))
+        << shown();
+
+    // A page that keeps running starts at once and keeps its emulation.
+    ASSERT_TRUE(focus(frame->get_search()));
+    ASSERT_TRUE(pump_until([&] { return !control->has_emulator(); }, std::chrono::seconds(5)));
+    auto* running = new PanelTermEmu(frame->get_notebook(), *frame, frame->get_server_ref(), u"link_end", true);
+    frame->get_notebook()->AddPage(running, "Running", true);
+    EXPECT_TRUE(running->get_control()->has_emulator());
+    EXPECT_TRUE(pump_until([&] { return running->get_control()->is_started(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(focus(frame->get_search()));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(running->get_control()->has_emulator());
+}
+
+TEST_F(Connecting, TheReadmesTryItModelLoadsAsTheSe100)
+{
+    std::ifstream file(TEV_SOURCE_DIR "/standins/tunevo_device/models/se100.json");
+    const std::string model((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(model.empty());
+    start_device(true, model);
+    open();
+    choose("SE100");
+    std::string failure;
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> failed([&](Gui::Connect::DlgDeviceCommError* box) {
+        failure = text_of(box->get_report_window()->ToText());
+        box->EndModal(wxID_OK);
+    });
+    connect_to(pty_path);
+    ASSERT_TRUE(await_settings()) << "the SE100 did not load from the try-it model: " << failure;
+    EXPECT_EQ(current_model(), "SE100") << "no other model offered";
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(text_of(name->get_text()->GetValue()), "North Ridge");
+    save_screenshot(frame, "try-it-se100");
 }
