@@ -70,7 +70,7 @@ void ServerCore::on_link_message(Link& link, Message& message)
         state.serial = ++last_link_serial;
     if (!state.opened && session_no != 0) {
         state.opened = true;
-        state.sessions[session_no].number = session_no;
+        new_session(state, session_no);
     }
     if (type == MessageType::stub_query) {
         answering = fault_plan.find(type);
@@ -157,6 +157,7 @@ void ServerCore::handle_logon(Link& link, Session& session, Message& message)
     session.challenged = false;
     session.logged_on = accepted;
     session.user = accepted ? name : StrUni();
+    session.application = accepted ? application : StrUni();
     session.access = access_of(name);
     Message answer(session.number, MessageType::logon_ack);
     answer.add_uint4(transaction);
@@ -164,6 +165,14 @@ void ServerCore::handle_logon(Link& link, Session& session, Message& message)
     send(link, answer);
     if (accepted)
         tell_logon(link, session);
+}
+
+ServerCore::Session& ServerCore::new_session(LinkState& state, uint4 number)
+{
+    Session& added = state.sessions[number];
+    added.number = number;
+    added.serial = ++last_session_serial;
+    return added;
 }
 
 void ServerCore::tell_logon(Link& link, Session& session)
@@ -183,6 +192,7 @@ void ServerCore::handle_challenge_request(Link& link, Session& session, Message&
     }
     session.logged_on = false;
     session.user = name;
+    session.application = application;
     session.challenged = true;
     session.challenge_transaction = transaction;
     Tev::Platform::random_bytes(session.server_nonce, sizeof session.server_nonce);

@@ -35,6 +35,7 @@
 #include "transport/messaging_message.h"
 #include "transport/messaging_types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -100,6 +101,20 @@ public:
         // broker) by a command of another session: its name and identifier.
         StrUni object_name;
         uint4 object_id = 0;
+        // The application named at log-on.
+        StrUni application;
+        // Unique in the server's lifetime, so that a session is told from a
+        // later one of the same number on a later link.
+        std::uint64_t serial = 0;
+        // The serials of the sessions it was opened from (127 or an object
+        // session), the nearest last; empty for a session that logged on.
+        std::vector<std::uint64_t> opened_from;
+        // Whether it is that session or was opened from it, at any remove.
+        bool descends_from(std::uint64_t ancestor) const
+        {
+            return serial == ancestor ||
+                std::find(opened_from.begin(), opened_from.end(), ancestor) != opened_from.end();
+        }
     };
 
     // A command of a logged-on session; the read position stands after the
@@ -152,6 +167,8 @@ public:
     std::vector<Link*> links_with_session(uint4 number) const;
     // Whether the session is open on that very link (which may have gone).
     bool session_open(const Link* link, uint4 number) const;
+    // Whether the session of that serial is still open anywhere.
+    bool session_alive(std::uint64_t serial) const;
     // Drops the entries (each with `link` and `session`) whose session is no
     // longer open on their link: what a closed session had asked for.
     template <typename Entry>
@@ -228,12 +245,15 @@ private:
     bool check_digest(const StrUni& name, const unsigned char client_nonce[4], const unsigned char server_nonce[4],
                       const unsigned char digest[16]) const;
     void tell_logon(Link& link, Session& session);
+    // A new session entry of the link, with its serial.
+    Session& new_session(LinkState& state, uint4 number);
 
     ServerOptions options;
     std::map<uint4, Command> commands;
     std::vector<LogonWatcher> logon_watchers;
     std::map<Link*, LinkState> links;
     std::uint64_t last_link_serial = 0;
+    std::uint64_t last_session_serial = 0;
     FaultPlan fault_plan;
     std::map<uint4, uint4> required_access;
     // The fault of the message being handled, for its answers.

@@ -108,11 +108,13 @@ ServerCore::Session* ServerCore::attach_session(Link& link, uint4 number, const 
     LinkState& state = links[&link];
     if (number == 0 || state.sessions.count(number) != 0 || state.sessions.size() >= max_sessions_per_link)
         return nullptr;
-    Session& added = state.sessions[number];
-    added.number = number;
+    Session& added = new_session(state, number);
     added.logged_on = true;
     added.user = owner.user;
+    added.application = owner.application;
     added.access = owner.access;
+    added.opened_from = owner.opened_from;
+    added.opened_from.push_back(owner.serial);
     return &added;
 }
 
@@ -139,6 +141,15 @@ bool ServerCore::session_open(const Link* link, uint4 number) const
 {
     auto found = links.find(const_cast<Link*>(link));
     return found != links.end() && found->second.sessions.count(number) != 0;
+}
+
+bool ServerCore::session_alive(std::uint64_t serial) const
+{
+    for (const auto& [link, state] : links)
+        for (const auto& [number, session] : state.sessions)
+            if (session.serial == serial)
+                return true;
+    return false;
 }
 
 std::size_t ServerCore::send_to_session(Message& message)

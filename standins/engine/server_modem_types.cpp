@@ -7,15 +7,93 @@
 
 namespace Standin {
 
+namespace {
+
+bool printable(const std::string& command)
+{
+    for (unsigned char c : command)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
+
+} // namespace
+
+ServerModemTypes::ModemType* ServerModemTypes::find(const StrUni& name)
+{
+    for (ModemType& held : types)
+        if (name_key(held.name) == name_key(name))
+            return &held;
+    return nullptr;
+}
+
 void ServerModemTypes::add(const ModemType& type)
 {
-    for (ModemType& held : types) {
-        if (name_key(held.name) == name_key(type.name)) {
-            held = type;
-            return;
-        }
+    if (ModemType* held = find(type.name))
+        *held = type;
+    else
+        types.push_back(type);
+}
+
+std::string ServerModemTypes::describe() const
+{
+    std::string text;
+    for (const ModemType& type : types)
+        text += (text.empty() ? "" : " ") + utf8_text(type.name) + "/" + type.reset + "/" + type.init + "/" +
+            (type.custom ? "custom" : "builtin");
+    return text;
+}
+
+void ServerModemTypes::write(ServerCore& core, Link& link, ServerCore::Session& session, Message& message,
+                             bool adding)
+{
+    uint4 transaction = 0;
+    StrUni name;
+    StrAsc reset;
+    StrAsc init;
+    if (!message.read_uint4(transaction) || !message.read_wstr(name) || !message.read_str(reset) ||
+        !message.read_str(init)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
     }
-    types.push_back(type);
+    ModemType type;
+    type.name = name;
+    type.reset.assign(reset.c_str(), reset.length());
+    type.init.assign(init.c_str(), init.length());
+    ModemType* held = find(name);
+    bool const locked = lock != nullptr && lock->refuses(core, session);
+    bool const commands_fit = printable(type.reset) && printable(type.init);
+    uint4 natural = 1;
+    if (adding) {
+        if (locked)
+            natural = 4;
+        else if (name.length() == 0 || held != nullptr)
+            natural = 2;
+        else if (!commands_fit)
+            natural = 3;
+    } else {
+        if (locked)
+            natural = 5;
+        else if (held == nullptr)
+            natural = 2;
+        else if (!held->custom)
+            natural = 3;
+        else if (!commands_fit)
+            natural = 4;
+    }
+    uint4 const result = core.outcome(natural);
+    Message answer(session.number, adding ? MessageType::modem_type_added : MessageType::modem_type_changed);
+    answer.add_uint4(transaction);
+    answer.add_uint4(result);
+    core.send(link, answer);
+    if (natural != 1 || result != 1)
+        return;
+    if (adding) {
+        types.push_back(type);
+    } else {
+        held->reset = type.reset;
+        held->init = type.init;
+    }
 }
 
 void ServerModemTypes::install(ServerCore& core)
@@ -27,6 +105,14 @@ void ServerModemTypes::install(ServerCore& core)
     core.add_command(MessageType::get_modem_type,
                      [this](ServerCore& at, Link& link, ServerCore::Session& session, Message& message) {
                          get(at, link, session, message);
+                     });
+    core.add_command(MessageType::add_modem_type,
+                     [this](ServerCore& at, Link& link, ServerCore::Session& session, Message& message) {
+                         write(at, link, session, message, true);
+                     });
+    core.add_command(MessageType::change_modem_type,
+                     [this](ServerCore& at, Link& link, ServerCore::Session& session, Message& message) {
+                         write(at, link, session, message, false);
                      });
 }
 
@@ -70,12 +156,14 @@ void ServerModemTypes::get(ServerCore& core, Link& link, ServerCore::Session& se
 
 std::string ServerModemTypes::script(const std::vector<std::string>& words)
 {
+    if (words.size() == 2 && words[1] == "show")
+        return "ok " + describe();
     if (words.size() == 2 && words[1] == "reject-list") {
         listing_refused = true;
         return "ok";
     }
     if (words.size() < 5 || words.size() > 6 || words[1] != "add")
-        throw std::invalid_argument("usage: modem add NAME RESET INIT [builtin|vanished], modem reject-list");
+        throw std::invalid_argument("usage: modem add NAME RESET INIT [builtin|vanished], modem reject-list, modem show");
     auto command = [](const std::string& word) { return word == "-" ? std::string() : percent_decoded(word); };
     ModemType type;
     type.name = wide_text(percent_decoded(words[2]));

@@ -13,6 +13,9 @@ namespace {
 namespace Outcome {
 constexpr uint4 done = 0;
 constexpr uint4 bad_name = 102;
+constexpr uint4 bad_anchor = 103;
+constexpr uint4 stale_move = 104;
+constexpr uint4 move_locked = 109;
 constexpr uint4 no_device = 104;
 constexpr uint4 stale_delete = 105;
 constexpr uint4 bad_place = 108;
@@ -34,6 +37,7 @@ void ServerNetworkMap::install(ServerCore& core)
     core.add_command(MessageType::add_map_device, std::bind(&ServerNetworkMap::add_device, this, _1, _2, _3, _4));
     core.add_command(MessageType::delete_map_branch,
                      std::bind(&ServerNetworkMap::delete_branch, this, _1, _2, _3, _4));
+    core.add_command(MessageType::move_map_branch, std::bind(&ServerNetworkMap::move_branch, this, _1, _2, _3, _4));
 }
 
 std::size_t ServerNetworkMap::find(const StrUni& name) const
@@ -56,21 +60,47 @@ uint4 ServerNetworkMap::add(ServerCore& core, const StrUni& name, uint4 type, co
 {
     if (name.length() == 0 || find(name) != npos)
         return 0;
+    std::size_t parent_at = npos;
+    if (parent.length() != 0 && (parent_at = find(parent)) == npos)
+        return 0;
     Device device;
     device.type = type;
     device.name = name;
-    std::size_t at = devices.size();
-    if (parent.length() != 0) {
-        std::size_t parent_at = find(parent);
-        if (parent_at == npos)
-            return 0;
-        device.level = devices[parent_at].level + 1;
-        at = branch_end(parent_at);
-    }
+    std::size_t at = 0;
+    place(parent_at, parent_at == npos ? 2 : 1, at, device.level);
+    return insert(core, device, at);
+}
+
+uint4 ServerNetworkMap::insert(ServerCore& core, Device device, std::size_t at)
+{
     device.id = ++last_id;
     devices.insert(devices.begin() + std::ptrdiff_t(at), device);
     changed(core);
     return device.id;
+}
+
+bool ServerNetworkMap::place(std::size_t anchor_at, uint4 anchor_code, std::size_t& at, uint4& level) const
+{
+    if (anchor_at == npos) {
+        at = devices.size();
+        level = 0;
+        return anchor_code == 0 || anchor_code == 2;
+    }
+    level = devices[anchor_at].level;
+    switch (anchor_code) {
+    case 0:
+        at = anchor_at;
+        return true;
+    case 1:
+        at = branch_end(anchor_at);
+        ++level;
+        return true;
+    case 2:
+        at = branch_end(anchor_at);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ServerNetworkMap::remove_branch(ServerCore& core, const StrUni& name)
@@ -96,32 +126,43 @@ bool ServerNetworkMap::rename(ServerCore& core, const StrUni& name, const StrUni
 
 bool ServerNetworkMap::move(ServerCore& core, const StrUni& name, const StrUni& parent)
 {
-    std::size_t at = find(name);
-    if (at == npos)
-        return false;
-    std::size_t end = branch_end(at);
-    std::size_t parent_at = npos;
-    if (parent.length() != 0) {
-        parent_at = find(parent);
-        if (parent_at == npos || (parent_at >= at && parent_at < end))
-            return false;
-    }
+    return move_to(core, name, parent, parent.length() == 0 ? 2 : 1) == Outcome::done;
+}
+
+uint4 ServerNetworkMap::check_move(const StrUni& name, const StrUni& anchor, uint4 anchor_code) const
+{
+    std::size_t const at = find(name);
+    if (name.length() == 0 || at == npos)
+        return Outcome::bad_name;
+    std::size_t anchor_at = npos;
+    if (anchor.length() != 0 && (anchor_at = find(anchor)) == npos)
+        return Outcome::bad_anchor;
+    if (anchor_at == npos && anchor_code == 1)
+        return Outcome::bad_anchor;
+    if (anchor_code > 2 || (anchor_at != npos && anchor_at >= at && anchor_at < branch_end(at)))
+        return Outcome::bad_place;
+    return Outcome::done;
+}
+
+uint4 ServerNetworkMap::move_to(ServerCore& core, const StrUni& name, const StrUni& anchor, uint4 anchor_code)
+{
+    uint4 const outcome = check_move(name, anchor, anchor_code);
+    if (outcome != Outcome::done)
+        return outcome;
+    std::size_t const at = find(name);
+    std::size_t const end = branch_end(at);
     std::vector<Device> branch(devices.begin() + std::ptrdiff_t(at), devices.begin() + std::ptrdiff_t(end));
     devices.erase(devices.begin() + std::ptrdiff_t(at), devices.begin() + std::ptrdiff_t(end));
-    uint4 top = branch.front().level;
+    std::size_t const anchor_at = anchor.length() == 0 ? npos : find(anchor);
+    std::size_t insert_at = 0;
     uint4 new_top = 0;
-    std::size_t insert_at = devices.size();
-    if (parent_at != npos) {
-        if (parent_at > at)
-            parent_at -= branch.size();
-        new_top = devices[parent_at].level + 1;
-        insert_at = branch_end(parent_at);
-    }
+    place(anchor_at, anchor_code, insert_at, new_top);
+    uint4 const top = branch.front().level;
     for (Device& device : branch)
         device.level = device.level - top + new_top;
     devices.insert(devices.begin() + std::ptrdiff_t(insert_at), branch.begin(), branch.end());
     changed(core);
-    return true;
+    return Outcome::done;
 }
 
 std::string ServerNetworkMap::describe() const
@@ -209,9 +250,11 @@ void ServerNetworkMap::add_device(ServerCore& core, Link& link, ServerCore::Sess
         return;
     }
     uint4 natural = Outcome::done;
-    bool placed = (anchor_code == 0 && anchor.length() == 0) ||
-                  (anchor_code == 1 && anchor.length() != 0 && find(anchor) != npos);
-    if (is_locked || !version_fits(core, client_version))
+    std::size_t anchor_at = anchor.length() == 0 ? npos : find(anchor);
+    std::size_t at = 0;
+    uint4 level = 0;
+    bool const placed = (anchor.length() == 0 || anchor_at != npos) && place(anchor_at, anchor_code, at, level);
+    if (locked_for(core, session) || !version_fits(core, client_version))
         natural = Outcome::stale_add;
     else if (name.length() == 0 || find(name) != npos)
         natural = Outcome::bad_name;
@@ -219,8 +262,13 @@ void ServerNetworkMap::add_device(ServerCore& core, Link& link, ServerCore::Sess
         natural = Outcome::bad_place;
     else if (type == 0)
         natural = Outcome::bad_type;
-    if (answer(core, link, session.number, MessageType::add_map_device_ack, transaction, natural))
-        add(core, name, type, anchor_code == 1 ? anchor : StrUni());
+    if (answer(core, link, session.number, MessageType::add_map_device_ack, transaction, natural)) {
+        Device device;
+        device.type = type;
+        device.name = name;
+        device.level = level;
+        insert(core, device, at);
+    }
 }
 
 void ServerNetworkMap::delete_branch(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
@@ -233,7 +281,7 @@ void ServerNetworkMap::delete_branch(ServerCore& core, Link& link, ServerCore::S
         return;
     }
     uint4 natural = Outcome::done;
-    if (is_locked || !version_fits(core, client_version))
+    if (locked_for(core, session) || !version_fits(core, client_version))
         natural = Outcome::stale_delete;
     else if (name.length() == 0)
         natural = Outcome::bad_name;
@@ -241,6 +289,29 @@ void ServerNetworkMap::delete_branch(ServerCore& core, Link& link, ServerCore::S
         natural = Outcome::no_device;
     if (answer(core, link, session.number, MessageType::delete_map_branch_ack, transaction, natural))
         remove_branch(core, name);
+}
+
+void ServerNetworkMap::move_branch(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
+{
+    uint4 transaction = 0;
+    uint4 client_version = 0;
+    StrUni name;
+    StrUni anchor;
+    uint4 anchor_code = 0;
+    if (!message.read_uint4(transaction) || !message.read_uint4(client_version) || !message.read_wstr(name) ||
+        !message.read_wstr(anchor) || !message.read_uint4(anchor_code)) {
+        core.reject(link, message, RejectReason::unsupported);
+        return;
+    }
+    uint4 natural = Outcome::done;
+    if (locked_for(core, session))
+        natural = Outcome::move_locked;
+    else if (!version_fits(core, client_version))
+        natural = Outcome::stale_move;
+    else
+        natural = check_move(name, anchor, anchor_code);
+    if (answer(core, link, session.number, MessageType::move_map_branch_ack, transaction, natural))
+        move_to(core, name, anchor, anchor_code);
 }
 
 } // namespace Standin

@@ -14,10 +14,17 @@
 //   112 {tran, version, wstr name}
 //                        113 {tran, outcome}: the device and everything
 //                        below it deleted
+//   119 {tran, version, wstr device, wstr anchor, uint4 anchor code}
+//                        120 {tran, outcome}: the device and everything
+//                        below it moved
+// Anchor codes: 0 before the anchor, 1 its last child, 2 after it (after
+// its branch); 0 or 2 with no anchor: the last root.
 // Outcomes: 0 done; 106: 102 an empty name or one in use, 108 no such
-// anchor or another placing, 109 device type 0, 110 a stale map version or
-// the map locked; 112: 102 an empty name, 104 no such device, 105 a stale
-// map version or the map locked. The version sent must be the map's; a
+// anchor or code 1 without one, 109 device type 0, 110 a stale map version
+// or the map locked; 112: 102 an empty name, 104 no such device, 105 a stale
+// map version or the map locked; 119: 102 no such device, 103 no such
+// anchor or code 1 without one, 104 a stale map version, 108 an anchor in
+// the moved branch or an unknown code, 109 the map locked. The version sent must be the map's; a
 // server from interface version "1.3.1.31" also takes 0, meaning "any".
 // An outcome fault replaces the outcome and then changes nothing. A
 // command too short to read is rejected as unsupported. The devices of the
@@ -27,6 +34,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 #include "standins/engine/server_core.h"
+#include "standins/engine/server_network_lock.h"
 
 #include <string>
 #include <vector>
@@ -40,6 +48,8 @@ constexpr uint4 add_map_device = 106;
 constexpr uint4 add_map_device_ack = 107;
 constexpr uint4 delete_map_branch = 112;
 constexpr uint4 delete_map_branch_ack = 113;
+constexpr uint4 move_map_branch = 119;
+constexpr uint4 move_map_branch_ack = 120;
 } // namespace MessageType
 
 class ServerNetworkMap {
@@ -62,8 +72,10 @@ public:
     // Moves a branch under another device (an empty parent: to the roots);
     // false for an unknown name or parent, or a parent inside the branch.
     bool move(ServerCore& core, const StrUni& name, const StrUni& parent);
-    // While locked, adds and deletes by clients are refused.
-    void set_locked(bool locked) { is_locked = locked; }
+    // Moves a branch to a place named as 119 names it; the 119 outcome.
+    uint4 move_to(ServerCore& core, const StrUni& name, const StrUni& anchor, uint4 anchor_code);
+    // The lock whose holder alone may change the map (none: anyone may).
+    void set_lock(const ServerNetworkLock* new_lock) { lock = new_lock; }
 
     bool contains(const StrUni& name) const { return find(name) != npos; }
     uint4 get_version() const { return version; }
@@ -83,6 +95,18 @@ private:
     void advise(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void add_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void delete_branch(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    void move_branch(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    bool locked_for(const ServerCore& core, const ServerCore::Session& session) const
+    {
+        return lock != nullptr && lock->refuses(core, session);
+    }
+    // The 119 outcome a move would get, apart from the lock and the version.
+    uint4 check_move(const StrUni& name, const StrUni& anchor, uint4 anchor_code) const;
+    // Inserts the device with a new identifier; the identifier.
+    uint4 insert(ServerCore& core, Device device, std::size_t at);
+    // Where a branch goes relative to an anchor (npos: none, at the roots):
+    // its index and the level of its top, or false for an unknown code.
+    bool place(std::size_t anchor_at, uint4 anchor_code, std::size_t& at, uint4& level) const;
     // Sends the acknowledgement of a change with the outcome (a fault's when
     // one is set); whether the change is to be made.
     bool answer(ServerCore& core, Link& link, uint4 session, uint4 type, uint4 transaction, uint4 natural);
@@ -102,7 +126,7 @@ private:
     std::vector<Device> devices;
     uint4 version = 1;
     uint4 last_id = 0;
-    bool is_locked = false;
+    const ServerNetworkLock* lock = nullptr;
     std::vector<Adviser> advisers;
 };
 

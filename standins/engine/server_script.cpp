@@ -40,9 +40,12 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     files.install(core);
     programs.install(core);
     tables.install(core);
+    network_lock.install(core);
     map.install(core);
+    map.set_lock(&network_lock);
     queries.install(core);
     settings.install(core);
+    settings.set_lock(&network_lock);
     objects.set_more_devices([this](const StrUni& device) { return map.contains(device); });
     clock.install(core);
     terminal.install(core);
@@ -72,6 +75,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     server_time.install(core);
     access_levels.install(core);
     modem_types.install(core);
+    modem_types.set_lock(&network_lock);
     area_settings.install(core);
     area_settings.set_more_areas(
         [this](const StrUni& device, const std::string& area) { return programs.has_area(device, area); });
@@ -640,9 +644,7 @@ std::string ServerScript::network_map(const Words& words)
     if (what == "move" && words.size() <= 4 && words.size() >= 3)
         return map.move(core, name(words[2]), optional_name(3)) ? "ok" : "error no such device or parent";
     if (what == "lock" && words.size() == 3 && (words[2] == "on" || words[2] == "off")) {
-        map.set_locked(words[2] == "on");
-        // The network's lock holds for settings as well.
-        settings.set_network_locked(words[2] == "on");
+        network_lock.set_forced(words[2] == "on");
         return "ok";
     }
     if (what == "show" && words.size() == 2)

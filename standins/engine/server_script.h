@@ -81,6 +81,7 @@
 //                                a modem type ("-" an empty command, "%20" a
 //                                space); vanished: listed but not found
 //   modem reject-list            listing the modem types refused (128)
+//   modem show                   "ok name/reset/init/custom|builtin ..." 
 //   server-setting ID HEX [ro]   a setting of the server itself
 //   get-setting DEVICE ID        "ok HEX" of a device setting's value
 //   get-server-setting ID        "ok HEX" of a server setting's value
@@ -99,7 +100,8 @@
 //   map delete NAME              a branch of the map deleted
 //   map rename NAME NEW          a device of the map renamed
 //   map move NAME [PARENT]       a branch moved under PARENT, or to the roots
-//   map lock on|off              clients' adds and deletes refused, or not
+//   map lock on|off              every client's map, setting and modem type
+//                                changes refused, or not (the 901 lock apart)
 //   map show                     "ok VERSION NAME/TYPE/LEVEL ..." in tree order
 //   identify DEVICE PROTOCOL ADDRESS [MODEL]
 //                                what probing the device's link finds
@@ -223,6 +225,7 @@ private:
     ServerFiles files;
     ServerPrograms programs;
     ServerTables tables;
+    ServerNetworkLock network_lock;
     ServerNetworkMap map;
     ServerQueries queries{objects, tables};
     ServerSettings settings;

@@ -112,7 +112,7 @@ void ServerSettings::install(ServerCore& core)
     core.add_command(MessageType::set_server_settings, std::bind(&ServerSettings::set_server, this, _1, _2, _3, _4));
 }
 
-uint4 ServerSettings::apply(Values& values, uint4 id, const std::string& bytes, bool device)
+uint4 ServerSettings::apply(Values& values, uint4 id, const std::string& bytes, bool device, bool locked)
 {
     std::size_t const size = device ? device_value_size(id) : server_value_size(id);
     if (size == not_a_setting)
@@ -122,7 +122,7 @@ uint4 ServerSettings::apply(Values& values, uint4 id, const std::string& bytes, 
     auto held = values.find(id);
     if (held != values.end() && held->second.read_only)
         return code_read_only;
-    if (network_locked)
+    if (locked)
         return code_network_locked;
     values[id].bytes = bytes;
     return code_set;
@@ -232,7 +232,7 @@ void ServerSettings::set_device(ServerCore& core, Link& link, ServerCore::Sessio
         return;
     }
     std::string const device = name_key(session.object_name);
-    set_values(core, link, session.number, MessageType::set_device_settings_ack, transaction, blocks, device);
+    set_values(core, link, session, MessageType::set_device_settings_ack, transaction, blocks, device);
 }
 
 void ServerSettings::override_device(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
@@ -345,19 +345,20 @@ void ServerSettings::set_server(ServerCore& core, Link& link, ServerCore::Sessio
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
-    set_values(core, link, session.number, MessageType::set_server_settings_ack, transaction, blocks, std::string());
+    set_values(core, link, session, MessageType::set_server_settings_ack, transaction, blocks, std::string());
 }
 
-void ServerSettings::set_values(ServerCore& core, Link& link, uint4 session, uint4 ack_type, uint4 transaction,
-                                const std::vector<Block>& blocks, const std::string& device)
+void ServerSettings::set_values(ServerCore& core, Link& link, const ServerCore::Session& session, uint4 ack_type,
+                                uint4 transaction, const std::vector<Block>& blocks, const std::string& device)
 {
     Values& values = device.empty() ? server : devices[device];
-    Message ack(session, ack_type);
+    bool const locked = lock != nullptr && lock->refuses(core, session);
+    Message ack(session.number, ack_type);
     ack.add_uint4(transaction);
     ack.add_uint4(uint4(blocks.size()));
     std::vector<Block> changed;
     for (const Block& block : blocks) {
-        uint4 const code = apply(values, block.first, block.second, !device.empty());
+        uint4 const code = apply(values, block.first, block.second, !device.empty(), locked);
         ack.add_uint4(block.first);
         ack.add_uint4(core.outcome(code));
         if (code == code_set)

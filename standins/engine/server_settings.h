@@ -15,7 +15,7 @@
 //   203 {tran, n, blocks}   231 {tran, n, pairs {id, code}}: code 0 set, 1
 //                           not a setting of devices, 2 a value of the wrong
 //                           size, 3 read-only, 4 the network is locked
-//                           (while the map is locked)
+//                           (for any session but the lock's holders)
 //   287 {tran, 0}           opens the device's override period: 288 {tran,
 //                           1, 0}, or {tran, 2, 0} while another session
 //                           holds it
@@ -33,6 +33,7 @@
 
 #include "foundation/int_types.h"
 #include "standins/engine/server_core.h"
+#include "standins/engine/server_network_lock.h"
 
 #include <map>
 #include <string>
@@ -83,7 +84,8 @@ public:
     bool server_setting(uint4 id, std::string& bytes) const;
     // Ends the device's override period: 307 and 1007 to its watchers.
     bool end_override(ServerCore& core, const StrUni& device);
-    void set_network_locked(bool locked) { network_locked = locked; }
+    // The lock whose holders alone may set settings (none: anyone may).
+    void set_lock(const ServerNetworkLock* new_lock) { lock = new_lock; }
 
     void install(ServerCore& core);
 
@@ -116,10 +118,10 @@ private:
 
     // Sets the blocks on the device (empty: the server), answers with the
     // codes and tells the watchers of what changed.
-    void set_values(ServerCore& core, Link& link, uint4 session, uint4 ack_type, uint4 transaction,
-                    const std::vector<Block>& blocks, const std::string& device);
+    void set_values(ServerCore& core, Link& link, const ServerCore::Session& session, uint4 ack_type,
+                    uint4 transaction, const std::vector<Block>& blocks, const std::string& device);
     // The code a set would get; applies it when it is 0.
-    uint4 apply(Values& values, uint4 id, const std::string& bytes, bool device);
+    uint4 apply(Values& values, uint4 id, const std::string& bytes, bool device, bool locked);
     // Tells the watchers of the device (empty: of the server's settings)
     // about the changed blocks.
     void notify(ServerCore& core, const std::string& device, const std::vector<Block>& changed);
@@ -128,7 +130,7 @@ private:
     Values server;
     std::vector<Watcher> watchers;
     std::map<std::string, Override> overrides;
-    bool network_locked = false;
+    const ServerNetworkLock* lock = nullptr;
 };
 
 // Reads n blocks {id, length, bytes}; false when they run past the message.

@@ -11,6 +11,9 @@ extern const char* const section_settings_setter;
 extern const char* const section_device_adder;
 // The network-map description's column heads.
 extern const char* const section_map_maker;
+extern const char* const section_network_locker;
+extern const char* const section_branch_mover;
+extern const char* const section_map_changer;
 
 // Hands the English tables of this module's sections over (programs call it
 // at start-up beside the sections' registration; idempotent).

@@ -13,26 +13,17 @@ constexpr uint4 add_device = 106;
 constexpr uint4 add_device_ack = 107;
 constexpr uint4 delete_branch = 112;
 constexpr uint4 delete_branch_ack = 113;
+constexpr uint4 move_branch = 119;
+constexpr uint4 move_branch_ack = 120;
 } // namespace Type
 
 // The first interface version that takes map version 0 and checks nothing.
 constexpr const char* unversioned_changes = "1.3.1.31";
 
-// The outcome of an acknowledgement: the server's outcome through the
-// table, 0 for one cut before its outcome.
 template <std::size_t n>
 uint4 acknowledged(ClientBase::Message& message, const uint4 (&table)[n][2])
 {
-    uint4 transaction = 0;
-    uint4 server_outcome = 0;
-    // The transaction number is read and not compared, as the server's
-    // answers to one command need not repeat it faithfully.
-    if (!message.read_uint4(transaction) || !message.read_uint4(server_outcome))
-        return 0;
-    for (const auto& row : table)
-        if (row[0] == server_outcome)
-            return row[1];
-    return 0;
+    return acknowledged_outcome(message, table, n);
 }
 
 } // namespace
@@ -48,6 +39,20 @@ bool is_station_type(uint4 type)
         if (type >= run.first && type <= run.last)
             return true;
     return false;
+}
+
+uint4 acknowledged_outcome(ClientBase::Message& message, const uint4 (*table)[2], std::size_t rows)
+{
+    uint4 transaction = 0;
+    uint4 server_outcome = 0;
+    // The transaction number is read and not compared, as the server's
+    // answers to one command need not repeat it faithfully.
+    if (!message.read_uint4(transaction) || !message.read_uint4(server_outcome))
+        return 0;
+    for (std::size_t row = 0; row < rows; ++row)
+        if (table[row][0] == server_outcome)
+            return table[row][1];
+    return 0;
 }
 
 uint4 map_change_failure(uint4 code)
@@ -178,50 +183,84 @@ void BranchDeleter::set_device_name(const StrUni& name)
     device_name = name;
 }
 
-void BranchDeleter::on_clientbase_ready()
-{
-    if (server_from(unversioned_changes)) {
-        send_delete(0);
-        return;
-    }
-    Message advise(get_session_no(), NetworkMapper::advise_type);
-    transaction_state = deleter_awaiting_version;
-    send_message(advise);
-}
-
-void BranchDeleter::on_clientbase_session_failure()
-{
-    post_complete(BranchDeleterClient::outcome_session_failed);
-}
-
-void BranchDeleter::send_delete(uint4 map_version)
+void BranchDeleter::send_change(uint4 map_version)
 {
     Message command(get_session_no(), Type::delete_branch);
     command.add_uint4(next_transaction_no());
     command.add_uint4(map_version);
     command.add_wstr(device_name);
-    transaction_state = deleter_sent;
     send_message(command);
 }
 
-void BranchDeleter::on_message(Router* router, Message& message)
+uint4 BranchDeleter::acknowledgement_type() const
 {
-    uint4 type = message.get_message_type();
-    if (type == NetworkMapper::notice_type && transaction_state == deleter_awaiting_version) {
-        uint4 version = 0;
-        if (message.read_uint4(version))
-            send_delete(version);
-        else
-            post_complete(BranchDeleterClient::outcome_unknown);
-    } else if (type == NetworkMapper::notice_type && transaction_state == deleter_sent) {
-        // Later notices of the advise the version was read from.
-    } else if (type == Type::delete_branch_ack &&
-               (transaction_state == deleter_awaiting_version || transaction_state == deleter_sent)) {
-        static const uint4 outcomes[][2] = {{0, 1}, {102, 6}, {103, 6}, {104, 7}, {105, 8}};
-        post_complete(acknowledged(message, outcomes));
-    } else {
-        Transaction::on_message(router, message);
-    }
+    return Type::delete_branch_ack;
+}
+
+uint4 BranchDeleter::outcome_of(Message& acknowledgement)
+{
+    static const uint4 outcomes[][2] = {{0, 1}, {102, 6}, {103, 6}, {104, 7}, {105, 8}};
+    return acknowledged(acknowledgement, outcomes);
+}
+
+// ---------------------------------------------------------------- branch mover
+
+BranchMover::~BranchMover()
+{
+    BranchMover::finish();
+}
+
+void BranchMover::set_device_name(const StrUni& name)
+{
+    check_setter();
+    device_name = name;
+}
+
+void BranchMover::set_anchor_name(const StrUni& name)
+{
+    check_setter();
+    anchor_name = name;
+}
+
+void BranchMover::set_anchor_type(uint4 type)
+{
+    check_setter();
+    anchor_type = type;
+}
+
+void BranchMover::send_change(uint4 map_version)
+{
+    Message command(get_session_no(), Type::move_branch);
+    command.add_uint4(next_transaction_no());
+    command.add_uint4(map_version);
+    command.add_wstr(device_name);
+    command.add_wstr(anchor_name);
+    command.add_uint4(anchor_type);
+    send_message(command);
+}
+
+uint4 BranchMover::acknowledgement_type() const
+{
+    return Type::move_branch_ack;
+}
+
+uint4 BranchMover::outcome_of(Message& acknowledgement)
+{
+    static const uint4 outcomes[][2] = {{0, 1}, {102, 6}, {103, 7}, {104, 9}, {108, 8}, {109, 10}};
+    return acknowledged(acknowledgement, outcomes);
+}
+
+void BranchMover::format_outcome(std::ostream& out, uint4 outcome)
+{
+    using C = BranchMoverClient;
+    if (outcome >= C::outcome_invalid_device && outcome <= C::outcome_network_locked)
+        out << section(section_branch_mover).get_string(outcome - 5).c_str();
+    else if (outcome == C::outcome_success)
+        out << section(section_branch_mover).get_string(6).c_str();
+    else if (outcome >= C::outcome_invalid_logon && outcome <= C::outcome_security_blocked)
+        ClientBase::format_failure(out, outcome - 1);
+    else
+        ClientBase::format_failure(out, failure_unknown);
 }
 
 } // namespace Veyra::Harvex

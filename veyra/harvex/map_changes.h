@@ -1,17 +1,26 @@
 // Changes to the server's network map: a device added at a place named
-// relative to an existing device (DeviceAdder), and a device deleted with
-// everything below it (BranchDeleter). Both share a running client's log-on
-// and report once, with an outcome.
+// relative to an existing device (DeviceAdder), a device deleted with
+// everything below it (BranchDeleter), a device moved with everything below
+// it (BranchMover), and custom modem types added or changed
+// (ModemTypeAdder, ModemTypeChanger). Each shares a running client's log-on
+// and reports once, with an outcome.
 //
-// Messages (numbers big-endian, wstr = uint4 count and UTF-16 units):
+// Messages (numbers big-endian, wstr = uint4 count and UTF-16 units, str =
+// uint4 length and bytes):
 //   106 to server   uint4 transaction, uint4 map version, wstr anchor name,
 //                   uint4 anchor code, uint4 device type, wstr device name
 //   107 from server uint4 transaction, uint4 server outcome
 //   112 to server   uint4 transaction, uint4 map version, wstr device name
 //   113 from server uint4 transaction, uint4 server outcome
+//   119 to server   uint4 transaction, uint4 map version, wstr device name,
+//                   wstr anchor name, uint4 anchor code
+//   120 from server uint4 transaction, uint4 server outcome
+//   135/132 to server  uint4 transaction, wstr name, str reset, str init
+//                   (add, change)
+//   136/134 from server  uint4 transaction, uint4 result (1 success)
 // Servers from interface version "1.3.1.31" take map version 0; older ones
-// check it against their map, so the command waits for the version of the
-// first map notice (104/105). An acknowledgement cut before its outcome is
+// check it against their map, so the add, delete and move wait for the
+// version of the first map notice (104/105). An acknowledgement cut before its outcome is
 // failure 0.
 #pragma once
 
@@ -21,6 +30,7 @@
 #include "veyra/harvex/network_mapper.h"
 #include "veyra/transaction.h"
 
+#include <cstddef>
 #include <ostream>
 
 namespace Veyra::Harvex {
@@ -74,6 +84,13 @@ public:
     {
         this->check_start(new_client, "Invalid client pointer specified");
         this->begin_transaction(new_client, [&] { ClientBase::start(other_client); });
+    }
+    // The same on a router of its own, logging on with the name, password
+    // and application set before.
+    void start(Client* new_client, Tev::SharedPtr<ClientBase::Router> router)
+    {
+        this->check_start(new_client, "Invalid client pointer specified");
+        this->begin_transaction(new_client, [&] { ClientBase::start(router); });
     }
 
     void receive(Tev::SharedPtr<Tev::Event>& event) override
@@ -139,6 +156,73 @@ private:
     bool command_sent = false;
 };
 
+// The acknowledgement of a change read through a table of the server's
+// outcomes to the operation's; 0 for one cut before its outcome or an
+// outcome not in the table.
+uint4 acknowledged_outcome(ClientBase::Message& message, const uint4 (*table)[2], std::size_t rows);
+
+// A change of the device tree that an older server checks against its map
+// version: on such a server the map is advised first (104) and the change
+// carries the version of the first notice (105); later notices are ignored.
+// `Operation` sends its command (send_change) and reads its
+// acknowledgement (outcome_of).
+template <typename Operation, typename Client, uint4 complete_id>
+class VersionedMapChange : public MapChange<Operation, Client, complete_id> {
+public:
+    enum change_state_type {
+        change_standby = 0,
+        change_starting = 1,
+        change_awaiting_version = 2,   // 104 sent, waiting for the first notice
+        change_sent = 3,
+    };
+
+    void on_message(ClientBase::Router* router, ClientBase::Message& message) override
+    {
+        uint4 const type = message.get_message_type();
+        uint4 const state = this->transaction_state;
+        if (type == NetworkMapper::notice_type && state == change_awaiting_version) {
+            uint4 version = 0;
+            if (message.read_uint4(version))
+                sent(version);
+            else
+                this->post_complete(MapChangeOutcomes::outcome_unknown);
+        } else if (type == NetworkMapper::notice_type && state == change_sent) {
+            // Later notices of the advise the version was read from.
+        } else if (type == acknowledgement_type() && (state == change_awaiting_version || state == change_sent)) {
+            this->post_complete(outcome_of(message));
+        } else {
+            MapChange<Operation, Client, complete_id>::on_message(router, message);
+        }
+    }
+
+protected:
+    // The first interface version that takes map version 0 and checks nothing.
+    static constexpr const char* unversioned_changes = "1.3.1.31";
+
+    void on_clientbase_ready() override
+    {
+        if (this->server_from(unversioned_changes)) {
+            sent(0);
+            return;
+        }
+        ClientBase::Message advise(this->get_session_no(), NetworkMapper::advise_type);
+        this->transaction_state = change_awaiting_version;
+        this->send_message(advise);
+    }
+    void on_clientbase_session_failure() override { this->post_complete(MapChangeOutcomes::outcome_session_failed); }
+
+    virtual void send_change(uint4 map_version) = 0;
+    virtual uint4 acknowledgement_type() const = 0;
+    virtual uint4 outcome_of(ClientBase::Message& acknowledgement) = 0;
+
+private:
+    void sent(uint4 map_version)
+    {
+        this->transaction_state = change_sent;
+        send_change(map_version);
+    }
+};
+
 class BranchDeleter;
 
 class BranchDeleterClient : public Tev::InstanceValidator, public MapChangeOutcomes {
@@ -151,14 +235,15 @@ public:
     virtual void on_complete(BranchDeleter* deleter, uint4 outcome) = 0;
 };
 
-class BranchDeleter : public MapChange<BranchDeleter, BranchDeleterClient,
-                                       Tev::Event::register_type("Veyra::Harvex::BranchDeleter::event_complete")> {
+class BranchDeleter
+    : public VersionedMapChange<BranchDeleter, BranchDeleterClient,
+                                Tev::Event::register_type("Veyra::Harvex::BranchDeleter::event_complete")> {
 public:
     enum deleter_state_type {
-        deleter_standby = 0,
-        deleter_starting = 1,
-        deleter_awaiting_version = 2,   // 104 sent, waiting for the first notice
-        deleter_sent = 3,               // 112 sent
+        deleter_standby = change_standby,
+        deleter_starting = change_starting,
+        deleter_awaiting_version = change_awaiting_version,
+        deleter_sent = change_sent,
     };
 
     BranchDeleter() = default;
@@ -168,16 +253,62 @@ public:
     void set_device_name(const StrUni& name);
     const StrUni& get_device_name() const { return device_name; }
 
-    void on_message(Router* router, Message& message) override;
-
 protected:
-    void on_clientbase_ready() override;
-    void on_clientbase_session_failure() override;
+    void send_change(uint4 map_version) override;
+    uint4 acknowledgement_type() const override;
+    uint4 outcome_of(Message& acknowledgement) override;
 
 private:
-    void send_delete(uint4 map_version);
-
     StrUni device_name;
+};
+
+class BranchMover;
+
+class BranchMoverClient : public Tev::InstanceValidator, public MapChangeOutcomes {
+public:
+    enum outcome_type {
+        outcome_invalid_device = 6,
+        outcome_invalid_anchor = 7,
+        outcome_cannot_attach = 8,
+        outcome_network_busy = 9,
+        outcome_network_locked = 10,
+    };
+    virtual void on_complete(BranchMover* mover, uint4 outcome) = 0;
+};
+
+// Moves a device with everything below it before (0), as the last child of
+// (1) or after (2) an anchor device.
+class BranchMover
+    : public VersionedMapChange<BranchMover, BranchMoverClient,
+                                Tev::Event::register_type("Veyra::Harvex::BranchMover::event_complete")> {
+public:
+    static constexpr uint4 anchor_before = 0;
+    static constexpr uint4 anchor_child = 1;
+    static constexpr uint4 anchor_after = 2;
+
+    BranchMover() = default;
+    ~BranchMover() override;
+
+    // Each only in standby, else exc_invalid_state.
+    void set_device_name(const StrUni& name);
+    void set_anchor_name(const StrUni& name);
+    void set_anchor_type(uint4 type);
+    const StrUni& get_device_name() const { return device_name; }
+    const StrUni& get_anchor_name() const { return anchor_name; }
+    uint4 get_anchor_type() const { return anchor_type; }
+
+    // Its texts are the section "Veyra::Harvex::BranchMover" (harvex_strings.h).
+    static void format_outcome(std::ostream& out, uint4 outcome);
+
+protected:
+    void send_change(uint4 map_version) override;
+    uint4 acknowledgement_type() const override;
+    uint4 outcome_of(Message& acknowledgement) override;
+
+private:
+    StrUni device_name;
+    StrUni anchor_name;
+    uint4 anchor_type = anchor_after;
 };
 
 namespace BranchDeleterHelpers {

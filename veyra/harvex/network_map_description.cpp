@@ -15,10 +15,7 @@ using Tev::Html::Tag;
 using TagHandle = Tev::SharedPtr<Tag>;
 using Tev::Xml::Element;
 
-bool is_named(const Element& element, const Tev::StrUni& name)
-{
-    return element.get_name().compare(name, false) == 0;
-}
+using MapXml::is_named;
 
 // An attribute's text, without adding it when it is missing (the typed
 // readers would).
@@ -46,13 +43,10 @@ TagHandle text(const Tev::StrAsc& content, const char* element_name = "")
 Tev::StrAsc shown_value(SettingFactory& factory, uint4 id, const Element& setting)
 {
     Tev::StrAsc const value = setting.get_cdata().to_utf8();
-    SettingHandle made = factory.make_setting(id);
-    if (made == nullptr)
+    if (!MapXml::is_secret(factory, id))
         return value;
-    Tev::StrAsc const plain = made->format_text();
+    SettingHandle made = factory.make_setting(id);
     made->hook();
-    if (made->format_text() == plain)
-        return value;   // hooking masks nothing: no secret
     if (made->parse(value.c_str()))
         return made->format_text();
     // A secret whose value does not read is still not shown.
@@ -81,14 +75,7 @@ void add_settings_table(Tag& to, Element& settings, SettingFactory& factory, con
     }
 }
 
-// The first child of that name, or null.
-Tev::SharedPtr<Element> first_child(Element& element, const Tev::StrUni& name)
-{
-    for (const Tev::SharedPtr<Element>& child : element)
-        if (is_named(*child, name))
-            return child;
-    return {};
-}
+using MapXml::first_child;
 
 void describe_device(Tag& item, Element& device)
 {

@@ -17,6 +17,41 @@ const Tev::StrUni id(u"id");
 const Tev::StrUni type(u"type");
 const Tev::StrUni indent(u"indent");
 const Tev::StrUni persistence(u"persistence");
+const Tev::StrUni network_map_changes(u"network-map-changes");
+const Tev::StrUni set_harvex_settings(u"set-harvex-settings");
+const Tev::StrUni add_modem_type(u"add-modem-type");
+const Tev::StrUni change_modem_type(u"change-modem-type");
+const Tev::StrUni add_device(u"add-device");
+const Tev::StrUni move_branch(u"move-branch");
+const Tev::StrUni set_device_settings(u"set-device-settings");
+const Tev::StrUni device_name(u"device-name");
+const Tev::StrUni device_type(u"device-type");
+const Tev::StrUni anchor(u"anchor");
+const Tev::StrUni anchor_type(u"anchor-type");
+const Tev::StrUni complete(u"complete");
+
+bool is_named(const Tev::Xml::Element& element, const Tev::StrUni& element_name)
+{
+    return element.get_name().compare(element_name, false) == 0;
+}
+
+ElementHandle first_child(Tev::Xml::Element& parent, const Tev::StrUni& element_name)
+{
+    for (const ElementHandle& child : parent)
+        if (child != nullptr && is_named(*child, element_name))
+            return child;
+    return {};
+}
+
+bool is_secret(SettingFactory& factory, uint4 identifier)
+{
+    SettingHandle made = factory.make_setting(identifier);
+    if (made == nullptr)
+        return false;
+    Tev::StrAsc const plain = made->format_text();
+    made->hook();
+    return made->format_text().compare(plain, true) != 0;
+}
 
 ElementHandle append_element(Tev::Xml::Element& parent, const Tev::StrUni& element_name)
 {

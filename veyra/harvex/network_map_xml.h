@@ -51,6 +51,29 @@ extern const Tev::StrUni type;
 extern const Tev::StrUni indent;
 extern const Tev::StrUni persistence;
 
+// The change list (root network-map-changes): its change elements and
+// their attributes, and the mark of an applied change.
+extern const Tev::StrUni network_map_changes;
+extern const Tev::StrUni set_harvex_settings;
+extern const Tev::StrUni add_modem_type;
+extern const Tev::StrUni change_modem_type;
+extern const Tev::StrUni add_device;
+extern const Tev::StrUni move_branch;
+extern const Tev::StrUni set_device_settings;
+extern const Tev::StrUni device_name;
+extern const Tev::StrUni device_type;
+extern const Tev::StrUni anchor;
+extern const Tev::StrUni anchor_type;
+extern const Tev::StrUni complete;
+
+// Whether the element's name is that one, without regard to letter case.
+bool is_named(const Tev::Xml::Element& element, const Tev::StrUni& element_name);
+// The first child of that name (letter case ignored), or null.
+ElementHandle first_child(Tev::Xml::Element& parent, const Tev::StrUni& element_name);
+// Whether the factory makes the identifier as a secret: a setting whose text
+// changes once it is hooked (masked).
+bool is_secret(SettingFactory& factory, uint4 identifier);
+
 // Each appends a new element to the parent and returns it.
 ElementHandle append_element(Tev::Xml::Element& parent, const Tev::StrUni& element_name);
 ElementHandle append_custom_modem(Tev::Xml::Element& modem_types, const Tev::StrUni& modem_name,

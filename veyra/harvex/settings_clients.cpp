@@ -133,6 +133,22 @@ void SettingsSetter::add_setting(const SettingHandle& setting)
     settings.push_back(setting);
 }
 
+void SettingsSetter::clear_settings()
+{
+    check_setter();
+    settings.clear();
+}
+
+void SettingsSetter::start(SettingsSetterClient* new_client, Tev::SharedPtr<Router> router)
+{
+    check_setter();
+    if (settings.empty())
+        throw std::invalid_argument("no settings specified");
+    if (!Tev::InstanceValidator::is_valid_instance<SettingsSetterClient>(new_client))
+        return;
+    begin_transaction(new_client, [&] { ClientBase::start(router); });
+}
+
 void SettingsSetter::start(SettingsSetterClient* new_client, ClientBase* other_client)
 {
     check_setter();

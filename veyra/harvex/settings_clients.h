@@ -131,9 +131,15 @@ public:
     // started again sends the same settings and any added since.
     void add_setting(const SettingHandle& setting);
     const std::vector<SettingHandle>& get_settings() const { return settings; }
+    // Only in standby; empties the list.
+    void clear_settings();
     // std::invalid_argument "no settings specified" for an empty list, then
     // "Invalid client pointer" for a client that is not live.
     void start(SettingsSetterClient* client, ClientBase* other_client);
+    // On a router of its own, logging on with the name, password and
+    // application set before: "no settings specified" for an empty list; a
+    // client that is not live leaves the setter in standby, unstarted.
+    void start(SettingsSetterClient* client, Tev::SharedPtr<Router> router);
 
     void on_message(Router* router, Message& message) override;
     void receive(Tev::SharedPtr<Tev::Event>& event) override { deliver(event); }

@@ -3,11 +3,13 @@
 // program builds to its device; and the device-type test that names the
 // path's end.
 #include "veyra/harvex/map_changes.h"
+#include "veyra/harvex/modem_type_changes.h"
 
 #include "veyra/tests/support/transaction_test.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -325,4 +327,248 @@ TEST_P(MapChanges, AThreeHopPathAfterTheRootBranchesAreDeleted)
         ASSERT_EQ(add(u"logger", logger_type, u"path_2", DeviceAdder::anchor_child), 1u);
         EXPECT_EQ(map(), "ok 9 path_1/12/0 path_2/13/1 logger/6/2");
     }
+}
+
+namespace {
+
+class MoveListener : public BranchMoverClient, public Heard {
+public:
+    void on_complete(BranchMover*, uint4 outcome) override { add("moved " + std::to_string(outcome)); }
+};
+
+class ModemListener : public ModemTypeAdderClient, public ModemTypeChangerClient, public Heard {
+public:
+    void on_complete(ModemTypeAdder*, uint4 outcome) override { add(std::to_string(outcome)); }
+    void on_complete(ModemTypeChanger*, uint4 outcome) override { add(std::to_string(outcome)); }
+};
+
+// Sends commands of its own making on its session.
+class RawClient : public RecordingClient {
+public:
+    using ClientBase::send_message;
+};
+
+} // namespace
+
+TEST_P(MapChanges, TheMoverWaitsForTheMapVersionOnlyOnOlderServers)
+{
+    struct Row {
+        const char* version;
+        bool advised;
+    } rows[] = {{"1.3.1.31", false}, {"1.3.14.2", false}, {"1.3.1.30", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        start_at(row.version);
+        // The answer waits, so that a change meanwhile sends a second notice.
+        script({"fault 119 delay 300"});
+        MoveListener listener;
+        BranchMover mover;
+        mover.set_device_name(u"south");
+        mover.set_anchor_name(u"north");
+        std::size_t before = log().size();
+        mover.start(&listener, &owner);
+        ASSERT_EQ(await_bodies("in", 119, before).size(), 1u);
+        script({"map add east 4"});
+        ASSERT_TRUE(await_events(listener.events, 1));
+        EXPECT_EQ(listener.events, std::vector<std::string>{"moved 1"});
+        // The anchor type is "after" unless set.
+        EXPECT_EQ(settled_bodies("in", 119, before),
+                  std::vector<std::string>{u4_hex(1) + u4_hex(row.advised ? 4 : 0) + wide_hex(u"south") +
+                                           wide_hex(u"north") + u4_hex(BranchMover::anchor_after)});
+        EXPECT_EQ(bodies("in", 104, before).size(), row.advised ? 1u : 0u);
+        EXPECT_EQ(map(), "ok 6 north/1/0 radio/3/1 south/2/0 east/4/0");
+    }
+}
+
+TEST_P(MapChanges, MoverOutcomesAndPlaces)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> script;
+        const char16_t* device;
+        const char16_t* anchor;
+        uint4 type;
+        uint4 outcome;
+        std::string map_after;   // empty: unchanged
+    } rows[] = {
+        {"as a child", {}, u"south", u"radio", 1, 1, "north/1/0 radio/3/1 south/2/2"},
+        {"before", {}, u"south", u"north", 0, 1, "south/2/0 north/1/0 radio/3/1"},
+        {"after a branch", {}, u"radio", u"north", 2, 1, "north/1/0 radio/3/0 south/2/0"},
+        {"a branch with what is below it", {}, u"north", u"south", 1, 1, "south/2/0 north/1/1 radio/3/2"},
+        {"no such device", {}, u"nowhere", u"north", 1, 6, ""},
+        {"no such anchor", {}, u"south", u"nowhere", 1, 7, ""},
+        {"under itself", {}, u"north", u"radio", 1, 8, ""},
+        {"busy", {"fault 119 outcome 104"}, u"south", u"north", 1, 9, ""},
+        {"locked", {"map lock on"}, u"south", u"north", 1, 10, ""},
+        {"an unlisted result", {"fault 119 outcome 7"}, u"south", u"north", 1, 0, ""},
+        {"an answer cut before its result", {"fault 119 truncate 4"}, u"south", u"north", 1, 0, "moved"},
+        {"unsupported", {"fault 119 reject 1"}, u"south", u"north", 1, 4, ""},
+        {"no access", {"fault 119 reject 4"}, u"south", u"north", 1, 5, ""},
+        {"session lost", {"fault 119 close 2"}, u"south", u"north", 1, 3, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_at("1.3.14.2");
+        script(row.script);
+        MoveListener listener;
+        BranchMover mover;
+        mover.set_device_name(row.device);
+        mover.set_anchor_name(row.anchor);
+        mover.set_anchor_type(row.type);
+        mover.start(&listener, &owner);
+        ASSERT_TRUE(await_events(listener.events, 1));
+        EXPECT_EQ(listener.events, std::vector<std::string>{"moved " + std::to_string(row.outcome)});
+        EXPECT_EQ(mover.get_transaction_state(), 0u);
+        if (row.map_after.empty()) {
+            EXPECT_EQ(map(), "ok 4 north/1/0 radio/3/1 south/2/0");
+        } else if (row.map_after != "moved") {
+            EXPECT_EQ(map(), "ok 5 " + row.map_after);
+        }
+    }
+    // On an old server, a stale version is refused as busy.
+    start_at("1.3.1.30");
+    script({"fault 104 drop"});
+    MoveListener listener;
+    BranchMover mover;
+    mover.set_device_name(u"south");
+    mover.set_anchor_name(u"north");
+    std::size_t before = log().size();
+    mover.start(&listener, &owner);
+    ASSERT_EQ(await_bodies("in", 104, before).size(), 1u);
+    // No notice comes; the mover waits for one and sends nothing yet.
+    pump_for(100);
+    EXPECT_TRUE(bodies("in", 119, before).empty());
+    mover.finish();
+
+    struct Text {
+        uint4 outcome;
+        const char* text;
+    } const texts[] = {
+        {0, "An unrecognized failure has occurred"},
+        {1, "success"},
+        {2, "Invalid logon information supplied to the server"},
+        {3, "Communication with the server has been lost"},
+        {6, "invalid target device specified"},
+        {7, "invalid anchor device specified"},
+        {8, "the target device cannot be attached as specified"},
+        {9, "the network is busy"},
+        {10, "the network has been locked by another client"},
+        {11, "An unrecognized failure has occurred"},
+    };
+    for (const Text& text : texts)
+        EXPECT_EQ(outcome_text<BranchMover>(text.outcome), text.text) << text.outcome;
+}
+
+TEST_P(MapChanges, TheStandInChecksTheMapVersionOfAMove)
+{
+    struct Row {
+        const char* version;
+        uint4 map_version;   // the map is at 4
+        uint4 result;
+    } rows[] = {
+        {"1.3.1.30", 4, 0}, {"1.3.1.30", 3, 104}, {"1.3.1.30", 0, 104},
+        {"1.3.1.31", 0, 0}, {"1.3.1.31", 3, 104}, {"1.3.1.31", 4, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.version) + " " + std::to_string(row.map_version));
+        start_at(row.version);
+        RawClient raw;
+        raw.set_logon_name(u"Admin");
+        raw.set_allow_plain_logon(true);
+        raw.start(new_router());
+        ASSERT_TRUE(await_events(raw.events, 1));
+        std::size_t before = log().size();
+        Tev::Messaging::Message move(raw.get_session_no(), 119);
+        move.add_uint4(77);
+        move.add_uint4(row.map_version);
+        move.add_wstr(u"south");
+        move.add_wstr(u"north");
+        move.add_uint4(1);
+        raw.send_message(move);
+        EXPECT_EQ(await_bodies("out", 120, before), std::vector<std::string>{u4_hex(77) + u4_hex(row.result)});
+    }
+}
+
+TEST_P(MapChanges, ModemTypeAdderAndChangerOutcomes)
+{
+    struct Row {
+        const char* what;
+        bool adding;
+        std::vector<std::string> script;
+        const char16_t* name;
+        const char* reset;
+        uint4 outcome;
+        std::string types_after;
+    } rows[] = {
+        {"added", true, {}, u"Fresh", "ATZ", 1, "Dialer/AT/ATZ/custom Basic/AT/AT/builtin Fresh/ATZ//custom"},
+        {"a name in use", true, {}, u"dialer", "ATZ", 6, ""},
+        {"an empty name", true, {}, u"", "ATZ", 6, ""},
+        {"server result 3", true, {}, u"Fresh", "AT\x01", 7, ""},
+        {"locked", true, {"map lock on"}, u"Fresh", "ATZ", 8, ""},
+        {"server result 5", true, {"fault 135 outcome 5"}, u"Fresh", "ATZ", 0, ""},
+        {"unsupported", true, {"fault 135 reject 1"}, u"Fresh", "ATZ", 4, ""},
+        {"session lost", true, {"fault 135 close 2"}, u"Fresh", "ATZ", 3, ""},
+        {"changed", false, {}, u"DIALER", "ATZ", 1, "Dialer/ATZ//custom Basic/AT/AT/builtin"},
+        {"no such type", false, {}, u"Fresh", "ATZ", 6, ""},
+        {"built in", false, {}, u"Basic", "ATZ", 7, ""},
+        {"invalid characters", false, {}, u"Dialer", "AT\x7f", 8, ""},
+        {"locked", false, {"map lock on"}, u"Dialer", "ATZ", 9, ""},
+        {"an unlisted result", false, {"fault 132 outcome 6"}, u"Dialer", "ATZ", 0, ""},
+        {"a result cut short", false, {"fault 132 truncate 6"}, u"Dialer", "ATZ", 0, "Dialer/ATZ//custom Basic/AT/AT/builtin"},
+        {"no access", false, {"fault 132 reject 4"}, u"Dialer", "ATZ", 5, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.adding ? "adder: " : "changer: ") + row.what);
+        start_at("1.3.14.2");
+        script({"modem add Dialer AT ATZ", "modem add Basic AT AT builtin"});
+        script(row.script);
+        ModemListener listener;
+        std::size_t before = log().size();
+        if (row.adding) {
+            ModemTypeAdder adder;
+            adder.set_name(row.name);
+            adder.set_reset(row.reset);
+            adder.start(&listener, &owner);
+            ASSERT_TRUE(await_events(listener.events, 1));
+            EXPECT_EQ(adder.get_transaction_state(), 0u);
+        } else {
+            ModemTypeChanger changer;
+            changer.set_name(row.name);
+            changer.set_reset(row.reset);
+            changer.start(&listener, &owner);
+            ASSERT_TRUE(await_events(listener.events, 1));
+        }
+        EXPECT_EQ(listener.events, std::vector<std::string>{std::to_string(row.outcome)});
+        // The init command was left empty: it travels as a string of length 0.
+        EXPECT_EQ(settled_bodies("in", row.adding ? 135 : 132, before),
+                  std::vector<std::string>{u4_hex(1) + wide_hex(row.name) + Veyra::Testing::str_hex(row.reset) +
+                                           u4_hex(0)});
+        std::string const unchanged = "Dialer/AT/ATZ/custom Basic/AT/AT/builtin";
+        EXPECT_EQ(front->command("modem show"), "ok " + (row.types_after.empty() ? unchanged : row.types_after));
+    }
+}
+
+TEST_P(MapChanges, ModemTypeStartsRefuseWhatTheyCannotUse)
+{
+    ModemListener listener;
+    ModemTypeAdder adder;
+    ModemTypeChanger changer;
+    try {
+        adder.start(nullptr, &owner);
+        FAIL() << "a missing client is refused";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "invalid client pointer");
+    }
+    EXPECT_THROW(changer.start(nullptr, &owner), std::invalid_argument);
+    script({"fault 135 delay 200"});
+    adder.set_name(u"Fresh");
+    adder.start(&listener, &owner);
+    EXPECT_THROW(adder.start(&listener, &owner), ClientBase::exc_invalid_state);
+    EXPECT_THROW(adder.set_name(u"x"), ClientBase::exc_invalid_state);
+    EXPECT_THROW(adder.set_reset("x"), ClientBase::exc_invalid_state);
+    EXPECT_THROW(adder.set_init("x"), ClientBase::exc_invalid_state);
+    ASSERT_TRUE(await_events(listener.events, 1));
+    EXPECT_EQ(listener.events, std::vector<std::string>{"1"});
+    // A result outside a run is the base's to handle, not an outcome.
+    EXPECT_EQ(adder.get_transaction_state(), 0u);
 }

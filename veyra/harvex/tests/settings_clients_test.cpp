@@ -320,3 +320,42 @@ TEST_P(ServerSettings, FailuresMapOntoEachClientsCodes)
     EXPECT_EQ(setter_client.events, std::vector<std::string>{"complete 2"});
     EXPECT_EQ(enumerator_client.events.back(), "failure 1");
 }
+
+TEST_P(ServerSettings, ListSetterOnARouterOfItsOwnAndAClearedList)
+{
+    auto message_of = [](const std::function<void()>& start) {
+        try {
+            start();
+        } catch (const std::invalid_argument& e) {
+            return std::string(e.what());
+        }
+        return std::string("no exception");
+    };
+    ListSetterClient client;
+    SettingsSetter setter;
+    setter.set_logon_name(u"Admin");
+    setter.set_application_name(u"tests");
+    EXPECT_EQ(message_of([&] { setter.start(&client, new_router()); }), "no settings specified");
+    setter.add_setting(SettingHandle(new SettingUInt4(10, 12)));
+    // A client that is not live: nothing starts, and nothing is thrown.
+    EXPECT_EQ(message_of([&] { setter.start(nullptr, new_router()); }), "no exception");
+    EXPECT_EQ(setter.get_transaction_state(), SettingsSetter::tran_standby);
+    EXPECT_EQ(setter.get_state(), ClientBase::state_standby);
+
+    setter.start(&client, new_router());
+    EXPECT_THROW(setter.clear_settings(), ClientBase::exc_invalid_state);
+    EXPECT_THROW(setter.start(&client, new_router()), ClientBase::exc_invalid_state);
+    ASSERT_TRUE(await_events(client.events, 1));
+    EXPECT_EQ(client.events, std::vector<std::string>{"complete 1"});
+    EXPECT_EQ(held(10), "ok 0000000c");
+
+    // Cleared, the list takes other settings and sends only those.
+    setter.clear_settings();
+    EXPECT_EQ(message_of([&] { setter.start(&client, &owner); }), "no settings specified");
+    setter.add_setting(SettingHandle(new SettingUInt4(10, 13)));
+    std::size_t before = log().size();
+    setter.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 2));
+    EXPECT_EQ(await_bodies("in", 103, before).at(0).substr(8), u4_hex(1) + u4_hex(10) + u4_hex(4) + u4_hex(13));
+    EXPECT_EQ(held(10), "ok 0000000d");
+}
