@@ -1,0 +1,349 @@
+// The network-map comparison: tables of small server and planned maps with
+// the change lists they give, the failures on input it cannot compare, and
+// a property check on seeded random trees against a Python peer written
+// from the change-list format alone, which also applies the lists: a server
+// map brought to the plan that way compares empty on both sides.
+#include "veyra/harvex/map_comparison.h"
+
+#include "foundation/exceptions.h"
+#include "veyra/harvex/network_map_xml.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Veyra::Harvex;
+using Element = Tev::Xml::Element;
+using ElementHandle = Tev::SharedPtr<Tev::Xml::Element>;
+
+namespace {
+
+ElementHandle comparison_document(const std::string& text)
+{
+    std::istringstream in(text);
+    return MapXml::read_document(in);
+}
+
+std::string comparison_text(const ElementHandle& root)
+{
+    std::ostringstream out;
+    root->output(out, false);
+    return out.str();
+}
+
+// A map from the rows' short form: the root's content.
+ElementHandle comparison_map(const std::string& content)
+{
+    return comparison_document("<network-map>" + content + "</network-map>");
+}
+
+std::string changes_between(const std::string& server, const std::string& planned)
+{
+    return comparison_text(make_network_map_changes(comparison_map(server), comparison_map(planned)));
+}
+
+const std::string no_map_changes = "<network-map-changes />";
+
+std::string expected_changes(const std::string& content)
+{
+    // In the form the list is written in, whatever the row's quotes and attribute order.
+    return comparison_text(comparison_document("<network-map-changes>" + content + "</network-map-changes>"));
+}
+
+} // namespace
+
+TEST(MapComparison, WhatEachDifferenceGives)
+{
+    struct Row {
+        const char* what;
+        std::string server;
+        std::string planned;
+        std::string expected;   // the change list's content
+    } const rows[] = {
+        {"identical maps, values and names differing only in letter case",
+         "<custom-modem-types><custom-modem name='Dial' reset='ATZ' init='AT&amp;F'/></custom-modem-types>"
+         "<settings><setting id='10'>Yes</setting></settings>"
+         "<device name='North' type='1' indent='0' id='1'><device name='radio' type='3'><settings/></device>"
+         "<settings><setting id='43'>Abc</setting></settings></device>",
+         "<custom-modem-types><custom-modem name='DIAL' reset='atz' init='at&amp;f'/></custom-modem-types>"
+         "<settings><setting id='10'>yes</setting></settings>"
+         "<device name='north' type='1'><device name='RADIO' type='3'><settings/></device>"
+         "<settings><setting id='43'>aBC</setting></settings></device>",
+         ""},
+        {"a server without its own settings takes every planned one, first",
+         "<custom-modem-types/><device name='a' type='1'><settings/></device>",
+         "<device name='a' type='1'><settings><setting id='43'>x</setting></settings></device>"
+         "<settings><setting id='10'>1</setting><other id='11'>2</other></settings>",
+         "<set-harvex-settings><setting id='10'>1</setting><setting id='11'>2</setting></set-harvex-settings>"
+         "<set-device-settings device-name='a'><setting id='43'>x</setting></set-device-settings>"},
+        {"a server setting the server lacks is not sent; a device setting it lacks is",
+         "<settings><setting id='10'>1</setting></settings><device name='a' type='1'><settings/></device>",
+         "<settings><setting id='10'>2</setting><setting id='12'>3</setting></settings>"
+         "<device name='a' type='1'><settings><setting id='43'>x</setting></settings></device>",
+         "<set-harvex-settings><setting id='10'>2</setting></set-harvex-settings>"
+         "<set-device-settings device-name='a'><setting id='43'>x</setting></set-device-settings>"},
+        {"a longer or shorter value is a change",
+         "<device name='a' type='1'><settings><setting id='43'>ab</setting><setting id='48'>ab</setting>"
+         "</settings></device>",
+         "<device name='a' type='1'><settings><setting id='43'>abc</setting><setting id='48'>a</setting>"
+         "</settings></device>",
+         "<set-device-settings device-name='a'><setting id='43'>abc</setting><setting id='48'>a</setting>"
+         "</set-device-settings>"},
+        {"a password changed only in letter case is sent",
+         "<settings><setting id='68'>Secret</setting></settings>"
+         "<device name='a' type='1'><settings><setting id='6'>Secret</setting><setting id='43'>Plain</setting>"
+         "</settings></device>",
+         "<settings><setting id='68'>secret</setting></settings>"
+         "<device name='a' type='1'><settings><setting id='6'>secret</setting><setting id='43'>plain</setting>"
+         "</settings></device>",
+         "<set-harvex-settings><setting id='68'>secret</setting></set-harvex-settings>"
+         "<set-device-settings device-name='a'><setting id='6'>secret</setting></set-device-settings>"},
+        {"a new device under a new parent: the parent, its settings, then the child after the parent's level",
+         "<device name='top' type='1'><settings/></device>",
+         "<device name='top' type='1'><device name='mid' type='2'><device name='leaf' type='3'><settings/></device>"
+         "<settings><setting id='43'>m</setting></settings></device><settings/></device>"
+         "<device name='new' type='4'><device name='kid' type='5'><settings/></device><settings/></device>",
+         "<add-device device-name='new' device-type='4' anchor='' anchor-type='2'/>"
+         "<add-device device-name='mid' device-type='2' anchor='top' anchor-type='1'/>"
+         "<set-device-settings device-name='mid'><setting id='43'>m</setting></set-device-settings>"
+         "<add-device device-name='kid' device-type='5' anchor='new' anchor-type='1'/>"
+         "<add-device device-name='leaf' device-type='3' anchor='mid' anchor-type='1'/>"},
+        {"a device under another parent moves as a child; at the top of the plan it stays",
+         "<device name='a' type='1'><device name='b' type='2'><device name='c' type='3'><settings/></device>"
+         "<settings/></device><settings/></device><device name='d' type='4'><settings/></device>",
+         "<device name='d' type='4'><device name='c' type='3'><settings/></device><settings/></device>"
+         "<device name='b' type='2'><settings/></device>",
+         "<move-branch device-name='c' anchor='d' anchor-type='1'/>"},
+        {"what the plan lacks never appears",
+         "<custom-modem-types><custom-modem name='Old' reset='a' init='b'/></custom-modem-types>"
+         "<device name='a' type='1'><device name='gone' type='2'><settings/></device><settings/></device>",
+         "<custom-modem-types/><device name='a' type='1'><settings/></device>", ""},
+        {"modem types: new, changed reset or init, and unchanged",
+         "<custom-modem-types><custom-modem name='Same' reset='r' init='i'/>"
+         "<custom-modem name='Reset' reset='r' init='i'/><custom-modem name='Init' reset='r' init='i'/>"
+         "</custom-modem-types>",
+         "<custom-modem-types><custom-modem name='Same' reset='r' init='i'/>"
+         "<custom-modem name='Reset' reset='r2' init='i'/><anything name='Init' reset='r' init='i2'/>"
+         "<custom-modem name='New' reset='' init=''/></custom-modem-types>",
+         "<change-modem-type name='Reset' reset='r2' init='i'/><change-modem-type name='Init' reset='r' init='i2'/>"
+         "<add-modem-type name='New' reset='' init=''/>"},
+        {"a server map without modem types takes every planned one as new", "",
+         "<custom-modem-types><custom-modem name='M' reset='r' init='i'/></custom-modem-types>",
+         "<add-modem-type name='M' reset='r' init='i'/>"},
+        {"a planned map without modem types has none to give",
+         "<custom-modem-types><custom-modem name='M' reset='r' init='i'/></custom-modem-types>", "", ""},
+        {"the server's device is found below its first branches, by the search's order",
+         "<device name='x' type='1'><device name='y' type='2'><settings/></device><settings/></device>",
+         "<device name='x' type='1'><settings/></device><device name='Y' type='2'><settings/></device>", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(changes_between(row.server, row.planned), expected_changes(row.expected)) << row.what;
+}
+
+TEST(MapComparison, InputItCannotCompare)
+{
+    auto failure = [](const std::string& server, const std::string& planned) {
+        try {
+            make_network_map_changes(comparison_map(server), comparison_map(planned));
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("no exception");
+    };
+    struct Row {
+        const char* what;
+        std::string server;
+        std::string planned;
+        std::string text;
+    } const rows[] = {
+        {"a type mismatch", "<device name='Logger1' type='6'><settings/></device>",
+         "<device name='logger1' type='7'><settings/></device>",
+         "The type of device logger1, 7, is not the same as the type of Logger1, 6"},
+        {"a planned device without settings", "", "<device name='a' type='1'/>", "Specified element does not exist"},
+        {"a server device without settings", "<device name='a' type='1'/>",
+         "<device name='a' type='1'><settings/></device>", "Specified element does not exist"},
+        {"a planned device without a type", "", "<device name='a'><settings/></device>",
+         "no exception"},   // a new device's type is copied as it stands
+        {"a matched device without a type", "<device name='a' type='1'><settings/></device>",
+         "<device name='a'><settings/></device>", "Failed to get attribute \"type\" from element \"device\""},
+        {"a setting without an id", "", "<settings><setting>1</setting></settings>",
+         "Failed to get attribute \"id\" from element \"setting\""},
+        {"a setting id that is no number", "", "<device name='a' type='1'><settings><setting id='x'/></settings>"
+                                               "</device>",
+         "Failed to get attribute \"id\" from element \"setting\""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(failure(row.server, row.planned), row.text) << row.what;
+    // The input stays as it was: nothing read is added to it.
+    ElementHandle planned = comparison_map("<device name='a'><settings/></device>");
+    EXPECT_THROW(make_network_map_changes(comparison_map("<device name='a' type='1'><settings/></device>"), planned),
+                 Tev::MsgExcept);
+    EXPECT_FALSE((*planned->begin())->has_attr(u"type"));
+    EXPECT_THROW(make_network_map_changes(ElementHandle(), comparison_map("")), Tev::SharedPtrException<Element>);
+    EXPECT_THROW(make_network_map_changes(comparison_map(""), ElementHandle()), Tev::SharedPtrException<Element>);
+}
+
+namespace {
+
+std::string changes_peer_script() { return std::string(TEV_TEST_DIR) + "/peers/map_changes_peer.py"; }
+
+void write_map_file(const std::string& path, const ElementHandle& root)
+{
+    std::ofstream out(path, std::ios::binary);
+    MapXml::write_document(out, *root);
+}
+
+ElementHandle read_map_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return MapXml::read_document(in);
+}
+
+// Runs the peer; its standard output.
+std::string run_changes_peer(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{Tev::Testing::python_program(), changes_peer_script()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto result = Tev::Testing::run_process(argv);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return result.out;
+}
+
+// Seeded random maps: a server tree, and a plan that keeps most of its
+// devices (some at the top, some under their own parents, some moved under
+// another root or under a new device, some with other values), leaves
+// others out and adds new ones; all names unique. Moves only ever go under
+// a device that cannot be inside the moved branch, as a real plan's would
+// (a server refuses the others).
+class RandomMapPair {
+public:
+    explicit RandomMapPair(unsigned seed) : random(seed) {}
+
+    void build(ElementHandle& server, ElementHandle& planned)
+    {
+        server = ElementHandle(new Element(MapXml::network_map));
+        planned = ElementHandle(new Element(MapXml::network_map));
+        MapXml::append_element(*server, MapXml::custom_modem_types);
+        struct Held {
+            std::string name;
+            uint4 type;
+            int parent;   // index in held, -1 at the top
+        };
+        std::vector<Held> held;
+        std::vector<Element*> server_devices;
+        int const count = pick(0, 25);
+        for (int i = 0; i < count; ++i) {
+            int const parent = held.empty() || pick(0, 3) == 0 ? -1 : pick(0, int(held.size()) - 1);
+            Held device{"dev" + std::to_string(i), uint4(pick(1, 9)), parent};
+            Element& under = parent < 0 ? *server : *server_devices[std::size_t(parent)];
+            server_devices.push_back(add_device(under, device.name, device.type));
+            held.push_back(device);
+        }
+        if (pick(0, 1) == 1) {
+            ElementHandle settings = MapXml::append_element(*server, MapXml::settings);
+            add_setting(*settings, 10, "a");
+            add_setting(*settings, 12, "b");
+        }
+
+        // The plan: the server's roots stay at the top, where nothing moves
+        // them; new devices hang from the top, a root or each other.
+        std::vector<Element*> roots{planned.get_rep()};
+        std::vector<Element*> placed(held.size(), nullptr);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (held[i].parent < 0 && pick(0, 4) != 0) {
+                placed[i] = add_device(*planned, held[i].name, held[i].type);
+                roots.push_back(placed[i]);
+            }
+        std::vector<Element*> fresh;
+        int const new_count = pick(0, 8);
+        for (int i = 0; i < new_count; ++i) {
+            Element* parent = !fresh.empty() && pick(0, 2) == 0 ? fresh[std::size_t(pick(0, int(fresh.size()) - 1))]
+                                                                 : roots[std::size_t(pick(0, int(roots.size()) - 1))];
+            fresh.push_back(add_device(*parent, (pick(0, 1) ? "NEW" : "new") + std::to_string(i), uint4(pick(1, 9))));
+        }
+        // The others in the server's order, so a parent kept in place is
+        // placed before its children.
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (held[i].parent < 0 || pick(0, 4) == 0)
+                continue;
+            Element* parent = planned.get_rep();
+            int const where = pick(0, 3);
+            Element* own = placed[std::size_t(held[i].parent)];
+            if (where == 1 && own != nullptr)
+                parent = own;
+            else if (where == 2)
+                parent = roots[std::size_t(pick(0, int(roots.size()) - 1))];
+            else if (where == 3 && !fresh.empty())
+                parent = fresh[std::size_t(pick(0, int(fresh.size()) - 1))];
+            placed[i] = add_device(*parent, held[i].name, held[i].type);
+        }
+        if (pick(0, 1) == 1) {
+            ElementHandle settings = MapXml::append_element(*planned, MapXml::settings);
+            add_setting(*settings, 10, pick(0, 1) ? "a" : "z");
+            add_setting(*settings, 11, "c");
+        }
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    Element* add_device(Element& parent, const std::string& name, uint4 type)
+    {
+        ElementHandle device = MapXml::append_element(parent, MapXml::device);
+        device->get_attr_str(MapXml::name) = Tev::StrUni(name.c_str(), true);
+        device->set_attr_uint4(type, MapXml::type);
+        // The settings element goes after any children the device gets;
+        // readers find it by name.
+        ElementHandle settings = MapXml::append_element(*device, MapXml::settings);
+        for (uint4 id : {43u, 48u})
+            if (pick(0, 2) != 0)
+                add_setting(*settings, id, pick(0, 1) ? "v" : "w");
+        return device.get_rep();
+    }
+
+    static void add_setting(Element& settings, uint4 id, const char* value)
+    {
+        ElementHandle setting = MapXml::append_element(settings, MapXml::setting);
+        setting->set_attr_uint4(id, MapXml::id);
+        setting->set_cdata(Tev::StrUni(value, true));
+    }
+
+    std::mt19937 random;
+};
+
+} // namespace
+
+TEST(MapComparison, RandomTreesAgreeWithThePeerAndApplyToNothingLeft)
+{
+    Tev::Testing::TempDir dir;
+    std::string const server_path = dir.str() + "/server.xml";
+    std::string const planned_path = dir.str() + "/planned.xml";
+    std::string const changes_path = dir.str() + "/changes.xml";
+    std::string const applied_path = dir.str() + "/applied.xml";
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomMapPair maps(seed);
+        ElementHandle server;
+        ElementHandle planned;
+        maps.build(server, planned);
+        ElementHandle list = make_network_map_changes(server, planned);
+        write_map_file(server_path, server);
+        write_map_file(planned_path, planned);
+        write_map_file(changes_path, list);
+        // The peer's own comparison gives the same list.
+        EXPECT_EQ(comparison_text(comparison_document(run_changes_peer({"compare", server_path, planned_path}))), comparison_text(list));
+        // Applied by the peer, the list leaves nothing to change.
+        run_changes_peer({"apply", server_path, changes_path, applied_path});
+        ElementHandle applied = read_map_file(applied_path);
+        EXPECT_EQ(comparison_text(make_network_map_changes(applied, planned)), no_map_changes);
+        EXPECT_EQ(comparison_text(comparison_document(run_changes_peer({"compare", applied_path, planned_path}))), no_map_changes);
+    }
+}
