@@ -6,6 +6,7 @@
 #include "veyra/settings/setting_factories.h"
 
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,11 +21,28 @@ using MapXml::is_named;
 
 // An integer attribute, read without adding it when it is missing (the
 // typed reader would); the reader's error for one missing or not a number.
+// Plain decimal digits, the form the maps hold, are read here directly:
+// the reader's stream costs more than the rest of a device's comparison.
 uint4 number_of(Element& element, const Tev::StrUni& name)
 {
-    if (!element.has_attr(name))
+    auto found = element.find_attr(name);
+    if (found == element.attr_end())
         throw Tev::MsgExcept(Tev::StrAsc("Failed to get attribute \"") + name.to_utf8() + "\" from element \"" +
                              element.get_name().to_utf8() + "\"");
+    const Tev::StrUni& text = found->second;
+    if (text.length() > 0 && text.length() <= 9) {
+        uint4 value = 0;
+        bool digits = true;
+        for (char16_t unit : text) {
+            if (unit < u'0' || unit > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + uint4(unit - u'0');
+        }
+        if (digits)
+            return value;
+    }
     return element.get_attr_uint4(name);
 }
 
@@ -61,15 +79,20 @@ Element* child_named(Element& parent, const Tev::StrUni& name)
     return nullptr;
 }
 
-// A name as the index keys it: folded as the texts' comparison folds.
-std::u16string name_key(const Tev::StrUni& name)
-{
-    std::u16string key;
-    key.reserve(name.length());
-    for (char16_t unit : name)
-        key.push_back(char16_t(Tev::Platform::to_upper_wide(unit)));
-    return key;
-}
+// Names compared as the texts' comparison compares them (letter case folded
+// by its rule), hashed alike, so the index needs no folded copies.
+struct FoldedHash {
+    std::size_t operator()(const Tev::StrUni* name) const noexcept
+    {
+        std::size_t hash = 1469598103934665603ull;
+        for (char16_t unit : *name)
+            hash = (hash ^ Tev::Platform::to_upper_wide(unit)) * 1099511628211ull;
+        return hash;
+    }
+};
+struct FoldedEqual {
+    bool operator()(const Tev::StrUni* a, const Tev::StrUni* b) const noexcept { return same_text(*a, *b); }
+};
 
 // Elements of one name under an element, by folded name, each name's first
 // in search order: an element's direct children before anything below
@@ -103,7 +126,7 @@ public:
 
     Element* find(const Tev::StrUni& name) const
     {
-        auto found = by_name.find(name_key(name));
+        auto found = by_name.find(&name);
         return found == by_name.end() ? nullptr : found->second;
     }
 
@@ -113,11 +136,12 @@ private:
         for (const ElementHandle& child : parent) {
             Element& element = checked(child);
             if (is_named(element, element_name))
-                by_name.emplace(name_key(text_of(element, MapXml::name)), &element);
+                by_name.emplace(&text_of(element, MapXml::name), &element);
         }
     }
 
-    std::unordered_map<std::u16string, Element*> by_name;
+    // Keyed by the elements' own name attributes, which outlive the index.
+    std::unordered_map<const Tev::StrUni*, Element*, FoldedHash, FoldedEqual> by_name;
 };
 
 // Whether a setting's identifier is a secret's, asked of the factory once.
@@ -154,10 +178,19 @@ Element* setting_with_id(Element& settings, uint4 id)
     return nullptr;
 }
 
+// A device's settings element; the XML library's error when it has none.
+Element& settings_of(Element& device)
+{
+    Element* settings = child_named(device, MapXml::settings);
+    if (settings == nullptr)
+        throw std::invalid_argument("Specified element does not exist");
+    return *settings;
+}
+
 void append_setting(Element& to, uint4 id, const Tev::StrUni& value)
 {
     ElementHandle setting = MapXml::append_element(to, MapXml::setting);
-    setting->set_attr_uint4(id, MapXml::id);
+    setting->get_attr_str(MapXml::id) = Tev::StrUni(std::to_string(id).c_str(), true);
     setting->set_cdata(value);
 }
 
@@ -218,6 +251,7 @@ void compare_devices(Element& server, Element& planned, Element& changes)
     static Device::DeviceSettingFactory factory;
     Secrets secret(factory);
     std::deque<Element*> queue;
+    std::unordered_map<uint4, Element*> held_settings;
     for (const ElementHandle& child : planned)
         if (is_named(checked(child), MapXml::device))
             queue.push_back(child.get_rep());
@@ -258,22 +292,35 @@ void compare_devices(Element& server, Element& planned, Element& changes)
             }
         }
 
-        Element& planned_settings = *device.find_elem(MapXml::settings);
-        Element* server_settings = found == nullptr ? nullptr : found->find_elem(MapXml::settings).get_rep();
-        ElementHandle change(new Element(MapXml::set_device_settings));
-        change->get_attr_str(MapXml::device_name) = name;
+        Element& planned_settings = settings_of(device);
+        // The server device's settings by identifier, each id's first.
+        held_settings.clear();
+        bool const found_device = found != nullptr;
+        if (found_device) {
+            for (const ElementHandle& child : settings_of(*found)) {
+                Element& setting = checked(child);
+                if (is_named(setting, MapXml::setting))
+                    held_settings.emplace(number_of(setting, MapXml::id), &setting);
+            }
+        }
+        ElementHandle change;
         for (const ElementHandle& child : planned_settings) {
             Element& setting = checked(child);
             uint4 const id = number_of(setting, MapXml::id);
-            bool changed = server_settings == nullptr;
+            bool changed = !found_device;
             if (!changed) {
-                Element* server_setting = setting_with_id(*server_settings, id);
-                changed = server_setting == nullptr || value_differs(setting, *server_setting, secret(id));
+                auto held_setting = held_settings.find(id);
+                changed = held_setting == held_settings.end() || value_differs(setting, *held_setting->second, secret(id));
             }
-            if (changed)
-                append_setting(*change, id, setting.get_cdata());
+            if (!changed)
+                continue;
+            if (change == nullptr) {
+                change = ElementHandle(new Element(MapXml::set_device_settings));
+                change->get_attr_str(MapXml::device_name) = name;
+            }
+            append_setting(*change, id, setting.get_cdata());
         }
-        if (change->has_children())
+        if (change != nullptr)
             changes.add_child(change);
     }
 }

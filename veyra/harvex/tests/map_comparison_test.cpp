@@ -324,26 +324,29 @@ private:
 TEST(MapComparison, RandomTreesAgreeWithThePeerAndApplyToNothingLeft)
 {
     Tev::Testing::TempDir dir;
-    std::string const server_path = dir.str() + "/server.xml";
-    std::string const planned_path = dir.str() + "/planned.xml";
-    std::string const changes_path = dir.str() + "/changes.xml";
-    std::string const applied_path = dir.str() + "/applied.xml";
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        RandomMapPair maps(seed);
+    auto path = [&](const char* kind, unsigned n) { return dir.str() + "/" + kind + "-" + std::to_string(n) + ".xml"; };
+    unsigned const seeds = 40;
+    std::vector<ElementHandle> planned_maps;
+    std::vector<ElementHandle> lists;
+    for (unsigned n = 0; n < seeds; ++n) {
+        RandomMapPair maps(n + 1);
         ElementHandle server;
         ElementHandle planned;
         maps.build(server, planned);
-        ElementHandle list = make_network_map_changes(server, planned);
-        write_map_file(server_path, server);
-        write_map_file(planned_path, planned);
-        write_map_file(changes_path, list);
-        // The peer's own comparison gives the same list.
-        EXPECT_EQ(comparison_text(comparison_document(run_changes_peer({"compare", server_path, planned_path}))), comparison_text(list));
-        // Applied by the peer, the list leaves nothing to change.
-        run_changes_peer({"apply", server_path, changes_path, applied_path});
-        ElementHandle applied = read_map_file(applied_path);
-        EXPECT_EQ(comparison_text(make_network_map_changes(applied, planned)), no_map_changes);
-        EXPECT_EQ(comparison_text(comparison_document(run_changes_peer({"compare", applied_path, planned_path}))), no_map_changes);
+        lists.push_back(make_network_map_changes(server, planned));
+        planned_maps.push_back(planned);
+        write_map_file(path("server", n), server);
+        write_map_file(path("planned", n), planned);
+        write_map_file(path("changes", n), lists.back());
+    }
+    // One run of the peer for every seed: it compares each pair itself,
+    // applies our list to the server's map and compares the result again.
+    run_changes_peer({"batch", dir.str(), std::to_string(seeds)});
+    for (unsigned n = 0; n < seeds; ++n) {
+        SCOPED_TRACE("seed " + std::to_string(n + 1));
+        EXPECT_EQ(comparison_text(read_map_file(path("peer", n))), comparison_text(lists[n]));
+        ElementHandle applied = read_map_file(path("applied", n));
+        EXPECT_EQ(comparison_text(make_network_map_changes(applied, planned_maps[n])), no_map_changes);
+        EXPECT_EQ(comparison_text(read_map_file(path("again", n))), no_map_changes);
     }
 }

@@ -6,7 +6,11 @@ and applies a change list to a server's map, both with ElementTree.
   map_changes_peer.py compare SERVER.xml PLANNED.xml     the list on stdout
   map_changes_peer.py apply SERVER.xml CHANGES.xml OUT.xml
   map_changes_peer.py time SERVER.xml PLANNED.xml ROUNDS seconds a comparison
+  map_changes_peer.py batch DIR COUNT    for each N below COUNT: DIR/peer-N.xml the
+      comparison of DIR/server-N.xml and DIR/planned-N.xml, DIR/applied-N.xml the server
+      map with DIR/changes-N.xml applied, DIR/again-N.xml that map compared once more
 """
+import os
 import sys
 import time
 import xml.etree.ElementTree as ET
@@ -228,6 +232,16 @@ def main(argv):
         server = ET.parse(argv[2]).getroot()
         apply(server, ET.parse(argv[3]).getroot())
         ET.ElementTree(server).write(argv[4], encoding='utf-8', xml_declaration=True)
+    elif len(argv) == 4 and argv[1] == 'batch':
+        def path(kind, n):
+            return os.path.join(argv[2], '%s-%d.xml' % (kind, n))
+        for n in range(int(argv[3])):
+            server = ET.parse(path('server', n)).getroot()
+            planned = ET.parse(path('planned', n)).getroot()
+            ET.ElementTree(compare(server, planned)).write(path('peer', n), encoding='utf-8')
+            apply(server, ET.parse(path('changes', n)).getroot())
+            ET.ElementTree(server).write(path('applied', n), encoding='utf-8', xml_declaration=True)
+            ET.ElementTree(compare(server, planned)).write(path('again', n), encoding='utf-8')
     elif len(argv) == 5 and argv[1] == 'time':
         server = ET.parse(argv[2]).getroot()
         planned = ET.parse(argv[3]).getroot()
