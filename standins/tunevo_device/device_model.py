@@ -41,6 +41,7 @@ GUARDED_ACTIONS = {COMMIT, REVERT, WIFI_SCAN}
 
 # File-fragment answer outcomes.
 FILE_ACCEPTED = 1
+FILE_COMPLETE_WITH_VALUE = 3
 # The device's own message when it can take the next file fragment.
 FILE_READY = 149
 
@@ -104,6 +105,10 @@ class Device:
         self.files = {}
         # Scripted file-fragment answers, one a request (FileAnswer).
         self.file_answers = []
+        # Seconds the device says it needs to restart once a file is whole
+        # (the "reboot" command): the last fragment is then answered with
+        # outcome 3 and that time; None answers it as any other.
+        self.reboot_seconds = None
 
     @staticmethod
     def load(path):
@@ -289,10 +294,11 @@ class Device:
         if last:
             self.file["done"] = True
             self.files[self.file["name"]] = bytes(self.file["data"])
+            if self.reboot_seconds is not None:
+                return self._file_answer(FILE_COMPLETE_WITH_VALUE, accepted_offset, self.reboot_seconds)
         return self._file_answer(FILE_ACCEPTED, accepted_offset)
 
-    def _file_answer(self, outcome, offset):
-        wait = 0
+    def _file_answer(self, outcome, offset, wait=0):
         text = None
         if self.file_answers:
             script = self.file_answers[0]

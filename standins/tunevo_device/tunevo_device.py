@@ -53,6 +53,11 @@ Commands on standard input, one a line (the input's end stops it):
         how the next N file fragments (1 by default) are answered: another
         outcome, the echoed offset moved by D, a wait of S seconds, a text
         after the answer (the rest of the line)
+    reboot <seconds>|off
+                        the fragment that ends a file is answered with
+                        outcome 3 and the seconds the device needs to
+                        restart (in the answer's wait field); off: as any
+                        other fragment
     file-ready          the device's own message that it can take the next
                         file fragment (after a wait)
     files               prints "file <name> <size> <sha256>" for every file
@@ -568,6 +573,9 @@ class Standin:
             params[key] = value
         self.device.script_file_answer(device_model.FileAnswer(params))
 
+    def cmd_reboot(self, args):
+        self.device.reboot_seconds = None if args[0] == "off" else int(args[0], 0)
+
     def cmd_file_ready(self, args):
         self.cmd_frame(["%02x%02x00" % (wire.SYNC, device_model.FILE_READY)])
 
@@ -628,6 +636,7 @@ COMMANDS = {
     "outcome": Standin.cmd_outcome,
     "file": Standin.cmd_file,
     "file-ready": Standin.cmd_file_ready,
+    "reboot": Standin.cmd_reboot,
     "files": Standin.cmd_files,
     "status": Standin.cmd_status,
     "set": Standin.cmd_set,

@@ -158,6 +158,12 @@ void FileSender::on_failure(SharedPtr<Message>&, int4 failure)
     finish(failure == failure_no_response ? outcome_timed_out : outcome_unrecognised);
 }
 
+void FileSender::abort(int4 outcome)
+{
+    if (state != state_idle)
+        finish(outcome);
+}
+
 void FileSender::finish(int4 outcome, bool flag, uint4 value, const StrAsc& device_message)
 {
     state = state_idle;

@@ -86,6 +86,9 @@ protected:
     virtual void read_fragment(StrBin& fragment, bool& last_fragment, uint4 max_length, uint4 offset) = 0;
     // How the transfer ended; flag and value are the device's outcome 3.
     virtual void on_send_complete(int4 outcome, bool flag, uint4 value, const StrAsc& device_message) = 0;
+    // Ends a running transfer with the outcome now, as the session's own
+    // report would (a link the derived class saw fail); idle: nothing.
+    void abort(int4 outcome);
 
 private:
     // Reads the next fragment and queues it, or finishes once the last one
