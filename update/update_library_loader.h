@@ -46,6 +46,13 @@ public:
 
     Platform::LibraryHandle get_module() const { return module; }
 
+protected:
+    // For a library of a test's own: loads and binds nothing, so the
+    // subclass sets the functions it offers.
+    struct unbound_tag {};
+    static constexpr unbound_tag unbound{};
+    explicit UpdateLibraryLoader(unbound_tag) : module(nullptr) {}
+
 private:
     Platform::LibraryHandle module;
 };

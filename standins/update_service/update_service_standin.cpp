@@ -26,17 +26,20 @@ const std::string& UpdateServiceStandin::envelope_key_file()
 
 const std::string& UpdateServiceStandin::ca_bundle() { return test_pki().ca; }
 
-UpdateServiceStandin::UpdateServiceStandin(PeerProcess::LineCallback on_line)
+UpdateServiceStandin::UpdateServiceStandin(PeerProcess::LineCallback on_line, const std::string& fixtures)
 {
     const TestPki& pki = test_pki();
     if (!pki.error.empty()) {
         failure_ = pki.error;
         return;
     }
-    peer = std::make_unique<PeerProcess>(
-        std::vector<std::string>{python_program(), "-u", TEV_UPDATE_SERVICE_SCRIPT, "--cert", pki.localhost.certificate,
-                                 "--key", pki.localhost.key, "--envelope-key-file", envelope_key_file()},
-        std::move(on_line));
+    std::vector<std::string> argv{python_program(), "-u", TEV_UPDATE_SERVICE_SCRIPT, "--cert", pki.localhost.certificate,
+                                  "--key", pki.localhost.key, "--envelope-key-file", envelope_key_file()};
+    if (!fixtures.empty()) {
+        argv.push_back("--fixtures");
+        argv.push_back(fixtures);
+    }
+    peer = std::make_unique<PeerProcess>(argv, std::move(on_line));
     std::string line = peer->wait_for("port ", 0, 30000);
     if (line.empty()) {
         failure_ = "the update service stand-in did not start";

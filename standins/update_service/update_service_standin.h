@@ -21,7 +21,8 @@ class UpdateServiceStandin {
 public:
     // on_line sees every line of the service (on the reading thread), for
     // a test that must wake its own message loop.
-    explicit UpdateServiceStandin(PeerProcess::LineCallback on_line = nullptr);
+    // fixtures: the service's versions file (empty: the one beside the script).
+    explicit UpdateServiceStandin(PeerProcess::LineCallback on_line = nullptr, const std::string& fixtures = {});
     ~UpdateServiceStandin();
     UpdateServiceStandin(const UpdateServiceStandin&) = delete;
     UpdateServiceStandin& operator=(const UpdateServiceStandin&) = delete;

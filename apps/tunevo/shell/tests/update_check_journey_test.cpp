@@ -1,0 +1,172 @@
+// The main frame's update check against the update-service stand-in over
+// HTTPS, with the real libtev-update found through the registry's
+// "CommonDir": a newer Tunevo adds the "New Version" menu whose item opens
+// the update dialog; anything else leaves the menu bar alone. The check
+// runs on the program's own timers (3 s after the frame is built).
+#include "apps/tunevo/dialogs/check_updates_dialog.h"
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "apps/tunevo/shell/main_frame.h"
+#include "apps/tunevo/shell/registrations.h"
+#include "apps/tunevo/shell/tests/support/dialog_watch.h"
+#include "gui/app_base.h"
+#include "platform/registry.h"
+#include "standins/update_service/update_service_standin.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+
+namespace {
+
+const std::string update_journey_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
+
+class UpdateCheckJourney : public ::testing::Test {
+protected:
+    UpdateCheckJourney()
+    {
+        std::filesystem::create_directories(work.path() / "registry");
+        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
+        Platform::Testing::set_registry_folder(work.str() + "/registry");
+        services = std::make_unique<Gui::ProgramServices>(
+            Gui::ProgramServices::Settings{"TunevoUpdateCheckTests::MessageWindow", false},
+            Gui::ProgramServices::Hooks{});
+    }
+    ~UpdateCheckJourney() override
+    {
+        if (frame != nullptr)
+            frame->Destroy();
+        pump_for(std::chrono::milliseconds(100));
+        config.clear();
+        service.reset();
+        services.reset();
+        Platform::Testing::set_registry_folder("");
+        unsetenv("TEV_REGISTRY_DIR");
+    }
+
+    static void set_machine_text(const char* key_path, const char* name, const std::string& value)
+    {
+        Platform::HKEY key = nullptr;
+        ASSERT_EQ(Platform::registry_create_key(Platform::HKEY_LOCAL_MACHINE, key_path, Platform::KEY_WRITE, &key), 0);
+        Platform::registry_set_value(key, name, Platform::REG_SZ, value.c_str(), std::uint32_t(value.size() + 1));
+        Platform::registry_close_key(key);
+    }
+
+    // The stand-in with the fixture's versions, and the library where the
+    // loader looks for it.
+    void start_service(const std::string& fixture)
+    {
+        service = std::make_unique<UpdateServiceStandin>(nullptr, TEV_TEST_DIR "/fixtures/" + fixture);
+        ASSERT_TRUE(service->running()) << service->failure();
+        service->set_environment(env, settings);
+        ASSERT_NO_FATAL_FAILURE(set_machine_text("SOFTWARE\\Quorrel", "CommonDir", TEV_UPDATE_LIBRARY_FOLDER));
+    }
+
+    void open()
+    {
+        config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
+        config->library_dir = StrAsc(update_journey_library.c_str());
+        register_device_types(catalogue);
+        FrameServices frame_services;
+        frame_services.timer = services->get_timer_ptr();
+        frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
+        frame_services.catalogue = &catalogue;
+        frame_services.on_destroyed = [this] { frame = nullptr; };
+        frame = new MyFrame(config, frame_services);
+        frame->Show();
+        frame->Centre();
+        menus_before = frame->GetMenuBar()->GetMenuCount();
+    }
+
+    bool check_finished()
+    {
+        return pump_until([&] { return frame->get_update_check() != nullptr && frame->get_update_check()->is_finished(); },
+                          std::chrono::seconds(60));
+    }
+
+    TempDir work;
+    TempDir settings;
+    EnvGuard env;
+    std::unique_ptr<UpdateServiceStandin> service;
+    std::unique_ptr<Gui::ProgramServices> services;
+    DeviceCatalogue catalogue;
+    SharedPtr<AppConfig> config;
+    MyFrame* frame = nullptr;
+    std::size_t menus_before = 0;
+};
+
+} // namespace
+
+TEST_F(UpdateCheckJourney, ANewerVersionAddsAMenuWhoseItemOpensTheUpdateDialog)
+{
+    start_service("updates_newer.json");
+    open();
+    ASSERT_TRUE(check_finished());
+    ASSERT_TRUE(service->wait_for_request("check"));
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), menus_before + 1);
+    EXPECT_EQ(bar->GetMenuLabelText(menus_before), wxString::FromUTF8("New Version \xE2\x98\x85"));
+    wxMenu* menu = bar->GetMenu(menus_before);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    wxMenuItem* item = menu->FindItemByPosition(0);
+    EXPECT_EQ(item->GetId(), MyFrame::id_check_updates);
+    EXPECT_EQ(item->GetItemLabelText(), "Tunevo v 2.26.01 Available");
+    save_screenshot(frame, "update-check-new-version-menu");
+
+    // The item opens the update dialog; closing it leaves the frame.
+    DialogWatch<Tev::Tunevo::DlgCheckUpdates> closed([&](Tev::Tunevo::DlgCheckUpdates& dialog) {
+        pump_for(std::chrono::milliseconds(500));
+        save_screenshot(&dialog, "update-check-dialog");
+        dialog.EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent choose(wxEVT_MENU, item->GetId());
+    frame->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_TRUE(closed.seen);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+
+    // Ended with OK (an installer started), the dialog closes the program.
+    DialogWatch<Tev::Tunevo::DlgCheckUpdates> installed([&](Tev::Tunevo::DlgCheckUpdates& dialog) { dialog.EndModal(wxID_OK); });
+    frame->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_TRUE(installed.seen);
+    EXPECT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(10))) << "the frame closes";
+}
+
+TEST_F(UpdateCheckJourney, NoNewerVersionOrABadReplyLeavesTheMenuBarAlone)
+{
+    struct QuietCheckCase {
+        const char* name;
+        const char* fixture;
+        const char* failure;   // how the check endpoint answers, or null
+    };
+    const std::vector<QuietCheckCase> cases = {
+        {"only older or equal versions", "updates_same.json", nullptr},
+        {"a reply that is not JSON", "updates_newer.json", "content not json"},
+        {"a reply without versions", "updates_newer.json", "content {\"list\": []}"},
+        {"versions that are not objects", "updates_newer.json", "content {\"versions\": [1, \"2.26\"]}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_service(c.fixture);
+        if (c.failure != nullptr) {
+            ASSERT_TRUE(service->fail("check", c.failure));
+        }
+        open();
+        ASSERT_TRUE(check_finished());
+        EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), menus_before);
+        EXPECT_FALSE(frame->get_update_check()->holds_library());
+        if (c.failure == nullptr)
+            save_screenshot(frame, "update-check-up-to-date");
+        frame->Destroy();
+        pump_until([&] { return frame == nullptr; }, std::chrono::seconds(10));
+    }
+}
