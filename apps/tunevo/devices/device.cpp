@@ -1,6 +1,8 @@
 #include "apps/tunevo/devices/device.h"
 
+#include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
+#include "apps/tunevo/osloaders/tunevo_loader.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
 #include "veyra/modal_dialog_counter.h"
@@ -77,7 +79,25 @@ wxWindow* Device::create_description_panel(wxNotebook* notebook, DeviceHost& hos
     return new PanelDescription(this, notebook, folder, file);
 }
 
-wxWindow* Device::create_os_panel(wxNotebook*, DeviceHost&, Server*) { return nullptr; }
+wxWindow* Device::create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server)
+{
+    if (!description)
+        return nullptr;
+    // Only the loader over the configuration protocol is built so far; the
+    // byte-level loaders come with the types that need them.
+    Tev::SharedPtr<Tev::OsLoader::OsLoaderBase> loader;
+    switch (description->get_os_protocol()) {
+    case Tev::Tunevo::DeviceDesc::os_protocol_tunevo:
+        loader.bind(new Tev::OsLoader::TunevoLoader(host.get_timer()));
+        break;
+    default:
+        return nullptr;
+    }
+    loader->set_file_filter(description->get_os_file_name_image());
+    loader->set_os_admonition(description->get_os_admonition());
+    return new PanelOsSend(this, notebook, host, server, loader, description->get_os_instructions_url(),
+                           description->get_os_baud_rate());
+}
 
 void Device::create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server)
 {

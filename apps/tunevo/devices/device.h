@@ -30,7 +30,8 @@ public:
     // The description page, or none without a description. Sets the
     // connection controls' baud rate for the type first.
     virtual wxWindow* create_description_panel(wxNotebook* notebook, DeviceHost& host, Server* server);
-    // The page that sends an operating system; none here.
+    // The page that sends an operating system with the loader of the
+    // description's "os-config"; none without one the program has.
     virtual wxWindow* create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server);
     // Adds the description page (selected, titled with the model name) and
     // the operating-system page when there is one.

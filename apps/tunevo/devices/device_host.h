@@ -12,6 +12,8 @@
 #include "foundation/strings.h"
 #include "tunevo/library/library_manager.h"
 
+#include <wx/string.h>
+
 #include <vector>
 
 class wxHtmlEasyPrinting;
@@ -51,4 +53,18 @@ public:
     // Removes every page but the one kept, once the current event is done.
     virtual void post_delete_pages(wxWindow* keep) { (void)keep; }
     virtual void enable_connect_button(bool enable) { (void)enable; }
+
+    // For pages that use the link for other work (sending an operating
+    // system): the connection controls, the values they hold, the type's
+    // pages again, and the negotiation with a local server that may hold the
+    // port (false: the user cancelled).
+    virtual void disable_connection_controls() {}
+    virtual void enable_connection_controls() {}
+    virtual void save_connection_settings() {}
+    virtual void show_device_type(bool select_in_palette) { (void)select_in_palette; }
+    virtual bool show_local_comms_facilitator(const wxString& operation)
+    {
+        (void)operation;
+        return true;
+    }
 };

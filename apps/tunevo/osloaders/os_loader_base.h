@@ -84,6 +84,9 @@ public:
     // and lets the driver go, so a second completion posts nothing.
     virtual void post_complete(const StrAsc& text, bool succeeded, int4 flag);
 
+    // The receiver of the events to come; the link's user sets it when the
+    // link fails before the loader was started, so the failure is heard.
+    void set_client(EventReceiver* value) { client = value; }
     bool has_driver() const { return !driver.is_null(); }
     EventReceiver* get_client() const { return client; }
 

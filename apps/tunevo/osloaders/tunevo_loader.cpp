@@ -1,6 +1,7 @@
 #include "apps/tunevo/osloaders/tunevo_loader.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/html.h"
 #include "tunevo/protocol/control_tran.h"
 
 #include <cstring>
@@ -166,7 +167,7 @@ void TunevoLoader::finish_send(int4 outcome, uint4 reboot_seconds, const StrAsc&
         std::string total = std::to_string(file_size);
         post_status(LoaderTexts::tunevo().format(LoaderTexts::tunevo_sent, {total.c_str(), total.c_str()}), file_size,
                     file_size);
-        StrAsc text = os_admonition;
+        StrAsc text = Html::escape(os_admonition, false);
         if (text.empty()) {
             std::string seconds = std::to_string(reboot_seconds);
             text = LoaderTexts::tunevo().format(LoaderTexts::tunevo_reboot_notice, {seconds.c_str()});
@@ -175,7 +176,7 @@ void TunevoLoader::finish_send(int4 outcome, uint4 reboot_seconds, const StrAsc&
         return;
     }
     StrAsc reason;
-    FileSender::describe_failure(reason, outcome, device_message);
+    FileSender::describe_failure(reason, outcome, Html::escape(device_message, false));
     post_complete(LoaderTexts::tunevo().format(LoaderTexts::tunevo_send_failed, {reason.c_str()}), false, 0);
 }
 

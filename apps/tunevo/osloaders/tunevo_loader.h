@@ -5,7 +5,8 @@
 // fragments. A status follows every fragment after the first; the end is
 // one complete event: the device's reboot notice (or the description's
 // admonition) with flag 1, or "Send failed: " and the file sender's reason.
-// A running send cannot be cancelled through the loader.
+// A running send cannot be cancelled through the loader. Its texts are HTML
+// fragments: what the device and the description say is escaped.
 #pragma once
 
 #include "apps/tunevo/osloaders/os_loader_base.h"

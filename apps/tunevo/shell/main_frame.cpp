@@ -107,6 +107,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     library.bind(new Tev::Tunevo::LibraryManager(config->library_dir));
     sync_device_types();
     timer = services.timer;
+    start_update_check();
     if (!library->get_read_errors().empty())
         (new FrameEvent(event_library_errors, this))->post();
 
@@ -154,6 +155,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     Bind(wxEVT_BUTTON, &MyFrame::on_search_address, this, id_search_address);
     Bind(wxEVT_MENU, &MyFrame::on_offline_mode, this, id_offline_mode);
     Bind(wxEVT_MENU, &MyFrame::on_serial_port_test, this, id_serial_port_test);
+    Bind(wxEVT_MENU, &MyFrame::on_check_updates, this, id_check_updates);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::on_page_changed, this, id_notebook);
     for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery), int(id_offline_mode), int(id_own_address),
                    int(id_show_categories), int(id_store_logs)})
@@ -162,13 +164,15 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
 
 MyFrame::~MyFrame()
 {
+    update_check.reset();
     release_facilitator();
+    // Pages first: a page may ask its device type to forget it.
+    if (notebook != nullptr)
+        notebook->DeleteAllPages();
     for (const auto& type : *catalogue)
         type->end_session();
     catalogue->clear();
     current_type.clear();
-    if (notebook != nullptr)
-        notebook->DeleteAllPages();
     delete printer;
     printer = nullptr;
     toolbar.clear();
@@ -896,6 +900,7 @@ void MyFrame::set_texts()
         menu_bar->SetLabel(id, frame_text(text));
     menu_bar->SetHelpString(id_exit, frame_text(FrameText::exit_help));
     menu_bar->SetHelpString(id_about, frame_text(FrameText::about_help));
+    label_new_version_menu();
     left_sizer->Layout();
 }
 

@@ -10,15 +10,18 @@
 // Pelgram-address search builds a path for the type's own search; Off-line
 // Mode opens an emulated session on a saved summary. show_comm_error ends
 // any of them with its report. Serial Port Test opens the loopback test.
-// The dialogs of the Backup, Check for Updates and Browse Config Files items
-// come with their own windows; until then the items stay in place and do
-// nothing.
+// Once per run, shortly after the frame is built, the update check asks the
+// update service for a newer Tunevo and adds a "New Version" menu when there
+// is one; its item, like Help > Check for Updates, opens the update dialog.
+// The dialogs of the Backup and Browse Config Files items come with their
+// own windows; until then the items stay in place and do nothing.
 #pragma once
 
 #include "apps/tunevo/config/app_config.h"
 #include "apps/tunevo/devices/device.h"
 #include "apps/tunevo/devices/device_host.h"
 #include "apps/tunevo/server/server_host.h"
+#include "apps/tunevo/shell/core/update_check.h"
 #include "apps/tunevo/shell/registrations.h"
 #include "foundation/one_shot.h"
 #include "foundation/shared_ptr.h"
@@ -29,6 +32,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Server;
@@ -124,17 +128,17 @@ public:
     MyFrame(const Tev::SharedPtr<AppConfig>& config, const FrameServices& services);
     ~MyFrame() override;
 
-    void show_device_type(bool select_in_palette);
+    void show_device_type(bool select_in_palette) override;
     void select_device_type(const StrUni& model);
     void fill_device_palette(bool select_last);
     void update_favourites(bool refresh);
     void sync_device_types();
     void update_connection_controls();
-    void save_connection_settings();
+    void save_connection_settings() override;
     void post_delete_pages(wxWindow* keep) override;
     void select_page(wxWindow* page);
-    void disable_connection_controls();
-    void enable_connection_controls();
+    void disable_connection_controls() override;
+    void enable_connection_controls() override;
     uint2 get_pelgram_address() const;
     void set_pelgram_address(uint2 address);
 
@@ -160,7 +164,12 @@ public:
 
     // The negotiation with a local data-collection server that may hold the
     // port; false when the user cancelled.
-    bool show_local_comms_facilitator(const wxString& operation);
+    bool show_local_comms_facilitator(const wxString& operation) override;
+    // Adds the menu that names a newer version, once.
+    void show_new_version_menu(const Tev::VersionNumber& newest);
+    // The menu's title and item in the current language.
+    void label_new_version_menu();
+    wxString new_version_text() const;
     // ServerHost
     StrAsc get_tcp_password() override;
     StrAsc get_pelgram_encryption_key() override;
@@ -203,6 +212,8 @@ public:
     Tev::Gui::Connect::DlgLocalCommsFacilitator* get_facilitator() const { return facilitator; }
     DeviceCatalogue& get_catalogue() const { return *catalogue; }
     const Tev::SharedPtr<Tev::ToolbarCommunicator>& get_toolbar() const { return toolbar; }
+    Tev::Tunevo::UpdateCheck* get_update_check() const { return update_check.get(); }
+    wxMenu* get_new_version_menu() const { return new_version_menu; }
 
 private:
     void create_menus();
@@ -244,6 +255,8 @@ private:
     void on_search_address(wxCommandEvent& event);
     void on_offline_mode(wxCommandEvent& event);
     void on_serial_port_test(wxCommandEvent& event);
+    void on_check_updates(wxCommandEvent& event);
+    void start_update_check();
     // The server's path-created event and a reported model.
     void receive_connection_event(Tev::SharedPtr<Tev::Event>& event);
     void on_path_created();
@@ -299,4 +312,7 @@ private:
     bool step_back_armed = true;
     DeviceCatalogue* catalogue;
     std::function<void()> on_destroyed;
+    std::unique_ptr<Tev::Tunevo::UpdateCheck> update_check;
+    wxMenu* new_version_menu = nullptr;
+    Tev::VersionNumber newest_version;
 };

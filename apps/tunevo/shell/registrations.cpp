@@ -2,6 +2,8 @@
 
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/shell/frame_strings.h"
+#include "apps/tunevo/dialogs/check_updates_dialog.h"
+#include "apps/tunevo/osloaders/os_loader_base.h"
 #include "apps/tunevo/shell/loopback_dialog.h"
 #include "foundation/utils_strings.h"
 #include "foundation/veyratools_strings.h"
@@ -40,6 +42,7 @@ void register_tunevo_strings()
     Tev::supply_transport_texts();
     Tev::SignedJsonStrings::supply_texts();
     Tev::Tunevo::supply_client_texts();
+    Tev::OsLoader::supply_loader_texts();
     Tev::Tunevo::SettingStrings::supply_texts();
     Tev::Tunevo::SettingsManagerStrings::supply_texts();
     Tev::Tunevo::SettingComp::TlsStrings::supply_texts();
@@ -58,6 +61,7 @@ void register_tunevo_strings()
     Tev::Tunevo::pelgram_logger_strings();
     frame_strings();
     loopback_strings();
+    Tev::Tunevo::check_updates_strings();
 }
 
 void register_tunevo()

@@ -3,6 +3,7 @@
 // events, on real windows.
 #include "apps/tunevo/devices/device.h"
 #include "gui/page_events.h"
+#include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
 #include "gui/browser.h"
 #include "gui/html_window.h"
@@ -16,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/notebook.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,4 +218,68 @@ TEST_F(DeviceWindows, TheDescriptionPageKeepsItsCommandAndHandsOtherLinksOn)
     EXPECT_TRUE(page->ProcessWindowEvent(ask));
     TevPrintEvent ask_preview(EVT_TEV_PRINT_PREVIEW, nullptr);
     EXPECT_TRUE(page->ProcessWindowEvent(ask_preview));
+}
+
+TEST_F(DeviceWindows, TheSendOsPageComesWithTheLoaderOfItsDescription)
+{
+    dir.write("dev/os.html", "<html><body><p>Hold the reset button.</p></body></html>");
+    struct OsPageCase {
+        const char* name;
+        std::string os_config;
+        bool page;
+        const char* filter;
+        const char* admonition;
+        uint4 baud;
+    };
+    const std::vector<OsPageCase> cases = {
+        {"over the configuration protocol",
+         "<os-config protocol=\"tunevo\" baud-rate=\"57600\" file-name-image=\"Images (*.img)|*.img\" "
+         "instructions-url=\"dev/os.html\"><os-admonition>Wait for the green light.</os-admonition></os-config>",
+         true, "Images (*.img)|*.img", "Wait for the green light.", 57600},
+        {"without a filter", "<os-config protocol=\"tunevo\"/>", true, "OBJ Files (*.obj)|*.obj", "", 0},
+        {"a loader the program does not have yet", "<os-config protocol=\"srecord\"/>", false, "", "", 0},
+        {"an unknown protocol", "<os-config protocol=\"zmodem\"/>", false, "", "", 0},
+        {"no os-config", "", false, "", "", 0},
+    };
+    // The loader's session runs on the frame's timers.
+    struct TimedHost : Host {
+        using Host::Host;
+        SharedPtr<OneShot> get_timer() override { return timer; }
+        SharedPtr<OneShot> timer{new OneShot};
+    };
+    // Pages keep their type and host until the notebook lets them go.
+    std::vector<std::unique_ptr<Device>> devices;
+    std::vector<std::unique_ptr<TimedHost>> hosts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notebook->DeleteAllPages();
+        const auto path = dir.write("os.dd", "<?xml version=\"1.0\"?>\n<device-description model-no=\"KVX\">" +
+                                                 c.os_config + "</device-description>\n");
+        hosts.push_back(std::make_unique<TimedHost>(dir));
+        devices.push_back(std::make_unique<Device>());
+        TimedHost& host = *hosts.back();
+        Device& device = *devices.back();
+        device.set_description(
+            SharedPtr<Tunevo::DeviceDesc>(new Tunevo::DeviceDesc(path.string().c_str(), dir.str().c_str())));
+        device.create_offline_panels(notebook, host, nullptr);
+        ASSERT_EQ(notebook->GetPageCount(), c.page ? 2u : 1u);
+        if (!c.page)
+            continue;
+        EXPECT_EQ(notebook->GetPageText(1), "Send OS");
+        EXPECT_EQ(notebook->GetSelection(), 0) << "the description stays in front";
+        auto* page = dynamic_cast<PanelOsSend*>(notebook->GetPage(1));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->get_loader()->get_file_filter().to_string(), c.filter);
+        EXPECT_EQ(page->get_loader()->get_os_admonition().to_string(), c.admonition);
+        EXPECT_EQ(page->get_send_baud_rate(), c.baud);
+        EXPECT_FALSE(page->is_sending());
+        EXPECT_TRUE(device.query_disconnect_clients()) << "an idle page lets the type go";
+        if (c.baud != 0) {
+            EXPECT_EQ(std::string(page->get_instructions().c_str()), dir.str() + "/dev/os.html");
+            notebook->SetSelection(1);
+            EXPECT_TRUE(page->get_html()->ToText().Contains("Hold the reset button."));
+            save_screenshot(frame, "send-os-page");
+        }
+    }
+    notebook->DeleteAllPages();
 }

@@ -229,6 +229,7 @@ TEST_F(TunevoLoaderRun, TheDevicesRefusalsEndTheSendWithTheirReason)
         {"file outcome=5", "Send failed: invalid file name specified"},
         {"file outcome=6", "Send failed: the file content appears to be corrupt"},
         {"file outcome=7 text=model KV2700 only", "Send failed: model KV2700 only"},
+        {"file outcome=7 text=<b>KV & co</b>", "Send failed: &lt;b&gt;KV &amp; co&lt;/b&gt;"},
         {"file outcome=7", "Send failed: the file content is incompatible wih the device"},
     };
     open_image("kv.obj", loader_image_bytes(100));

@@ -296,7 +296,7 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_FALSE(frame->get_palette()->IsEnabled());
     EXPECT_FALSE(frame->get_port_selector()->IsEnabled());
     EXPECT_FALSE(frame->get_search()->IsEnabled());
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Terminal"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Send OS", "Terminal"}));
     // What the user typed reached the path: the root port's port setting.
     EXPECT_EQ(text_of(make_wx_string(config->get_com_port("KV2700"))), pty_path);
     save_screenshot(frame, "connecting-session");
@@ -339,7 +339,7 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_GE(control_requests(1), 1) << "the commit control";
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
     EXPECT_TRUE(frame->get_palette()->IsEnabled());
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
     save_screenshot(frame, "connecting-after-apply");
 }
 
@@ -366,7 +366,7 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
     EXPECT_EQ(text_of(question), "Device Settings have been changed but not saved.  Do you want to save them now?");
     ASSERT_TRUE(idle_again());
     EXPECT_GE(control_requests(5), 1);
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
     EXPECT_NE(device_command("show 2", "value 2").rfind("value 2 4368616e676564", 0), 0u) << "nothing saved";
 
     // Yes saves.
@@ -608,7 +608,7 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
     pump_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(report.saw_dialog());
     EXPECT_EQ(current_model(), "KV2700");
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
 }
 
 TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLinkMessages)

@@ -582,7 +582,8 @@ TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
 {
     open();
     frame->select_device_type(u"KV2700");
-    ASSERT_EQ(frame->get_notebook()->GetPageCount(), 1u);
+    // The description, then the page that sends an operating system.
+    ASSERT_EQ(frame->get_notebook()->GetPageCount(), 2u);
     // The page answers the frame's question (a print event without a printer):
     // both menu items come on.
     wxMenuBar* menus = frame->GetMenuBar();

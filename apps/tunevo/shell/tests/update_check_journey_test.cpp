@@ -7,12 +7,12 @@
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
-#include "apps/tunevo/shell/tests/support/dialog_watch.h"
 #include "gui/app_base.h"
 #include "platform/registry.h"
 #include "standins/update_service/update_service_standin.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -123,21 +123,21 @@ TEST_F(UpdateCheckJourney, ANewerVersionAddsAMenuWhoseItemOpensTheUpdateDialog)
     save_screenshot(frame, "update-check-new-version-menu");
 
     // The item opens the update dialog; closing it leaves the frame.
-    DialogWatch<Tev::Tunevo::DlgCheckUpdates> closed([&](Tev::Tunevo::DlgCheckUpdates& dialog) {
+    ModalDriver<Tev::Tunevo::DlgCheckUpdates> closed([&](Tev::Tunevo::DlgCheckUpdates* dialog) {
         pump_for(std::chrono::milliseconds(500));
-        save_screenshot(&dialog, "update-check-dialog");
-        dialog.EndModal(wxID_CANCEL);
+        save_screenshot(dialog, "update-check-dialog");
+        dialog->EndModal(wxID_CANCEL);
     });
     wxCommandEvent choose(wxEVT_MENU, item->GetId());
     frame->GetEventHandler()->ProcessEvent(choose);
-    EXPECT_TRUE(closed.seen);
+    EXPECT_TRUE(closed.saw_dialog());
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
 
     // Ended with OK (an installer started), the dialog closes the program.
-    DialogWatch<Tev::Tunevo::DlgCheckUpdates> installed([&](Tev::Tunevo::DlgCheckUpdates& dialog) { dialog.EndModal(wxID_OK); });
+    ModalDriver<Tev::Tunevo::DlgCheckUpdates> installed([&](Tev::Tunevo::DlgCheckUpdates* dialog) { dialog->EndModal(wxID_OK); });
     frame->GetEventHandler()->ProcessEvent(choose);
-    EXPECT_TRUE(installed.seen);
+    EXPECT_TRUE(installed.saw_dialog());
     EXPECT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(10))) << "the frame closes";
 }
 

@@ -1,0 +1,503 @@
+// Journeys through the Send OS page on the real main frame: the fixture
+// library's KV2700 (its loader speaks the configuration protocol), the
+// stand-in server engine in process and the device stand-in on a pty, whose
+// path is typed into the port field. The file dialog is answered through the
+// toolkit's modal hook; the result dialogs are answered once they run.
+// Screenshots of each state go to <build>/screenshots.
+#include "apps/tunevo/devices/os_send_panel.h"
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "apps/tunevo/shell/main_frame.h"
+#include "apps/tunevo/shell/registrations.h"
+#include "foundation/hex_text.h"
+#include "foundation/message_digest.h"
+#include "gui/app_base.h"
+#include "gui/connect/serial_port_selector.h"
+#include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/dialogs/timed_message_dialog.h"
+#include "gui/html_window.h"
+#include "gui/message_box.h"
+#include "gui/tool_palette.h"
+#include "gui/wx_string.h"
+#include "standins/tunevo_device/tests/support/device_standin.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
+#include "testsupport/peer_process.h"
+#include "testsupport/process.h"
+#include "testsupport/pty.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+
+namespace {
+
+const std::string os_send_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
+
+std::string os_image_bytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    uint4 state = 2726;
+    for (char& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = char(state >> 16);
+    }
+    return bytes;
+}
+
+std::string os_image_sha256(const std::string& bytes)
+{
+    Sha256Digest digest;
+    digest.reset();
+    digest.update(bytes.data(), uint4(bytes.size()));
+    return hex_text(digest.final(), Sha256Digest::digest_size);
+}
+
+// Answers the file dialog with a path, keeping what it was opened with.
+class ChooseImage : public wxExpectModal<wxFileDialog> {
+public:
+    ChooseImage(const std::string& path, wxString* folder, wxString* wildcard)
+        : wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)), path(path), folder(folder), wildcard(wildcard)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (folder != nullptr)
+            *folder = dialog->GetDirectory();
+        if (wildcard != nullptr)
+            *wildcard = dialog->GetWildcard();
+        // GTK's chooser takes the file once it has read the folder, which it
+        // does in the background: the answer waits for it.
+        const wxString wanted = wxString::FromUTF8(path);
+        dialog->SetPath(wanted);
+        pump_until([&] { return dialog->GetPath() == wanted; }, std::chrono::seconds(5));
+        return wxID_OK;
+    }
+
+private:
+    std::string path;
+    wxString* folder;
+    wxString* wildcard;
+};
+
+// Answers a message box with OK, keeping its text.
+class AnswerOsSendBox : public wxExpectModal<wxMessageDialog> {
+public:
+    explicit AnswerOsSendBox(wxString* text) : wxExpectModal<wxMessageDialog>(wxID_OK), text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *text = dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString* text;
+};
+
+// Answers an HTML message box, keeping its title and text.
+class AnswerHtmlBox : public wxExpectModalBase<Gui::HtmlMessageDialog, AnswerHtmlBox> {
+public:
+    AnswerHtmlBox(wxString* title, wxString* text) : title(title), text(text) {}
+
+protected:
+    int OnInvoked(Gui::HtmlMessageDialog* dialog) const override
+    {
+        *title = dialog->GetTitle();
+        *text = dialog->get_html()->ToText();
+        return wxID_OK;
+    }
+
+private:
+    wxString* title;
+    wxString* text;
+};
+
+// What the result dialog said.
+struct OsSendResult {
+    std::string title;
+    std::string text;
+    bool timed = false;   // the elapsed time is shown
+};
+
+class OsSendJourney : public ::testing::Test {
+protected:
+    OsSendJourney()
+    {
+        std::filesystem::create_directories(work.path() / "registry");
+        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
+        services = std::make_unique<Gui::ProgramServices>(
+            Gui::ProgramServices::Settings{"TunevoOsSendTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
+    }
+    ~OsSendJourney() override
+    {
+        if (frame != nullptr)
+            frame->Destroy();
+        pump_for(std::chrono::milliseconds(100));
+        config.clear();
+        device.reset();
+        services.reset();
+        unsetenv("TEV_REGISTRY_DIR");
+    }
+
+    void start_device()
+    {
+        device = std::make_unique<PeerProcess>(std::vector<std::string>{
+            python_program(), "-u", device_standin_script(), "--model", device_model_path("se100.json"), "--pty"});
+        ASSERT_TRUE(device->running());
+        std::string where = device->wait_for("pty ", 0, 20000);
+        ASSERT_NE(where, "") << "the device stand-in did not start";
+        pty_path = where.substr(4);
+        ASSERT_TRUE(holds.hold(pty_path));
+        ASSERT_NE(device->wait_for("ready", 0, 20000), "");
+    }
+
+    std::string device_command(const std::string& line, const std::string& answer = "ok")
+    {
+        std::size_t skip = device->line_count();
+        device->send(line);
+        std::string found;
+        pump_until([&] {
+            found = device->find(answer, skip);
+            if (found.empty())
+                found = device->find("error", skip);
+            return !found.empty();
+        }, std::chrono::seconds(20));
+        return found;
+    }
+
+    // "<size> <sha256>" of the file the stand-in holds whole; empty when none.
+    std::string device_file(const std::string& name)
+    {
+        device_command("files");
+        std::string prefix = "file " + name + " ";
+        std::string found;
+        for (const std::string& line : device->lines())
+            if (line.rfind(prefix, 0) == 0)
+                found = line.substr(prefix.size());
+        return found;
+    }
+
+    void open()
+    {
+        config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
+        config->library_dir = StrAsc(os_send_library.c_str());
+        register_device_types(catalogue);
+        FrameServices frame_services;
+        frame_services.timer = services->get_timer_ptr();
+        frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
+        frame_services.catalogue = &catalogue;
+        frame_services.on_destroyed = [this] { frame = nullptr; };
+        frame = new MyFrame(config, frame_services);
+        frame->Show();
+        frame->Centre();
+        pump_for(std::chrono::milliseconds(100));
+    }
+
+    // Chooses the model, shows its Send OS page and types the port.
+    void choose(const std::string& model, const std::string& port)
+    {
+        frame->select_device_type(StrUni(model.c_str(), true));
+        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(frame->get_current_type());
+        ASSERT_NE(page(), nullptr) << "no Send OS page";
+        frame->select_page(page());
+        if (!port.empty()) {
+            auto* field = frame->get_port_selector()->get_text();
+            field->SetFocus();
+            field->SelectAll();
+            ASSERT_TRUE(input.type(field, port));
+        }
+        pump_for(std::chrono::milliseconds(100));
+    }
+
+    PanelOsSend* page() const
+    {
+        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
+            if (auto* found = dynamic_cast<PanelOsSend*>(frame->get_notebook()->GetPage(i)))
+                return found;
+        return nullptr;
+    }
+
+    std::vector<std::string> page_titles() const
+    {
+        std::vector<std::string> titles;
+        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
+            titles.push_back(frame->get_notebook()->GetPageText(i).utf8_string());
+        return titles;
+    }
+
+    std::string write_image(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::create_directories(images.path());
+        auto path = images.path() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    void press_start()
+    {
+        wxCommandEvent click(wxEVT_BUTTON, PanelOsSend::start_id);
+        click.SetEventObject(page()->get_start());
+        page()->get_start()->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // Starts the send of the image through the file dialog. The result
+    // dialog is watched for from now on: it may come while the test waits
+    // for something else.
+    void start_send(const std::string& image, const std::string& screenshot)
+    {
+        result = OsSendResult();
+        result_watch = std::make_unique<ModalDriver<Gui::DlgHtmlMessage>>([this, screenshot](Gui::DlgHtmlMessage* dialog) {
+            result.title = dialog->GetTitle().utf8_string();
+            pump_for(std::chrono::milliseconds(1200));
+            result.text = dialog->get_html()->ToText().utf8_string();
+            result.timed = dialog->get_elapsed() != nullptr && dialog->get_elapsed()->IsShown();
+            save_screenshot(dialog, screenshot);
+            dialog->EndModal(wxID_OK);
+        });
+        wxTEST_DIALOG(press_start(), ChooseImage(image, &dialog_folder, &dialog_wildcard));
+    }
+
+    // Waits for the result dialog to have been answered, then for the frame
+    // to show the type's pages again.
+    OsSendResult await_result()
+    {
+        EXPECT_TRUE(pump_until([&] { return result_watch && result_watch->saw_dialog(); }, std::chrono::seconds(60)))
+            << "no result dialog";
+        EXPECT_TRUE(pump_until([&] { return page() != nullptr && !page()->is_sending() && page_titles().size() == 2; },
+                               std::chrono::seconds(30)));
+        result_watch.reset();
+        return result;
+    }
+
+    TempDir work;
+    TempDir images;
+    std::unique_ptr<Gui::ProgramServices> services;
+    DeviceCatalogue catalogue;
+    SharedPtr<AppConfig> config;
+    MyFrame* frame = nullptr;
+    UserInput input;
+    std::unique_ptr<PeerProcess> device;
+    PtyHolds holds;
+    std::string pty_path;
+    wxString dialog_folder;
+    wxString dialog_wildcard;
+    std::unique_ptr<ModalDriver<Gui::DlgHtmlMessage>> result_watch;
+    OsSendResult result;
+};
+
+} // namespace
+
+TEST_F(OsSendJourney, AnImageGoesToTheDeviceAndTheTypesPagesComeBack)
+{
+    start_device();
+    // The device gives a reboot time; the description's own notice wins.
+    ASSERT_EQ(device_command("reboot 40"), "ok reboot 40");
+    // The second fragment's answer comes late, so the page is seen sending.
+    ASSERT_EQ(device_command("fault late ms=2500 type=20 skip=1").rfind("ok", 0), 0u);
+    open();
+    const std::string bytes = os_image_bytes(3000);
+    const std::string image = write_image("kv2700.obj", bytes);
+    config->set_os_dir(StrAsc(images.str().c_str()), "KV2700");
+    choose("KV2700", pty_path);
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page()->get_start()->GetLabel(), "&Start");
+    EXPECT_FALSE(page()->get_html()->ToText().empty()) << "the instructions page";
+    save_screenshot(frame, "os-send-idle");
+
+    start_send(image, "os-send-complete");
+    EXPECT_EQ(dialog_folder.utf8_string(), images.str()) << "the model's operating-system folder";
+    EXPECT_EQ(dialog_wildcard, "*.obj") << "the description's image filter";
+    EXPECT_TRUE(page()->is_sending());
+    EXPECT_EQ(page()->get_start()->GetLabel(), "&Cancel");
+    EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Send OS"}; }));
+    EXPECT_FALSE(frame->get_palette()->IsEnabled());
+    EXPECT_FALSE(frame->get_port_selector()->IsEnabled());
+    EXPECT_FALSE(frame->get_direct_button()->IsEnabled());
+    EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
+
+    // The first fragment (980 bytes beside the name) posts nothing; the
+    // second shows where it is.
+    ASSERT_TRUE(pump_until([&] { return page()->get_status()->GetValue() == "Sent 980 of 3000 bytes"; },
+                           std::chrono::seconds(30)))
+        << page()->get_status()->GetValue();
+    EXPECT_EQ(page()->get_gauge()->GetValue(), 32);
+    save_screenshot(frame, "os-send-sending");
+
+    // Leaving the device while it is sent is refused with a beep.
+    long beeps = Gui::beeps_so_far();
+    frame->Close();
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(frame != nullptr && frame->IsShown());
+    EXPECT_GT(Gui::beeps_so_far(), beeps);
+    EXPECT_FALSE(frame->get_current_type()->query_disconnect_clients());
+
+    OsSendResult result = await_result();
+    EXPECT_EQ(result.title, "OS Send Complete");
+    // The KV2700's description gives its own notice in place of the reboot time.
+    EXPECT_NE(result.text.find("Keep the datalogger powered until the new operating system has started."),
+              std::string::npos)
+        << result.text;
+    EXPECT_TRUE(result.timed) << "the time since the end is counted";
+    EXPECT_EQ(device_file("kv2700.obj"), "3000 " + os_image_sha256(bytes));
+
+    // The link ended and the type's pages are back, ready for another send.
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_TRUE(frame->get_palette()->IsEnabled());
+    EXPECT_TRUE(frame->get_connect_button()->IsEnabled());
+    EXPECT_EQ(page()->get_start()->GetLabel(), "&Start");
+    // The send's rate became the model's.
+    EXPECT_EQ(config->get_baud_rate("KV2700"), 115200u);
+    save_screenshot(frame, "os-send-after");
+}
+
+TEST_F(OsSendJourney, TheCancelBoxsNoResumesAndYesLetsTheLoaderRunToItsEnd)
+{
+    start_device();
+    ASSERT_EQ(device_command("fault late ms=1500 type=20 count=all skip=1").rfind("ok", 0), 0u);
+    open();
+    const std::string bytes = os_image_bytes(2500);
+    choose("KV2700", pty_path);
+    start_send(write_image("cancel.obj", bytes), "os-send-after-cancel");
+    ASSERT_TRUE(pump_until([&] { return !page()->get_status()->GetValue().empty(); }, std::chrono::seconds(30)));
+
+    press_start();
+    auto* box = page()->get_cancel_box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsShown());
+    EXPECT_EQ(box->GetTitle(), "Cancel Confirmation");
+    EXPECT_FALSE(page()->get_start()->IsEnabled());
+    save_screenshot(box, "os-send-cancel-box");
+
+    auto answer = [&](int button) {
+        auto* control = box->FindWindow(button);
+        ASSERT_NE(control, nullptr);
+        box->Raise();
+        pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(input.click(control, wxPoint(5, 5)));
+        pump_until([&] { return !box->IsShown(); }, std::chrono::seconds(5));
+    };
+    answer(Gui::ModelessMessageBox::no_id);
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_TRUE(page()->get_start()->IsEnabled());
+    EXPECT_TRUE(page()->is_sending());
+
+    press_start();
+    EXPECT_TRUE(box->IsShown());
+    answer(Gui::ModelessMessageBox::yes_id);
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_FALSE(page()->get_start()->IsEnabled()) << "stays disabled after Yes";
+
+    // This loader cannot stop a running send: it ends as it would have.
+    OsSendResult result = await_result();
+    EXPECT_EQ(result.title, "OS Send Complete");
+    EXPECT_EQ(device_file("cancel.obj"), "2500 " + os_image_sha256(bytes));
+}
+
+TEST_F(OsSendJourney, WhatCannotStartSaysSoAndLeavesThePageIdle)
+{
+    start_device();
+    open();
+    choose("KV2700", pty_path);
+
+    // An image that cannot be read: said before anything is disabled.
+    const std::string empty = write_image("empty.obj", "");
+    wxString text;
+    wxTEST_DIALOG(press_start(), ChooseImage(empty, nullptr, nullptr), AnswerOsSendBox(&text));
+    EXPECT_FALSE(text.empty());
+    EXPECT_FALSE(page()->is_sending());
+    EXPECT_EQ(page()->get_start()->GetLabel(), "&Start");
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_TRUE(frame->get_palette()->IsEnabled());
+    // The chosen folder is kept all the same.
+    EXPECT_EQ(std::string(config->get_os_dir("KV2700").c_str()), images.str());
+
+    // Cancelling the file dialog does nothing.
+    wxTEST_DIALOG(press_start(), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    EXPECT_FALSE(page()->is_sending());
+
+    // Over IP a type that does not allow it is told so, and nothing else happens.
+    wxCommandEvent ip(wxEVT_TOGGLEBUTTON, MyFrame::id_ip);
+    ip.SetEventObject(frame->get_ip_button());
+    ip.SetInt(1);
+    frame->get_ip_button()->SetValue(true);
+    frame->get_ip_button()->GetEventHandler()->ProcessEvent(ip);
+    ASSERT_TRUE(frame->uses_ip_connection());
+    wxString title;
+    wxTEST_DIALOG(press_start(), AnswerHtmlBox(&title, &text));
+    EXPECT_EQ(title, "TCP Link Not Supported");
+    EXPECT_NE(text.utf8_string().find("not supported over TCP links"), std::string::npos) << text;
+    EXPECT_FALSE(page()->is_sending());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+}
+
+TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
+{
+    struct LinkFailureCase {
+        const char* name;
+        const char* engine_fault;   // before the link opens
+        bool hang_up;               // the device goes while it is sent
+        std::vector<const char*> said;
+    };
+    const std::vector<LinkFailureCase> cases = {
+        {"the engine refuses the terminal", "fault 268 outcome 2", false,
+         {"OS Download Low Level Error: terminal emulation in progress"}},
+        {"the device hangs up", nullptr, true, {"Send failed: the link failed", "Terminal emulation cancelled"}},
+    };
+    start_device();
+    open();
+    ::Tunevo::Testing::EngineControls engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.engine_fault != nullptr) {
+            ASSERT_EQ(engine.command(c.engine_fault).rfind("ok", 0), 0u);
+        }
+        if (c.hang_up) {
+            ASSERT_EQ(device_command("fault late ms=3000 type=20 skip=1").rfind("ok", 0), 0u);
+        }
+        choose("KV2700", pty_path);
+        start_send(write_image("fails.obj", os_image_bytes(3000)),
+                   std::string("os-send-failed-") + (c.hang_up ? "hangup" : "engine"));
+        if (c.hang_up) {
+            ASSERT_TRUE(pump_until([&] { return !page()->get_status()->GetValue().empty(); }, std::chrono::seconds(30)));
+            device_command("hangup");
+        }
+        OsSendResult result = await_result();
+        EXPECT_EQ(result.title, "OS Send Failed");
+        EXPECT_FALSE(result.timed);
+        for (const char* text : c.said)
+            EXPECT_NE(result.text.find(text), std::string::npos) << result.text;
+        EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+        EXPECT_TRUE(frame->get_palette()->IsEnabled());
+        if (c.engine_fault != nullptr)
+            engine.command("fault 268 none");
+        if (c.hang_up) {
+            // A pty that hung up comes back under a new path.
+            std::string where = device->wait_for("pty ", 1, 20000);
+            ASSERT_NE(where, "");
+            pty_path = where.substr(4);
+            ASSERT_TRUE(holds.hold(pty_path));
+        }
+    }
+}
