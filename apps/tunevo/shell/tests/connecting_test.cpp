@@ -640,7 +640,7 @@ TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLin
     EXPECT_TRUE(reported) << report;
     EXPECT_NE(report.find("port_closed_by_peer"), std::string::npos) << report;
     EXPECT_NE(report.find("Communication with the device failed or timed out"), std::string::npos) << report;
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
     save_screenshot(frame, "link-lost-idle");
 }
@@ -685,7 +685,7 @@ TEST_F(Connecting, ADeviceOfADescribedModelNoTypeOffersEndsWithTheReport)
     EXPECT_NE(report.find("The detected device type, KV560 Series, is not currently supported"), std::string::npos)
         << report;
     EXPECT_EQ(current_model(), "KV2700");
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
 }
 
 TEST_F(Connecting, OverIpTheEditorAppliesAValue)
@@ -723,7 +723,7 @@ TEST_F(Connecting, OverIpTheEditorAppliesAValue)
     ASSERT_TRUE(idle_again());
     EXPECT_TRUE(summary.saw_dialog());
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 4f766572204950", 0), 0u);
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
 }
 
 namespace {
