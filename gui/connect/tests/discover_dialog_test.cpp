@@ -61,6 +61,13 @@ protected:
         dialog.get_discoverer()->set_broadcast_host("127.0.0.2");
     }
     static bool both_listed(DlgTunevoDiscover* dialog) { return dialog->get_grid()->GetNumberRows() >= 2; }
+    static bool listed(DlgTunevoDiscover* dialog, const char* address)
+    {
+        for (int r = 0; r < dialog->get_grid()->GetNumberRows(); ++r)
+            if (dialog->get_grid()->GetCellValue(r, 0) == address)
+                return true;
+        return false;
+    }
     static std::vector<std::string> column_titles(DlgTunevoDiscover* dialog)
     {
         std::vector<std::string> titles;
@@ -81,9 +88,11 @@ TEST_F(Discover, RowsColumnsAndThePreselectedDeviceThenEnter)
     DlgTunevoDiscover dialog({}, port, nullptr);
     narrow(dialog);
     dialog.select_address(SocketAddress("127.0.0.4", port));
-    bool was_enabled_before = true;
     ModalDriver<DlgTunevoDiscover> driver([&](DlgTunevoDiscover* shown) {
-        was_enabled_before = shown->get_ok()->IsEnabled();
+        // Under load the replies can be listed before the dialog is first seen.
+        if (!listed(shown, "127.0.0.4")) {
+            EXPECT_FALSE(shown->get_ok()->IsEnabled()) << "OK waits for the preselected device";
+        }
         ASSERT_TRUE(pump_until([&] { return both_listed(shown); }));
         pump_until([] { return false; }, std::chrono::milliseconds(300));
         Tev::Gui::MyGrid* grid = shown->get_grid();
@@ -100,7 +109,6 @@ TEST_F(Discover, RowsColumnsAndThePreselectedDeviceThenEnter)
         EXPECT_TRUE(Tev::Testing::press_to_end(shown, grid, WXK_RETURN));
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
-    EXPECT_FALSE(was_enabled_before);
     const auto& devices = dialog.get_discoverer()->get_devices();
     const auto found = devices.find(dialog.get_selected_address());
     ASSERT_NE(found, devices.end());
