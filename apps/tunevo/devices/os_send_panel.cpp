@@ -1,9 +1,9 @@
 #include "apps/tunevo/devices/os_send_panel.h"
 
-#include "apps/tunevo/devices/core/description_page_rules.h"
 #include "apps/tunevo/devices/core/os_send_rules.h"
 #include "apps/tunevo/devices/device.h"
 #include "apps/tunevo/devices/device_host.h"
+#include "apps/tunevo/devices/panel_description.h"
 #include "apps/tunevo/server/server.h"
 #include "foundation/file_system.h"
 #include "foundation/html.h"
@@ -175,22 +175,7 @@ bool PanelOsSend::may_disconnect_on_confirm(Tev::Tunevo::DeviceBase&)
 
 bool PanelOsSend::may_disconnect(Tev::Tunevo::DeviceBase&) { return !sending; }
 
-void PanelOsSend::on_link(Tev::Gui::MyHtmlWindowLinkEvent& event)
-{
-    switch (Tev::Tunevo::classify_description_link(make_str_asc(event.get_link().GetHref()))) {
-    case Tev::Tunevo::DescriptionLink::install_usb_driver:
-        event.set_default_handling(false);
-        if (device != nullptr)
-            device->install_usb_driver(this);
-        return;
-    case Tev::Tunevo::DescriptionLink::ignore:
-        event.set_default_handling(false);
-        return;
-    case Tev::Tunevo::DescriptionLink::pass_on:
-        event.Skip();
-        return;
-    }
-}
+void PanelOsSend::on_link(Tev::Gui::MyHtmlWindowLinkEvent& event) { follow_description_link(device, this, event); }
 
 wxString PanelOsSend::printable_instructions() const
 {

@@ -38,13 +38,13 @@ PanelDescription::PanelDescription(Device* device, wxWindow* parent, const StrAs
     Bind(EVT_TEV_PRINT_PREVIEW, &PanelDescription::on_preview, this);
 }
 
-void PanelDescription::on_link(Tev::Gui::MyHtmlWindowLinkEvent& event)
+void follow_description_link(Device* device, wxWindow* page, Tev::Gui::MyHtmlWindowLinkEvent& event)
 {
     switch (Tev::Tunevo::classify_description_link(Tev::Gui::make_str_asc(event.get_link().GetHref()))) {
     case Tev::Tunevo::DescriptionLink::install_usb_driver:
         event.set_default_handling(false);
         if (device != nullptr)
-            device->install_usb_driver(this);
+            device->install_usb_driver(page);
         return;
     case Tev::Tunevo::DescriptionLink::ignore:
         event.set_default_handling(false);
@@ -54,6 +54,8 @@ void PanelDescription::on_link(Tev::Gui::MyHtmlWindowLinkEvent& event)
         return;
     }
 }
+
+void PanelDescription::on_link(Tev::Gui::MyHtmlWindowLinkEvent& event) { follow_description_link(device, this, event); }
 
 namespace {
 

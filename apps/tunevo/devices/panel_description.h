@@ -18,6 +18,11 @@ class MyLinkedHtmlWindow;
 class MyHtmlWindowLinkEvent;
 }
 
+// A link clicked on one of a type's pages of HTML: the USB driver command
+// runs the type's driver install (device may be null), links of no use here
+// are dropped, the rest are the view's.
+void follow_description_link(Device* device, wxWindow* page, Tev::Gui::MyHtmlWindowLinkEvent& event);
+
 class PanelDescription : public wxPanel {
 public:
     // With a folder the document is the local file folder + file; with an

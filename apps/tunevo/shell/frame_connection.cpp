@@ -11,9 +11,8 @@
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/facilitator_dialog.h"
 #include "gui/connect/serial_port_selector.h"
-#include "gui/dialogs/html_message_dialog.h"
 #include "gui/dialogs/int_entry_dialog.h"
-#include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
@@ -201,9 +200,7 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
     server->close_link();
     if (!close_pending) {
         if (summary) {
-            Tev::Gui::HtmlMessageDialog box(this, PanelSettingsEditor2::summary_document(*summary), false,
-                                            wxString(), wxOK);
-            box.SetTitle(make_wx_string(reason));
+            PanelSettingsEditor2::DlgConfigSummary box(this, make_wx_string(reason), summary, printer, config->work_dir);
             box.CentreOnParent();
             ModalDialogCounter counter;
             box.ShowModal();

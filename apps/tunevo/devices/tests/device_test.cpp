@@ -5,6 +5,7 @@
 #include "gui/page_events.h"
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
+#include "apps/tunevo/server/server.h"
 #include "gui/browser.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
@@ -16,6 +17,7 @@
 #include <wx/html/htmlcell.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 
 #include <memory>
 #include <string>
@@ -282,4 +284,22 @@ TEST_F(DeviceWindows, TheSendOsPageComesWithTheLoaderOfItsDescription)
         }
     }
     notebook->DeleteAllPages();
+}
+
+TEST_F(DeviceWindows, ATypeWithoutAConfigurationProtocolGetsAManagerWithoutASessionOrPages)
+{
+    Host host(dir);
+    Device device;
+    device.set_description(read_desc(dir, "model-no=\"X1\" config-protocol=\"none\""));
+    notebook->AddPage(new wxPanel(notebook), "X1");
+    // No session: nothing is asked of the server (there is none here).
+    device.create_session_panels(notebook, host, SharedPtr<Server>(), false, StrAsc());
+    EXPECT_EQ(notebook->GetPageCount(), 0u) << "no editor and no terminal without a session";
+    ASSERT_TRUE(device.get_connect_session());
+    auto manager = device.get_connect_session()->get_manager();
+    ASSERT_TRUE(manager);
+    EXPECT_FALSE(manager->get_session());
+    EXPECT_TRUE(device.confirm_disconnect()) << "nothing to save: it may go at once";
+    device.end_session();
+    EXPECT_FALSE(device.get_connect_session());
 }

@@ -8,11 +8,9 @@
 #include "apps/tunevo/devices/server_terminal.h"
 #include "apps/tunevo/devices/session_terminal.h"
 #include "apps/tunevo/server/road/tests/support/road_device.h"
-#include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/main_frame.h"
-#include "apps/tunevo/shell/registrations.h"
-#include "gui/app_base.h"
+#include "apps/tunevo/shell/tests/frame_journey.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
@@ -22,17 +20,16 @@
 #include "gui/settings_editor/comp_editor_base.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/settings_editor/text_editors.h"
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
-#include "standins/tunevo_device/tests/support/device_standin.h"
-#include "testsupport/gui/gui_harness.h"
+#include "foundation/registry_manager.h"
+#include "platform/registry.h"
+#include "testsupport/env_guard.h"
 #include "testsupport/gui/modal_driver.h"
-#include "testsupport/peer_process.h"
-#include "testsupport/process.h"
-#include "testsupport/pty.h"
-#include "testsupport/temp_dir.h"
+#include "gui/connect/facilitator_dialog.h"
 #include "tunevo/summary/config_summary.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +53,10 @@
 using namespace Tev;
 using namespace Tev::Testing;
 using PanelSettingsEditor2::SettingsEditor;
+using SummaryDialog = PanelSettingsEditor2::DlgConfigSummary;
 using Tev::Gui::make_wx_string;
 
 namespace {
-
-const std::string connecting_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
-
 
 // Answers a message box and keeps its text.
 class AnswerMessage : public wxExpectModal<wxMessageDialog> {
@@ -81,6 +76,22 @@ private:
     wxString* text;
 };
 
+// Keeps the text of a message box that may or may not come, and cancels it.
+class KeptText : public wxExpectModalBase<wxMessageDialog, KeptText> {
+public:
+    explicit KeptText(wxString* text) : text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *text = dialog->GetMessage();
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString* text;
+};
+
 std::string text_of(const wxString& text) { return text.utf8_string(); }
 
 std::string screen_text(const Gui::TerminalControlBase& control)
@@ -91,65 +102,32 @@ std::string screen_text(const Gui::TerminalControlBase& control)
     return text;
 }
 
-class Connecting : public ::testing::Test {
-protected:
-    Connecting()
+// A page that will not let the device go.
+class RefusingPage : public Tev::Tunevo::DeviceHelpers::DisconnectQueryType {
+public:
+    bool may_disconnect_on_confirm(Tev::Tunevo::DeviceBase&) override
     {
-        std::filesystem::create_directories(work.path() / "registry");
-        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
-        services = std::make_unique<Gui::ProgramServices>(
-            Gui::ProgramServices::Settings{"TunevoConnectingTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
+        ++asked;
+        return false;
     }
-    ~Connecting() override
-    {
-        if (frame != nullptr)
-            frame->Destroy();
-        pump_for(std::chrono::milliseconds(100));
-        config.clear();
-        device.reset();
-        services.reset();
-        unsetenv("TEV_REGISTRY_DIR");
-    }
+    bool may_disconnect(Tev::Tunevo::DeviceBase&) override { return false; }
+    int asked = 0;
+};
 
+class Connecting : public FrameJourney {
+protected:
     // The device stand-in with the fixture's KV2700 (every setting of its
-    // catalogue), on a pty or on TCP.
+    // catalogue), or the model given, on a pty or on TCP.
     void start_device(bool pty, const std::string& model_json = std::string())
     {
         std::string model = model_json;
         if (model.empty()) {
-            SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(connecting_library.c_str()));
+            SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(journey_library.c_str()));
             std::size_t readable = 0;
             model = ::Tunevo::Testing::kv2700_model(*library, readable);
             ASSERT_FALSE(model.empty());
         }
-        device = std::make_unique<PeerProcess>(std::vector<std::string>{
-            python_program(), "-u", device_standin_script(), "--model", work.write("device.json", model).string(),
-            pty ? "--pty" : "--tcp"});
-        ASSERT_TRUE(device->running());
-        std::string where = device->wait_for(pty ? "pty " : "tcp ", 0, 20000);
-        ASSERT_NE(where, "") << "the device stand-in did not start";
-        if (pty) {
-            pty_path = where.substr(4);
-            ASSERT_TRUE(holds.hold(pty_path));
-        } else {
-            tcp_port = std::stoi(where.substr(4));
-        }
-        ASSERT_NE(device->wait_for("ready", 0, 20000), "");
-    }
-
-    // A command to the stand-in and its answer line ("ok ...", "value ...").
-    std::string device_command(const std::string& line, const std::string& answer = "ok")
-    {
-        std::size_t skip = device->line_count();
-        device->send(line);
-        std::string found;
-        pump_until([&] {
-            found = device->find(answer, skip);
-            if (found.empty())
-                found = device->find("error", skip);
-            return !found.empty();
-        }, std::chrono::seconds(20));
-        return found;
+        start_device_file(pty, work.write("device.json", model).string());
     }
 
     // Requests of a control action seen in the stand-in's log ("rx" type 19).
@@ -167,63 +145,15 @@ protected:
         return count;
     }
 
-    MyFrame* open(const std::string& library = connecting_library)
-    {
-        config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        config->library_dir = StrAsc(library.c_str());
-        register_device_types(catalogue);
-        FrameServices frame_services;
-        frame_services.timer = services->get_timer_ptr();
-        frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
-        frame_services.catalogue = &catalogue;
-        frame_services.on_destroyed = [this] { frame = nullptr; };
-        frame = new MyFrame(config, frame_services);
-        frame->Show();
-        frame->Centre();
-        pump_for(std::chrono::milliseconds(100));
-        return frame;
-    }
-
-    void choose(const std::string& model)
-    {
-        frame->select_device_type(StrUni(model.c_str(), true));
-        pump_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(frame->get_current_type());
-    }
-
     // Types the port as a user does, then presses Connect.
     void connect_to(const std::string& port)
     {
-        auto* field = frame->get_port_selector()->get_text();
-        field->SetFocus();
-        field->SelectAll();
-        ASSERT_TRUE(input.type(field, port));
+        type_port(port);
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     }
 
-    std::vector<std::string> page_titles() const
-    {
-        std::vector<std::string> titles;
-        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
-            titles.push_back(text_of(frame->get_notebook()->GetPageText(i)));
-        return titles;
-    }
-
-    SettingsEditor* editor() const
-    {
-        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<SettingsEditor*>(frame->get_notebook()->GetPage(i)))
-                return found;
-        return nullptr;
-    }
-
-    PanelSessionTermEmu* terminal() const
-    {
-        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<PanelSessionTermEmu*>(frame->get_notebook()->GetPage(i)))
-                return found;
-        return nullptr;
-    }
+    SettingsEditor* editor() const { return find_page<SettingsEditor>(); }
+    PanelSessionTermEmu* terminal() const { return find_page<PanelSessionTermEmu>(); }
 
     // Waits until the editor shows the device's settings; a command may
     // follow at once.
@@ -252,34 +182,6 @@ protected:
         ASSERT_TRUE(input.key(field, WXK_TAB));
         pump_for(std::chrono::milliseconds(100));
     }
-
-    // A menu command or accelerator, as the frame gets it.
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->GetEventHandler()->ProcessEvent(event);
-    }
-
-    std::string current_model() const
-    {
-        return frame->get_current_type() ? frame->get_current_type()->get_model_name().to_utf8().c_str() : "";
-    }
-
-    bool idle_again()
-    {
-        return pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30));
-    }
-
-    TempDir work;
-    std::unique_ptr<Gui::ProgramServices> services;
-    DeviceCatalogue catalogue;
-    SharedPtr<AppConfig> config;
-    MyFrame* frame = nullptr;
-    UserInput input;
-    std::unique_ptr<PeerProcess> device;
-    PtyHolds holds;
-    std::string pty_path;
-    int tcp_port = 0;
 };
 
 } // namespace
@@ -299,6 +201,14 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Send OS", "Terminal"}));
     // What the user typed reached the path: the root port's port setting.
     EXPECT_EQ(text_of(make_wx_string(config->get_com_port("KV2700"))), pty_path);
+    // The model joined the favourites: a tool for each type of that name
+    // (the library's older KV2700 description is a type of its own).
+    std::vector<std::string> favourites;
+    for (const auto& category : frame->get_palette()->get_categories())
+        if (category->get_caption() == frame_text(FrameText::favourites))
+            for (const auto& tool : category->get_tools())
+                favourites.push_back(text_of(tool->get_caption()));
+    EXPECT_EQ(favourites, (std::vector<std::string>{"KV2700", "KV2700"}));
     save_screenshot(frame, "connecting-session");
 
     // A value the rules refuse is red and blocks Apply; a good one shows "*".
@@ -327,13 +237,20 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     editor()->apply();
     EXPECT_TRUE(question.saw_dialog()) << "the device's apply question";
     std::string summary_text;
-    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog* box) {
-        summary_text = text_of(box->get_html()->ToText());
+    std::string summary_title;
+    bool summary_saves = false;
+    Tev::Testing::ModalDriver<SummaryDialog> summary([&](SummaryDialog* box) {
+        summary_title = text_of(box->GetTitle());
+        summary_text = text_of(box->get_page_text());
+        summary_saves = box->get_button(SummaryDialog::id_save) != nullptr &&
+                        box->get_button(SummaryDialog::id_print) != nullptr;
         save_screenshot(box, "connecting-summary");
         box->EndModal(wxID_OK);
     });
     ASSERT_TRUE(idle_again());
     EXPECT_TRUE(summary.saw_dialog());
+    EXPECT_FALSE(summary_title.empty()) << "the report names what happened";
+    EXPECT_TRUE(summary_saves) << "the summary can be saved and printed";
     EXPECT_NE(summary_text.find("North Ridge"), std::string::npos) << summary_text;
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 4e6f727468205269646765", 0), 0u);
     EXPECT_GE(control_requests(1), 1) << "the commit control";
@@ -341,6 +258,63 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_TRUE(frame->get_palette()->IsEnabled());
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
     save_screenshot(frame, "connecting-after-apply");
+}
+
+TEST_F(Connecting, ALocalServerOnTheLauncherToolbarIsAskedFirstAndHeldUntilTheEnd)
+{
+    // The launcher toolbar reports a local server in mode 1; its log-on
+    // fields come with the server's security.
+    PeerProcess toolbar({python_program(), "-u", TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
+    const std::string listening = toolbar.wait_for("port ");
+    ASSERT_FALSE(listening.empty());
+    EnvGuard env;
+    env.set("ToolbarPort", listening.substr(5));
+    toolbar.send("answer accept Welcome 6789 1");
+    ASSERT_FALSE(toolbar.wait_for("ok").empty());
+    Platform::Testing::set_registry_folder(work.str() + "/registry");
+    Win32::RegistryManager("Harvex", "4.7").write_uint4(3, "HXType", HKEY_LOCAL_MACHINE);
+    start_device(true);
+    open();
+    ASSERT_TRUE(pump_until([&] {
+        return frame->get_toolbar() && frame->get_toolbar()->get_state() == ToolbarCommunicator::state_registered;
+    }, std::chrono::seconds(20)));
+    choose("KV2700");
+    config->local_auth_user_name = "operator";
+
+    // Cancel: nothing is stored and nothing starts.
+    type_port(pty_path);
+    std::string shown_name;
+    ModalDriver<Gui::Connect::DlgLocalCommsFacilitator> cancelled([&](Gui::Connect::DlgLocalCommsFacilitator* dialog) {
+        shown_name = text_of(dialog->get_logon_name());
+        save_screenshot(dialog, "connecting-facilitator");
+        dialog->EndModal(wxID_CANCEL);
+    });
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    EXPECT_TRUE(cancelled.saw_dialog());
+    EXPECT_EQ(shown_name, "operator") << "the stored log-on name is offered";
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_EQ(frame->get_facilitator(), nullptr);
+    EXPECT_NE(text_of(make_wx_string(config->get_com_port("KV2700"))), pty_path) << "the port is not stored";
+    EXPECT_EQ(config->model_record("KV2700").last_connect_stamp.get_count(), 0) << "no connection is stamped";
+
+    // Bypass goes on with the connection; the log-on given is kept and the
+    // dialog is held until the connection ends.
+    ModalDriver<Gui::Connect::DlgLocalCommsFacilitator> bypassed([&](Gui::Connect::DlgLocalCommsFacilitator* dialog) {
+        dialog->set_logon_name("field");
+        dialog->set_logon_password("s3cret");
+        ASSERT_TRUE(input.click(dialog->FindWindow(Gui::Connect::DlgLocalCommsFacilitator::id_bypass), wxPoint(5, 5)));
+    });
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    EXPECT_TRUE(bypassed.saw_dialog());
+    ASSERT_TRUE(await_settings());
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    EXPECT_NE(frame->get_facilitator(), nullptr);
+    EXPECT_EQ(std::string(config->local_auth_user_name.c_str()), "field");
+    EXPECT_EQ(std::string(config->local_auth_password.value.c_str()), "s3cret");
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(idle_again());
+    EXPECT_EQ(frame->get_facilitator(), nullptr) << "the port goes back to the local server";
+    Platform::Testing::set_registry_folder("");
 }
 
 TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
@@ -353,6 +327,20 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
     auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Changed");
+
+    // A page that refuses keeps the session without a question.
+    {
+        RefusingPage refusing;
+        frame->get_current_type()->add_disconnect_client(&refusing);
+        wxString asked;
+        wxTEST_DIALOG(command(MyFrame::id_connect), KeptText(&asked).Optional());
+        pump_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(asked.empty()) << "asked: " << text_of(asked);
+        frame->get_current_type()->remove_disconnect_client(&refusing);
+        EXPECT_EQ(refusing.asked, 1);
+        EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+        ASSERT_NE(editor(), nullptr);
+    }
 
     // Cancel keeps the session.
     wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_CANCEL, nullptr));
@@ -375,7 +363,7 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
     name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Saved");
-    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_OK); });
+    Tev::Testing::ModalDriver<SummaryDialog> summary([&](SummaryDialog* box) { box->EndModal(wxID_OK); });
     wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_YES, nullptr));
     ASSERT_TRUE(idle_again());
     EXPECT_TRUE(summary.saw_dialog());
@@ -385,7 +373,7 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
 TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
 {
     // The KV2700 model with a security code of its own.
-    SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(connecting_library.c_str()));
+    SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(journey_library.c_str()));
     std::size_t readable = 0;
     std::string model = ::Tunevo::Testing::kv2700_model(*library, readable);
     const std::string no_code = "\"security-code\": 0";
@@ -394,6 +382,24 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
     start_device(true, model);
     open();
     choose("KV2700");
+
+    // Cancel ends the connection with no further report.
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> report([](Gui::Connect::DlgDeviceCommError* box) {
+        box->EndModal(wxID_OK);
+    });
+    Tev::Testing::ModalDriver<Gui::IntEntryDialog> cancelled([&](Gui::IntEntryDialog* prompt) {
+        save_screenshot(prompt, "connecting-security-code");
+        prompt->EndModal(wxID_CANCEL);
+    });
+    connect_to(pty_path);
+    ASSERT_TRUE(pump_until([&] { return cancelled.saw_dialog(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(idle_again());
+    pump_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(report.saw_dialog());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
+
+    // The code given builds the path again and the settings load.
     bool asked = false;
     Tev::Testing::ModalDriver<Gui::IntEntryDialog> code([&](Gui::IntEntryDialog* prompt) {
         asked = true;
@@ -402,7 +408,7 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
         prompt->get_spin()->set_value(4321);
         prompt->EndModal(wxID_OK);
     });
-    connect_to(pty_path);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(await_settings());
     EXPECT_TRUE(asked);
     EXPECT_EQ(frame->get_security_code(), 4321);
@@ -666,26 +672,64 @@ TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
     EXPECT_EQ(text_of(name->get_text()->GetValue()), "Kept");
 }
 
-TEST_F(Connecting, ADeviceOfADescribedModelNoTypeOffersEndsWithTheReport)
+TEST_F(Connecting, ADeviceOfAModelNoTypeOffersEndsWithTheReport)
 {
-    // Device type 20 is described (the KV560 Series) but no registered type
-    // offers it.
-    start_device(true, R"({"device-type": 20, "major": 0, "minor": 0, "settings": []})");
+    struct UnofferedCase {
+        const char* name;
+        const char* model;   // what the stand-in reports
+        const char* said;
+    };
+    const std::vector<UnofferedCase> cases = {
+        // Device type 20 is described (the KV560 Series) but no registered
+        // type offers it.
+        {"described", R"({"device-type": 20, "major": 0, "minor": 0, "settings": []})",
+         "The detected device type, KV560 Series, is not currently supported"},
+        // No description names type 99: the settings cannot be read, and
+        // the report says why.
+        {"undescribed", R"({"device-type": 99, "major": 1, "minor": 0, "settings": []})",
+         "There is no device description file that describes device type code 99."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_device(true, c.model);
+        if (frame == nullptr) {
+            open();
+            choose("KV2700");
+        }
+        std::string report;
+        Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+            report = text_of(dialog->get_report_window()->ToText());
+            save_screenshot(dialog, std::string("unsupported-model-") + c.name);
+            dialog->EndModal(wxID_OK);
+        });
+        connect_to(pty_path);
+        ASSERT_TRUE(pump_until([&] { return box.saw_dialog(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(idle_again());
+        EXPECT_NE(report.find(c.said), std::string::npos) << report;
+        EXPECT_EQ(current_model(), "KV2700");
+        EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    }
+}
+
+TEST_F(Connecting, ATypeWithoutEditorOrTerminalConnectsWithNeitherPage)
+{
+    // The UW450 neither edits its settings nor lends its link to a terminal.
+    start_device(true, R"({"device-type": 60, "major": 1, "minor": 0, "settings": []})");
     open();
-    choose("KV2700");
-    std::string report;
-    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
-        report = text_of(dialog->get_report_window()->ToText());
-        save_screenshot(dialog, "unsupported-model");
-        dialog->EndModal(wxID_OK);
-    });
+    choose("UW450");
     connect_to(pty_path);
+    ASSERT_TRUE(pump_until([&] {
+        const auto& session = frame->get_current_type()->get_connect_session();
+        return session && session->get_manager() &&
+               session->get_manager()->get_state() == Tev::Tunevo::SettingsManager::state_ready;
+    }, std::chrono::seconds(60)));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    EXPECT_EQ(page_titles(), std::vector<std::string>{});
+    save_screenshot(frame, "connecting-no-pages");
+    // Nothing to save: Disconnect ends it at once.
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(idle_again());
-    EXPECT_TRUE(box.saw_dialog());
-    EXPECT_NE(report.find("The detected device type, KV560 Series, is not currently supported"), std::string::npos)
-        << report;
-    EXPECT_EQ(current_model(), "KV2700");
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), std::vector<std::string>{"UW450"});
 }
 
 TEST_F(Connecting, OverIpTheEditorAppliesAValue)
@@ -719,7 +763,7 @@ TEST_F(Connecting, OverIpTheEditorAppliesAValue)
     type_into(name->get_text(), "Over IP");
     Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> question([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
     editor()->apply();
-    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> summary([&](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_OK); });
+    Tev::Testing::ModalDriver<SummaryDialog> summary([&](SummaryDialog* box) { box->EndModal(wxID_OK); });
     ASSERT_TRUE(idle_again());
     EXPECT_TRUE(summary.saw_dialog());
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 4f766572204950", 0), 0u);
@@ -746,10 +790,7 @@ TEST_F(Connecting, TheServersTerminalSendsWhatIsTypedAndEndsOnFocusLossUnlessItK
     open();
     choose("KV2700");
     // The path to the device, without a session on it.
-    auto* field = frame->get_port_selector()->get_text();
-    field->SetFocus();
-    field->SelectAll();
-    ASSERT_TRUE(input.type(field, pty_path));
+    type_port(pty_path);
     frame->save_connection_settings();
     PathCreated created;
     frame->get_server()->start_path(frame->get_current_type()->get_link_codes(false), &created);

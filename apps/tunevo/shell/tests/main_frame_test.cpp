@@ -7,7 +7,7 @@
 #include "apps/tunevo/shell/customisation.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/main_frame.h"
-#include "apps/tunevo/shell/registrations.h"
+#include "apps/tunevo/shell/tests/frame_journey.h"
 #include "foundation/registry_manager.h"
 #include "gui/app_base.h"
 #include "gui/connect/serial_port_selector.h"
@@ -26,7 +26,6 @@
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <wx/html/htmlcell.h>
 #include <wx/html/htmprint.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -55,10 +54,6 @@ namespace {
 
 const std::string fixture_library = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 
-// The program's own library: the fixture's descriptions without the files
-// that fail to read.
-const std::string program_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
-
 
 // Answers a native message box with OK and keeps its text.
 class ExpectMessage : public wxExpectModal<wxMessageDialog> {
@@ -76,59 +71,8 @@ private:
     wxString* text;
 };
 
-class MainFrame : public ::testing::Test {
+class MainFrame : public FrameJourney {
 protected:
-    MainFrame()
-    {
-        // The registry store of the test's own (the user's language, the
-        // languages folder).
-        std::filesystem::create_directories(work.path() / "registry");
-        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
-        services = std::make_unique<Gui::ProgramServices>(
-            Gui::ProgramServices::Settings{"TunevoShellTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
-    }
-    ~MainFrame() override
-    {
-        if (frame != nullptr)
-            frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
-        config.clear();
-        services.reset();
-        unsetenv("TEV_REGISTRY_DIR");
-    }
-
-    SharedPtr<AppConfig> make_config(const std::string& library)
-    {
-        SharedPtr<AppConfig> made(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        made->library_dir = StrAsc(library.c_str());
-        return made;
-    }
-
-    MyFrame* open(const std::string& library = program_library)
-    {
-        config = make_config(library);
-        return show_frame();
-    }
-
-    // The frame on the configuration as it stands.
-    MyFrame* show_frame()
-    {
-        register_device_types(catalogue);
-        FrameServices frame_services;
-        frame_services.timer = services->get_timer_ptr();
-        frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
-        frame_services.catalogue = &catalogue;
-        frame_services.on_destroyed = [this] {
-            frame = nullptr;
-            ++destroyed;
-        };
-        frame = new MyFrame(config, frame_services);
-        frame->Show();
-        frame->Centre();
-        pump_for(std::chrono::milliseconds(100));
-        return frame;
-    }
-
     // Closes the frame as the user does and waits until it is gone.
     void close_frame()
     {
@@ -174,11 +118,6 @@ protected:
         return !row.IsEmpty() && input.click(palette, row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
     }
 
-    std::string current_model() const
-    {
-        return frame->get_current_type() ? frame->get_current_type()->get_model_name().to_utf8().c_str() : "";
-    }
-
     std::vector<std::string> baud_rates() const
     {
         std::vector<std::string> rates;
@@ -187,13 +126,6 @@ protected:
         return rates;
     }
 
-    TempDir work;
-    std::unique_ptr<Gui::ProgramServices> services;
-    DeviceCatalogue catalogue;
-    SharedPtr<AppConfig> config;
-    MyFrame* frame = nullptr;
-    int destroyed = 0;
-    UserInput input;
 };
 
 } // namespace
@@ -413,21 +345,13 @@ TEST_F(MainFrame, PagesStepWithCtrlTabAndRefreshWithF5)
 
 TEST_F(MainFrame, ACustomisationNamesTheProgramAndOffersOnlyItsModels)
 {
-    config = make_config(program_library);
+    config = make_config(journey_library);
     SharedPtr<Xml::Element> control(new Xml::Element(u"control"));
     std::istringstream xml("<control title=\"Acme Configurator\"><device model=\"kv6700\" present=\"Acme Logger\"/>"
                            "<device model=\"LS300\"/></control>");
     control->input(xml);
     config->set_customisation(control);
-    register_device_types(catalogue);
-    FrameServices frame_services;
-    frame_services.timer = services->get_timer_ptr();
-    frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
-    frame_services.catalogue = &catalogue;
-    frame_services.on_destroyed = [this] { frame = nullptr; };
-    frame = new MyFrame(config, frame_services);
-    frame->Show();
-    pump_for(std::chrono::milliseconds(100));
+    show_frame();
 
     std::vector<std::string> models;
     for (const auto& category : frame->get_palette()->get_categories())
@@ -446,7 +370,7 @@ TEST_F(MainFrame, ACustomisationArchiveGivesTheFrameAndTheAboutBoxItsIcon)
 {
     auto made = run_process({python_program(), TEV_TEST_DIR "/peers/make_customisations.py", work.str()});
     ASSERT_EQ(made.exit_code, 0) << made.err;
-    config = make_config(program_library);
+    config = make_config(journey_library);
     auto report = apply_customisation(wxString::FromUTF8(work.str() + "/normal.zip"), *config);
     ASSERT_TRUE(report.problems.empty());
     show_frame();
@@ -528,6 +452,18 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     frame->ProcessCommand(MyFrame::id_language_first);
     EXPECT_EQ(menus->GetMenuLabel(0), "&File");
     EXPECT_EQ(frame->get_direct_button()->GetLabel(), "Direct");
+
+    // While a connection runs (here off line, on the SE100's one summary)
+    // the language stays as it is.
+    frame->select_device_type(u"SE100");
+    frame->ProcessCommand(MyFrame::id_offline_mode);
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; }));
+    EXPECT_FALSE(menus->IsEnabled(MyFrame::id_language_first));
+    EXPECT_FALSE(menus->IsEnabled(MyFrame::id_language_first + 1));
+    command(MyFrame::id_connect);
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(menus->IsEnabled(MyFrame::id_language_first));
+    EXPECT_TRUE(menus->IsEnabled(MyFrame::id_language_first + 1));
 }
 
 TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
@@ -546,15 +482,7 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
     // The page's driver link runs nothing: a box says no driver is needed.
     wxString message;
     auto click_driver_link = [&] {
-        auto* html = page->get_html();
-        const wxHtmlContainerCell* root = html->GetInternalRepresentation();
-        for (wxHtmlTerminalCellsInterator cell(root->GetFirstTerminal(), root->GetLastTerminal()); cell; ++cell) {
-            if (cell->GetLink() == nullptr || cell->GetLink()->GetHref() != "?cmd=install-usb-driver")
-                continue;
-            wxPoint at = cell->GetAbsPos() + wxPoint(cell->GetWidth() / 2, cell->GetHeight() / 2);
-            input.click(html, html->CalcScrolledPosition(at));
-            break;
-        }
+        click_link(page->get_html(), "?cmd=install-usb-driver");
         pump_until([&] { return !message.empty(); });
     };
     wxTEST_DIALOG(click_driver_link(), ExpectMessage(&message));

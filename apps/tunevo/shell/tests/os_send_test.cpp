@@ -7,10 +7,9 @@
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/main_frame.h"
-#include "apps/tunevo/shell/registrations.h"
+#include "apps/tunevo/shell/tests/frame_journey.h"
 #include "foundation/hex_text.h"
 #include "foundation/message_digest.h"
-#include "gui/app_base.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
@@ -19,13 +18,7 @@
 #include "gui/message_box.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
-#include "standins/tunevo_device/tests/support/device_standin.h"
-#include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
-#include "testsupport/peer_process.h"
-#include "testsupport/process.h"
-#include "testsupport/pty.h"
-#include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -47,8 +40,6 @@ using namespace Tev;
 using namespace Tev::Testing;
 
 namespace {
-
-const std::string os_send_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
 
 std::string os_image_bytes(std::size_t size)
 {
@@ -139,51 +130,9 @@ struct OsSendResult {
     bool timed = false;   // the elapsed time is shown
 };
 
-class OsSendJourney : public ::testing::Test {
+class OsSendJourney : public FrameJourney {
 protected:
-    OsSendJourney()
-    {
-        std::filesystem::create_directories(work.path() / "registry");
-        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
-        services = std::make_unique<Gui::ProgramServices>(
-            Gui::ProgramServices::Settings{"TunevoOsSendTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
-    }
-    ~OsSendJourney() override
-    {
-        if (frame != nullptr)
-            frame->Destroy();
-        pump_for(std::chrono::milliseconds(100));
-        config.clear();
-        device.reset();
-        services.reset();
-        unsetenv("TEV_REGISTRY_DIR");
-    }
-
-    void start_device()
-    {
-        device = std::make_unique<PeerProcess>(std::vector<std::string>{
-            python_program(), "-u", device_standin_script(), "--model", device_model_path("se100.json"), "--pty"});
-        ASSERT_TRUE(device->running());
-        std::string where = device->wait_for("pty ", 0, 20000);
-        ASSERT_NE(where, "") << "the device stand-in did not start";
-        pty_path = where.substr(4);
-        ASSERT_TRUE(holds.hold(pty_path));
-        ASSERT_NE(device->wait_for("ready", 0, 20000), "");
-    }
-
-    std::string device_command(const std::string& line, const std::string& answer = "ok")
-    {
-        std::size_t skip = device->line_count();
-        device->send(line);
-        std::string found;
-        pump_until([&] {
-            found = device->find(answer, skip);
-            if (found.empty())
-                found = device->find("error", skip);
-            return !found.empty();
-        }, std::chrono::seconds(20));
-        return found;
-    }
+    void start_device(bool pty = true) { start_device_file(pty, device_model_path("se100.json")); }
 
     // "<size> <sha256>" of the file the stand-in holds whole; empty when none.
     std::string device_file(const std::string& name)
@@ -197,54 +146,18 @@ protected:
         return found;
     }
 
-    void open()
-    {
-        config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        config->library_dir = StrAsc(os_send_library.c_str());
-        register_device_types(catalogue);
-        FrameServices frame_services;
-        frame_services.timer = services->get_timer_ptr();
-        frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
-        frame_services.catalogue = &catalogue;
-        frame_services.on_destroyed = [this] { frame = nullptr; };
-        frame = new MyFrame(config, frame_services);
-        frame->Show();
-        frame->Centre();
-        pump_for(std::chrono::milliseconds(100));
-    }
-
     // Chooses the model, shows its Send OS page and types the port.
     void choose(const std::string& model, const std::string& port)
     {
-        frame->select_device_type(StrUni(model.c_str(), true));
-        pump_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(frame->get_current_type());
+        FrameJourney::choose(model);
         ASSERT_NE(page(), nullptr) << "no Send OS page";
         frame->select_page(page());
-        if (!port.empty()) {
-            auto* field = frame->get_port_selector()->get_text();
-            field->SetFocus();
-            field->SelectAll();
-            ASSERT_TRUE(input.type(field, port));
-        }
+        if (!port.empty())
+            type_port(port);
         pump_for(std::chrono::milliseconds(100));
     }
 
-    PanelOsSend* page() const
-    {
-        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<PanelOsSend*>(frame->get_notebook()->GetPage(i)))
-                return found;
-        return nullptr;
-    }
-
-    std::vector<std::string> page_titles() const
-    {
-        std::vector<std::string> titles;
-        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
-            titles.push_back(frame->get_notebook()->GetPageText(i).utf8_string());
-        return titles;
-    }
+    PanelOsSend* page() const { return find_page<PanelOsSend>(); }
 
     std::string write_image(const std::string& name, const std::string& bytes)
     {
@@ -290,16 +203,7 @@ protected:
         return result;
     }
 
-    TempDir work;
     TempDir images;
-    std::unique_ptr<Gui::ProgramServices> services;
-    DeviceCatalogue catalogue;
-    SharedPtr<AppConfig> config;
-    MyFrame* frame = nullptr;
-    UserInput input;
-    std::unique_ptr<PeerProcess> device;
-    PtyHolds holds;
-    std::string pty_path;
     wxString dialog_folder;
     wxString dialog_wildcard;
     std::unique_ptr<ModalDriver<Gui::DlgHtmlMessage>> result_watch;
@@ -452,6 +356,57 @@ TEST_F(OsSendJourney, WhatCannotStartSaysSoAndLeavesThePageIdle)
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
 }
 
+TEST_F(OsSendJourney, AModelThatAllowsItTakesItsImageOverIp)
+{
+    start_device(false);
+    ASSERT_EQ(device_command("reboot 25"), "ok reboot 25");
+    ASSERT_EQ(device_command("fault late ms=2000 type=20 skip=1").rfind("ok", 0), 0u);
+    open();
+    choose("KV6700", std::string());
+    ASSERT_TRUE(frame->get_ip_button()->IsEnabled());
+    ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
+    const std::string address = "127.0.0.1:" + std::to_string(tcp_port);
+    type_port(address);
+    frame->select_page(page());
+    pump_for(std::chrono::milliseconds(100));
+    save_screenshot(frame, "os-send-ip-idle");
+
+    // The instructions' driver link is the description page's: nothing to
+    // install here, and the box says so.
+    wxString said;
+    auto click_driver_link = [&] {
+        click_link(page()->get_html(), "?cmd=install-usb-driver");
+        pump_until([&] { return !said.empty(); });
+    };
+    wxTEST_DIALOG(click_driver_link(), AnswerOsSendBox(&said));
+    EXPECT_TRUE(said.Contains("need no driver")) << said;
+
+    // A model without a send rate of its own keeps the rate the frame shows.
+    const std::string shown_rate = frame->get_baud_choice()->GetStringSelection().utf8_string();
+    const std::string bytes = os_image_bytes(2600);
+    start_send(write_image("kv6700.obj", bytes), "os-send-ip-complete");
+    EXPECT_TRUE(page()->is_sending());
+    EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Send OS"}; }));
+    EXPECT_FALSE(frame->get_ip_button()->IsEnabled());
+    ASSERT_TRUE(pump_until([&] { return !page()->get_status()->GetValue().empty(); }, std::chrono::seconds(30)));
+    save_screenshot(frame, "os-send-ip-sending");
+    // The path ends in the server's IP port, not a serial one.
+    ::Tunevo::Testing::EngineControls engine;
+    EXPECT_NE(engine.command("map show").find("link_end/23/"), std::string::npos) << engine.command("map show");
+
+    OsSendResult result = await_result();
+    EXPECT_EQ(result.title, "OS Send Complete");
+    // Without a notice of its own the model says how long its restart takes.
+    EXPECT_NE(result.text.find("up to 25 seconds"), std::string::npos) << result.text;
+    EXPECT_EQ(device_file("kv6700.obj"), "2600 " + os_image_sha256(bytes));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV6700", "Send OS"}));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
+    EXPECT_TRUE(config->get_use_tcp("KV6700"));
+    EXPECT_EQ(std::string(config->get_ip_address("KV6700").c_str()), address);
+    EXPECT_EQ(std::to_string(config->get_baud_rate("KV6700")), shown_rate);
+}
+
 TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
 {
     struct LinkFailureCase {
@@ -463,6 +418,8 @@ TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
     const std::vector<LinkFailureCase> cases = {
         {"the engine refuses the terminal", "fault 268 outcome 2", false,
          {"OS Download Low Level Error: terminal emulation in progress"}},
+        {"the engine's link is switched off", "fault 268 outcome 3", false,
+         {"OS Download Low Level Error: communication is disabled"}},
         {"the device hangs up", nullptr, true, {"Send failed: the link failed", "Terminal emulation cancelled"}},
     };
     start_device();
@@ -478,7 +435,7 @@ TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
         }
         choose("KV2700", pty_path);
         start_send(write_image("fails.obj", os_image_bytes(3000)),
-                   std::string("os-send-failed-") + (c.hang_up ? "hangup" : "engine"));
+                   "os-send-failed-" + std::to_string(&c - cases.data() + 1));
         if (c.hang_up) {
             ASSERT_TRUE(pump_until([&] { return !page()->get_status()->GetValue().empty(); }, std::chrono::seconds(30)));
             device_command("hangup");
@@ -493,11 +450,7 @@ TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
         if (c.engine_fault != nullptr)
             engine.command("fault 268 none");
         if (c.hang_up) {
-            // A pty that hung up comes back under a new path.
-            std::string where = device->wait_for("pty ", 1, 20000);
-            ASSERT_NE(where, "");
-            pty_path = where.substr(4);
-            ASSERT_TRUE(holds.hold(pty_path));
+            ASSERT_NO_FATAL_FAILURE(await_new_pty());
         }
     }
 }

@@ -4,14 +4,11 @@
 // the update dialog; anything else leaves the menu bar alone. The check
 // runs on the program's own timers (3 s after the frame is built).
 #include "apps/tunevo/dialogs/check_updates_dialog.h"
-#include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/main_frame.h"
-#include "apps/tunevo/shell/registrations.h"
-#include "gui/app_base.h"
+#include "apps/tunevo/shell/tests/frame_journey.h"
 #include "platform/registry.h"
 #include "standins/update_service/update_service_standin.h"
 #include "testsupport/env_guard.h"
-#include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
 
@@ -28,29 +25,14 @@ using namespace Tev::Testing;
 
 namespace {
 
-const std::string update_journey_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
-
-class UpdateCheckJourney : public ::testing::Test {
+class UpdateCheckJourney : public FrameJourney {
 protected:
-    UpdateCheckJourney()
-    {
-        std::filesystem::create_directories(work.path() / "registry");
-        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
-        Platform::Testing::set_registry_folder(work.str() + "/registry");
-        services = std::make_unique<Gui::ProgramServices>(
-            Gui::ProgramServices::Settings{"TunevoUpdateCheckTests::MessageWindow", false},
-            Gui::ProgramServices::Hooks{});
-    }
+    UpdateCheckJourney() { Platform::Testing::set_registry_folder(work.str() + "/registry"); }
     ~UpdateCheckJourney() override
     {
-        if (frame != nullptr)
-            frame->Destroy();
-        pump_for(std::chrono::milliseconds(100));
-        config.clear();
+        destroy_frame();
         service.reset();
-        services.reset();
         Platform::Testing::set_registry_folder("");
-        unsetenv("TEV_REGISTRY_DIR");
     }
 
     static void set_machine_text(const char* key_path, const char* name, const std::string& value)
@@ -73,17 +55,7 @@ protected:
 
     void open()
     {
-        config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        config->library_dir = StrAsc(update_journey_library.c_str());
-        register_device_types(catalogue);
-        FrameServices frame_services;
-        frame_services.timer = services->get_timer_ptr();
-        frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
-        frame_services.catalogue = &catalogue;
-        frame_services.on_destroyed = [this] { frame = nullptr; };
-        frame = new MyFrame(config, frame_services);
-        frame->Show();
-        frame->Centre();
+        FrameJourney::open();
         menus_before = frame->GetMenuBar()->GetMenuCount();
     }
 
@@ -93,14 +65,9 @@ protected:
                           std::chrono::seconds(60));
     }
 
-    TempDir work;
     TempDir settings;
     EnvGuard env;
     std::unique_ptr<UpdateServiceStandin> service;
-    std::unique_ptr<Gui::ProgramServices> services;
-    DeviceCatalogue catalogue;
-    SharedPtr<AppConfig> config;
-    MyFrame* frame = nullptr;
     std::size_t menus_before = 0;
 };
 

@@ -1,13 +1,19 @@
 // The terminal's byte handling without a display: streams built from plain
 // bytes with real frames between them, cut into random blocks, must show
 // exactly the plain bytes; pausing holds the newest 32768 and exports all.
+// The same against an independent Python reference (tests/peers/
+// terminal_reference.py), whose frames come from the device stand-in.
 #include "apps/tunevo/devices/core/terminal_feed.h"
 
 #include "foundation/checksums.h"
+#include "foundation/hex_text.h"
+#include "testsupport/process.h"
 #include "tunevo/protocol/frame.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -170,4 +176,44 @@ TEST(TerminalFeed, ANewExportRestartsTheCountAndEndingItWritesNoMore)
     feed.receive("g", 1);
     EXPECT_EQ(feed.get_bytes_exported(), 1u);
     EXPECT_EQ(static_cast<std::ostringstream&>(*second).str(), "g");
+}
+
+TEST(TerminalFeed, ShowsAndExportsWhatThePythonReferenceSaysWithPausesBetweenBlocks)
+{
+    const auto script = std::filesystem::path(__FILE__).parent_path() / "peers" / "terminal_reference.py";
+    auto made = Tev::Testing::run_process({Tev::Testing::python_program(), script.string(), "2726", "60"});
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    std::istringstream lines(made.out);
+    std::string line;
+    int streams = 0;
+    std::string shown;
+    std::unique_ptr<TerminalFeed> feed;
+    SharedPtr<std::ostream> exported;
+    std::string name;
+    while (std::getline(lines, line)) {
+        const std::string word = line.substr(0, line.find(' '));
+        const std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : std::string();
+        if (word == "stream") {
+            name = line;
+            ++streams;
+            shown.clear();
+            feed = std::make_unique<TerminalFeed>(true, [&](const char* bytes, std::size_t count) {
+                shown.append(bytes, count);
+            });
+            exported = SharedPtr<std::ostream>(new std::ostringstream);
+            feed->set_export_stream(exported);
+        } else if (word == "block") {
+            const std::string bytes = bytes_from_hex_text(rest);
+            feed->receive(bytes.data(), bytes.size());
+        } else if (word == "pause" || word == "resume") {
+            feed->set_paused(word == "pause");
+        } else if (word == "shown") {
+            ASSERT_EQ(hex_text(shown.data(), shown.size()), rest) << name;
+        } else if (word == "exported") {
+            const std::string held = static_cast<std::ostringstream&>(*exported).str();
+            ASSERT_EQ(hex_text(held.data(), held.size()), rest) << name;
+            EXPECT_EQ(feed->get_bytes_exported(), held.size()) << name;
+        }
+    }
+    EXPECT_EQ(streams, 60);
 }
