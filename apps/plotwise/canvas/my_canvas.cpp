@@ -1,7 +1,5 @@
 #include "apps/plotwise/canvas/my_canvas.h"
 
-#include "apps/plotwise/core/plan_file.h"
-
 #include <wx/settings.h>
 
 MyCanvas::MyCanvas(wxWindow* parent, unsigned layer_mask, bool show_pad, bool show_navigation_window)
@@ -16,6 +14,8 @@ MyCanvas::MyCanvas(wxWindow* parent, unsigned layer_mask, bool show_pad, bool sh
 void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model)
 {
     loading = true;
+    picture = Plotwise::BackgroundPicture();
+    background_pending = false;
     if (model) {
         set_background_image(wxImage());
         tool = hand_tool;
@@ -35,6 +35,44 @@ void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model)
     Refresh();
 }
 
+void MyCanvas::set_background_picture(Plotwise::BackgroundPicture new_picture)
+{
+    picture = std::move(new_picture);
+    background_pending = false;
+    set_background_image(picture.is_decoded() ? picture.image() : wxImage());
+    background_pending = !picture.is_decoded();
+}
+
+Plotwise::BackgroundPicture MyCanvas::get_background_picture() const
+{
+    if (background_pending || picture.image().IsSameAs(get_background_image()))
+        return picture;
+    return Plotwise::BackgroundPicture(get_background_image());
+}
+
+void MyCanvas::show_pending_background()
+{
+    if (!background_pending)
+        return;
+    background_pending = false;
+    // Called while drawing: the picture goes into this paint, not another one.
+    quiet_refresh = true;
+    set_background_image(picture.image());
+    quiet_refresh = false;
+}
+
+Shapes::Rect MyCanvas::get_extent()
+{
+    show_pending_background();
+    return Shapes::CanvasBase::get_extent();
+}
+
+void MyCanvas::before_draw(wxDC& dc)
+{
+    show_pending_background();
+    Shapes::CanvasBase::before_draw(dc);
+}
+
 void MyCanvas::set_zoom(double zoom)
 {
     Shapes::CanvasBase::set_zoom(zoom);
@@ -51,7 +89,7 @@ void MyCanvas::set_origin(const Shapes::Point& origin)
 
 void MyCanvas::Refresh(bool erase_background, const wxRect* rect)
 {
-    if (!loading)
+    if (!loading && !quiet_refresh)
         Shapes::CanvasBase::Refresh(erase_background, rect);
 }
 

@@ -2,10 +2,13 @@
 // plan. This part keeps the view's state with the plan: installing a plan
 // clears the old picture and view and takes the origin and scale the plan
 // stored; changing the origin or the scale marks the plan changed and tells
-// the owner, which shows the scale in its zoom box. (The station and link
+// the owner, which shows the scale in its zoom box. A plan file's picture is
+// decoded on the view's first drawing (or when the extent is asked for), not
+// when the file is read. (The station and link
 // shapes and the editing tools come with the canvas's own issue.)
 #pragma once
 
+#include "apps/plotwise/core/plan_file.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
 #include "shapes/canvas.h"
@@ -30,15 +33,30 @@ public:
     int get_tool() const { return tool; }
     void set_tool(int id) { tool = id; }
 
+    // The plan file's picture as the background; an undecoded one waits for
+    // the first drawing. Pictures from elsewhere come through here too, so
+    // that a save stores what the view shows.
+    void set_background_picture(Plotwise::BackgroundPicture picture);
+    // What a save stores: the picture as it was set, or the view's own
+    // picture when that was replaced behind this setter's back.
+    Plotwise::BackgroundPicture get_background_picture() const;
+    bool is_background_pending() const { return background_pending; }
+
+    Shapes::Rect get_extent() override;
+    void before_draw(wxDC& dc) override;
     void set_zoom(double zoom) override;
     void set_origin(const Shapes::Point& origin) override;
     void Refresh(bool erase_background = true, const wxRect* rect = nullptr) override;
 
 private:
     void mark_changed();
+    void show_pending_background();
 
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     std::function<void(double)> zoom_listener;
     bool loading = false;
+    Plotwise::BackgroundPicture picture;
+    bool background_pending = false;
+    bool quiet_refresh = false;
     int tool = hand_tool;
 };

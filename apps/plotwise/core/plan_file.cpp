@@ -87,13 +87,9 @@ PlanFileContent read_archive(wxInputStream& file)
             found = true;
         }
         else if (name == jpeg_entry || name == png_entry) {
-            std::string bytes = read_entry(zip, name.c_str());
-            wxMemoryInputStream picture(bytes.data(), bytes.size());
-            wxImage image;
-            if (image.LoadFile(picture, name == jpeg_entry ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG))
-                content.background = image;
-            else
-                content.background = wxImage();
+            // The later entry wins, whether or not it decodes.
+            content.background = BackgroundPicture(read_entry(zip, name.c_str()),
+                                                   name == jpeg_entry ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG);
         }
     }
     if (!found)
@@ -102,6 +98,50 @@ PlanFileContent read_archive(wxInputStream& file)
 }
 
 } // namespace
+
+BackgroundPicture::BackgroundPicture(const wxImage& image)
+{
+    if (!image.IsOk())
+        return;
+    state = std::make_shared<State>();
+    state->decoded = true;
+    state->image = image;
+}
+
+BackgroundPicture::BackgroundPicture(std::string bytes, wxBitmapType type) : state(std::make_shared<State>())
+{
+    state->bytes = std::move(bytes);
+    state->type = type;
+}
+
+const wxImage& BackgroundPicture::image() const
+{
+    static const wxImage none;
+    if (!state)
+        return none;
+    if (!state->decoded) {
+        state->decoded = true;
+        ensure_picture_handlers();
+        wxLogNull quiet;   // a picture that does not decode leaves the plan without one, as the reader always did
+        wxMemoryInputStream in(state->bytes.data(), state->bytes.size());
+        if (!state->image.LoadFile(in, state->type))
+            state->image = wxImage();
+    }
+    return state->image;
+}
+
+bool BackgroundPicture::write_jpeg(wxOutputStream& out) const
+{
+    const wxImage& picture = image();
+    if (!picture.IsOk())
+        return false;
+    // A JPEG as it was read: encoding it again would lose quality on every save.
+    if (state->type == wxBITMAP_TYPE_JPEG)
+        return out.WriteAll(state->bytes.data(), state->bytes.size());
+    ensure_picture_handlers();
+    wxLogNull quiet;
+    return picture.SaveFile(out, wxBITMAP_TYPE_JPEG);
+}
 
 void ensure_picture_handlers()
 {
@@ -143,7 +183,7 @@ std::optional<StoredView> read_view_state(const Tev::Rezevud::Model& model)
     return view;
 }
 
-std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const wxImage& background)
+std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const BackgroundPicture& background)
 {
     ensure_picture_handlers();
     store_view_state(model, view);
@@ -159,8 +199,8 @@ std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view,
         // The entry's bytes go in as they are: a text stream would touch the line ends.
         if (!zip.PutNextEntry(model_entry, wxDateTime::Now()) || !zip.WriteAll(xml.data(), xml.size()))
             throw Tev::MsgExcept("The plan could not be written into the archive");
-        if (background.IsOk()) {
-            if (!zip.PutNextEntry(jpeg_entry, wxDateTime::Now()) || !background.SaveFile(zip, wxBITMAP_TYPE_JPEG))
+        if (background.image().IsOk()) {
+            if (!zip.PutNextEntry(jpeg_entry, wxDateTime::Now()) || !background.write_jpeg(zip))
                 throw Tev::MsgExcept("The background picture could not be written into the archive");
         }
         if (!zip.Close())
@@ -170,7 +210,7 @@ std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view,
 }
 
 void write_plan_file(const StrAsc& path, Tev::Rezevud::Model& model, const ViewState& view,
-                     const wxImage& background)
+                     const BackgroundPicture& background)
 {
     bool was_changed = model.is_changed();
     try {

@@ -10,6 +10,11 @@
 // "back-image.jpg" or "back-image.png", the later one winning; names as
 // they stand, letter case included; others are skipped), each read as a
 // stream to its end and held to a limit, never sized from its header.
+//
+// The picture is kept as the entry's bytes and decoded when first asked for
+// (the view's first drawing): a 4000 x 3000 JPEG takes most of a second to
+// decode, and reading a plan without showing it needs none of that. A JPEG
+// read that way is saved back as the same bytes.
 #pragma once
 
 #include "foundation/shared_ptr.h"
@@ -17,7 +22,9 @@
 #include "rezevud/model/model.h"
 
 #include <wx/image.h>
+#include <wx/stream.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,20 +58,53 @@ struct StoredView {
 };
 std::optional<StoredView> read_view_state(const Tev::Rezevud::Model& model);
 
+// The background picture of a plan: none, a picture in memory, or the bytes
+// of a picture entry that are decoded on the first call of image(). Copies
+// share the picture, so it is decoded once whichever copy asks first.
+class BackgroundPicture {
+public:
+    BackgroundPicture() = default;
+    // A picture that is not valid counts as none.
+    explicit BackgroundPicture(const wxImage& image);
+    // The bytes of an entry read as JPEG or PNG.
+    BackgroundPicture(std::string bytes, wxBitmapType type);
+
+    // Nothing at all: no picture entry, or an image that was not valid.
+    bool is_none() const { return !state; }
+    // Whether image() has been called (or the picture came decoded).
+    bool is_decoded() const { return !state || state->decoded; }
+    // The picture, decoded on the first call, quietly; not valid when there
+    // is none or the bytes do not decode.
+    const wxImage& image() const;
+    // Writes the picture as JPEG: the entry's own bytes when it was read as
+    // a JPEG that decodes, the picture encoded otherwise. False when there
+    // is no valid picture (nothing is written) or the stream fails.
+    bool write_jpeg(wxOutputStream& out) const;
+
+private:
+    struct State {
+        std::string bytes;
+        wxBitmapType type = wxBITMAP_TYPE_INVALID;
+        bool decoded = false;
+        wxImage image;
+    };
+    std::shared_ptr<State> state;
+};
+
 // The archive's bytes for the plan (with the view stored) and the picture
 // (none when it is not valid). Throws what the model's writer throws.
-std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const wxImage& background);
+std::string make_plan_archive(Tev::Rezevud::Model& model, const ViewState& view, const BackgroundPicture& background);
 
 // Writes the plan file. On success the plan is marked unchanged; on
 // failure (Tev::Win32::OsException "Cannot open the output" with the
 // system's reason, or what the writer threw) it stays changed if it was and
 // the file is as it was.
 void write_plan_file(const StrAsc& path, Tev::Rezevud::Model& model, const ViewState& view,
-                     const wxImage& background);
+                     const BackgroundPicture& background);
 
 struct PlanFileContent {
     Tev::SharedPtr<Tev::Rezevud::Model> model;
-    wxImage background;   // not valid when the file has none or it does not decode
+    BackgroundPicture background;   // not decoded yet
     uint4 dropped_activities = 0;
 };
 

@@ -430,7 +430,7 @@ bool MyFrame::save_model()
     try {
         Shapes::Point origin = canvas->get_origin();
         Plotwise::write_plan_file(file_name, *model, Plotwise::ViewState{origin.x, origin.y, canvas->get_zoom()},
-                                  canvas->get_background_image());
+                                  canvas->get_background_picture());
         written = true;
     } catch (const std::exception& e) {
         show_error(text(Plotwise::frame_save_exception_caption), text(Plotwise::frame_save_exception), e.what());
@@ -447,8 +447,7 @@ void MyFrame::open_model(const StrAsc& path)
     try {
         Plotwise::PlanFileContent content = Plotwise::read_plan_file(path);
         install_model(path, content.model);
-        if (content.background.IsOk())
-            canvas->set_background_image(content.background);
+        canvas->set_background_picture(content.background);
         add_recent_file(path);
         model->set_changed(false);
         if (content.dropped_activities != 0) {

@@ -218,7 +218,7 @@ TEST_F(PlotwiseFrame, OpenAPictureBackgroundAndSaveUnderANewName)
     wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
     frame->ProcessWindowEvent(open);
     EXPECT_EQ(title(), "Plotwise 2.15 - [" + (dir / "png_background.plw").string() + "]");
-    EXPECT_TRUE(frame->get_canvas()->get_background_image().IsOk());
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_canvas()->get_background_image().IsOk(); }));
     EXPECT_FALSE(frame->get_model()->is_changed());
     EXPECT_FALSE(menu_enabled(wxID_SAVE));
     save_screenshot(frame, "opened");
@@ -246,6 +246,49 @@ TEST_F(PlotwiseFrame, OpenAPictureBackgroundAndSaveUnderANewName)
     EXPECT_EQ(Tev::Rezevud::Testing::plan_text(*frame->get_model()), saved);
     EXPECT_EQ(frame->get_canvas()->get_origin().x, origin.x);
     EXPECT_EQ(frame->get_canvas()->get_zoom(), scale);
+}
+
+// The picture waits for the view's first drawing; a JPEG is saved back as
+// the bytes it came as, and one that does not decode leaves the plan open
+// without a background (and without one in the saved file).
+TEST_F(PlotwiseFrame, APictureIsDecodedWhenFirstDrawnAndSavedAsItCame)
+{
+    make_fixtures();
+    start();
+    const struct {
+        const char* file;
+        bool shown;
+    } cases[] = {
+        {"png_then_jpeg.plw", true},
+        {"corrupt_jpeg.plw", false},
+        {"corrupt_picture.plw", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        frame->open_model(path(c.file));
+        EXPECT_EQ(title(), "Plotwise 2.15 - [" + (dir / c.file).string() + "]");
+        MyCanvas* canvas = frame->get_canvas();
+        EXPECT_TRUE(canvas->is_background_pending()) << "decoded before the view was drawn";
+        EXPECT_FALSE(canvas->get_background_image().IsOk());
+        canvas->Update();
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return !canvas->is_background_pending(); }));
+        EXPECT_EQ(canvas->get_background_image().IsOk(), c.shown);
+        EXPECT_EQ(canvas->get_background_bitmap().IsOk(), c.shown);
+        EXPECT_FALSE(frame->get_model()->is_changed());
+        save_screenshot(frame, std::string("picture-") + c.file);
+
+        fs::path target = dir / (std::string("saved-") + c.file);
+        answers.push_back(target.string());
+        wxCommandEvent save_as(wxEVT_MENU, wxID_SAVEAS);
+        frame->ProcessWindowEvent(save_as);
+        auto stored = Tev::Testing::run_python("import sys, zipfile\n"
+                                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                                               "print(z.namelist())\n"
+                                               "print(z.read('back-image.jpg') == open(sys.argv[2], 'rb').read()"
+                                               " if 'back-image.jpg' in z.namelist() else '-')\n",
+                                               {target.string(), (dir / "green.jpg").string()});
+        EXPECT_EQ(stored.out, c.shown ? "['model.xml', 'back-image.jpg']\nTrue\n" : "['model.xml']\n-\n") << stored.err;
+    }
 }
 
 TEST_F(PlotwiseFrame, BadPlanFilesLeaveThePlanAsItWas)

@@ -1,22 +1,26 @@
-// Opening a plan file (the archive, the plan's XML into a model, the JPEG
-// background decoded) and saving it, beside Python's zipfile and
-// ElementTree reading the same file in the same run. The plan: 1,000
-// stations with 3,000 test devices and 1,000 links, and a 4000 x 3000
-// background picture. Python decodes no JPEG, so the same plan without the
-// picture is timed beside it as well, and the plan's document parsed alone
-// (no model) beside ElementTree parsing it. The plan has no activities: each
-// one added while it is built makes the agents' full pass (minutes for the
+// Opening a plan file without a window (the archive, the plan's XML into a
+// model; the background picture is kept as its bytes) beside Python's
+// zipfile and ElementTree reading the same file, timed in turns in one run.
+// The plan: 1,000 stations with 3,000 test devices and 1,000 links, and a
+// 4000 x 3000 JPEG background. The same plan without the picture, and the
+// plan's document parsed alone beside ElementTree, are rows as well. What a
+// window adds (decoding the picture on its first drawing) and saving are
+// timed beside them without a peer. The plan has no activities: each one
+// added while it is built makes the agents' full pass (minutes for the
 // lot), and reading a plan runs that pass once whatever it holds.
+//   plan_file_bench [--rounds=N]
 #include "apps/plotwise/core/plan_file.h"
 #include "rezevud/tests/support/plan_fixtures.h"
-#include "testsupport/bench_rates.h"
+#include "testsupport/bench_pairs.h"
+#include "testsupport/peer_process.h"
+#include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
-
-#include <benchmark/benchmark.h>
 
 #include <wx/init.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -25,23 +29,7 @@
 namespace {
 
 using namespace Tev::Rezevud;
-
-struct Files {
-    Tev::Testing::TempDir dir;
-    std::string plan = (dir / "plan.plw").string();
-    std::string saved = (dir / "saved.plw").string();
-    std::string bare = (dir / "bare.plw").string();
-    int64_t size = 0;
-    int64_t bare_size = 0;
-    std::string document_file = (dir / "model.xml").string();
-    std::string document;
-};
-
-Files& files()
-{
-    static Files made;
-    return made;
-}
+using Tev::Testing::time_call;
 
 wxImage background()
 {
@@ -57,101 +45,100 @@ wxImage background()
     return image;
 }
 
-void make_plan()
+// Times `work` untimed once, then `rounds` times, and prints its median
+// with the range: for what has no peer.
+void print_alone(const std::string& label, int rounds, const std::function<void()>& work)
 {
-    Model model;
-    Testing::build_test_plan(model, 1000, 3, 1000, false);
-    Plotwise::write_plan_file(StrAsc(files().plan.c_str()), model, Plotwise::ViewState{10, 20, 1.5}, background());
-    files().size = int64_t(std::filesystem::file_size(files().plan));
-    Plotwise::write_plan_file(StrAsc(files().bare.c_str()), model, Plotwise::ViewState{10, 20, 1.5}, wxImage());
-    files().bare_size = int64_t(std::filesystem::file_size(files().bare));
-    files().document = Testing::plan_text(model);
-    std::ofstream(files().document_file, std::ios::binary) << files().document;
+    work();
+    std::vector<double> seconds;
+    for (int i = 0; i < rounds; ++i)
+        seconds.push_back(time_call(work));
+    auto [low, high] = std::minmax_element(seconds.begin(), seconds.end());
+    std::cout << label << ": " << Tev::Testing::median_of(seconds) * 1e3 << " ms (" << *low * 1e3 << "-"
+              << *high * 1e3 << ", " << rounds << " rounds), load " << Tev::Testing::load_average() << "\n";
 }
-
-void BM_OpenPlan(benchmark::State& state)
-{
-    for (auto _ : state) {
-        Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(files().plan.c_str()));
-        benchmark::DoNotOptimize(content.model.get());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * files().size);
-}
-
-void BM_OpenPlanWithoutPicture(benchmark::State& state)
-{
-    for (auto _ : state) {
-        Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(files().bare.c_str()));
-        benchmark::DoNotOptimize(content.model.get());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * files().bare_size);
-}
-
-void BM_ParseDocument(benchmark::State& state)
-{
-    for (auto _ : state) {
-        std::istringstream in(files().document);
-        auto root = Tev::SharedPtr<Tev::Xml::Element>::make(StrUni(plan_root_name));
-        root->input(in);
-        benchmark::DoNotOptimize(root.get());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files().document.size()));
-}
-
-void BM_SavePlan(benchmark::State& state)
-{
-    Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(files().plan.c_str()));
-    for (auto _ : state)
-        Plotwise::write_plan_file(StrAsc(files().saved.c_str()), *content.model, Plotwise::ViewState{}, content.background);
-    state.SetBytesProcessed(int64_t(state.iterations()) * files().size);
-}
-
-BENCHMARK(BM_OpenPlan)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenPlanWithoutPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ParseDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SavePlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     wxInitializer toolkit;
-    benchmark::Initialize(&argc, argv);
     Testing::register_test_types();
     Plotwise::ensure_picture_handlers();
-    make_plan();
-    Tev::Testing::RateReporter reporter("bytes_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::cout.precision(4);
-    std::cout << "\nplan file of " << files().size << " bytes, " << files().bare_size << " without the picture\n";
-    struct Row {
-        const char* label;
-        const char* benchmark;
-        const std::string& file;
-        int64_t size;
-    };
-    const int64_t document_size = int64_t(files().document.size());
-    for (const Row& row : {Row{"open", "BM_OpenPlan/real_time", files().plan, files().size},
-                           Row{"open without the picture", "BM_OpenPlanWithoutPicture/real_time", files().bare,
-                               files().bare_size},
-                           Row{"the document parsed alone", "BM_ParseDocument/real_time", files().document_file,
-                               document_size}}) {
-        auto rate = reporter.rates.find(row.benchmark);
-        const bool parse = row.benchmark == std::string("BM_ParseDocument/real_time");
-        const auto peer =
-            Tev::Testing::python_peer_seconds(TEV_BENCH_DIR "/plan_file_zip.py " + std::string(parse ? "--parse " : "") + row.file);
-        auto found = peer.find(parse ? "parse" : "open");
-        if (rate == reporter.rates.end() || found == peer.end()) {
-            std::cout << row.label << ": not measured (filtered out, or the peer did not run)\n";
-            continue;
-        }
-        const double ours = double(row.size) / rate->second;
-        std::cout << row.label << ": " << ours * 1e3 << " ms, zipfile+ElementTree " << found->second * 1e3
-                  << " ms, ours/peer " << ours / found->second << "x in time (goal at most 1)\n";
+
+    Tev::Testing::TempDir dir;
+    const std::string plan = (dir / "plan.plw").string();
+    const std::string bare = (dir / "bare.plw").string();
+    const std::string saved = (dir / "saved.plw").string();
+    const std::string document_file = (dir / "model.xml").string();
+    std::string document;
+    {
+        Model model;
+        Testing::build_test_plan(model, 1000, 3, 1000, false);
+        Plotwise::write_plan_file(StrAsc(plan.c_str()), model, Plotwise::ViewState{10, 20, 1.5},
+                                  Plotwise::BackgroundPicture(background()));
+        Plotwise::write_plan_file(StrAsc(bare.c_str()), model, Plotwise::ViewState{10, 20, 1.5},
+                                  Plotwise::BackgroundPicture());
+        document = Testing::plan_text(model);
+        std::ofstream(document_file, std::ios::binary) << document;
     }
-    auto save = reporter.rates.find("BM_SavePlan/real_time");
-    if (save != reporter.rates.end())
-        std::cout << "save: " << double(files().size) / save->second * 1e3 << " ms\n";
-    benchmark::Shutdown();
+    std::cout.precision(4);
+    std::cout << "plan file of " << std::filesystem::file_size(plan) << " bytes, " << std::filesystem::file_size(bare)
+              << " without the picture; load " << Tev::Testing::load_average() << "\n";
+
+    Tev::Testing::PeerProcess peer(
+        {Tev::Testing::python_program(), TEV_BENCH_DIR "/plan_file_zip.py"});
+    // One piece of the peer's work; its seconds, 0 when it did not answer.
+    auto peer_seconds = [&](const std::string& kind, const std::string& path) {
+        std::size_t before = peer.line_count();
+        peer.send(kind + " " + path);
+        std::string line = peer.wait_for(kind + " ", before, 60000);
+        std::istringstream in(line.substr(line.find(' ') + 1));
+        in.imbue(std::locale::classic());
+        double seconds = 0;
+        in >> seconds;
+        return seconds;
+    };
+
+    struct Row {
+        const char* path;
+        const char* peer;
+        const char* kind;
+        const std::string& file;
+        std::function<void()> ours;
+    };
+    const Row rows[] = {
+        {"plan open, 3,000 devices, 4000 x 3000 JPEG background, no window", "Python zipfile + ElementTree, same file",
+         "open", plan,
+         [&] { Plotwise::read_plan_file(StrAsc(plan.c_str())); }},
+        {"plan open, the same plan without the picture", "Python zipfile + ElementTree, same file", "open", bare,
+         [&] { Plotwise::read_plan_file(StrAsc(bare.c_str())); }},
+        {"plan document parsed alone, no model", "Python ElementTree, same document", "parse", document_file,
+         [&] {
+             std::istringstream in(document);
+             auto root = Tev::SharedPtr<Tev::Xml::Element>::make(StrUni(plan_root_name));
+             root->input(in);
+         }},
+    };
+    for (const Row& row : rows) {
+        auto times = Tev::Testing::time_pair(
+            options.rounds, [&] { return time_call(row.ours); }, [&] { return peer_seconds(row.kind, row.file); });
+        std::cout << "load " << Tev::Testing::load_average() << "\n";
+        Tev::Testing::print_row(std::cout, row.path, row.peer, times, Tev::Testing::Goal{1.0});
+    }
+
+    print_alone("open, then the picture decoded as a window's first drawing does", options.rounds, [&] {
+        Plotwise::read_plan_file(StrAsc(plan.c_str())).background.image();
+    });
+    Plotwise::PlanFileContent content = Plotwise::read_plan_file(StrAsc(plan.c_str()));
+    content.background.image();
+    print_alone("save, the JPEG read stored as it came", options.rounds, [&] {
+        Plotwise::write_plan_file(StrAsc(saved.c_str()), *content.model, Plotwise::ViewState{}, content.background);
+    });
+    Plotwise::BackgroundPicture in_memory(content.background.image());
+    print_alone("save, a picture in memory encoded as JPEG", options.rounds, [&] {
+        Plotwise::write_plan_file(StrAsc(saved.c_str()), *content.model, Plotwise::ViewState{}, in_memory);
+    });
     return 0;
 }

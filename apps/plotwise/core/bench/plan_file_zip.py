@@ -1,8 +1,9 @@
 """The peer of plan_file_bench: Python's zipfile and ElementTree opening the
-same plan file. Usage: plan_file_zip.py PLAN. Prints "open S": the seconds
-of the best of five runs of reading every entry and parsing "model.xml".
-Python's standard library decodes no JPEG, so the picture is only read.
-With --parse DOCUMENT it parses the plan's document alone ("parse S").
+same plan file, in one process that stays up for the whole run (so it runs
+warm). Each line read, "open PLAN" or "parse DOCUMENT", is done once and
+answered with "open S" or "parse S", its seconds. "open" reads every entry
+and parses "model.xml"; Python's standard library decodes no JPEG, so the
+picture is only read. "parse" parses the plan's document alone.
 """
 
 import sys
@@ -25,18 +26,12 @@ def parse_document(path):
 
 
 def main():
-    parse = sys.argv[1] == "--parse"
-    path = sys.argv[-1]
-    seconds = []
-    for _ in range(5):
+    for line in sys.stdin:
+        kind, _, path = line.rstrip("\n").partition(" ")
+        work = open_plan if kind == "open" else parse_document
         start = time.perf_counter()
-        if parse:
-            parse_document(path)
-        else:
-            open_plan(path)
-        seconds.append(time.perf_counter() - start)
-    print("parse" if parse else "open", min(seconds))
-    sys.stdout.flush()
+        work(path)
+        print(kind, time.perf_counter() - start, flush=True)
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 // Plan files: what the writer stores (checked with Python's zipfile, a
 // reader apart from ours), what every fixture made by Python reads as, a
-// round trip with a station and a picture, and saves that fail.
+// round trip with a station and a picture, pictures decoded only when asked
+// for and saved back as they came, and saves that fail.
 #include "apps/plotwise/core/plan_file.h"
 
 #include "foundation/exceptions.h"
 #include "platform/files.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/hex.h"
 #include "testsupport/locale_guard.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
@@ -55,9 +57,7 @@ PythonView python_view(const fs::path& file)
         return view;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         view.names.push_back(lines[i]);
-    const std::string& hex = lines.back();
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        view.model.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    view.model = Tev::Testing::bytes_from_hex(lines.back());
     return view;
 }
 
@@ -82,7 +82,7 @@ TEST_F(PlanFiles, TheWriterStoresTheModelAndOnlyAJpegPicture)
         Tev::Rezevud::Model model;
         Tev::Rezevud::Testing::add_test_station(model, {Tev::Rezevud::Testing::peripheral_type});
         wxImage picture = with_picture ? filled(64, 48, 10, 200, 10) : wxImage();
-        write_plan_file(path("plan.plw"), model, ViewState{1.0 / 3.0, -2.5, 2.0}, picture);
+        write_plan_file(path("plan.plw"), model, ViewState{1.0 / 3.0, -2.5, 2.0}, BackgroundPicture(picture));
         EXPECT_FALSE(model.is_changed());
 
         PythonView view = python_view(dir / "plan.plw");
@@ -105,15 +105,16 @@ TEST_F(PlanFiles, ARoundTripKeepsThePlanTheViewAndThePicture)
 {
     Tev::Rezevud::Model model;
     Tev::Rezevud::Testing::add_test_station(model, {Tev::Rezevud::Testing::pelgram_logger_type, Tev::Rezevud::Testing::peripheral_type});
-    write_plan_file(path("a.plw"), model, ViewState{12.25, 7.5, 0.333}, filled(80, 60, 200, 20, 20));
+    write_plan_file(path("a.plw"), model, ViewState{12.25, 7.5, 0.333}, BackgroundPicture(filled(80, 60, 200, 20, 20)));
     std::string written = Tev::Rezevud::Testing::plan_text(model);
 
     PlanFileContent read = read_plan_file(path("a.plw"));
     ASSERT_TRUE(read.model);
     EXPECT_EQ(Tev::Rezevud::Testing::plan_text(*read.model), written);
-    ASSERT_TRUE(read.background.IsOk());
-    EXPECT_EQ(read.background.GetWidth(), 80);
-    EXPECT_NEAR(read.background.GetRed(40, 30), 200, 12);
+    const wxImage& picture = read.background.image();
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetWidth(), 80);
+    EXPECT_NEAR(picture.GetRed(40, 30), 200, 12);
     auto view = read_view_state(*read.model);
     ASSERT_TRUE(view);
     EXPECT_DOUBLE_EQ(view->x, 12.25);
@@ -145,6 +146,7 @@ TEST_F(PlanFiles, FixturesMadeByPython)
         {"streamed.plw", nullptr, blue},
         {"other_root.plw", nullptr, none},
         {"corrupt_picture.plw", nullptr, none},
+        {"corrupt_jpeg.plw", nullptr, none},
         {"upper_case_name.plw", "The input file did not contain a model", none},
         {"not_a_zip.plw", "The input file did not contain a model", none},
         {"no_model.plw", "The input file did not contain a model", none},
@@ -159,9 +161,11 @@ TEST_F(PlanFiles, FixturesMadeByPython)
             PlanFileContent read = read_plan_file(path(c.file));
             EXPECT_EQ(c.error, nullptr) << "read without error";
             ASSERT_TRUE(read.model);
-            EXPECT_EQ(read.background.IsOk(), c.picture != none);
-            if (read.background.IsOk()) {
-                int r = read.background.GetRed(5, 5), g = read.background.GetGreen(5, 5), b = read.background.GetBlue(5, 5);
+            EXPECT_TRUE(read.background.is_none() || !read.background.is_decoded()) << "reading decoded the picture";
+            const wxImage& picture = read.background.image();
+            EXPECT_EQ(picture.IsOk(), c.picture != none);
+            if (picture.IsOk()) {
+                int r = picture.GetRed(5, 5), g = picture.GetGreen(5, 5), b = picture.GetBlue(5, 5);
                 EXPECT_EQ(c.picture == red, r > 150 && g < 80);
                 EXPECT_EQ(c.picture == green, g > 150 && r < 80);
                 EXPECT_EQ(c.picture == blue, b > 150 && r < 80);
@@ -180,22 +184,85 @@ TEST_F(PlanFiles, FixturesMadeByPython)
     EXPECT_FALSE(read_view_state(*read_plan_file(path("minimal.plw")).model));
 }
 
+// The bytes of one entry as Python's zipfile reads them; nothing when the
+// archive has no such entry.
+std::optional<std::string> python_entry(const fs::path& file, const char* name)
+{
+    auto result = Tev::Testing::run_python("import sys, zipfile\n"
+                                           "z = zipfile.ZipFile(sys.argv[1])\n"
+                                           "print(z.read(sys.argv[2]).hex() if sys.argv[2] in z.namelist() else '-')\n",
+                                           {file.string(), name});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    auto lines = Tev::Testing::lines_of(result.out);
+    if (lines.empty() || lines[0] == "-")
+        return std::nullopt;
+    return Tev::Testing::bytes_from_hex(lines[0]);
+}
+
+// Saving a plan that was read: a JPEG goes back as the bytes it came as
+// (encoding it again would lose quality on every save), a PNG becomes a
+// JPEG, and a picture that does not decode is left out, as on opening.
+TEST_F(PlanFiles, APictureReadIsSavedAsItCameOrAsJpegOrNotAtAll)
+{
+    ASSERT_TRUE(filled(40, 30, 30, 200, 30).SaveFile((dir / "green.jpg").string(), wxBITMAP_TYPE_JPEG));
+    auto made = Tev::Testing::run_process({Tev::Testing::python_program(), fixture_script.string(), dir.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const std::string green = read_file(dir / "green.jpg");
+
+    enum Saved { same_bytes, encoded_red, left_out };
+    const struct {
+        const char* file;
+        Saved saved;
+    } cases[] = {
+        {"png_then_jpeg.plw", same_bytes},
+        {"png_background.plw", encoded_red},
+        {"corrupt_picture.plw", left_out},
+        {"corrupt_jpeg.plw", left_out},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PlanFileContent read = read_plan_file(path(c.file));
+        ASSERT_TRUE(read.model);
+        write_plan_file(path("saved.plw"), *read.model, ViewState{}, read.background);
+        std::optional<std::string> stored = python_entry(dir / "saved.plw", jpeg_entry);
+        EXPECT_FALSE(python_entry(dir / "saved.plw", png_entry));
+        switch (c.saved) {
+        case same_bytes:
+            ASSERT_TRUE(stored);
+            EXPECT_TRUE(*stored == green) << "the JPEG was encoded again";
+            break;
+        case encoded_red: {
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->rfind("\xff\xd8", 0), 0u) << "not a JPEG";
+            PlanFileContent saved = read_plan_file(path("saved.plw"));
+            const wxImage& again = saved.background.image();
+            ASSERT_TRUE(again.IsOk());
+            EXPECT_GT(again.GetRed(5, 5), 150);
+            break;
+        }
+        case left_out:
+            EXPECT_FALSE(stored);
+            break;
+        }
+    }
+}
+
 // A save that fails leaves the file on disk whole and the plan changed.
 TEST_F(PlanFiles, FailedSavesLoseNothing)
 {
     Tev::Rezevud::Model model;
-    write_plan_file(path("keep.plw"), model, ViewState{}, wxImage());
+    write_plan_file(path("keep.plw"), model, ViewState{}, BackgroundPicture());
     std::string before = read_file(dir / "keep.plw");
 
     Tev::Rezevud::Testing::add_test_station(model, {Tev::Rezevud::Testing::peripheral_type});
     ASSERT_TRUE(model.is_changed());
     Tev::Platform::Testing::fail_next_replace_after(20);
-    EXPECT_THROW(write_plan_file(path("keep.plw"), model, ViewState{}, wxImage()), Tev::Win32::OsException);
+    EXPECT_THROW(write_plan_file(path("keep.plw"), model, ViewState{}, BackgroundPicture()), Tev::Win32::OsException);
     EXPECT_TRUE(model.is_changed());
     EXPECT_EQ(read_file(dir / "keep.plw"), before);
 
     try {
-        write_plan_file(path("no/such/folder/x.plw"), model, ViewState{}, wxImage());
+        write_plan_file(path("no/such/folder/x.plw"), model, ViewState{}, BackgroundPicture());
         ADD_FAILURE() << "saved into a missing folder";
     } catch (const Tev::Win32::OsException& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot open the output", 0), 0u) << e.what();

@@ -87,6 +87,7 @@ def main(folder):
     write(folder, 'unknown_type.plw', [('model.xml', UNKNOWN_TYPE)])
     write(folder, 'other_root.plw', [('model.xml', OTHER_ROOT)])
     write(folder, 'corrupt_picture.plw', [('model.xml', MINIMAL), ('back-image.png', red[:40] + b'\x00' * 30)])
+    write(folder, 'corrupt_jpeg.plw', [('model.xml', MINIMAL), ('back-image.jpg', b'\xff\xd8\xff' + b'\x00' * 60)])
     write_huge_header(folder, 'huge_header.plw')
 
 
