@@ -16,6 +16,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace Tev::Xml {
 
@@ -445,11 +447,46 @@ StrAsc& Element::get_attr_str(StrAsc& dest, const StrUni& name, const StrUni& ns
 
 namespace {
 
+// The usual form of an integer attribute, decimal digits alone (a minus sign
+// first for a signed type), in range: read without a stream, which takes
+// most of the time a plan of thousands of devices spends reading. Any other
+// text (spaces, a plus sign, text after the number, a value out of range)
+// is left to the stream, whose rules stored files rely on.
+template <typename T>
+bool read_plain_integer(const StrUni& text, T& value)
+{
+    const char16_t* p = text.data();
+    const char16_t* end = p + text.length();
+    bool negative = false;
+    if constexpr (std::is_signed_v<T>) {
+        if (p != end && *p == u'-') {
+            negative = true;
+            ++p;
+        }
+    }
+    // Eighteen digits always fit in 64 bits; longer ones go to the stream.
+    if (p == end || end - p > 18)
+        return false;
+    std::int64_t magnitude = 0;
+    for (; p != end; ++p) {
+        if (*p < u'0' || *p > u'9')
+            return false;
+        magnitude = magnitude * 10 + (*p - u'0');
+    }
+    std::int64_t result = negative ? -magnitude : magnitude;
+    if (!std::in_range<T>(result))
+        return false;
+    value = static_cast<T>(result);
+    return true;
+}
+
 template <typename T>
 T read_attr(Element& element, const StrUni& name, const StrUni& ns)
 {
-    IAttributeStream in(element, name, ns);
     T value{};
+    if (read_plain_integer(element.get_attr_str(name, ns), value))
+        return value;
+    IAttributeStream in(element, name, ns);
     if (!extract(in, value)) {
         StrAsc message("Failed to get attribute \"");
         message.append(name.to_utf8());

@@ -239,6 +239,19 @@ TEST(XmlAttributes, IntegerGetters)
         {"4294967296", [](Element& e) { return e.get_attr_uint4(u"x"); }, 0, true},
         {"-9223372036854775808", [](Element& e) { return e.get_attr_int8(u"x"); }, INT64_MIN, false},
         {"9223372036854775808", [](Element& e) { return e.get_attr_int8(u"x"); }, 0, true},
+        // Plain digits are read without a stream; these edges must read as the stream reads them.
+        {"9223372036854775807", [](Element& e) { return e.get_attr_int8(u"x"); }, INT64_MAX, false},
+        {"999999999999999999", [](Element& e) { return e.get_attr_int8(u"x"); }, 999999999999999999LL, false},
+        {"-1000000000000000000", [](Element& e) { return e.get_attr_int8(u"x"); }, -1000000000000000000LL, false},
+        {"007", [](Element& e) { return e.get_attr_int4(u"x"); }, 7, false},
+        {"-0", [](Element& e) { return e.get_attr_int4(u"x"); }, 0, false},
+        {"+5", [](Element& e) { return e.get_attr_int4(u"x"); }, 5, false},
+        {"12 ", [](Element& e) { return e.get_attr_uint4(u"x"); }, 12, false},
+        {"-", [](Element& e) { return e.get_attr_int4(u"x"); }, 0, true},
+        {"-32769", [](Element& e) { return e.get_attr_int2(u"x"); }, 0, true},
+        {"-1", [](Element& e) { return e.get_attr_uint4(u"x"); }, 4294967295LL, false},
+        {"-1", [](Element& e) { return e.get_attr_uint2(u"x"); }, 65535, false},
+        {"\xd9\xa3", [](Element& e) { return e.get_attr_int4(u"x"); }, 0, true},   // an Arabic-Indic digit
     };
     for (const auto& c : cases) {
         Element e(u"e");
