@@ -26,11 +26,6 @@ void fill_result(Operand& result, uint4 type, double d, int8 i, const ZirDate& s
     }
 }
 
-void fill_result(Operand& result, const OperandValue& value, const ZirDate& stamp)
-{
-    fill_result(result, value.type, value.double_value, value.int_value, stamp);
-}
-
 // Marks a pass as running for its length, so that a token cannot start a
 // second pass or compile the handler again from inside the first.
 class PassGuard {
@@ -354,11 +349,16 @@ CountedPtr<Operand> ExpressionHandler::evaluate()
 {
     if (!live_variables.empty())
         refresh_live_values();
-    if (compiled_first && !evaluating && compiled.run(compiled_value, compiled_stamp)) {
-        last_way = Way::compiled;
+    if (compiled_first && !evaluating) {
+        // The number goes straight into the result: a spare one has its
+        // record emptied and is held by nothing else, so a pass the compiled
+        // form cannot take leaves nothing behind.
         const CountedPtr<Token>& owner = stack.spare_result();
-        fill_result(*static_cast<Operand*>(owner.get()), compiled_value, compiled_stamp);
-        return CountedPtr<Operand>::static_from(owner);
+        Operand& result = *static_cast<Operand*>(owner.get());
+        if (compiled.run(OperandStack::record_of(result), OperandStack::stamp_of(result))) {
+            last_way = Way::compiled;
+            return CountedPtr<Operand>::static_from(owner);
+        }
     }
     return evaluate_slower();
 }

@@ -204,8 +204,6 @@ private:
     bool fast = false;           // every step is known to evaluate_fast
     std::vector<FastValue> fast_values;
     NumberProgram compiled;
-    OperandValue compiled_value;   // evaluate()'s result before it goes into an operand
-    ZirDate compiled_stamp;
     Way fastest_way = Way::compiled;
     bool compiled_first = false;   // fast, and fastest_way is compiled
     Way last_way = Way::general;

@@ -59,21 +59,13 @@ void OperandStack::detach(const CountedPtr<Token>* owner)
     }
 }
 
-void OperandStack::empty_record(Operand& result)
-{
-    OperandValue& value = result.value;
-    value.double_value = 0.0;
-    value.int_value = 0;
-    if (!value.string_value.empty())
-        value.string_value.clear();
-}
-
-const CountedPtr<Token>& OperandStack::spare_result()
+const CountedPtr<Token>& OperandStack::find_spare_result()
 {
     for (const auto& result : results) {
         Operand* operand = static_cast<Operand*>(result.get());
         if (!operand->on_stack && result.use_count() == 1) {
             empty_record(*operand);
+            last_spare = &result;
             return result;
         }
     }
@@ -87,6 +79,7 @@ const CountedPtr<Token>& OperandStack::spare_result()
     fresh->stack_result = true;
     fresh->counts_changes = false;   // no compiled form reads a result
     results.emplace_back(fresh);
+    last_spare = &results.back();
     return results.back();
 }
 

@@ -119,13 +119,38 @@ private:
     // its value record emptied, in a new top entry.
     Operand& make_result(std::size_t popped);
     // A result of ours that is neither on the stack nor held outside, its
-    // value record emptied (for the handler's fast evaluation too).
-    const CountedPtr<Token>& spare_result();
-    static void empty_record(Operand& result);
+    // value record emptied (for the handler's fast evaluation too). The one
+    // handed out last is looked at first, inline: a caller that lets each
+    // result go before the next pass gets the same one every time.
+    const CountedPtr<Token>& spare_result()
+    {
+        if (last_spare != nullptr && last_spare->use_count() == 1) {
+            Operand& operand = *static_cast<Operand*>(last_spare->get());
+            if (!operand.on_stack) {
+                empty_record(operand);
+                return *last_spare;
+            }
+        }
+        return find_spare_result();
+    }
+    const CountedPtr<Token>& find_spare_result();
+    static void empty_record(Operand& result)
+    {
+        OperandValue& value = result.value;
+        value.double_value = 0.0;
+        value.int_value = 0;
+        if (!value.string_value.empty())
+            value.string_value.clear();
+    }
+    // For the handler's compiled pass, which writes its number and stamp
+    // straight into a spare result.
+    static OperandValue& record_of(Operand& result) { return result.value; }
+    static ZirDate& stamp_of(Operand& result) { return result.stamp; }
 
     std::vector<Slot> slots;   // the first `count` are the stack
     std::size_t count = 0;
     std::list<CountedPtr<Token>> results;
+    const CountedPtr<Token>* last_spare = nullptr;   // one of results, or null
     std::deque<CountedPtr<Token>> held;
 };
 

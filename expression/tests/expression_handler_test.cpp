@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using Tev::CountedPtr;
 using Tev::ZirDate;
@@ -214,6 +215,31 @@ TEST(Variables, ResultsHeldByTheCallerNeverChange)
     EXPECT_EQ(third->get_val_int(), 14);
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(first.use_count(), 2) << "held by the caller and kept by the handler for reuse";
+
+    // More results held than the handler keeps for reuse, some let go on
+    // the way, through the compiled way and the general one (a string x).
+    std::vector<CountedPtr<Operand>> held;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 3 == 2)
+            x->set_val_str(StrAsc(std::to_string(i).c_str()), ZirDate());
+        else
+            x->set_val_int(i, ZirDate());
+        CountedPtr<Operand> result = handler.evaluate();
+        if (i % 4 != 1)
+            held.push_back(result);
+        if (i % 3 != 2) {
+            EXPECT_EQ(handler.get_last_way(), ExpressionHandler::Way::compiled) << i;
+        }
+    }
+    std::size_t k = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 4 == 1)
+            continue;
+        ASSERT_LT(k, held.size());
+        EXPECT_EQ(held[k]->get_val_double(), 2.0 * i) << i;
+        EXPECT_TRUE(held[k]->get_value().string_value.empty()) << i;
+        ++k;
+    }
 }
 
 TEST(Alias, LaterUsesReadTheOtherVariable)
