@@ -1,5 +1,7 @@
 #include "foundation/html.h"
 
+#include <stdexcept>
+#include <string>
 #include <typeinfo>
 
 namespace Tev::Html {
@@ -138,6 +140,16 @@ SharedPtr<Tag> Table::add_tag(SharedPtr<Tag> child)
     return last_row().add_tag(child);
 }
 
+SharedPtr<Tag> Table::add_header(SharedPtr<Tag> child)
+{
+    if (children.empty())
+        add(SharedPtr<Tag>(new TableRow));
+    SharedPtr<Tag> cell(new Tag("th", 1));
+    cell->add_tag(child);
+    last_row().add(cell);
+    return child;
+}
+
 SharedPtr<TableRow> Table::add_row()
 {
     SharedPtr<TableRow> row(new TableRow);
@@ -242,6 +254,103 @@ bool Break::format_start(std::ostream& out)
 
 void Break::format_end(std::wostream&) {}
 void Break::format_end(std::ostream&) {}
+
+// ---- Anchor ----------------------------------------------------------------
+
+Anchor::Anchor(const StrAsc& anchor_name) : Tag(StrAsc(), 0), anchor_name(anchor_name) {}
+
+namespace {
+
+template <typename Out>
+void write_named_anchor(Out& out, const StrAsc& anchor_name)
+{
+    put(out, "<a name=\"");
+    put(out, anchor_name);
+    put(out, "\">");
+}
+
+template <typename Out>
+void write_heading_tag(Out& out, const char* opening, int level)
+{
+    put(out, opening);
+    put(out, std::to_string(level).c_str());
+    put(out, ">");
+}
+
+} // namespace
+
+bool Anchor::format_start(std::wostream& out)
+{
+    write_named_anchor(out, anchor_name);
+    return true;
+}
+
+bool Anchor::format_start(std::ostream& out)
+{
+    write_named_anchor(out, anchor_name);
+    return true;
+}
+
+void Anchor::format_end(std::wostream& out) { put(out, "</a>\n"); }
+void Anchor::format_end(std::ostream& out) { put(out, "</a>\n"); }
+
+// ---- Heading ---------------------------------------------------------------
+
+Heading::Heading(int level, const StrAsc& text) : Tag(StrAsc(), 0), text(text), level(level)
+{
+    if (level < 1 || level > 6)
+        throw std::invalid_argument("invalid heading level");
+}
+
+bool Heading::format_start(std::wostream& out)
+{
+    write_heading_tag(out, "<h", level);
+    return true;
+}
+
+bool Heading::format_start(std::ostream& out)
+{
+    write_heading_tag(out, "<h", level);
+    return true;
+}
+
+void Heading::format_children(std::wostream& out) { put(out, text); }
+void Heading::format_children(std::ostream& out) { put(out, text); }
+
+void Heading::format_end(std::wostream& out)
+{
+    write_heading_tag(out, "</h", level);
+    line_break(out);
+}
+
+void Heading::format_end(std::ostream& out)
+{
+    write_heading_tag(out, "</h", level);
+    line_break(out);
+}
+
+// ---- ImageTag --------------------------------------------------------------
+
+ImageTag::ImageTag(const StrAsc& source) : Tag(StrAsc(), 0), source(source) {}
+
+namespace {
+
+template <typename Out>
+void write_image(Out& out, const StrAsc& source)
+{
+    put(out, "<img src=\"");
+    put(out, source);
+    put(out, "\">\n");
+}
+
+} // namespace
+
+bool ImageTag::format_start(std::wostream&) { return true; }
+bool ImageTag::format_start(std::ostream&) { return true; }
+void ImageTag::format_children(std::wostream& out) { write_image(out, source); }
+void ImageTag::format_children(std::ostream& out) { write_image(out, source); }
+void ImageTag::format_end(std::wostream&) {}
+void ImageTag::format_end(std::ostream&) {}
 
 // ---- StringStreamTag -------------------------------------------------------
 

@@ -93,6 +93,9 @@ public:
     SharedPtr<Tag> add_tag(SharedPtr<Tag> child) override;
 
     SharedPtr<TableRow> add_row();
+    // Puts the content into a new header cell ("th") of the last row (the
+    // first content makes the first row); returns the content.
+    SharedPtr<Tag> add_header(SharedPtr<Tag> child);
     // Sets the attribute on the last cell of the last row, when there is one.
     void set_cell_attr(const StrAsc& name, const StrAsc& value);
 
@@ -165,6 +168,65 @@ public:
     bool format_start(std::ostream& out) override;
     void format_end(std::wostream& out) override;
     void format_end(std::ostream& out) override;
+};
+
+// A named anchor: "<a name="...">", the children, "</a>" and a newline. The
+// name is written as given (escape() a name that comes from the user first).
+class Anchor : public Tag {
+public:
+    explicit Anchor(const StrAsc& anchor_name);
+
+    bool format_start(std::wostream& out) override;
+    bool format_start(std::ostream& out) override;
+    void format_end(std::wostream& out) override;
+    void format_end(std::ostream& out) override;
+
+    const StrAsc& get_anchor_name() const { return anchor_name; }
+
+private:
+    StrAsc anchor_name;
+};
+
+// A heading "<hN>" of level 1 to 6 holding its text as given (markup
+// allowed), then a newline; children and attributes are kept but never
+// written. Another level throws std::invalid_argument "invalid heading level".
+class Heading : public Tag {
+public:
+    Heading(int level, const StrAsc& text);
+
+    bool format_start(std::wostream& out) override;
+    bool format_start(std::ostream& out) override;
+    void format_children(std::wostream& out) override;
+    void format_children(std::ostream& out) override;
+    void format_end(std::wostream& out) override;
+    void format_end(std::ostream& out) override;
+
+    int get_level() const { return level; }
+    const StrAsc& get_text() const { return text; }
+
+private:
+    StrAsc text;
+    int level;
+};
+
+// An image: only "<img src="...">" and a newline, whatever children or
+// attributes it holds. The source (as a rule a name of the in-memory file
+// system) is written as given.
+class ImageTag : public Tag {
+public:
+    explicit ImageTag(const StrAsc& source);
+
+    bool format_start(std::wostream& out) override;
+    bool format_start(std::ostream& out) override;
+    void format_children(std::wostream& out) override;
+    void format_children(std::ostream& out) override;
+    void format_end(std::wostream& out) override;
+    void format_end(std::ostream& out) override;
+
+    const StrAsc& get_source() const { return source; }
+
+private:
+    StrAsc source;
 };
 
 // A (non-inline) element whose content is whatever is written to its byte

@@ -19,15 +19,6 @@ constexpr wxWindowID interval_unit_id = 12002;
 
 } // namespace
 
-void format_interval(std::ostream& out, int8 interval, int8 minimum, int8 maximum)
-{
-    auto whole = whole_units(interval, minimum, maximum);
-    if (!whole)
-        return;
-    // The count's digits as they are, whatever the stream's locale groups.
-    out << std::to_string(whole->count) << ' ' << common_strings().get_string(whole->unit.text_id);
-}
-
 // ---- MyIntervalCtrl ---------------------------------------------------------------
 
 MyIntervalCtrl::MyIntervalCtrl(wxWindow* parent, wxWindowID id, int8 interval, int8 minimum, int8 maximum,

@@ -17,6 +17,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 #include "gui/controls.h"
+#include "gui/core/interval_text.h"
 #include "gui/spin_ctrl.h"
 
 #include <wx/panel.h>
@@ -26,11 +27,6 @@
 #include <vector>
 
 namespace Tev::Gui {
-
-// Writes at most one piece of text: the interval in the longest unit from
-// weeks down to seconds that divides it and lies between minimum and
-// maximum, else in milliseconds when 1 lies between them, else nothing.
-void format_interval(std::ostream& out, int8 interval, int8 minimum, int8 maximum);
 
 class MyIntervalCtrl : public wxPanel {
 public:

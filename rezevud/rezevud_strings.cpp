@@ -1,5 +1,7 @@
 #include "rezevud/rezevud_strings.h"
 
+#include "rezevud/framework/device_texts.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -169,6 +171,7 @@ LocalStringLoader* const* made_sections()
 void register_texts()
 {
     made_sections();
+    register_device_texts();
 }
 
 const LocalStringLoader& section(const char* name)
@@ -177,6 +180,8 @@ const LocalStringLoader& section(const char* name)
     for (std::size_t i = 0; i < rezevud_section_count; ++i)
         if (std::strcmp(rezevud_sections[i].name, name) == 0)
             return *loaders[i];
+    if (const LocalStringLoader* device_section = find_device_text_section(name))
+        return *device_section;
     throw std::invalid_argument("Invalid key value");
 }
 

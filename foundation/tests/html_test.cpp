@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 
@@ -99,6 +100,20 @@ TEST(HtmlTable, CellsAndRows)
               "\n<table>\n"
               "\n<tr>\n<td>x</td><td>y</td>\n</tr>\n"
               "\n<tr>\n<td colspan=\"2\"><b>z</b></td>\n</tr>\n"
+              "\n</table>\n");
+}
+
+TEST(HtmlTable, HeaderCellsOpenTheFirstRow)
+{
+    SharedPtr<Table> table(new Table);
+    table->add_header(SharedPtr<Tag>(new Text("Target")));
+    table->add_header(SharedPtr<Tag>(new Text("Through")));
+    table->add_row();
+    table->add_tag(SharedPtr<Tag>(new Text("a")));
+    EXPECT_EQ(render(*table),
+              "\n<table>\n"
+              "\n<tr>\n<th>Target</th><th>Through</th>\n</tr>\n"
+              "\n<tr>\n<td>a</td>\n</tr>\n"
               "\n</table>\n");
 }
 
@@ -297,6 +312,72 @@ TEST(HtmlBreak, ForcedLineBreak)
         row.build(*page.root);
         EXPECT_EQ(page.text(), row.expected);
         EXPECT_EQ(page.wide_text(), row.expected) << "the same characters on the wide stream";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The planner's own kinds: what each writes, children and attributes included.
+TEST(HtmlPlannerKinds, WriteTheirMarkupWhateverTheyHold)
+{
+    struct Row {
+        const char* what;
+        std::function<SharedPtr<Tag>()> build;
+        std::string expected;
+    } rows[] = {
+        {"a heading of level 2 keeps its text as given",
+         [] { return SharedPtr<Tag>(new Heading(2, "Pump <b>house</b> & co")); },
+         "<div><h2>Pump <b>house</b> & co</h2>\n</div>"},
+        {"heading children and attributes are not written",
+         [] {
+             SharedPtr<Tag> heading(new Heading(6, "Six"));
+             heading->set_attr("class", "x");
+             heading->add_tag(SharedPtr<Tag>(new Text("hidden")));
+             return heading;
+         },
+         "<div><h6>Six</h6>\n</div>"},
+        {"an image writes only its source",
+         [] {
+             SharedPtr<Tag> image(new ImageTag("kv2700.png"));
+             image->set_attr("width", "64");
+             image->add_tag(SharedPtr<Tag>(new Text("hidden")));
+             return image;
+         },
+         "<div><img src=\"kv2700.png\">\n</div>"},
+        {"an anchor wraps its children",
+         [] {
+             SharedPtr<Tag> anchor(new Anchor("s12"));
+             anchor->add_tag(SharedPtr<Tag>(new Text("a < b")));
+             anchor->set_attr("class", "x");
+             return anchor;
+         },
+         "<div><a name=\"s12\">a &lt; b</a>\n</div>"},
+        {"an empty anchor still closes",
+         [] { return SharedPtr<Tag>(new Anchor("Logger")); },
+         "<div><a name=\"Logger\"></a>\n</div>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page page;
+        page.root->add_tag(row.build());
+        EXPECT_EQ(page.text(), row.expected);
+        EXPECT_EQ(page.wide_text(), row.expected) << "the same characters on the wide stream";
+    }
+}
+
+TEST(HtmlPlannerKinds, HeadingLevelsOutsideOneToSixAreRefused)
+{
+    for (int level : {1, 6})
+        EXPECT_NO_THROW(Heading(level, "ok")) << level;
+    for (int level : {0, 7, -1}) {
+        try {
+            Heading heading(level, "no");
+            ADD_FAILURE() << "level " << level << " was taken";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "invalid heading level");
+        }
     }
 }
 

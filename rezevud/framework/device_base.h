@@ -16,6 +16,8 @@
 #include "foundation/xml.h"
 #include "rezevud/framework/property_owner.h"
 
+#include <wx/image.h>
+
 #include <deque>
 #include <iosfwd>
 #include <list>
@@ -197,6 +199,36 @@ public:
     }
     virtual void on_activity_added(ActivityBase& activity) { (void)activity; }
     virtual void on_activity_removed(ActivityBase& activity) { (void)activity; }
+
+    // Whether the device offers to start activities of its own (flag: the
+    // question of the summary's invitation); the base does not.
+    virtual bool can_source_activities(bool flag) const
+    {
+        (void)flag;
+        return false;
+    }
+
+    // ---- pictures and the summary ----
+
+    // The type's picture, or its small form (the creator's shared images;
+    // "Invalid device ID" when the type has no creator).
+    wxImage get_image(bool large) const;
+    // The picture of a link end on a port of the kind; empty for a kind
+    // without a picture of its own.
+    virtual wxImage make_connector_image(int4 kind) const;
+
+    // The device's part of its station's summary: describe_device, then
+    // describe_activities, then describe_notes. Names the user gave go in
+    // escaped; the program's own texts and markup as they are.
+    virtual void describe(Html::Tag& container, int level);
+    // The heading (station and device name), the type's picture and
+    // description, the command links and a rule.
+    virtual void describe_device(Html::Tag& container, int level);
+    // The activities it is source of, the invitation to add one, and for a
+    // Pelgram node its warnings, address, role and routes; then its links.
+    virtual void describe_activities(Html::Tag& container);
+    // Notes of the model after the rest (the base has none).
+    virtual void describe_notes(Html::Tag& container) { (void)container; }
 
     // ---- stations and peripherals ----
 

@@ -3,6 +3,7 @@
 #include "rezevud/framework/device_base.h"
 #include "rezevud/rezevud_strings.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Tev::Rezevud {
@@ -32,6 +33,28 @@ const CategoryText category_texts[] = {
 
 DeviceCreator::DeviceCreator(uint4 type_code, const StrAsc& model_name) : type_code(type_code), model_name(model_name)
 {
+}
+
+wxImage DeviceCreator::get_large_image() const
+{
+    if (!large_image.IsOk())
+        large_image = get_image();
+    return large_image;
+}
+
+wxImage DeviceCreator::get_small_image() const
+{
+    if (small_image.IsOk())
+        return small_image;
+    wxImage large = get_large_image();
+    if (large.IsOk()) {
+        // A picture narrower than three pixels would scale to nothing, which
+        // the toolkit refuses: one pixel is the least.
+        int width = std::max(1, large.GetWidth() * 24 / 64);
+        int height = std::max(1, large.GetHeight() * 24 / 64);
+        small_image = large.Scale(width, height, wxIMAGE_QUALITY_HIGH);
+    }
+    return small_image;
 }
 
 bool DeviceCreator::register_creator(std::unique_ptr<DeviceCreator> creator)

@@ -1,6 +1,6 @@
 // The device-type registry. Every device type is one DeviceCreator: a
-// factory that knows the type code, its model name, its palette categories
-// and its description. Creators are registered by explicit calls at program
+// factory that knows the type code, its model name, its palette categories,
+// its description and its picture. Creators are registered by explicit calls at program
 // start (the tests' register_test_types()), never by static objects; the
 // first creator registered under a code is the one every lookup sees.
 // Also here: the palette categories with their names and the palette tool
@@ -10,6 +10,8 @@
 #include "foundation/int_types.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
+
+#include <wx/image.h>
 
 #include <map>
 #include <memory>
@@ -39,6 +41,21 @@ public:
     virtual bool can_be_peripheral() const { return true; }
     virtual bool in_category(int4 category) const = 0;
     virtual StrAsc get_description() const = 0;
+    // The type's picture, decoded anew; an invalid image when there is none.
+    virtual wxImage get_image() const { return wxImage(); }
+    // The in-memory file name the picture is published under ("kv2700.png");
+    // empty: not published.
+    virtual StrAsc get_image_file_name() const { return StrAsc(); }
+    // Called once at start-up after the picture was published: a type may
+    // publish further pictures for its HTML texts.
+    virtual void add_memory_images() const {}
+
+    // The picture, decoded on the first call that yields a valid one and
+    // shared from then on (an empty image until then).
+    wxImage get_large_image() const;
+    // The picture at 24/64 of its size (integer division, high quality),
+    // made once from the large one; empty while that is.
+    wxImage get_small_image() const;
 
     // Registers the creator under its type code; false (and the creator
     // dropped) when the code is taken: the first registration wins.
@@ -63,6 +80,8 @@ public:
 private:
     uint4 type_code;
     StrAsc model_name;
+    mutable wxImage large_image;
+    mutable wxImage small_image;
 };
 
 } // namespace Tev::Rezevud

@@ -174,10 +174,13 @@ uint4 PelgramRoute::key() const
 namespace {
 
 // The message a device gets about another that no route reaches.
+// Warnings are shown as HTML: the names in them are the user's and go in
+// escaped.
 StrAsc no_route_text(const DeviceBase& other)
 {
     StrAsc station = other.get_station() != nullptr ? other.get_station()->get_name() : StrAsc();
-    return section(section_pelgram_network).format(1, {station.c_str(), other.get_name().c_str()});
+    return section(section_pelgram_network)
+        .format(1, {Html::escape(station, false).c_str(), Html::escape(other.get_name(), false).c_str()});
 }
 
 } // namespace

@@ -86,6 +86,16 @@ public:
     bool can_link_to(const Station& other) const;
     bool can_add_peripheral(uint4 device_type) const;
 
+    // The picture of the station on the map: the main device's picture, or,
+    // with peripherals, that picture at three quarters above a grid of the
+    // peripherals' small pictures; magenta shows as transparent.
+    wxImage make_image() const;
+    // The main device's small picture (an empty image for an empty station).
+    wxImage get_image() const;
+    // The station's summary for the summary panel, into out; level is the
+    // heading level of the station's name (station_summary.h).
+    void describe(Html::Tag& out, int level) const;
+
     void get_property_owners(std::vector<PropertyOwnerBase*>& out);
     uint4 count_property_owners() const;
     bool has_properties() const override { return !is_notes(); }

@@ -26,6 +26,7 @@ intervals, discovery values and packet sizes from scratch, and prints:
 
 Numbers are unsigned 32-bit; 4294967295 is "not set" or "no limit".
 """
+import html
 import json
 import sys
 import time
@@ -490,7 +491,9 @@ def analyse(plan):
         for b in pelgram[i + 1:]:
             if find_route(index, a, b) is None:
                 for own, other in ((a, b), (b, a)):
-                    text = NO_ROUTE.replace("%1%", other.station).replace("%2%", other.name)
+                    # Warnings are HTML: the names in them are escaped.
+                    text = NO_ROUTE.replace("%1%", html.escape(other.station, quote=False)).replace(
+                        "%2%", html.escape(other.name, quote=False))
                     if text not in messages[id(own)]:
                         messages[id(own)].append(text)
     intervals = {}

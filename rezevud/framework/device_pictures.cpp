@@ -1,0 +1,181 @@
+#include "rezevud/framework/device_pictures.h"
+
+#include "rezevud/framework/device_creator.h"
+
+#include <wx/filesys.h>
+#include <wx/fs_mem.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+// A question mark in single black dots on a transparent ground: the
+// picture of a port kind that has none of its own.
+const char* const question_mark_xpm[] = {
+    "24 24 2 1",
+    "  c None",
+    "# c #000000",
+    "                        ",
+    "                        ",
+    "                        ",
+    "         # # #          ",
+    "       #       #        ",
+    "      #         #       ",
+    "                #       ",
+    "               #        ",
+    "              #         ",
+    "            #           ",
+    "           #            ",
+    "           #            ",
+    "           #            ",
+    "                        ",
+    "                        ",
+    "           #            ",
+    "                        ",
+    "                        ",
+    "                        ",
+    "                        ",
+    "                        ",
+    "                        ",
+    "                        ",
+    "                        ",
+};
+
+// The port kinds with a picture of their own; kinds that share a picture
+// name the same one.
+const char* stack_picture_name(int4 kind)
+{
+    switch (kind) {
+    case 1:
+    case 2: return "port_serial.png";
+    case 3: return "port_tcp_client.png";
+    case 4: return "port_tcp_server.png";
+    case 5:
+    case 6:
+    case 12: return "port_ppp.png";
+    case 7:
+    case 8:
+    case 9:
+    case 10: return "port_radio.png";
+    case 11: return "port_kind11.png";
+    case 13:
+    case 17: return "port_rs485.png";
+    case 15: return "port_kind15.png";
+    case 16: return "port_usb.png";
+    case 18: return "port_wifi.png";
+    default: return nullptr;
+    }
+}
+
+wxImage decode(const Pictures::EmbeddedPicture& embedded)
+{
+    ensure_image_handlers();
+    wxMemoryInputStream stream(embedded.data, embedded.size);
+    wxImage image;
+    // The handler's complaints about a damaged picture go nowhere: an
+    // invalid image is the answer, and the caller asks again later.
+    wxLogNull quiet;
+    image.LoadFile(stream, wxBITMAP_TYPE_ANY);
+    return image;
+}
+
+std::set<std::string>& published_names()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+// The creators whose further pictures are out.
+std::set<const DeviceCreator*>& extras_published()
+{
+    static std::set<const DeviceCreator*> creators;
+    return creators;
+}
+
+} // namespace
+
+const Pictures::EmbeddedPicture* Pictures::find_embedded(std::string_view name)
+{
+    for (std::size_t i = 0; i < embedded_picture_count; ++i)
+        if (name == embedded_pictures[i].name)
+            return &embedded_pictures[i];
+    return nullptr;
+}
+
+void ensure_image_handlers()
+{
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr)
+        wxImage::AddHandler(new wxJPEGHandler);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_XPM) == nullptr)
+        wxImage::AddHandler(new wxXPMHandler);
+    static const bool memory_handler = [] {
+        wxFileSystem::AddHandler(new wxMemoryFSHandler);
+        return true;
+    }();
+    (void)memory_handler;
+}
+
+wxImage get_picture(std::string_view name)
+{
+    static std::map<std::string, wxImage, std::less<>> decoded;
+    auto found = decoded.find(name);
+    if (found != decoded.end())
+        return found->second;
+    const Pictures::EmbeddedPicture* embedded = Pictures::find_embedded(name);
+    if (embedded == nullptr)
+        return wxImage();
+    wxImage image = decode(*embedded);
+    if (image.IsOk())
+        decoded.emplace(std::string(name), image);
+    return image;
+}
+
+bool has_stack_picture(int4 kind)
+{
+    return stack_picture_name(kind) != nullptr;
+}
+
+wxImage get_stack_image(int4 kind)
+{
+    ensure_image_handlers();
+    if (const char* name = stack_picture_name(kind))
+        if (const Pictures::EmbeddedPicture* embedded = Pictures::find_embedded(name)) {
+            wxImage image = decode(*embedded);
+            if (image.IsOk())
+                return image;
+        }
+    return wxImage(question_mark_xpm);
+}
+
+bool publish_memory_picture(const char* file_name, const wxImage& image, wxBitmapType type)
+{
+    if (file_name == nullptr || *file_name == '\0' || !image.IsOk())
+        return false;
+    if (!published_names().insert(file_name).second)
+        return false;
+    ensure_image_handlers();
+    wxMemoryFSHandler::AddFile(wxString::FromUTF8(file_name), image, type);
+    return true;
+}
+
+void publish_device_pictures()
+{
+    for (const auto& [code, creator] : DeviceCreator::registry()) {
+        (void)code;
+        publish_memory_picture(creator->get_image_file_name().c_str(), creator->get_large_image(),
+                               wxBITMAP_TYPE_PNG);
+        // Once per run, after the type's own picture.
+        if (extras_published().insert(creator.get()).second)
+            creator->add_memory_images();
+    }
+}
+
+} // namespace Tev::Rezevud

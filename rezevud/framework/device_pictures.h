@@ -1,0 +1,64 @@
+// The pictures built into the planner: the device types' pictures, the
+// radio modem's jumper pictures and the port-kind pictures, embedded as
+// PNG images (made at build time from pictures/pictures.txt) and decoded
+// with the toolkit's image handlers, which need no display.
+//
+// get_picture decodes a picture once and hands out the shared image from
+// then on; get_stack_image decodes a fresh one per call, as the link shapes
+// own what they are given. publish_device_pictures puts every device type's
+// picture into the toolkit's in-memory file system, once per name, so that
+// HTML texts can show them as "memory:<name>".
+#pragma once
+
+#include "foundation/int_types.h"
+
+#include <wx/image.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace Tev::Rezevud {
+
+namespace Pictures {
+
+struct EmbeddedPicture {
+    const char* name;
+    const unsigned char* data;
+    std::size_t size;
+};
+
+// The generated table.
+extern const EmbeddedPicture embedded_pictures[];
+extern const std::size_t embedded_picture_count;
+
+// The embedded picture of that name; null when there is none.
+const EmbeddedPicture* find_embedded(std::string_view name);
+
+} // namespace Pictures
+
+// Adds the PNG, JPEG and XPM handlers and the in-memory file system's
+// handler, each once; everything here calls it before the first picture.
+void ensure_image_handlers();
+
+// The embedded picture decoded, shared after its first decoding; an empty
+// image for a name without one (asked again next time).
+wxImage get_picture(std::string_view name);
+
+// A new picture of a port kind: the picture of the kind, or a question mark
+// for a kind without one (14, 0 and every kind above 18 among them).
+wxImage get_stack_image(int4 kind);
+
+// Whether the port kind has a picture of its own.
+bool has_stack_picture(int4 kind);
+
+// Publishes each registered type's large picture as a PNG file under its
+// picture file name (a name already published is not added again: the
+// toolkit refuses a second file of one name), then lets each type add its
+// further pictures. Types without a name or a picture publish nothing.
+void publish_device_pictures();
+
+// Publishes an image as a file of the in-memory file system unless a file
+// of that name was published before; true when it was added now.
+bool publish_memory_picture(const char* file_name, const wxImage& image, wxBitmapType type);
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,405 @@
+#include "rezevud/framework/device_texts.h"
+
+#include "rezevud/rezevud_strings.h"
+
+#include <cstring>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+using Row = LocalStringLoader::EnglishRow;
+
+const Row device_base_rows[] = {
+    {1, "Pelgram Address", nullptr},
+    {2, "Pelgram Role", nullptr},
+    {3, "Router", nullptr},
+    {4, "Leaf", nullptr},
+    {5, "<b>Links to Other Devices</b>", nullptr},
+    {6, "<b>Pelgram Routes</b>", nullptr},
+    {7, "Target", nullptr},
+    {8, "Through", nullptr},
+    {9, "same as target", nullptr},
+    {10, "Delete", nullptr},
+    {11, "Edit Properties", nullptr},
+    {14,
+     "<p>This device can be the source for network activities.<br>\n<a href=\"%1%\">Click here to "
+     "create.</a><br></p>",
+     "%1% is the URI for creating an activity"},
+    {0, nullptr, nullptr},
+};
+
+const Row generic_activity_rows[] = {
+    {1, "Interval:", nullptr},
+    {2,
+     "<p>Specify the interval at which this activity will normally take\nplace.  If the source device will "
+     "perform this activity multiple times,\nspecify the largest of the intervals at which this will take "
+     "place.</p>",
+     nullptr},
+    {3, "Initiate Callback to %1%:%2%", "%1% is the station name, %2% is the device name"},
+    {4, "Callback %1%:%2%", "%1% is the station name, %2% is the device name"},
+    {5, "Set Variable %1%:%2%", "%1% is the station name, %2% is the device name"},
+    {6, "Set Variable in %1%:%2%", nullptr},
+    {7, "Get Variable %1%:%2%", "%1% is the station name, %2% is the device name"},
+    {8, "Get Variable in %1%:%2%", nullptr},
+    {9, "One Way Data %1%:%2%", nullptr},
+    {10, "Send one-way data to %1%:%2%", nullptr},
+    {11,
+     "A SendVariables() instruction needs to be included in the datalogger program\nThe following provides "
+     "an example of this instruction:\n<pre>%1%</pre>",
+     "%1% is the formatted instruction example"},
+    {12,
+     "A SendVariable() instruction is needed for this activity but there is no Pelgram\nroute defined to "
+     "support it.",
+     nullptr},
+    {13,
+     "A GetVariables() instruction needs to be included in the datalogger program\nThe following provides "
+     "an example of this instruction:\n<pre>%1%</pre>",
+     "%1% is the formatted instruction example"},
+    {14,
+     "A GetVariables() instruction is needed for this activity but there is no Pelgram\nroute defined to "
+     "support it.",
+     nullptr},
+    {15,
+     "A SendData() instruction needs to be included in the datalogger program\nThe following provides an "
+     "example of this instruction:\n<pre>%1%</pre>",
+     "%1% is the formatted instruction example"},
+    {16,
+     "A SendData() instruction is needed for this activity but there is no Pelgram\nroute defined to "
+     "support it.",
+     nullptr},
+    {17,
+     "' The following instruction is written assuming the auto-routing will be\n' used but shows the "
+     "neighbor address.  If static routes are to be used\n' remove the \"-\" sign from the neighbor address",
+     nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row scheduled_poll_rows[] = {
+    {1, "Scheduled Poll for %1%:%2%", "%1% is the station name\n%2% is the device name"},
+    {3, "Poll %1%:%2%", "%1% is the target station\n%2% is the target device name"},
+    {4, "Normal Interval:", nullptr},
+    {5,
+     "<p>Specifies the time interval and its units at which the Harvex server will\npoll datalogger tables "
+     "for new data under &quot;normal&quot; conditions.</p>",
+     nullptr},
+    {6, "Primary Retry Interval:", nullptr},
+    {7,
+     "<p>Specifies the time interval and its units at which the Harvex server will poll\nthe datalogger for "
+     "data after a polling attempt has failed and while the\nnumber of subsequent attempts has not exceeded "
+     "the value specified for\n<tt>Primary Retries Count</tt> property.</p>",
+     nullptr},
+    {8, "Primary Retries Count:", nullptr},
+    {9,
+     "<p>Specifies the maximum number of times that the Harvex server will attempt\nto poll the datalogger "
+     "for data after a normal polling attempt has failed.</p>",
+     nullptr},
+    {10, "Secondary Retry Interval:", nullptr},
+    {11,
+     "</p>Specifies the time interval and its units at which the Harvex server will poll\nthe datalogger for "
+     "data after a polling attempt has failed and all of the primary\npolling attempts have failed as "
+     "well.</p>",
+     nullptr},
+    {12, "The normal polling interval is longer than the longest interval supported by Harvex.", nullptr},
+    {13, "The primary retry interval is longer than the longest interval supported by Harvex.", nullptr},
+    {14, "The secondary retry interval is longer than the longest interval supported by Harvex.", nullptr},
+    {0, nullptr, nullptr},
+};
+
+// ---- the families' descriptions ----
+
+const Row kvx700_rows[] = {
+    {1, "KV2700 Measurement and Control Datalogger", nullptr},
+    {2, "KV4700 Measurement and Control Datalogger", nullptr},
+    {3, "KV380 Measurement and Control Datalogger", nullptr},
+    {4, "KV385 Measurement and Control Datalogger with Keyboard/Display", nullptr},
+    {5, "QR240 Electric Field Meter", nullptr},
+    {6, "GY304 Evapotranspiration Monitoring Station", nullptr},
+    {7, "TPD300 CompactFlash\xc2\xae Module", nullptr},
+    {8, "YV340 Ethernet and CompactFlash\xc2\xae Module", nullptr},
+    {9, "YV360 Ethernet Module", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row kv2700x_rows[] = {
+    {1, "KV2700X Measurement and Control Datalogger", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row kv36x_rows[] = {
+    {1, "KV36X Measurement & Control Datalogger w/ Pelgram OS", nullptr},
+    {2, "KV17X Measurement & Control Datalogger w/ Pelgram OS", nullptr},
+    {3, "KV830 Measurement & Control Datalogger w/ Pelgram OS", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row kv5xx_rows[] = {
+    {1, "KV560(X) Datalogger", nullptr},
+    {2, "KV568(X) Datalogger w/900 MHz Spread Spectrum Radio", nullptr},
+    {3, "KV571(X) Datalogger w/922 MHz Spread Spectrum Radio", nullptr},
+    {4, "KV576(X) Datalogger w/2.4 GHz Spread Spectrum Radio", nullptr},
+    {5, "KV592(X) Datalogger GOES Datalogger", nullptr},
+    {10, "Galecrest 118 Weather Station", nullptr},
+    {11, "Galecrest 415 Weather Station w/900 MHz Spread Spectrum Radio", nullptr},
+    {12, "Galecrest 437 Weather Station w/922 MHz Spread Spectrum Radio", nullptr},
+    {13, "Galecrest 126 Weather Station w/2.4 GHz Spread Spectrum Radio", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row kv640_rows[] = {
+    {1, "KV640 Measurement and Control Datalogger", nullptr},
+    {2, "KV650 Measurement and Control Datalogger with Integrated Ethernet", nullptr},
+    {3, "KV640 Measurement and Control Datalogger with Integrated 900 MHz Spread Spectrum Radio", nullptr},
+    {4, "KV640 Measurement and Control Datalogger with Integrated 868 MHz g-band Radio", nullptr},
+    {5, "KV650 Measurement and Control Datalogger with Integrated Ethernet and 900 MHz Spread Spectrum Radio",
+     nullptr},
+    {6, "KV650 Measurement and Control Datalogger with Integrated Ethernet and 868 MHz g-band Radio", nullptr},
+    {7, "KV640 Measurement and Control Datalogger with Integrated Wi-Fi", nullptr},
+    {8, "KV650 Measurement and Control Datalogger with Integrated Ethernet and Wi-Fi", nullptr},
+    {9, "KV640 Measurement and Control Datalogger with Integrated Cell Modem", nullptr},
+    {10, "KV650 Measurement and Control Datalogger with Integrated EtherNet and Cell Modem", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row kv690_rows[] = {
+    {1, "KV690 Measurement and Control Datalogger", nullptr},
+    {2, "KV690 Measurement and Control Datalogger with Integrated 900 MHz Spread Spectrum Radio", nullptr},
+    {3, "KV690 Measurement and Control Datalogger with Integrated 922 MHz Spread Spectrum Radio", nullptr},
+    {4, "KV690 Measurement and Control Datalogger with Integrated 868 MHz Spread Spectrum Radio", nullptr},
+    {5, "KV690 Measurement and Control Datalogger with Integrated 900 MHz Spread Spectrum Radio for Brasil",
+     nullptr},
+    {6, "KV690 Measurement and Control Datalogger with Integrated Cell Modem", nullptr},
+    {7, "KV690 Measurement and Control Datalogger with Integrated Wifi Interface", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row kv9_rows[] = {
+    {1, "KV9 Measurement and Control Datalogger", nullptr},
+    {2, "KV9 Measurement and Control Datalogger with Wifi", nullptr},
+    {12, "KV9 Measurement and Control Datalogger with 1 Watt Spread Spectrum Radio", nullptr},
+    {16, "KV9 Measurement and Control Datalogger with 900 MHz Spread Spectrum Radio", nullptr},
+    {17, "KV9 Measurement and Control Datalogger with 900 MHz Spread Spectrum Radio", nullptr},
+    {18, "KV9 Measurement and Control Datalogger with 868 MHz g-band Radio", nullptr},
+    {19, "TORVEX 4 Measurement and Control DAQ", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row hz731_rows[] = {
+    {1, "HZ731V Series Recording Submersible Pressure Transducer", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row zjm_rows[] = {
+    {2, "ZJM5 Self-Contained Vibrating-Wire Datalogger", nullptr},
+    {35, "ZJM5-NE Self-Contained Vibrating-Wire Datalogger without Enclosure", nullptr},
+    {36, "ZJM5 Self-Contained Vibrating-Wire Datalogger with Integrated 900 MHz Spread Spectrum Radio", nullptr},
+    {37, "ZJM5 Self-Contained Vibrating-Wire Datalogger with Integrated 900 MHz Spread Spectrum Radio", nullptr},
+    {38, "ZJM5 Self-Contained Vibrating-Wire Datalogger with Integrated 868 MHz Radio", nullptr},
+    {39, "ZJM5 Self-Contained Vibrating-Wire Datalogger with Integrated 1W 900 MHz Spread Spectrum Radio",
+     nullptr},
+    {42,
+     "ZJM5-NE Self-Contained Vibrating-Wire Datalogger with Integrated 900 MHz Spread Spectrum Radio without "
+     "Enclosure",
+     nullptr},
+    {43,
+     "ZJM5-NE Self-Contained Vibrating-Wire Datalogger with Integrated 900 MHz Spread Spectrum Radio without "
+     "Enclosure",
+     nullptr},
+    {44, "ZJM5-NE Self-Contained Vibrating-Wire Datalogger with Integrated 868 MHz Radio without Enclosure",
+     nullptr},
+    {45,
+     "ZJM5-NE Self-Contained Vibrating-Wire Datalogger with Integrated 1W 900 MHz Spread Spectrum Radio "
+     "without Enclosure",
+     nullptr},
+    {46,
+     "ZJM5-NE Self-Contained Vibrating-Wire Datalogger with Integrated 905 MHz + 920 MHz Spread Spectrum Radio "
+     "for Brasil without Enclosure",
+     nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row torvex7_rows[] = {
+    {1, "TORVEX 7 Measurement and Control Datalogger", nullptr},
+    {2, "TORVEX 12 Measurement and Control Datalogger", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row bz4xx_rows[] = {
+    {1, "BZ410 Vibrating Wire Interface", nullptr},
+    {2, "BZ417 Vibrating Wire Interface with 900 MHz Spread Spectrum Radio", nullptr},
+    {3, "BZ422 Vibrating Wire Interface with 922 MHz Spread Spectrum Radio", nullptr},
+    {4, "BZ428 Vibrating Wire Interface with 2.4 GHz Spread Spectrum Radio", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row pv820_rows[] = {{1, "PV820 Rugged Digital Camera", nullptr}, {0, nullptr, nullptr}};
+const Row dx370_rows[] = {{1, "DX370 Lumadex II Dual Line Display", nullptr}, {0, nullptr, nullptr}};
+const Row gx800_rows[] = {{1, "GX800 Series Cellular Modem", nullptr}, {0, nullptr, nullptr}};
+const Row harvex_rows[] = {{1, "Harvex Server", nullptr}, {0, nullptr, nullptr}};
+const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};
+const Row yv310_rows[] = {{1, "YV310 Network Link", nullptr}, {0, nullptr, nullptr}};
+const Row yv520_rows[] = {{1, "YV520 Network Link", nullptr}, {0, nullptr, nullptr}};
+const Row yv580_rows[] = {{1, "YV580 Network Link", nullptr}, {0, nullptr, nullptr}};
+const Row yv581_rows[] = {{1, "YV581 WiFi Network Link", nullptr}, {0, nullptr, nullptr}};
+const Row notes_rows[] = {{1, "Notes Field", nullptr}, {0, nullptr, nullptr}};
+
+const Row phone_modem_rows[] = {
+    {2, "RS232 Base Phone Modem", nullptr},
+    {4, "YM430 Phone Modem", nullptr},
+    {5, "YM410 Phone Modem", nullptr},
+    {6, "YM560 Voice Phone Modem", nullptr},
+    {14, "YM580 Voice Phone Modem", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row jx620_rows[] = {
+    {1, "JX620 Modem for JX620 Series Radios", nullptr},
+    {2, "RF Base Station for use with JX620-series Radios", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row jx263a_rows[] = {
+    {1, "JX263A 900 MHz Spread Spectrum Radio", nullptr},
+    {2, "JX266A 922 MHz Spread Spectrum Radio", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row jx271_rows[] = {
+    {1, "JX271 900 MHz Spread Spectrum Radio", nullptr},
+    {2, "JX272 922 MHz Spread Spectrum Radio", nullptr},
+    {3, "JX273 866 MHz Radio", nullptr},
+    {9, "JX278 905 MHz + 920 MHz Spread Spectrum Radio for Brasil", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row jx293_rows[] = {
+    {1, "JX293 1 Watt Spread Spectrum Radio", nullptr},
+    {6, "JX294 1 Watt Spread Spectrum Radio", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row jx700_rows[] = {{1, "JX700M Radio Modem", nullptr}, {0, nullptr, nullptr}};
+
+const Row maxstream_rows[] = {
+    {1, "JX263 900 MHz Spread Spectrum Radio", nullptr},
+    {2, "JX264 922 MHz Spread Spectrum Radio", nullptr},
+    {3, "JX266 2.4 GHz Spread Spectrum Radio", nullptr},
+    {4, "JX281 900 MHz Spread Spectrum Radio", nullptr},
+    {5, "JX282 922 MHz Spread Spectrum Radio", nullptr},
+    {6, "JX286 2.4 GHz Spread Spectrum Radio", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row generic_radio_rows[] = {
+    {1, "Third Party Radio", nullptr},
+    {2, "Third party radio in either transparent or point to multipoint mode", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row lf330_rows[] = {{1, "LF330 QR I/O to 9-Pin RS232 DCE Synchronous Interface", nullptr}, {0, nullptr, nullptr}};
+const Row lf350_rows[] = {{1, "LF350 QR I/O 2G Flash Memory Drive w/USB Interface", nullptr}, {0, nullptr, nullptr}};
+
+const Row lf47b_rows[] = {
+    {1, "LF47B Optically Isolated RS-232 Interface", nullptr},
+    {3, "LF614 QRX QR I/O to RS-232 Interface Cable", nullptr},
+    {4, "LF618A QR I/O to 9-Pin RS-232 DCE Interface", nullptr},
+    {5, "LF862A QR I/O Peripheral to RS-232 Interface", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row bq250_rows[] = {{1, "BQ250 Fiber Optic to RS-232 Converter", nullptr}, {0, nullptr, nullptr}};
+const Row short_haul_rows[] = {{1, "PNK-3E RAD Short Haul Modem", nullptr}, {0, nullptr, nullptr}};
+
+const Row goes_rows[] = {
+    {1, "QS746 Satellite Transmitter for GOES CS2/v2.0", nullptr},
+    {2, "QS749 Satellite Transmitter for Meteosat", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row hkb300_rows[] = {{1, "HKB300 Wireless Base Station", nullptr}, {0, nullptr, nullptr}};
+const Row hks410_rows[] = {{1, "HKS410 Wireless Infrared Radiometer", nullptr}, {0, nullptr, nullptr}};
+const Row hks830_rows[] = {{1, "HKS835 Wireless Water Content Reflectometer", nullptr}, {0, nullptr, nullptr}};
+const Row hks970_rows[] = {{1, "HKS970 Wireless Sensor Interface", nullptr}, {0, nullptr, nullptr}};
+
+struct SectionTable {
+    const char* name;
+    const Row* rows;
+};
+
+const SectionTable device_sections[] = {
+    {section_device_base, device_base_rows},
+    {section_generic_activity, generic_activity_rows},
+    {section_scheduled_poll, scheduled_poll_rows},
+    {"KVx700", kvx700_rows},
+    {"KV2700X", kv2700x_rows},
+    {"KV36X-PG", kv36x_rows},
+    {"DevKV5xx", kv5xx_rows},
+    {"KV640", kv640_rows},
+    {"KV690", kv690_rows},
+    {"KV9", kv9_rows},
+    {"HZ731", hz731_rows},
+    {"ZJM", zjm_rows},
+    {"TORVEX 7", torvex7_rows},
+    {"BZ4xx", bz4xx_rows},
+    {"PV820", pv820_rows},
+    {"DX370", dx370_rows},
+    {"GX800 Modem", gx800_rows},
+    {"Harvex", harvex_rows},
+    {"UB760", ub760_rows},
+    {"YV310", yv310_rows},
+    {"YV520", yv520_rows},
+    {"YV580", yv580_rows},
+    {"YV581", yv581_rows},
+    {"Notes", notes_rows},
+    {"PhoneModem", phone_modem_rows},
+    {"JX620", jx620_rows},
+    {"JX263A", jx263a_rows},
+    {"JX271", jx271_rows},
+    {"JX293", jx293_rows},
+    {"JX700", jx700_rows},
+    {"RF MaxStream", maxstream_rows},
+    {"GenericRadio", generic_radio_rows},
+    {"LF330", lf330_rows},
+    {"LF350", lf350_rows},
+    {"LF47B", lf47b_rows},
+    {"BQ250", bq250_rows},
+    {"Tev::Rezevud::DevShortHaul", short_haul_rows},
+    {"Tev::Rezevud::GoesRadio", goes_rows},
+    {"HKB300", hkb300_rows},
+    {"Tev::Rezevud::HKS410", hks410_rows},
+    {"Tev::Rezevud::HKS830", hks830_rows},
+    {"Tev::Rezevud::HKS970", hks970_rows},
+};
+
+constexpr std::size_t device_section_count = sizeof device_sections / sizeof device_sections[0];
+
+// Made once, kept for the life of the process.
+LocalStringLoader* const* made_device_sections()
+{
+    static LocalStringLoader* const* const loaders = [] {
+        auto** made = new LocalStringLoader*[device_section_count];
+        for (std::size_t i = 0; i < device_section_count; ++i)
+            made[i] = new LocalStringLoader(strings_project, strings_version, device_sections[i].name,
+                                            device_sections[i].rows);
+        return made;
+    }();
+    return loaders;
+}
+
+} // namespace
+
+void register_device_texts()
+{
+    made_device_sections();
+}
+
+LocalStringLoader* find_device_text_section(const char* name)
+{
+    LocalStringLoader* const* loaders = made_device_sections();
+    for (std::size_t i = 0; i < device_section_count; ++i)
+        if (std::strcmp(device_sections[i].name, name) == 0)
+            return loaders[i];
+    return nullptr;
+}
+
+} // namespace Tev::Rezevud
