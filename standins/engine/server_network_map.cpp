@@ -23,11 +23,6 @@ constexpr uint4 bad_type = 109;
 constexpr uint4 stale_add = 110;
 } // namespace Outcome
 
-bool same_name(const StrUni& a, const StrUni& b)
-{
-    return name_key(a) == name_key(b);
-}
-
 } // namespace
 
 void ServerNetworkMap::install(ServerCore& core)
@@ -42,10 +37,28 @@ void ServerNetworkMap::install(ServerCore& core)
 
 std::size_t ServerNetworkMap::find(const StrUni& name) const
 {
-    for (std::size_t i = 0; i < devices.size(); ++i)
-        if (same_name(devices[i].name, name))
-            return i;
-    return npos;
+    std::string const key = name_key(name);
+    if (!positions_current) {
+        if (scans_since_change < 4) {
+            ++scans_since_change;
+            for (std::size_t i = 0; i < devices.size(); ++i)
+                if (devices[i].key == key)
+                    return i;
+            return npos;
+        }
+        positions.clear();
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            positions.emplace(devices[i].key, i);
+        positions_current = true;
+    }
+    auto found = positions.find(key);
+    return found == positions.end() ? npos : found->second;
+}
+
+void ServerNetworkMap::positions_changed()
+{
+    positions_current = false;
+    scans_since_change = 0;
 }
 
 std::size_t ServerNetworkMap::branch_end(std::size_t index) const
@@ -74,7 +87,9 @@ uint4 ServerNetworkMap::add(ServerCore& core, const StrUni& name, uint4 type, co
 uint4 ServerNetworkMap::insert(ServerCore& core, Device device, std::size_t at)
 {
     device.id = ++last_id;
+    device.key = name_key(device.name);
     devices.insert(devices.begin() + std::ptrdiff_t(at), device);
+    positions_changed();
     changed(core);
     return device.id;
 }
@@ -109,6 +124,7 @@ bool ServerNetworkMap::remove_branch(ServerCore& core, const StrUni& name)
     if (at == npos)
         return false;
     devices.erase(devices.begin() + std::ptrdiff_t(at), devices.begin() + std::ptrdiff_t(branch_end(at)));
+    positions_changed();
     changed(core);
     return true;
 }
@@ -120,6 +136,8 @@ bool ServerNetworkMap::rename(ServerCore& core, const StrUni& name, const StrUni
     if (at == npos || new_name.length() == 0 || (other != npos && other != at))
         return false;
     devices[at].name = new_name;
+    devices[at].key = name_key(new_name);
+    positions_changed();
     changed(core);
     return true;
 }
@@ -153,6 +171,7 @@ uint4 ServerNetworkMap::move_to(ServerCore& core, const StrUni& name, const StrU
     std::size_t const end = branch_end(at);
     std::vector<Device> branch(devices.begin() + std::ptrdiff_t(at), devices.begin() + std::ptrdiff_t(end));
     devices.erase(devices.begin() + std::ptrdiff_t(at), devices.begin() + std::ptrdiff_t(end));
+    positions_changed();
     std::size_t const anchor_at = anchor.length() == 0 ? npos : find(anchor);
     std::size_t insert_at = 0;
     uint4 new_top = 0;
@@ -161,6 +180,7 @@ uint4 ServerNetworkMap::move_to(ServerCore& core, const StrUni& name, const StrU
     for (Device& device : branch)
         device.level = device.level - top + new_top;
     devices.insert(devices.begin() + std::ptrdiff_t(insert_at), branch.begin(), branch.end());
+    positions_changed();
     changed(core);
     return Outcome::done;
 }

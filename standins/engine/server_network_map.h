@@ -37,6 +37,7 @@
 #include "standins/engine/server_network_lock.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Standin {
@@ -59,6 +60,8 @@ public:
         uint4 type = 0;
         StrUni name;
         uint4 level = 0;
+        // The name as it is matched (name_keys.h), kept by the map.
+        std::string key;
     };
 
     static constexpr uint4 second_value = 1;
@@ -115,6 +118,9 @@ private:
 
     // The index of the device of that name, or npos.
     std::size_t find(const StrUni& name) const;
+    // Devices were added, removed, moved or renamed: positions by name are
+    // to be found again.
+    void positions_changed();
     // One past the last device of the branch at the index.
     std::size_t branch_end(std::size_t index) const;
     // The map has changed: a new version, sent to every advised session.
@@ -124,6 +130,13 @@ private:
     static constexpr std::size_t npos = std::size_t(-1);
 
     std::vector<Device> devices;
+    // The devices' positions by key, made on the first look-ups after a
+    // change: a client reading a large map opens a session by name for each
+    // device, while a script building one looks up once or twice between
+    // changes, for which a scan of the keys costs less than a new index.
+    mutable std::unordered_map<std::string, std::size_t> positions;
+    mutable bool positions_current = false;
+    mutable unsigned scans_since_change = 0;
     uint4 version = 1;
     uint4 last_id = 0;
     const ServerNetworkLock* lock = nullptr;

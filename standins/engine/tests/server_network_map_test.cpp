@@ -118,6 +118,41 @@ TEST(ServerNetworkMap, TreeOrderThroughAddsMovesRenamesAndDeletes)
     EXPECT_EQ(server.show(), "ok 11 south/2/0 radio/3/0 Station/4/1 x/6/0") << "refusals change nothing";
 }
 
+// A run of look-ups without a change makes the map find devices by an index
+// of their positions; every change must leave it finding them where they
+// are now, not where they were.
+TEST(ServerNetworkMap, LookUpsAfterManyWithoutChangesFollowEachChange)
+{
+    MapServer server;
+    server.run({"map add north 1", "map add radio 3 north", "map add logger 4 radio", "map add south 2"});
+    // Each refused add looks its name and its parent up and changes nothing.
+    auto look_up_many_times = [&] {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(server.script.run("map add probe 1 nowhere"), "error name in use or no such parent");
+    };
+    struct Row {
+        const char* line;
+        const char* reply;
+        const char* map;
+    } steps[] = {
+        {"map move radio south", "ok", "ok 6 north/1/0 south/2/0 radio/3/1 logger/4/2"},
+        {"map add modem 5 radio", "ok 5", "ok 7 north/1/0 south/2/0 radio/3/1 logger/4/2 modem/5/2"},
+        {"map rename logger Station", "ok", "ok 8 north/1/0 south/2/0 radio/3/1 Station/4/2 modem/5/2"},
+        {"map add old 6 logger", "error name in use or no such parent", "ok 8 north/1/0 south/2/0 radio/3/1 Station/4/2 modem/5/2"},
+        {"map add new 6 STATION", "ok 6", "ok 9 north/1/0 south/2/0 radio/3/1 Station/4/2 new/6/3 modem/5/2"},
+        {"map delete north", "ok", "ok 10 south/2/0 radio/3/1 Station/4/2 new/6/3 modem/5/2"},
+        {"map move Station", "ok", "ok 11 south/2/0 radio/3/1 modem/5/2 Station/4/0 new/6/1"},
+        {"map move modem new", "ok", "ok 12 south/2/0 radio/3/1 Station/4/0 new/6/1 modem/5/2"},
+        {"map delete radio", "ok", "ok 13 south/2/0 Station/4/0 new/6/1 modem/5/2"},
+        {"map add radio 3 modem", "ok 7", "ok 14 south/2/0 Station/4/0 new/6/1 modem/5/2 radio/3/3"},
+    };
+    for (const Row& step : steps) {
+        look_up_many_times();
+        EXPECT_EQ(server.script.run(step.line), step.reply) << step.line;
+        EXPECT_EQ(server.show(), step.map) << step.line;
+    }
+}
+
 TEST(ServerNetworkMap, AdvisedSessionsHearTheWholeMapAfterEachChange)
 {
     MapServer server;

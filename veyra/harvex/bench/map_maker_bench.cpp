@@ -17,6 +17,7 @@
 #include "veyra/harvex/modem_types_lister.h"
 #include "veyra/harvex/network_map_maker.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -101,10 +102,11 @@ private:
     command_function run = nullptr;
 };
 
-// Stations of ten devices: a logger at the top, nine below it.
-void build_map(Server& server, std::size_t devices)
+// Stations of ten devices: a logger at the top, nine below it. Devices from
+// the first number up to the last, so a larger map grows the smaller one.
+void build_map(Server& server, std::size_t first, std::size_t last)
 {
-    for (std::size_t i = 0; i < devices; ++i) {
+    for (std::size_t i = first; i < last; ++i) {
         std::string const name = "d" + std::to_string(i);
         std::size_t const station = i / 10;
         if (i % 10 == 0)
@@ -129,6 +131,9 @@ std::vector<std::size_t> sizes_of(int& argc, char** argv)
         for (std::string word; std::getline(in, word, ',');)
             sizes.push_back(std::stoul(word));
     }
+    // The map only grows: smaller sizes first.
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     return sizes;
 }
 
@@ -152,7 +157,7 @@ int main(int argc, char** argv)
     pump_until([&] { return owner.ready || owner.failed; });
     std::size_t built = 0;
     for (std::size_t size : sizes) {
-        build_map(server, size - built);
+        build_map(server, built, size);
         built = size;
         // A round trip: a session opened over the owner and one command
         // answered, as each device's settings need.
