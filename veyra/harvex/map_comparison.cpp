@@ -5,7 +5,7 @@
 #include "veyra/harvex/network_map_xml.h"
 #include "veyra/settings/setting_factories.h"
 
-#include <deque>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -17,7 +17,39 @@ namespace {
 
 using Tev::Xml::Element;
 using ElementHandle = Tev::SharedPtr<Element>;
-using MapXml::is_named;
+
+// Texts compared as the texts' own comparison compares them: letter case
+// folded by its rule unless exact. Lengths first: most names differ there.
+bool same_text(const Tev::StrUni& a, const Tev::StrUni& b, bool exact = false)
+{
+    std::u16string_view const x = a.view();
+    std::u16string_view const y = b.view();
+    if (x.size() != y.size())
+        return false;
+    if (exact)
+        return x == y;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (x[i] != y[i] && Tev::Platform::to_upper_wide(x[i]) != Tev::Platform::to_upper_wide(y[i]))
+            return false;
+    return true;
+}
+
+bool named(const Element& element, const Tev::StrUni& name)
+{
+    return same_text(element.get_name(), name);
+}
+
+// An attribute's value, or null. Attribute names are unique without regard
+// to letter case, so the first match is the one the element's own lookup
+// finds; walking the few attributes an element has spares that lookup's
+// copy of the name.
+const Tev::StrUni* attribute(Element& element, const Tev::StrUni& name)
+{
+    for (auto at = element.attr_begin(); at != element.attr_end(); ++at)
+        if (same_text(at->first, name))
+            return &at->second;
+    return nullptr;
+}
 
 // An integer attribute, read without adding it when it is missing (the
 // typed reader would); the reader's error for one missing or not a number.
@@ -25,15 +57,14 @@ using MapXml::is_named;
 // the reader's stream costs more than the rest of a device's comparison.
 uint4 number_of(Element& element, const Tev::StrUni& name)
 {
-    auto found = element.find_attr(name);
-    if (found == element.attr_end())
+    const Tev::StrUni* text = attribute(element, name);
+    if (text == nullptr)
         throw Tev::MsgExcept(Tev::StrAsc("Failed to get attribute \"") + name.to_utf8() + "\" from element \"" +
                              element.get_name().to_utf8() + "\"");
-    const Tev::StrUni& text = found->second;
-    if (text.length() > 0 && text.length() <= 9) {
+    if (text->length() > 0 && text->length() <= 9) {
         uint4 value = 0;
         bool digits = true;
-        for (char16_t unit : text) {
+        for (char16_t unit : *text) {
             if (unit < u'0' || unit > u'9') {
                 digits = false;
                 break;
@@ -49,18 +80,13 @@ uint4 number_of(Element& element, const Tev::StrUni& name)
 const Tev::StrUni& text_of(Element& element, const Tev::StrUni& name)
 {
     static const Tev::StrUni none;
-    auto found = element.find_attr(name);
-    return found == element.attr_end() ? none : found->second;
+    const Tev::StrUni* text = attribute(element, name);
+    return text == nullptr ? none : *text;
 }
 
 Tev::StrAsc bytes_of(Element& element, const Tev::StrUni& name)
 {
     return text_of(element, name).to_utf8();
-}
-
-bool same_text(const Tev::StrUni& a, const Tev::StrUni& b, bool exact = false)
-{
-    return a.length() == b.length() && a.compare(b, exact) == 0;
 }
 
 Element& checked(const ElementHandle& element)
@@ -74,43 +100,40 @@ Element& checked(const ElementHandle& element)
 Element* child_named(Element& parent, const Tev::StrUni& name)
 {
     for (const ElementHandle& child : parent)
-        if (is_named(checked(child), name))
+        if (named(checked(child), name))
             return child.get_rep();
     return nullptr;
 }
 
-// Names compared as the texts' comparison compares them (letter case folded
-// by its rule), hashed alike, so the index needs no folded copies.
-struct FoldedHash {
-    std::size_t operator()(const Tev::StrUni* name) const noexcept
-    {
-        std::size_t hash = 1469598103934665603ull;
-        for (char16_t unit : *name)
-            hash = (hash ^ Tev::Platform::to_upper_wide(unit)) * 1099511628211ull;
-        return hash;
-    }
-};
-struct FoldedEqual {
-    bool operator()(const Tev::StrUni* a, const Tev::StrUni* b) const noexcept { return same_text(*a, *b); }
-};
+// A name's hash with letter case folded as same_text folds it.
+std::size_t folded_hash(const Tev::StrUni& name)
+{
+    std::size_t hash = 1469598103934665603ull;
+    for (char16_t unit : name)
+        hash = (hash ^ Tev::Platform::to_upper_wide(unit)) * 1099511628211ull;
+    return hash;
+}
 
 // Elements of one name under an element, by folded name, each name's first
 // in search order: an element's direct children before anything below
 // them, then each child's subtree in document order by the same rule. The
 // search of the server's map this stands for finds that same first one.
+// One open-addressed table with each slot's hash beside it, so a probe
+// compares names only when the hashes agree.
 class NameIndex {
 public:
     NameIndex(Element* top, const Tev::StrUni& element_name)
     {
         if (top == nullptr)
             return;
+        std::vector<Slot> found;
         // A stack walk in the search's order: children first, then each
         // child's subtree in turn before the next child's.
         struct Frame {
             Element* element;
             Element::iterator next;
         };
-        add_children(*top, element_name);
+        add_children(found, *top, element_name);
         std::vector<Frame> stack{{top, top->begin()}};
         while (!stack.empty()) {
             Frame& frame = stack.back();
@@ -119,29 +142,61 @@ public:
                 continue;
             }
             Element& child = checked(*frame.next++);
-            add_children(child, element_name);
+            if (!child.has_children())
+                continue;
+            add_children(found, child, element_name);
             stack.push_back({&child, child.begin()});
+        }
+        // At most two thirds full, so a probe for a missing name ends soon.
+        std::size_t size = 16;
+        while (size < found.size() + found.size() / 2 + 1)
+            size *= 2;
+        slots.assign(size, Slot{});
+        for (const Slot& slot : found) {
+            Slot* free = probe(*slot.name, slot.hash);
+            if (free->name == nullptr)
+                *free = slot;
         }
     }
 
     Element* find(const Tev::StrUni& name) const
     {
-        auto found = by_name.find(&name);
-        return found == by_name.end() ? nullptr : found->second;
+        if (slots.empty())
+            return nullptr;
+        return probe(name, folded_hash(name))->element;
     }
 
 private:
-    void add_children(Element& parent, const Tev::StrUni& element_name)
+    struct Slot {
+        std::size_t hash = 0;
+        // The element's own name attribute, which outlives the index.
+        const Tev::StrUni* name = nullptr;
+        Element* element = nullptr;
+    };
+
+    void add_children(std::vector<Slot>& found, Element& parent, const Tev::StrUni& element_name)
     {
         for (const ElementHandle& child : parent) {
             Element& element = checked(child);
-            if (is_named(element, element_name))
-                by_name.emplace(&text_of(element, MapXml::name), &element);
+            if (named(element, element_name)) {
+                const Tev::StrUni& name = text_of(element, MapXml::name);
+                found.push_back({folded_hash(name), &name, &element});
+            }
         }
     }
 
-    // Keyed by the elements' own name attributes, which outlive the index.
-    std::unordered_map<const Tev::StrUni*, Element*, FoldedHash, FoldedEqual> by_name;
+    // The slot holding that name, or the empty slot where it would go.
+    Slot* probe(const Tev::StrUni& name, std::size_t hash) const
+    {
+        std::size_t const mask = slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots[at];
+            if (slot.name == nullptr || (slot.hash == hash && same_text(*slot.name, name)))
+                return const_cast<Slot*>(&slot);
+        }
+    }
+
+    std::vector<Slot> slots;
 };
 
 // Whether a setting's identifier is a secret's, asked of the factory once.
@@ -161,10 +216,16 @@ private:
     std::unordered_map<uint4, bool> known;
 };
 
-// Whether the planned value differs from the server's.
-bool value_differs(Element& planned, Element& held, bool secret)
+// Whether the planned value differs from the server's. The factory is asked
+// only about values that differ in letter case alone, the one case where
+// being a secret changes the answer.
+bool value_differs(Element& planned, Element& held, Secrets& secret, uint4 id)
 {
-    return !same_text(planned.get_cdata(), held.get_cdata(), secret);
+    const Tev::StrUni& a = planned.get_cdata();
+    const Tev::StrUni& b = held.get_cdata();
+    if (same_text(a, b, true))
+        return false;
+    return !same_text(a, b) || secret(id);
 }
 
 // The first child named setting with that identifier (server side).
@@ -172,11 +233,43 @@ Element* setting_with_id(Element& settings, uint4 id)
 {
     for (const ElementHandle& child : settings) {
         Element& element = checked(child);
-        if (is_named(element, MapXml::setting) && number_of(element, MapXml::id) == id)
+        if (named(element, MapXml::setting) && number_of(element, MapXml::id) == id)
             return &element;
     }
     return nullptr;
 }
+
+// A server device's settings by identifier, each identifier's first, taken
+// again for each device into the same storage.
+class HeldSettings {
+public:
+    void take(Element& settings)
+    {
+        held.clear();
+        for (const ElementHandle& child : settings) {
+            Element& setting = checked(child);
+            if (named(setting, MapXml::setting))
+                held.push_back({number_of(setting, MapXml::id), uint4(held.size()), &setting});
+        }
+        std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            return a.id != b.id ? a.id < b.id : a.order < b.order;
+        });
+    }
+
+    Element* find(uint4 id) const
+    {
+        auto found = std::lower_bound(held.begin(), held.end(), id, [](const Held& a, uint4 b) { return a.id < b; });
+        return found != held.end() && found->id == id ? found->element : nullptr;
+    }
+
+private:
+    struct Held {
+        uint4 id;
+        uint4 order;
+        Element* element;
+    };
+    std::vector<Held> held;
+};
 
 // A device's settings element; the XML library's error when it has none.
 Element& settings_of(Element& device)
@@ -187,10 +280,17 @@ Element& settings_of(Element& device)
     return *settings;
 }
 
+// A new child element; the element and its count in one allocation, as a
+// long change list makes thousands of them.
+ElementHandle append(Element& parent, const Tev::StrUni& name)
+{
+    return parent.add_child(ElementHandle::make(name));
+}
+
 void append_setting(Element& to, uint4 id, const Tev::StrUni& value)
 {
-    ElementHandle setting = MapXml::append_element(to, MapXml::setting);
-    setting->get_attr_str(MapXml::id) = Tev::StrUni(std::to_string(id).c_str(), true);
+    ElementHandle setting = append(to, MapXml::setting);
+    setting->set_attr_uint4(id, MapXml::id);
     setting->set_cdata(value);
 }
 
@@ -209,12 +309,12 @@ void compare_server_settings(Element& server, Element& planned, Element& changes
         bool changed = held == nullptr;
         if (!changed) {
             Element* server_setting = setting_with_id(*held, id);
-            changed = server_setting != nullptr && value_differs(setting, *server_setting, secret(id));
+            changed = server_setting != nullptr && value_differs(setting, *server_setting, secret, id);
         }
         if (!changed)
             continue;
         if (change == nullptr)
-            change = MapXml::append_element(changes, MapXml::set_harvex_settings);
+            change = append(changes, MapXml::set_harvex_settings);
         append_setting(*change, id, setting.get_cdata());
     }
 }
@@ -238,11 +338,23 @@ void compare_modem_types(Element& server, Element& planned, Element& changes)
                 continue;
             change_name = &MapXml::change_modem_type;
         }
-        ElementHandle change = MapXml::append_element(changes, *change_name);
+        ElementHandle change = append(changes, *change_name);
         change->get_attr_str(MapXml::name) = name;
         change->set_attr_str(reset, MapXml::reset);
         change->set_attr_str(init, MapXml::init);
     }
+}
+
+// How many devices ahead of the one compared their memory is asked for.
+constexpr std::size_t look_ahead = 4;
+
+// Asks for the memory that follows an element: the element's own, and in a
+// tree read in document order its children's, which were made right after it.
+void prefetch_around(const Element* element)
+{
+    const char* const start = reinterpret_cast<const char*>(element);
+    for (std::size_t offset = 0; offset < 1536; offset += 64)
+        __builtin_prefetch(start + offset);
 }
 
 void compare_devices(Element& server, Element& planned, Element& changes)
@@ -250,26 +362,44 @@ void compare_devices(Element& server, Element& planned, Element& changes)
     NameIndex held(&server, MapXml::device);
     static Device::DeviceSettingFactory factory;
     Secrets secret(factory);
-    std::deque<Element*> queue;
-    std::unordered_map<uint4, Element*> held_settings;
+    // Breadth first: devices in the order they are met, the next one to
+    // take at head.
+    std::vector<Element*> queue;
+    std::size_t head = 0;
+    // Each queued device's match on the server, found a few devices ahead
+    // of its comparison (matches[i] for queue[i]).
+    std::vector<Element*> matches;
+    HeldSettings held_settings;
     for (const ElementHandle& child : planned)
-        if (is_named(checked(child), MapXml::device))
+        if (named(checked(child), MapXml::device))
             queue.push_back(child.get_rep());
-    while (!queue.empty()) {
-        Element& device = *queue.front();
-        queue.pop_front();
+    while (head < queue.size()) {
+        // A device's elements, its settings' among them, lie together, but
+        // one device's are far from the next one's in breadth-first order:
+        // asking for the memory of the devices a few places ahead, and of
+        // their matches, while this one is compared hides most of the wait
+        // for it.
+        if (head + 2 * look_ahead < queue.size())
+            prefetch_around(queue[head + 2 * look_ahead]);
+        while (matches.size() < queue.size() && matches.size() <= head + look_ahead) {
+            Element* match = held.find(text_of(*queue[matches.size()], MapXml::name));
+            if (match != nullptr)
+                prefetch_around(match);
+            matches.push_back(match);
+        }
+        Element* const found = matches[head];
+        Element& device = *queue[head++];
         Tev::StrUni const& name = text_of(device, MapXml::name);
         Element* parent = device.get_parent();
         static const Tev::StrUni none;
         Tev::StrUni const& anchor =
-            parent != nullptr && is_named(*parent, MapXml::device) ? text_of(*parent, MapXml::name) : none;
+            parent != nullptr && named(*parent, MapXml::device) ? text_of(*parent, MapXml::name) : none;
         for (const ElementHandle& child : device)
-            if (is_named(checked(child), MapXml::device))
+            if (named(checked(child), MapXml::device))
                 queue.push_back(child.get_rep());
 
-        Element* found = held.find(name);
         if (found == nullptr) {
-            ElementHandle change = MapXml::append_element(changes, MapXml::add_device);
+            ElementHandle change = append(changes, MapXml::add_device);
             change->get_attr_str(MapXml::device_name) = name;
             change->get_attr_str(MapXml::device_type) = text_of(device, MapXml::type);
             change->get_attr_str(MapXml::anchor) = anchor;
@@ -285,7 +415,7 @@ void compare_devices(Element& server, Element& planned, Element& changes)
             Element* server_parent = found->get_parent();
             Tev::StrUni const& server_anchor = server_parent != nullptr ? text_of(*server_parent, MapXml::name) : none;
             if (anchor.length() != 0 && !same_text(anchor, server_anchor)) {
-                ElementHandle change = MapXml::append_element(changes, MapXml::move_branch);
+                ElementHandle change = append(changes, MapXml::move_branch);
                 change->get_attr_str(MapXml::device_name) = name;
                 change->get_attr_str(MapXml::anchor) = anchor;
                 change->set_attr_uint4(1, MapXml::anchor_type);
@@ -293,29 +423,22 @@ void compare_devices(Element& server, Element& planned, Element& changes)
         }
 
         Element& planned_settings = settings_of(device);
-        // The server device's settings by identifier, each id's first.
-        held_settings.clear();
         bool const found_device = found != nullptr;
-        if (found_device) {
-            for (const ElementHandle& child : settings_of(*found)) {
-                Element& setting = checked(child);
-                if (is_named(setting, MapXml::setting))
-                    held_settings.emplace(number_of(setting, MapXml::id), &setting);
-            }
-        }
+        if (found_device)
+            held_settings.take(settings_of(*found));
         ElementHandle change;
         for (const ElementHandle& child : planned_settings) {
             Element& setting = checked(child);
             uint4 const id = number_of(setting, MapXml::id);
             bool changed = !found_device;
             if (!changed) {
-                auto held_setting = held_settings.find(id);
-                changed = held_setting == held_settings.end() || value_differs(setting, *held_setting->second, secret(id));
+                Element* held_setting = held_settings.find(id);
+                changed = held_setting == nullptr || value_differs(setting, *held_setting, secret, id);
             }
             if (!changed)
                 continue;
             if (change == nullptr) {
-                change = ElementHandle(new Element(MapXml::set_device_settings));
+                change = ElementHandle::make(MapXml::set_device_settings);
                 change->get_attr_str(MapXml::device_name) = name;
             }
             append_setting(*change, id, setting.get_cdata());
