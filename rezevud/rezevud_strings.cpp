@@ -56,10 +56,7 @@ const LocalStringLoader::EnglishRow device_factory_rows[] = {
     {0, nullptr, nullptr},
 };
 
-struct SectionTable {
-    const char* name;
-    const LocalStringLoader::EnglishRow* rows;
-};
+using SectionTable = SectionRows;
 
 const LocalStringLoader::EnglishRow pelgram_network_rows[] = {
     {1, "There is no Pelgram route to %1%:%2%", "%1% is a station's name, %2% the name of a device of it"},
@@ -151,19 +148,10 @@ const SectionTable rezevud_sections[] = {
     {section_qrio, qrio_rows},
 };
 
-constexpr std::size_t rezevud_section_count = sizeof rezevud_sections / sizeof rezevud_sections[0];
-
-// The loaders, made once and kept for the life of the process.
-LocalStringLoader* const* made_sections()
+const SectionSet& made_sections()
 {
-    static LocalStringLoader* const* const loaders = [] {
-        auto** made = new LocalStringLoader*[rezevud_section_count];
-        for (std::size_t i = 0; i < rezevud_section_count; ++i)
-            made[i] = new LocalStringLoader(strings_project, strings_version, rezevud_sections[i].name,
-                                            rezevud_sections[i].rows);
-        return made;
-    }();
-    return loaders;
+    static const SectionSet sections(rezevud_sections, sizeof rezevud_sections / sizeof rezevud_sections[0]);
+    return sections;
 }
 
 } // namespace
@@ -174,12 +162,25 @@ void register_texts()
     register_device_texts();
 }
 
+SectionSet::SectionSet(const SectionRows* tables, std::size_t count)
+    : tables(tables), count(count), loaders(new LocalStringLoader*[count])
+{
+    for (std::size_t i = 0; i < count; ++i)
+        loaders[i] = new LocalStringLoader(strings_project, strings_version, tables[i].name, tables[i].rows);
+}
+
+const LocalStringLoader* SectionSet::find(const char* name) const
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::strcmp(tables[i].name, name) == 0)
+            return loaders[i];
+    return nullptr;
+}
+
 const LocalStringLoader& section(const char* name)
 {
-    LocalStringLoader* const* loaders = made_sections();
-    for (std::size_t i = 0; i < rezevud_section_count; ++i)
-        if (std::strcmp(rezevud_sections[i].name, name) == 0)
-            return *loaders[i];
+    if (const LocalStringLoader* own = made_sections().find(name))
+        return *own;
     if (const LocalStringLoader* device_section = find_device_text_section(name))
         return *device_section;
     throw std::invalid_argument("Invalid key value");

@@ -6,6 +6,8 @@
 
 #include "foundation/local_strings.h"
 
+#include <cstddef>
+
 namespace Tev::Rezevud {
 
 inline constexpr const char* strings_project = "Plotwise";
@@ -22,6 +24,29 @@ inline constexpr const char* section_pelgram_network = "Tev::REzevud::PelgramNet
 inline constexpr const char* section_rs232 = "Rs232StackMember";
 inline constexpr const char* section_radio_network = "RF Radio Network";
 inline constexpr const char* section_qrio = "Tev::Rezevud::QrioStackMember";
+
+// The sections of a source file: each name with its English table, made into
+// loaders (project "Plotwise", version "2.15") when the set is built and kept
+// for the life of the process.
+struct SectionRows {
+    const char* name;
+    const LocalStringLoader::EnglishRow* rows;
+};
+
+class SectionSet {
+public:
+    SectionSet(const SectionRows* tables, std::size_t count);
+    SectionSet(const SectionSet&) = delete;
+    SectionSet& operator=(const SectionSet&) = delete;
+
+    // The section of the name; null when the set has none.
+    const LocalStringLoader* find(const char* name) const;
+
+private:
+    const SectionRows* tables;
+    std::size_t count;
+    LocalStringLoader** loaders;
+};
 
 // Registers the sections of this module (idempotent).
 void register_texts();

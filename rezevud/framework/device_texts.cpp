@@ -2,7 +2,6 @@
 
 #include "rezevud/rezevud_strings.h"
 
-#include <cstring>
 
 namespace Tev::Rezevud {
 
@@ -321,12 +320,8 @@ const Row hks410_rows[] = {{1, "HKS410 Wireless Infrared Radiometer", nullptr}, 
 const Row hks830_rows[] = {{1, "HKS835 Wireless Water Content Reflectometer", nullptr}, {0, nullptr, nullptr}};
 const Row hks970_rows[] = {{1, "HKS970 Wireless Sensor Interface", nullptr}, {0, nullptr, nullptr}};
 
-struct SectionTable {
-    const char* name;
-    const Row* rows;
-};
 
-const SectionTable device_sections[] = {
+const SectionRows device_sections[] = {
     {section_device_base, device_base_rows},
     {section_generic_activity, generic_activity_rows},
     {section_scheduled_poll, scheduled_poll_rows},
@@ -371,19 +366,10 @@ const SectionTable device_sections[] = {
     {"Tev::Rezevud::HKS970", hks970_rows},
 };
 
-constexpr std::size_t device_section_count = sizeof device_sections / sizeof device_sections[0];
-
-// Made once, kept for the life of the process.
-LocalStringLoader* const* made_device_sections()
+const SectionSet& made_device_sections()
 {
-    static LocalStringLoader* const* const loaders = [] {
-        auto** made = new LocalStringLoader*[device_section_count];
-        for (std::size_t i = 0; i < device_section_count; ++i)
-            made[i] = new LocalStringLoader(strings_project, strings_version, device_sections[i].name,
-                                            device_sections[i].rows);
-        return made;
-    }();
-    return loaders;
+    static const SectionSet sections(device_sections, sizeof device_sections / sizeof device_sections[0]);
+    return sections;
 }
 
 } // namespace
@@ -393,13 +379,9 @@ void register_device_texts()
     made_device_sections();
 }
 
-LocalStringLoader* find_device_text_section(const char* name)
+const LocalStringLoader* find_device_text_section(const char* name)
 {
-    LocalStringLoader* const* loaders = made_device_sections();
-    for (std::size_t i = 0; i < device_section_count; ++i)
-        if (std::strcmp(device_sections[i].name, name) == 0)
-            return loaders[i];
-    return nullptr;
+    return made_device_sections().find(name);
 }
 
 } // namespace Tev::Rezevud

@@ -19,6 +19,6 @@ void register_device_texts();
 
 // A section of this file, registered first when needed; null for a name
 // that is not one of them.
-LocalStringLoader* find_device_text_section(const char* name);
+const LocalStringLoader* find_device_text_section(const char* name);
 
 } // namespace Tev::Rezevud

@@ -300,6 +300,18 @@ TEST(DevicePictures, PortKindsHaveTheirSizesAndTheRestAQuestionMark)
               std::string((const char*)get_stack_image(4).GetData(), 24 * 24 * 3));
 }
 
+TEST(DevicePictures, ConnectorPicturesOnlyForKindsWithAPictureOfTheirOwn)
+{
+    auto device = Testing::make_test_device(Testing::peripheral_type, 1);
+    for (int4 kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18}) {
+        wxImage picture = device->make_connector_image(kind);
+        ASSERT_TRUE(picture.IsOk()) << kind;
+        EXPECT_EQ(picture.GetWidth(), get_stack_image(kind).GetWidth()) << kind;
+    }
+    for (int4 kind : {0, 14, 19, 100})
+        EXPECT_FALSE(device->make_connector_image(kind).IsOk()) << kind;
+}
+
 bool memory_file_exists(const char* name)
 {
     wxFileSystem files;
