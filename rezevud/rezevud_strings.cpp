@@ -1,6 +1,7 @@
 #include "rezevud/rezevud_strings.h"
 
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/ip_strings.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -160,6 +161,7 @@ void register_texts()
 {
     made_sections();
     register_device_texts();
+    register_ip_texts();
 }
 
 SectionSet::SectionSet(const SectionRows* tables, std::size_t count)
@@ -183,6 +185,8 @@ const LocalStringLoader& section(const char* name)
         return *own;
     if (const LocalStringLoader* device_section = find_device_text_section(name))
         return *device_section;
+    if (const LocalStringLoader* ip_section = find_ip_section(name))
+        return *ip_section;
     throw std::invalid_argument("Invalid key value");
 }
 

@@ -135,4 +135,11 @@ bool required_bool(Xml::Element& element, const char16_t* attribute)
     return required_attribute(element, attribute, [&](const StrUni& name) { return element.get_attr_bool(name); });
 }
 
+StrAsc attribute_text(const Xml::Element& element, const char16_t* attribute)
+{
+    auto& readable = const_cast<Xml::Element&>(element);
+    auto found = readable.find_attr(StrUni(attribute));
+    return found == readable.attr_end() ? StrAsc() : found->second.to_utf8();
+}
+
 } // namespace Tev::Rezevud

@@ -43,4 +43,8 @@ uint4 required_uint4(Xml::Element& element, const char16_t* attribute);
 int4 required_int4(Xml::Element& element, const char16_t* attribute);
 bool required_bool(Xml::Element& element, const char16_t* attribute);
 
+// An attribute's text as UTF-8, empty when absent; unlike the element's
+// getter it adds nothing to the element.
+StrAsc attribute_text(const Xml::Element& element, const char16_t* attribute);
+
 } // namespace Tev::Rezevud

@@ -21,6 +21,13 @@ public:
     virtual void write_properties(Xml::Element& element) { (void)element; }
     // Takes the values back from such an element.
     virtual void read_properties(Xml::Element& element) { (void)element; }
+    // Whether a page's element (edited) changes anything of the owner's own
+    // (current, from write_properties): only what the page wrote counts,
+    // compared exactly (property_snapshot.h), so that an owner writing more
+    // than its pages edit is never taken as edited. Owners whose pages write
+    // a value in another form than the owner (an empty address as "0.0.0.0")
+    // compare that value as they mean it.
+    virtual bool snapshot_changes(const Xml::Element& current, const Xml::Element& edited) const;
 };
 
 } // namespace Tev::Rezevud

@@ -3,7 +3,7 @@
 // hang. A plan that reads must write, read back and write the same text
 // again.
 #include "rezevud/model/plan_xml.h"
-#include "rezevud/tests/support/test_devices.h"
+#include "rezevud/tests/support/host_fixtures.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +24,7 @@ std::string written(Tev::Rezevud::Model& model)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered = (Tev::Rezevud::Testing::register_test_types(), true);
+    static const bool registered = (Tev::Rezevud::Testing::register_host_test_types(), true);
     (void)registered;
     Tev::Rezevud::PlanRead first;
     try {

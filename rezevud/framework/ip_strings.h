@@ -1,0 +1,23 @@
+// The string sections of the TCP/IP hosts and their IP, Wi-Fi, PPP and
+// cellular interfaces and TCP layers. They are sections of this module like
+// those of rezevud_strings.h (which registers them with its own and finds
+// them by name); they stand apart only to keep that table short.
+#pragma once
+
+#include "rezevud/rezevud_strings.h"
+
+namespace Tev::Rezevud {
+
+inline constexpr const char* section_tcpip_host = "TCP/IP Host";
+inline constexpr const char* section_tcp_member = "TCP Stack Member";
+inline constexpr const char* section_wifi_interface = "Wifi Interface";
+inline constexpr const char* section_gx800 = "GX800";
+inline constexpr const char* section_ip_interface = "IP Interface";
+inline constexpr const char* section_ppp_interface = "PPP Interface";
+
+// Makes the sections (idempotent).
+void register_ip_texts();
+// The section of that name, made first when needed; null for another name.
+const LocalStringLoader* find_ip_section(const char* name);
+
+} // namespace Tev::Rezevud

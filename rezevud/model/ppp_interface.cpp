@@ -1,0 +1,87 @@
+#include "rezevud/model/ppp_interface.h"
+
+#include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/stored_secret.h"
+
+#include <exception>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+
+SharedPtr<Xml::Element> new_ppp_child(Xml::Element& element)
+{
+    return element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"PPP")));
+}
+
+} // namespace
+
+PPPInterface::PPPInterface(TcpIpHost* host) : IpInterface(host, "PPP") {}
+
+void PPPInterface::set_password(const StrAsc& value)
+{
+    password = value;
+    password_error = StrAsc();
+}
+
+void PPPInterface::set_ppp_values(const StrAsc& user, const StrAsc& secret, const StrAsc& dial_text,
+                                  const StrAsc& response_text)
+{
+    user_name = user;
+    set_password(secret);
+    dial = dial_text;
+    response = response_text;
+}
+
+void PPPInterface::read_xml(Xml::Element& element)
+{
+    auto child = element.find_child(StrUni(u"PPP"));
+    if (child != element.end()) {
+        Xml::Element& ppp = **child;
+        user_name = attribute_text(ppp, u"username");
+        try {
+            set_password(read_secret(ppp, u"password"));
+        } catch (const std::exception& e) {
+            password_error = StrAsc(e.what());
+        }
+        dial = attribute_text(ppp, u"dial");
+        response = attribute_text(ppp, u"response");
+    }
+    IpInterface::read_xml(element);
+}
+
+void PPPInterface::write_xml(Xml::Element& element)
+{
+    auto ppp = new_ppp_child(element);
+    ppp->set_attr_str(user_name, u"username");
+    write_secret(*ppp, u"password", password);
+    ppp->set_attr_str(dial, u"dial");
+    ppp->set_attr_str(response, u"response");
+    IpInterface::write_xml(element);
+}
+
+void PPPInterface::write_properties(Xml::Element& element)
+{
+    auto ppp = new_ppp_child(element);
+    ppp->set_attr_str(user_name, u"username");
+    ppp->set_attr_str(password, u"password");
+    ppp->set_attr_str(dial, u"dial");
+    ppp->set_attr_str(response, u"response");
+    IpInterface::write_properties(element);
+}
+
+void PPPInterface::read_properties(Xml::Element& element)
+{
+    Xml::Element& ppp = required_child(element, u"PPP");
+    set_ppp_values(attribute_text(ppp, u"username"), attribute_text(ppp, u"password"),
+                   attribute_text(ppp, u"dial"), attribute_text(ppp, u"response"));
+    IpInterface::read_properties(element);
+}
+
+PageMessages ppp_page_messages(const PPPInterface& self, const IpEntries& entries)
+{
+    return ip_page_messages(self, entries, IpPageKind::ppp);
+}
+
+} // namespace Tev::Rezevud

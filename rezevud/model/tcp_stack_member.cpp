@@ -1,0 +1,213 @@
+#include "rezevud/model/tcp_stack_member.h"
+
+#include "rezevud/framework/ip_strings.h"
+#include "rezevud/framework/names.h"
+#include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/stored_secret.h"
+#include "rezevud/model/station.h"
+#include "rezevud/model/tcpip_host.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+TcpIpHost* host_of(const SharedPtr<IpInterface>& iface)
+{
+    return (*iface).get_host();
+}
+
+StrAsc station_name_of(const DeviceBase* device)
+{
+    return device != nullptr && device->get_station() != nullptr ? device->get_station()->get_name() : StrAsc();
+}
+
+
+// A port attribute that must be there and fit 16 bits.
+uint2 required_port(Xml::Element& element, const char16_t* attribute)
+{
+    uint4 value = required_uint4(element, attribute);
+    if (value > 0xFFFF)
+        throw std::invalid_argument(read_error_text("Port out of range", element, attribute).c_str());
+    return uint2(value);
+}
+
+} // namespace
+
+TcpStackMember::TcpStackMember(SharedPtr<IpInterface> made, int4 role, int4 max_links, uint2 port,
+                               bool supports_password)
+    : ProtocolStackMember(host_of(made)), role(role), max_links(max_links), port(port), iface(std::move(made)),
+      host(iface->get_host()), supports_password(supports_password)
+{
+}
+
+TcpStackMember::~TcpStackMember() = default;
+
+StrAsc TcpStackMember::format_address(bool with_port, bool prefer_host_name) const
+{
+    const TcpStackMember* source = this;
+    if (!is_server()) {
+        if (links.empty())
+            return StrAsc();
+        source = links.front();
+    }
+    StrAsc address = source->iface->get_connect_address(prefer_host_name);
+    if (address.length() != 0 && with_port) {
+        address += ":";
+        address += StrAsc(std::to_string(source->port).c_str());
+    }
+    return address;
+}
+
+void TcpStackMember::write_properties(Xml::Element& element)
+{
+    element.set_attr_uint4(port, u"server-port");
+    for (const TcpStackMember* client : links) {
+        auto child = element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"client")));
+        child->set_attr_str(station_name_of(client->get_device()), u"station");
+        child->set_attr_str(client->get_device() != nullptr ? client->get_device()->get_name() : StrAsc(), u"device");
+        child->set_attr_bool(client->should_keep_link, u"should-keep-link");
+    }
+    if (supports_password)
+        element.set_attr_str(password, u"tcp-password");
+}
+
+void TcpStackMember::read_properties(Xml::Element& element)
+{
+    uint2 new_port = required_port(element, u"server-port");
+    StrAsc new_password = supports_password ? attribute_text(element, u"tcp-password") : password;
+    TcpClientRows rows = tcp_client_rows(element);
+    port = new_port;
+    password = new_password;
+    for (const auto& row : rows)
+        for (TcpStackMember* client : links) {
+            DeviceBase* device = client->get_device();
+            if (device == nullptr || !same_name(station_name_of(device), row.station) ||
+                !same_name(device->get_name(), row.device))
+                continue;
+            client->port = port;
+            client->should_keep_link = row.should_keep_link;
+            client->password = password;
+            if (client->host != nullptr)
+                client->host->on_tcp_member_changed(*client);
+        }
+    if (host != nullptr)
+        host->on_tcp_member_changed(*this);
+}
+
+void TcpStackMember::write_xml(Xml::Element& element)
+{
+    ProtocolStackMember::write_xml(element);
+    auto tcp = element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"tcp-stack-member")));
+    if (is_server())
+        tcp->set_attr_uint4(port, u"server-port");
+    else
+        tcp->set_attr_bool(should_keep_link, u"should-keep-link");
+    if (supports_password)
+        write_secret(*tcp, u"tcp-password", password);
+}
+
+void TcpStackMember::read_xml(Xml::Element& element)
+{
+    ProtocolStackMember::read_xml(element);
+    Xml::Element& tcp = required_child(element, u"tcp-stack-member");
+    uint2 new_port = port;
+    bool new_keep = should_keep_link;
+    if (is_server())
+        new_port = required_port(tcp, u"server-port");
+    else
+        new_keep = required_bool(tcp, u"should-keep-link");
+    StrAsc new_password = supports_password ? read_secret(tcp, u"tcp-password") : password;
+    port = new_port;
+    should_keep_link = new_keep;
+    password = new_password;
+}
+
+bool TcpStackMember::is_compatible(const ProtocolStackMember& other) const
+{
+    auto* tcp = dynamic_cast<const TcpStackMember*>(&other);
+    return tcp != nullptr && tcp->role != role;
+}
+
+uint4 TcpStackMember::get_max_joins() const
+{
+    if (!is_server())
+        return 1;
+    return max_links < 0 ? 0 : uint4(max_links);
+}
+
+void TcpStackMember::on_join(ProtocolStackMember* partner)
+{
+    auto* other = dynamic_cast<TcpStackMember*>(partner);
+    if (other == nullptr || !is_compatible(*other))
+        return;
+    if (is_server())
+        other->port = port;
+    else
+        port = other->port;
+    if (password.length() == 0 && other->password.length() != 0)
+        password = other->password;
+    if (other->password.length() == 0 && password.length() != 0)
+        other->password = password;
+    other->should_keep_link = should_keep_link;
+    links.push_back(other);
+    iface->add_link();
+}
+
+void TcpStackMember::on_unjoin(ProtocolStackMember* partner)
+{
+    auto found = std::find(links.begin(), links.end(), partner);
+    if (found == links.end())
+        return;
+    links.erase(found);
+    iface->remove_link();
+}
+
+TcpClientRows tcp_client_rows(const Xml::Element& snapshot)
+{
+    TcpClientRows rows;
+    for (const auto& child : snapshot) {
+        if (child->get_name() != StrUni(u"client"))
+            continue;
+        TcpClientRow row{attribute_text(*child, u"station"), attribute_text(*child, u"device"), true};
+        StrAsc keep = attribute_text(*child, u"should-keep-link");
+        if (keep.compare("false", false) == 0 || keep.compare("0", true) == 0)
+            row.should_keep_link = false;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void write_tcp_client_rows(Xml::Element& snapshot, const TcpClientRows& rows)
+{
+    for (const auto& row : rows) {
+        auto child = snapshot.add_child(SharedPtr<Xml::Element>::make(StrUni(u"client")));
+        child->set_attr_str(row.station, u"station");
+        child->set_attr_str(row.device, u"device");
+        child->set_attr_bool(row.should_keep_link, u"should-keep-link");
+    }
+}
+
+StrAsc tcp_client_row_text(const TcpClientRow& row)
+{
+    return row.station + StrAsc(":") + row.device;
+}
+
+PageMessages tcp_server_messages(const TcpStackMember& server, uint2 port, const StrAsc& password)
+{
+    PageMessages out;
+    const LocalStringLoader& texts = section(section_tcp_member);
+    if (port != server.get_port() && server.get_host() != nullptr && server.get_host()->is_tcp_port_used(port))
+        out.push_back(PageMessage{6, texts.get_string(6)});
+    if (server.get_supports_password() && password.length() != 0)
+        for (const TcpStackMember* client : server.get_links())
+            if (!client->get_supports_password()) {
+                out.push_back(PageMessage{9, texts.get_string(9)});
+                break;
+            }
+    return out;
+}
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,122 @@
+#include "rezevud/model/wifi_interface.h"
+
+#include "rezevud/framework/ip_strings.h"
+#include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/stored_secret.h"
+
+namespace Tev::Rezevud {
+
+namespace {
+
+SharedPtr<Xml::Element> new_wifi_child(Xml::Element& element)
+{
+    return element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"wifi")));
+}
+
+StrAsc password_of(Xml::Element& wifi, const char16_t* attribute, bool stored)
+{
+    return stored ? read_secret(wifi, attribute) : attribute_text(wifi, attribute);
+}
+
+} // namespace
+
+WifiInterface::WifiInterface(TcpIpHost* host, uint2 device_type, bool supports_eap, bool supports_adhoc)
+    : IpInterface(host, "Wifi"), device_type(device_type), supports_eap(supports_eap), supports_adhoc(supports_adhoc)
+{
+}
+
+void WifiInterface::write_wifi(Xml::Element& wifi, bool protect) const
+{
+    wifi.set_attr_uint4(uint4(configuration), u"configuration");
+    wifi.set_attr_str(ssid, u"ssid");
+    if (protect)
+        write_secret(wifi, u"password", password);
+    else
+        wifi.set_attr_str(password, u"password");
+    if (!supports_eap)
+        return;
+    wifi.set_attr_str(eap_user, u"eap-user");
+    if (protect)
+        write_secret(wifi, u"eap-password", eap_password);
+    else
+        wifi.set_attr_str(eap_password, u"eap-password");
+    wifi.set_attr_uint4(uint4(eap_method), u"eap-method");
+}
+
+void WifiInterface::read_wifi(Xml::Element& wifi, bool stored, bool eap_needs_user)
+{
+    int4 new_configuration = int4(required_uint4(wifi, u"configuration"));
+    StrAsc new_ssid = attribute_text(wifi, u"ssid");
+    StrAsc new_password = password_of(wifi, u"password", stored);
+    bool eap = supports_eap && (!eap_needs_user || wifi.has_attr(u"eap-user"));
+    StrAsc new_user = eap_user;
+    StrAsc new_eap_password = eap_password;
+    int4 new_method = eap_method;
+    if (eap) {
+        new_user = attribute_text(wifi, u"eap-user");
+        new_eap_password = password_of(wifi, u"eap-password", stored);
+        new_method = int4(required_uint4(wifi, u"eap-method"));
+    }
+    configuration = new_configuration;
+    ssid = new_ssid;
+    password = new_password;
+    eap_user = new_user;
+    eap_password = new_eap_password;
+    eap_method = new_method;
+}
+
+void WifiInterface::write_xml(Xml::Element& element)
+{
+    auto wifi = new_wifi_child(element);
+    IpInterface::write_xml(element);
+    write_wifi(*wifi, true);
+}
+
+void WifiInterface::read_xml(Xml::Element& element)
+{
+    auto wifi = element.find_child(StrUni(u"wifi"));
+    if (wifi != element.end())
+        read_wifi(**wifi, true, true);
+    IpInterface::read_xml(element);
+}
+
+void WifiInterface::write_properties(Xml::Element& element)
+{
+    auto wifi = new_wifi_child(element);
+    IpInterface::write_properties(element);
+    write_wifi(*wifi, false);
+}
+
+void WifiInterface::read_properties(Xml::Element& element)
+{
+    read_wifi(required_child(element, u"wifi"), false, false);
+    IpInterface::read_properties(element);
+}
+
+ChoiceItems wifi_configuration_choices(bool supports_adhoc)
+{
+    const LocalStringLoader& texts = section(section_wifi_interface);
+    ChoiceItems items{{texts.get_string(12), WifiInterface::join_network}};
+    if (supports_adhoc)
+        items.push_back({texts.get_string(13), WifiInterface::create_adhoc_network});
+    items.push_back({texts.get_string(14), WifiInterface::create_network});
+    return items;
+}
+
+ChoiceItems wifi_eap_method_choices()
+{
+    const LocalStringLoader& texts = section(section_wifi_interface);
+    return {{texts.get_string(21), WifiInterface::eap_peap}, {texts.get_string(22), WifiInterface::eap_ttls}};
+}
+
+bool wifi_eap_enabled(int4 configuration)
+{
+    return configuration != WifiInterface::create_network;
+}
+
+PageMessages wifi_page_messages(const WifiInterface& self, const IpEntries& entries)
+{
+    return ip_page_messages(self, entries, IpPageKind::wifi);
+}
+
+} // namespace Tev::Rezevud
