@@ -28,24 +28,6 @@ using Tev::Tunevo::SessionDriverBase;
 using Tev::Tunevo::SettingsManager;
 using Tev::Tunevo::device_strings;
 
-namespace {
-
-// Retries and time-out of the session start: the description's, or over
-// IP a few long tries (a network link answers at once or not at all).
-struct StartTries {
-    int4 retries;
-    int4 timeout;
-};
-
-StartTries session_start_tries(const DeviceDesc& desc, bool ip)
-{
-    if (ip)
-        return {3, 10000};
-    return {int4(desc.get_session_start_retries()), int4(desc.get_session_start_timeout())};
-}
-
-} // namespace
-
 void Device::create_session_panels(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server,
                                    bool offline, const StrAsc& summary_file)
 {
@@ -68,8 +50,8 @@ void Device::create_session_panels(wxNotebook* notebook, DeviceHost& host, const
         };
         switch (description->get_config_protocol()) {
         case DeviceDesc::protocol_tunevo: {
-            StartTries tries = session_start_tries(*description, ip);
-            session.bind(new Tev::Tunevo::Session(make_driver(), host.get_timer(), tries.retries, tries.timeout));
+            const auto tries = Tev::Tunevo::session_start_tries(*description, ip);
+            session.bind(new Tev::Tunevo::Session(make_driver(), host.get_timer(), tries.retries, tries.timeout_ms));
             break;
         }
         case DeviceDesc::protocol_qs7xx:

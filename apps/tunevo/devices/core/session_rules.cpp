@@ -14,6 +14,13 @@ StrAsc session_ended_message(const StrAsc& event_text, bool use_tcp, uint4 failu
     return device_strings().format(device_load_failed, {title.c_str()});
 }
 
+SessionStartTries session_start_tries(const DeviceDesc& desc, bool ip)
+{
+    if (ip)
+        return {3, 10000};
+    return {int4(desc.get_session_start_retries()), int4(desc.get_session_start_timeout())};
+}
+
 bool disconnect_asks(const DisconnectFacts& facts)
 {
     return facts.clients_agree && facts.has_live_manager && !facts.emulated && facts.has_changes;

@@ -1,6 +1,7 @@
 // The decisions of a device type's configuration session that need no
-// toolkit: the report of a session that ended, what a disconnect does with
-// the user's answer, and the items of the off-line summary choice.
+// toolkit: how it tries to start, the report of a session that ended, what
+// a disconnect does with the user's answer, and the items of the off-line
+// summary choice.
 #pragma once
 
 #include "foundation/strings.h"
@@ -19,6 +20,15 @@ inline constexpr uint4 session_failure_communication = 3;
 // network password title when it configures over a network and names one,
 // else "TCP Password").
 StrAsc session_ended_message(const StrAsc& event_text, bool use_tcp, uint4 failure, const DeviceDesc* desc);
+
+// How often and how long a configuration session tries to start: the
+// description's tries on a serial line; over IP a few long ones, as a
+// network link answers at once or not at all.
+struct SessionStartTries {
+    int4 retries;
+    int4 timeout_ms;
+};
+SessionStartTries session_start_tries(const DeviceDesc& desc, bool ip);
 
 struct DisconnectFacts {
     bool clients_agree = true;       // every disconnect client may let go

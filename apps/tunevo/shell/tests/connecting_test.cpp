@@ -732,6 +732,57 @@ TEST_F(Connecting, ATypeWithoutEditorOrTerminalConnectsWithNeitherPage)
     EXPECT_EQ(page_titles(), std::vector<std::string>{"UW450"});
 }
 
+TEST_F(Connecting, ADeviceThatFailsEndsWithTheReportWhileTheFrameStaysLive)
+{
+    start_device(true);
+    open();
+    choose("KV2700");
+
+    // Silence: the session tries to start for a while; the frame answers
+    // meanwhile, and Disconnect ends it at once.
+    ASSERT_EQ(device_command("fault silent count=all"), "ok fault silent count=all");
+    connect_to(pty_path);
+    int ticks = 0;
+    wxTimer ticking;
+    ticking.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    ticking.Start(50);
+    pump_for(std::chrono::milliseconds(1500));
+    EXPECT_GE(ticks, 10) << "the frame's events went on while the session started";
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(idle_again());
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(5));
+    ticking.Stop();
+
+    struct FailingDeviceCase {
+        const char* name;
+        const char* fault;
+        const char* said;
+    };
+    const std::vector<FailingDeviceCase> cases = {
+        {"every answer garbled", "fault bad-signature count=all", "Communication with the device failed"},
+        // The session starts; the settings are never sent.
+        {"silent once the session started", "fault silent count=all type=15", "Communication with the device failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device_command("faults clear"), "ok faults clear");
+        ASSERT_EQ(device_command(c.fault).rfind("ok", 0), 0u);
+        std::string report;
+        Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+            report = text_of(dialog->get_report_window()->ToText());
+            save_screenshot(dialog, std::string("failing-device-") + (&c == &cases.front() ? "garbled" : "silent"));
+            dialog->EndModal(wxID_OK);
+        });
+        ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+        ASSERT_TRUE(pump_until([&] { return box.saw_dialog(); }, std::chrono::seconds(90)));
+        ASSERT_TRUE(idle_again());
+        EXPECT_NE(report.find(c.said), std::string::npos) << report;
+        EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    }
+}
+
 TEST_F(Connecting, OverIpTheEditorAppliesAValue)
 {
     start_device(false);

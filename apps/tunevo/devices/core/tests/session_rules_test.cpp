@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace Tev;
 using namespace Tev::Tunevo;
@@ -50,6 +51,30 @@ TEST(SessionRules, TheLoadFailureOverIpNamesThePassword)
             desc = rules_desc(dir, *c.attributes);
         StrAsc message = session_ended_message("own text", c.use_tcp, c.failure, desc.get_rep());
         EXPECT_EQ(std::string(message.c_str()), c.expected) << c.name;
+    }
+}
+
+TEST(SessionRules, ASessionStartsWithTheDescriptionsTriesOnALineAndThreeLongOnesOverIp)
+{
+    Testing::TempDir dir;
+    struct StartCase {
+        const char* name;
+        std::string attributes;
+        bool ip;
+        int4 retries, timeout_ms;
+    };
+    const std::vector<StartCase> cases = {
+        {"a line, the defaults", "model-no=\"A\"", false, 375, 40},
+        {"a line, the description's own", "model-no=\"A\" session-start-retries=\"20\" session-start-timeout=\"250\"",
+         false, 20, 250},
+        {"IP whatever the description says", "model-no=\"A\" session-start-retries=\"20\" session-start-timeout=\"250\"",
+         true, 3, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tries = session_start_tries(*rules_desc(dir, c.attributes), c.ip);
+        EXPECT_EQ(tries.retries, c.retries);
+        EXPECT_EQ(tries.timeout_ms, c.timeout_ms);
     }
 }
 
