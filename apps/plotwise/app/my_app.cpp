@@ -88,6 +88,7 @@ bool MyApp::before_services()
 {
     wxLog::SetLogLevel(wxLOG_FatalError);
     Plotwise::register_program_texts();
+    Plotwise::register_device_types();
     try {
         parse_command_line(command_line);
     } catch (const std::exception& e) {

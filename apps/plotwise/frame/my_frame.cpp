@@ -12,6 +12,7 @@
 #include "gui/dialogs/about_box.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "rezevud/framework/device_pictures.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/artprov.h>
@@ -99,6 +100,10 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     StrAsc languages = Tev::StringLoader::get_installed_languages();
     if (languages.length() != 0)
         Tev::StringLoader::load_language(languages, Tev::StringLoader::get_language_id());
+
+    // The summaries show the device types' pictures from the in-memory file
+    // system.
+    Tev::Rezevud::publish_device_pictures();
 
     start_launcher();
     wxToolTip::Enable(true);

@@ -4,6 +4,7 @@
 #include "foundation/veyratools_strings.h"
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
+#include "rezevud/framework/device_types.h"
 #include "rezevud/rezevud_strings.h"
 #include "transport/transport_texts.h"
 
@@ -17,6 +18,11 @@ void register_program_texts()
     Tev::Gui::register_dialog_string_sections();
     Tev::Rezevud::register_texts();
     register_texts();
+}
+
+void register_device_types()
+{
+    Tev::Rezevud::register_device_types();
 }
 
 } // namespace Plotwise

@@ -8,4 +8,8 @@ namespace Plotwise {
 
 void register_program_texts();
 
+// The device types the palette and the plan reader know, in their order
+// (each family's string section before its creators).
+void register_device_types();
+
 } // namespace Plotwise

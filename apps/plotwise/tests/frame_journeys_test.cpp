@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
+#include <wx/filesys.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -79,6 +80,7 @@ protected:
             Tev::Gui::ProgramServices::Settings{"PlotwiseJourneys::MessageWindow", false},
             Tev::Gui::ProgramServices::Hooks{});
         Plotwise::register_program_texts();
+        Plotwise::register_device_types();
         Plotwise::ensure_picture_handlers();
     }
     void TearDown() override
@@ -401,6 +403,21 @@ TEST_F(PlotwiseFrame, StartUpFileAndRecentFiles)
     start();
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_file_name().length() != 0; }));
     EXPECT_STREQ(frame->get_file_name().c_str(), path("with_view.plw").c_str());
+}
+
+TEST_F(PlotwiseFrame, TheMainWindowPublishesTheDeviceTypesPictures)
+{
+    start();
+    wxFileSystem files;
+    for (const char* name : {"memory:kv2700.png", "memory:satellite.png", "memory:jx700m_left_jumper.jpg"}) {
+        std::unique_ptr<wxFSFile> file(files.OpenFile(name));
+        EXPECT_TRUE(file) << name;
+    }
+    // A second window of the run publishes nothing twice.
+    close_frame();
+    start();
+    std::unique_ptr<wxFSFile> again(files.OpenFile("memory:kv2700.png"));
+    EXPECT_TRUE(again);
 }
 
 TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
