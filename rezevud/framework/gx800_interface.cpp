@@ -87,6 +87,11 @@ void Gx800Interface::read_properties(Xml::Element& element)
     mark_host_changed();
 }
 
+StrAsc Gx800Interface::get_page_title() const
+{
+    return gx800_texts().get_string(1);
+}
+
 ChoiceItems gx800_start_times()
 {
     ChoiceItems items{{gx800_texts().get_string(6), Gx800Interface::always_on}};

@@ -47,6 +47,8 @@ public:
     // marks the host changed.
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    // "CELL Interface".
+    StrAsc get_page_title() const override;
 
 private:
     void write_cell(Xml::Element& element, bool protect) const;

@@ -29,6 +29,11 @@ bool is_address_attribute(const StrUni& name)
 
 } // namespace
 
+StrAsc device_station_name(const DeviceBase* device)
+{
+    return device != nullptr && device->get_station() != nullptr ? device->get_station()->get_name() : StrAsc();
+}
+
 IpInterface::IpInterface(TcpIpHost* host, const StrAsc& name) : host(host), name(name) {}
 
 uint4 IpInterface::get_address_value() const
@@ -99,6 +104,32 @@ void IpInterface::write_xml(Xml::Element& element)
     write_ip_attributes(element);
 }
 
+StrAsc IpInterface::get_page_title() const
+{
+    return section(section_ip_interface)
+        .format(1, {name.c_str(), device_station_name(host).c_str(), host != nullptr ? host->get_name().c_str() : ""});
+}
+
+const StrAsc& IpInterface::get_address_required_text() const
+{
+    return ip_text(host == nullptr || host->clients_resolve_host_names() ? 17 : 16);
+}
+
+const StrAsc& IpInterface::get_same_address_text() const
+{
+    return ip_text(14);
+}
+
+const StrAsc& IpInterface::get_same_host_name_text() const
+{
+    return ip_text(15);
+}
+
+const StrAsc& IpInterface::get_gateway_unreachable_text() const
+{
+    return ip_text(18);
+}
+
 const StrAsc& IpInterface::get_host_name_help() const
 {
     return ip_text(host == nullptr || host->supports_dhcp() ? 3 : 4);
@@ -127,6 +158,26 @@ IpHostAnswers host_answers(const TcpIpHost& host)
     answers.has_network_settings = host.has_network_settings();
     answers.supports_dhcp = host.supports_dhcp();
     return answers;
+}
+
+IpEntries ip_entries_from(const Xml::Element& snapshot)
+{
+    IpEntries entries;
+    entries.address = ipv4_value(attribute_text(snapshot, u"address"));
+    entries.net_mask = ipv4_value(attribute_text(snapshot, u"net-mask"));
+    entries.gateway = ipv4_value(attribute_text(snapshot, u"gateway"));
+    entries.host_name = attribute_text(snapshot, u"host-name");
+    return entries;
+}
+
+void write_ip_entries(Xml::Element& snapshot, const IpEntries& entries, bool mask_rows)
+{
+    snapshot.set_attr_str(entries.host_name, u"host-name");
+    snapshot.set_attr_str(ipv4_text(entries.address), u"address");
+    if (!mask_rows)
+        return;
+    snapshot.set_attr_str(ipv4_text(entries.net_mask), u"net-mask");
+    snapshot.set_attr_str(ipv4_text(entries.gateway), u"gateway");
 }
 
 namespace {

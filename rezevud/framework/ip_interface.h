@@ -17,6 +17,7 @@
 
 namespace Tev::Rezevud {
 
+class DeviceBase;
 class Model;
 class TcpIpHost;
 
@@ -70,6 +71,19 @@ public:
     virtual void read_xml(Xml::Element& element);
     virtual void write_xml(Xml::Element& element);
 
+    // The title of the interface's page: "Ethernet Station1:Logger" (the
+    // interface's name, its host's station and device); the Wi-Fi, PPP and
+    // cellular pages have titles of their own.
+    virtual StrAsc get_page_title() const;
+
+    // The messages of the IP, Wi-Fi and PPP pages, placeholders unfilled:
+    // 17 when the host's clients can use a host name instead of the address,
+    // else 16; 14, 15 and 18.
+    const StrAsc& get_address_required_text() const;
+    const StrAsc& get_same_address_text() const;
+    const StrAsc& get_same_host_name_text() const;
+    const StrAsc& get_gateway_unreachable_text() const;
+
     // Help texts of the page's rows, with or without the DHCP wording as the
     // host can use DHCP.
     const StrAsc& get_host_name_help() const;
@@ -94,6 +108,9 @@ private:
     StrAsc gateway;
     uint4 link_count = 0;
 };
+
+// The name of the device's station; empty without one.
+StrAsc device_station_name(const DeviceBase* device);
 
 // ---- the page's rules ----
 
@@ -121,6 +138,14 @@ struct IpHostAnswers {
     bool supports_dhcp = true;
 };
 IpHostAnswers host_answers(const TcpIpHost& host);
+
+// What a page loads from a snapshot: the addresses by value (empty or no
+// address: 0) and the host name.
+IpEntries ip_entries_from(const Xml::Element& snapshot);
+// What a page saves: "host-name" as typed, "address" and, with the mask
+// rows, "net-mask" and "gateway" as dotted text, an empty entry as
+// "0.0.0.0" (the owner keeps "", snapshot_changes takes both as one).
+void write_ip_entries(Xml::Element& snapshot, const IpEntries& entries, bool mask_rows);
 
 // The checks that need no plan, in page order: 16 or 17 (address
 // required), then 19 or 18 (mask and gateway). Ids of the "IP Interface"

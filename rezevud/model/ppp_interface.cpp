@@ -1,7 +1,9 @@
 #include "rezevud/model/ppp_interface.h"
 
+#include "rezevud/framework/ip_strings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/stored_secret.h"
+#include "rezevud/model/tcpip_host.h"
 
 #include <exception>
 
@@ -77,6 +79,13 @@ void PPPInterface::read_properties(Xml::Element& element)
     set_ppp_values(attribute_text(ppp, u"username"), attribute_text(ppp, u"password"),
                    attribute_text(ppp, u"dial"), attribute_text(ppp, u"response"));
     IpInterface::read_properties(element);
+}
+
+StrAsc PPPInterface::get_page_title() const
+{
+    const DeviceBase* owner = get_host();
+    return section(section_ppp_interface)
+        .format(1, {device_station_name(owner).c_str(), owner != nullptr ? owner->get_name().c_str() : ""});
 }
 
 PageMessages ppp_page_messages(const PPPInterface& self, const IpEntries& entries)

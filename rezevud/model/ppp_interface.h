@@ -42,6 +42,8 @@ public:
     // the base's. Reading needs the child.
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    // "PPP Station1:Logger".
+    StrAsc get_page_title() const override;
 
 private:
     StrAsc user_name;

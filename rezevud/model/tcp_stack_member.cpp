@@ -19,11 +19,6 @@ TcpIpHost* host_of(const SharedPtr<IpInterface>& iface)
     return (*iface).get_host();
 }
 
-StrAsc station_name_of(const DeviceBase* device)
-{
-    return device != nullptr && device->get_station() != nullptr ? device->get_station()->get_name() : StrAsc();
-}
-
 
 // A port attribute that must be there and fit 16 bits.
 uint2 required_port(Xml::Element& element, const char16_t* attribute)
@@ -66,7 +61,7 @@ void TcpStackMember::write_properties(Xml::Element& element)
     element.set_attr_uint4(port, u"server-port");
     for (const TcpStackMember* client : links) {
         auto child = element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"client")));
-        child->set_attr_str(station_name_of(client->get_device()), u"station");
+        child->set_attr_str(device_station_name(client->get_device()), u"station");
         child->set_attr_str(client->get_device() != nullptr ? client->get_device()->get_name() : StrAsc(), u"device");
         child->set_attr_bool(client->should_keep_link, u"should-keep-link");
     }
@@ -84,7 +79,7 @@ void TcpStackMember::read_properties(Xml::Element& element)
     for (const auto& row : rows)
         for (TcpStackMember* client : links) {
             DeviceBase* device = client->get_device();
-            if (device == nullptr || !same_name(station_name_of(device), row.station) ||
+            if (device == nullptr || !same_name(device_station_name(device), row.station) ||
                 !same_name(device->get_name(), row.device))
                 continue;
             client->port = port;
@@ -193,6 +188,12 @@ void write_tcp_client_rows(Xml::Element& snapshot, const TcpClientRows& rows)
 StrAsc tcp_client_row_text(const TcpClientRow& row)
 {
     return row.station + StrAsc(":") + row.device;
+}
+
+StrAsc tcp_server_page_title(const TcpStackMember& server)
+{
+    StrAsc port_name = server.get_host() != nullptr ? server.get_host()->get_tcp_member_name(server) : StrAsc();
+    return port_name + " " + text(section_tcp_member, 1);
 }
 
 PageMessages tcp_server_messages(const TcpStackMember& server, uint2 port, const StrAsc& password)

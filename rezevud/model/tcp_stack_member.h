@@ -119,6 +119,10 @@ void write_tcp_client_rows(Xml::Element& snapshot, const TcpClientRows& rows);
 // The text a row shows: "station:device".
 StrAsc tcp_client_row_text(const TcpClientRow& row);
 
+// The server page's title: the host's name of the layer's port and
+// "TCP Server" ("EtherNet TCP Server").
+StrAsc tcp_server_page_title(const TcpStackMember& server);
+
 // The server page's messages ("TCP Stack Member" ids): 6 when the port
 // entered differs from the layer's and the host says another server uses
 // it; 9 when a password is entered and a linked client has no password

@@ -240,13 +240,23 @@ PageMessages host_page_messages(const TcpIpHost& host, uint2 address, bool anoth
     DeviceBase* user = nullptr;
     if (address != host.get_pelgram_address())
         if (const Model* model = host.get_model())
-            if (model->is_pelgram_address_used(address, &user) && user != nullptr) {
-                StrAsc station_name = user->get_station() != nullptr ? user->get_station()->get_name() : StrAsc();
-                out.push_back(PageMessage{15, texts.format(15, {station_name.c_str(), user->get_name().c_str()})});
-            }
+            if (model->is_pelgram_address_used(address, &user) && user != nullptr)
+                out.push_back(
+                    PageMessage{15, texts.format(15, {device_station_name(user).c_str(), user->get_name().c_str()})});
     if (another_page_uses)
         out.push_back(PageMessage{16, texts.get_string(16)});
     return out;
+}
+
+StrAsc host_page_title(const TcpIpHost& host)
+{
+    return text(section_tcpip_host, 1) + " " + device_station_name(&host) + ":" + host.get_name();
+}
+
+HostPageRows host_page_rows(const TcpIpHost& host)
+{
+    bool pelgram = host.has_pelgram_settings();
+    return HostPageRows{pelgram, pelgram && host.has_encryption_key(), host.has_security_codes()};
 }
 
 CodeEnabling host_code_enabling(uint2 code1, uint2 code2)

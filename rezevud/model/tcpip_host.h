@@ -116,6 +116,18 @@ private:
 
 // ---- the host page's rules ----
 
+// "TCP/IP Host Station1:Logger".
+StrAsc host_page_title(const TcpIpHost& host);
+
+// The rows the host page shows: the Pelgram address with Pelgram settings,
+// the key with a key as well, the three codes with security codes.
+struct HostPageRows {
+    bool address;
+    bool key;
+    bool codes;
+};
+HostPageRows host_page_rows(const TcpIpHost& host);
+
 // The host page's messages for the Pelgram address entered ("TCP/IP Host"
 // ids): 15 when the address differs from the device's own and another device
 // of the plan uses it (naming its station and device), 16 when another page

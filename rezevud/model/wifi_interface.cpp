@@ -3,6 +3,7 @@
 #include "rezevud/framework/ip_strings.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/stored_secret.h"
+#include "rezevud/model/tcpip_host.h"
 
 namespace Tev::Rezevud {
 
@@ -91,6 +92,13 @@ void WifiInterface::read_properties(Xml::Element& element)
 {
     read_wifi(required_child(element, u"wifi"), false, false);
     IpInterface::read_properties(element);
+}
+
+StrAsc WifiInterface::get_page_title() const
+{
+    const DeviceBase* owner = get_host();
+    return section(section_wifi_interface)
+        .format(1, {device_station_name(owner).c_str(), owner != nullptr ? owner->get_name().c_str() : ""});
 }
 
 ChoiceItems wifi_configuration_choices(bool supports_adhoc)

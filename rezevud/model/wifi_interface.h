@@ -54,6 +54,8 @@ public:
     // the first; reading needs it.
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    // "Wifi Station1:Logger".
+    StrAsc get_page_title() const override;
 
 private:
     // Writes the Wi-Fi attributes on a "wifi" child, the passwords

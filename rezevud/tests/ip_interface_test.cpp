@@ -231,6 +231,11 @@ TEST(IpInterfaceSnapshots, OnlyAnEditIsAChange)
         edited.set_attr_str(c.gateway, u"gateway");
         EXPECT_EQ(ethernet.snapshot_changes(current, edited), c.changes);
     }
+    // The page's own save of what it loaded is no edit either.
+    Xml::Element saved(u"properties");
+    write_ip_entries(saved, ip_entries_from(current), true);
+    EXPECT_EQ(text_of(attribute_text(saved, u"address")), "0.0.0.0");
+    EXPECT_FALSE(ethernet.snapshot_changes(current, saved));
     // The page writes no mask rows for a host without them: unwritten values
     // are not compared.
     Xml::Element partial(u"properties");

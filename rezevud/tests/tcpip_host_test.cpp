@@ -230,6 +230,39 @@ TEST(TcpIpHostProperties, TheSnapshotCarriesTheKeyInClearAndReadsBack)
     EXPECT_EQ(element_text(empty), "<properties />");
 }
 
+TEST(HostPageRules, TitlesAndRowsOfTheHostsPages)
+{
+    Model model;
+    TestHost& logger = add_host_station(model, host_logger_type, "Station1");
+    TestHost& link = add_host_station(model, host_link_type, "Station2");
+    logger.set_name("Logger");
+    link.set_name("Link");
+    struct Case {
+        StrAsc title;
+        const char* expected;
+    } cases[] = {
+        {host_page_title(logger), "TCP/IP Host Station1:Logger"},
+        {logger.get_interfaces()[ethernet_at]->get_page_title(), "Ethernet Station1:Logger"},
+        {logger.get_interfaces()[wifi_at]->get_page_title(), "Wifi Station1:Logger"},
+        {logger.get_interfaces()[ppp_at]->get_page_title(), "PPP Station1:Logger"},
+        {logger.get_interfaces()[cell_at]->get_page_title(), "CELL Interface"},
+        {tcp_server_page_title(logger.tcp_of(server_port_base)), "Ethernet TCP Server"},
+        {tcp_server_page_title(link.tcp_of(server_port_base)), "Ethernet TCP Server"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text_of(c.title), c.expected);
+    HostPageRows rows = host_page_rows(logger);
+    EXPECT_TRUE(rows.address && rows.key && rows.codes);
+    rows = host_page_rows(link);
+    EXPECT_FALSE(rows.address || rows.key || rows.codes);
+    // The required-address text follows what the host's clients can do.
+    link_tcp(model, link, 0, logger, ethernet_at);
+    EXPECT_EQ(text_of(logger.get_interfaces()[ethernet_at]->get_address_required_text()),
+              "The IP address must be entered");
+    EXPECT_EQ(text_of(link.get_interfaces()[0]->get_address_required_text()),
+              "The IP address, host name, or both must be entered");
+}
+
 TEST(HostPageRules, SecurityCodesEnableByTheirOwnRules)
 {
     struct Case {
