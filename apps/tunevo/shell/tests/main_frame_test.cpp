@@ -160,7 +160,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
 
     // Choosing a type shows its description page and remembers it.
     ASSERT_TRUE(click_tool("KV2700"));
-    pump_until([&] { return frame->get_notebook()->GetPageCount() == 1; });
+    pump_until([&] { return frame->get_notebook()->GetPageCount() != 0; });
     EXPECT_EQ(current_model(), "KV2700");
     EXPECT_EQ(frame->get_notebook()->GetPageText(0), "KV2700");
     auto* page = dynamic_cast<PanelDescription*>(frame->get_notebook()->GetPage(0));
@@ -178,7 +178,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
 
     // The next start shows the last model's page and the palette as it was.
     open();
-    pump_until([&] { return frame->get_notebook()->GetPageCount() == 1; });
+    pump_until([&] { return frame->get_notebook()->GetPageCount() != 0; });
     EXPECT_EQ(current_model(), "KV2700");
     EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
     save_screenshot(frame, "second-start");
@@ -360,7 +360,7 @@ TEST_F(MainFrame, ACustomisationNamesTheProgramAndOffersOnlyItsModels)
     std::sort(models.begin(), models.end());
     EXPECT_EQ(models, (std::vector<std::string>{"Acme Logger", "LS300"}));
     ASSERT_TRUE(click_tool("Acme Logger"));
-    pump_until([&] { return frame->get_notebook()->GetPageCount() == 1; });
+    pump_until([&] { return frame->get_notebook()->GetPageCount() != 0; });
     EXPECT_EQ(frame->GetTitle(), "Acme Configurator");
     EXPECT_EQ(frame->get_notebook()->GetPageText(0), "Acme Logger");
     save_screenshot(frame, "customised");

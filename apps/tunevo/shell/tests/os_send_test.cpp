@@ -89,20 +89,26 @@ private:
     wxString* wildcard;
 };
 
-// Answers a message box with OK, keeping its text.
+// Answers a message box with OK, keeping its text and, when asked, its title.
 class AnswerOsSendBox : public wxExpectModal<wxMessageDialog> {
 public:
-    explicit AnswerOsSendBox(wxString* text) : wxExpectModal<wxMessageDialog>(wxID_OK), text(text) {}
+    explicit AnswerOsSendBox(wxString* text, wxString* title = nullptr)
+        : wxExpectModal<wxMessageDialog>(wxID_OK), text(text), title(title)
+    {
+    }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
         *text = dialog->GetMessage();
+        if (title != nullptr)
+            *title = dialog->GetCaption();
         return wxID_OK;
     }
 
 private:
     wxString* text;
+    wxString* title;
 };
 
 // Answers an HTML message box, keeping its title and text.
@@ -328,7 +334,9 @@ TEST_F(OsSendJourney, WhatCannotStartSaysSoAndLeavesThePageIdle)
     // An image that cannot be read: said before anything is disabled.
     const std::string empty = write_image("empty.obj", "");
     wxString text;
-    wxTEST_DIALOG(press_start(), ChooseImage(empty, nullptr, nullptr), AnswerOsSendBox(&text));
+    wxString caption;
+    wxTEST_DIALOG(press_start(), ChooseImage(empty, nullptr, nullptr), AnswerOsSendBox(&text, &caption));
+    EXPECT_EQ(caption, "Load OS Failure");
     EXPECT_FALSE(text.empty());
     EXPECT_FALSE(page()->is_sending());
     EXPECT_EQ(page()->get_start()->GetLabel(), "&Start");
