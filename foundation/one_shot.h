@@ -74,6 +74,9 @@ public:
     // computed a wait of at most 60000 ms.
     bool is_working() const;
 
+    // The clock the timers run on, for callers that measure time beside them.
+    const Tev::SharedPtr<Tev::TimerClock>& get_clock() const { return clock; }
+
     // How many timers are armed (tests and diagnostics).
     uint4 armed_count() const { return static_cast<uint4>(timers.size()); }
 

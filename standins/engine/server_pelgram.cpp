@@ -270,8 +270,12 @@ void ServerPelgram::bind(ServerCore& core, Link& link, ServerCore::Session& sess
         core.reject(link, message, RejectReason::unsupported);
         return;
     }
+    const uint2 port = tie_ports(core, by_name ? name : StrUni());
     bool known = false;
-    if (by_name) {
+    if (by_name && port != 0) {
+        known = true;
+        address = port;
+    } else if (by_name) {
         for (const auto& router : routers)
             if (utf8_text(name) == std::to_string(router.first)) {
                 known = true;
@@ -299,6 +303,28 @@ void ServerPelgram::bind(ServerCore& core, Link& link, ServerCore::Session& sess
         level.add_uint4(router->second.level);
         core.send(link, level);
     }
+}
+
+uint2 ServerPelgram::tie_ports(ServerCore& core, const StrUni& name)
+{
+    if (!port_lister)
+        return 0;
+    uint2 named = 0;
+    for (const Port& port : port_lister()) {
+        if (port.address == 0)
+            continue;
+        if (routers.count(port.address) == 0) {
+            add_router(core, port.address);
+            Node own;
+            own.address = port.address;
+            own.via = port.address;
+            own.name = port.name;
+            set_node(port.address, own);
+        }
+        if (name.length() != 0 && name_key(port.name) == name_key(name))
+            named = port.address;
+    }
+    return named;
 }
 
 ServerPelgram::Bound* ServerPelgram::bound_of(ServerCore& core, Link& link, ServerCore::Session& session,
@@ -523,6 +549,7 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
             throw std::invalid_argument(std::string("usage: ") + usage);
     };
     need_words(2, 11);
+    tie_ports(core, StrUni());
     const std::string& verb = words[1];
     auto router_of = [&] { return word_address(words[2], "the router"); };
     auto link_from = [&](std::size_t at) {

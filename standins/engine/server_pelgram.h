@@ -41,6 +41,10 @@
 // On a device session:
 //   1012 {tran}       1013 {tran} the search runs; or, when scripted for the
 //                     device, 1015 {tran, outcome}
+// A Pelgram port of the network map (a device of type 36 that was given the
+// server's own Pelgram address, setting 79) has a router of that address:
+// binding to the address, or by name to the port, makes it when it is not
+// there yet, with the router's own node.
 // Outcome faults replace the outcomes above. A command too short to read is
 // rejected as unsupported. A router dropped closes the sessions bound to it
 // (reason 3, the object gone); the parts that list the routers hear of
@@ -115,6 +119,13 @@ public:
     // A router added (true) or dropped (false); told on the core's thread.
     using RouterChange = std::function<void(ServerCore& core, uint2 router, bool added)>;
     void set_on_router_change(RouterChange change) { on_router_change = std::move(change); }
+    // The Pelgram ports of the map and the address each was given.
+    struct Port {
+        StrUni name;
+        uint2 address = 0;
+    };
+    using PortLister = std::function<std::vector<Port>()>;
+    void set_port_lister(PortLister lister) { port_lister = std::move(lister); }
     // An answer to a PelCtrl request of one type that a node without a
     // scripted reply or a Tunevo device gives: false leaves it to the echo.
     using PelctrlAnswerer = std::function<bool(uint2 router, uint2 node, const std::string& payload,
@@ -202,12 +213,16 @@ private:
     void hold_resources(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void pelctrl(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void neighbours(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
+    // Makes the routers of the map's Pelgram ports that are not there yet;
+    // the address of the port named, or 0.
+    uint2 tie_ports(ServerCore& core, const StrUni& name);
     NodeState* find_node(uint2 router, uint2 address);
 
     std::map<uint2, RouterState> routers;
     std::vector<Bound> bound;
     std::map<std::string, uint4> neighbour_outcomes;
     RouterChange on_router_change;
+    PortLister port_lister;
     std::map<uint1, PelctrlAnswerer> answerers;
 };
 

@@ -12,6 +12,11 @@ namespace Standin {
 
 namespace {
 
+// A Pelgram port of the map, and the setting that gives it the server's own
+// Pelgram address: the address of the port's router.
+constexpr uint4 pelgram_port_type = 36;
+constexpr uint4 pelgram_computer_id = 79;
+
 // A number word; throws std::invalid_argument naming what it is for.
 uint4 number(const std::string& word, const char* what)
 {
@@ -63,6 +68,17 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
         add_area_table(device, area);
     });
     pelgram.install(core);
+    pelgram.set_port_lister([this] {
+        std::vector<ServerPelgram::Port> ports;
+        for (const auto& device : map.get_devices()) {
+            std::string bytes;
+            if (device.type != pelgram_port_type || !settings.device_setting(device.name, pelgram_computer_id, bytes) ||
+                bytes.size() < 2)
+                continue;
+            ports.push_back({device.name, uint2((uint1(bytes[0]) << 8) | uint1(bytes[1]))});
+        }
+        return ports;
+    });
     advise.install(core);
     links.install(core);
     variables.install(core);

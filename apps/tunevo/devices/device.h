@@ -53,6 +53,13 @@ public:
     virtual StrAsc choose_default_summary(DeviceHost& host);
     // Lets the session go.
     virtual void end_session();
+    // The type's own search of the network for the address to connect to,
+    // once the search's path is built; false: the type has none.
+    virtual bool browse_network(DeviceHost& host, const Tev::SharedPtr<Server>& server);
+    // The Backup menu's commands on the connected device; the base has none.
+    virtual void run_backup(DeviceHost& host) { (void)host; }
+    virtual void run_restore(DeviceHost& host) { (void)host; }
+    virtual void run_data_recovery(DeviceHost& host) { (void)host; }
 
     const Tev::SharedPtr<Tev::Tunevo::DeviceHelpers::ConnectSession>& get_connect_session() const
     {

@@ -48,6 +48,13 @@ public:
         (void)summary;
         (void)needs_code;
     }
+    // The Pelgram address the user specified for the connection (0: none,
+    // the box is clear), and an address found for it, which only lands
+    // while the box is checked.
+    virtual uint2 get_pelgram_address() const { return 0; }
+    virtual void set_pelgram_address(uint2 address) { (void)address; }
+    // Deletes that page of the notebook now (a page that is done).
+    virtual void delete_page(wxWindow* page) { (void)page; }
     // The device turned out to be of the model named.
     virtual void on_wrong_device_type(const StrAsc& model) { (void)model; }
     // Removes every page but the one kept, once the current event is done.

@@ -171,3 +171,5 @@ StrAsc Device::choose_default_summary(DeviceHost& host)
 }
 
 void Device::end_session() { connect_session.clear(); }
+
+bool Device::browse_network(DeviceHost&, const SharedPtr<Server>&) { return false; }

@@ -71,9 +71,14 @@ Server::~Server()
     stop_server();
 }
 
+SharedPtr<Tev::Messaging::Router> Server::new_router()
+{
+    return SharedPtr<Tev::Messaging::Router>(new Tev::Messaging::Router(new Veyra::Win32::DllNetConn(get_module())));
+}
+
 void Server::start_network_mapper(bool named)
 {
-    SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(new Veyra::Win32::DllNetConn(get_module())));
+    SharedPtr<Tev::Messaging::Router> router = new_router();
     SharedPtr<Veyra::Harvex::NetworkMapper> mapper(new Veyra::Harvex::NetworkMapper);
     if (named)
         mapper->set_application_name(StrUni(application_name, true));

@@ -76,6 +76,9 @@ public:
     // The mapper every other server client starts on; empty after it failed
     // (those callers then fail with the null-pointer exception).
     Tev::SharedPtr<Veyra::Harvex::NetworkMapper>& get_network_mapper() { return network_mapper; }
+    // A router over a new in-process connection, with no session yet, for
+    // clients that log on by themselves (a session through a Pelgram router).
+    Tev::SharedPtr<Tev::Messaging::Router> new_router();
     // The name of the last Pelgram port (36) a path added.
     const StrUni& get_pelgram_port_name() const { return pelgram_port_name; }
     // Whether the engine's map has root devices (a link to clear).

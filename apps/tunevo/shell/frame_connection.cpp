@@ -141,6 +141,19 @@ void MyFrame::on_search_address(wxCommandEvent&)
     server->start_path(current_type->get_link_codes(uses_ip_connection()), this);
 }
 
+void MyFrame::on_backup_menu(wxCommandEvent& event)
+{
+    if (!current_type || state == state_idle || !current_type->supports_logger_backup())
+        return;
+    const Tev::SharedPtr<Device> type = current_type;
+    if (event.GetId() == id_back_up)
+        type->run_backup(*this);
+    else if (event.GetId() == id_restore)
+        type->run_restore(*this);
+    else
+        type->run_data_recovery(*this);
+}
+
 void MyFrame::on_offline_mode(wxCommandEvent&)
 {
     if (state != state_idle || !current_type || !current_type->has_default_summaries())
@@ -189,6 +202,8 @@ void MyFrame::on_path_created()
         // types have none.
         state = state_idle;
         show_connection_state();
+        const Tev::SharedPtr<Device> searching = current_type;
+        searching->browse_network(*this, server);
     }
 }
 

@@ -153,6 +153,8 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     Bind(wxEVT_BUTTON, &MyFrame::on_connect, this, id_connect);
     Bind(wxEVT_MENU, &MyFrame::on_connect, this, id_connect);
     Bind(wxEVT_BUTTON, &MyFrame::on_search_address, this, id_search_address);
+    for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery)})
+        Bind(wxEVT_MENU, &MyFrame::on_backup_menu, this, id);
     Bind(wxEVT_MENU, &MyFrame::on_offline_mode, this, id_offline_mode);
     Bind(wxEVT_MENU, &MyFrame::on_serial_port_test, this, id_serial_port_test);
     Bind(wxEVT_MENU, &MyFrame::on_check_updates, this, id_check_updates);
@@ -723,6 +725,15 @@ void MyFrame::post_delete_pages(wxWindow* keep)
     auto* event = new FrameEvent(event_delete_pages, this);
     event->page = keep;
     event->post();
+}
+
+void MyFrame::delete_page(wxWindow* page)
+{
+    const int at = notebook->FindPage(page);
+    if (at == wxNOT_FOUND)
+        return;
+    notebook->DeletePage(std::size_t(at));
+    notebook->Refresh();
 }
 
 void MyFrame::select_page(wxWindow* page)

@@ -139,8 +139,9 @@ public:
     void select_page(wxWindow* page);
     void disable_connection_controls() override;
     void enable_connection_controls() override;
-    uint2 get_pelgram_address() const;
-    void set_pelgram_address(uint2 address);
+    uint2 get_pelgram_address() const override;
+    void set_pelgram_address(uint2 address) override;
+    void delete_page(wxWindow* page) override;
 
     // DeviceHost
     Tev::SharedPtr<AppConfig> get_config() override { return config; }
@@ -253,6 +254,7 @@ private:
     void switch_language(uint4 language);
     void on_connect(wxCommandEvent& event);
     void on_search_address(wxCommandEvent& event);
+    void on_backup_menu(wxCommandEvent& event);
     void on_offline_mode(wxCommandEvent& event);
     void on_serial_port_test(wxCommandEvent& event);
     void on_check_updates(wxCommandEvent& event);

@@ -1,6 +1,7 @@
 #include "apps/tunevo/shell/registrations.h"
 
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
+#include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/dialogs/check_updates_dialog.h"
 #include "apps/tunevo/osloaders/os_loader_base.h"
@@ -72,7 +73,14 @@ void register_tunevo()
 
 DeviceCatalogue::handle make_generic_device(const Tev::Tunevo::DeviceDesc& desc)
 {
-    if (Tev::Tunevo::generic_kind_of(desc.get_config_protocol()) == Tev::Tunevo::GenericKind::plain)
+    switch (Tev::Tunevo::generic_kind_of(desc.get_config_protocol())) {
+    case Tev::Tunevo::GenericKind::plain:
         return DeviceCatalogue::handle(new Device);
-    return DeviceCatalogue::handle();
+    case Tev::Tunevo::GenericKind::pelgram:
+        // Every logger page it may have; the description can still take
+        // the terminal away.
+        return DeviceCatalogue::handle(new DevPelgramLogger(true, true, true));
+    default:
+        return DeviceCatalogue::handle();
+    }
 }

@@ -98,7 +98,6 @@ public:
     virtual bool supports_logger_backup() const { return false; }
     virtual StrAsc get_recovery_conditions() const { return StrAsc(); }
     virtual bool has_config_protocol() const;
-    virtual bool browse_network() const { return false; }
 
     void set_description(const desc_handle& desc);
     const desc_handle& get_desc() const { return description; }

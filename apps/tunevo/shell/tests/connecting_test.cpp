@@ -680,10 +680,10 @@ TEST_F(Connecting, ADeviceOfAModelNoTypeOffersEndsWithTheReport)
         const char* said;
     };
     const std::vector<UnofferedCase> cases = {
-        // Device type 20 is described (the KV560 Series) but no registered
-        // type offers it.
-        {"described", R"({"device-type": 20, "major": 0, "minor": 0, "settings": []})",
-         "The detected device type, KV560 Series, is not currently supported"},
+        // Device type 19 is described (the ZQ100) but left out of the
+        // palette.
+        {"described", R"({"device-type": 19, "major": 0, "minor": 0, "settings": []})",
+         "The detected device type, ZQ100, is not currently supported"},
         // No description names type 99: the settings cannot be read, and
         // the report says why.
         {"undescribed", R"({"device-type": 99, "major": 1, "minor": 0, "settings": []})",

@@ -103,7 +103,7 @@ TEST(StartRegistrations, OnlyDescriptionsOfKnownNonPelgramProtocolsGetAGenericTy
         const char* protocol;
         bool listed;
     };
-    const Case cases[] = {{"tunevo", true}, {"qs7xx", true}, {"at-commands", true}, {"none", true}, {"pelgram", false}};
+    const Case cases[] = {{"tunevo", true}, {"qs7xx", true}, {"at-commands", true}, {"none", true}, {"pelgram", true}};
     for (const Case& c : cases) {
         auto path = dir.write("d.dd", std::string("<device-description model-no=\"M\" config-protocol=\"") +
                                           c.protocol + "\"/>");

@@ -82,7 +82,7 @@ protected:
     // The server over the stand-in (its TCP front never listens), with the
     // message log on and its mapper ready.
     void start_server();
-    bool await_mapper() { return Tunevo::Testing::await_mapper(*server); }
+    bool await_mapper() { return ::Tunevo::Testing::await_mapper(*server); }
     // Runs the path and pumps until its event came; false on time-out.
     bool run_path(const std::vector<uint4>& codes);
 

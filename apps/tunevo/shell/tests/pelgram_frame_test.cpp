@@ -1,0 +1,174 @@
+// A Pelgram logger type on the real main frame: the fixture library's
+// Galecrest (listed from its description), the stand-in engine in process
+// with its Pelgram router on the path's Pelgram port. Connect shows the find
+// page, then the logger's pages; the address search puts the chosen node's
+// address into the frame's field; off line only the editor shows.
+// Screenshots of each state go to <build>/screenshots.
+#include "apps/tunevo/devices/finder_panel.h"
+#include "apps/tunevo/devices/pelgram_browse_dialog.h"
+#include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "apps/tunevo/shell/main_frame.h"
+#include "apps/tunevo/shell/registrations.h"
+#include "gui/app_base.h"
+#include "gui/connect/serial_port_selector.h"
+#include "gui/controls.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "gui/spin_ctrl.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/notebook.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+
+namespace {
+
+const std::string frame_pelgram_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
+
+class PelgramFrame : public ::testing::Test {
+protected:
+    PelgramFrame()
+    {
+        std::filesystem::create_directories(work.path() / "registry");
+        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
+        services = std::make_unique<Gui::ProgramServices>(
+            Gui::ProgramServices::Settings{"TunevoPelgramFrameTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
+        config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
+        config->library_dir = StrAsc(frame_pelgram_library.c_str());
+        register_device_types(catalogue);
+        FrameServices frame_services;
+        frame_services.timer = services->get_timer_ptr();
+        frame_services.engine_library = StrAsc(::Tunevo::Testing::engine_library().c_str());
+        frame_services.catalogue = &catalogue;
+        frame_services.on_destroyed = [this] { frame = nullptr; };
+        frame = new MyFrame(config, frame_services);
+        frame->Show();
+        frame->Centre();
+        pump_for(std::chrono::milliseconds(100));
+        frame->select_device_type(u"Galecrest");
+        pump_for(std::chrono::milliseconds(100));
+    }
+    ~PelgramFrame() override
+    {
+        if (frame != nullptr)
+            frame->Destroy();
+        pump_for(std::chrono::milliseconds(100));
+        config.clear();
+        services.reset();
+        unsetenv("TEV_REGISTRY_DIR");
+    }
+
+    std::vector<std::string> page_titles() const
+    {
+        std::vector<std::string> titles;
+        for (std::size_t i = 0; i < frame->get_notebook()->GetPageCount(); ++i)
+            titles.push_back(frame->get_notebook()->GetPageText(i).utf8_string());
+        return titles;
+    }
+
+    std::string router() const { return std::to_string(config->own_pelgram_address); }
+
+    void add_node(uint2 address)
+    {
+        const std::string at = router() + " " + std::to_string(address);
+        ASSERT_EQ(engine.command("pelgram node " + at + " " + std::to_string(address) + " 100 node"), "ok");
+        for (const char* setting : {"Model Galecrest", "serial-no G-7", "station-name Ridge", "os-version Std.04",
+                                    "PelgramAddress 1"})
+            ASSERT_EQ(engine.command("pelgram setting " + at + " " + setting), "ok");
+    }
+
+    void check_address_box()
+    {
+        frame->get_specify_address()->SetValue(true);
+        wxCommandEvent checked(wxEVT_CHECKBOX, MyFrame::id_specify_address);
+        checked.SetInt(1);
+        frame->GetEventHandler()->ProcessEvent(checked);
+        pump_for(std::chrono::milliseconds(50));
+    }
+
+    TempDir work;
+    std::unique_ptr<Gui::ProgramServices> services;
+    DeviceCatalogue catalogue;
+    SharedPtr<AppConfig> config;
+    MyFrame* frame = nullptr;
+    ::Tunevo::Testing::EngineControls engine;
+    UserInput input;
+};
+
+} // namespace
+
+TEST_F(PelgramFrame, ConnectFindsTheLoggerAndShowsItsPages)
+{
+    ASSERT_EQ(frame->get_current_type()->get_model_name(), StrUni(u"Galecrest"));
+    ASSERT_NE(dynamic_cast<DevPelgramLogger*>(frame->get_current_type().get_rep()), nullptr);
+    EXPECT_TRUE(frame->get_specify_address()->IsShown()) << "a Pelgram type offers the address";
+    frame->get_port_selector()->set_port("/dev/ttyS0", false);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Find Datalogger"}; },
+                           std::chrono::seconds(30)));
+    pump_for(std::chrono::milliseconds(1200));
+    save_screenshot(frame, "pelgram-frame-find-page");
+    add_node(5);
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell", "Terminal"}; },
+                           std::chrono::seconds(30)))
+        << page_titles().size();
+    auto* editor = dynamic_cast<PanelSettingsEditor2::SettingsEditor*>(frame->get_notebook()->GetPage(0));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    frame->get_notebook()->SetSelection(0);
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "pelgram-frame-connected");
+
+    // Disconnect ends the session; the type's own pages come back.
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
+    EXPECT_EQ(page_titles(), std::vector<std::string>{"Galecrest"});
+}
+
+TEST_F(PelgramFrame, TheAddressSearchPutsTheChosenNodeIntoTheField)
+{
+    check_address_box();
+    ASSERT_TRUE(frame->get_address_spin()->IsShown());
+    frame->get_address_spin()->set_value(1);
+    bool listed = false;
+    ModalDriver<DlgPelgramBrowse> drive([&](DlgPelgramBrowse* dialog) {
+        add_node(17);
+        listed = pump_until([&] { return dialog->get_grid()->GetNumberRows() == 1; }, std::chrono::seconds(30));
+        if (listed) {
+            dialog->get_grid()->SetGridCursor(0, 0);
+            save_screenshot(dialog, "pelgram-frame-browse");
+        }
+        wxCommandEvent press(wxEVT_BUTTON, DlgPelgramBrowse::id_select);
+        dialog->get_select_button()->GetEventHandler()->ProcessEvent(press);
+        if (dialog->IsModal())
+            dialog->EndModal(DlgPelgramBrowse::id_cancel);
+    });
+    wxCommandEvent search(wxEVT_BUTTON, MyFrame::id_search_address);
+    frame->GetEventHandler()->ProcessEvent(search);
+    ASSERT_TRUE(pump_until([&] { return drive.saw_dialog(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }));
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(frame->get_address_spin()->get_value(), 17);
+    EXPECT_EQ(frame->get_pelgram_address(), 17);
+}
+
+TEST_F(PelgramFrame, OffLineOnlyTheEditorShows)
+{
+    wxCommandEvent offline(wxEVT_MENU, MyFrame::id_offline_mode);
+    frame->GetEventHandler()->ProcessEvent(offline);
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; }));
+    EXPECT_EQ(page_titles(), std::vector<std::string>{"Setwell"});
+    save_screenshot(frame, "pelgram-frame-offline");
+}
