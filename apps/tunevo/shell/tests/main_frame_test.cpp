@@ -145,12 +145,13 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     EXPECT_EQ(frame->GetSize(), wxSize(1024, 768));
     EXPECT_EQ(frame->GetTitle(), "Tunevo 2.25");
     // Grouped by category (closed at first start), sorted by model name; the
-    // excluded model and the Pelgram logger (its type is not built yet) are
-    // not offered. The older KV2700 description, which no type claims, is
-    // listed as a type of its own under its model name.
+    // excluded model is not offered, the Pelgram loggers are. The older
+    // KV2700 description, which no type claims, is listed as a type of its
+    // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
                                    "BZ410 Series/BZ410 Series", "Dataloggers/KV2700", "Dataloggers/KV6700",
-                                   "Dataloggers/SE100", "JX263/JX263", "KV2700/KV2700", "LF330/LF330", "LS300/LS300",
+                                   "Dataloggers/SE100", "Galecrest/Galecrest", "JX263/JX263", "KV2700/KV2700",
+                                   "KV560 Series/KV560 Series", "LF330/LF330", "LS300/LS300",
                                    "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Sensor Interfaces/UW450", "UB760/UB760", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())
@@ -189,8 +190,9 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     open();
 
     ASSERT_TRUE(input.type(frame->get_search(), "kv"));
-    pump_until([&] { return tool_captions().size() == 3; });
-    EXPECT_EQ(tool_captions(), (std::vector<std::string>{"Dataloggers/KV2700", "Dataloggers/KV6700", "KV2700/KV2700"}));
+    pump_until([&] { return tool_captions().size() == 4; });
+    EXPECT_EQ(tool_captions(), (std::vector<std::string>{"Dataloggers/KV2700", "Dataloggers/KV6700", "KV2700/KV2700",
+                                                         "KV560 Series/KV560 Series"}));
     save_screenshot(frame, "search-kv");
 
     // A network type: its rate from the description, the IP toggle offered.
