@@ -25,11 +25,11 @@ if [ ! -x "$exe" ]; then
     echo "'$prog' is not built yet. Known programs: $programs; built so far:${built:- none}." >&2
     exit 1
 fi
-# Strandview follows a data-collection server: when none answers on
+# Strandview and Setwell reach a data-collection server: when none answers on
 # 127.0.0.1:6789, our stand-in runs there with a small demonstration network
-# for as long as Strandview runs (its input is a descriptor that Strandview
+# for as long as the program runs (its input is a descriptor that the program
 # inherits; the stand-in stops when that closes).
-if [ "$prog" = strandview ] && ! (exec 3<>/dev/tcp/127.0.0.1/6789) 2>/dev/null; then
+if { [ "$prog" = strandview ] || [ "$prog" = setwell ]; } && ! (exec 3<>/dev/tcp/127.0.0.1/6789) 2>/dev/null; then
     standin_log=$(mktemp "${TMPDIR:-/tmp}/harvex-standin.XXXXXX")
     exec 4> >(exec "$TOP/build/standins/engine/harvex-standin" --demo >"$standin_log" 2>&1)
     for _ in $(seq 50); do
@@ -39,7 +39,7 @@ if [ "$prog" = strandview ] && ! (exec 3<>/dev/tcp/127.0.0.1/6789) 2>/dev/null; 
     if grep -q '^port ' "$standin_log"; then
         echo "No server answered on 127.0.0.1:6789: the stand-in server runs there (log: $standin_log)." >&2
     else
-        echo "The stand-in server did not start (see $standin_log); Strandview starts without it." >&2
+        echo "The stand-in server did not start (see $standin_log); $prog starts without it." >&2
     fi
 fi
 exec "$exe" "$@"

@@ -120,6 +120,28 @@ void SettingsEditor::set_sash_position(int4 position)
     Refresh();
 }
 
+int4 SettingsEditor::get_sash_position() const
+{
+    return splitter->GetSashPosition();
+}
+
+void SettingsEditor::set_settings_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& new_manager)
+{
+    if (new_manager.get_rep() == manager.get_rep())
+        return;
+    if (manager != nullptr)
+        manager->remove_client(this);
+    release_editors();
+    manager = new_manager;
+    if (manager != nullptr)
+        manager->add_client(this);
+}
+
+void SettingsEditor::show_message(const StrAsc& html)
+{
+    show_help_text(html);
+}
+
 void SettingsEditor::show_description(const StrAsc& text, bool is_file)
 {
     if (text.empty())
@@ -547,10 +569,10 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
     post_to_owner(new SessionEndedEvent(owner, this, message, {}, false, true, 0));
 }
 
-void SettingsEditor::apply()
+bool SettingsEditor::apply()
 {
     if (!manager->has_changes())
-        return;
+        return false;
     const auto& description = manager->get_description();
     if (description != nullptr && !description->get_apply_message().empty()) {
         ModalDialogCounter counted;
@@ -558,22 +580,23 @@ void SettingsEditor::apply()
                                              make_wx_string(manager->get_library()->get_folder()), wxYES_NO);
         question.CentreOnParent();
         if (question.ShowModal() != wxID_YES)
-            return;
+            return false;
     }
     Disable();
     show_help_text(editor_strings().get_string(text_saving));
     summary.bind(new Tev::Tunevo::ConfigSummary(*manager, true));
     manager->start_commit();
+    return true;
 }
 
-void SettingsEditor::cancel()
+bool SettingsEditor::cancel()
 {
     const bool was_polling = set_polling_enabled(false);
     if (manager == nullptr) {
         polling_enabled = was_polling;
         post_to_owner(new SessionEndedEvent(owner, this, editor_strings().get_string(text_cancelled_short), {},
                                             false, false, 0));
-        return;
+        return false;
     }
     if (manager->has_changes()) {
         ModalDialogCounter counted;
@@ -585,24 +608,25 @@ void SettingsEditor::cancel()
             if (answer == wxID_YES) {
                 apply_on_cancel = true;
                 apply();
-                return;
+                return false;
             }
             if (answer != wxID_NO) {
                 polling_enabled = was_polling;
-                return;
+                return true;
             }
         } else {
             wxMessageDialog question(this, editor_text(text_confirm_cancel_changes),
                                      editor_text(text_confirm_cancel_title), wxYES_NO | wxNO_DEFAULT | wxCENTRE);
             if (question.ShowModal() != wxID_YES) {
                 polling_enabled = was_polling;
-                return;
+                return true;
             }
         }
     }
     Disable();
     show_help_text(editor_strings().get_string(text_cancelling));
     manager->start_cancel(false);
+    return false;
 }
 
 void SettingsEditor::load_defaults()

@@ -116,6 +116,12 @@ public:
     ~SettingsEditor() override;
 
     void set_sash_position(int4 position);
+    int4 get_sash_position() const;
+    // Takes another manager (the held one is let go, with the rows built on
+    // it); the rows follow once it has read the settings.
+    void set_settings_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& new_manager);
+    // A text (HTML) of the owner's in the message pane.
+    void show_message(const StrAsc& html);
 
     // SettingsEditorBase
     void show_description(const StrAsc& text, bool is_file) override;
@@ -145,9 +151,11 @@ public:
     // EventReceiver
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
-    // The user's commands (also what the buttons and keys run).
-    void apply();
-    void cancel();
+    // The user's commands (also what the buttons and keys run). apply: true
+    // when the commit started. cancel: true when the user abandoned it
+    // (the session goes on as it was).
+    bool apply();
+    bool cancel();
     void load_defaults();
     void refresh();
     void step_page(bool forward);

@@ -31,6 +31,8 @@ Commands (they act on the newest connection and its registered session):
     answer refuse               refuse registrations from now on
     answer accept TEXT          accept without a server block
     answer accept TEXT PORT MODE   accept with a server block
+    answer hold                 keep registrations unanswered from now on
+    release TEXT                accept the registration held last
     window ACTION               1503 with the action number
     close                       1505
     forward ID KIND [VALUE] [TEXT]  1516; kind 3 takes VALUE and TEXT, kind 4 TEXT
@@ -64,6 +66,7 @@ class Toolbar:
         self.writer = None
         self.session = 0
         self.answer = ["accept", "Welcome"]
+        self.held = None
 
     def send(self, session, kind, body=b""):
         if self.writer is None:
@@ -91,7 +94,10 @@ class Toolbar:
             name = body[4:4 + length].decode("utf-8")
             self.session = session
             say("register", name or "-")
-            self.send(session, 1502, self.registration_answer())
+            if self.answer[0] == "hold":
+                self.held = session
+            else:
+                self.send(session, 1502, self.registration_answer())
         elif kind == 1504:
             say("window-reply", body[0])
         elif kind == 1521:
@@ -144,6 +150,12 @@ class Toolbar:
     async def command(self, verb, args):
         if verb == "answer":
             self.answer = args
+        elif verb == "release":
+            if self.held is None:
+                say("error", "no registration is held")
+                return
+            self.send(self.held, 1502, struct.pack(">B", 1) + narrow(args[0] if args else "Welcome"))
+            self.held = None
         elif verb == "window":
             self.send(self.session, 1503, struct.pack(">I", int(args[0])))
         elif verb == "close":

@@ -78,6 +78,14 @@ VeyraPelgramSession::VeyraPelgramSession(const SharedPtr<LibraryManager>& librar
     comm_manager->set_pelgram_address(address);
 }
 
+VeyraPelgramSession::VeyraPelgramSession(const SharedPtr<LibraryManager>& library, Veyra::ClientBase* beside,
+                                         const StrUni& router_name, uint2 address)
+    : comm_manager(new CommResourceManager), library(library), beside(beside)
+{
+    comm_manager->set_router_name(router_name);
+    comm_manager->set_pelgram_address(address);
+}
+
 VeyraPelgramSession::~VeyraPelgramSession()
 {
     life.end();
@@ -104,7 +112,10 @@ void VeyraPelgramSession::add_transaction(TransactionClient* client, const Share
     transactions.push_back(transaction);
     if (state == state_idle) {
         try {
-            comm_manager->start(this, router);
+            if (beside != nullptr)
+                comm_manager->start(this, beside);
+            else
+                comm_manager->start(this, router);
             state = state_starting;
         } catch (const std::exception&) {
             fail_all();

@@ -103,6 +103,11 @@ public:
     // get_comm_manager() before the first request.
     VeyraPelgramSession(const SharedPtr<LibraryManager>& library, const SharedPtr<Router>& router,
                         const StrUni& router_name, uint2 address);
+    // Beside a started, logged-on client of the program (not owned): the
+    // session's clients share its connection and log-on. Should that client
+    // be gone when a request comes, the request fails as a link would.
+    VeyraPelgramSession(const SharedPtr<LibraryManager>& library, Veyra::ClientBase* beside,
+                        const StrUni& router_name, uint2 address);
     // Queued requests are dropped without a call.
     ~VeyraPelgramSession() override;
     VeyraPelgramSession(const VeyraPelgramSession&) = delete;
@@ -175,6 +180,7 @@ private:
     SharedPtr<LibraryManager> library;
     int state = state_idle;
     SharedPtr<Router> router;
+    Veyra::ClientBase* beside = nullptr;
     SharedPtr<DeviceDesc> device_desc;
     // Calls out to clients may end the session.
     LifeToken life;

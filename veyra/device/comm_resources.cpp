@@ -146,6 +146,12 @@ void CommResourceManager::start(CommResourceManagerClient* new_client, ClientBas
     start_transaction(new_client, other_client);
 }
 
+void CommResourceManager::start(CommResourceManagerClient* new_client, Tev::SharedPtr<Router> router)
+{
+    check_start(new_client);
+    begin_transaction(new_client, [&] { DeviceBase::start(router); });
+}
+
 void CommResourceManager::finish()
 {
     // Let go before finishing it: its failure report must not come back here.

@@ -117,6 +117,9 @@ public:
     uint4 get_resource_value() const { return resource_value; }
 
     void start(CommResourceManagerClient* client, ClientBase* other_client);
+    // Logs on over a router of its own (set the log-on first); clients
+    // started beside it then share the log-on and the held resources.
+    void start(CommResourceManagerClient* client, Tev::SharedPtr<Router> router);
     // Also lets the connection manager go (it closes its sessions).
     void finish() override;
 

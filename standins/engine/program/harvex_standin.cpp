@@ -27,7 +27,8 @@
 // Pelgram routers and no accounts, for a program tried by hand
 // (./run.sh strandview starts it when no server answers). Router 4094 has a
 // dozen named nodes on static and dynamic links whose response times drift
-// every two seconds, and one link that comes and goes every six.
+// every two seconds, and one link that comes and goes every six; two of
+// its stations answer settings sessions (./run.sh setwell --station=Summit).
 #include "standins/engine/engine.h"
 
 #include <chrono>
@@ -38,6 +39,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,7 +107,26 @@ const char* const demo_lines[] = {
     "pelgram link 4094 9 10 1 10 11 0 310",
     "pelgram link 4094 9 10 1 11 12 0 270",
     "pelgram link 4094 7 8 1 12 13 0 330",
+    // Stations a settings session reaches: Summit and EastRidge on router
+    // "4094" with security code 4321, their nodes answering the
+    // configuration protocol as a BZ410 does (the model file follows);
+    // NoAddress at Pelgram address 0 and NoNetwork without a router name.
+    "setting Summit 86 000000040034003000390034",
+    "setting Summit 6 0000000434333231",
+    "setting EastRidge 86 000000040034003000390034",
+    "setting EastRidge 6 0000000434333231",
+    "map add NoAddress 44 DemoPort",
+    "setting NoAddress 55 0000",
+    "setting NoAddress 86 000000040034003000390034",
+    "map add NoNetwork 44 DemoPort",
+    "setting NoNetwork 55 000e",
+    "pelgram setting-hex 4094 2 Model 425a34313020536572696573",
+    "pelgram setting-hex 4094 2 PelCtrlCodes 203120313520313620",
+    "pelgram setting-hex 4094 3 Model 425a34313020536572696573",
+    "pelgram setting-hex 4094 3 PelCtrlCodes 203120313520313620",
 };
+// The demonstration's configuration nodes, each with the model file they answer as.
+const char* const demo_tunevo_nodes[] = {"pelgram tunevo 4094 2 ", "pelgram tunevo 4094 3 "};
 
 // What the demonstration changes while it runs: the drifting links (their
 // script line without the value, and the value they swing around) and the
@@ -183,7 +204,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (demo) {
-        for (const char* line : demo_lines) {
+        std::vector<std::string> lines(std::begin(demo_lines), std::end(demo_lines));
+        for (const char* node : demo_tunevo_nodes)
+            lines.push_back(std::string(node) + TEV_STANDIN_MODELS_DIR "/bz410.json");
+        for (const std::string& line : lines) {
             std::string reply = engine.command(line);
             if (reply.rfind("error", 0) == 0) {
                 std::cerr << "harvex-standin: the demonstration's line \"" << line << "\" failed: " << reply << "\n";

@@ -1,0 +1,143 @@
+#include "apps/setwell/core/session.h"
+
+#include "foundation/command_line.h"
+#include "foundation/protected_text.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Setwell {
+
+namespace {
+
+unsigned char upper(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+uint2 read_port(const StrAsc& text)
+{
+    std::string digits(text.c_str());
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        throw std::invalid_argument("invalid server port");
+    const unsigned long port = std::stoul(digits);
+    if (port == 0 || port > 65535)
+        throw std::invalid_argument("invalid server port");
+    return static_cast<uint2>(port);
+}
+
+// A hand-off line stands the value between braces as it is.
+void check_carried(const StrAsc& value, const char* option)
+{
+    std::string text(value.c_str());
+    if (text.find_first_of("{}\"\r\n") != std::string::npos)
+        throw std::invalid_argument(std::string("the ") + option +
+                                    " holds a brace, a double quote or a line end, which a session request cannot carry");
+}
+
+} // namespace
+
+bool KeyLess::operator()(const StrAsc& a, const StrAsc& b) const
+{
+    const uint4 common = a.length() < b.length() ? a.length() : b.length();
+    for (uint4 i = 0; i < common; ++i) {
+        const unsigned char x = upper(static_cast<unsigned char>(a[i]));
+        const unsigned char y = upper(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.length() < b.length();
+}
+
+Session::Session(const StrAsc& command_line)
+{
+    Tev::CommandLine parser;
+    for (const char* name : {"server-address", "server-port", "user-name", "password", "station", "write-strings"})
+        parser.add_expected_option(name);
+    const StrUni wide(command_line, true);
+    parser.parse(wide.c_str());
+
+    StrAsc value;
+    if (parser.get_option_value("server-address", value)) {
+        check_carried(value, "server address");
+        server_address = value;
+    }
+    if (parser.get_option_value("server-port", value))
+        server_port = read_port(value);
+    if (parser.get_option_value("user-name", value)) {
+        check_carried(value, "user name");
+        user_name = StrUni(value, true);
+    }
+    if (parser.get_option_value("password", value))
+        password = StrUni(value, true);
+    if (parser.get_option_value("station", value)) {
+        check_carried(value, "station");
+        station = StrUni(value, true);
+    }
+    if (parser.get_option_value("write-strings", value)) {
+        strings_folder = value;
+        write_strings = true;
+    }
+    key = server_address;
+    key += "_";
+    key += station.to_utf8_joined();
+}
+
+void Session::write(std::ostream& out) const
+{
+    out << "--server-address={" << server_address << "} --server-port=" << server_port << " --station={"
+        << station.to_utf8_joined() << "}";
+    if (user_name.length() != 0)
+        out << " --user-name={" << user_name.to_utf8_joined() << "}";
+    if (password.length() != 0)
+        out << " --password={" << encode_protected_text(password) << "}";
+    out << "\n";
+    out.flush();
+}
+
+void Session::unprotect_password()
+{
+    password = StrUni(decode_protected_text(password.to_utf8_joined()), true);
+}
+
+std::vector<SessionHandle> read_requests(const std::vector<std::string>& lines)
+{
+    std::vector<SessionHandle> requests;
+    for (const std::string& line : lines) {
+        try {
+            SessionHandle request(new Session(StrAsc(line.c_str())));
+            request->unprotect_password();
+            if (request->station.length() != 0)   // only a start with a station hands over
+                requests.push_back(request);
+        } catch (const std::exception&) {
+            // Dropped without a word: a later start can ask again.
+        }
+    }
+    return requests;
+}
+
+SessionHandle SessionTable::take(const SessionHandle& request)
+{
+    auto found = sessions.find(request->key);
+    if (found != sessions.end())
+        return found->second;
+    sessions.emplace(request->key, request);
+    return request;
+}
+
+bool SessionTable::remove(const Session& session)
+{
+    auto found = sessions.find(session.key);
+    if (found == sessions.end())
+        return true;
+    sessions.erase(found);
+    return !sessions.empty();
+}
+
+SessionHandle SessionTable::find(const StrAsc& key) const
+{
+    auto found = sessions.find(key);
+    return found == sessions.end() ? SessionHandle() : found->second;
+}
+
+} // namespace Setwell

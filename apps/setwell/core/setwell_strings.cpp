@@ -1,0 +1,83 @@
+#include "apps/setwell/core/setwell_strings.h"
+
+#include "foundation/utils_strings.h"
+#include "foundation/veyratools_strings.h"
+#include "transport/transport_texts.h"
+#include "tunevo/clients/client_texts.h"
+#include "tunevo/settings/setting_strings.h"
+#include "tunevo/settings/settings_manager_strings.h"
+#include "tunevo/settingcomp/tls_strings.h"
+#include "tunevo/summary/summary_strings.h"
+#include "veyra/device/common_strings.h"
+#include "veyra/harvex/harvex_strings.h"
+#include "veyra/settings/setting.h"
+
+namespace Setwell {
+
+namespace {
+
+using Row = Tev::LocalStringLoader::EnglishRow;
+
+const Row app_table[] = {
+    {app_socket_error, "Socket initialization error = ", "socket_init_error"},
+    {app_startup_failure, "strandview Startup Failure", "startup_failure"},
+    {app_error, "Strandview Error", "strandview_error"},
+    {app_library_error, "There was a critical error reading the settings library:\n\n", "tunevo_error1"},
+    {app_library_note, "Pelgram settings will not be displayed.", "tunevo_error2"},
+    {app_library_caption, "Pelgram Settings Library Read Error", "tunevo_error_title"},
+    {app_command_line_error, "Command Line parsing error", "command_line_error"},
+    {app_print_settings, "Print Settings", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row session_table[] = {
+    {session_title, "Settings for %1% (%2%)", nullptr},
+    {session_connecting, "Connecting to the server.  Please wait...", nullptr},
+    {session_failed, "Failed to connect to the server: %1%", nullptr},
+    {session_confirm_close,
+     "One or more settings have been changed.  Do you want to save these changes (yes), cancel the changes (no), "
+     "or continue editing (cancel)?",
+     nullptr},
+    {session_confirm_close_caption, "Confirm Close", nullptr},
+    {session_no_network, "Station \"%1%\" does not belong to a Pelgram network.", nullptr},
+    {session_no_address, "Station \"%1%\" does not have a valid Pelgram address.", nullptr},
+    {0, nullptr, nullptr},
+};
+
+} // namespace
+
+const Tev::LocalStringLoader& app_strings()
+{
+    static auto* section = new Tev::LocalStringLoader(strings_project, strings_version, "MyApp", app_table);
+    return *section;
+}
+
+const Tev::LocalStringLoader& session_strings()
+{
+    static auto* section = new Tev::LocalStringLoader(strings_project, strings_version, "DlgSession", session_table);
+    return *section;
+}
+
+void register_strings()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    Tev::Veyratools::register_sections(Tev::Veyratools::Deliverable::setwell);
+    Tev::UtilsStrings::supply_texts();
+    Tev::supply_transport_texts();
+    Tev::Tunevo::supply_client_texts();
+    Tev::Tunevo::SettingStrings::supply_texts();
+    Tev::Tunevo::SettingsManagerStrings::supply_texts();
+    Tev::Tunevo::SettingComp::TlsStrings::supply_texts();
+    Tev::Tunevo::ConfigSummaryStrings::supply_texts();
+    Tev::Tunevo::SummaryConverterStrings::supply_texts();
+    Veyra::Device::supply_texts();
+    Veyra::Harvex::supply_texts();
+    Veyra::supply_setting_texts();
+    app_strings();
+    session_strings();
+}
+
+} // namespace Setwell

@@ -1,0 +1,140 @@
+#include "apps/setwell/core/station_starter.h"
+
+#include "apps/setwell/core/setwell_strings.h"
+#include "foundation/number_format.h"
+#include "tunevo/sessions/pelgram_session.h"
+
+#include <sstream>
+#include <string>
+
+namespace Setwell {
+
+namespace {
+
+constexpr uint4 setting_pelgram_address = 55;
+constexpr uint4 setting_router_name = 86;
+constexpr uint4 setting_security_code = 6;
+
+// Read as an unsigned decimal number kept in 16 bits: text that is not a number gives 0.
+uint2 read_uint2_text(const StrAsc& text)
+{
+    return uint2(Tev::text_to_ulong(text.c_str()));
+}
+
+} // namespace
+
+StrAsc StationStarter::failure_text(const StrAsc& cause)
+{
+    return session_strings().format(session_failed, {cause.c_str()});
+}
+
+StationStarter::StationStarter(Owner& owner, const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& library,
+                               const Session& session)
+    : owner(owner), library(library), station(session.station), user_name(session.user_name),
+      password(session.password)
+{
+}
+
+StationStarter::~StationStarter()
+{
+    manager.clear();
+    enumerator.clear();
+    comm_manager.clear();
+}
+
+void StationStarter::start(const Tev::SharedPtr<Tev::Messaging::Router>& router)
+{
+    try {
+        comm_manager.bind(new Veyra::Device::CommResourceManager);
+        comm_manager->set_logon_name(user_name);
+        comm_manager->set_logon_password(password);
+        comm_manager->set_device_name(station);
+        comm_manager->set_application_name(u"setwell");
+        comm_manager->start(this, router);
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+}
+
+void StationStarter::fail(const StrAsc& cause)
+{
+    owner.on_station_failure(failure_text(cause));
+}
+
+void StationStarter::on_started(Veyra::Device::CommResourceManager*)
+{
+    try {
+        enumerator.bind(new Veyra::Device::SettingsEnumerator);
+        enumerator->set_device_name(station);
+        enumerator->start(this, comm_manager.get_rep());
+    } catch (const std::exception& e) {
+        enumerator.clear();
+        fail(e.what());
+    }
+}
+
+void StationStarter::on_failure(Veyra::Device::CommResourceManager*, uint4 failure)
+{
+    std::ostringstream text;
+    Veyra::Device::CommResourceManager::format_failure(text, failure);
+    fail(text.str().c_str());
+}
+
+void StationStarter::on_setting_changed(Veyra::Device::SettingsEnumerator*, const Veyra::SettingHandle& setting)
+{
+    if (setting == nullptr)
+        return;
+    switch (setting->get_identifier()) {
+    case setting_pelgram_address: pelgram_address = read_uint2_text(setting->format_text()); break;
+    case setting_router_name: router_name = StrUni(setting->format_text(), true); break;
+    case setting_security_code: security_code = read_uint2_text(setting->format_text()); break;
+    default: break;
+    }
+}
+
+void StationStarter::on_started(Veyra::Device::SettingsEnumerator*)
+{
+    enumerator.clear();
+    station_read = true;
+    const StrAsc name = station.to_utf8_joined();
+    if (pelgram_address == 0) {
+        fail(session_strings().format(session_no_address, {name.c_str()}));
+        return;
+    }
+    if (router_name.length() == 0) {
+        fail(session_strings().format(session_no_network, {name.c_str()}));
+        return;
+    }
+    start_manager();
+}
+
+void StationStarter::on_failure(Veyra::Device::SettingsEnumerator*, uint4 failure)
+{
+    enumerator.clear();
+    std::ostringstream text;
+    Veyra::Device::SettingsEnumerator::format_failure(text, failure);
+    fail(text.str().c_str());
+}
+
+void StationStarter::start_manager()
+{
+    try {
+        manager.bind(new Tev::Tunevo::SettingsManager(library, false));
+        owner.on_station_manager(manager);
+        Tev::SharedPtr<Tev::Tunevo::VeyraPelgramSession> session(
+            new Tev::Tunevo::VeyraPelgramSession(library, comm_manager.get_rep(), router_name, pelgram_address));
+        manager->start(session, security_code);
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+}
+
+bool StationStarter::restart_manager()
+{
+    if (!station_read || pelgram_address == 0 || router_name.length() == 0 || comm_manager == nullptr)
+        return false;
+    start_manager();
+    return true;
+}
+
+} // namespace Setwell

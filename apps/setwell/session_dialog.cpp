@@ -1,0 +1,245 @@
+#include "apps/setwell/session_dialog.h"
+
+#include "apps/setwell/app.h"
+#include "apps/setwell/core/setwell_strings.h"
+#include "gui/html_window.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "tunevo/summary/config_summary.h"
+#include "gui/wx_string.h"
+#include "transport/socket_connection.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/display.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+namespace Setwell {
+
+namespace {
+
+using Tev::Gui::make_wx_string;
+
+wxString session_text(uint4 id) { return make_wx_string(session_strings().get_string(id)); }
+
+} // namespace
+
+DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
+    : wxDialog(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX,
+               wxS("dialog")),
+      app(app_), session(session_)
+{
+    AppConfigHelpers::SessionParams params;
+    if (auto found = app.get_config()->find_session_params(session->key))
+        params = *found;
+    const StrAsc station = session->station.to_utf8_joined();
+    SetTitle(make_wx_string(session_strings().format(session_title, {station.c_str(), session->server_address.c_str()})));
+
+    editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, true, app.get_config()->get_work_dir(),
+                                                       app.get_printing());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(editor, 1, wxEXPAND | wxALL, 10);
+    SetSizer(sizer);
+    SetMinSize(FromDIP(wxSize(480, 420)));
+    wxSize best = GetBestSize();
+    best.IncTo(FromDIP(wxSize(760, 600)));
+
+    const bool on_display = params.x != -1 && params.y != -1 &&
+                            wxDisplay::GetFromPoint(wxPoint(params.x, params.y)) != wxNOT_FOUND;
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const Rect placed =
+        place_dialog(params, on_display, Rect{area.x, area.y, area.width, area.height}, best.x, best.y);
+    SetSize(placed.x, placed.y, placed.width < 0 ? best.x : placed.width, placed.height < 0 ? best.y : placed.height);
+    if (params.maximised)
+        Maximize(true);
+    // The rows get the larger part of the editor until the user moves the sash.
+    editor->set_sash_position(params.sash_pos > 0 ? params.sash_pos : (GetClientSize().y * 3) / 5);
+
+    Bind(wxEVT_CLOSE_WINDOW, &DlgSession::on_close_window, this);
+    Bind(wxEVT_SIZE, &DlgSession::on_size, this);
+    Bind(wxEVT_MOVE, &DlgSession::on_move, this);
+
+    // The launcher's link, when the environment names its port; the server
+    // is reached once the launcher accepts. A link that cannot be made is
+    // left as far as it came.
+    uint2 port = 0;
+    if (Tev::toolbar_port_from_environment(port)) {
+        try {
+            toolbar.bind(new Tev::ToolbarCommunicator);
+            toolbar_router = Tev::join_toolbar(*toolbar, this, "setwell", port);
+        } catch (const std::exception&) {
+        }
+    }
+    if (toolbar == nullptr)
+        connect();
+}
+
+DlgSession::~DlgSession()
+{
+    toolbar.clear();
+    toolbar_router.clear();
+    starter.reset();
+    if (session != nullptr && session->dialog == this)
+        session->dialog = nullptr;
+}
+
+void DlgSession::show_text(const StrAsc& text)
+{
+    editor->show_message(Tev::Gui::make_str_asc(Tev::Gui::html_escape(make_wx_string(text))));
+}
+
+void DlgSession::connect()
+{
+    try {
+        show_text(session_strings().get_string(session_connecting));
+        Tev::SharedPtr<Tev::Messaging::Router> router(
+            new Tev::Messaging::Router(new Tev::Win32::SocketConnection(session->server_address, session->server_port)));
+        starter = std::make_unique<StationStarter>(*this, app.get_library(), *session);
+        starter->start(router);
+    } catch (const std::exception& e) {
+        show_text(StationStarter::failure_text(e.what()));
+    }
+}
+
+void DlgSession::on_station_failure(const StrAsc& text)
+{
+    show_text(text);
+}
+
+void DlgSession::on_station_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager)
+{
+    editor->set_settings_manager(manager);
+}
+
+void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
+{
+    if (event->get_type() == PanelSettingsEditor2::SashPosChangedEvent::event_id) {
+        auto* moved = static_cast<PanelSettingsEditor2::SashPosChangedEvent*>(event.get_rep());
+        app.get_config()->set_sash_pos(moved->position, session->key);
+        return;
+    }
+    if (event->get_type() != PanelSettingsEditor2::SessionEndedEvent::event_id)
+        return;
+    auto* ended = static_cast<PanelSettingsEditor2::SessionEndedEvent*>(event.get_rep());
+    const bool was_closing = closing;
+    closing = false;
+    const bool saved = ended->summary != nullptr;
+    if (was_closing && !saved && !ended->cancelled) {
+        // The save asked for on closing failed: the changes stay, and so
+        // does the dialog, with the editor's account of the failure.
+        Show();
+        raise();
+        return;
+    }
+    if (was_closing || ended->cancelled) {
+        // Closing, or the user's own Cancel: this session is over.
+        if (app.on_session_closed(*session))
+            Close(false);
+        return;
+    }
+    // Saved with the editor's Apply: the station's settings are read again.
+    if (saved && starter != nullptr)
+        starter->restart_manager();
+}
+
+void DlgSession::on_close_window(wxCloseEvent& event)
+{
+    Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager = editor->get_manager();
+    if (event.CanVeto() && manager != nullptr && !closing && manager->has_changes()) {
+        int answer = wxID_CANCEL;
+        {
+            ModalDialogCounter counted;
+            wxMessageDialog question(this, session_text(session_confirm_close),
+                                     session_text(session_confirm_close_caption), wxYES_NO | wxCANCEL | wxCENTRE);
+            answer = question.ShowModal();
+        }
+        if (answer == wxID_YES || answer == wxID_NO) {
+            closing = true;
+            try {
+                if (answer == wxID_YES)
+                    manager->start_commit();
+                else
+                    manager->start_cancel(false);
+                Hide();
+            } catch (const std::exception& e) {
+                closing = false;
+                show_text(e.what());
+            }
+        }
+        event.Veto();
+        return;
+    }
+    if (closing) {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    if (destroying)
+        return;
+    destroying = true;
+    app.on_session_closed(*session);
+    Destroy();
+}
+
+void DlgSession::store_placement(const wxSize& size)
+{
+    if (destroying)
+        return;
+    const wxPoint at = GetPosition();
+    app.get_config()->set_session_params(at.x, at.y, size.x, size.y, IsMaximized(), session->key);
+}
+
+void DlgSession::on_size(wxSizeEvent& event)
+{
+    store_placement(event.GetSize());
+    event.Skip();
+}
+
+void DlgSession::on_move(wxMoveEvent& event)
+{
+    store_placement(GetSize());
+    event.Skip();
+}
+
+void DlgSession::raise()
+{
+    Show();
+    if (IsIconized())
+        Iconize(false);
+    Raise();
+    RequestUserAttention();
+}
+
+void DlgSession::on_started(Tev::ToolbarCommunicator*)
+{
+    if (starter == nullptr)
+        connect();
+}
+
+bool DlgSession::on_hide(Tev::ToolbarCommunicator*)
+{
+    const bool was = IsShown();
+    Hide();
+    return was;
+}
+
+bool DlgSession::on_show(Tev::ToolbarCommunicator*)
+{
+    const bool was = IsShown();
+    Show();
+    return !was;
+}
+
+bool DlgSession::on_restore(Tev::ToolbarCommunicator*)
+{
+    raise();
+    return true;
+}
+
+bool DlgSession::on_close(Tev::ToolbarCommunicator*)
+{
+    Close(false);
+    return true;
+}
+
+} // namespace Setwell

@@ -1,0 +1,78 @@
+// DlgSession: the window of one editing session. It logs on to the server
+// with the session's user name and password, takes the station as a
+// communication resource, reads the station's Pelgram address, router and
+// security code from the server, and shows the station's settings in the
+// settings editor over a configuration session carried by the server's
+// Pelgram router (StationStarter). With "ToolbarPort" set it first
+// registers with the launcher and connects once the launcher accepts; the
+// launcher may then hide, show, raise and close it. Its placement and the
+// editor's sash are remembered per server and station. Closing with unsaved
+// changes asks whether to save them, discard them or go on editing.
+#pragma once
+
+#include "apps/setwell/core/session.h"
+#include "apps/setwell/core/station_starter.h"
+#include "foundation/shared_ptr.h"
+#include "transport/messaging_router.h"
+#include "transport/toolbar_client.h"
+
+#include <wx/dialog.h>
+
+#include <memory>
+
+namespace PanelSettingsEditor2 {
+class SettingsEditor;
+}
+
+namespace Setwell {
+
+class MyApp;
+
+class DlgSession : public wxDialog, public StationStarter::Owner, public Tev::ToolbarCommunicatorClient {
+public:
+    DlgSession(MyApp& app, const SessionHandle& session);
+    ~DlgSession() override;
+
+    // Brings the dialog to the front: shown, restored, raised and flagged
+    // for the user's attention (the desktop decides about the focus).
+    void raise();
+
+    PanelSettingsEditor2::SettingsEditor* get_editor() const { return editor; }
+    const SessionHandle& get_session() const { return session; }
+    bool has_launcher() const { return toolbar != nullptr; }
+    bool is_connecting() const { return starter != nullptr; }
+    const StationStarter* get_starter() const { return starter.get(); }
+
+    // StationStarter::Owner
+    void on_station_failure(const StrAsc& text) override;
+    void on_station_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager) override;
+
+    // The editor's events.
+    void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    // The launcher's requests.
+    void on_started(Tev::ToolbarCommunicator* communicator) override;
+    bool on_hide(Tev::ToolbarCommunicator* communicator) override;
+    bool on_show(Tev::ToolbarCommunicator* communicator) override;
+    bool on_restore(Tev::ToolbarCommunicator* communicator) override;
+    bool on_close(Tev::ToolbarCommunicator* communicator) override;
+
+private:
+    void connect();
+    void on_close_window(wxCloseEvent& event);
+    void on_size(wxSizeEvent& event);
+    void on_move(wxMoveEvent& event);
+    void store_placement(const wxSize& size);
+    void show_text(const StrAsc& text);
+
+    MyApp& app;
+    SessionHandle session;
+    PanelSettingsEditor2::SettingsEditor* editor = nullptr;
+    std::unique_ptr<StationStarter> starter;
+    bool closing = false;
+    bool destroying = false;
+    Tev::SharedPtr<Tev::ToolbarCommunicator> toolbar;
+    Tev::SharedPtr<Tev::Messaging::Router> toolbar_router;
+};
+
+} // namespace Setwell

@@ -1,0 +1,75 @@
+#include "apps/setwell/tests/support/setwell_fixture.h"
+
+#include "foundation/registry_manager.h"
+#include "testsupport/process.h"
+
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace Setwell::Testing {
+namespace {
+
+using Tev::Testing::pump_until;
+using Tev::Testing::save_screenshot;
+
+const std::string program = TEV_BINARY_DIR "/apps/setwell/setwell";
+
+class SetwellInstances : public SetwellTest {};
+
+// A second start hands its request to this process, the first instance,
+// and ends at once with 0; a request for an open station raises it.
+TEST_F(SetwellInstances, ALaterStartHandsItsRequestOver)
+{
+    start_server();
+    const std::string port_option = "--server-port=" + std::to_string(port);
+    ASSERT_TRUE(start("setwell --station=Ridge " + port_option));
+    DlgSession* first = dialog_of("Ridge");
+    ASSERT_NE(first, nullptr);
+
+    const auto began = std::chrono::steady_clock::now();
+    const Tev::Testing::ProcessResult second = Tev::Testing::run_process({program, "--station=Adrift", port_option});
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    DlgSession* other = dialog_of("Adrift");
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+    save_screenshot(other, "handed-over");
+
+    const Tev::Testing::ProcessResult again = Tev::Testing::run_process({program, "--station=RIDGE", port_option});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    pump_until([&] { return !std::filesystem::exists(work_dir() / "sys" / "inifiles" / "setwell.sessions"); });
+    EXPECT_EQ(app().get_sessions().size(), 2u) << "the same station in another letter case is the open one";
+    EXPECT_EQ(dialog_of("Ridge"), first);
+}
+
+TEST_F(SetwellInstances, WritingTheStringsEndsWhetherOrNotAnotherRuns)
+{
+    const auto folder = dir / "strings";
+    Tev::Testing::ProcessResult alone = Tev::Testing::run_process({program, "--write-strings=" + folder.string()});
+    EXPECT_EQ(alone.exit_code, 0) << alone.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "setwell" / "1.20" / "setwell_1.20_english.str"));
+
+    ASSERT_TRUE(start("setwell"));
+    const auto again = dir / "strings2";
+    Tev::Testing::ProcessResult beside = Tev::Testing::run_process({program, "--write-strings=" + again.string()});
+    EXPECT_EQ(beside.exit_code, 0) << beside.err;
+    EXPECT_TRUE(std::filesystem::exists(again / "veyratools" / "1.39" / "veyratools_1.39_english.str"));
+    EXPECT_TRUE(app().get_sessions().empty()) << "started without a station: no dialog";
+}
+
+TEST_F(SetwellInstances, AnUnreadableLibraryIsReportedAndSetwellGoesOn)
+{
+    std::filesystem::create_directories(dir / "empty-library");
+    Tev::Win32::write_registry_string((dir / "empty-library").string().c_str(), "TunevoLib", Tev::Win32::registry_root,
+                                      Tev::HKEY_LOCAL_MACHINE);
+    bool started = false;
+    wxTEST_DIALOG(started = start("setwell"), wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_TRUE(started);
+    EXPECT_EQ(app().get_library().get_rep(), nullptr);
+}
+
+} // namespace
+} // namespace Setwell::Testing

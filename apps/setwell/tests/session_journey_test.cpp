@@ -1,0 +1,245 @@
+#include "apps/setwell/tests/support/setwell_fixture.h"
+
+#include "apps/setwell/core/handoff_file.h"
+#include "gui/settings_editor/editors_by_kind.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "gui/spin_ctrl.h"
+#include "gui/wx_string.h"
+#include "tunevo/summary/config_summary.h"
+#include "testsupport/gui/modal_driver.h"
+#include "testsupport/process.h"
+
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace Setwell::Testing {
+namespace {
+
+using Tev::Testing::pump_for;
+using Tev::Testing::pump_until;
+using Tev::Testing::save_screenshot;
+
+class SetwellJourney : public SetwellTest {
+protected:
+    std::string server_option() const { return " --server-port=" + std::to_string(port); }
+
+    // What a later start hands over: its line in the file, then the signal.
+    void hand_over(const std::string& command_line)
+    {
+        Session request{StrAsc(command_line.c_str())};
+        std::ostringstream line;
+        request.write(line);
+        ASSERT_TRUE(append_request(app().get_config()->get_sessions_file(), line.str()));
+        (new Tev::Event(Tev::Win32::AppExcluder::comm_event_signalled, &app()))->post();
+    }
+
+    template <typename Row>
+    static Row* row(DlgSession& dialog, const std::string& name)
+    {
+        for (auto& each : dialog.get_editor()->get_editors())
+            if (std::string(each->get_name().c_str()) == name)
+                if (auto* found = dynamic_cast<Row*>(each.get_rep()))
+                    return found;
+        return nullptr;
+    }
+
+    void type_into(wxWindow* field, const std::string& text)
+    {
+        field->SetFocus();
+        if (auto* entry = dynamic_cast<wxTextEntry*>(field))
+            entry->SelectAll();
+        ASSERT_TRUE(input.type(field, text));
+        ASSERT_TRUE(input.key(field, WXK_TAB));
+        pump_for(std::chrono::milliseconds(100));
+    }
+
+    bool message_shows(DlgSession& dialog, const std::string& text)
+    {
+        return pump_until([&] { return message_of(dialog).find(text) != std::string::npos; }, std::chrono::seconds(30));
+    }
+
+    Tev::Testing::UserInput input;
+};
+
+TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Ridge --user-name=ann" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Tev::Gui::make_str_asc(dialog->GetTitle()), StrAsc("Settings for Ridge (localhost)"));
+    EXPECT_NE(Tev::Gui::make_str_asc(dialog->get_editor()->get_help_page()).find("Connecting to the server.  Please wait..."),
+              std::string::npos);
+    save_screenshot(dialog, "connecting");
+
+    ASSERT_TRUE(await_rows(*dialog));
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(dialog, "editing");
+    auto* retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
+    ASSERT_NE(retry, nullptr);
+    type_into(retry->get_spin()->get_text(), "3");
+    ASSERT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+
+    // Cancel keeps editing, with the change in place.
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_TRUE(dialog->get_editor()->get_manager()->has_changes());
+
+    // Yes saves, then the dialog goes and the last session ends the loop.
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_FALSE(dialog->IsShown()) << "hidden while the device saves";
+    ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(loop_ends, 1);
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 11"), "ok 03") << "the change reached the device";
+
+    // The placement and the sash are kept for the server and station.
+    app().release_program();
+    std::ifstream in(config_file());
+    std::stringstream xml;
+    xml << in.rdbuf();
+    EXPECT_NE(xml.str().find("name=\"localhost_Ridge\""), std::string::npos) << xml.str();
+    EXPECT_NE(xml.str().find("sash-pos="), std::string::npos) << xml.str();
+}
+
+TEST_F(SetwellJourney, DiscardingOnClosingCancelsTheSession)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    auto* retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
+    ASSERT_NE(retry, nullptr);
+    type_into(retry->get_spin()->get_text(), "2");
+    wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
+    ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 11"), "ok 01") << "nothing was written";
+}
+
+TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Nowhere" + server_option()));
+    const struct {
+        const char* station;
+        const char* command_line;   // handed over after the first
+        const char* text;
+    } rows[] = {
+        {"Nowhere", nullptr, "Failed to connect to the server: Station \"Nowhere\" does not have a valid Pelgram address."},
+        {"Adrift", "setwell --station=Adrift", "Failed to connect to the server: Station \"Adrift\" does not belong to a Pelgram network."},
+        {"Elsewhere", "setwell --station=Elsewhere", "Failed to connect to the server: Specified device is not defined"},
+        {"Lost", "setwell --station=Lost --server-address=no-such-host.invalid",
+         "Failed to connect to the server: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.station);
+        if (row.command_line != nullptr)
+            hand_over(std::string(row.command_line) + server_option());
+        DlgSession* dialog = dialog_of(row.station);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(message_shows(*dialog, row.text)) << message_of(*dialog);
+        save_screenshot(dialog, std::string("failed-") + row.station);
+        EXPECT_TRUE(dialog->IsShown());
+    }
+    EXPECT_EQ(app().get_sessions().size(), 4u);
+    pump_for(std::chrono::milliseconds(300));
+    for (const auto& row : rows)
+        EXPECT_NE(dialog_of(row.station), nullptr) << row.station << " stays until it is closed";
+
+    // Closing one leaves the program running; closing a failed session asks nothing.
+    DlgSession* first = dialog_of("Nowhere");
+    first->Close();
+    pump_until([&] { return app().get_sessions().size() == 3; });
+    EXPECT_EQ(loop_ends, 0);
+}
+
+TEST_F(SetwellJourney, AResourceTheServerLetsGoIsReported)
+{
+    start_server();
+    const struct {
+        const char* reason;
+        const char* text;
+    } rows[] = {
+        {"3", "Failed to connect to the server: the device has been shut down"},
+        {"4", "Failed to connect to the server: communication has been disabled"},
+    };
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reason);
+        DlgSession* dialog = dialog_of("Ridge");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(await_rows(*dialog));
+        EXPECT_EQ(server_command(std::string("release Ridge ") + row.reason).rfind("ok", 0), 0u);
+        EXPECT_TRUE(message_shows(*dialog, row.text)) << message_of(*dialog);
+        save_screenshot(dialog, std::string("released-") + row.reason);
+        dialog->Close();
+        pump_until([&] { return app().get_sessions().empty(); });
+        hand_over("setwell --station=Ridge" + server_option());
+    }
+}
+
+TEST_F(SetwellJourney, ALaterRequestForTheSameStationRaisesItsDialog)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* first = dialog_of("Ridge");
+    ASSERT_NE(first, nullptr);
+    first->Iconize(true);
+    hand_over("setwell --server-address=LOCALHOST --station=RIDGE" + server_option());
+    hand_over("setwell --station=Adrift" + server_option());
+    ASSERT_NE(dialog_of("Adrift"), nullptr);
+    EXPECT_EQ(app().get_sessions().size(), 2u);
+    EXPECT_EQ(dialog_of("Ridge"), first);
+    EXPECT_TRUE(first->IsShown());
+}
+
+// With "ToolbarPort" the dialog registers with the launcher first and reaches
+// the server only once the launcher accepts; the launcher's window requests
+// then act on it.
+TEST_F(SetwellJourney, TheLauncherHoldsTheConnectionUntilItAccepts)
+{
+    start_server();
+    Tev::Testing::PeerProcess launcher({Tev::Testing::python_program(), "-u",
+                                        TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
+    const std::string listening = launcher.wait_for("port ");
+    ASSERT_FALSE(listening.empty());
+    env.set("ToolbarPort", listening.substr(5));
+    auto launcher_command = [&](const std::string& line) {
+        const std::size_t before = launcher.line_count();
+        launcher.send(line);
+        EXPECT_TRUE(pump_until([&] { return !launcher.find("ok", before).empty() || !launcher.find("error", before).empty(); }))
+            << line;
+        EXPECT_EQ(launcher.find("error", before), "") << line;
+    };
+    launcher_command("answer hold");
+
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->has_launcher());
+    EXPECT_TRUE(pump_until([&] { return !launcher.find("register setwell").empty(); }));
+    pump_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(dialog->is_connecting()) << "no server connection before the launcher accepts";
+    save_screenshot(dialog, "launcher-waiting");
+
+    launcher_command("release Welcome");
+    ASSERT_TRUE(await_rows(*dialog));
+
+    launcher_command("window 0");
+    EXPECT_TRUE(pump_until([&] { return !dialog->IsShown(); }));
+    launcher_command("window 2");
+    EXPECT_TRUE(pump_until([&] { return dialog->IsShown(); }));
+    dialog->Iconize(true);
+    launcher_command("window 1");
+    EXPECT_TRUE(pump_until([&] { return dialog->IsShown() && !dialog->IsIconized(); }));
+    launcher_command("close");
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().empty(); }));
+    EXPECT_EQ(loop_ends, 1);
+}
+
+} // namespace
+} // namespace Setwell::Testing
