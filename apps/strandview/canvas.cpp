@@ -692,8 +692,10 @@ void MyCanvas::on_node_command(int id)
         schedule_layout();
         Refresh(true);
         break;
+    case command_edit_settings:
+        node->open_settings_dialog();
+        break;
     default:
-        // "Edit Settings": the node settings dialog is not part of this program yet.
         break;
     }
 }

@@ -6,6 +6,7 @@
 #include "apps/strandview/main_frame.h"
 #include "apps/strandview/node_finder_dialog.h"
 #include "apps/strandview/ping_dialog.h"
+#include "apps/strandview/settings_dialog.h"
 #include "gui/wx_string.h"
 
 #include <cmath>
@@ -65,6 +66,11 @@ MyNode::~MyNode()
         search_dialog->Hide();
         search_dialog->Destroy();
     }
+    if (settings_dialog) {
+        settings_dialog->detach();
+        settings_dialog->Hide();
+        settings_dialog->Destroy();
+    }
 }
 
 void MyNode::set_locked(bool on, bool save)
@@ -111,7 +117,8 @@ bool MyNode::on_mouse(wxMouseEvent&) { return false; }
 
 bool MyNode::has_shown_dialog() const
 {
-    return (ping_dialog && ping_dialog->IsShown()) || (search_dialog && search_dialog->IsShown());
+    return (ping_dialog && ping_dialog->IsShown()) || (search_dialog && search_dialog->IsShown()) ||
+           (settings_dialog && settings_dialog->IsShown());
 }
 
 void MyNode::update_held()
@@ -139,6 +146,17 @@ void MyNode::open_search_dialog()
     update_held();
 }
 
+void MyNode::open_settings_dialog()
+{
+    if (!settings_dialog)
+        settings_dialog = new SettingsDialog(graph, address, this);
+    else
+        settings_dialog->post_start();
+    settings_dialog->Show();
+    settings_dialog->Raise();
+    update_held();
+}
+
 void MyNode::notify_ping_dialog(const wxString& label, uint2 node_address, bool arriving)
 {
     if (ping_dialog)
@@ -155,6 +173,10 @@ void MyNode::receive(Tev::SharedPtr<Tev::Event>& event)
         ping_dialog->detach();
         ping_dialog->Destroy();
         ping_dialog = nullptr;
+    } else if (type == event_setting_dialog_closed && settings_dialog) {
+        settings_dialog->detach();
+        settings_dialog->Destroy();
+        settings_dialog = nullptr;
     } else if (type == event_search_dialog_closed && search_dialog) {
         search_dialog->detach();
         search_dialog->Destroy();

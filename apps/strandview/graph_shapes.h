@@ -37,6 +37,7 @@ namespace Strandview {
 class MyCanvas;
 class NodeFinderDialog;
 class PingDialog;
+class SettingsDialog;
 
 // One line of ping output for the node's ping dialog.
 class PingLogEvent : public Tev::Event {
@@ -77,6 +78,9 @@ public:
     // The dialogs: made on the first call, shown and raised on every call.
     void open_ping_dialog();
     void open_search_dialog();
+    // "Edit Settings": made on the first call; a later call starts its session again.
+    void open_settings_dialog();
+    SettingsDialog* get_settings_dialog() const { return settings_dialog; }
     PingDialog* get_ping_dialog() const { return ping_dialog; }
     NodeFinderDialog* get_search_dialog() const { return search_dialog; }
     // A dialog of the node is shown: the node may not leave the canvas.
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<Veyra::PgRouter::CommResourceManager> comm_resource;
     PingDialog* ping_dialog = nullptr;
     NodeFinderDialog* search_dialog = nullptr;
+    SettingsDialog* settings_dialog = nullptr;
     PingSeries series;
     bool keep_connection = false;
     uint4 ping_timer = 0;

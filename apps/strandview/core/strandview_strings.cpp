@@ -1,5 +1,6 @@
 #include "apps/strandview/core/strandview_strings.h"
 
+#include "apps/strandview/core/settings_dialog_rules.h"
 #include "foundation/veyratools_strings.h"
 #include "foundation/widget_strings.h"
 
@@ -227,6 +228,7 @@ void register_strings()
     canvas_strings();
     ping_strings();
     node_finder_strings();
+    settings_dialog_strings();
 }
 
 std::string section_text(const Tev::LocalStringLoader& section, uint4 id)

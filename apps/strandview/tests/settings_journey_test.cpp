@@ -1,0 +1,240 @@
+// Journeys of the node settings dialog against the stand-in server: the
+// security code read from the server, an edit applied and read again, a
+// refused code asked for, closing while a commit runs, the remembered
+// placement and a second "Edit Settings", with a screenshot of each state.
+#include "apps/strandview/tests/support/graph_fixture.h"
+
+#include "apps/strandview/core/node_commands.h"
+#include "apps/strandview/settings_dialog.h"
+#include "foundation/hex_text.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/dialogs/int_entry_dialog.h"
+#include "gui/html_window.h"
+#include "gui/settings_editor/editors_by_kind.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "gui/spin_ctrl.h"
+#include "gui/wx_string.h"
+#include "tunevo/summary/config_summary.h"
+#include "testsupport/gui/modal_driver.h"
+
+#include <wx/display.h>
+#include <wx/menu.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Strandview;
+using Tev::Testing::pump_for;
+using Tev::Testing::pump_until;
+using Tev::Testing::save_screenshot;
+
+std::string hex_of(const std::string& text) { return Tev::hex_text(text.data(), text.size()); }
+
+class NodeSettings : public Strandview::Testing::GraphTest {
+protected:
+    void SetUp() override
+    {
+        const std::string model = TEV_SOURCE_DIR "/standins/tunevo_device/models/bz410.json";
+        // Hilltop (7) holds the node's code; Ridge (9) holds a wrong one.
+        const std::vector<std::string> script = {
+            "setting Hilltop 6 0000000434333231",
+            "setting Ridge 6 0000000431313131",
+            "pelgram setting-hex 4094 7 Model " + hex_of("BZ410 Series"),
+            "pelgram setting-hex 4094 7 PelCtrlCodes " + hex_of(" 1 15 16 "),
+            "pelgram tunevo 4094 7 " + model,
+            "pelgram setting-hex 4094 9 Model " + hex_of("BZ410 Series"),
+            "pelgram setting-hex 4094 9 PelCtrlCodes " + hex_of(" 1 15 16 "),
+            "pelgram tunevo 4094 9 " + model,
+        };
+        write_config();
+        ASSERT_TRUE(start_tracking({}, script));
+        ASSERT_TRUE(tracked(6));
+    }
+
+    SettingsDialog* edit_settings(uint2 address)
+    {
+        MyCanvas::menu_for_tests = [](wxMenu&) { return int(command_edit_settings); };
+        wxRect rect = canvas().find_node(address)->get_window_rect();
+        canvas().find_node(address)->on_right_click(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+        MyCanvas::menu_for_tests = nullptr;
+        return canvas().find_node(address)->get_settings_dialog();
+    }
+
+    static bool await_rows(SettingsDialog& dialog)
+    {
+        return pump_until([&] { return !dialog.get_editor()->get_editors().empty() && dialog.get_editor()->IsEnabled(); },
+                          std::chrono::seconds(30));
+    }
+
+    static std::string message_of(SettingsDialog& dialog)
+    {
+        return Tev::Gui::make_str_asc(dialog.get_editor()->get_help()->ToText()).c_str();
+    }
+
+    static PanelSettingsEditor2::IntegerEditor* row(SettingsDialog& dialog, const std::string& name)
+    {
+        for (auto& each : dialog.get_editor()->get_editors())
+            if (std::string(each->get_name().c_str()) == name)
+                if (auto* found = dynamic_cast<PanelSettingsEditor2::IntegerEditor*>(each.get_rep()))
+                    return found;
+        return nullptr;
+    }
+
+    void type_into(wxWindow* field, const std::string& text)
+    {
+        field->SetFocus();
+        if (auto* entry = dynamic_cast<wxTextEntry*>(field))
+            entry->SelectAll();
+        ASSERT_TRUE(input.type(field, text));
+        ASSERT_TRUE(input.key(field, WXK_TAB));
+        pump_for(std::chrono::milliseconds(100));
+    }
+
+    void change_retry_level(SettingsDialog& dialog, const std::string& value)
+    {
+        auto* retry = row(dialog, "Retry Level");
+        ASSERT_NE(retry, nullptr);
+        type_into(retry->get_spin()->get_text(), value);
+        EXPECT_TRUE(pump_until([&] { return dialog.get_button(button_apply)->IsEnabled(); }));
+    }
+
+    void press(SettingsDialog& dialog, SettingsButton id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog.get_button(id));
+        dialog.get_button(id)->GetEventHandler()->ProcessEvent(click);
+    }
+};
+
+TEST_F(NodeSettings, AnEditAppliedReachesTheNodeAndIsReadAgain)
+{
+    SettingsDialog* dialog = edit_settings(7);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Tev::Gui::make_str_asc(dialog->GetTitle()), StrAsc("Settings For [7] Hilltop "));
+    ASSERT_TRUE(await_rows(*dialog));
+    EXPECT_EQ(dialog->get_security_code(), 4321) << "read from the server's setting 6";
+    EXPECT_FALSE(dialog->get_button(button_apply)->IsEnabled());
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(dialog, "read");
+
+    change_retry_level(*dialog, "3");
+    EXPECT_TRUE(dialog->get_button(button_apply_close)->IsEnabled());
+    auto* first_manager = dialog->get_manager().get_rep();
+    {
+        // The device's question before it resets with the new values.
+        Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
+            [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+        press(*dialog, button_apply);
+        EXPECT_TRUE(question.saw_dialog());
+    }
+    EXPECT_TRUE(dialog->is_commit_pending());
+    EXPECT_TRUE(pump_until([&] { return message_of(*dialog).find("Settings committed successfully.") != std::string::npos; },
+                           std::chrono::seconds(30)))
+        << message_of(*dialog);
+    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 11"), "ok 03");
+    ASSERT_TRUE(pump_until([&] { return dialog->get_manager().get_rep() != first_manager; })) << "read again";
+    ASSERT_TRUE(await_rows(*dialog));
+    EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos);
+    save_screenshot(dialog, "committed");
+
+    // Apply && Close: saved, not read again, and the dialog goes.
+    change_retry_level(*dialog, "2");
+    Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> again(
+        [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    press(*dialog, button_apply_close);
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(7)->get_settings_dialog() == nullptr; },
+                           std::chrono::seconds(30)));
+    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 11"), "ok 02");
+}
+
+TEST_F(NodeSettings, ARefusedCodeIsAskedForAndTriedAgain)
+{
+    // Cancel leaves the dialog without a session until F5.
+    auto cancel = std::make_unique<Tev::Testing::ModalDriver<Tev::Gui::IntEntryDialog>>([](Tev::Gui::IntEntryDialog* asked) {
+        save_screenshot(asked, "code-asked");
+        asked->EndModal(wxID_CANCEL);
+    });
+    SettingsDialog* dialog = edit_settings(9);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(pump_until([&] { return cancel->saw_dialog(); }, std::chrono::seconds(30)));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(dialog->get_security_code(), 1111);
+    EXPECT_TRUE(dialog->get_editor()->get_editors().empty());
+
+    Tev::Testing::ModalDriver<Tev::Gui::IntEntryDialog> answer([&](Tev::Gui::IntEntryDialog* asked) {
+        asked->value = 4321;
+        asked->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(input.key(dialog, WXK_F5));
+    ASSERT_TRUE(pump_until([&] { return answer.saw_dialog(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(await_rows(*dialog));
+    EXPECT_EQ(dialog->get_security_code(), 4321);
+    save_screenshot(dialog, "code-accepted");
+}
+
+TEST_F(NodeSettings, ClosingWhileACommitRunsWaitsForIt)
+{
+    SettingsDialog* dialog = edit_settings(7);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    change_retry_level(*dialog, "3");
+    // The node's answers come slowly: the commit outlasts the close.
+    server_command("fault 522 delay 3000");
+    Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
+        [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+    press(*dialog, button_apply);
+    EXPECT_TRUE(dialog->is_commit_pending());
+    dialog->Close();
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_TRUE(dialog->is_waiting_to_close());
+    EXPECT_NE(canvas().find_node(7)->get_settings_dialog(), nullptr) << "kept while the commit runs";
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(7)->get_settings_dialog() == nullptr; },
+                           std::chrono::seconds(30)));
+    server_command("fault 522 none");
+    EXPECT_EQ(server_reply("pelgram tunevo-value 4094 7 11"), "ok 03");
+}
+
+TEST_F(NodeSettings, ASecondEditSettingsRestartsTheOneDialog)
+{
+    SettingsDialog* dialog = edit_settings(7);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    auto* first_manager = dialog->get_manager().get_rep();
+    EXPECT_EQ(edit_settings(7), dialog) << "one dialog per node";
+    EXPECT_TRUE(pump_until([&] { return dialog->get_manager().get_rep() != first_manager; }));
+    ASSERT_TRUE(await_rows(*dialog));
+
+    // Enter in a field does nothing; on Cancel it cancels.
+    auto* retry = row(*dialog, "Retry Level");
+    ASSERT_NE(retry, nullptr);
+    retry->get_spin()->get_text()->SetFocus();
+    ASSERT_TRUE(input.key(retry->get_spin()->get_text(), WXK_RETURN));
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->get_button(button_cancel)->SetFocus();
+    ASSERT_TRUE(input.key(dialog->get_button(button_cancel), WXK_RETURN));
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(7)->get_settings_dialog() == nullptr; },
+                           std::chrono::seconds(30)));
+}
+
+TEST_F(NodeSettings, APlaceOnNoDisplayIsCentredWithItsSize)
+{
+    AppConfig& config = canvas().get_config();
+    config.set_node_int(40000, 12, "xpos");
+    config.set_node_int(40000, 12, "ypos");
+    config.set_node_int(620, 12, "width");
+    config.set_node_int(560, 12, "height");
+    SettingsDialog* dialog = edit_settings(12);
+    ASSERT_NE(dialog, nullptr);
+    pump_for(std::chrono::milliseconds(200));
+    const wxRect rect = dialog->GetRect();
+    EXPECT_EQ(rect.width, 620);
+    EXPECT_EQ(rect.height, 560);
+    EXPECT_NE(wxDisplay::GetFromPoint(rect.GetTopLeft() + wxPoint(10, 10)), wxNOT_FOUND);
+    EXPECT_EQ(Tev::Gui::make_str_asc(dialog->GetTitle()), StrAsc("Settings For [12] Creek "));
+    save_screenshot(dialog, "centred");
+}
+
+} // namespace
