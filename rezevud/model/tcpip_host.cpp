@@ -10,6 +10,8 @@
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
 
+#include <exception>
+
 namespace Tev::Rezevud {
 
 namespace {
@@ -203,12 +205,24 @@ void TcpIpHost::read_xml(Xml::Element& element)
         }
         if (host_element.has_attr(u"ppp-user-name")) {
             StrAsc user = attribute_text(host_element, u"ppp-user-name");
-            StrAsc password = read_secret(host_element, u"ppp-password");
             StrAsc dial = attribute_text(host_element, u"ppp-dial");
             StrAsc response = attribute_text(host_element, u"ppp-response");
+            // As the PPP interface's own element: a password that cannot be
+            // read is reported, and the other values are still taken.
+            StrAsc password;
+            StrAsc password_error;
+            try {
+                password = read_secret(host_element, u"ppp-password");
+            } catch (const std::exception& e) {
+                password_error = StrAsc(e.what());
+            }
             for (const auto& iface : interfaces)
-                if (auto* ppp = dynamic_cast<PPPInterface*>(iface.get()))
-                    ppp->set_ppp_values(user, password, dial, response);
+                if (auto* ppp = dynamic_cast<PPPInterface*>(iface.get())) {
+                    StrAsc kept = ppp->get_password();
+                    ppp->set_ppp_values(user, password_error.length() != 0 ? kept : password, dial, response);
+                    if (password_error.length() != 0)
+                        ppp->set_password_unreadable(password_error);
+                }
         }
     }
     DeviceBase::read_xml(element);

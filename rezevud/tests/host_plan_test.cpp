@@ -199,6 +199,13 @@ TEST(HostPlanWithoutKey, AnUnreadablePppPasswordKeepsDialAndResponse)
     EXPECT_EQ(text_of(ppp.get_user_name()), "u");
     EXPECT_EQ(text_of(ppp.get_dial()), "") << "read: an empty dial accepts calls";
     EXPECT_EQ(text_of(ppp.get_response()), "RING");
+    // The older layout's PPP values on the host element are read alike.
+    host->read_xml(*element_from_text("<device name=\"L\" pelgram-address=\"2\"><tcpip-host ppp-user-name=\"v\" "
+                                      "ppp-password=\"fedcba9876543210\" ppp-dial=\"ATD2\"/></device>"));
+    EXPECT_TRUE(ppp.is_password_unreadable());
+    EXPECT_EQ(text_of(ppp.get_password()), "former");
+    EXPECT_EQ(text_of(ppp.get_user_name()), "v");
+    EXPECT_EQ(text_of(ppp.get_dial()), "ATD2");
     // Other secrets fail the read with the key's message rather than guess.
     auto element = element_from_text("<member><tcp-stack-member server-port=\"6785\" "
                                      "tcp-password=\"0123456789abcdef\"/></member>");
