@@ -152,6 +152,16 @@ protected:
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     }
 
+    // The KV2700 connected over the pty, its settings shown.
+    void connect_kv2700()
+    {
+        start_device(true);
+        open();
+        choose("KV2700");
+        connect_to(pty_path);
+        ASSERT_TRUE(await_settings()) << "no settings were read";
+    }
+
     SettingsEditor* editor() const { return find_page<SettingsEditor>(); }
     PanelSessionTermEmu* terminal() const { return find_page<PanelSessionTermEmu>(); }
 
@@ -188,11 +198,7 @@ protected:
 
 TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
 {
-    start_device(true);
-    open();
-    choose("KV2700");
-    connect_to(pty_path);
-    ASSERT_TRUE(await_settings()) << "no settings were read";
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Disconnect");
     EXPECT_FALSE(frame->get_palette()->IsEnabled());
@@ -319,11 +325,7 @@ TEST_F(Connecting, ALocalServerOnTheLauncherToolbarIsAskedFirstAndHeldUntilTheEn
 
 TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
 {
-    start_device(true);
-    open();
-    choose("KV2700");
-    connect_to(pty_path);
-    ASSERT_TRUE(await_settings());
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
     auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Changed");
@@ -466,11 +468,7 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndDisconnectEndsIt)
 
 TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles)
 {
-    start_device(true);
-    open();
-    choose("KV2700");
-    connect_to(pty_path);
-    ASSERT_TRUE(await_settings());
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
     ASSERT_NE(terminal(), nullptr);
     ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
     PanelSessionTermEmu* page = terminal();
@@ -619,11 +617,7 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
 
 TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLinkMessages)
 {
-    start_device(true);
-    open();
-    choose("KV2700");
-    connect_to(pty_path);
-    ASSERT_TRUE(await_settings());
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
     ::Tunevo::Testing::EngineControls engine;
     ASSERT_EQ(engine.command("link-message link_end 2 5000000000 port_closed_by_peer"), "ok");
     std::string message;
@@ -653,11 +647,7 @@ TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLin
 
 TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
 {
-    start_device(true);
-    open();
-    choose("KV2700");
-    connect_to(pty_path);
-    ASSERT_TRUE(await_settings());
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
     auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Kept");
