@@ -116,8 +116,10 @@ void ensure_image_handlers()
         wxImage::AddHandler(new wxJPEGHandler);
     if (wxImage::FindHandler(wxBITMAP_TYPE_XPM) == nullptr)
         wxImage::AddHandler(new wxXPMHandler);
+    // One handler serves every in-memory file; the program may have added it.
     static const bool memory_handler = [] {
-        wxFileSystem::AddHandler(new wxMemoryFSHandler);
+        if (!wxFileSystem::HasHandlerForPath("memory:device-pictures"))
+            wxFileSystem::AddHandler(new wxMemoryFSHandler);
         return true;
     }();
     (void)memory_handler;
