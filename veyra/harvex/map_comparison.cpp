@@ -6,6 +6,7 @@
 #include "veyra/settings/setting_factories.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -346,15 +347,21 @@ void compare_modem_types(Element& server, Element& planned, Element& changes)
 }
 
 // How many devices ahead of the one compared their memory is asked for.
-constexpr std::size_t look_ahead = 4;
+constexpr std::size_t look_ahead = 8;
+// How much memory from a device's element on: a device with a handful of
+// settings, as a tree read from text lays it out. A larger one's later
+// settings are walked in the order they lie, which the processor foresees.
+constexpr std::size_t prefetch_bytes = 3072;
 
 // Asks for the memory that follows an element: the element's own, and in a
 // tree read in document order its children's, which were made right after it.
 void prefetch_around(const Element* element)
 {
-    const char* const start = reinterpret_cast<const char*>(element);
-    for (std::size_t offset = 0; offset < 1536; offset += 64)
-        __builtin_prefetch(start + offset);
+    // As an address, not a pointer: what lies past the element need not be
+    // part of it, and a prefetch never faults.
+    std::uintptr_t const start = reinterpret_cast<std::uintptr_t>(element);
+    for (std::size_t offset = 0; offset < prefetch_bytes; offset += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
 }
 
 void compare_devices(Element& server, Element& planned, Element& changes)
