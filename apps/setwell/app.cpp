@@ -115,16 +115,7 @@ bool MyApp::start_program(const char* command_line)
 
     const StrAsc folder = Tev::Tunevo::LibraryManager::get_library_dir();
     try {
-        library.bind(new Tev::Tunevo::LibraryManager(folder));
-        if (library->begin() == library->end()) {
-            StrAsc why("No device descriptions could be read from ");
-            why += folder;
-            for (const StrAsc& error : library->get_read_errors()) {
-                why += "\n";
-                why += error;
-            }
-            throw std::runtime_error(why.c_str());
-        }
+        library = Tev::Tunevo::LibraryManager::read_program_library(folder);
     } catch (const std::exception& e) {
         library.clear();
         error_box(app_text(app_library_error) + "\"" + make_wx_string(e.what()) + "\"\n\n" + app_text(app_library_note),

@@ -5,6 +5,7 @@
 #include "foundation/registry_manager.h"
 
 #include <exception>
+#include <stdexcept>
 #include <list>
 
 namespace Tev::Tunevo {
@@ -56,6 +57,21 @@ StrAsc LibraryManager::get_library_dir()
         }
     }
     return result;
+}
+
+SharedPtr<LibraryManager> LibraryManager::read_program_library(const StrAsc& library_dir)
+{
+    SharedPtr<LibraryManager> library(new LibraryManager(library_dir));
+    if (library->begin() == library->end()) {
+        StrAsc why("No device descriptions could be read from ");
+        why += library_dir;
+        for (const StrAsc& error : library->get_read_errors()) {
+            why += "\n";
+            why += error;
+        }
+        throw std::runtime_error(why.c_str());
+    }
+    return library;
 }
 
 LibraryManager::LibraryManager(const StrAsc& library_dir) : library_dir(library_dir)

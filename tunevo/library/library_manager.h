@@ -31,6 +31,10 @@ public:
     // A file that cannot be read is left out with one line in read_errors;
     // a missing folder gives an empty library. Never throws for a bad file.
     explicit LibraryManager(const StrAsc& library_dir);
+    // The library of the folder for a program that needs it whole: one that
+    // holds no description throws std::runtime_error naming the folder and
+    // each file's read error, for the program's box.
+    static SharedPtr<LibraryManager> read_program_library(const StrAsc& library_dir);
     LibraryManager(const LibraryManager&) = delete;
     LibraryManager& operator=(const LibraryManager&) = delete;
 

@@ -21,10 +21,7 @@ const char16_t* const session_name = u"session";
 
 StrAsc AppConfig::registry_work_dir()
 {
-    Tev::Win32::RegistryManager registry(product_name, product_version);
-    StrAsc dir;
-    registry.read_work_dir(dir);
-    return dir;
+    return Tev::Win32::get_work_dir(product_name, product_version);
 }
 
 AppConfig::AppConfig(const StrAsc& work_folder)

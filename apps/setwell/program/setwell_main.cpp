@@ -8,6 +8,8 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new Setwell::MyApp);
     const int code = wxEntry(argc, argv);
     // A start that handed its request to the running instance, or only
-    // wrote the string files, ended as asked.
-    return Setwell::MyApp::ended_as_asked ? 0 : code;
+    // wrote the string files, ended as asked; a failed start-up ends with 1.
+    if (Setwell::MyApp::ended_as_asked)
+        return 0;
+    return code < 0 ? 1 : code;
 }

@@ -71,5 +71,47 @@ TEST_F(SetwellInstances, AnUnreadableLibraryIsReportedAndSetwellGoesOn)
     EXPECT_EQ(app().get_library().get_rep(), nullptr);
 }
 
+// Answers the message box, keeping its text.
+class ReadBox : public wxExpectModalBase<wxMessageDialog, ReadBox> {
+public:
+    explicit ReadBox(std::string& text) : text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override
+    {
+        text = std::string(box->GetMessage().utf8_str());
+        return wxID_OK;
+    }
+
+private:
+    std::string& text;
+};
+
+// A command line Setwell cannot use is boxed and ends the start; nothing is
+// handed over and no guard is taken.
+TEST_F(SetwellInstances, ACommandLineThatDoesNotReadEndsTheStart)
+{
+    const struct {
+        const char* command_line;
+        const char* text;
+    } rows[] = {
+        {"setwell --station=A --server-port=0", "Command Line parsing errorinvalid server port"},
+        {"setwell --station=A --server-port=65537", "Command Line parsing errorinvalid server port"},
+        {"setwell --station=A --port=1", "Command Line parsing errorUnrecognised command line option"},
+        {"setwell --station={A", "Command Line parsing errorUnmatched braces in input"},
+        {"setwell --station=\"a}b\"", "Command Line parsing errorthe station holds a brace"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command_line);
+        std::string text;
+        bool started = true;
+        wxTEST_DIALOG(started = start(row.command_line), ReadBox(text));
+        EXPECT_FALSE(started);
+        EXPECT_EQ(text.rfind(row.text, 0), 0u) << text;
+        EXPECT_FALSE(MyApp::ended_as_asked) << "a failure, not a hand-over";
+    }
+    EXPECT_FALSE(std::filesystem::exists(work_dir() / "sys" / "inifiles" / "setwell.sessions"));
+}
+
 } // namespace
 } // namespace Setwell::Testing

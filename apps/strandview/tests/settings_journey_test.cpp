@@ -12,6 +12,7 @@
 #include "gui/html_window.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/tests/support/editor_rows.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
@@ -75,22 +76,10 @@ protected:
 
     static PanelSettingsEditor2::IntegerEditor* row(SettingsDialog& dialog, const std::string& name)
     {
-        for (auto& each : dialog.get_editor()->get_editors())
-            if (std::string(each->get_name().c_str()) == name)
-                if (auto* found = dynamic_cast<PanelSettingsEditor2::IntegerEditor*>(each.get_rep()))
-                    return found;
-        return nullptr;
+        return PanelSettingsEditor2::Testing::find_row<PanelSettingsEditor2::IntegerEditor>(*dialog.get_editor(), name);
     }
 
-    void type_into(wxWindow* field, const std::string& text)
-    {
-        field->SetFocus();
-        if (auto* entry = dynamic_cast<wxTextEntry*>(field))
-            entry->SelectAll();
-        ASSERT_TRUE(input.type(field, text));
-        ASSERT_TRUE(input.key(field, WXK_TAB));
-        pump_for(std::chrono::milliseconds(100));
-    }
+    void type_into(wxWindow* field, const std::string& text) { PanelSettingsEditor2::Testing::type_into(input, field, text); }
 
     void change_retry_level(SettingsDialog& dialog, const std::string& value)
     {

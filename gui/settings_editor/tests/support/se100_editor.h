@@ -9,6 +9,7 @@
 #include "gui/controls.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/tests/support/editor_rows.h"
 #include "gui/wx_string.h"
 #include "testsupport/gui/gui_harness.h"
 #include "tunevo/sessions/emulated_session.h"
@@ -87,10 +88,8 @@ protected:
     template <typename Editor>
     Editor& row(const std::string& name)
     {
-        for (auto& each : editor->get_editors())
-            if (std::string(each->get_name().c_str()) == name)
-                if (auto* found = dynamic_cast<Editor*>(each.get_rep()))
-                    return *found;
+        if (auto* found = find_row<Editor>(*editor, name))
+            return *found;
         throw std::runtime_error("no such row: " + name);
     }
     std::string status_of(const std::string& name) { return text_of(row<CompEditorBase>(name).get_status_control()->GetLabel()); }
