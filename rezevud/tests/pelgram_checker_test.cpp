@@ -1,6 +1,7 @@
 // The plan model's Pelgram agents beside an independent reckoning of the
 // same plans (rezevud/tests/peers/pelgram_checker.py): random plans of chains,
 // meshes and radio segments, written, read back and analysed by both sides.
+#include "rezevud/tests/support/host_fixtures.h"
 #include "rezevud/tests/support/layer_plan.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -162,6 +163,42 @@ TEST(PelgramChecker, TheSerialAndRadioLayersDelaysAndLimitsAgreeWithTheIndepende
     // each), then both radios (5000 each).
     EXPECT_NE(ours.str().find(" A:A B:B cost 14800 "), std::string::npos) << ours.str();
     EXPECT_NE(ours.str().find("packet B:B 250"), std::string::npos) << ours.str();
+}
+
+TEST(PelgramChecker, TcpLinksDelaysAgreeWithTheIndependentReckoning)
+{
+    // Three loggers over TCP (Ethernet and Wi-Fi servers) and a network link
+    // without Pelgram as a client of the first.
+    Tev::Testing::TempDir dir;
+    Model made;
+    TestHost& first = add_host_station(made, host_logger_type, "S1");
+    TestHost& second = add_host_station(made, host_logger_type, "S2");
+    TestHost& third = add_host_station(made, host_logger_type, "S3");
+    TestHost& link = add_host_station(made, host_link_type, "S4");
+    first.set_name("A");
+    second.set_name("B");
+    third.set_name("C");
+    link.set_name("L");
+    link_tcp(made, second, ethernet_at, first, ethernet_at);
+    link_tcp(made, third, wifi_at, first, wifi_at);
+    link_tcp(made, third, ethernet_at, second, ppp_at);
+    link_tcp(made, link, 0, first, cell_at);
+    const std::string path = (dir / "hosts.xml").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << plan_text(made);
+    }
+    PlanRead read = read_text(plan_text(made));
+    read.model->notify_changed();
+    std::ostringstream ours;
+    write_pelgram_report(ours, *read.model);
+    auto theirs = Tev::Testing::run_process({Tev::Testing::python_program(),
+                                             TEV_SOURCE_DIR "/rezevud/tests/peers/pelgram_checker.py", path,
+                                             TEV_SOURCE_DIR "/rezevud/tests/peers/test_types.json"});
+    ASSERT_EQ(theirs.exit_code, 0) << theirs.err;
+    EXPECT_EQ(Tev::Testing::lines_of(ours.str()), Tev::Testing::lines_of(theirs.out));
+    // A TCP link is two stacks of 5000 ms each.
+    EXPECT_NE(ours.str().find(" S1:A S2:B cost 10000 "), std::string::npos) << ours.str();
 }
 
 TEST(PelgramChecker, ThePlanToolPrintsWhatTheCheckerPrints)

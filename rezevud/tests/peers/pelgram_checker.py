@@ -12,7 +12,7 @@ from the plan's "member" elements; a member with a "pelgram" child is the
 device's one Pelgram layer, shared by all its ports. The plan's own layers
 are known by their child: "rs232" and "serial-usb" lines are slow below
 38400 baud, "qrio" ports take 1000 ms, "RadioNetwork" radios 5000 ms with
-packets of 250 bytes at most; an RS-485 layer writes nothing of its own, so
+packets of 250 bytes at most, "tcp-stack-member" links 5000 ms; an RS-485 layer writes nothing of its own, so
 the type names the ports whose bottom layer it is ("rs485_ports", 400 ms).
 
 It reads the plan, works out roles, links, routes, messages, activity
@@ -185,6 +185,8 @@ def plan_layer(element, type_id, position, device):
         return Layer("qrio", 1000, NONE, -1)
     if element.find("RadioNetwork") is not None:
         return Layer("radio-network", 5000, 250, -1)
+    if element.find("tcp-stack-member") is not None:
+        return Layer("tcp", 5000, NONE, -1)
     if position == 0 and type_id in device.facts.get("rs485_ports", []):
         return Layer("rs485", 400, NONE, -1)
     return None
