@@ -217,6 +217,17 @@ TEST(DeviceSummary, PelgramFactsOnlyForPelgramNodesLinksForAll)
         EXPECT_FALSE(has(plain, absent)) << absent;
 }
 
+TEST(DeviceSummary, ALinkThatNeedsItsCheckCarriesItsWarningsInItsItem)
+{
+    RoutePlan plan;
+    auto& serial = dynamic_cast<TestLayer&>(*plan.logger->get_stacks()[0]->get_members()[0]);
+    std::string plain = describe(*plan.logger);
+    EXPECT_TRUE(has(plain, "<ul>\n<li>Hill:Link (RS232)</li>\n</ul>")) << plain;
+    serial.set_conflicting(true);
+    std::string checked = describe(*plan.logger);
+    EXPECT_TRUE(has(checked, "<ul>\n<li>Hill:Link (RS232)\n<p>\nrs232 faces rs232\n</p>\n</li>\n</ul>")) << checked;
+}
+
 TEST(DeviceSummary, NamesThatLookLikeMarkupShowAsText)
 {
     RoutePlan plan;
