@@ -17,6 +17,7 @@
 #include <wx/msgdlg.h>
 
 #include <sstream>
+#include <vector>
 
 namespace Setwell {
 
@@ -160,10 +161,9 @@ bool MyApp::on_session_closed(const Session& session)
 
 void MyApp::release_program()
 {
-    if (frame != nullptr) {
+    if (frame.get() != nullptr)
         frame->Destroy();
-        frame = nullptr;
-    }
+    frame = nullptr;
     sessions = SessionTable();
     printing.reset();
     library.clear();
@@ -173,6 +173,18 @@ void MyApp::release_program()
 
 void MyApp::on_exit()
 {
+    // The dialogs left go before the services: their server clients and
+    // editors let go of what they hold while events can still be delivered.
+    // (A dialog already destroyed has left the list of top-level windows.)
+    std::vector<DlgSession*> open;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<DlgSession*>(window))
+            open.push_back(dialog);
+    for (DlgSession* dialog : open)
+        delete dialog;
+    sessions = SessionTable();
+    if (frame.get() != nullptr)
+        frame->Destroy();
     config.clear();   // saved when changed
     printing.reset();
 }

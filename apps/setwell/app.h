@@ -15,10 +15,12 @@
 #include "transport/app_excluder.h"
 #include "tunevo/library/library_manager.h"
 
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
 #include <functional>
 #include <memory>
 
-class wxFrame;
 class wxHtmlEasyPrinting;
 
 namespace Setwell {
@@ -44,6 +46,8 @@ public:
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
     const Tev::SharedPtr<AppConfig>& get_config() const;
+    // The configuration, empty once the program has let it go.
+    const Tev::SharedPtr<AppConfig>& get_config_handle() const { return config; }
     const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
     wxHtmlEasyPrinting* get_printing() const { return printing.get(); }
     const SessionTable& get_sessions() const { return sessions; }
@@ -70,7 +74,8 @@ private:
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
     SessionTable sessions;
     Tev::SharedPtr<Tev::Win32::AppExcluder> excluder;
-    wxFrame* frame = nullptr;
+    // The toolkit deletes what is left of its windows at the end: watched, not owned.
+    wxWeakRef<wxFrame> frame;
     std::unique_ptr<wxHtmlEasyPrinting> printing;
 };
 

@@ -183,7 +183,7 @@ void DlgSession::on_close_window(wxCloseEvent& event)
 
 void DlgSession::store_placement(const wxSize& size)
 {
-    if (destroying)
+    if (destroying || app.get_config_handle() == nullptr)
         return;
     const wxPoint at = GetPosition();
     app.get_config()->set_session_params(at.x, at.y, size.x, size.y, IsMaximized(), session->key);

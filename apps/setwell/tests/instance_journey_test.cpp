@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace Setwell::Testing {
 namespace {
@@ -69,6 +70,30 @@ TEST_F(SetwellInstances, AnUnreadableLibraryIsReportedAndSetwellGoesOn)
     wxTEST_DIALOG(started = start("setwell"), wxExpectModal<wxMessageDialog>(wxID_OK));
     EXPECT_TRUE(started);
     EXPECT_EQ(app().get_library().get_rep(), nullptr);
+}
+
+// The program on its own: the launcher closes its only dialog, and the
+// process ends with 0.
+TEST_F(SetwellInstances, ClosingTheLastDialogEndsTheProgramWithZero)
+{
+    start_server();
+    Tev::Testing::PeerProcess launcher({Tev::Testing::python_program(), "-u",
+                                        TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
+    const std::string listening = launcher.wait_for("port ");
+    ASSERT_FALSE(listening.empty());
+    env.set("ToolbarPort", listening.substr(5));
+    Tev::Testing::ProcessResult ended;
+    std::thread running([&] {
+        ended = Tev::Testing::run_process({program, "--station=Ridge", "--server-port=" + std::to_string(port)});
+    });
+    const bool registered = !launcher.wait_for("register setwell", 0, 30000).empty();
+    EXPECT_TRUE(registered);
+    if (registered) {
+        launcher.send("close");
+        EXPECT_FALSE(launcher.wait_for("ok", 0, 10000).empty());
+    }
+    running.join();
+    EXPECT_EQ(ended.exit_code, 0) << "signal " << ended.signal << ": " << ended.err;
 }
 
 // Answers the message box, keeping its text.
