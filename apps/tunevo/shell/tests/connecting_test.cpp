@@ -25,6 +25,7 @@
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "foundation/hex_text.h"
 #include "foundation/registry_manager.h"
 #include "platform/registry.h"
 #include "testsupport/env_guard.h"
@@ -566,6 +567,39 @@ TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles
     EXPECT_TRUE(pump_until([&] {
         return shown().find("Cannot do terminal data while transactions are active") != std::string::npos;
     }, std::chrono::seconds(5))) << shown();
+}
+
+TEST_F(Connecting, ATerminalFloodedByTheDeviceShowsTheNewestAndStillTakesKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    PanelSessionTermEmu* page = terminal();
+    ASSERT_NE(page, nullptr);
+    frame->get_notebook()->SetSelection(size_t(frame->get_notebook()->FindPage(page)));
+    editor()->set_polling_enabled(false);
+    pump_for(std::chrono::milliseconds(1500));
+    // The terminal takes the link over at its first key.
+    ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
+    auto* control = page->get_control();
+    control->SetFocus();
+    ASSERT_TRUE(input.type(control, "a"));
+    ASSERT_TRUE(pump_until([&] { return screen_text(*control).find('A') != std::string::npos; },
+                           std::chrono::seconds(10)));
+    // 200 KB of lines, in writes of 4000 bytes, then a last line.
+    std::string block;
+    for (int line = 0; line < 50; ++line)
+        block += std::string(78, char('a' + line % 26)) + "\r\n";
+    const std::string hex = hex_text(block.data(), block.size());
+    for (int i = 0; i < 50; ++i)
+        device->send("send " + hex);
+    device->send("send " + hex_text("THE END", 7));
+    EXPECT_TRUE(pump_until([&] { return screen_text(*control).find("THE END") != std::string::npos; },
+                           std::chrono::seconds(60)));
+    save_screenshot(frame, "terminal-flood");
+    // Keys still go and come back.
+    ASSERT_TRUE(input.type(control, "z"));
+    EXPECT_TRUE(pump_until([&] { return screen_text(*control).find("THE ENDZ") != std::string::npos; },
+                           std::chrono::seconds(10)));
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
 }
 
 TEST_F(Connecting, ADeviceOfAnotherModelIsOfferedAndYesConnectsAsIt)
