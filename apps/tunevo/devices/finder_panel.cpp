@@ -6,7 +6,6 @@
 #include "apps/tunevo/server/server.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
-#include "tunevo/sessions/pelgram_session.h"
 #include "veyra/settings/simple_settings.h"
 
 #include <wx/notebook.h>
@@ -60,19 +59,7 @@ FinderPanel::FinderPanel(DevPelgramLogger* logger_, wxNotebook* notebook_, Devic
     column->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(column);
 
-    if (!server)
-        throw Tev::SharedPtrException<Server>();
-    auto& mapper = server->get_network_mapper();
-    if (!mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    neighbour_finder.bind(new Veyra::Device::PelgramNeighbourFinder);
-    neighbour_finder->set_device_name(logger->get_link_device_name());
-    tracker.bind(new Veyra::PgRouter::NetworkTracker);
-    tracker->set_router_name(DevPelgramLogger::path_router_name(host));
-    if (timer)
-        tracker->set_timer_clock(timer->get_clock());
-    tracker->start(this, mapper.get_rep());
-    neighbour_finder->start(this, mapper.get_rep());
+    logger->start_link_search(host, server.get_rep(), neighbour_finder, this, tracker, this);
 
     if (!timer)
         throw Tev::SharedPtrException<OneShot>();
@@ -155,9 +142,7 @@ void FinderPanel::on_node_added(Veyra::PgRouter::NetworkTracker* from, const Vey
         timer->disarm(search_id);
     stop_search();
 
-    SharedPtr<Tev::Tunevo::VeyraPelgramSession> session(
-        new Tev::Tunevo::VeyraPelgramSession(host.get_library(), server->new_router(), router_name, found_address));
-    session->get_comm_manager()->set_application_name(StrUni(Server::application_name, true));
+    auto session = DevPelgramLogger::make_node_session(host, *server, router_name, found_address);
     manager.bind(new Tev::Tunevo::SettingsManager(host.get_library(), false));
     manager->add_client(this);
     try {
@@ -176,7 +161,8 @@ void FinderPanel::on_failure(Tev::Tunevo::SettingsManager* from, int4 failure)
 
 void FinderPanel::on_started(Tev::Tunevo::SettingsManager* from)
 {
-    if (reported)
+    // Once: a refresh of the settings later tells every client again.
+    if (reported || adder)
         return;
     const auto& desc = logger->get_desc();
     StrAsc model;

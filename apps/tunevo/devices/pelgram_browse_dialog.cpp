@@ -6,7 +6,6 @@
 #include "apps/tunevo/server/server.h"
 #include "gui/common_strings.h"
 #include "gui/wx_string.h"
-#include "tunevo/sessions/pelgram_session.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>
@@ -71,19 +70,7 @@ DlgPelgramBrowse::DlgPelgramBrowse(wxWindow* parent, DevPelgramLogger* logger_, 
     grid->Bind(wxEVT_GRID_SELECT_CELL, &DlgPelgramBrowse::on_select_cell, this);
     Bind(wxEVT_BUTTON, &DlgPelgramBrowse::on_select, this, id_select);
 
-    if (!server)
-        throw Tev::SharedPtrException<Server>();
-    auto& mapper = server->get_network_mapper();
-    if (!mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    neighbour_finder.bind(new Veyra::Device::PelgramNeighbourFinder);
-    neighbour_finder->set_device_name(logger->get_link_device_name());
-    tracker.bind(new Veyra::PgRouter::NetworkTracker);
-    tracker->set_router_name(DevPelgramLogger::path_router_name(host));
-    if (timer)
-        tracker->set_timer_clock(timer->get_clock());
-    tracker->start(this, mapper.get_rep());
-    neighbour_finder->start(this, mapper.get_rep());
+    logger->start_link_search(host, server.get_rep(), neighbour_finder, this, tracker, this);
 }
 
 DlgPelgramBrowse::~DlgPelgramBrowse()
@@ -171,9 +158,8 @@ void DlgPelgramBrowse::read_next()
     auto node = nodes.start_next();
     if (!node)
         return;
-    SharedPtr<Tev::Tunevo::VeyraPelgramSession> session(new Tev::Tunevo::VeyraPelgramSession(
-        host.get_library(), server->new_router(), DevPelgramLogger::path_router_name(host), node->address));
-    session->get_comm_manager()->set_application_name(StrUni(Server::application_name, true));
+    auto session = DevPelgramLogger::make_node_session(host, *server, DevPelgramLogger::path_router_name(host),
+                                                       node->address);
     auto config = host.get_config();
     manager.bind(new Tev::Tunevo::SettingsManager(host.get_library(), config && config->factory));
     manager->add_client(this);

@@ -6,7 +6,9 @@
 #include "apps/tunevo/devices/server_terminal.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/wx_string.h"
+#include "apps/tunevo/server/server.h"
 #include "tunevo/sessions/emulated_session.h"
+#include "tunevo/sessions/pelgram_session.h"
 #include "tunevo/summary/config_summary.h"
 #include "veyra/modal_dialog_counter.h"
 
@@ -183,4 +185,35 @@ StrUni DevPelgramLogger::path_router_name(DeviceHost& host)
     auto config = host.get_config();
     const uint2 own = config ? config->own_pelgram_address : 0;
     return StrUni(std::to_string(own).c_str(), true);
+}
+
+void DevPelgramLogger::start_link_search(DeviceHost& host, Server* server,
+                                         SharedPtr<Veyra::Device::PelgramNeighbourFinder>& finder,
+                                         Veyra::Device::PelgramNeighbourFinderClient* finder_client,
+                                         SharedPtr<Veyra::PgRouter::NetworkTracker>& tracker,
+                                         Veyra::PgRouter::NetworkTrackerClient* tracker_client)
+{
+    if (server == nullptr)
+        throw Tev::SharedPtrException<Server>();
+    auto& mapper = server->get_network_mapper();
+    if (!mapper)
+        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
+    finder.bind(new Veyra::Device::PelgramNeighbourFinder);
+    finder->set_device_name(get_link_device_name());
+    tracker.bind(new Veyra::PgRouter::NetworkTracker);
+    tracker->set_router_name(path_router_name(host));
+    // The tracker relists on the program's clock (the tests' virtual one).
+    if (auto timer = host.get_timer())
+        tracker->set_timer_clock(timer->get_clock());
+    tracker->start(tracker_client, mapper.get_rep());
+    finder->start(finder_client, mapper.get_rep());
+}
+
+SharedPtr<Tev::Tunevo::SessionBase> DevPelgramLogger::make_node_session(DeviceHost& host, Server& server,
+                                                                      const StrUni& router_name, uint2 address)
+{
+    SharedPtr<Tev::Tunevo::VeyraPelgramSession> session(
+        new Tev::Tunevo::VeyraPelgramSession(host.get_library(), server.new_router(), router_name, address));
+    session->get_comm_manager()->set_application_name(StrUni(Server::application_name, true));
+    return SharedPtr<Tev::Tunevo::SessionBase>(session);
 }

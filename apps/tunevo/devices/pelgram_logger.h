@@ -19,6 +19,8 @@
 #include "foundation/strings.h"
 #include "foundation/xml.h"
 #include "tunevo/settings/manager/settings_manager.h"
+#include "veyra/device/neighbour_finder.h"
+#include "veyra/pgrouter/network_tracker.h"
 
 #include <functional>
 #include <vector>
@@ -111,6 +113,18 @@ public:
     // routers by address, and the path gives the link's Pelgram port the
     // program's own address.
     static StrUni path_router_name(DeviceHost& host);
+    // Follows the nodes of that router and starts the neighbour search on
+    // the link's end, both on the server's mapper. Throws the
+    // SharedPtrException of the server or of its mapper when either is gone.
+    void start_link_search(DeviceHost& host, Server* server,
+                           Tev::SharedPtr<Veyra::Device::PelgramNeighbourFinder>& finder,
+                           Veyra::Device::PelgramNeighbourFinderClient* finder_client,
+                           Tev::SharedPtr<Veyra::PgRouter::NetworkTracker>& tracker,
+                           Veyra::PgRouter::NetworkTrackerClient* tracker_client);
+    // The configuration session of a node behind the router, on a router of
+    // its own (it logs on by itself).
+    static Tev::SharedPtr<Tev::Tunevo::SessionBase> make_node_session(DeviceHost& host, Server& server,
+                                                                      const StrUni& router_name, uint2 address);
 
     bool get_has_editor_page() const { return has_editor_page; }
     bool get_has_terminal() const { return terminal; }

@@ -253,6 +253,37 @@ TEST(ServerPelgram, RouterCommandsOffARouterSessionOrCutShortAreRefused)
     }
 }
 
+TEST(ServerPelgram, APelgramPortOfTheMapHasTheRouterOfItsAddress)
+{
+    struct PortRow {
+        const char* what;
+        std::vector<std::string> script;
+        uint4 bind_type;   // 182 by address 4089, 197 by the port's name
+        std::string bind_body;
+        std::string outcome;
+    } rows[] = {
+        {"by address", {"map add link_end 36", "setting link_end 79 0ff9"}, 182, "00000001" "0ff9" "00000002",
+         "00000001"},
+        {"by the port's name", {"map add link_end 36", "setting link_end 79 0ff9"}, 197,
+         "00000001" + wide_hex(u"link_end") + "00000002", "00000001"},
+        {"a port without its address", {"map add link_end 36"}, 182, "00000001" "0ff9" "00000002", "00000002"},
+        {"a device of another type", {"map add link_end 11", "setting link_end 79 0ff9"}, 182,
+         "00000001" "0ff9" "00000002", "00000002"},
+    };
+    for (const PortRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedServer server;
+        server.run(row.script);
+        deliver(server.core, server.link, make(1, 127, "00000003"));
+        deliver(server.core, server.link, make(1, row.bind_type, row.bind_body));
+        ASSERT_EQ(server.link.sent.size(), 1u);
+        EXPECT_EQ(server.link.sent.at(0).body, "00000001" + row.outcome);
+        // The router's own node is there, and the script can add more.
+        const bool tied = row.outcome == "00000001";
+        EXPECT_EQ(server.script.run("pelgram node 4089 5 5 100 logger"), tied ? "ok" : "error no such router or node");
+    }
+}
+
 TEST(ServerScript, BadLinesAreRefusedWithAReason)
 {
     struct Row {

@@ -429,6 +429,8 @@ TEST_F(PelgramLoggerJourney, EachFailureEndsTheConnectionWithItsText)
          "The device rejected our security code", true},
         {"the node's link refused", {"pelgram resources " + router() + " 4 2"}, true, "",
          "Communication failed while device settings were being read", false},
+        {"the node's settings cut short", {"fault 503 truncate 6"}, true, "",
+         "Communication failed while device settings were being read", false},
         {"the adder refused", {"fault 106 outcome 8"}, true, "", "Failed to add the datalogger", false},
         {"the setter refused", {"fault 203 outcome 5"}, true, "", "Failed to set the datalogger address", false},
     };
@@ -447,11 +449,12 @@ TEST_F(PelgramLoggerJourney, EachFailureEndsTheConnectionWithItsText)
         host.reports.clear();
         connect();
         ASSERT_TRUE(await_outcome());
-        ASSERT_EQ(host.reports.size(), 1u);
+        ASSERT_EQ(host.reports.size(), 1u) << page_titles().size() << " pages, " << host.wrong_models.size()
+                                           << " other models";
         EXPECT_EQ(host.reports[0].reason, c.reason);
         EXPECT_EQ(host.reports[0].needs_code, c.needs_code);
         EXPECT_TRUE(page_titles().empty());
-        for (const char* type : {"106", "203"})
+        for (const char* type : {"106", "203", "503"})
             engine.command(std::string("fault ") + type + " none");
         engine.command("pelgram neighbours link_end 0");
         engine.command("pelgram resources " + router() + " 4 0");
