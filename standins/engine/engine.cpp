@@ -8,6 +8,7 @@
 #include "standins/engine/server_script.h"
 #include "standins/engine/tcp_front.h"
 
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -353,6 +354,11 @@ bool Engine::open_on_thread(StrAsc& error)
         std::lock_guard<std::mutex> guard(lock);
         now = settings;
     }
+    // A program that hosts the engine in process sets no options of ours:
+    // its user names a scenario through the environment instead.
+    if (now.scenario.empty())
+        if (const char* scenario = std::getenv("TEV_STANDIN_SCENARIO"); scenario != nullptr && *scenario != 0)
+            now.scenario = scenario;
     try {
         if (!Tev::MessageWindow::is_initialised())
             Tev::MessageWindow::initialise("Standin::Engine");

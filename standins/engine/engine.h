@@ -66,7 +66,8 @@ public:
     // script lines run in order at start, before the TCP front listens:
     // blank lines and lines starting with "#" are passed over, and the first
     // line not answered "ok" fails the start, naming the file, the line's
-    // number, the line and the reason). False for an unknown name, a bad
+    // number, the line and the reason; without one, the file that
+    // TEV_STANDIN_SCENARIO names). False for an unknown name, a bad
     // value or while running.
     bool set_option(const char* name, const char* value);
     // The set-up calls the library has had since the last run ended, in

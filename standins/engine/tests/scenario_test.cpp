@@ -79,3 +79,11 @@ TEST(Scenario, TheShippedNetworkLoadsAndTypedLinesChangeIt)
     EXPECT_EQ(typed(standin, "pelgram get-setting 4094 12 Model"), "error no such setting");
     EXPECT_EQ(typed(standin, "pelgram node 4094 12 9 450 Creek"), "error no such router or node");
 }
+
+TEST(Scenario, TheShippedPelgramLoggersStart)
+{
+    PeerProcess standin({standin_program, "--port", "0", "--scenario",
+                         TEV_SOURCE_DIR "/standins/engine/scenarios/pelgram_loggers.txt"});
+    ASSERT_FALSE(standin.wait_for("port ").empty()) << "the scenario starts the server";
+    EXPECT_EQ(typed(standin, "pelgram get-setting 4089 9 station-name"), "ok Creek");
+}

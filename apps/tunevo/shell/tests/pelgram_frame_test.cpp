@@ -38,8 +38,11 @@ const std::string frame_pelgram_library = TEV_BINARY_DIR "/apps/tunevo/library/e
 
 class PelgramFrame : public ::testing::Test {
 protected:
-    PelgramFrame()
+    // With a scenario, the in-process engine starts with its lines run.
+    explicit PelgramFrame(const char* scenario = nullptr)
     {
+        if (scenario != nullptr)
+            setenv("TEV_STANDIN_SCENARIO", scenario, 1);
         std::filesystem::create_directories(work.path() / "registry");
         setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
         services = std::make_unique<Gui::ProgramServices>(
@@ -67,6 +70,7 @@ protected:
         config.clear();
         services.reset();
         unsetenv("TEV_REGISTRY_DIR");
+        unsetenv("TEV_STANDIN_SCENARIO");
     }
 
     std::vector<std::string> page_titles() const
@@ -106,7 +110,40 @@ protected:
     UserInput input;
 };
 
+// The README's way to try the Pelgram loggers.
+class PelgramFrameWithLoggers : public PelgramFrame {
+protected:
+    PelgramFrameWithLoggers() : PelgramFrame(TEV_SOURCE_DIR "/standins/engine/scenarios/pelgram_loggers.txt") {}
+};
+
 } // namespace
+
+TEST_F(PelgramFrameWithLoggers, TheShippedLoggersConnectAndAreListed)
+{
+    frame->get_port_selector()->set_port("COM1", false);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell", "Terminal"}; },
+                           std::chrono::seconds(30)));
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
+
+    check_address_box();
+    std::vector<std::string> rows;
+    ModalDriver<DlgPelgramBrowse> drive([&](DlgPelgramBrowse* dialog) {
+        wxGrid* grid = dialog->get_grid();
+        pump_until([&] { return grid->GetNumberRows() == 2 && !dialog->get_nodes().being_read(); },
+                   std::chrono::seconds(30));
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            rows.push_back(grid->GetCellValue(row, 0).utf8_string() + " " + grid->GetCellValue(row, 3).utf8_string());
+        save_screenshot(dialog, "pelgram-frame-shipped-loggers");
+        dialog->EndModal(DlgPelgramBrowse::id_cancel);
+    });
+    wxCommandEvent search(wxEVT_BUTTON, MyFrame::id_search_address);
+    frame->GetEventHandler()->ProcessEvent(search);
+    ASSERT_TRUE(pump_until([&] { return drive.saw_dialog() && frame->get_state() == MyFrame::state_idle; },
+                           std::chrono::seconds(30)));
+    EXPECT_EQ(rows, (std::vector<std::string>{"5 North-Ridge", "9 Creek"}));
+}
 
 TEST_F(PelgramFrame, ConnectFindsTheLoggerAndShowsItsPages)
 {
