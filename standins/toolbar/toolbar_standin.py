@@ -33,6 +33,8 @@ Commands (they act on the newest connection and its registered session):
     answer accept TEXT PORT MODE   accept with a server block
     answer hold                 keep registrations unanswered from now on
     release TEXT                accept the registration held last
+    to N COMMAND ...            the command aimed at the N-th registration (from
+                                1, in the order they came) instead of the newest
     window ACTION               1503 with the action number
     close                       1505
     forward ID KIND [VALUE] [TEXT]  1516; kind 3 takes VALUE and TEXT, kind 4 TEXT
@@ -66,7 +68,9 @@ class Toolbar:
         self.writer = None
         self.session = 0
         self.answer = ["accept", "Welcome"]
-        self.held = None
+        self.held = []              # (writer, session) of the registrations not yet answered
+        self.registrations = []     # (writer, session) of every registration, in order
+        self.reading = None         # the connection whose message is being handled
 
     def send(self, session, kind, body=b""):
         if self.writer is None:
@@ -93,9 +97,10 @@ class Toolbar:
             (length,) = struct.unpack(">I", body[:4])
             name = body[4:4 + length].decode("utf-8")
             self.session = session
+            self.registrations.append((self.reading, session))
             say("register", name or "-")
             if self.answer[0] == "hold":
-                self.held = session
+                self.held.append((self.reading, session))
             else:
                 self.send(session, 1502, self.registration_answer())
         elif kind == 1504:
@@ -137,7 +142,9 @@ class Toolbar:
         say("connected")
         try:
             while True:
-                self.on_message(*await read_message(reader))
+                message = await read_message(reader)
+                self.reading = writer
+                self.on_message(*message)
                 await writer.drain()
         except (asyncio.IncompleteReadError, ShortMessage, ConnectionError):
             pass
@@ -151,11 +158,25 @@ class Toolbar:
         if verb == "answer":
             self.answer = args
         elif verb == "release":
-            if self.held is None:
+            aimed = (self.writer, self.session)
+            chosen = aimed if aimed in self.held else (self.held[-1] if self.held else None)
+            if chosen is None:
                 say("error", "no registration is held")
                 return
-            self.send(self.held, 1502, struct.pack(">B", 1) + narrow(args[0] if args else "Welcome"))
-            self.held = None
+            self.held.remove(chosen)
+            chosen[0].write(frame(chosen[1], 1502, struct.pack(">B", 1) + narrow(args[0] if args else "Welcome")))
+        elif verb == "to":
+            index = int(args[0]) - 1
+            if not 0 <= index < len(self.registrations):
+                say("error", "no registration", args[0])
+                return
+            saved = (self.writer, self.session)
+            self.writer, self.session = self.registrations[index]
+            try:
+                await self.command(args[1], args[2:])
+            finally:
+                self.writer, self.session = saved
+            return
         elif verb == "window":
             self.send(self.session, 1503, struct.pack(">I", int(args[0])))
         elif verb == "close":

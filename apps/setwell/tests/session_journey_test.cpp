@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -228,6 +229,48 @@ TEST_F(SetwellJourney, TheLauncherHoldsTheConnectionUntilItAccepts)
     launcher_command("close");
     EXPECT_TRUE(pump_until([&] { return app().get_sessions().empty(); }));
     EXPECT_EQ(loop_ends, 1);
+}
+
+// Each dialog registers on a link of its own: the launcher's requests for
+// one registration act on that dialog alone.
+TEST_F(SetwellJourney, EachDialogAnswersItsOwnRegistration)
+{
+    start_server();
+    Tev::Testing::PeerProcess launcher({Tev::Testing::python_program(), "-u",
+                                        TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
+    const std::string listening = launcher.wait_for("port ");
+    ASSERT_FALSE(listening.empty());
+    env.set("ToolbarPort", listening.substr(5));
+    auto launcher_command = [&](const std::string& line) {
+        const std::size_t before = launcher.line_count();
+        launcher.send(line);
+        EXPECT_TRUE(pump_until([&] { return !launcher.find("ok", before).empty() || !launcher.find("error", before).empty(); }))
+            << line;
+        EXPECT_EQ(launcher.find("error", before), "") << line;
+    };
+
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* ridge = dialog_of("Ridge");
+    ASSERT_NE(ridge, nullptr);
+    ASSERT_TRUE(await_rows(*ridge));
+    hand_over("setwell --station=Adrift" + server_option());
+    DlgSession* adrift = dialog_of("Adrift");
+    ASSERT_NE(adrift, nullptr);
+    EXPECT_TRUE(pump_until([&] {
+        const auto lines = launcher.lines();
+        return std::count(lines.begin(), lines.end(), std::string("register setwell")) == 2;
+    }));
+    EXPECT_TRUE(message_shows(*adrift, "does not belong to a Pelgram network"));
+
+    launcher_command("to 2 window 0");
+    EXPECT_TRUE(pump_until([&] { return !adrift->IsShown(); }));
+    EXPECT_TRUE(ridge->IsShown());
+    launcher_command("to 2 window 2");
+    EXPECT_TRUE(pump_until([&] { return adrift->IsShown(); }));
+    launcher_command("to 1 close");
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 1; }));
+    EXPECT_NE(dialog_of("Adrift"), nullptr);
+    EXPECT_EQ(loop_ends, 0);
 }
 
 } // namespace
