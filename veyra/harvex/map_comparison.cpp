@@ -106,6 +106,24 @@ Element* child_named(Element& parent, const Tev::StrUni& name)
     return nullptr;
 }
 
+// How many devices ahead of the one compared their memory is asked for.
+constexpr std::size_t look_ahead = 8;
+// How much memory from a device's element on: a device with a handful of
+// settings, as a tree read from text lays it out. A larger one's later
+// settings are walked in the order they lie, which the processor foresees.
+constexpr std::size_t prefetch_bytes = 3072;
+
+// Asks for the memory that follows an element: the element's own, and in a
+// tree read in document order its children's, which were made right after it.
+void prefetch_around(const Element* element)
+{
+    // As an address, not a pointer: what lies past the element need not be
+    // part of it, and a prefetch never faults.
+    std::uintptr_t const start = reinterpret_cast<std::uintptr_t>(element);
+    for (std::size_t offset = 0; offset < prefetch_bytes; offset += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
+}
+
 // A name's hash with letter case folded as same_text folds it.
 std::size_t folded_hash(const Tev::StrUni& name)
 {
@@ -154,7 +172,7 @@ public:
             size *= 2;
         slots.assign(size, Slot{});
         for (const Slot& slot : found) {
-            Slot* free = probe(*slot.name, slot.hash);
+            Slot* free = probe(*slot.name, slot.hash, slot.hash & (size - 1));
             if (free->name == nullptr)
                 *free = slot;
         }
@@ -162,9 +180,44 @@ public:
 
     Element* find(const Tev::StrUni& name) const
     {
+        Lookup const lookup = begin_lookup(name);
+        return finish_lookup(lookup, name);
+    }
+
+    // A look-up made in three steps, so that what each step reads has been
+    // asked for by the one before: the name's hash (its slot asked for),
+    // then the first slot of that hash taken on trust (its element asked
+    // for), then the name checked. The steps give the element that a probe
+    // for the name gives.
+    struct Lookup {
+        std::size_t hash = 0;
+        std::size_t at = 0;
+    };
+    Lookup begin_lookup(const Tev::StrUni& name) const
+    {
+        Lookup lookup{folded_hash(name), 0};
+        if (!slots.empty()) {
+            lookup.at = lookup.hash & (slots.size() - 1);
+            __builtin_prefetch(&slots[lookup.at]);
+        }
+        return lookup;
+    }
+    // Slots of other hashes before it cannot hold the name: they are passed.
+    void propose(Lookup& lookup) const
+    {
+        if (slots.empty())
+            return;
+        std::size_t const mask = slots.size() - 1;
+        while (slots[lookup.at].name != nullptr && slots[lookup.at].hash != lookup.hash)
+            lookup.at = (lookup.at + 1) & mask;
+        if (slots[lookup.at].element != nullptr)
+            prefetch_around(slots[lookup.at].element);
+    }
+    Element* finish_lookup(const Lookup& lookup, const Tev::StrUni& name) const
+    {
         if (slots.empty())
             return nullptr;
-        return probe(name, folded_hash(name))->element;
+        return probe(name, lookup.hash, lookup.at)->element;
     }
 
 private:
@@ -186,11 +239,12 @@ private:
         }
     }
 
-    // The slot holding that name, or the empty slot where it would go.
-    Slot* probe(const Tev::StrUni& name, std::size_t hash) const
+    // The slot holding that name, or the empty slot where it would go,
+    // searched from a slot of its probe sequence on.
+    Slot* probe(const Tev::StrUni& name, std::size_t hash, std::size_t from) const
     {
         std::size_t const mask = slots.size() - 1;
-        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = from;; at = (at + 1) & mask) {
             const Slot& slot = slots[at];
             if (slot.name == nullptr || (slot.hash == hash && same_text(*slot.name, name)))
                 return const_cast<Slot*>(&slot);
@@ -346,24 +400,6 @@ void compare_modem_types(Element& server, Element& planned, Element& changes)
     }
 }
 
-// How many devices ahead of the one compared their memory is asked for.
-constexpr std::size_t look_ahead = 8;
-// How much memory from a device's element on: a device with a handful of
-// settings, as a tree read from text lays it out. A larger one's later
-// settings are walked in the order they lie, which the processor foresees.
-constexpr std::size_t prefetch_bytes = 3072;
-
-// Asks for the memory that follows an element: the element's own, and in a
-// tree read in document order its children's, which were made right after it.
-void prefetch_around(const Element* element)
-{
-    // As an address, not a pointer: what lies past the element need not be
-    // part of it, and a prefetch never faults.
-    std::uintptr_t const start = reinterpret_cast<std::uintptr_t>(element);
-    for (std::size_t offset = 0; offset < prefetch_bytes; offset += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
-}
-
 void compare_devices(Element& server, Element& planned, Element& changes)
 {
     NameIndex held(&server, MapXml::device);
@@ -373,9 +409,11 @@ void compare_devices(Element& server, Element& planned, Element& changes)
     // take at head.
     std::vector<Element*> queue;
     std::size_t head = 0;
-    // Each queued device's match on the server, found a few devices ahead
-    // of its comparison (matches[i] for queue[i]).
-    std::vector<Element*> matches;
+    // Each queued device's look-up of its match on the server, begun and
+    // taken on a few devices ahead of its comparison (lookups[i] for
+    // queue[i]; the first `proposed` have had their second step).
+    std::vector<NameIndex::Lookup> lookups;
+    std::size_t proposed = 0;
     HeldSettings held_settings;
     for (const ElementHandle& child : planned)
         if (named(checked(child), MapXml::device))
@@ -386,17 +424,15 @@ void compare_devices(Element& server, Element& planned, Element& changes)
         // asking for the memory of the devices a few places ahead, and of
         // their matches, while this one is compared hides most of the wait
         // for it.
-        if (head + 2 * look_ahead < queue.size())
-            prefetch_around(queue[head + 2 * look_ahead]);
-        while (matches.size() < queue.size() && matches.size() <= head + look_ahead) {
-            Element* match = held.find(text_of(*queue[matches.size()], MapXml::name));
-            if (match != nullptr)
-                prefetch_around(match);
-            matches.push_back(match);
-        }
-        Element* const found = matches[head];
-        Element& device = *queue[head++];
+        if (head + 3 * look_ahead < queue.size())
+            prefetch_around(queue[head + 3 * look_ahead]);
+        while (lookups.size() < queue.size() && lookups.size() <= head + 2 * look_ahead)
+            lookups.push_back(held.begin_lookup(text_of(*queue[lookups.size()], MapXml::name)));
+        while (proposed < lookups.size() && proposed <= head + look_ahead)
+            held.propose(lookups[proposed++]);
+        Element& device = *queue[head];
         Tev::StrUni const& name = text_of(device, MapXml::name);
+        Element* const found = held.finish_lookup(lookups[head++], name);
         Element* parent = device.get_parent();
         static const Tev::StrUni none;
         Tev::StrUni const& anchor =
