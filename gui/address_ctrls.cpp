@@ -77,7 +77,7 @@ wxString MyIpAddressCtrl::get_address_text() const
 
 void MyIpAddressCtrl::set_address(uint4 address) { ChangeValue(make_wx_string(Win32::format_ipv4_address(address))); }
 
-bool MyIpAddressCtrl::is_valid() const { return check_ipv4_text(address_text_of(*this), AddressCheck::partial); }
+bool MyIpAddressCtrl::is_valid() const { return ipv4_field_text_valid(address_text_of(*this)); }
 
 wxSize MyIpAddressCtrl::DoGetBestSize() const
 {

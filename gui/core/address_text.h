@@ -26,6 +26,10 @@ namespace Tev::Gui {
 enum class AddressCheck { partial, complete };
 
 bool check_ipv4_text(std::string_view text, AddressCheck mode);
+// The lenient test of an IPv4 field's text (MyIpAddressCtrl::is_valid, and
+// the pages that list their invalid fields): the partial check, so an empty
+// or partly typed address passes.
+inline bool ipv4_field_text_valid(std::string_view text) { return check_ipv4_text(text, AddressCheck::partial); }
 bool check_ipv6_text(std::string_view text, AddressCheck mode);
 
 // What the IPv4 field makes of its text when it loses the focus: a partial

@@ -1,0 +1,62 @@
+#include "apps/tunevo/logger/restore_core/restore_strings.h"
+
+namespace Tev::Tunevo {
+
+namespace {
+
+const LocalStringLoader::EnglishRow restore_table[] = {
+    {RestoreText::title, "Datalogger Restore", nullptr},
+    {RestoreText::intro,
+     "<p>This wizard will guide you through the process of restoring the datalogger to a previous\n"
+     "state described by the specified ZIP file.  Upon successful completion, it will have restored\n"
+     "the following:</p>\n<ul>\n"
+     "  <li>The settings specified in the ZIP file's settings configuration summary.</li>\n"
+     "  <li>All of the datalogger files that were included in the backup.</li>\n"
+     "  <li>The program state (running program and run on power up) that existed when the\n"
+     "   backup was made.</li>\n</ul>\n",
+     "HTML"},
+    {RestoreText::input_file_name, "Input File Name:", nullptr},
+    {RestoreText::select_input_file, "Select an Input File", nullptr},
+    {RestoreText::zip_filter, "ZIP files (*.zip)|*.zip", nullptr},
+    {RestoreText::no_settings_file, "There is no settings file inside of the input.", nullptr},
+    {RestoreText::changing_settings, "Changing the datalogger settings... ", nullptr},
+    {RestoreText::waiting_for_reboot, "Waiting for the datalogger to reboot...", nullptr},
+    {RestoreText::success, "Success\n", nullptr},
+    {RestoreText::sending, "Sending %1%... ", "%1% is the logger's file name"},
+    {RestoreText::compiling, "Compiling %1%... ", "%1% is the logger's file name"},
+    {RestoreText::setting_power_up, "Setting %1% as run on power up... ", "%1% is the logger's file name"},
+    {RestoreText::complete, "Restoration is now complete.\nClick Finish to exit.", nullptr},
+    {RestoreText::intro_over_ip,
+     "<p>This wizard is intended to allow you to restore the settings and program/file configurations\n"
+     "on the datalogger.  This cannot be done reliably over an IP link because the settings can change\n"
+     "the datalogger's IP configuration in unpredictable ways.  Please close this wizard, disconnect\n"
+     "and then connect directly to the datalogger in order to continue.</p>",
+     "HTML"},
+    {RestoreText::files_to_restore, "Files to Restore", nullptr},
+    {RestoreText::sent_bytes, "Sent %1% bytes of %2%", "%1% bytes sent so far, %2% the file's size"},
+    {RestoreText::settings_unreadable, "The settings file inside of the input cannot be read: %1%",
+     "%1% is the reason"},
+    {RestoreText::no_files_element, "The settings file inside of the input lists no files.", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const LocalStringLoader::EnglishRow deployment_table[] = {
+    {DeploymentText::invalid_ip_format, "%1%: invalid IP format", "%1% is the setting's name"},
+    {0, nullptr, nullptr},
+};
+
+} // namespace
+
+const LocalStringLoader& restore_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "RestoreLoggerWizard", restore_table);
+    return *section;
+}
+
+const LocalStringLoader& deployment_strings()
+{
+    static auto* section = new LocalStringLoader("tunevo", "2.25", "YV5xx Deployment", deployment_table);
+    return *section;
+}
+
+} // namespace Tev::Tunevo
