@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/dialogs/check_updates_dialog.h"
 #include "apps/tunevo/osloaders/os_loader_base.h"
@@ -69,6 +70,7 @@ void register_tunevo()
 {
     register_device_types(device_types());
     register_tunevo_strings();
+    register_logger_pages();
 }
 
 DeviceCatalogue::handle make_generic_device(const Tev::Tunevo::DeviceDesc& desc)

@@ -1,0 +1,242 @@
+// Journeys of the data collection page on real windows: the in-process
+// server over the stand-in engine with a logger whose tables it collects;
+// files land in a folder with a space in its name, and the desktop's opener
+// is a recording script. Screenshots of each state go to <build>/screenshots.
+#include "apps/tunevo/logger/data_collect_panel.h"
+
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "gui/app_base.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+
+namespace {
+
+const std::string pelgram_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
+
+std::string file_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class CollectHost : public DeviceHost {
+public:
+    SharedPtr<AppConfig> get_config() override { return config; }
+    void select_baud_rate(uint4, bool) override {}
+    bool uses_ip_connection() override { return false; }
+    wxWindow* get_window() override { return window; }
+    SharedPtr<OneShot> get_timer() override { return timer; }
+
+    SharedPtr<AppConfig> config;
+    SharedPtr<OneShot> timer;
+    wxWindow* window = nullptr;
+};
+
+class DataCollectJourney : public ::testing::Test {
+protected:
+    DataCollectJourney()
+    {
+        std::filesystem::create_directories(work.path() / "registry");
+        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
+        services = std::make_unique<Gui::ProgramServices>(
+            Gui::ProgramServices::Settings{"TunevoDataCollectTests::MessageWindow", false},
+            Gui::ProgramServices::Hooks{});
+        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
+        host.timer.bind(new OneShot);
+        library.bind(new Tev::Tunevo::LibraryManager(pelgram_library.c_str()));
+        logger.bind(new DevPelgramLogger(true, true, true));
+        auto found = library->find_model("Galecrest");
+        if (found != library->end())
+            logger->set_description(*found);
+        frame = new wxFrame(nullptr, wxID_ANY, "Data collection", wxDefaultPosition, wxSize(900, 640));
+        notebook = new wxNotebook(frame, wxID_ANY);
+        host.window = frame;
+        frame->Show();
+        // Records each argument it is given, one a line.
+        opener = work.write("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
+                                             work.str() + "/opened.txt'\n");
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        PanelDataCollect::set_opener(opener.string());
+    }
+    ~DataCollectJourney() override
+    {
+        notebook->DeleteAllPages();
+        frame->Destroy();
+        pump_for(std::chrono::milliseconds(50));
+        PanelDataCollect::set_opener("xdg-open");
+        logger.clear();
+        server.clear();
+        services.reset();
+        unsetenv("TEV_REGISTRY_DIR");
+    }
+
+    void start_server(const std::vector<std::string>& script)
+    {
+        ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
+        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
+        for (const std::string& line : script)
+            ASSERT_EQ(engine.command(line), "ok") << line;
+    }
+
+    PanelDataCollect* make_panel()
+    {
+        const DevPelgramLoggerHelpers::PageContext context{*logger, notebook, host, server, {}, 0};
+        auto* panel = new PanelDataCollect(notebook, context, u"logger");
+        notebook->AddPage(panel, "Data Collection", true);
+        frame->Layout();
+        return panel;
+    }
+
+    std::vector<std::string> column(PanelDataCollect* panel, int col)
+    {
+        std::vector<std::string> cells;
+        for (int row = 0; row < panel->get_grid()->GetNumberRows(); ++row)
+            cells.push_back(panel->get_grid()->GetCellValue(row, col).utf8_string());
+        return cells;
+    }
+
+    bool click_button(wxButton* button) { return input.click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)); }
+    bool click_cell(PanelDataCollect* panel, int row, int col)
+    {
+        wxGrid* grid = panel->get_grid();
+        wxRect rect = grid->CellToRect(row, col);
+        wxPoint at = grid->CalcScrolledPosition(rect.GetPosition()) + wxPoint(rect.width / 2, rect.height / 2);
+        return input.click(grid->GetGridWindow(), at);
+    }
+
+    TempDir work;
+    std::unique_ptr<Gui::ProgramServices> services;
+    CollectHost host;
+    ::Tunevo::Testing::TestHost server_host;
+    ::Tunevo::Testing::EngineControls engine;
+    SharedPtr<Server> server;
+    SharedPtr<Tev::Tunevo::LibraryManager> library;
+    SharedPtr<DevPelgramLogger> logger;
+    wxFrame* frame = nullptr;
+    wxNotebook* notebook = nullptr;
+    std::filesystem::path opener;
+    UserInput input;
+};
+
+const std::vector<std::string> logger_script = {
+    "device logger",           "logger logger Hourly 100",  "records logger Hourly 5",  "logger logger Daily 100",
+    "records logger Daily 3",  "query-ex-batch logger 2",   "area logger Public 2 20", "area logger Status 2 20",
+    "area logger Hourly 2 20", "area logger Daily 2 20",    "area logger inlocs 5 20",
+};
+
+} // namespace
+
+TEST_F(DataCollectJourney, CollectsTheChosenTablesIntoOneFileEach)
+{
+    start_server(logger_script);
+    PanelDataCollect* panel = make_panel();
+    ASSERT_TRUE(pump_until([&] { return panel->get_table_count() == 4; }, std::chrono::seconds(30)));
+    EXPECT_EQ(column(panel, 0), (std::vector<std::string>{"Public", "Status", "Hourly", "Daily"}));
+    EXPECT_EQ(column(panel, 1), (std::vector<std::string>{"0", "0", "1", "1"}));
+    EXPECT_TRUE(panel->get_start_button()->IsEnabled());
+    save_screenshot(frame, "data-collect-tables");
+
+    const std::string folder = work.str() + "/collected data";
+    static_cast<wxTextCtrl*>(panel->FindWindow(PanelDataCollect::id_destination))->SetValue(folder);
+    ASSERT_TRUE(click_button(panel->get_start_button()));
+    ASSERT_TRUE(pump_until([&] { return !panel->is_collecting(); }, std::chrono::seconds(30)));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(column(panel, 3),
+              (std::vector<std::string>{"", "", "Complete with 5 records", "Complete with 3 records"}));
+    EXPECT_EQ(panel->get_start_button()->GetLabel(), "&Start");
+    const std::vector<std::string> files = column(panel, 2);
+    for (int row : {2, 3}) {
+        const std::string file = file_bytes(files[std::size_t(row)]);
+        EXPECT_EQ(file.rfind("\"TOA5\",\"Galecrest\",", 0), 0u) << files[std::size_t(row)];
+        EXPECT_EQ(std::filesystem::path(files[std::size_t(row)]).parent_path(), folder);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    EXPECT_EQ(host.config->data_collect_last_settings->get_attr_str(u"dest-dir").to_utf8().to_string(), folder);
+    save_screenshot(frame, "data-collect-complete");
+
+    // View hands the file to the opener as one argument.
+    ASSERT_TRUE(click_cell(panel, 2, 0));
+    wxButton* view = static_cast<wxButton*>(panel->FindWindow(PanelDataCollect::id_view));
+    ASSERT_TRUE(view->IsEnabled());
+    ASSERT_TRUE(click_button(view));
+    ASSERT_TRUE(click_button(static_cast<wxButton*>(panel->FindWindow(PanelDataCollect::id_view_destination))));
+    const auto opened = work.path() / "opened.txt";
+    ASSERT_TRUE(pump_until([&] { return file_bytes(opened).size() >= files[2].size() + folder.size() + 2; },
+                           std::chrono::seconds(10)));
+    EXPECT_EQ(file_bytes(opened), files[2] + "\n" + folder + "\n");
+
+    // A table deleted on the logger loses its row; the rows below move up.
+    ASSERT_EQ(engine.command("drop-area logger Status"), "ok");
+    ASSERT_TRUE(pump_until([&] { return panel->get_table_count() == 3; }, std::chrono::seconds(30)));
+    EXPECT_EQ(column(panel, 0), (std::vector<std::string>{"Public", "Hourly", "Daily"}));
+    EXPECT_EQ(column(panel, 3), (std::vector<std::string>{"", "Complete with 5 records", "Complete with 3 records"}));
+
+    // Unselecting every table disables Start.
+    ASSERT_TRUE(click_cell(panel, 1, 1));
+    ASSERT_TRUE(click_cell(panel, 2, 1));
+    EXPECT_EQ(column(panel, 1), (std::vector<std::string>{"0", "0", "0"}));
+    EXPECT_FALSE(panel->get_start_button()->IsEnabled());
+}
+
+TEST_F(DataCollectJourney, TheLastSettingsComeBackAtTheNextStart)
+{
+    start_server(logger_script);
+    auto& settings = *host.config->data_collect_last_settings;
+    settings.set_attr_str(StrAsc((work.str() + "/kept").c_str()), u"dest-dir");
+    settings.set_attr_int4(5, u"format");
+    settings.set_attr_int4(3, u"collect-mode");
+    settings.set_attr_int4(2, u"records-count");
+    PanelDataCollect* panel = make_panel();
+    ASSERT_TRUE(pump_until([&] { return panel->get_table_count() == 4; }, std::chrono::seconds(30)));
+    EXPECT_EQ(static_cast<wxTextCtrl*>(panel->FindWindow(PanelDataCollect::id_destination))->GetValue(),
+              work.str() + "/kept");
+    EXPECT_EQ(static_cast<wxChoice*>(panel->FindWindow(PanelDataCollect::id_format))->GetStringSelection(), "TEV-XML");
+    EXPECT_TRUE(panel->FindWindow(PanelDataCollect::id_count)->IsShown());
+    EXPECT_FALSE(panel->FindWindow(PanelDataCollect::id_begin)->IsShown());
+    save_screenshot(frame, "data-collect-recent-records");
+    ASSERT_TRUE(click_button(panel->get_start_button()));
+    ASSERT_TRUE(pump_until([&] { return !panel->is_collecting(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(column(panel, 3), (std::vector<std::string>{"", "", "Complete with 2 records", "Complete with 2 records"}));
+    const std::string file = file_bytes(column(panel, 2)[2]);
+    const std::string footer = "</data>\r\n</tevxml>\r\n";
+    ASSERT_GE(file.size(), footer.size());
+    EXPECT_EQ(file.substr(file.size() - footer.size()), footer);
+}
+
+TEST_F(DataCollectJourney, APageClosedWhileCollectingLetsGoOfItsQueries)
+{
+    std::vector<std::string> script = logger_script;
+    script.push_back("records logger Hourly 400");
+    script.push_back("query-ex-batch logger 1");
+    start_server(script);
+    PanelDataCollect* panel = make_panel();
+    ASSERT_TRUE(pump_until([&] { return panel->get_table_count() == 4; }, std::chrono::seconds(30)));
+    static_cast<wxTextCtrl*>(panel->FindWindow(PanelDataCollect::id_destination))->SetValue(work.str() + "/closed");
+    ASSERT_TRUE(click_button(panel->get_start_button()));
+    notebook->DeletePage(0);
+    // The server's answers still come; nothing of the page is there to take them.
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(engine.command("records logger Hourly 2"), "ok");
+    pump_for(std::chrono::milliseconds(100));
+}
