@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/grid.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/testing.h>
 
 #include <filesystem>
 #include <memory>
@@ -108,6 +110,23 @@ protected:
     MyFrame* frame = nullptr;
     ::Tunevo::Testing::EngineControls engine;
     UserInput input;
+};
+
+// Answers the frame's question and keeps its text.
+class AnswerSwitch : public wxExpectModal<wxMessageDialog> {
+public:
+    AnswerSwitch(int answer, wxString* text) : wxExpectModal<wxMessageDialog>(answer), answer(answer), text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *text = dialog->GetMessage();
+        return answer;
+    }
+
+private:
+    int answer;
+    wxString* text;
 };
 
 // The README's way to try the Pelgram loggers.
@@ -208,4 +227,30 @@ TEST_F(PelgramFrame, OffLineOnlyTheEditorShows)
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; }));
     EXPECT_EQ(page_titles(), std::vector<std::string>{"Setwell"});
     save_screenshot(frame, "pelgram-frame-offline");
+}
+
+TEST_F(PelgramFrame, ANodeOfAnotherModelConnectsAsThatModelWhenTheUserAgrees)
+{
+    frame->get_port_selector()->set_port("COM1", false);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Find Datalogger"}; },
+                           std::chrono::seconds(30)));
+    const std::string at = router() + " 6";
+    ASSERT_EQ(engine.command("pelgram node " + at + " 6 100 valley"), "ok");
+    for (const char* setting : {"Model KV5xx", "PelgramAddress 6", "StationName Valley", "BeaconInterval 60"})
+        ASSERT_EQ(engine.command("pelgram setting " + at + " " + setting), "ok");
+    wxString asked;
+    wxTEST_DIALOG(
+        {
+            ASSERT_TRUE(pump_until([&] { return frame->get_current_type()->get_model_name() == StrUni(u"KV560 Series"); },
+                                   std::chrono::seconds(30)));
+        },
+        AnswerSwitch(wxID_YES, &asked));
+    EXPECT_EQ(asked.utf8_string(),
+              "The detected device type, KV560 Series, is not the same as Galecrest.\nDo you want to connect as KV560 "
+              "Series?");
+    // The KV560 Series has no terminal; it connects to the same node.
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell"}; },
+                           std::chrono::seconds(30)));
+    EXPECT_NE(engine.command("map show").find("logger/43/"), std::string::npos) << engine.command("map show");
 }
