@@ -63,7 +63,8 @@ void register_strings()
     static bool done = false;
     if (done)
         return;
-    done = true;
+    app_strings();
+    session_strings();
     Tev::Veyratools::register_sections(Tev::Veyratools::Deliverable::setwell);
     Tev::UtilsStrings::supply_texts();
     Tev::supply_transport_texts();
@@ -76,8 +77,7 @@ void register_strings()
     Veyra::Device::supply_texts();
     Veyra::Harvex::supply_texts();
     Veyra::supply_setting_texts();
-    app_strings();
-    session_strings();
+    done = true;
 }
 
 } // namespace Setwell

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,20 @@ class SetwellStationStarter : public Veyra::Testing::ServerTest {
 protected:
     void SetUp() override
     {
-        register_strings();
+        // Earlier tests of the same process may have asked for the shared
+        // texts first, under the reference version; Setwell's own sections
+        // are there either way, and the English texts are the same.
+        try {
+            register_strings();
+        } catch (const std::logic_error&) {
+        }
         library.bind(new Tev::Tunevo::LibraryManager(StrAsc(Testing::library_dir().c_str())));
     }
-    void start_stand_in(const std::vector<std::string>& accounts = {})
+    void start_stand_in(const std::vector<std::string>& accounts = {}, const std::vector<std::string>& access = {})
     {
         Veyra::Testing::ServerSetup setup;
         setup.accounts = accounts;
+        setup.access = access;
         start_server(setup);
         script(Testing::station_lines());
     }
@@ -83,7 +91,7 @@ TEST_P(SetwellStationStarter, ReachesTheStationsSettingsThroughItsNode)
 
 TEST_P(SetwellStationStarter, StationsTheServerCannotStartSayWhy)
 {
-    start_stand_in({"ann:secret"});
+    start_stand_in({"ann:secret"}, {"ann:2000"});
     const struct {
         const char* name;
         const char* command_line;
@@ -104,6 +112,8 @@ TEST_P(SetwellStationStarter, StationsTheServerCannotStartSayWhy)
          {"release Ridge 4"}, "Failed to connect to the server: communication has been disabled"},
         {"session closed while holding", "setwell --station=Ridge --user-name=ann --password=secret",
          {"fault 356 close 3"}, "Failed to connect to the server: Communication with the server has been lost"},
+        {"the account may not hold the resource", "setwell --station=Ridge --user-name=ann --password=secret",
+         {"access 356 3000"}, "Failed to connect to the server: The Harvex account does not have enough access"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -134,6 +144,7 @@ TEST_P(SetwellStationStarter, StationsTheServerCannotStartSayWhy)
         ASSERT_TRUE(poll_until([&] { return !failure().empty(); }, 30000));
         EXPECT_EQ(failure(), std::string("failure ") + row.text);
         EXPECT_EQ(front->command("fault 356 none"), "ok");
+        EXPECT_EQ(front->command("access 356 0"), "ok");
         starter.reset();
     }
 }
