@@ -299,6 +299,33 @@ const StrAsc& Setting::get_component_description(const StrAsc& component_name) c
     return desc->get_component_description(component_name);
 }
 
+bool Setting::get_component_description_is_file(uint4 index) const
+{
+    return desc->get_component_description_is_file(index);
+}
+
+const StrAsc& Setting::get_component_description(uint4 index) const
+{
+    return desc->get_component_description(index);
+}
+
+const SettingComp::CompBase& Setting::component_or_throw(uint4 index) const
+{
+    if (index >= components.size() || !components[index])
+        throw SharedPtrException<SettingComp::CompBase>();
+    return *components[index];
+}
+
+int4 Setting::get_comp_int4(uint4 index) const { return component_or_throw(index).get_int4(); }
+
+float Setting::get_component_float(uint4 index) const { return component_or_throw(index).get_float(); }
+
+StrAsc& Setting::format_component(StrAsc& dest, uint4 index) const
+{
+    dest = component_or_throw(index).get_formatted();
+    return dest;
+}
+
 void Setting::set_comp_value(uint2 value, uint4 index)
 {
     components.at(index)->set_uint2(value);

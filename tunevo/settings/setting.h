@@ -149,6 +149,20 @@ public:
     const SharedPtr<SettingDesc>& get_desc_ptr() const { return desc; }
     bool get_component_description_is_file(const StrAsc& component_name) const;
     const StrAsc& get_component_description(const StrAsc& component_name) const;
+    // The same by index into the description's components (std::out_of_range
+    // past the last), for pages that know their components by place.
+    bool get_component_description_is_file(uint4 index) const;
+    const StrAsc& get_component_description(uint4 index) const;
+    // The component at index (into all components) through its own getters;
+    // SharedPtrException<CompBase> when there is none there, as in a
+    // repeating setting without levels, so a page's refresh fails as a
+    // missing setting does. A kind without the conversion throws its own
+    // error.
+    int4 get_comp_int4(uint4 index) const;
+    float get_component_float(uint4 index) const;
+    // Replaces dest with the component's plain text (classic locale) and
+    // returns it.
+    StrAsc& format_component(StrAsc& dest, uint4 index) const;
     const components_type& get_components() const { return components; }
     iterator begin() { return components.begin(); }
     iterator end() { return components.end(); }
@@ -170,6 +184,7 @@ public:
     void set_comp_value(const StrAsc& value, uint4 index, bool check);
 
 private:
+    const SettingComp::CompBase& component_or_throw(uint4 index) const;
     uint4 components_per_level() const { return uint4(desc->get_components().size()); }
     // One new component per component description, numbered level, with
     // this setting's version (and the read-only mark the description gives).

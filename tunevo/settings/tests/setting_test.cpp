@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -223,6 +224,64 @@ TEST(Settings, BinaryFormIsTheComponentsBackToBack)
         EXPECT_FALSE(component->get_has_changed());
     EXPECT_TRUE(setting->get_has_changed());   // the setting's own mark stays
     EXPECT_EQ(binary_of(*setting_of(pair_of_three)), "");
+}
+
+// The pages read and show components by place: a value through the
+// component's own getter, its plain text, and the help of the component
+// description at that place.
+TEST(Settings, ComponentsByIndex)
+{
+    SharedPtr<Setting> port = setting_of(
+        "<setting id='5' name='Port'><int4 name='baud'><description>Speed</description></int4>"
+        "<float name='gain'><description-url href='gain.htm'/></float>"
+        "<string name='label' length='16'/></setting>");
+    port->set_comp_value(int4(9600), 0);
+    port->read_component_formatted_str("2.5", 1, false);
+    port->set_comp_value(Tev::StrAsc("North"), 2, true);
+    struct Case {
+        uint4 index;
+        const char* text;
+        bool has_int;   // the kind converts to an integer
+        int4 int_value;
+        float float_value;
+    } cases[] = {
+        {0, "9600", true, 9600, 9600.0f},
+        {1, "2.5", false, 0, 2.5f},
+        {2, "North", false, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        Tev::StrAsc dest("left over");
+        EXPECT_EQ(&port->format_component(dest, c.index), &dest);
+        EXPECT_EQ(dest.to_string(), c.text) << c.index;
+        if (c.has_int) {
+            EXPECT_EQ(port->get_comp_int4(c.index), c.int_value) << c.index;
+        }
+        if (c.index < 2) {
+            EXPECT_FLOAT_EQ(port->get_component_float(c.index), c.float_value) << c.index;
+        }
+    }
+    EXPECT_THROW(port->get_comp_int4(2), SettingComp::InvalidComponentConversion);
+    EXPECT_THROW(port->get_component_float(2), std::invalid_argument) << "text that is no number";
+
+    // No component there: the same error as a missing setting, never a
+    // read past the end.
+    SharedPtr<Setting> empty = setting_of(pair_of_three);
+    for (auto [setting, index] : {std::pair{port, 3u}, std::pair{empty, 0u}}) {
+        Tev::StrAsc dest;
+        EXPECT_THROW(setting->get_comp_int4(index), Tev::SharedPtrException<SettingComp::CompBase>) << index;
+        EXPECT_THROW(setting->get_component_float(index), Tev::SharedPtrException<SettingComp::CompBase>);
+        EXPECT_THROW(setting->format_component(dest, index), Tev::SharedPtrException<SettingComp::CompBase>);
+    }
+
+    // Help by place comes from the description, so an empty repeating
+    // setting still has it.
+    EXPECT_FALSE(port->get_component_description_is_file(0u));
+    EXPECT_NE(port->get_component_description(0u).find("Speed"), port->get_component_description(0u).length());
+    EXPECT_TRUE(port->get_component_description_is_file(1u));
+    EXPECT_EQ(port->get_component_description(1u).to_string(), port->get_component_description("gain").to_string());
+    EXPECT_FALSE(empty->get_component_description_is_file(1u));
+    EXPECT_THROW(port->get_component_description(3u), std::out_of_range);
+    EXPECT_THROW(port->get_component_description_is_file(3u), std::out_of_range);
 }
 
 } // namespace
