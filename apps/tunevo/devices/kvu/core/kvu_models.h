@@ -7,6 +7,7 @@
 #include "foundation/local_strings.h"
 #include "foundation/strings.h"
 #include "foundation/version_number.h"
+#include "tunevo/library/common_setting_map.h"
 
 #include <deque>
 #include <span>
@@ -18,7 +19,7 @@ using Tev::StrAsc;
 enum class Model { kv2700, kv2700x, kv4700, kv690, kv9, kv380, torvex12, torvex4, torvex7, kv640 };
 
 // Which table turns the pages' common setting identifiers into the model's.
-enum class SettingMap { main, kv690, torvex12, torvex7, kv640 };
+using SettingMap = Tev::Tunevo::CommonSettingMap;
 
 // The three groups whose component positions and texts differ.
 enum class Family {

@@ -1,0 +1,54 @@
+// The common setting tables: the candidates each map gives, in order, and
+// what they give for majors and identifiers they do not cover.
+#include "tunevo/library/common_setting_map.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+#include <vector>
+
+using namespace Tev::Tunevo;
+
+TEST(CommonSettingMap, CandidatesFollowTheTable)
+{
+    using Map = CommonSettingMap;
+    struct Case {
+        Map map;
+        uint1 major;
+        int4 common;
+        std::vector<uint2> ids;
+    } cases[] = {
+        {Map::main, 2, 0, {0}},          {Map::main, 5, 0, {0}},          {Map::kv690, 1, 0, {2}},
+        {Map::kv640, 1, 2, {5}},         {Map::main, 3, 2, {2}},          {Map::main, 2, 111, {}},
+        {Map::main, 3, 111, {}},         {Map::main, 4, 111, {51}},       {Map::main, 4, 116, {}},
+        {Map::main, 5, 116, {89}},       {Map::kv690, 1, 116, {}},        {Map::main, 3, 125, {}},
+        {Map::main, 4, 130, {58}},       {Map::kv690, 1, 130, {103}},     {Map::kv690, 1, 137, {312}},
+        {Map::main, 5, 137, {}},         {Map::torvex7, 5, 138, {257}},   {Map::kv640, 1, 152, {145}},
+        {Map::main, 5, 155, {239}},      {Map::torvex12, 5, 155, {}},     {Map::main, 5, 173, {281}},
+        {Map::kv690, 1, 173, {213}},     {Map::torvex7, 5, 173, {}},      {Map::main, 5, 187, {349}},
+        {Map::kv690, 1, 187, {520, 632}}, {Map::kv640, 1, 187, {520, 632}}, {Map::main, 5, 192, {386}},
+        {Map::torvex12, 5, 192, {386, 387}}, {Map::torvex7, 5, 192, {386}}, {Map::kv690, 1, 192, {700}},
+        // Majors and identifiers no table covers.
+        {Map::main, 6, 0, {}},           {Map::main, 1, 2, {}},           {Map::kv690, 5, 2, {}},
+        {Map::torvex12, 4, 111, {}},     {Map::main, 5, 196, {}},         {Map::main, 5, -1, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(common_setting_ids(c.map, c.major, c.common), c.ids)
+            << "map " << int(c.map) << " major " << int(c.major) << " common " << c.common;
+    }
+}
+
+TEST(CommonSettingMap, RowsAreCommonIdentifiersWithoutRepeats)
+{
+    for (CommonSettingMap map : {CommonSettingMap::main, CommonSettingMap::kv690, CommonSettingMap::torvex12,
+                    CommonSettingMap::torvex7, CommonSettingMap::kv640}) {
+        std::set<std::tuple<int, int, int>> seen;
+        for (const CommonSettingRow& row : common_setting_rows(map)) {
+            EXPECT_GE(row.common_id, 0);
+            EXPECT_LT(row.common_id, common_setting_end);
+            EXPECT_TRUE(seen.insert({row.major_version, row.common_id, row.setting_id}).second)
+                << "map " << int(map) << " repeats " << row.common_id << " -> " << row.setting_id;
+        }
+    }
+}
