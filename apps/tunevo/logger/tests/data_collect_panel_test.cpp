@@ -240,3 +240,37 @@ TEST_F(DataCollectJourney, APageClosedWhileCollectingLetsGoOfItsQueries)
     EXPECT_EQ(engine.command("records logger Hourly 2"), "ok");
     pump_for(std::chrono::milliseconds(100));
 }
+
+TEST_F(DataCollectJourney, CancelEndsEveryFileWithItsFooter)
+{
+    std::vector<std::string> script = logger_script;
+    // The server sends a table's next batch once the last is acknowledged:
+    // with the acknowledgements lost, each table stays at its first batch.
+    script.push_back("fault 1074 drop");
+    start_server(script);
+    PanelDataCollect* panel = make_panel();
+    ASSERT_TRUE(pump_until([&] { return panel->get_table_count() == 4; }, std::chrono::seconds(30)));
+    static_cast<wxTextCtrl*>(panel->FindWindow(PanelDataCollect::id_destination))->SetValue(work.str() + "/cancelled");
+    static_cast<wxChoice*>(panel->FindWindow(PanelDataCollect::id_format))->SetSelection(2);   // TEV-XML
+    ASSERT_TRUE(click_button(panel->get_start_button()));
+    ASSERT_TRUE(pump_until([&] { return column(panel, 3)[2] == "Collected 2 records" && column(panel, 3)[3] == "Collected 2 records"; },
+                           std::chrono::seconds(30)));
+    EXPECT_EQ(panel->get_start_button()->GetLabel(), "&Cancel");
+    EXPECT_FALSE(panel->FindWindow(PanelDataCollect::id_destination)->IsEnabled());
+    save_screenshot(frame, "data-collect-collecting");
+    ASSERT_TRUE(click_button(panel->get_start_button()));
+    EXPECT_FALSE(panel->is_collecting());
+    EXPECT_EQ(column(panel, 3), (std::vector<std::string>{"", "", "Collection was aborted", "Collection was aborted"}));
+    EXPECT_EQ(panel->get_start_button()->GetLabel(), "&Start");
+    EXPECT_TRUE(panel->FindWindow(PanelDataCollect::id_destination)->IsEnabled());
+    const std::string footer = "</data>\r\n</tevxml>\r\n";
+    for (int row : {2, 3}) {
+        const std::string file = file_bytes(column(panel, 2)[std::size_t(row)]);
+        EXPECT_EQ(file.rfind("<?xml", 0), 0u);
+        ASSERT_GE(file.size(), footer.size());
+        EXPECT_EQ(file.substr(file.size() - footer.size()), footer);
+        EXPECT_NE(file.find("<r no=\"1\">"), std::string::npos);
+        EXPECT_EQ(file.find("<r no=\"2\">"), std::string::npos);
+    }
+    save_screenshot(frame, "data-collect-cancelled");
+}
