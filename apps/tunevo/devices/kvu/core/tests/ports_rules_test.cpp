@@ -1,0 +1,157 @@
+// The port page's rules: the models' port tables, which ports are offered,
+// the neighbours' text and the range editor.
+#include "apps/tunevo/devices/kvu/core/ports_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace DevKvu;
+using namespace DevKvu::PortsSubPanelHelpers;
+
+namespace {
+
+std::string names_of(std::span<const port_desc_type> ports)
+{
+    std::string text;
+    for (const port_desc_type& port : ports)
+        text += std::string(text.empty() ? "" : "|") + port.name;
+    return text;
+}
+
+std::string ranges_of(const Tev::RangeList& ranges) { return neighbours_text(ranges).to_string(); }
+
+Tev::RangeList one_to_ten_and_twenty_to_thirty()
+{
+    Tev::RangeList ranges;
+    ranges.add_range(1, 10);
+    ranges.add_range(20, 30);
+    return ranges;
+}
+
+} // namespace
+
+TEST(KvuPorts, ModelsListTheirPorts)
+{
+    struct Case {
+        Model model;
+        const char* names;
+    } cases[] = {
+        {Model::kv2700, "RS-232|QR I/O ME|QR I/O SDC7|QR I/O SDC8|QR I/O SDC10|QR I/O SDC11|COM1|COM2|COM3|COM4"},
+        {Model::kv4700, "RS-232|QR I/O ME|QR I/O SDC7|QR I/O SDC8|QR I/O SDC10|QR I/O SDC11|COM1|COM2|COM3|COM4"},
+        {Model::kv380, "RS-232|QR I/O ME|QR I/O SDC7|QR I/O SDC8|QR I/O SDC10|QR I/O SDC11|COM1|COM2"},
+        {Model::kv2700x, "RS-232|QR I/O ME|QR I/O SDC7|QR I/O SDC8|QR I/O SDC10|QR I/O SDC11|Control COMC1"
+                         "|Control COMC3|Control COMC5|Control COMC7|RF|USB"},
+        {Model::kv9, "RS-232|QR I/O ME|QR I/O SDC7|QR I/O SDC8|QR I/O SDC10|QR I/O SDC11|Control COMC1|Control COMC3"
+                     "|Universal COMU1|Universal COMU3|Universal COMU5|Universal COMU7|Universal COMU9"
+                     "|Universal COMU11|RF|USB"},
+        {Model::torvex12, "RS-232A|RS-232B|QR I/O ME|QR I/O SDC7|QR I/O SDC8|QR I/O SDC10|QR I/O SDC11|Control COMC1"
+                          "|Control COMC3|Control COMC5|Control COMC7|USB"},
+        {Model::kv690, "RS-232|COM1|COM2|COM3|COMRF"},
+        {Model::kv640, "RS-232|COM1|COMRF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names_of(model_ports(c.model)), c.names) << model_facts(c.model).model_name;
+    EXPECT_EQ(names_of(model_ports(Model::torvex4)), names_of(model_ports(Model::kv9)));
+    EXPECT_EQ(names_of(model_ports(Model::torvex7)), names_of(model_ports(Model::torvex12)));
+
+    for (const ModelFacts& facts : all_models()) {
+        EXPECT_EQ(model_ports(facts.model).size(), facts.port_count) << facts.model_name;
+        // A configuration setting appears only where the page shows the choice.
+        if (!facts.port_configuration) {
+            for (const port_desc_type& port : model_ports(facts.model))
+                EXPECT_EQ(port.configuration, 0u) << facts.model_name << " " << port.name;
+        }
+    }
+}
+
+TEST(KvuPorts, RowsCarryTheirSettings)
+{
+    struct Case {
+        std::size_t row;   // from 1
+        const char* name;
+        bool sdc, control;
+        uint4 ids[5];
+    } cases[] = {
+        {1, "RS-232", false, false, {6, 7, 8, 9, 0}},
+        {5, "QR I/O SDC7", true, false, {0, 24, 25, 26, 0}},
+        {8, "QR I/O SDC11", true, false, {0, 36, 37, 38, 0}},
+        {12, "COM4", false, true, {106, 107, 108, 109, 0}},
+        {13, "Control COMC1", false, true, {39, 40, 41, 42, 43}},
+        {14, "Control COMC1", false, true, {39, 40, 41, 42, 0}},
+        {18, "Control COMC7", false, true, {59, 60, 61, 62, 63}},
+        {24, "Universal COMU11", false, true, {84, 85, 86, 87, 0}},
+        {25, "RF", false, false, {0, 91, 92, 93, 0}},
+        {26, "USB", false, false, {0, 88, 89, 90, 0}},
+        {29, "COM2", false, true, {44, 45, 46, 47, 48}},
+        {31, "COMRF", false, false, {0, 91, 92, 93, 0}},
+    };
+    ASSERT_EQ(all_port_rows().size(), 31u);
+    for (const Case& c : cases) {
+        const port_desc_type& port = all_port_rows()[c.row - 1];
+        EXPECT_STREQ(port.name, c.name) << c.row;
+        EXPECT_EQ(port.is_sdc, c.sdc) << c.row;
+        EXPECT_EQ(port.is_control_port, c.control) << c.row;
+        EXPECT_EQ(std::vector<uint4>({port.baud_rate, port.beacon_interval, port.verify_interval, port.neighbours,
+                                      port.configuration}),
+                  std::vector<uint4>(std::begin(c.ids), std::end(c.ids)))
+            << c.row;
+    }
+    for (const port_desc_type& port : all_port_rows())
+        EXPECT_EQ(port.is_sdc, port.baud_rate == 0 && std::string(port.name).starts_with("QR I/O SDC")) << port.name;
+}
+
+TEST(KvuPorts, APortNeedsOneOfItsMainSettings)
+{
+    EXPECT_FALSE(offers_port(false, false, false, false)) << "a configuration alone";
+    for (int present = 1; present < 16; ++present)
+        EXPECT_TRUE(offers_port(present & 1, present & 2, present & 4, present & 8)) << present;
+}
+
+TEST(KvuPorts, RangeEditsAndTheirButtons)
+{
+    EXPECT_EQ(ranges_of(one_to_ten_and_twenty_to_thirty()), "(1, 10)(20, 30)");
+    EXPECT_EQ(ranges_of(Tev::RangeList()), "");
+
+    struct Edit {
+        const char* what;
+        bool add;   // else remove
+        uint2 begin, end;
+        bool applied;
+        const char* ranges;
+    } edits[] = {
+        {"change across both", true, 5, 25, true, "(5, 25)"},
+        {"add the gap", true, 11, 19, true, "(1, 30)"},
+        {"add apart", true, 40, 50, true, "(1, 10)(20, 30)(40, 50)"},
+        {"change one", true, 2, 3, true, "(2, 3)(20, 30)"},
+        {"remove across both", false, 5, 25, true, "(1, 4)(26, 30)"},
+        {"remove inside one", false, 22, 24, true, "(1, 10)(20, 21)(25, 30)"},
+        {"remove all", false, 1, 3999, true, ""},
+        {"add with End below Begin", true, 9, 8, false, "(1, 10)(20, 30)"},
+        {"remove with End below Begin", false, 9, 8, false, "(1, 10)(20, 30)"},
+    };
+    for (const Edit& e : edits) {
+        Tev::RangeList ranges = one_to_ten_and_twenty_to_thirty();
+        const bool applied = e.add ? add_or_change_range(ranges, e.begin, e.end) : remove_addresses(ranges, e.begin, e.end);
+        EXPECT_EQ(applied, e.applied) << e.what;
+        EXPECT_EQ(ranges_of(ranges), e.ranges) << e.what;
+    }
+
+    struct Buttons {
+        uint2 begin, end;
+        bool add, change, remove;
+    } buttons[] = {
+        {5, 4, false, false, false}, {25, 22, false, false, false}, {5, 25, true, true, true},
+        {10, 10, true, true, true},  {11, 19, true, false, false},  {31, 40, true, false, false},
+        {19, 20, true, true, true},
+    };
+    const Tev::RangeList ranges = one_to_ten_and_twenty_to_thirty();
+    for (const Buttons& b : buttons) {
+        const RangeButtons state = range_buttons(ranges, b.begin, b.end);
+        EXPECT_EQ(std::vector<bool>({state.add_enabled, state.add_is_change, state.remove_enabled}),
+                  std::vector<bool>({b.add, b.change, b.remove}))
+            << b.begin << " to " << b.end;
+    }
+}
