@@ -42,4 +42,14 @@ if { [ "$prog" = strandview ] || [ "$prog" = setwell ]; } && ! (exec 3<>/dev/tcp
         echo "The stand-in server did not start (see $standin_log); $prog starts without it." >&2
     fi
 fi
+# Setwell started without a station waits, windowless, for requests from later
+# starts; a first try should show something, so ask for a demonstration station.
+if [ "$prog" = setwell ]; then
+    has_station=no
+    for a in "$@"; do case "$a" in --station=*|--write-strings=*) has_station=yes ;; esac; done
+    if [ "$has_station" = no ]; then
+        echo "No --station given: opening the demonstration station Summit (./run.sh setwell --station=NAME for another)." >&2
+        set -- "$@" --station=Summit
+    fi
+fi
 exec "$exe" "$@"
