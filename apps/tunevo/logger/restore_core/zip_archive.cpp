@@ -45,6 +45,8 @@ public:
     {
         if (offset > length || count > length - offset)
             return false;
+        if (count == 0)
+            return true;
         if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
             return false;
         return std::fread(out, 1, count, file) == count;
@@ -63,6 +65,9 @@ public:
     {
         if (offset > bytes.size() || count > bytes.size() - offset)
             return false;
+        // An empty list of members reads nothing into a buffer that has no address.
+        if (count == 0)
+            return true;
         std::memcpy(out, bytes.data() + offset, count);
         return true;
     }
@@ -157,15 +162,14 @@ private:
         stream.avail_out = static_cast<uInt>(std::min<std::size_t>(count, 1u << 30));
         while (stream.avail_out == static_cast<uInt>(std::min<std::size_t>(count, 1u << 30))) {
             fill();
-            bool no_input = stream.avail_in == 0;
             int result = inflate(&stream, Z_NO_FLUSH);
             if (result == Z_STREAM_END) {
                 ended = true;
                 break;
             }
-            if (result == Z_BUF_ERROR && no_input)
-                fail("is cut short");
-            if (result != Z_OK && result != Z_BUF_ERROR)
+            // Z_BUF_ERROR: no progress, so its compressed bytes are all used
+            // without the stream's end; more calls cannot mend that.
+            if (result != Z_OK)
                 fail("is damaged");
         }
         return static_cast<std::size_t>(reinterpret_cast<char*>(stream.next_out) - out);

@@ -196,6 +196,7 @@ TEST_F(BackupArchiveTest, AFileMemberThatIsDamagedFailsItsReadingButNotTheOthers
         {"declares_more.zip", "The member \"CPU_big.bin\" of the archive is cut short."},
         {"declares_less.zip", "The member \"CPU_big.bin\" of the archive holds more than it declares."},
         {"bad_crc.zip", "The member \"CPU_a.cr1\" of the archive is damaged (its checksum does not match)."},
+        {"bad_deflate.zip", "The member \"CPU_t.dat\" of the archive is damaged"},
     };
     for (const Case& c : cases) {
         BackupArchive backup(path(c.archive));
@@ -205,11 +206,14 @@ TEST_F(BackupArchiveTest, AFileMemberThatIsDamagedFailsItsReadingButNotTheOthers
             member_bytes(backup, local);
             ADD_FAILURE() << c.archive << ": the member was read whole";
         } catch (const ZipArchiveError& e) {
-            EXPECT_STREQ(e.what(), c.reason) << c.archive;
+            EXPECT_EQ(std::string(e.what()).rfind(c.reason, 0), 0u) << c.archive << ": " << e.what();
         }
     }
+    // Sound ones, stored and deflated, read whole in pieces smaller than they are.
     BackupArchive whole(path("whole.zip"));
     EXPECT_EQ(member_bytes(whole, u"CPU_big.bin"), Tev::Testing::read_file(*folder / "big_member.bin"));
+    BackupArchive text(path("text.zip"));
+    EXPECT_EQ(member_bytes(text, u"CPU_t.dat"), Tev::Testing::read_file(*folder / "text_member.bin"));
 }
 
 TEST_F(BackupArchiveTest, MemberNamesAreOnlyNamesInsideTheArchive)

@@ -138,6 +138,24 @@ def main(folder):
     ])
     set_declared_size(huge_settings, "tunevo-settings.xml", 0xFFFFFFF0)
 
+    # Deflated text with a byte of its compressed stream changed.
+    text = b"".join(b"record %d of the logger's table\n" % i for i in range(5000))
+    with open(os.path.join(folder, "text_member.bin"), "wb") as f:
+        f.write(text)
+    write(folder, "text.zip", [
+        ("tunevo-settings.xml", settings([file_row("CPU:t.dat", "CPU_t.dat")])),
+        ("CPU_t.dat", text),
+    ])
+    bad_deflate = write(folder, "bad_deflate.zip", [
+        ("tunevo-settings.xml", settings([file_row("CPU:t.dat", "CPU_t.dat")])),
+        ("CPU_t.dat", text),
+    ])
+    with open(bad_deflate, "r+b") as f:
+        data = f.read()
+        at = data.index(b"CPU_t.dat", data.index(b"CPU_t.dat") + 1) - 200
+        f.seek(at)
+        f.write(bytes([data[at] ^ 0x55]))
+
     bad_crc = write(folder, "bad_crc.zip", [
         ("tunevo-settings.xml", settings([file_row("CPU:a.cr1", "CPU_a.cr1")])),
         ("CPU_a.cr1", b"original bytes of the program"),
