@@ -2,9 +2,15 @@
 
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
+#include "apps/tunevo/osloaders/dk72a_loader.h"
+#include "apps/tunevo/osloaders/large_srecord_loader.h"
+#include "apps/tunevo/osloaders/qros_loader.h"
+#include "apps/tunevo/osloaders/qrterm_loader.h"
+#include "apps/tunevo/osloaders/simple_srecord.h"
 #include "apps/tunevo/osloaders/tunevo_loader.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
+#include "tunevo/library/library_manager.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/image.h>
@@ -83,12 +89,38 @@ wxWindow* Device::create_os_panel(wxNotebook* notebook, DeviceHost& host, Server
 {
     if (!description)
         return nullptr;
-    // Only the loader over the configuration protocol is built so far; the
-    // byte-level loaders come with the types that need them.
+    // The model the device must echo is fixed only when the description
+    // says it need not be confirmed against the image.
+    StrAsc model_check;
+    if (description->get_has_srecord() && !description->get_should_confirm())
+        model_check = description->get_srecord_model_no();
+    Tev::OsLoader::LargeSRecordLoader::Descriptions library;
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> devices = host.get_library();
+    if (!devices.is_null())
+        library = devices->get_devices();
+    using Tev::Tunevo::DeviceDesc;
     Tev::SharedPtr<Tev::OsLoader::OsLoaderBase> loader;
     switch (description->get_os_protocol()) {
-    case Tev::Tunevo::DeviceDesc::os_protocol_tunevo:
+    case DeviceDesc::os_protocol_qrterm:
+        loader.bind(new Tev::OsLoader::QrtermLoader(host.get_timer(), Tev::OsLoader::QrtermLoader::method_direct));
+        break;
+    case DeviceDesc::os_protocol_qros:
+        loader.bind(new Tev::OsLoader::QrosLoader(host.get_timer()));
+        break;
+    case DeviceDesc::os_protocol_srecord:
+        loader.bind(new Tev::OsLoader::LargeSRecordLoader(host.get_timer(), model_check, library));
+        break;
+    case DeviceDesc::os_protocol_simplified_srecord:
+        loader.bind(new Tev::OsLoader::SimpleSRecord(host.get_timer()));
+        break;
+    case DeviceDesc::os_protocol_tunevo:
         loader.bind(new Tev::OsLoader::TunevoLoader(host.get_timer()));
+        break;
+    case DeviceDesc::os_protocol_srecord_usb:
+        loader.bind(new Tev::OsLoader::SRecordUsbLoader(host.get_timer(), model_check, library));
+        break;
+    case DeviceDesc::os_protocol_dk72a:
+        loader.bind(new Tev::OsLoader::Dk72aLoader(host.get_timer()));
         break;
     default:
         return nullptr;

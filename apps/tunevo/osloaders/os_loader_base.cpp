@@ -30,6 +30,10 @@ void supply_loader_texts()
 {
     Veyratools::supply_texts(base_section, base_english);
     Veyratools::supply_texts(tunevo_section, tunevo_english);
+    supply_large_srecord_texts();
+    supply_simple_srecord_texts();
+    supply_qrterm_texts();
+    supply_qros_texts();
 }
 
 namespace LoaderTexts {

@@ -97,10 +97,15 @@ protected:
     StrAsc os_admonition;
 };
 
-// The loaders' string sections ("Tev::OsLoader::OsLoaderBase",
-// "Tev::OsLoader::TunevoLoader"): their English tables handed to the shared
+// The loaders' string sections ("Tev::OsLoader::OsLoaderBase" and one
+// named after each loader class): their English tables handed to the shared
 // library's sections, by one explicit call at program start.
 void supply_loader_texts();
+// Each loader's own section, which supply_loader_texts hands over too.
+void supply_large_srecord_texts();
+void supply_simple_srecord_texts();
+void supply_qrterm_texts();
+void supply_qros_texts();
 
 namespace LoaderTexts {
 enum BaseText : uint4 { base_low_level_error = 1 };

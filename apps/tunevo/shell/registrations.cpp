@@ -5,6 +5,7 @@
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/dialogs/check_updates_dialog.h"
+#include "apps/tunevo/osloaders/large_srecord_loader.h"
 #include "apps/tunevo/osloaders/os_loader_base.h"
 #include "apps/tunevo/shell/loopback_dialog.h"
 #include "foundation/utils_strings.h"
@@ -71,6 +72,7 @@ void register_tunevo()
     register_device_types(device_types());
     register_tunevo_strings();
     register_logger_pages();
+    Tev::OsLoader::register_large_srecord_models();
 }
 
 DeviceCatalogue::handle make_generic_device(const Tev::Tunevo::DeviceDesc& desc)

@@ -6,6 +6,11 @@
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
 #include "apps/tunevo/server/server.h"
+#include "apps/tunevo/osloaders/dk72a_loader.h"
+#include "apps/tunevo/osloaders/large_srecord_loader.h"
+#include "apps/tunevo/osloaders/qros_loader.h"
+#include "apps/tunevo/osloaders/qrterm_loader.h"
+#include "apps/tunevo/osloaders/simple_srecord.h"
 #include "gui/browser.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
@@ -19,6 +24,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +238,19 @@ TEST_F(DeviceWindows, TheSendOsPageComesWithTheLoaderOfItsDescription)
         const char* filter;
         const char* admonition;
         uint4 baud;
+        // The loader the page was given; null for the configuration protocol's.
+        std::function<bool(OsLoader::OsLoaderBase*)> is_loader = nullptr;
+    };
+    auto is = [](auto* typed) {
+        return [](OsLoader::OsLoaderBase* loader) { return dynamic_cast<decltype(typed)>(loader) != nullptr; };
+    };
+    // The model a record-image loader waits for.
+    auto waits_for = [](const char* model, bool usb) {
+        return [model, usb](OsLoader::OsLoaderBase* loader) {
+            auto* records = dynamic_cast<OsLoader::LargeSRecordLoader*>(loader);
+            return records != nullptr && records->get_model_text().to_string() == model &&
+                   (dynamic_cast<OsLoader::SRecordUsbLoader*>(loader) != nullptr) == usb;
+        };
     };
     const std::vector<OsPageCase> cases = {
         {"over the configuration protocol",
@@ -239,7 +258,21 @@ TEST_F(DeviceWindows, TheSendOsPageComesWithTheLoaderOfItsDescription)
          "instructions-url=\"dev/os.html\"><os-admonition>Wait for the green light.</os-admonition></os-config>",
          true, "Images (*.img)|*.img", "Wait for the green light.", 57600},
         {"without a filter", "<os-config protocol=\"tunevo\"/>", true, "OBJ Files (*.obj)|*.obj", "", 0},
-        {"a loader the program does not have yet", "<os-config protocol=\"srecord\"/>", false, "", "", 0},
+        {"boot terminal", "<os-config protocol=\"qrterm\"/>", true, "OBJ files (*.obj)|*.obj|OS Files (*.os)|*.os", "",
+         0, is(static_cast<OsLoader::QrtermLoader*>(nullptr))},
+        {"object image", "<os-config protocol=\"qros\" file-name-image=\"*.bin\"/>", true, "*.obj", "", 0,
+         is(static_cast<OsLoader::QrosLoader*>(nullptr))},
+        {"records, the model confirmed by the image",
+         "<os-config protocol=\"srecord\"><srecord model-no=\"JX250\" should-confirm=\"true\"/></os-config>", true,
+         "*.a43", "", 0, waits_for("", false)},
+        {"records for a fixed model",
+         "<os-config protocol=\"srecord\"><srecord model-no=\"JX250\" should-confirm=\"false\"/></os-config>", true,
+         "*.a43", "", 0, waits_for("JX250", false)},
+        {"records over USB", "<os-config protocol=\"srecord+usb\"/>", true, "*.a43", "", 0, waits_for("", true)},
+        {"S-records", "<os-config protocol=\"simplified-srecord\"/>", true, "*.mot", "", 0,
+         is(static_cast<OsLoader::SimpleSRecord*>(nullptr))},
+        {"the sonic sensor", "<os-config protocol=\"dk72a\"/>", true, "", "", 0,
+         is(static_cast<OsLoader::Dk72aLoader*>(nullptr))},
         {"an unknown protocol", "<os-config protocol=\"zmodem\"/>", false, "", "", 0},
         {"no os-config", "", false, "", "", 0},
     };
@@ -272,6 +305,9 @@ TEST_F(DeviceWindows, TheSendOsPageComesWithTheLoaderOfItsDescription)
         auto* page = dynamic_cast<PanelOsSend*>(notebook->GetPage(1));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->get_loader()->get_file_filter().to_string(), c.filter);
+        if (c.is_loader) {
+            EXPECT_TRUE(c.is_loader(page->get_loader().get_rep()));
+        }
         EXPECT_EQ(page->get_loader()->get_os_admonition().to_string(), c.admonition);
         EXPECT_EQ(page->get_send_baud_rate(), c.baud);
         EXPECT_FALSE(page->is_sending());

@@ -5,6 +5,7 @@
 // toolkit's modal hook; the result dialogs are answered once they run.
 // Screenshots of each state go to <build>/screenshots.
 #include "apps/tunevo/devices/os_send_panel.h"
+#include "apps/tunevo/osloaders/large_srecord_loader.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
@@ -30,6 +31,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -460,5 +462,134 @@ TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
         if (c.hang_up) {
             ASSERT_NO_FATAL_FAILURE(await_new_pty());
         }
+    }
+}
+
+namespace {
+
+// The boot-loader devices: a library of one description per loader, the
+// device's boot loader played by its stand-in on a pty.
+class BootLoaderJourney : public OsSendJourney {
+protected:
+    void start_boot_loader(const std::string& kind, const std::string& knobs)
+    {
+        device = std::make_unique<PeerProcess>(std::vector<std::string>{
+            python_program(), "-u", TEV_SOURCE_DIR "/standins/boot_loaders/boot_loader.py", "--kind", kind, "--pty"});
+        ASSERT_TRUE(device->running());
+        std::string where = device->wait_for("pty ", 0, 20000);
+        ASSERT_NE(where, "") << "the boot-loader stand-in did not start";
+        pty_path = where.substr(4);
+        ASSERT_TRUE(holds.hold(pty_path));
+        ASSERT_NE(device->wait_for("ready", 0, 20000), "");
+        if (!knobs.empty()) {
+            ASSERT_EQ(device_command("set " + knobs), "ok set " + knobs);
+        }
+    }
+
+    // Writes the library and opens the frame on it.
+    void open_library()
+    {
+        const std::filesystem::path library = work.path() / "boot-library";
+        std::filesystem::create_directories(library);
+        struct Entry {
+            const char* model;
+            const char* os_config;
+        };
+        const Entry entries[] = {
+            {"KV8700X", "protocol='qrterm' baud-rate='115200' file-name-image='*.os'"},
+            {"KV830", "protocol='qros' baud-rate='9600'"},
+            {"HKS970", "protocol='srecord' baud-rate='38400' file-name-image='*.a43'"},
+            {"HKS410", "protocol='srecord+usb' baud-rate='38400'"},
+            {"YM580", "protocol='simplified-srecord' baud-rate='19200'"},
+            {"DK72A", "protocol='dk72a' baud-rate='9600' file-name-image='*.hex'"},
+        };
+        for (const auto& entry : entries)
+            std::ofstream(library / (std::string(entry.model) + ".dd"))
+                << "<device-description model-no='" << entry.model << "' device-type='" << (&entry - entries) + 90
+                << "' description='" << entry.model << " in its boot loader'><os-config " << entry.os_config
+                << "/></device-description>\n";
+        Tev::OsLoader::register_large_srecord_models();
+        open(library.string());
+    }
+
+    std::string make_image(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv{python_program(), TEV_SOURCE_DIR "/standins/boot_loaders/make_images.py"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ProcessResult made = run_process(argv);
+        EXPECT_EQ(made.exit_code, 0) << made.err;
+        std::string signature;
+        for (const auto& line : lines_of(made.out))
+            if (line.rfind("sig ", 0) == 0)
+                signature = line.substr(4);
+        return signature;
+    }
+};
+
+} // namespace
+
+TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
+{
+    struct Case {
+        const char* model;
+        const char* kind;
+        const char* knobs;
+        std::vector<std::string> image;   // the generator's arguments after the file
+        const char* file;
+        const char* last_event;           // the stand-in's, once the image is in
+        uint4 baud_rate;
+        bool signed_text = true;          // the success text gives the signature
+    };
+    const std::vector<Case> cases = {
+        {"HKS970", "records", "", {"hex", "--model", "HKS970", "--address", "5C00", "--records", "40"}, "os.a43",
+         "event record 43 :00000001FF 04", 38400},
+        {"HKS410", "records", "model=HKS410", {"hex", "--model", "HKS410", "--address", "5C00"}, "usb.a43",
+         "event record 7 :00000001FF 04", 38400},
+        {"YM580", "srecord", "", {"srec", "--records", "40"}, "os.mot", "event line 41 good 06", 19200, false},
+        {"KV8700X", "terminal", "", {"boot", "--order", "be", "--code", "256", "--length", "6000"}, "os.os",
+         "event rebooted", 115200},
+        {"KV830", "object", "code=0x1234", {"object", "--segment", "32768", "--code", "0x1234", "--model", "KV830",
+                                            "--size", "32768"},
+         "os.obj", "event end 128", 9600},
+        {"DK72A", "sonic", "other=1,2,3,4,5", {"hex", "--model", "DK72A", "--address", "1000", "--records", "30"},
+         "sensor.hex", "event line 32 :00000001FF", 9600},
+    };
+    open_library();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        start_boot_loader(c.kind, c.knobs);
+        std::filesystem::create_directories(images.path());
+        const std::string image = (images.path() / c.file).string();
+        std::vector<std::string> args{c.image[0], image};
+        args.insert(args.end(), c.image.begin() + 1, c.image.end());
+        const std::string signature = make_image(args);
+        ASSERT_FALSE(signature.empty());
+        choose(c.model, pty_path);
+        EXPECT_EQ(page()->get_send_baud_rate(), c.baud_rate) << "what the engine is told; a pty has no speed";
+
+        start_send(image, std::string("os-send-boot-") + c.model + "-result");
+        int highest = 0;
+        bool shown = false;
+        pump_until([&] {
+            if (page() != nullptr && page()->is_sending()) {
+                highest = std::max(highest, page()->get_gauge()->GetValue());
+                // The page as it sends: its status and gauge.
+                if (!shown && highest > 0) {
+                    shown = true;
+                    save_screenshot(frame, std::string("os-send-boot-") + c.model);
+                }
+            }
+            return result_watch && result_watch->saw_dialog();
+        }, std::chrono::seconds(60));
+        OsSendResult result = await_result();
+        EXPECT_EQ(result.title, "OS Send Complete") << result.text;
+        if (c.signed_text) {
+            EXPECT_NE(result.text.find(signature), std::string::npos) << "the image signature: " << result.text;
+        } else {
+            EXPECT_NE(result.text.find(c.file), std::string::npos) << result.text;
+        }
+        EXPECT_GT(highest, 0) << "the gauge followed";
+        EXPECT_NE(device->find(c.last_event, 0), "") << "the stand-in's dialogue";
+        device.reset();
     }
 }

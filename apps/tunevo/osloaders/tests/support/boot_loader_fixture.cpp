@@ -1,0 +1,139 @@
+#include "apps/tunevo/osloaders/tests/support/boot_loader_fixture.h"
+
+#include "apps/tunevo/osloaders/large_srecord_loader.h"
+#include "testsupport/process.h"
+
+#include <chrono>
+#include <fstream>
+
+namespace Tev::Testing {
+
+namespace {
+const std::string boot_loaders_dir = TEV_BOOT_LOADERS_DIR;
+}
+
+std::size_t RecordingDriver::count(const std::string& bytes) const
+{
+    std::size_t n = 0;
+    for (const auto& one : sends)
+        if (one == bytes)
+            ++n;
+    return n;
+}
+
+std::string hex_of(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+BootLoaderFixture::BootLoaderFixture()
+{
+    OsLoader::supply_loader_texts();
+    OsLoader::register_large_srecord_models();
+}
+
+std::string BootLoaderFixture::make_image(const std::string& kind, const std::vector<std::string>& args)
+{
+    std::string path = (folder.path() / ("image" + std::to_string(++image_count))).string();
+    std::vector<std::string> argv{python_program(), boot_loaders_dir + "/make_images.py", kind, path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProcessResult result = run_process(argv);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    facts.clear();
+    for (const std::string& line : lines_of(result.out)) {
+        auto space = line.find(' ');
+        if (space != std::string::npos)
+            facts[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return path;
+}
+
+std::string BootLoaderFixture::write_file(const std::string& name, const std::string& bytes)
+{
+    auto path = folder.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+void BootLoaderFixture::start(OsLoader::OsLoaderBase& loader)
+{
+    driver = new RecordingDriver;
+    held.bind(driver);
+    loader.start(held, &events);
+    settle();
+}
+
+void BootLoaderFixture::answer(OsLoader::OsLoaderBase& loader, const std::string& bytes)
+{
+    loader.on_driver_data(driver, bytes.data(), uint4(bytes.size()));
+    settle();
+}
+
+void BootLoaderFixture::start_standin(const std::string& kind)
+{
+    start_program({python_program(), "-u", boot_loaders_dir + "/boot_loader.py", "--kind", kind, "--tcp"});
+    std::string line = await_peer("tcp ", 0, 20000);
+    ASSERT_NE(line, "") << "the boot-loader stand-in did not start";
+    port = uint2(std::stoi(line.substr(4)));
+    ASSERT_NE(await_peer("ready", 0, 20000), "");
+}
+
+void BootLoaderFixture::start_over_standin(OsLoader::OsLoaderBase& loader)
+{
+    link = new TcpLoaderLink(&loader, link_destroyed);
+    SharedPtr<OsLoader::OsLoaderDriver> connected(link);
+    link->open("127.0.0.1", port);
+    ASSERT_TRUE(pump_until([&] { return link->connected; }, 20000)) << "the link did not connect";
+    loader.start(connected, &events);
+}
+
+std::string BootLoaderFixture::await_event(const std::string& prefix, std::size_t skip, uint4 timeout_ms)
+{
+    return await_peer("event " + prefix, skip, timeout_ms);
+}
+
+std::size_t BootLoaderFixture::count_events(const std::string& prefix)
+{
+    std::size_t n = 0;
+    for (const auto& line : peer->lines())
+        if (line.rfind("event " + prefix, 0) == 0)
+            ++n;
+    return n;
+}
+
+void BootLoaderFixture::settle()
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool asleep = clock->sleepers() > 0;
+        if (EventLoop::pump_queued() == 0 && asleep)
+            return;
+        Platform::wait_message(2);
+    }
+}
+
+void BootLoaderFixture::advance(uint4 ms)
+{
+    settle();
+    clock->advance(ms);
+    settle();
+}
+
+bool BootLoaderFixture::advance_until(const std::function<bool()>& done, uint4 step, uint4 limit)
+{
+    for (uint4 passed = 0; passed <= limit; passed += step) {
+        pump_for(5);
+        if (done())
+            return true;
+        advance(step);
+    }
+    return done();
+}
+
+} // namespace Tev::Testing
