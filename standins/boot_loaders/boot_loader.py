@@ -118,6 +118,15 @@ class Device:
         self.buf = bytearray()
         self.knobs = {}
 
+    def data(self, data):
+        """Takes the bytes and steps the dialogue until a step changes nothing."""
+        self.buf += data
+        while True:
+            before = (getattr(self, "phase", None), len(self.buf))
+            self.step()
+            if (getattr(self, "phase", None), len(self.buf)) == before:
+                return
+
     def knob(self, name, default):
         return self.knobs.get(name, default)
 
@@ -214,13 +223,6 @@ class Terminal(Device):
         self.fragments = 0
         self.count = 0
 
-    def data(self, data):
-        self.buf += data
-        while True:
-            before = (self.phase, len(self.buf))
-            self.step()
-            if (self.phase, len(self.buf)) == before:
-                return
 
     def step(self):
         if self.phase == "idle":
@@ -290,13 +292,6 @@ class Object(Device):
         self.wakes = 0
         self.fragments = 0
 
-    def data(self, data):
-        self.buf += data
-        while True:
-            before = (self.phase, len(self.buf))
-            self.step()
-            if (self.phase, len(self.buf)) == before:
-                return
 
     def step(self):
         if self.phase in ("wake", "go") and b"\xFF\xFF" in self.buf:

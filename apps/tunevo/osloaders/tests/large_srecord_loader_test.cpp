@@ -316,15 +316,7 @@ TEST_F(RecordImage, AnswersAfterTheLastAcceptedRecordTouchNothing)
 
 TEST_F(RecordImage, TheResetIsTriedEvery500MsAndOnlyItsOwnReplyCutsItShort)
 {
-    auto reply = [](uint1 type, uint1 outcome) {
-        unsigned char message[6] = {0xF2, type, 0, outcome, 0, 0};
-        uint2 nullifier = Tev::calc_sig_nullifier(Tev::calc_sig_for(message, 4));
-        message[4] = uint1(nullifier >> 8);
-        message[5] = uint1(nullifier);
-        StrBin framed;
-        Tev::Tunevo::encode_frame(framed, message, 6);
-        return std::string(reinterpret_cast<const char*>(framed.data()), framed.length());
-    };
+    auto reply = Tev::Testing::reply_frame;
     StrBin frame = Tev::OsLoader::LoaderSupport::reset_frame(0);
     const std::string reset(reinterpret_cast<const char*>(frame.data()), frame.length());
 

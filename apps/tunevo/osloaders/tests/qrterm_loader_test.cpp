@@ -241,15 +241,7 @@ TEST_F(BootTerminal, AnEraseThatNeverAnswersGoesOnAfterAMinute)
 
 TEST_F(BootTerminal, TheResetReplyLeadsToTheSyncAndAWrongCodeEndsIt)
 {
-    auto reply = [](uint1 type, uint1 outcome) {
-        unsigned char message[6] = {0xF2, type, 0, outcome, 0, 0};
-        uint2 nullifier = Tev::calc_sig_nullifier(Tev::calc_sig_for(message, 4));
-        message[4] = uint1(nullifier >> 8);
-        message[5] = uint1(nullifier);
-        StrBin framed;
-        Tev::Tunevo::encode_frame(framed, message, 6);
-        return std::string(reinterpret_cast<const char*>(framed.data()), framed.length());
-    };
+    auto reply = Tev::Testing::reply_frame;
     auto loader = opened({"--order", "be", "--code", "256", "--length", "3000"}, QrtermLoader::method_reset);
     start(*loader);
     EXPECT_EQ(driver->sends.back()[0], '\xBD');

@@ -1,7 +1,9 @@
 #include "apps/tunevo/osloaders/tests/support/boot_loader_fixture.h"
 
 #include "apps/tunevo/osloaders/large_srecord_loader.h"
+#include "foundation/checksums.h"
 #include "testsupport/process.h"
+#include "tunevo/protocol/frame.h"
 
 #include <chrono>
 #include <fstream>
@@ -30,6 +32,17 @@ std::string hex_of(const std::string& bytes)
         out += digits[c & 15];
     }
     return out;
+}
+
+std::string reply_frame(uint1 type, uint1 outcome)
+{
+    unsigned char message[6] = {0xF2, type, 0, outcome, 0, 0};
+    uint2 nullifier = calc_sig_nullifier(calc_sig_for(message, 4));
+    message[4] = uint1(nullifier >> 8);
+    message[5] = uint1(nullifier);
+    StrBin framed;
+    Tunevo::encode_frame(framed, message, 6);
+    return std::string(reinterpret_cast<const char*>(framed.data()), framed.length());
 }
 
 BootLoaderFixture::BootLoaderFixture()

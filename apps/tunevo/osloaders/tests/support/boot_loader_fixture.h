@@ -73,4 +73,8 @@ protected:
 
 std::string hex_of(const std::string& bytes);
 
+// A configuration-protocol reply as a device frames it: {0xF2, type, 0,
+// outcome} with its nullifier, 0xBD and 0xBC quoted.
+std::string reply_frame(uint1 type, uint1 outcome);
+
 } // namespace Tev::Testing
