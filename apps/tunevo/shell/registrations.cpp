@@ -3,6 +3,7 @@
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/logger/logger_pages.h"
+#include "apps/tunevo/logger/restore_core/restore_strings.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/dialogs/check_updates_dialog.h"
 #include "apps/tunevo/osloaders/large_srecord_loader.h"
@@ -65,6 +66,8 @@ void register_tunevo_strings()
     frame_strings();
     loopback_strings();
     Tev::Tunevo::check_updates_strings();
+    Tev::Tunevo::restore_strings();
+    Tev::Tunevo::deployment_strings();
 }
 
 void register_tunevo()

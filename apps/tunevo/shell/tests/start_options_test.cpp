@@ -92,7 +92,8 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
     for (const auto* section : StringLoader::get_sections())
         if (section->get_project() == StrAsc("tunevo"))
             tunevo_sections.push_back(section->get_section().c_str());
-    EXPECT_EQ(tunevo_sections, (std::vector<std::string>{"Device", "DevPelgramLogger", "LoopbackDialog", "MyFrame"}));
+    EXPECT_EQ(tunevo_sections, (std::vector<std::string>{"Device", "DevPelgramLogger", "LoopbackDialog", "MyFrame",
+                                                         "RestoreLoggerWizard", "YV5xx Deployment"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }
 
