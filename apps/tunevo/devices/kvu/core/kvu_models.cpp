@@ -310,7 +310,7 @@ PppIndices ppp_indices(Model model)
     return {0, 1, 3, 4, 5, 6};
 }
 
-void parse_os_versions(OsVersions& versions, const StrAsc& text)
+void parse_os_versions(OsRecords& versions, const StrAsc& text)
 {
     VersionReader reader(text);
     reader.skip_space();
@@ -328,7 +328,7 @@ void parse_os_versions(OsVersions& versions, const StrAsc& text)
         versions.push_back({second_name, false, version_of(second_version, true), true, {}});
 }
 
-void parse_kv6xx_os_version(OsVersions& versions, const StrAsc& text, const char* model_name)
+void parse_kv6xx_os_version(OsRecords& versions, const StrAsc& text, const char* model_name)
 {
     VersionReader reader(text);
     reader.skip_space();
@@ -340,7 +340,7 @@ void parse_kv6xx_os_version(OsVersions& versions, const StrAsc& text, const char
         versions.push_back({model_name, !is_standard_build(build), version_of(version, true), false, {}});
 }
 
-void parse_model_os_versions(Model model, OsVersions& versions, const StrAsc& text)
+void parse_model_os_versions(Model model, OsRecords& versions, const StrAsc& text)
 {
     if (model == Model::kv690)
         parse_kv6xx_os_version(versions, text, "KV690");
@@ -350,9 +350,9 @@ void parse_model_os_versions(Model model, OsVersions& versions, const StrAsc& te
         parse_os_versions(versions, text);
 }
 
-OsVersion wifi_os_version(Model model, const StrAsc& text)
+OsRecord wifi_os_version(Model model, const StrAsc& text)
 {
-    OsVersion wifi{"KV6XX-WIFI", false, version_of(text, false), false, {}};
+    OsRecord wifi{"KV6XX-WIFI", false, version_of(text, false), false, {}};
     if (text.length() == 0)
         wifi.note = kvu_model_strings(model).get_string(kvu_model_notice);
     return wifi;

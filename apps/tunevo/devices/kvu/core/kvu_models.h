@@ -3,6 +3,7 @@
 // table row or one function here.
 #pragma once
 
+#include "apps/tunevo/manage_os/os_state.h"
 #include "foundation/int_types.h"
 #include "foundation/local_strings.h"
 #include "foundation/strings.h"
@@ -102,30 +103,26 @@ struct PppIndices {
 };
 PppIndices ppp_indices(Model model);
 
-// One operating-system component of a logger.
-struct OsVersion {
-    StrAsc name;
-    bool non_standard = false;   // its build is not "Std"
-    Tev::VersionNumber version;
-    bool secondary = false;      // beside the main system, such as a second processor's
-    StrAsc note;                 // shown instead of an unreadable version
-};
-using OsVersions = std::deque<OsVersion>;
+// One operating-system component of a logger, as the manage-operating-system
+// page keeps it (the beta flag: its build is not "Std"; the daughter flag: a
+// second component beside the main system).
+using ManageOsHelpers::OsRecord;
+using OsRecords = std::deque<OsRecord>;
 
 // Appends what the version setting's text tells: the main system
 // ("NAME.BUILD.VERSION") and a second component after white space
 // ("NAME.VERSION", or "NAME.boot" for version 0.0). Text that does not follow
 // the pattern adds fewer records, never an error.
-void parse_os_versions(OsVersions& versions, const StrAsc& text);
+void parse_os_versions(OsRecords& versions, const StrAsc& text);
 // The KV690 and KV640 form, one record under the model's name: the build and
 // version after the first "." (after a "-" and the "." behind it, when the
 // "-" comes first).
-void parse_kv6xx_os_version(OsVersions& versions, const StrAsc& text, const char* model_name);
+void parse_kv6xx_os_version(OsRecords& versions, const StrAsc& text, const char* model_name);
 // The parse the model uses.
-void parse_model_os_versions(Model model, OsVersions& versions, const StrAsc& text);
+void parse_model_os_versions(Model model, OsRecords& versions, const StrAsc& text);
 // The Wi-Fi module's record of a KV690 or KV640 from its version setting's
 // text: without a version it carries the model's power note.
-OsVersion wifi_os_version(Model model, const StrAsc& text);
+OsRecord wifi_os_version(Model model, const StrAsc& text);
 
 // Whether the logger's program is stopped before an operating system is
 // sent to a logger that runs this version.

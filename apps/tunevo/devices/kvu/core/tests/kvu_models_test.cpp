@@ -12,17 +12,17 @@ using Tev::VersionNumber;
 
 namespace {
 
-std::string describe(const OsVersions& versions)
+std::string describe(const OsRecords& versions)
 {
     std::string text;
-    for (const OsVersion& v : versions) {
+    for (const OsRecord& v : versions) {
         if (!text.empty())
             text += " | ";
         text += v.name.to_string() + " " + v.version.to_str(false).to_string();
-        if (v.non_standard)
+        if (v.beta)
             text += " non-standard";
-        if (v.secondary)
-            text += " secondary";
+        if (v.daughter)
+            text += " daughter";
         if (v.note.length() != 0)
             text += " note";
     }
@@ -177,17 +177,17 @@ TEST(KvuModels, VersionTextsGiveTheComponents)
         const char* text;
         const char* versions;
     } cases[] = {
-        {"KV9.Std.09.02 CPU.boot", "KV9 9.2 | CPU 0.0 secondary"},
-        {"X.Std.3 Y.boot", "X 3.0 | Y 0.0 secondary"},
+        {"KV9.Std.09.02 CPU.boot", "KV9 9.2 | CPU 0.0 daughter"},
+        {"X.Std.3 Y.boot", "X 3.0 | Y 0.0 daughter"},
         {"X.Std.3", "X 3.0"},
         {"  \tKV2700X.std.3.01", "KV2700X 3.1"},
         {"KV9.beta.09.02", "KV9 9.2 non-standard"},
-        {"KV9.Std.9.1 IO.2 more words 7.7", "KV9 9.1 | IO 2.0 secondary"},
-        {"KV9.Std.9.1 IO.2.5rev", "KV9 9.1 | IO 2.5 secondary"},
+        {"KV9.Std.9.1 IO.2 more words 7.7", "KV9 9.1 | IO 2.0 daughter"},
+        {"KV9.Std.9.1 IO.2.5rev", "KV9 9.1 | IO 2.5 daughter"},
         {"KV9.Std.9.1 IO.", "KV9 9.1"},
-        {"KV9.Std.9.1 IO.bootloader", "KV9 9.1 | IO 0.0 secondary"},
+        {"KV9.Std.9.1 IO.bootloader", "KV9 9.1 | IO 0.0 daughter"},
         {"KV9.Std.9.1   ", "KV9 9.1"},
-        {".Std.9.1 IO.2", "IO 2.0 secondary"},
+        {".Std.9.1 IO.2", "IO 2.0 daughter"},
         {"KV9.Std.", ""},
         {"KV9", ""},
         {"", ""},
@@ -196,11 +196,11 @@ TEST(KvuModels, VersionTextsGiveTheComponents)
         {"KV9.Std.x.y", "KV9 "},
     };
     for (const Case& c : cases) {
-        OsVersions versions;
+        OsRecords versions;
         EXPECT_NO_THROW(parse_os_versions(versions, c.text)) << c.text;
         EXPECT_EQ(describe(versions), c.versions) << '"' << c.text << '"';
     }
-    OsVersions kept{{"earlier", false, VersionNumber("1.0"), false, {}}};
+    OsRecords kept{{"earlier", false, VersionNumber("1.0"), false, {}}};
     parse_model_os_versions(Model::kv2700x, kept, "KV2700X.Std.3.1");
     EXPECT_EQ(describe(kept), "earlier 1.0 | KV2700X 3.1") << "records are appended";
 }
@@ -222,18 +222,18 @@ TEST(KvuModels, Kv6xxVersionTextsAndTheWifiModule)
         {Model::kv640, "", ""},
     };
     for (const Case& c : cases) {
-        OsVersions versions;
+        OsRecords versions;
         parse_model_os_versions(c.model, versions, c.text);
         EXPECT_EQ(describe(versions), c.versions) << '"' << c.text << '"';
     }
 
-    const OsVersion with_version = wifi_os_version(Model::kv690, "1.4.2");
+    const OsRecord with_version = wifi_os_version(Model::kv690, "1.4.2");
     EXPECT_EQ(with_version.name.to_string(), "KV6XX-WIFI");
     EXPECT_EQ(with_version.version.to_str(false).to_string(), "1.4.2");
-    EXPECT_FALSE(with_version.secondary);
+    EXPECT_FALSE(with_version.daughter);
     EXPECT_EQ(with_version.note.length(), 0u);
     for (Model model : {Model::kv690, Model::kv640}) {
-        const OsVersion unpowered = wifi_os_version(model, "");
+        const OsRecord unpowered = wifi_os_version(model, "");
         EXPECT_TRUE(unpowered.version.empty());
         EXPECT_EQ(unpowered.note.to_string(),
                   "The datalogger requires +12V DC power in order to read the Wi-Fi version.");
