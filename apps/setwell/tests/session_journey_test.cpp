@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace Setwell::Testing {
 namespace {
@@ -52,7 +55,29 @@ protected:
         return pump_until([&] { return message_of(dialog).find(text) != std::string::npos; }, std::chrono::seconds(30));
     }
 
+    // The launcher-toolbar stand-in, named to the program through "ToolbarPort".
+    Tev::Testing::PeerProcess& start_launcher()
+    {
+        launcher = std::make_unique<Tev::Testing::PeerProcess>(std::vector<std::string>{
+            Tev::Testing::python_program(), "-u", TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
+        const std::string listening = launcher->wait_for("port ");
+        EXPECT_FALSE(listening.empty());
+        if (!listening.empty())
+            env.set("ToolbarPort", listening.substr(5));
+        return *launcher;
+    }
+    // One request to the launcher, answered "ok".
+    void launcher_command(const std::string& line)
+    {
+        const std::size_t before = launcher->line_count();
+        launcher->send(line);
+        EXPECT_TRUE(pump_until([&] { return !launcher->find("ok", before).empty() || !launcher->find("error", before).empty(); }))
+            << line;
+        EXPECT_EQ(launcher->find("error", before), "") << line;
+    }
+
     Tev::Testing::UserInput input;
+    std::unique_ptr<Tev::Testing::PeerProcess> launcher;
 };
 
 TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
@@ -193,18 +218,7 @@ TEST_F(SetwellJourney, ALaterRequestForTheSameStationRaisesItsDialog)
 TEST_F(SetwellJourney, TheLauncherHoldsTheConnectionUntilItAccepts)
 {
     start_server();
-    Tev::Testing::PeerProcess launcher({Tev::Testing::python_program(), "-u",
-                                        TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
-    const std::string listening = launcher.wait_for("port ");
-    ASSERT_FALSE(listening.empty());
-    env.set("ToolbarPort", listening.substr(5));
-    auto launcher_command = [&](const std::string& line) {
-        const std::size_t before = launcher.line_count();
-        launcher.send(line);
-        EXPECT_TRUE(pump_until([&] { return !launcher.find("ok", before).empty() || !launcher.find("error", before).empty(); }))
-            << line;
-        EXPECT_EQ(launcher.find("error", before), "") << line;
-    };
+    Tev::Testing::PeerProcess& launcher = start_launcher();
     launcher_command("answer hold");
 
     ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
@@ -236,18 +250,7 @@ TEST_F(SetwellJourney, TheLauncherHoldsTheConnectionUntilItAccepts)
 TEST_F(SetwellJourney, EachDialogAnswersItsOwnRegistration)
 {
     start_server();
-    Tev::Testing::PeerProcess launcher({Tev::Testing::python_program(), "-u",
-                                        TEV_SOURCE_DIR "/standins/toolbar/toolbar_standin.py"});
-    const std::string listening = launcher.wait_for("port ");
-    ASSERT_FALSE(listening.empty());
-    env.set("ToolbarPort", listening.substr(5));
-    auto launcher_command = [&](const std::string& line) {
-        const std::size_t before = launcher.line_count();
-        launcher.send(line);
-        EXPECT_TRUE(pump_until([&] { return !launcher.find("ok", before).empty() || !launcher.find("error", before).empty(); }))
-            << line;
-        EXPECT_EQ(launcher.find("error", before), "") << line;
-    };
+    Tev::Testing::PeerProcess& launcher = start_launcher();
 
     ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
     DlgSession* ridge = dialog_of("Ridge");
