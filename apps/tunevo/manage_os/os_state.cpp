@@ -94,6 +94,18 @@ VersionNumber version_of(const Json::Object& version_object)
     return read_version(text->get_value(), "a version offered");
 }
 
+const Json::Object* change_log_of(const Json::Object& version_object)
+{
+    auto found = version_object.find("change_log");
+    if (found == version_object.end())
+        return nullptr;
+    auto log = dynamic_cast<const Json::Object*>(found->second.get());
+    if (!log)
+        throw MalformedReply("the change log of version " + version_of(version_object).to_str().to_string() +
+                             " is not an object");
+    return log;
+}
+
 bool version_str_greater(const Json::Object& a, const Json::Object& b)
 {
     return version_of(b) < version_of(a);

@@ -69,6 +69,11 @@ private:
 // Throws MalformedReply when the member is missing or does not read.
 Tev::VersionNumber version_of(const Tev::Json::Object& version_object);
 
+// The change log the change-log operation attached to a kept version object,
+// or null when it has none yet. One that is there but is not an object
+// throws MalformedReply.
+const Tev::Json::Object* change_log_of(const Tev::Json::Object& version_object);
+
 // True when b's version is older than a's: the order that puts the newest
 // first.
 bool version_str_greater(const Tev::Json::Object& a, const Tev::Json::Object& b);

@@ -11,18 +11,6 @@ namespace Json = Tev::Json;
 
 namespace {
 
-// The change log the check operation attached to a version, or none.
-const Json::Object* change_log_of(const Json::Object& version)
-{
-    auto found = version.find("change_log");
-    if (found == version.end())
-        return nullptr;
-    auto log = dynamic_cast<const Json::Object*>(found->second.get());
-    if (!log)
-        throw MalformedReply("the change log of version " + version_of(version).to_str().to_string() + " is not an object");
-    return log;
-}
-
 UpdateStep step(StepKind kind)
 {
     UpdateStep made;

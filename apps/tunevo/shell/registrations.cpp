@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
+#include "apps/tunevo/manage_os/manage_os_strings.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/dialogs/check_updates_dialog.h"
 #include "apps/tunevo/osloaders/large_srecord_loader.h"
@@ -68,6 +69,7 @@ void register_tunevo_strings()
     Tev::Tunevo::check_updates_strings();
     Tev::Tunevo::restore_strings();
     Tev::Tunevo::deployment_strings();
+    DevKvu::ManageOsHelpers::manage_os_strings();
 }
 
 void register_tunevo()
