@@ -199,7 +199,8 @@ void ServerAdvise::advise(ServerCore& core, Link& link, ServerCore::Session& ses
     for (std::size_t column : advice.columns) {
         answer.add_wstr(wide_text(table->columns[column].name));
         answer.add_uint4(table->columns[column].type);
-        answer.add_uint4(0);
+        // A logger's settable variable names the command that sets it.
+        answer.add_uint4(table->columns[column].modifying_cmd);
         answer.add_wstr(u"");
         answer.add_wstr(u"Smp");
         if (column_form) {

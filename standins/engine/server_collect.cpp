@@ -211,6 +211,14 @@ void ServerCollect::set_settings(ServerCore& core, Link& link, ServerCore::Sessi
         return;
     }
     Area* area = find(name_key(session.object_name), utf8_text(wide_name));
+    if (area == nullptr && more_areas && more_areas(session.object_name, utf8_text(wide_name))) {
+        // An area the device lists takes settings too: the server keeps it
+        // as one of its own from then on.
+        std::vector<Area>& held = areas[name_key(session.object_name)];
+        held.push_back({});
+        area = &held.back();
+        area->name = utf8_text(wide_name);
+    }
     uint4 const outcome = core.outcome(area != nullptr ? 1 : 2);
     Message answer(session.number, MessageType::set_area_settings_ack);
     answer.add_uint4(transaction);

@@ -7,7 +7,8 @@
 //        free and otherwise appends "_2", "_3", ... (an empty name: "inlocs")
 //   324 {tran, wstr area, count, blocks {id, length, value}}  325 {tran,
 //        outcome, count, pairs {id, code}}: outcome 1, or 2 for an unknown
-//        area (no pairs); codes 1 set, 2 not an area setting, 3 a value that
+//        area (no pairs; an area the device lists is kept as one made here
+//        at its first settings); codes 1 set, 2 not an area setting, 3 a value that
 //        does not fit, 4 read-only. Setting 1 (the name) is read-only, 2
 //        (enabled) one byte, 14 the list of input locations {count, per
 //        location uint2 id, wstr name}, 3 to 20 any bytes.

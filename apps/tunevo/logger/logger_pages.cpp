@@ -1,7 +1,9 @@
 #include "apps/tunevo/logger/logger_pages.h"
 
 #include "apps/tunevo/logger/core/collect_rules.h"
+#include "apps/tunevo/logger/core/logger_page_texts.h"
 #include "apps/tunevo/logger/data_collect_panel.h"
+#include "apps/tunevo/logger/data_monitor_panel.h"
 
 #include <wx/notebook.h>
 
@@ -11,6 +13,10 @@ void register_logger_pages()
     DevPelgramLogger::LoggerParts parts = DevPelgramLogger::get_logger_parts();
     parts.data_collect = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
         return new PanelDataCollect(context.notebook, context, u"logger");
+    };
+    Tev::Tunevo::data_monitor_strings();
+    parts.data_monitor = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
+        return new PanelDataMonitor(context.notebook, context, u"logger", context.logger.get_data_monitor_option());
     };
     DevPelgramLogger::set_logger_parts(parts);
 }

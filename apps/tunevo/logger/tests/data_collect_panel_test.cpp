@@ -4,10 +4,7 @@
 // is a recording script. Screenshots of each state go to <build>/screenshots.
 #include "apps/tunevo/logger/data_collect_panel.h"
 
-#include "apps/tunevo/server/tests/support/server_fixture.h"
-#include "gui/app_base.h"
-#include "testsupport/gui/gui_harness.h"
-#include "testsupport/temp_dir.h"
+#include "apps/tunevo/logger/tests/logger_page_fixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -29,8 +26,6 @@ using namespace Tev::Testing;
 
 namespace {
 
-const std::string pelgram_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
-
 std::string file_bytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -39,74 +34,19 @@ std::string file_bytes(const std::filesystem::path& path)
     return out.str();
 }
 
-class CollectHost : public DeviceHost {
-public:
-    SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4, bool) override {}
-    bool uses_ip_connection() override { return false; }
-    wxWindow* get_window() override { return window; }
-    SharedPtr<OneShot> get_timer() override { return timer; }
-
-    SharedPtr<AppConfig> config;
-    SharedPtr<OneShot> timer;
-    wxWindow* window = nullptr;
-};
-
-class DataCollectJourney : public ::testing::Test {
+class DataCollectJourney : public LoggerPageTesting::LoggerPageJourney {
 protected:
-    DataCollectJourney()
+    DataCollectJourney() : LoggerPageJourney("Data collection")
     {
-        std::filesystem::create_directories(work.path() / "registry");
-        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
-        services = std::make_unique<Gui::ProgramServices>(
-            Gui::ProgramServices::Settings{"TunevoDataCollectTests::MessageWindow", false},
-            Gui::ProgramServices::Hooks{});
-        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        host.timer.bind(new OneShot);
-        library.bind(new Tev::Tunevo::LibraryManager(pelgram_library.c_str()));
-        logger.bind(new DevPelgramLogger(true, true, true));
-        auto found = library->find_model("Galecrest");
-        if (found != library->end())
-            logger->set_description(*found);
-        frame = new wxFrame(nullptr, wxID_ANY, "Data collection", wxDefaultPosition, wxSize(900, 640));
-        notebook = new wxNotebook(frame, wxID_ANY);
-        host.window = frame;
-        frame->Show();
         // Records each argument it is given, one a line.
         opener = work.write("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
                                              work.str() + "/opened.txt'\n");
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         PanelDataCollect::set_opener(opener.string());
     }
-    ~DataCollectJourney() override
-    {
-        notebook->DeleteAllPages();
-        frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
-        PanelDataCollect::set_opener("xdg-open");
-        logger.clear();
-        server.clear();
-        services.reset();
-        unsetenv("TEV_REGISTRY_DIR");
-    }
+    ~DataCollectJourney() override { PanelDataCollect::set_opener("xdg-open"); }
 
-    void start_server(const std::vector<std::string>& script)
-    {
-        ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
-        ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
-        for (const std::string& line : script)
-            ASSERT_EQ(engine.command(line), "ok") << line;
-    }
-
-    PanelDataCollect* make_panel()
-    {
-        const DevPelgramLoggerHelpers::PageContext context{*logger, notebook, host, server, {}, 0};
-        auto* panel = new PanelDataCollect(notebook, context, u"logger");
-        notebook->AddPage(panel, "Data Collection", true);
-        frame->Layout();
-        return panel;
-    }
+    PanelDataCollect* make_panel() { return add_page(new PanelDataCollect(notebook, context(), u"logger"), "Data Collection"); }
 
     std::vector<std::string> column(PanelDataCollect* panel, int col)
     {
@@ -116,7 +56,6 @@ protected:
         return cells;
     }
 
-    bool click_button(wxButton* button) { return input.click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)); }
     bool click_cell(PanelDataCollect* panel, int row, int col)
     {
         wxGrid* grid = panel->get_grid();
@@ -125,18 +64,7 @@ protected:
         return input.click(grid->GetGridWindow(), at);
     }
 
-    TempDir work;
-    std::unique_ptr<Gui::ProgramServices> services;
-    CollectHost host;
-    ::Tunevo::Testing::TestHost server_host;
-    ::Tunevo::Testing::EngineControls engine;
-    SharedPtr<Server> server;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<DevPelgramLogger> logger;
-    wxFrame* frame = nullptr;
-    wxNotebook* notebook = nullptr;
     std::filesystem::path opener;
-    UserInput input;
 };
 
 const std::vector<std::string> logger_script = {
