@@ -54,6 +54,12 @@ void ServerFiles::put(const StrUni& device, const File& file)
         store.push_back(file);
 }
 
+ServerFiles::File* ServerFiles::find_mutable(const StrUni& device, const std::string& name)
+{
+    Store* store = store_of(device, false);
+    return store == nullptr ? nullptr : find_file(*store, name);
+}
+
 const ServerFiles::File* ServerFiles::find(const StrUni& device, const std::string& name) const
 {
     auto found = stores.find(name_key(device));
@@ -86,7 +92,7 @@ void ServerFiles::list(ServerCore& core, Link& link, ServerCore::Session& sessio
     std::vector<const File*> matched;
     if (Store* store = store_of(session.object_name, false))
         for (const File& file : *store)
-            if (Tev::matches_wildcard(StrAsc(file.name.c_str()), pattern))
+            if (pattern.empty() || Tev::matches_wildcard(StrAsc(file.name.c_str()), pattern))
                 matched.push_back(&file);
     Message answer(session.number, MessageType::file_list);
     answer.add_uint4(transaction);
@@ -96,20 +102,22 @@ void ServerFiles::list(ServerCore& core, Link& link, ServerCore::Session& sessio
         answer.add_uint4(uint4(matched.size()));
         for (const File* file : matched) {
             answer.add_str(file->name.c_str());
-            answer.add_uint4(4);
-            for (uint4 id : {1u, 2u}) {
+            answer.add_uint4(file->report_size ? 5 : 4);
+            for (uint4 id : {1u, 2u, 3u}) {
                 answer.add_uint4(id);
                 answer.add_uint4(1);
-                answer.add_bool(id == 1 ? file->run_now : file->run_on_power_up);
+                answer.add_bool(id == 1 ? file->run_now : id == 2 ? file->run_on_power_up : file->paused);
             }
-            if (file->bytes.size() <= 0xFFFFFFFFu) {
+            int8 size = file->reported_size >= 0 ? file->reported_size : int8(file->bytes.size());
+            if (!file->report_size) {
+            } else if (size <= 0xFFFFFFFFll) {
                 answer.add_uint4(4);
                 answer.add_uint4(4);
-                answer.add_uint4(uint4(file->bytes.size()));
+                answer.add_uint4(uint4(size));
             } else {
                 answer.add_uint4(7);
                 answer.add_uint4(8);
-                answer.add_int8(int8(file->bytes.size()));
+                answer.add_int8(size);
             }
             answer.add_uint4(5);
             answer.add_uint4(uint4(4 + file->last_modified.size()));
@@ -262,7 +270,10 @@ void ServerFiles::control(ServerCore& core, Link& link, ServerCore::Session& ses
     case 5: {
         std::string drive = lower_ascii(file_name);
         store.erase(std::remove_if(store.begin(), store.end(),
-                                   [&](const File& f) { return lower_ascii(f.name).rfind(drive, 0) == 0; }),
+                                   [&](const File& f) {
+                                       std::string name = lower_ascii(f.name);
+                                       return name.rfind(drive, 0) == 0 && !name.empty() && name.back() != ':';
+                                   }),
                     store.end());
         break;
     }
@@ -277,19 +288,39 @@ void ServerFiles::control(ServerCore& core, Link& link, ServerCore::Session& ses
     case 1:
     case 6:
     case 10:
+    case 13:
         if (file == nullptr) {
             outcome = outcome_bad_name;
             break;
         }
-        for (File& each : store)
+        for (File& each : store) {
             each.run_now = &each == file;
+            each.paused = false;
+        }
+        break;
+    case 14:
+        if (file == nullptr && !file_name.empty()) {
+            outcome = outcome_bad_name;
+            break;
+        }
+        for (File& each : store) {
+            each.run_now = &each == file;
+            each.paused = false;
+        }
         break;
     case 7:
     case 8:
+        for (File& each : store)
+            each.run_now = each.paused = false;
+        break;
     case 11:
+        for (File& each : store)
+            each.paused = each.run_now;
+        break;
     case 12:
-    case 13:
-    case 14:
+        for (File& each : store)
+            each.paused = false;
+        break;
     case 21:
         break;
     default:

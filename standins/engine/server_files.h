@@ -3,8 +3,10 @@
 //   290 {tran, str pattern}           291 {tran, outcome, count, per file:
 //                                     str name, uint4 attribute count, per
 //                                     attribute {uint4 id, uint4 length, value}}
-//       attributes sent: 1 run now, 2 run on power up (bool), 4 size (uint4;
-//       7 int8 beyond 32 bits), 5 last modified (str)
+//       attributes sent: 1 run now, 2 run on power up, 3 paused (bool), 4
+//       size (uint4; 7 int8 beyond 32 bits; left out when the file says
+//       so), 5 last modified (str); a drive's own entry ("CPU:") has no
+//       bytes and its free space as size
 //   295 {tran, str name, uint4 largest}  296 {tran, outcome 2 (more follows)
 //                                     or 1 (last), bstr fragment}; 6 for an
 //                                     unknown file, without bytes
@@ -18,9 +20,12 @@
 //   386 {tran, command, str name, str second}  387 {tran, outcome}: 4 deletes
 //       (6 when there is no such file), 5 empties the drive named, 2 marks the
 //       file run on power up (an empty name clears the mark), 1, 6 and 10 mark
-//       it run now (6 when there is no such file), 7, 8, 11 to 14 and 21 are
-//       accepted, anything else is 8 (unsupported)
-// An outcome fault replaces the outcome of 291, of the first 296, of 293 and
+//       it run now (6 when there is no such file); the running program: 7
+//       and 8 stop it, 11 stops it keeping its data (it stays the running
+//       one, paused), 12 restarts it, 13 NAME and 14 NAME restart that file
+//       and 14 without a name stops it; 21 is accepted, anything else is 8
+//       (unsupported). Formatting keeps the drive's own entry.
+// An empty pattern lists every file. An outcome fault replaces the outcome of 291, of the first 296, of 293 and
 // of 387. File names and patterns (with * and ?) compare without letter case.
 // A command too short to read, or sent on a session without a device, is
 // rejected as unsupported.
@@ -55,6 +60,9 @@ public:
         std::string bytes;
         bool run_now = false;
         bool run_on_power_up = false;
+        bool paused = false;
+        bool report_size = true;
+        int8 reported_size = -1;   // listed instead of the bytes' count when set
         std::string last_modified{"2026-01-02 03:04:05"};
     };
 
@@ -62,6 +70,8 @@ public:
     void put(const StrUni& device, const File& file);
     // Null when the device has no such file.
     const File* find(const StrUni& device, const std::string& name) const;
+    // The same, to change; null when there is none.
+    File* find_mutable(const StrUni& device, const std::string& name);
 
     // Registers the commands above with the core (it must outlive neither).
     void install(ServerCore& core);

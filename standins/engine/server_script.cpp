@@ -132,6 +132,8 @@ std::string ServerScript::run(const std::string& line)
             return change_broker(words);
         if (verb == "file")
             return add_file(words);
+        if (verb == "file-state")
+            return set_file_state(words);
         if (verb == "digest")
             return file_digest(words);
         if (verb == "program")
@@ -269,6 +271,37 @@ std::string ServerScript::add_file(const Words& words)
     file.name = words[2];
     if (words.size() == 4)
         file.bytes = Tev::bytes_from_hex_text(words[3]);
+    files.put(name(words[1]), file);
+    return "ok";
+}
+
+std::string ServerScript::set_file_state(const Words& words)
+{
+    need(words, 3, 10, "file-state DEVICE NAME [WORD ...]");
+    ServerFiles::File file;
+    if (const ServerFiles::File* known = files.find(name(words[1]), words[2]))
+        file = *known;
+    file.name = words[2];
+    file.run_now = file.run_on_power_up = file.paused = false;
+    file.report_size = true;
+    for (std::size_t i = 3; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        uint4 size = 0;
+        if (word == "run-now")
+            file.run_now = true;
+        else if (word == "power-up")
+            file.run_on_power_up = true;
+        else if (word == "paused")
+            file.paused = true;
+        else if (word == "no-size")
+            file.report_size = false;
+        else if (word.rfind("size=", 0) == 0 && parse_number(word.substr(5), size))
+            file.reported_size = size;
+        else if (word.rfind("modified=", 0) == 0)
+            file.last_modified = percent_decoded(word.substr(9));
+        else
+            return "error unknown file state " + word;
+    }
     files.put(name(words[1]), file);
     return "ok";
 }

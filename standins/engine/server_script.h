@@ -10,6 +10,12 @@
 //   broker-rename NAME NEW       a broker renamed (its sessions hear of it)
 //   drop-broker NAME             a broker deleted (its sessions hear of it)
 //   file DEVICE NAME [HEX]       a file in the device's store (empty without HEX)
+//   file-state DEVICE NAME [WORD ...]
+//                                a stored file's (made when missing) listed
+//                                state: run-now, power-up, paused, no-size,
+//                                size=N (listed instead of its bytes'; a
+//                                drive's entry "CPU:" lists its free space
+//                                so), modified=TEXT (percent-encoded)
 //   digest DEVICE NAME           "ok SIZE SHA256HEX" of a stored file
 //   program DEVICE STATE RUNNING POWERUP RESULT [LAST]
 //                                the device's program statistics ("-" for an
@@ -178,6 +184,7 @@ private:
     std::string add_broker(const Words& words);
     std::string change_broker(const Words& words);
     std::string add_file(const Words& words);
+    std::string set_file_state(const Words& words);
     std::string file_digest(const Words& words);
     std::string set_program(const Words& words);
     std::string add_area(const Words& words);

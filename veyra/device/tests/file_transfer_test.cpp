@@ -314,7 +314,8 @@ TEST_P(FileTransfer, ListsFilesWithTheirAttributes)
     EXPECT_TRUE(file.run_now_present && file.run_on_power_up_present && file.last_modified_present);
     EXPECT_FALSE(file.run_now || file.run_on_power_up);
     EXPECT_EQ(std::string(file.last_modified.c_str()), "2026-01-02 03:04:05");
-    EXPECT_FALSE(file.flag3_present || file.flag6_present);
+    EXPECT_TRUE(file.flag3_present && !file.flag3);   // the stand-in lists its paused state
+    EXPECT_FALSE(file.flag6_present);
 
     // Marked as the program run now by a file command, listed again.
     Controller control_client;
