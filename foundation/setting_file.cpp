@@ -12,6 +12,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tev::SettingFile {
@@ -125,6 +126,34 @@ StrAsc quoted(const std::filesystem::path& path)
 void wipe(void* bytes, std::size_t count)
 {
     mbedtls_platform_zeroize(bytes, count);
+}
+
+bool parse_uint2(std::string_view text, uint2& seed)
+{
+    uint4 base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 5)
+        return false;
+    uint4 value = 0;
+    for (char c : text) {
+        uint4 digit;
+        if (c >= '0' && c <= '9')
+            digit = uint4(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = uint4(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = uint4(c - 'A' + 10);
+        else
+            return false;
+        value = value * base + digit;
+    }
+    if (value > 0xFFFF)
+        return false;
+    seed = uint2(value);
+    return true;
 }
 
 } // namespace Tev::SettingFile

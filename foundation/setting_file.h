@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace Tev::SettingFile {
 
@@ -41,5 +42,9 @@ StrAsc quoted(const std::filesystem::path& path);
 
 // Overwrites secret bytes before their memory is given back.
 void wipe(void* bytes, std::size_t count);
+
+// A 16-bit value such as a scrambler's seed: decimal, or hexadecimal after
+// "0x"; false, value unchanged, for anything else or beyond 0xFFFF.
+bool parse_uint2(std::string_view text, uint2& value);
 
 } // namespace Tev::SettingFile

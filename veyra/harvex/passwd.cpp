@@ -41,35 +41,6 @@ bool usable_administrator(std::string_view name)
     return true;
 }
 
-// Decimal, or hexadecimal after "0x"; false for anything outside 0..0xFFFF.
-bool parse_seed(std::string_view text, uint2& seed)
-{
-    uint4 base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty() || text.size() > 5)
-        return false;
-    uint4 value = 0;
-    for (char c : text) {
-        uint4 digit;
-        if (c >= '0' && c <= '9')
-            digit = uint4(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = uint4(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = uint4(c - 'A' + 10);
-        else
-            return false;
-        value = value * base + digit;
-    }
-    if (value > 0xFFFF)
-        return false;
-    seed = uint2(value);
-    return true;
-}
-
 [[noreturn]] void settings_refused(const std::filesystem::path& path, const char* problem)
 {
     StrAsc message("Datalogger user files cannot be read or written: the settings file ");
@@ -146,7 +117,7 @@ Passwd::Settings Passwd::Settings::load(const std::filesystem::path& path)
             settings.administrator = StrAsc(value);
             have_administrator = true;
         } else if (Platform::equal_no_case(key, "seed")) {
-            if (!parse_seed(value, settings.seed))
+            if (!Tev::SettingFile::parse_uint2(value, settings.seed))
                 settings_refused(path, "gives a seed that is not a number from 0 to 65535");
             have_seed = true;
         }
