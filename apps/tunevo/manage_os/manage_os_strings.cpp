@@ -92,4 +92,9 @@ Tev::StrAsc manage_os_text(uint4 id, std::initializer_list<const char*> argument
     return manage_os_strings().format(id, arguments);
 }
 
+const Tev::StrAsc& done_text()
+{
+    return manage_os_strings().get_string(ManageOsText::done);
+}
+
 } // namespace DevKvu::ManageOsHelpers

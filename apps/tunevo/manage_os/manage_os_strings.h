@@ -85,4 +85,7 @@ const Tev::LocalStringLoader& manage_os_strings();
 // A text of the section with its placeholders filled in order.
 Tev::StrAsc manage_os_text(uint4 id, std::initializer_list<const char*> arguments = {});
 
+// " done" and a line end: how a step's line ends when it succeeds.
+const Tev::StrAsc& done_text();
+
 } // namespace DevKvu::ManageOsHelpers

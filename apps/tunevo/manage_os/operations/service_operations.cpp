@@ -19,7 +19,6 @@ namespace Text = ManageOsText;
 
 namespace {
 
-StrAsc done_text() { return manage_os_strings().get_string(Text::done); }
 
 template <typename Describe>
 StrAsc described(Describe describe, int outcome)
