@@ -1,6 +1,7 @@
 #include "foundation/message_digest.h"
 
 #include "foundation/base64.h"
+#include "foundation/sha256_hardware.h"
 
 #include <mbedtls/md5.h>
 #include <mbedtls/platform_util.h>
@@ -35,14 +36,41 @@ struct Sha1 {
     static void finish(Context* c, unsigned char* out) { mbedtls_sha1_finish_ret(c, out); }
 };
 
+// The processor's SHA extensions where it has them, else mbed TLS.
 struct Sha256 {
     static constexpr uint4 size = 32;
-    using Context = mbedtls_sha256_context;
-    static void init(Context* c) { mbedtls_sha256_init(c); }
-    static void free(Context* c) { mbedtls_sha256_free(c); }
-    static void starts(Context* c) { mbedtls_sha256_starts_ret(c, 0); }
-    static void update(Context* c, const unsigned char* b, std::size_t n) { mbedtls_sha256_update_ret(c, b, n); }
-    static void finish(Context* c, unsigned char* out) { mbedtls_sha256_finish_ret(c, out); }
+    struct Context {
+        bool hardware;
+        Sha256Hardware fast;
+        mbedtls_sha256_context portable;
+    };
+    static void init(Context* c)
+    {
+        c->hardware = Sha256Hardware::available();
+        mbedtls_sha256_init(&c->portable);
+    }
+    static void free(Context* c) { mbedtls_sha256_free(&c->portable); }
+    static void starts(Context* c)
+    {
+        if (c->hardware)
+            c->fast.reset();
+        else
+            mbedtls_sha256_starts_ret(&c->portable, 0);
+    }
+    static void update(Context* c, const unsigned char* b, std::size_t n)
+    {
+        if (c->hardware)
+            c->fast.update(b, n);
+        else
+            mbedtls_sha256_update_ret(&c->portable, b, n);
+    }
+    static void finish(Context* c, unsigned char* out)
+    {
+        if (c->hardware)
+            c->fast.finish(out);
+        else
+            mbedtls_sha256_finish_ret(&c->portable, out);
+    }
 };
 
 template <typename Algorithm>

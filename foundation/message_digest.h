@@ -1,4 +1,5 @@
-// Message digests over mbed TLS: MD5 (16 bytes; the server log-on answer),
+// Message digests over mbed TLS (SHA-256 on the processor's SHA extensions
+// where it has them, foundation/sha256_hardware.h): MD5 (16 bytes; the server log-on answer),
 // SHA-1 (20 bytes; inside HMAC-SHA1), SHA-256 (32 bytes; the check of
 // downloaded operating-system images), HMAC-SHA1 (RFC 2104, 20 bytes; the
 // signed JSON envelopes) and HMAC-MD5 (RFC 2104, 16 bytes). finish_base64
