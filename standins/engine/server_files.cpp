@@ -25,6 +25,9 @@ constexpr uint4 outcome_more = 2;
 constexpr uint4 outcome_failed = 4;
 constexpr uint4 outcome_bad_name = 6;
 constexpr uint4 outcome_unsupported_command = 8;
+// A rebooting logger's answers: the send's status and the file command's.
+constexpr uint4 outcome_comm_failed = 3;
+constexpr uint4 outcome_control_comm_failed = 2;
 
 } // namespace
 
@@ -69,6 +72,17 @@ const ServerFiles::File* ServerFiles::find(const StrUni& device, const std::stri
         if (same_name(file.name, name))
             return &file;
     return nullptr;
+}
+
+void ServerFiles::set_unreachable(const StrUni& device, std::chrono::steady_clock::time_point until)
+{
+    down_until[name_key(device)] = until;
+}
+
+bool ServerFiles::unreachable(const StrUni& device) const
+{
+    auto found = down_until.find(name_key(device));
+    return found != down_until.end() && std::chrono::steady_clock::now() < found->second;
 }
 
 void ServerFiles::install(ServerCore& core)
@@ -202,6 +216,16 @@ void ServerFiles::take_fragment(ServerCore& core, Link& link, ServerCore::Sessio
     }
     TransferKey key{&link, session.number};
     auto found = uploads.find(key);
+    if (unreachable(session.object_name)) {
+        if (found != uploads.end())
+            uploads.erase(found);
+        Message status(session.number, MessageType::send_status);
+        status.add_uint4(transaction);
+        status.add_uint4(outcome_comm_failed);
+        status.add_uint4(0);
+        core.send(link, status);
+        return;
+    }
     if (found == uploads.end() || found->second.transaction != transaction) {
         // The first fragment of a transfer names the file.
         StrAsc name;
@@ -259,6 +283,16 @@ void ServerFiles::control(ServerCore& core, Link& link, ServerCore::Session& ses
     Store& store = *store_of(session.object_name, true);
     std::string file_name = text_of(name);
     File* file = find_file(store, file_name);
+    auto answer_with = [&](uint4 outcome) {
+        Message answer(session.number, MessageType::control_file_ack);
+        answer.add_uint4(transaction);
+        answer.add_uint4(core.outcome(outcome));
+        core.send(link, answer);
+    };
+    if (unreachable(session.object_name)) {
+        answer_with(outcome_control_comm_failed);
+        return;
+    }
     uint4 outcome = outcome_done;
     switch (command) {
     case 4:
@@ -326,10 +360,7 @@ void ServerFiles::control(ServerCore& core, Link& link, ServerCore::Session& ses
     default:
         outcome = outcome_unsupported_command;
     }
-    Message answer(session.number, MessageType::control_file_ack);
-    answer.add_uint4(transaction);
-    answer.add_uint4(core.outcome(outcome));
-    core.send(link, answer);
+    answer_with(outcome);
 }
 
 } // namespace Standin

@@ -25,6 +25,9 @@
 //       one, paused), 12 restarts it, 13 NAME and 14 NAME restart that file
 //       and 14 without a name stops it; 21 is accepted, anything else is 8
 //       (unsupported). Formatting keeps the drive's own entry.
+// While the device is unreachable (a logger rebooting, set_unreachable), a
+// send's first fragment is answered 294 {tran, 3, 0} (communication failed)
+// and 386 with outcome 2; nothing is stored or changed.
 // An empty pattern lists every file. An outcome fault replaces the outcome of 291, of the first 296, of 293 and
 // of 387. File names and patterns (with * and ?) compare without letter case.
 // A command too short to read, or sent on a session without a device, is
@@ -34,6 +37,7 @@
 #include "foundation/int_types.h"
 #include "standins/engine/server_core.h"
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +77,8 @@ public:
     // The same, to change; null when there is none.
     File* find_mutable(const StrUni& device, const std::string& name);
 
+    void set_unreachable(const StrUni& device, std::chrono::steady_clock::time_point until);
+
     // Registers the commands above with the core (it must outlive neither).
     void install(ServerCore& core);
 
@@ -88,6 +94,7 @@ private:
     using TransferKey = std::pair<Link*, uint4>;
 
     Store* store_of(const StrUni& device, bool create);
+    bool unreachable(const StrUni& device) const;
     File* find_file(Store& store, const std::string& name);
 
     void list(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
@@ -102,6 +109,7 @@ private:
     std::map<std::string, Store> stores;
     std::map<TransferKey, Transfer> downloads;
     std::map<TransferKey, Transfer> uploads;
+    std::map<std::string, std::chrono::steady_clock::time_point> down_until;
 };
 
 } // namespace Standin

@@ -218,6 +218,23 @@ bool ServerPelgram::set_pelctrl_reply(uint2 router, uint2 node, const PelctrlRep
     return true;
 }
 
+bool ServerPelgram::set_reboot(uint2 router, uint2 node, uint4 milliseconds, const StrUni& device)
+{
+    NodeState* found = find_node(router, node);
+    if (found == nullptr)
+        return false;
+    found->reboot_ms = milliseconds;
+    found->reboot_device = device;
+    return true;
+}
+
+void ServerPelgram::start_reboot(NodeState& node)
+{
+    node.down_until = Clock::now() + std::chrono::milliseconds(node.reboot_ms);
+    if (on_reboot && node.reboot_device.length() != 0)
+        on_reboot(node.reboot_device, node.down_until);
+}
+
 bool ServerPelgram::set_tunevo_device(uint2 router, uint2 node, const TunevoNodeDevice& device)
 {
     NodeState* state = find_node(router, node);
@@ -494,17 +511,21 @@ void ServerPelgram::pelctrl(ServerCore& core, Link& link, ServerCore::Session& s
     std::string payload(length, '\0');
     message.read_bytes(payload.data(), length);
     NodeState* node = find_node(entry->router, address);
-    uint4 outcome = core.outcome(node != nullptr ? 1 : pelgram_unknown_node);
+    const bool rebooting = node != nullptr && Clock::now() < node->down_until;
+    uint4 outcome = core.outcome(node != nullptr && !rebooting ? 1 : pelgram_unknown_node);
     Message answer(session.number, MessageType::pelctrl_reply);
     answer.add_uint4(transaction);
     answer.add_uint4(outcome);
     if (outcome == 1) {
         PelctrlReply reply{type, 0, payload};
+        const uint4 commits_before = node != nullptr && node->device != nullptr ? node->device->get_commits() : 0;
         auto answerer = answerers.find(type);
         if (node != nullptr && node->has_reply) {
             reply = node->reply;
         } else if (node != nullptr && node->device != nullptr && node->device->answer(type, payload, reply.payload)) {
             reply.type = uint1(type | 0x80);
+            if (node->reboot_ms != 0 && node->device->get_commits() != commits_before)
+                start_reboot(*node);
         } else if (answerer != answerers.end()) {
             answerer->second(entry->router, address, payload, reply);
         }
@@ -543,7 +564,8 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         "notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | setting ROUTER NODE NAME VALUE | "
         "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
         "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
-        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | drop-router ADDR | router-level ROUTER LEVEL";
+        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | drop-router ADDR | router-level ROUTER LEVEL | "
+        "reboot ROUTER NODE MS [DEVICE]";
     auto need_words = [&](std::size_t least, std::size_t most) {
         if (words.size() < least || words.size() > most)
             throw std::invalid_argument(std::string("usage: ") + usage);
@@ -621,6 +643,14 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         need_words(5, 5);
         TunevoNodeDevice device = TunevoNodeDevice::load(words[4]);
         return set_tunevo_device(router_of(), word_address(words[3], "the node"), device) ? "ok" : unknown;
+    }
+    if (verb == "reboot") {
+        need_words(5, 6);
+        StrUni device = words.size() > 5 ? StrUni(words[5].c_str(), true) : StrUni();
+        return set_reboot(router_of(), word_address(words[3], "the node"), word_number(words[4], "milliseconds"),
+                          device)
+                   ? "ok"
+                   : unknown;
     }
     if (verb == "tunevo-value" || verb == "tunevo-digest") {
         need_words(5, 5);

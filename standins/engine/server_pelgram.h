@@ -37,7 +37,9 @@
 //                     to the payload as a request body; else the answer of
 //                     a part that answers that type (set_pelctrl_answerer);
 //                     else the request's type and payload echoed with
-//                     detail 0; an unknown node: {tran, 3}
+//                     detail 0; an unknown node: {tran, 3}, and so is a
+//                     node rebooting after a commit of its Tunevo device
+//                     (scripted with "pelgram reboot")
 // On a device session:
 //   1012 {tran}       1013 {tran} the search runs; or, when scripted for the
 //                     device, 1015 {tran, outcome}
@@ -56,6 +58,7 @@
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_tunevo_node.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -125,6 +128,14 @@ public:
         uint2 address = 0;
     };
     using PortLister = std::function<std::vector<Port>()>;
+    // A node rebooting after a commit, and the device of the network map
+    // that is the same logger: unreachable until the time given.
+    using Clock = std::chrono::steady_clock;
+    using RebootWatch = std::function<void(const StrUni& device, Clock::time_point until)>;
+    void set_on_reboot(RebootWatch watch) { on_reboot = std::move(watch); }
+    // After each commit of the node's Tunevo device the node (and the
+    // device named, when one is) answers nothing for that long.
+    bool set_reboot(uint2 router, uint2 node, uint4 milliseconds, const StrUni& device);
     void set_port_lister(PortLister lister) { port_lister = std::move(lister); }
     // An answer to a PelCtrl request of one type that a node without a
     // scripted reply or a Tunevo device gives: false leaves it to the echo.
@@ -181,6 +192,9 @@ private:
         bool has_reply = false;
         PelctrlReply reply;
         std::shared_ptr<TunevoNodeDevice> device;
+        uint4 reboot_ms = 0;
+        StrUni reboot_device;
+        Clock::time_point down_until;
     };
     struct RouterState {
         std::map<uint2, NodeState> nodes;   // in the order of their addresses
@@ -217,12 +231,14 @@ private:
     // the address of the port named, or 0.
     uint2 tie_ports(ServerCore& core, const StrUni& name);
     NodeState* find_node(uint2 router, uint2 address);
+    void start_reboot(NodeState& node);
 
     std::map<uint2, RouterState> routers;
     std::vector<Bound> bound;
     std::map<std::string, uint4> neighbour_outcomes;
     RouterChange on_router_change;
     PortLister port_lister;
+    RebootWatch on_reboot;
     std::map<uint1, PelctrlAnswerer> answerers;
 };
 

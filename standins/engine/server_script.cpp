@@ -68,6 +68,9 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
         add_area_table(device, area);
     });
     pelgram.install(core);
+    pelgram.set_on_reboot([this](const StrUni& device, ServerPelgram::Clock::time_point until) {
+        files.set_unreachable(device, until);
+    });
     pelgram.set_port_lister([this] {
         std::vector<ServerPelgram::Port> ports;
         for (const auto& device : map.get_devices()) {

@@ -37,6 +37,8 @@ const LocalStringLoader::EnglishRow restore_table[] = {
     {RestoreText::settings_unreadable, "The settings file inside of the input cannot be read: %1%",
      "%1% is the reason"},
     {RestoreText::no_files_element, "The settings file inside of the input lists no files.", nullptr},
+    {RestoreText::no_connection, "The datalogger's settings are not at hand: connect to the datalogger again.",
+     nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -29,6 +29,7 @@ enum : uint4 {
     // Our own, for archives that cannot be used.
     settings_unreadable = 101,
     no_files_element = 102,
+    no_connection = 103,
 };
 } // namespace RestoreText
 

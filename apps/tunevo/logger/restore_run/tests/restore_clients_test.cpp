@@ -1,0 +1,482 @@
+// The restore run end to end over the in-process server on the stand-in
+// engine: the logger is a Pelgram node that answers configuration requests
+// itself (its settings manager reached through the server's router) and a
+// map device under the link's Pelgram port that stores files and takes file
+// commands. The backups are written by Python's zip writer.
+#include "apps/tunevo/logger/restore_run/restore_clients.h"
+
+#include "apps/tunevo/logger/restore_core/tests/support/python_zip.h"
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "foundation/hex_text.h"
+#include "foundation/message_digest.h"
+#include "testsupport/process.h"
+#include "tunevo/sessions/pelgram_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::SharedPtr;
+using Tev::Tunevo::BackupArchive;
+using Tev::Tunevo::RestoreClients;
+using Tev::Tunevo::RestoreSequence;
+using Tev::Tunevo::SettingsManager;
+using Tev::Tunevo::Testing::file_row;
+using Tev::Tunevo::Testing::python_zip;
+
+// Two models of our own: the logger's, whose settings carry what the
+// server is told after a restore, and another one.
+const char* restore_models[][2] = {
+    {"restore_logger.dd",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<device-description model-no="Ridgeline" device-type="18" config-protocol="pelgram" description="A logger to restore">
+  <setting-catalog major-version="0">
+    <setting id="1" name="Model" read-only="true"><string name="Model" length="32"/></setting>
+    <setting id="4" name="station-name" default="Ridgeline"><string name="station-name" length="64"/></setting>
+    <setting id="7" name="pelgram-address" default="1"><uint2 name="pelgram-address"/></setting>
+    <setting id="8" name="security-code" default="0"><uint2 name="security-code"/></setting>
+    <setting id="9" name="pelgram-encryption" default="none"><string name="pelgram-encryption" length="32"/></setting>
+    <setting id="10" name="baud-rate" default="0"><int4 name="baud-rate"/></setting>
+  </setting-catalog>
+</device-description>
+)"},
+    {"other_logger.dd",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<device-description model-no="Fellside" device-type="20" config-protocol="pelgram" description="Another logger">
+  <setting-catalog major-version="0">
+    <setting id="4" name="station-name" default="Fellside"><string name="station-name" length="64"/></setting>
+  </setting-catalog>
+</device-description>
+)"},
+};
+
+// The node as the device stand-in's model files describe a device.
+const char* restore_node_json = R"({"device-type": 18, "major": 0, "minor": 0, "security-code": 0, "settings": [
+  {"id": 1, "value": "52696467650000", "default": "52696467650000", "read-only": true},
+  {"id": 4, "value": "4f6c6400", "default": "4f6c6400"},
+  {"id": 7, "value": "0005", "default": "0001"},
+  {"id": 8, "value": "0000", "default": "0000"},
+  {"id": 9, "value": "6f6c6400", "default": "6f6c6400"},
+  {"id": 10, "value": "00000000", "default": "00000000"}]})";
+
+std::string component(uint2 id, const char* name, const std::string& value)
+{
+    return "<setting id='" + std::to_string(id) + "' name='" + name + "'><component name='" + name +
+           "' repeat-count='0'>" + value + "</component></setting>";
+}
+
+// The settings file of a backup of that device type.
+std::string restore_settings_file(uint2 device_type, const std::string& baud, const std::string& rows)
+{
+    return "tunevo-settings.xml=<device-config device-type='" + std::to_string(device_type) +
+           "' major-version='0' minor-version='0' timestamp='2026-03-04T05:06:07'>" +
+           component(4, "station-name", "Restored") + component(7, "pelgram-address", "9") +
+           component(8, "security-code", "4321") + component(9, "pelgram-encryption", "key") +
+           component(10, "baud-rate", baud) + "<files>" + rows + "</files></device-config>";
+}
+
+// What the page would show.
+struct RecordedRestoreView : Tev::Tunevo::RestoreView {
+    std::string log_text;
+    std::string step_label;
+    uint4 step_value = 0;
+    uint4 step_range = 0;
+    uint4 file_value = 0;
+    uint4 file_range = 0;
+    std::vector<bool> done;
+    std::function<void(const std::string& text)> on_log;
+
+    void log(const StrAsc& text) override
+    {
+        log_text += text.to_string();
+        if (on_log)
+            on_log(text.to_string());
+    }
+    void show_step(const StrAsc& label, uint4 value, uint4 range) override
+    {
+        step_label = label.to_string();
+        step_value = value;
+        step_range = range;
+    }
+    void show_file(const StrAsc&, uint4 value, uint4 range) override
+    {
+        file_value = value;
+        file_range = range;
+    }
+    void restore_done(bool complete) override { done.push_back(complete); }
+};
+
+// Waits for the manager's loading.
+struct LoadWatch : Tev::Tunevo::SettingsManagerClient {
+    bool started = false;
+    int4 failure = -1;
+    void on_started(SettingsManager*) override { started = true; }
+    void on_failure(SettingsManager*, int4 code) override { failure = code; }
+};
+
+class RestoreRun : public ::Tunevo::Testing::ServerFixture {
+protected:
+    static constexpr uint2 node_address = 5;
+
+    void SetUp() override
+    {
+        for (const auto& model : restore_models)
+            dir.write(std::string("library/") + model[0], model[1]);
+        library.bind(new Tev::Tunevo::LibraryManager((dir.str() + "/library").c_str()));
+        timer.bind(new OneShot);
+        start_server();
+        // The link's path as Connect builds it for a Pelgram logger, and the
+        // logger under its Pelgram port as the find page adds it.
+        ASSERT_TRUE(run_path({Server::serial_port_code, Server::pelgram_port_code}));
+        ASSERT_EQ(engine.command("map add logger 43 link_end").substr(0, 2), "ok");
+        const std::string at = router() + " " + std::to_string(node_address);
+        ASSERT_EQ(engine.command("pelgram node " + at + " 5 100 node5"), "ok");
+        const std::string codes = "1 15 16";
+        ASSERT_EQ(engine.command("pelgram setting-hex " + at + " PelCtrlCodes " +
+                                 Tev::hex_text(codes.data(), codes.size())),
+                  "ok");
+        ASSERT_EQ(engine.command("pelgram tunevo " + at + " " + dir.write("node.json", restore_node_json).string()),
+                  "ok");
+        connect_manager();
+    }
+
+    void TearDown() override
+    {
+        clients.reset();
+        manager.clear();
+        session.clear();
+        timer.clear();
+    }
+
+    std::string router() const { return std::to_string(config->own_pelgram_address); }
+
+    // A new connection's settings manager; false while the node reboots.
+    bool connect_attempt()
+    {
+        load_watch = LoadWatch();
+        session.bind(new Tev::Tunevo::VeyraPelgramSession(library, server->new_router(),
+                                                         StrUni(router().c_str(), true), node_address));
+        session->get_comm_manager()->set_application_name(StrUni(Server::application_name, true));
+        manager.bind(new SettingsManager(library, false));
+        manager->add_client(&load_watch);
+        manager->start(SharedPtr<Tev::Tunevo::SessionBase>(session), 0);
+        pump_until([&] { return load_watch.started || load_watch.failure >= 0; }, 30000);
+        return load_watch.started;
+    }
+
+    // The connection's settings manager, loaded from the node.
+    void connect_manager()
+    {
+        ASSERT_TRUE(connect_attempt()) << SettingsManager::describe_failure(load_watch.failure).to_string();
+    }
+
+    // A backup with the settings file and the members, opened as the wizard opens it.
+    SharedPtr<BackupArchive> backup(const std::string& settings, const std::vector<std::string>& members)
+    {
+        std::vector<std::string> all{settings};
+        all.insert(all.end(), members.begin(), members.end());
+        const auto path = dir.write("backup-" + std::to_string(++backups) + ".zip", python_zip(all));
+        return SharedPtr<BackupArchive>(new BackupArchive(path.string()));
+    }
+
+    void start_restore(const SharedPtr<BackupArchive>& archive, uint4 reboot_wait = 50)
+    {
+        RestoreClients::Connection connection;
+        connection.server = server;
+        connection.manager = manager;
+        connection.library = library;
+        connection.timer = timer;
+        connection.other_clients = {&load_watch};
+        connection.reboot_wait = reboot_wait;
+        clients = std::make_unique<RestoreClients>(view, connection, archive, archive->file_list());
+        clients->start();
+    }
+
+    bool await_end()
+    {
+        return pump_until(
+            [&] {
+                auto state = clients->state();
+                return state == RestoreSequence::State::complete || state == RestoreSequence::State::stopped;
+            },
+            30000);
+    }
+
+    std::string stored(const std::string& name) { return engine.command("digest logger " + name); }
+    static std::string digest_of(const std::string& bytes)
+    {
+        Tev::Sha256Digest digest;
+        digest.reset();
+        digest.update(bytes.data(), uint4(bytes.size()));
+        return "ok " + std::to_string(bytes.size()) + " " +
+               Tev::hex_text(digest.final(), Tev::Sha256Digest::digest_size);
+    }
+
+    // "command name" of each file command the logger was sent, after the
+    // message log's first `skip` lines.
+    std::vector<std::string> file_commands(std::size_t skip = 0)
+    {
+        std::vector<std::string> commands;
+        for (const std::string& body : log_bodies("in", 386, skip)) {
+            // tran, command, str name (uint4 length, bytes), str second
+            const auto command = std::stoul(body.substr(8, 8), nullptr, 16);
+            const auto length = std::stoul(body.substr(16, 8), nullptr, 16);
+            std::string name;
+            for (std::size_t i = 0; i < length; ++i)
+                name += char(std::stoul(body.substr(24 + 2 * i, 2), nullptr, 16));
+            commands.push_back(std::to_string(command) + " " + name);
+        }
+        return commands;
+    }
+
+    SharedPtr<Tev::Tunevo::LibraryManager> library;
+    SharedPtr<OneShot> timer;
+    SharedPtr<Tev::Tunevo::VeyraPelgramSession> session;
+    SharedPtr<SettingsManager> manager;
+    LoadWatch load_watch;
+    RecordedRestoreView view;
+    std::unique_ptr<RestoreClients> clients;
+    int backups = 0;
+};
+
+const std::string program_a = "'program a' line 1\nline 2\n";
+const std::string program_b(5000, 'b');   // three fragments
+
+std::string two_programs_rows()
+{
+    return file_row("CPU:a.cr1", "CPU_a.cr1", "true", "false") + file_row("CPU:b.cr1", "cpu_B.CR1", "false", "true") +
+           file_row("CPU:missing.dat", "CPU_missing.dat", "false", "false");
+}
+
+} // namespace
+
+TEST_F(RestoreRun, CommitsThenTellsTheServerWaitsSendsTheFilesAndSetsThePrograms)
+{
+    start_restore(backup(restore_settings_file(18, "-9600", two_programs_rows()),
+                         {"CPU_a.cr1=" + program_a, "CPU_B.cr1=" + program_b}));
+    ASSERT_TRUE(await_end()) << view.log_text;
+    EXPECT_EQ(clients->state(), RestoreSequence::State::complete) << view.log_text;
+    EXPECT_EQ(view.log_text, "Changing the datalogger settings... Success\n"
+                             "Waiting for the datalogger to reboot...Success\n"
+                             "Sending CPU:a.cr1... Success\n"
+                             "Sending CPU:b.cr1... Success\n"
+                             "Setting CPU:b.cr1 as run on power up... Success\n"
+                             "Compiling CPU:a.cr1... Success\n"
+                             "Restoration is now complete.\nClick Finish to exit.");
+    EXPECT_EQ(view.done, std::vector<bool>{true});
+    EXPECT_TRUE(clients->may_leave());
+    // The settings change, the wait, two files, two commands: a full bar.
+    EXPECT_EQ(view.step_range, 6u);
+    EXPECT_EQ(view.step_value, 6u);
+    EXPECT_EQ(view.file_value, program_b.size());
+    EXPECT_EQ(view.file_range, program_b.size());
+
+    // The node stored the backup's settings at the commit.
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + router() + " 5 4"), "ok " + Tev::hex_text("Restored", 9));
+    // The link closed with the option byte, the logger's server settings
+    // and the port's rate without its sign.
+    const auto closes = log_bodies("in", 1059);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].substr(closes[0].size() - 2), "ff");
+    EXPECT_EQ(device_setting("logger", 55), "ok 0009");
+    EXPECT_EQ(device_setting("logger", 6), "ok 00000004" + Tev::hex_text("4321", 4));
+    EXPECT_EQ(device_setting("logger", 130), "ok 00000003" + Tev::hex_text("key", 3));
+    EXPECT_EQ(device_setting("link_end", 70), "ok 00002580");
+    // The files as the archive held them, the member names found without letter case.
+    EXPECT_EQ(stored("CPU:a.cr1"), digest_of(program_a));
+    EXPECT_EQ(stored("CPU:b.cr1"), digest_of(program_b));
+    EXPECT_EQ(file_commands(), (std::vector<std::string>{"2 CPU:b.cr1", "10 CPU:a.cr1"}));
+}
+
+TEST_F(RestoreRun, AFailedStepStopsWithItsTextAndLeavesOnlyCancel)
+{
+    struct FailureCase {
+        const char* name;
+        const char* type;   // of the message that fails
+        const char* action;
+        std::string log;    // after the reboot wait
+        std::vector<std::string> commands;
+    };
+    std::ostringstream refused_send;
+    Veyra::Device::FileSender::format_outcome(refused_send, Veyra::Device::FileSenderClient::outcome_missing_file_name);
+    std::ostringstream refused_command;
+    Veyra::Device::FileController::format_outcome(refused_command,
+                                                  Veyra::Device::FileControllerClient::outcome_insufficient_resources);
+    const FailureCase cases[] = {
+        {"a send refused", "292", "outcome 3", "Sending CPU:a.cr1... " + refused_send.str() + "\n", {}},
+        {"a program command refused", "386", "outcome 5",
+         "Sending CPU:a.cr1... Success\nSending CPU:b.cr1... Success\nSetting CPU:b.cr1 as run on power up... " +
+             refused_command.str(),
+         {"2 CPU:b.cr1"}},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t log_start = engine.log().size();
+        ASSERT_EQ(engine.command(std::string("fault ") + c.type + " " + c.action), "ok");
+        view = RecordedRestoreView();
+        start_restore(backup(restore_settings_file(18, "0", two_programs_rows()),
+                             {"CPU_a.cr1=" + program_a, "CPU_B.cr1=" + program_b}));
+        ASSERT_TRUE(await_end());
+        engine.command(std::string("fault ") + c.type + " none");
+        EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
+        EXPECT_EQ(view.log_text, "Changing the datalogger settings... Success\n"
+                                 "Waiting for the datalogger to reboot...Success\n" +
+                                     c.log);
+        EXPECT_FALSE(clients->may_leave());
+        EXPECT_FALSE(clients->is_busy());
+        EXPECT_TRUE(view.done.empty());
+        EXPECT_EQ(file_commands(log_start), c.commands);
+        // Cancel is the way out, and the connection is to end.
+        clients->cancel();
+        EXPECT_EQ(view.done, std::vector<bool>{false});
+        connect_manager();
+    }
+}
+
+TEST_F(RestoreRun, ASendRefusedForItsNameIsLoggedAndTheNextFileFollows)
+{
+    std::ostringstream refused;
+    Veyra::Device::FileSender::format_outcome(refused, Veyra::Device::FileSenderClient::outcome_invalid_file_name);
+    ASSERT_EQ(engine.command("fault 292 outcome 4"), "ok");
+    // Only the first send is refused.
+    view.on_log = [&](const std::string& text) {
+        if (text.find(refused.str()) != std::string::npos)
+            engine.command("fault 292 none");
+    };
+    start_restore(backup(restore_settings_file(18, "0",
+                                               file_row("CPU:refused.dat", "CPU_refused.dat", "false", "false") +
+                                                   file_row("CPU:b.cr1", "CPU_b.cr1", "false", "true")),
+                         {"CPU_refused.dat=12345", "CPU_b.cr1=" + program_b}));
+    ASSERT_TRUE(await_end());
+    EXPECT_EQ(view.log_text, "Changing the datalogger settings... Success\n"
+                             "Waiting for the datalogger to reboot...Success\n"
+                             "Sending CPU:refused.dat... " + refused.str() + "\n"
+                             "Sending CPU:b.cr1... Success\n"
+                             "Setting CPU:b.cr1 as run on power up... Success\n"
+                             "Restoration is now complete.\nClick Finish to exit.");
+    // The skipped file takes no step.
+    EXPECT_EQ(view.step_range, 5u);
+    EXPECT_EQ(view.step_value, 4u);
+    EXPECT_EQ(stored("CPU:refused.dat"), "error no such file");
+    EXPECT_EQ(stored("CPU:b.cr1"), digest_of(program_b));
+}
+
+TEST_F(RestoreRun, APreparationThatFailsIsLoggedAndWritesNothing)
+{
+    struct PreparationCase {
+        const char* name;
+        uint2 device_type;
+        std::string rows;
+        bool manager;
+        std::string log;
+    };
+    const PreparationCase cases[] = {
+        {"a backup of another model", 20, two_programs_rows(), true, "Invalid model number\n"},
+        {"a flag that does not read", 18, file_row("CPU:a.cr1", "CPU_a.cr1", "yes", "false"), true,
+         "Unable to interpret attribute as boolean\n"},
+        {"no settings manager", 18, two_programs_rows(), false,
+         "The datalogger's settings are not at hand: connect to the datalogger again.\n"},
+    };
+    for (const PreparationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t log_start = engine.log().size();
+        view = RecordedRestoreView();
+        SharedPtr<SettingsManager> held = manager;
+        if (!c.manager)
+            manager.clear();
+        start_restore(backup(restore_settings_file(c.device_type, "0", c.rows), {"CPU_a.cr1=" + program_a}));
+        manager = held;
+        pump_for(200);
+        EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
+        EXPECT_EQ(view.log_text, c.log);
+        EXPECT_FALSE(clients->may_leave());
+        EXPECT_TRUE(view.done.empty());
+        // The node kept its settings and the server heard nothing.
+        EXPECT_EQ(engine.command("pelgram tunevo-value " + router() + " 5 4"), "ok 4f6c6400");
+        for (uint4 type : {1059u, 203u, 292u, 386u})
+            EXPECT_TRUE(log_bodies("in", type, log_start).empty()) << type;
+        // The manager still serves the connection.
+        EXPECT_TRUE(manager->is_loaded());
+        clients->cancel();
+        EXPECT_EQ(view.done, std::vector<bool>{false});
+    }
+}
+
+TEST_F(RestoreRun, CancelDuringASendAbandonsIt)
+{
+    // The logger never answers the first fragment.
+    ASSERT_EQ(engine.command("fault 292 drop"), "ok");
+    start_restore(backup(restore_settings_file(18, "0", two_programs_rows()),
+                         {"CPU_a.cr1=" + program_a, "CPU_B.cr1=" + program_b}));
+    ASSERT_TRUE(pump_until([&] { return clients->state() == RestoreSequence::State::sending; }, 30000));
+    pump_for(100);
+    EXPECT_FALSE(clients->may_leave());
+    clients->cancel();
+    EXPECT_EQ(view.done, std::vector<bool>{false});
+    EXPECT_FALSE(clients->is_busy());
+    engine.command("fault 292 none");
+    const std::size_t sends = log_bodies("in", 292).size();
+    pump_for(300);
+    EXPECT_EQ(log_bodies("in", 292).size(), sends);
+    EXPECT_TRUE(log_bodies("in", 386).empty());
+    EXPECT_EQ(stored("CPU:a.cr1"), "error no such file");
+    EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
+}
+
+TEST_F(RestoreRun, ADamagedMemberIsNeverStoredAsTheFile)
+{
+    // A stored member whose bytes no longer match its CRC.
+    auto made = Tev::Testing::run_python(
+        "import io, sys, zipfile\n"
+        "out = io.BytesIO()\n"
+        "with zipfile.ZipFile(out, 'w', zipfile.ZIP_STORED) as z:\n"
+        "    z.writestr('tunevo-settings.xml', sys.argv[1].partition('=')[2])\n"
+        "    z.writestr('CPU_bad.dat', 'ab' * 3000 + 'DAMAGE')\n"
+        "data = out.getvalue().replace(b'DAMAGE', b'DAMAGF')\n"
+        "sys.stdout.buffer.write(data)\n",
+        {restore_settings_file(18, "0", file_row("CPU:bad.dat", "CPU_bad.dat", "false", "false"))});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const auto path = dir.write("damaged.zip", made.out);
+    start_restore(SharedPtr<BackupArchive>(new BackupArchive(path.string())));
+    ASSERT_TRUE(await_end());
+    EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
+    const std::string sending = "Sending CPU:bad.dat... ";
+    const auto at = view.log_text.find(sending);
+    ASSERT_NE(at, std::string::npos) << view.log_text;
+    EXPECT_GT(view.log_text.size(), at + sending.size() + 1) << "the reason is logged";
+    EXPECT_EQ(view.log_text.back(), '\n');
+    EXPECT_EQ(stored("CPU:bad.dat"), "error no such file");
+}
+
+TEST_F(RestoreRun, TheFilesWaitForTheLoggerToReboot)
+{
+    // After a commit the logger cannot be reached for 700 ms.
+    ASSERT_EQ(engine.command("pelgram reboot " + router() + " 5 700 logger"), "ok");
+    start_restore(backup(restore_settings_file(18, "0", file_row("CPU:a.cr1", "CPU_a.cr1", "false", "false")),
+                         {"CPU_a.cr1=" + program_a}),
+                  1000);
+    ASSERT_TRUE(await_end());
+    EXPECT_EQ(clients->state(), RestoreSequence::State::complete) << view.log_text;
+    EXPECT_EQ(stored("CPU:a.cr1"), digest_of(program_a));
+
+    // A wait shorter than the reboot meets a logger that does not answer.
+    ASSERT_TRUE(pump_until([&] { return connect_attempt(); }, 5000));
+    view = RecordedRestoreView();
+    std::ostringstream unreachable;
+    Veyra::Device::FileSender::format_outcome(unreachable, Veyra::Device::FileSenderClient::outcome_comm_failed);
+    start_restore(backup(restore_settings_file(18, "0", file_row("CPU:b.cr1", "CPU_b.cr1", "false", "false")),
+                         {"CPU_b.cr1=" + program_b}),
+                  50);
+    ASSERT_TRUE(await_end());
+    EXPECT_EQ(clients->state(), RestoreSequence::State::stopped);
+    EXPECT_NE(view.log_text.find("Sending CPU:b.cr1... " + unreachable.str() + "\n"), std::string::npos)
+        << view.log_text;
+    EXPECT_EQ(stored("CPU:b.cr1"), "error no such file");
+}
