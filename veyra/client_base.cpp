@@ -149,14 +149,34 @@ void ClientBase::copy_logon_to(ClientBase& other) const
 
 void ClientBase::start(ClientBase* other)
 {
+    uint4 new_session = take_logon_of(other, true);
+    Message share(other->session_no, Type::share_logon);
+    share.add_uint4(new_session);
+    send_message(share);
+    state = state_ready;
+    on_clientbase_ready();
+}
+
+void ClientBase::start_without_session(ClientBase* other)
+{
+    take_logon_of(other, false);
+    state = state_ready;
+    on_clientbase_ready();
+}
+
+uint4 ClientBase::take_logon_of(ClientBase* other, bool own_session)
+{
     if (state != state_standby)
         throw exc_invalid_state();
     if (!Tev::InstanceValidator::is_valid_instance<ClientBase>(other) || other->state != state_ready ||
-        other->router.get() == nullptr)
+        other->router.get() == nullptr || other->session_no == 0)
         throw std::invalid_argument("Invalid other_client parameter");
-    uint4 new_session = other->router->open_session(this);
-    if (new_session == 0)
-        throw std::invalid_argument("Invalid other_client parameter");
+    uint4 new_session = 0;
+    if (own_session) {
+        new_session = other->router->open_session(this);
+        if (new_session == 0)
+            throw std::invalid_argument("Invalid other_client parameter");
+    }
     server_value = other->server_value;
     router = other->router;
     server_interface_version = other->server_interface_version;
@@ -169,11 +189,7 @@ void ClientBase::start(ClientBase* other)
     transaction_no = 0;
     awaiting_challenge = false;
     session_no = new_session;
-    Message share(other->session_no, Type::share_logon);
-    share.add_uint4(session_no);
-    send_message(share);
-    state = state_ready;
-    on_clientbase_ready();
+    return new_session;
 }
 
 bool ClientBase::cancel()

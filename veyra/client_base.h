@@ -98,7 +98,8 @@ public:
     // Shares the log-on of a ready client: a session of its own on the same
     // router, message 127 on the other's session, then ready at once. Throws
     // exc_invalid_state outside standby, std::invalid_argument "Invalid
-    // other_client parameter" for a client that is null, gone, or not ready.
+    // other_client parameter" for a client that is null, gone, not ready, or
+    // without a session of its own (lost, or started without one).
     virtual void start(ClientBase* other_client);
     // False: the base has nothing to cancel.
     virtual bool cancel();
@@ -150,6 +151,11 @@ protected:
 
     // The number for the next command message.
     uint4 next_transaction_no() { return ++transaction_no; }
+    // As start(other_client), but opens no session and sends nothing: the
+    // client is ready on the other's router with session number 0, for a
+    // subclass whose sessions are all opened through the other's session
+    // (a device session attached by it). The same checks and throws.
+    void start_without_session(ClientBase* other_client);
     // Throws Tev::SharedPtrException of the router when none is held.
     void send_message(Message& message);
     // A new session of this client on its router; 0 when the router has none to give.
@@ -158,6 +164,10 @@ protected:
     void close_session(uint4 number);
 
 private:
+    // The start checks and the log-on data of a ready client with a session
+    // (one started without a session has none to share); a session of this
+    // client's own opened when asked for. Returns its number, or 0.
+    uint4 take_logon_of(ClientBase* other, bool own_session);
     void on_server_identified(Message& message);
     void on_challenge(Message& message);
     void on_logon_answer(Message& message);

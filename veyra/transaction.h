@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace Veyra {
 
@@ -141,6 +142,25 @@ protected:
     {
         post_quietly(new ClientEvent<Client>(event_id, this, client, false, std::move(callback)));
     }
+    // Posts one report for a run of items (the settings of one list) that
+    // calls back once an item, in order: one event a list rather than one an
+    // item. Between items the checks of deliver() are made again, as a
+    // callback may finish, restart or destroy the transaction.
+    template <typename Item, typename Call>
+    void post_report_list(uint4 event_id, std::vector<Item> items, Call call)
+    {
+        if (items.empty())
+            return;
+        const Tev::EventReceiver* const receiver = this;
+        uint4 const serial = this->get_receiver_serial();
+        post_report(event_id, [receiver, serial, items = std::move(items), call](Client* to) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (i > 0 && !still_reporting(receiver, serial, to))
+                    return;
+                call(to, items[i]);
+            }
+        });
+    }
     // Finishes the transaction, then posts its outcome for the client it had,
     // so the client may start it again from the callback.
     void post_outcome(uint4 event_id, Callback callback)
@@ -175,6 +195,23 @@ protected:
             return;
         }
         result->callback(result->client);
+    }
+    // Whether a report for `to` still reaches it: the receiver the same live
+    // transaction, running for that client, and the client live (when it is
+    // gone, the transaction is finished, as deliver() does).
+    static bool still_reporting(const Tev::EventReceiver* receiver, uint4 serial, Client* to)
+    {
+        uint4 live = 0;
+        if (!Tev::EventReceiver::live_serial(receiver, live) || live != serial)
+            return false;
+        auto* self = static_cast<Transaction*>(const_cast<Tev::EventReceiver*>(receiver));
+        if (self->transaction_state == tran_standby || self->client != to)
+            return false;
+        if (!Tev::InstanceValidator::is_valid_instance<Client>(to)) {
+            self->finish();
+            return false;
+        }
+        return true;
     }
     // Marks the command sent and sends it.
     void send_command(Tev::Messaging::Message& command)

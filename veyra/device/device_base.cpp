@@ -44,6 +44,13 @@ void DeviceBase::set_device_name(const StrUni& name)
     device_name = name;
 }
 
+void DeviceBase::set_attach_over_other(bool attach)
+{
+    if (get_state() != state_standby)
+        throw exc_invalid_state();
+    attach_over_other = attach;
+}
+
 void DeviceBase::check_start()
 {
     if (get_state() != state_standby)
@@ -61,7 +68,20 @@ void DeviceBase::start(Tev::SharedPtr<Router> router)
 void DeviceBase::start(ClientBase* other_client)
 {
     check_start();
-    ClientBase::start(other_client);
+    if (!attach_over_other) {
+        ClientBase::start(other_client);
+        return;
+    }
+    // Known before the start checks, which go on to report ready at once.
+    attach_session_no = Tev::InstanceValidator::is_valid_instance<ClientBase>(other_client)
+        ? other_client->get_session_no()
+        : 0;
+    try {
+        ClientBase::start_without_session(other_client);
+    } catch (...) {
+        attach_session_no = 0;
+        throw;
+    }
 }
 
 void DeviceBase::finish()
@@ -70,6 +90,7 @@ void DeviceBase::finish()
         close_session(device_session_no);
         device_session_no = 0;
     }
+    attach_session_no = 0;
     ClientBase::finish();
 }
 
@@ -81,7 +102,7 @@ void DeviceBase::on_clientbase_ready()
         on_devicebase_failure(object_failure_session);
         return;
     }
-    Message attach(get_session_no(), type_attach_device);
+    Message attach(attach_session_no != 0 ? attach_session_no : get_session_no(), type_attach_device);
     attach.add_wstr(device_name);
     attach.add_uint4(device_session_no);
     send_message(attach);

@@ -23,6 +23,14 @@ public:
 
     // Only in standby, else exc_invalid_state.
     void set_device_name(const StrUni& name);
+    // Only in standby, else exc_invalid_state; off after construction. On:
+    // start(other_client) opens no client session of its own (no 127, no
+    // close of it) and sends the 114 on the other client's session, for a
+    // series of device transactions over one client (a whole map read
+    // device by device). That session must stay open while this runs; a
+    // refusal of the 114 (type 4) reaches the other client, not this one.
+    void set_attach_over_other(bool attach);
+    bool get_attach_over_other() const { return attach_over_other; }
 
     // As the client base's, after checking the state and the device name
     // (std::invalid_argument "Invalid device name" when empty).
@@ -59,6 +67,9 @@ private:
     StrUni device_name;
     uint4 device_server_value;
     uint4 device_session_no;
+    bool attach_over_other = false;
+    // The other client's session the 114 goes on, when attached over it.
+    uint4 attach_session_no = 0;
 };
 
 } // namespace Veyra::Device

@@ -94,8 +94,11 @@ private:
     void read_list(Message& message, bool with_transaction);
     void post_failure(uint4 failure);
     void read_override_list(Message& message);
+    // Posts the settings on_setting gathered from one list.
+    void post_list_read(uint4 message_type);
 
     SettingFactoryHandle factory;
+    std::vector<SettingHandle> list_read;
     std::set<uint4> overridden;
 };
 

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Veyra::Harvex {
 
@@ -68,6 +69,7 @@ void XmlNetworkMapMaker::release_steps()
 void XmlNetworkMapMaker::finish()
 {
     release_steps();
+    device_settings_read.clear();
     pending_devices.clear();
     pending_areas.clear();
     open_branch.clear();
@@ -119,6 +121,10 @@ template <typename Step, typename Client>
 void XmlNetworkMapMaker::start_step(Tev::SharedPtr<Step>& step, Client* as_client, ClientBase* over)
 {
     try {
+        // A device's step needs no log-on of its own: its device session is
+        // attached over the mapper's, two messages fewer each device.
+        if constexpr (std::is_base_of_v<Device::DeviceBase, Step>)
+            step->set_attach_over_other(true);
         step->start(as_client, over);
     } catch (const std::exception&) {
         complete(Maker::outcome_failure);
@@ -222,8 +228,15 @@ void XmlNetworkMapMaker::on_device(NetworkMapper* from, uint4 device_type, uint4
 
 void XmlNetworkMapMaker::on_failure(NetworkMapper* from, uint4 failure)
 {
-    if (from == mapper.get())
-        complete(failure >= 1 && failure <= 4 ? failure + 1 : uint4(Maker::outcome_failure));
+    if (from != mapper.get())
+        return;
+    // Once the map is in, the mapper sends nothing: a refusal on its session
+    // answers a device step's attach, a failure of that step.
+    if (transaction_state >= state_device_settings && failure != ClientBase::failure_session_broken) {
+        complete(Maker::outcome_failure);
+        return;
+    }
+    complete(failure >= 1 && failure <= 4 ? failure + 1 : uint4(Maker::outcome_failure));
 }
 
 // ---------------------------------------------------------------- each device
@@ -250,8 +263,8 @@ void XmlNetworkMapMaker::next_device()
 
 void XmlNetworkMapMaker::on_setting_changed(Device::SettingsEnumerator* from, const SettingHandle& setting)
 {
-    if (transaction_state == state_device_settings && from == device_enumerator.get())
-        take_setting(current_settings, setting);
+    if (transaction_state == state_device_settings && from == device_enumerator.get() && setting != nullptr)
+        device_settings_read.push_back(setting);
 }
 
 void XmlNetworkMapMaker::on_started(Device::SettingsEnumerator* from)
@@ -259,6 +272,18 @@ void XmlNetworkMapMaker::on_started(Device::SettingsEnumerator* from)
     if (transaction_state != state_device_settings || from != device_enumerator.get())
         return;
     device_enumerator->finish();
+    // The list goes into the document once the next step is asked for, while
+    // the server works on that: the reading waits on the server either way.
+    MapXml::ElementHandle const settings = current_settings;
+    std::vector<SettingHandle> const read = std::move(device_settings_read);
+    device_settings_read.clear();
+    after_device_settings();
+    for (const SettingHandle& setting : read)
+        take_setting(settings, setting);
+}
+
+void XmlNetworkMapMaker::after_device_settings()
+{
     const PendingDevice& device = pending_devices.front();
     if (!read_collect_areas || !is_station_type(device.type)) {
         pending_devices.pop_front();

@@ -5,7 +5,9 @@
 // settings enumerator over its own log-on, the network mapper over it, and
 // over the mapper each device's settings enumerator and, with the option,
 // each datalogger's collect-areas enumerator and each area's settings
-// enumerator (areas of persistence 1 and 2 only).
+// enumerator (areas of persistence 1 and 2 only). A device's steps attach
+// their device sessions over the mapper's session, with no log-on of their
+// own: a refusal of that attach fails the reading with outcome 0.
 //
 // A device's parent is the nearest earlier device whose depth, compared
 // unsigned, is less than its own; the root when there is none. Only the
@@ -147,6 +149,8 @@ private:
 
     void take_setting(const MapXml::ElementHandle& settings, const SettingHandle& setting);
     void next_device();
+    // A device's settings are in: its collect areas, or the next device.
+    void after_device_settings();
     void next_area();
     // Starts a step; a start the step refuses (a name the server gave that
     // it cannot take) fails the reading.
@@ -173,6 +177,9 @@ private:
     MapXml::ElementHandle server_settings;
     MapXml::ElementHandle current_settings;
     MapXml::ElementHandle current_areas;
+    // The current device's list, written into its settings once the next
+    // step has been asked for.
+    std::vector<SettingHandle> device_settings_read;
     std::deque<PendingDevice> pending_devices;
     // The devices that may still parent a later one: depths strictly
     // increasing from the bottom, each the nearest earlier shallower one of

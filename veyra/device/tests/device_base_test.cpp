@@ -218,3 +218,51 @@ TEST_P(DeviceClient, AClientGoneBeforeItsAnswerHearsNothing)
     pump_for(600);
     EXPECT_EQ(router->session_count(), 0u);
 }
+
+TEST_P(DeviceClient, AttachedOverAnotherClientOpensOnlyTheDeviceSession)
+{
+    RecordingClient ready;
+    configure(ready);
+    ready.start(router);
+    ASSERT_TRUE(await_events(ready.events, 1));
+    ASSERT_FALSE(await_log("out 1 930 ").empty());
+    std::size_t const before = log().size();
+
+    RecordingDevice device;
+    device.set_device_name(u"logger");
+    device.set_attach_over_other(true);
+    device.start(&ready);
+    EXPECT_EQ(device.events, std::vector<std::string>{"ready"});
+    EXPECT_EQ(device.get_session_no(), 0u) << "no client session of its own";
+    EXPECT_EQ(await_log("in 1 114 ", before), "in 1 114 " + wide_hex(u"logger") + "00000002");
+    pump_until([&] { return device.get_device_server_value() == 77u; }, 30000);
+    EXPECT_THROW(device.set_attach_over_other(false), ClientBase::exc_invalid_state);
+    // It has no session to share: a client started over it is refused.
+    RecordingDevice over_it;
+    over_it.set_device_name(u"logger");
+    EXPECT_THROW(over_it.start(&device), std::invalid_argument);
+    EXPECT_EQ(over_it.get_state(), ClientBase::state_standby);
+
+    device.finish();
+    EXPECT_FALSE(await_log("in 2 2 ", before).empty());
+    pump_for(100);
+    EXPECT_TRUE(log_lines("in 1 127 ", before).empty());
+    EXPECT_TRUE(log_lines("in 1 2 ", before).empty()) << "the other client's session stays open";
+    EXPECT_EQ(ready.get_state(), ClientBase::state_ready);
+
+    // A device the server does not have closes the device session as before;
+    // a client gone is refused before anything is sent.
+    RecordingDevice unknown;
+    unknown.set_device_name(u"nowhere");
+    unknown.set_attach_over_other(true);
+    unknown.start(&ready);
+    ASSERT_TRUE(await_events(unknown.events, 2));
+    EXPECT_EQ(unknown.events, (std::vector<std::string>{"ready", "failure 3"}));
+    auto* gone = new RecordingClient;
+    delete gone;
+    RecordingDevice orphan;
+    orphan.set_device_name(u"logger");
+    orphan.set_attach_over_other(true);
+    EXPECT_THROW(orphan.start(gone), std::invalid_argument);
+    EXPECT_EQ(orphan.get_state(), ClientBase::state_standby);
+}

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Veyra::Device;
@@ -459,4 +461,51 @@ TEST_P(DeviceSettings, AClientGoneBeforeDeliveryHearsNothingAndTheEnumeratorFini
     script({"setting logger 3 00000001"});
     ASSERT_TRUE(poll_until([&] { return enumerator.get_transaction_state() == SettingsEnumerator::tran_standby; },
                            30000));
+}
+
+// A list's settings come in one event; whatever the first callback does to
+// the enumerator or its client, no later setting of the list is heard.
+TEST_P(DeviceSettings, WhatEndsTheEnumeratorMidListStopsTheRestOfTheList)
+{
+    class EndingClient : public EnumeratorClient {
+    public:
+        std::function<void()> on_first;
+        void on_setting_changed(SettingsEnumerator* from, const SettingHandle& setting) override
+        {
+            EnumeratorClient::on_setting_changed(from, setting);
+            if (on_first)
+                std::exchange(on_first, nullptr)();
+        }
+    };
+    enum class End { finish, destroy, client_gone };
+    struct Row {
+        const char* what;
+        End end;
+    } rows[] = {{"finished", End::finish}, {"destroyed", End::destroy}, {"its client gone", End::client_gone}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto client = std::make_unique<EndingClient>();
+        EndingClient* const heard = client.get();
+        std::vector<std::string> events;
+        auto enumerator = std::make_unique<SettingsEnumerator>();
+        enumerator->set_device_name(u"logger");
+        client->on_first = [&] {
+            events = heard->events;
+            if (row.end == End::finish)
+                enumerator->finish();
+            else if (row.end == End::destroy)
+                enumerator.reset();
+            else
+                client.reset();
+        };
+        enumerator->start(heard, &owner);
+        ASSERT_TRUE(poll_until([&] { return !events.empty(); }, 30000));
+        pump_for(100);
+        if (client != nullptr)
+            events = client->events;
+        EXPECT_EQ(events, std::vector<std::string>{"changed 3 7"});
+        if (enumerator != nullptr) {
+            EXPECT_EQ(enumerator->get_transaction_state(), SettingsEnumerator::tran_standby);
+        }
+    }
 }

@@ -142,6 +142,44 @@ TEST_P(Maker, DevicesNestWithTheirSettingsAfterTheirChildren)
     EXPECT_EQ(std::string(setting->get_cdata().to_utf8().c_str()), "a<b&");
 }
 
+TEST_P(Maker, EachDeviceIsAttachedOverTheMappersSessionWithoutALogOnOfItsOwn)
+{
+    script({"map add north 1", "map add radio 3 north", "map add south 2", "setting radio 2 0000000c"});
+    std::size_t const before = log().size();
+    MakerClient client;
+    read(client);
+    ASSERT_EQ(client.events, Lines{"complete 1"});
+    // The session of a log line "in SESSION TYPE ...".
+    auto session_of = [](const std::string& line) { return line.substr(3, line.find(' ', 3) - 3); };
+    std::vector<std::string> const advise = log_lines("in ", before);
+    std::string mapper_session;
+    std::size_t shares = 0;
+    std::size_t attaches = 0;
+    for (const std::string& line : advise) {
+        std::istringstream words(line);
+        std::string direction, session, type;
+        words >> direction >> session >> type;
+        if (type == "104")
+            mapper_session = session;
+        shares += type == "127";
+        if (type == "114") {
+            ++attaches;
+            EXPECT_EQ(session_of(line), mapper_session) << line;
+        }
+    }
+    EXPECT_FALSE(mapper_session.empty());
+    EXPECT_EQ(attaches, 3u);
+    // The maker's, the lister's, the server settings' and the mapper's: none a device.
+    EXPECT_EQ(shares, 4u);
+    expect_document(client.document,
+                    "<network-map><custom-modem-types/>" + clock_setting +
+                        "<device name=\"north\" type=\"1\" indent=\"0\" id=\"1\">"
+                        "<device name=\"radio\" type=\"3\" indent=\"1\" id=\"2\">"
+                        "<settings><setting id=\"2\">12</setting></settings></device><settings/></device>"
+                        "<device name=\"south\" type=\"2\" indent=\"0\" id=\"3\"><settings/></device>"
+                        "</network-map>");
+}
+
 TEST_P(Maker, TheParentIsTheNearestEarlierShallowerDeviceForAnyDepths)
 {
     std::mt19937 random(85);
@@ -320,6 +358,12 @@ TEST_P(Maker, EveryFailureGivesItsOutcomeAndNoDocument)
          "An unrecognized failure has occurred"},
         {"a device the server cannot open",
          {"map add ghost 1", "fault 114 outcome 0"},
+         false,
+         0,
+         "An unrecognized failure has occurred"},
+        // Refused on the mapper's session, which the device is attached over.
+        {"a device's attach refused",
+         {"map add a 1", "fault 114 reject 1"},
          false,
          0,
          "An unrecognized failure has occurred"},
