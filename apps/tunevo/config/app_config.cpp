@@ -24,6 +24,7 @@ constexpr char16_t pelgram_address[] = u"pelgram-address";
 constexpr char16_t view_categories[] = u"view-categories";
 constexpr char16_t store_logs[] = u"store-logs";
 constexpr char16_t auto_os_updates[] = u"auto-os-updates";
+constexpr char16_t view_fallback[] = u"view-fallback-program";
 constexpr char16_t screen[] = u"screen";
 constexpr char16_t x[] = u"x";
 constexpr char16_t y[] = u"y";
@@ -248,6 +249,8 @@ void AppConfig::read_tree(Element& root)
         data_collect_last_settings.bind(new Element(Key::data_collect));
     if (root.has_attr(Key::auto_os_updates))
         auto_os_updates = root.get_attr_bool(Key::auto_os_updates);
+    if (root.has_attr(Key::view_fallback))
+        root.get_attr_str(view_fallback_program, Key::view_fallback);
 
     models.clear();
     for (const SharedPtr<Element>& element : root) {
@@ -288,6 +291,8 @@ SharedPtr<Element> AppConfig::make_tree() const
     root->set_attr_bool(view_categories, Key::view_categories);
     root->set_attr_bool(store_logs, Key::store_logs);
     root->set_attr_bool(auto_os_updates, Key::auto_os_updates);
+    if (!view_fallback_program.empty())
+        root->set_attr_str(view_fallback_program, Key::view_fallback);
     StrAsc why;
 
     SharedPtr<Element> screen = root->add_child(SharedPtr<Element>(new Element(Key::screen)));

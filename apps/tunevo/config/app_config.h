@@ -172,6 +172,9 @@ public:
     bool factory = false;
     Tev::SharedPtr<Tev::Xml::Element> data_collect_last_settings;
     bool auto_os_updates = true;
+    // The program given a fetched file when the desktop's opener cannot
+    // start ("view-fallback-program"); none by default.
+    StrAsc view_fallback_program;
 
 private:
     // Fills the object from the tree; throws at the first required element

@@ -3,6 +3,7 @@
 #include "apps/tunevo/logger/core/collect_rules.h"
 #include "apps/tunevo/logger/core/logger_page_texts.h"
 #include "apps/tunevo/logger/data_collect_panel.h"
+#include "apps/tunevo/logger/file_control_panel.h"
 #include "apps/tunevo/logger/data_monitor_panel.h"
 
 #include <wx/notebook.h>
@@ -10,6 +11,7 @@
 void register_logger_pages()
 {
     PanelDataCollectHelpers::data_collect_strings();
+    PanelFileControlHelpers::file_control_strings();
     DevPelgramLogger::LoggerParts parts = DevPelgramLogger::get_logger_parts();
     parts.data_collect = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
         return new PanelDataCollect(context.notebook, context, u"logger");
@@ -17,6 +19,9 @@ void register_logger_pages()
     Tev::Tunevo::data_monitor_strings();
     parts.data_monitor = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
         return new PanelDataMonitor(context.notebook, context, u"logger", context.logger.get_data_monitor_option());
+    };
+    parts.file_control = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
+        return new PanelFileControl(context.notebook, context, u"Logger");
     };
     DevPelgramLogger::set_logger_parts(parts);
 }
