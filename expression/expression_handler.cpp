@@ -148,6 +148,7 @@ void ExpressionHandler::make_fast_forms()
     fast_values.resize(fast ? program.size() : 0);
     compiled.clear();
     compiled_first = fast && fastest_way == Way::compiled;
+    shortest_first = compiled_first && live_variables.empty();
     if (!fast)
         return;
     std::vector<NumberProgram::Step> steps;
@@ -346,6 +347,23 @@ void ExpressionHandler::to_postfix(std::vector<Entry>& entries)
 // The compiled form evaluates no token and throws nothing, so its pass
 // needs no guard beyond the test that no other pass is running.
 CountedPtr<Operand> ExpressionHandler::evaluate()
+{
+    // The usual pass, short so that it keeps few registers: no live values,
+    // the program made last fits the values, and the compiled pass's own
+    // result came back. Anything else starts again in evaluate_other.
+    if (shortest_first && !evaluating) {
+        if (const CountedPtr<Token>* spare = stack.free_compiled_result()) {
+            Operand& result = *static_cast<Operand*>(spare->get());
+            if (compiled.run_as_made(OperandStack::record_of(result), OperandStack::stamp_of(result))) {
+                last_way = Way::compiled;
+                return CountedPtr<Operand>::static_from(stack.compiled_result);
+            }
+        }
+    }
+    return evaluate_other();
+}
+
+CountedPtr<Operand> ExpressionHandler::evaluate_other()
 {
     if (!live_variables.empty())
         refresh_live_values();

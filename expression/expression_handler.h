@@ -99,6 +99,7 @@ public:
     {
         fastest_way = way;
         compiled_first = fast && way == Way::compiled;
+        shortest_first = compiled_first && live_variables.empty();
     }
     // The way the last pass took.
     Way get_last_way() const { return last_way; }
@@ -191,6 +192,8 @@ private:
     // the pass needs the general way (a string, an unset variable, a fault),
     // which then runs it from the start.
     const CountedPtr<Token>* evaluate_fast();
+    // evaluate() when its shortest pass cannot be taken.
+    [[gnu::noinline]] CountedPtr<Operand> evaluate_other();
     // The numbers' way, then the general one, for a pass the compiled form
     // did not take.
     CountedPtr<Operand> evaluate_slower();
@@ -206,6 +209,7 @@ private:
     NumberProgram compiled;
     Way fastest_way = Way::compiled;
     bool compiled_first = false;   // fast, and fastest_way is compiled
+    bool shortest_first = false;   // compiled_first, and no live values
     Way last_way = Way::general;
     TokenFactory* factory;
     std::unique_ptr<TokenFactory> own_factory;

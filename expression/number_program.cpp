@@ -66,8 +66,12 @@ void NumberProgram::assign(const std::vector<Step>& list)
     }
 }
 
-// Direct threading: each instruction jumps to the next one's code.
-void NumberProgram::execute(const Instruction* in)
+// Direct threading: each instruction jumps to the next one's code. A pass
+// (typed given) checks and loads the variables first and writes the result
+// at the end, in the same function, so that it makes no call of its own.
+template <bool pass>
+bool NumberProgram::interpret([[maybe_unused]] Typed* typed, const Instruction* in,
+                              [[maybe_unused]] OperandValue* result, [[maybe_unused]] ZirDate* stamp)
 {
     using namespace Arithmetic;
     static const void* const code_of[] = {
@@ -87,6 +91,29 @@ void NumberProgram::execute(const Instruction* in)
 #define TEV_LI (*static_cast<const int8*>(in->left))
 #define TEV_RI (*static_cast<const int8*>(in->right))
 #define TEV_NEXT goto *code_of[uint1((++in)->op)]
+    [[maybe_unused]] int8 latest = 0;
+    if constexpr (pass) {
+        if (Operand::constant_changes.load(std::memory_order_relaxed) != typed->constant_changes)
+            return false;
+        latest = typed->fixed_latest;
+        for (const Load& load : typed->doubles) {
+            const Operand& operand = *load.operand;
+            if (!operand.value_set || operand.value.type != value_double)
+                return false;
+            latest = std::max(latest, operand.stamp.get_count());
+        }
+        for (const Load& load : typed->loads) {
+            const Operand& operand = *load.operand;
+            if (!operand.value_set || operand.value.type != load.type)
+                return false;
+            if (load.type == value_double)
+                load.converted->i = double_to_int(operand.value.double_value);
+            else
+                load.converted->d = double(operand.value.int_value);
+            latest = std::max(latest, operand.stamp.get_count());
+        }
+        in = typed->code.data();
+    }
     goto *code_of[uint1(in->op)];
 add_d: TEV_D(TEV_LD + TEV_RD); TEV_NEXT;
 sub_d: TEV_D(TEV_LD - TEV_RD); TEV_NEXT;
@@ -128,7 +155,19 @@ square_dl: TEV_D(square_by_pow(last)); TEV_NEXT;
 rule_dl: TEV_D(in->rule(last)); TEV_NEXT;
 neg_dl: TEV_D(-last); TEV_NEXT;
 end:
-    return;
+    if constexpr (pass) {
+        const Cell& answer = *typed->result;
+        result->type = typed->result_type;
+        if (typed->result_type == value_double) {
+            result->double_value = answer.d;
+            result->int_value = 0;
+        } else {
+            result->double_value = 0.0;
+            result->int_value = answer.i;
+        }
+        *stamp = ZirDate(latest);
+    }
+    return true;
 #undef TEV_D
 #undef TEV_OUT
 #undef TEV_LD
@@ -138,40 +177,9 @@ end:
 #undef TEV_NEXT
 }
 
-bool NumberProgram::run_with(Typed& typed, OperandValue& result, ZirDate& stamp)
-{
-    if (Operand::constant_changes.load(std::memory_order_relaxed) != typed.constant_changes)
-        return false;
-    int8 latest = typed.fixed_latest;
-    for (const Load& load : typed.doubles) {
-        const Operand& operand = *load.operand;
-        if (!operand.value_set || operand.value.type != value_double)
-            return false;
-        latest = std::max(latest, operand.stamp.get_count());
-    }
-    for (const Load& load : typed.loads) {
-        const Operand& operand = *load.operand;
-        if (!operand.value_set || operand.value.type != load.type)
-            return false;
-        if (load.type == value_double)
-            load.converted->i = double_to_int(operand.value.double_value);
-        else
-            load.converted->d = double(operand.value.int_value);
-        latest = std::max(latest, operand.stamp.get_count());
-    }
-    execute(typed.code.data());
-    const Cell& answer = *typed.result;
-    result.type = typed.result_type;
-    if (typed.result_type == value_double) {
-        result.double_value = answer.d;
-        result.int_value = 0;
-    } else {
-        result.double_value = 0.0;
-        result.int_value = answer.i;
-    }
-    stamp = ZirDate(latest);
-    return true;
-}
+template bool NumberProgram::interpret<true>(Typed*, const Instruction*, OperandValue*, ZirDate*);
+
+void NumberProgram::execute(const Instruction* in) { interpret<false>(nullptr, in, nullptr, nullptr); }
 
 bool NumberProgram::run_other(OperandValue& result, ZirDate& stamp)
 {

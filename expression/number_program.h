@@ -60,7 +60,13 @@ public:
     // not compiled).
     bool run(OperandValue& result, ZirDate& stamp)
     {
-        return (current.compiled && run_with(current, result, stamp)) || run_other(result, stamp);
+        return run_as_made(result, stamp) || run_other(result, stamp);
+    }
+    // The same with the program made last alone: false, having computed
+    // nothing, also when the program must be made again first.
+    bool run_as_made(OperandValue& result, ZirDate& stamp)
+    {
+        return current.compiled && run_with(current, result, stamp);
     }
 
 private:
@@ -136,9 +142,15 @@ private:
 
     // Runs instructions from `in` to the end.
     static void execute(const Instruction* in);
+    // execute (pass false), or a pass of run_with (pass true).
+    template <bool pass>
+    static bool interpret(Typed* typed, const Instruction* in, OperandValue* result, ZirDate* stamp);
     // False, having computed nothing, when the operands hold other types or
     // a constant changed.
-    static bool run_with(Typed& typed, OperandValue& result, ZirDate& stamp);
+    static bool run_with(Typed& typed, OperandValue& result, ZirDate& stamp)
+    {
+        return interpret<true>(&typed, nullptr, &result, &stamp);
+    }
     bool run_other(OperandValue& result, ZirDate& stamp);
     bool matches(const Typed& typed) const;
     // Makes `typed` for the types the operands hold now; false when an

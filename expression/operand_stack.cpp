@@ -16,7 +16,15 @@ constexpr std::size_t pool_limit = 16;
 
 } // namespace
 
-OperandStack::OperandStack() : slots(16) {}
+OperandStack::OperandStack() : slots(16), compiled_result(new_result()) {}
+
+Operand* OperandStack::new_result()
+{
+    Operand* fresh = new Constant(0.0, StrUni(), 0);
+    fresh->stack_result = true;
+    fresh->counts_changes = false;   // no compiled form reads a result
+    return fresh;
+}
 
 OperandStack::~OperandStack() = default;
 
@@ -75,10 +83,7 @@ const CountedPtr<Token>& OperandStack::find_spare_result()
             return !static_cast<Operand*>(result.get())->on_stack && result.use_count() > 1;
         });
     }
-    Operand* fresh = new Constant(0.0, StrUni(), 0);
-    fresh->stack_result = true;
-    fresh->counts_changes = false;   // no compiled form reads a result
-    results.emplace_back(fresh);
+    results.emplace_back(new_result());
     last_spare = &results.back();
     return results.back();
 }

@@ -133,7 +133,23 @@ private:
         }
         return find_spare_result();
     }
+    // The compiled pass's own result when nothing but the stack holds it,
+    // else null and the pool serves. Its record is ready for a number (the
+    // pass writes type, both numbers and the stamp) once a string a caller
+    // gave it is gone; it is never on the stack, so the handler's shortest
+    // pass checks no more.
+    const CountedPtr<Token>* free_compiled_result()
+    {
+        if (compiled_result.use_count() != 1)
+            return nullptr;
+        StrAsc& text = static_cast<Operand*>(compiled_result.get())->value.string_value;
+        if (!text.empty())
+            text.clear();
+        return &compiled_result;
+    }
     const CountedPtr<Token>& find_spare_result();
+    // A new result: a double 0.0, never counting changes.
+    static Operand* new_result();
     static void empty_record(Operand& result)
     {
         OperandValue& value = result.value;
@@ -151,6 +167,7 @@ private:
     std::size_t count = 0;
     std::list<CountedPtr<Token>> results;
     const CountedPtr<Token>* last_spare = nullptr;   // one of results, or null
+    CountedPtr<Token> compiled_result;
     std::deque<CountedPtr<Token>> held;
 };
 

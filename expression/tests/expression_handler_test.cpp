@@ -240,6 +240,22 @@ TEST(Variables, ResultsHeldByTheCallerNeverChange)
         EXPECT_TRUE(held[k]->get_value().string_value.empty()) << i;
         ++k;
     }
+
+    // A result the caller changed and let go comes back as a number alone,
+    // also when the types of x take turns between passes.
+    held.clear();
+    for (int i = 0; i < 6; ++i) {
+        if (i % 2)
+            x->set_val_double(i + 0.5, ZirDate());
+        else
+            x->set_val_int(i, ZirDate());
+        CountedPtr<Operand> result = handler.evaluate();
+        EXPECT_EQ(handler.get_last_way(), ExpressionHandler::Way::compiled) << i;
+        EXPECT_EQ(result->get_val_double(), 2 * (i % 2 ? i + 0.5 : i)) << i;
+        EXPECT_EQ(result->get_type(), i % 2 ? Tev::Expression::value_double : Tev::Expression::value_int) << i;
+        EXPECT_TRUE(result->get_value().string_value.empty()) << i;
+        result->set_val_str(StrAsc("changed by the caller"), ZirDate());
+    }
 }
 
 TEST(Alias, LaterUsesReadTheOtherVariable)
