@@ -682,3 +682,18 @@ TEST_F(Configuration, SecretsAreWrittenProtectedAndReadBackAsTyped)
 }
 
 } // namespace
+
+TEST_F(Configuration, TheFallBackViewerIsKeptOnlyWhenOneIsSet)
+{
+    {
+        auto config = open();
+        EXPECT_EQ(config->view_fallback_program.to_string(), "");
+    }
+    EXPECT_EQ(read_file(file().string()).find("view-fallback-program"), std::string::npos);
+    {
+        auto config = open();
+        config->view_fallback_program = "/usr/bin/my viewer";
+        config->changed = true;
+    }
+    EXPECT_EQ(open()->view_fallback_program.to_string(), "/usr/bin/my viewer");
+}

@@ -617,3 +617,37 @@ TEST_F(FileControlJourney, ClosingTheProgressDialogAbandonsTheRest)
     ASSERT_EQ(engine.command("fault 386 none"), "ok");
     EXPECT_EQ(DlgFileControl::run(panel, u"Logger", {}), wxID_CANCEL);
 }
+
+TEST_F(FileControlJourney, BrokenAndLateListingsLeaveThePageWhole)
+{
+    start_server({"device logger", "file logger CPU:a.dat 41", "file logger nocolon 42",
+                  "file-state logger CPU:b.dat no-size modified=31/31/31%2099:99"});
+    PanelFileControl* panel = open_page();
+    // A record without a drive is a drive of its own with no files.
+    EXPECT_EQ(column(panel->get_drive_list(), 0), (std::vector<std::string>{"CPU:a.dat", "nocolon"}));
+    EXPECT_EQ(column(panel->get_file_list(), 0), (std::vector<std::string>{"a.dat", "b.dat"}));
+    EXPECT_EQ(column(panel->get_file_list(), 3)[1], "");
+    ASSERT_TRUE(click_row(panel->get_drive_list(), 1));
+    EXPECT_EQ(panel->get_file_list()->GetItemCount(), 0);
+    ASSERT_TRUE(click_row(panel->get_drive_list(), 0));
+
+    // A listing cut short: no rows, no message, Refresh still there.
+    ASSERT_EQ(engine.command("fault 290 truncate 20"), "ok");
+    ASSERT_EQ(engine.command("fault 1030 truncate 6"), "ok");
+    ASSERT_TRUE(click_button(panel, PanelFileControl::id_refresh));
+    ASSERT_TRUE(pump_until([&] { return !panel->is_busy(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(panel->get_drive_list()->GetItemCount(), 0);
+    EXPECT_EQ(panel->get_file_list()->GetItemCount(), 0);
+    EXPECT_EQ(text_of(panel->get_stats_text()->GetValue()), "");
+    EXPECT_TRUE(panel->get_button(PanelFileControl::id_refresh)->IsEnabled());
+    EXPECT_FALSE(panel->get_button(PanelFileControl::id_send)->IsEnabled());
+    save_screenshot(frame, "listing-failed");
+
+    // Answers that come after the page is gone are dropped.
+    ASSERT_EQ(engine.command("fault 290 delay 400"), "ok");
+    ASSERT_EQ(engine.command("fault 1030 delay 400"), "ok");
+    ASSERT_TRUE(click_button(panel, PanelFileControl::id_refresh));
+    EXPECT_TRUE(panel->is_busy());
+    notebook->DeleteAllPages();
+    pump_for(std::chrono::milliseconds(900));
+}

@@ -3,6 +3,8 @@
 // the run-options decision table and the three forms of Stop.
 #include "apps/tunevo/logger/core/file_commands.h"
 
+#include "apps/tunevo/logger/core/tests/support/file_records.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,21 +12,9 @@
 #include <vector>
 
 using namespace PanelFileControlHelpers;
+using namespace PanelFileControlHelpers::Testing;
 
 namespace {
-
-file_type command_file(const char* name, bool run_now = false, bool power_up = false, bool paused = false)
-{
-    file_type file;
-    file.name = name;
-    file.run_now = run_now;
-    file.run_now_present = true;
-    file.run_on_power_up = power_up;
-    file.run_on_power_up_present = true;
-    file.flag3 = paused;
-    file.flag3_present = true;
-    return file;
-}
 
 // "code:name:start text" for commands, "send:path", "receive:name>path",
 // "view:name" for transfers.
@@ -57,14 +47,14 @@ using ops = std::vector<std::string>;
 
 TEST(FileCommands, DeleteClearsPowerUpThenStopsBeforeDeleting)
 {
-    EXPECT_EQ(command_list(delete_operations({command_file("CPU:run.cr8", true, true)})),
+    EXPECT_EQ(command_list(delete_operations({with_state(listed_file("CPU:run.cr8"), true, true)})),
               (ops{"2::42", "8::29", "4:CPU:run.cr8:24"}));
-    EXPECT_EQ(command_list(delete_operations({command_file("CPU:b.dat"), command_file("USB:a.dat")})),
+    EXPECT_EQ(command_list(delete_operations({listed_file("CPU:b.dat"), listed_file("USB:a.dat")})),
               (ops{"4:CPU:b.dat:24", "4:USB:a.dat:24"}));
-    EXPECT_EQ(command_list(delete_operations({command_file("CPU:p.cr8", false, true)})), (ops{"2::42", "4:CPU:p.cr8:24"}));
+    EXPECT_EQ(command_list(delete_operations({with_state(listed_file("CPU:p.cr8"), false, true)})), (ops{"2::42", "4:CPU:p.cr8:24"}));
 
     // The confirmation escapes the names the logger gave.
-    const std::string html = delete_confirmation_html({command_file("CPU:<b>x&y</b>.dat")}).to_string();
+    const std::string html = delete_confirmation_html({listed_file("CPU:<b>x&y</b>.dat")}).to_string();
     EXPECT_NE(html.find("<p>Do you want to delete the following files?</p>"), std::string::npos) << html;
     EXPECT_NE(html.find("CPU:&lt;b&gt;x&amp;y&lt;/b&gt;.dat"), std::string::npos) << html;
     EXPECT_EQ(html.find("<b>x"), std::string::npos) << html;
@@ -73,13 +63,13 @@ TEST(FileCommands, DeleteClearsPowerUpThenStopsBeforeDeleting)
 
 TEST(FileCommands, FormatStopsTheRunningProgramFirstAndSaysSo)
 {
-    const file_type drive = command_file("CPU:");
-    FormatPlan plain = plan_format({command_file("CPU:a.dat"), command_file("CPU:b.dat")}, drive);
+    const file_type drive = listed_file("CPU:");
+    FormatPlan plain = plan_format({listed_file("CPU:a.dat"), listed_file("CPU:b.dat")}, drive);
     EXPECT_EQ(plain.question.to_string(),
               "Formatting will delete all data on the selected device\nAre you sure you want to proceed?");
     EXPECT_EQ(command_list(plain.operations), (ops{"5:CPU::54"}));
 
-    FormatPlan running = plan_format({command_file("CPU:up.cr8", false, true), command_file("CPU:run.cr8", true, false)}, drive);
+    FormatPlan running = plan_format({with_state(listed_file("CPU:up.cr8"), false, true), with_state(listed_file("CPU:run.cr8"), true, false)}, drive);
     EXPECT_EQ(running.question.to_string(), "Stopping program CPU:run.cr8 and formatting will delete all data on the "
                                             "selected device\nAre you sure you want to proceed?");
     EXPECT_EQ(command_list(running.operations), (ops{"8::29", "2::42", "5:CPU::54"}));
@@ -87,7 +77,7 @@ TEST(FileCommands, FormatStopsTheRunningProgramFirstAndSaysSo)
 
 TEST(FileCommands, RetrieveAsksBeforeOverwritingAndReceivesTheMissingFirst)
 {
-    const files_type selected = {command_file("CPU:one.dat"), command_file("CPU:two.dat"), command_file("CPU:three.dat")};
+    const files_type selected = {listed_file("CPU:one.dat"), listed_file("CPU:two.dat"), listed_file("CPU:three.dat")};
     const std::set<std::string> present = {"/d/one.dat", "/d/three.dat"};
     auto exists = [&](const StrAsc& path) { return present.count(path.to_string()) > 0; };
     RetrievePlan plan = plan_retrieve(selected, "/d", exists);
@@ -104,7 +94,7 @@ TEST(FileCommands, RetrieveAsksBeforeOverwritingAndReceivesTheMissingFirst)
     EXPECT_EQ(confirm_retrieve(fresh, "/d/", false, {}).size(), 3u);
 
     // A name that would leave the folder gets no path: its receive fails.
-    RetrievePlan hostile = plan_retrieve({command_file("CPU:../../etc/x")}, "/d", exists);
+    RetrievePlan hostile = plan_retrieve({listed_file("CPU:../../etc/x")}, "/d", exists);
     EXPECT_EQ(command_list(hostile.operations), (ops{"receive:CPU:../../etc/x>"}));
 }
 
@@ -117,7 +107,7 @@ TEST(FileCommands, SendStartsOperatingSystemImagesAfterSendingThem)
     EXPECT_EQ(command_list(send_operations("CPU:", {"/home/u/prog.cr8", "/home/u/new OS.OBJ"}, is_os)),
               (ops{"send:CPU:/home/u/prog.cr8", "send:CPU:/home/u/new OS.OBJ", "1:CPU:new OS.OBJ:73"}));
     EXPECT_TRUE(send_operations("CPU:", {}, is_os).empty());
-    EXPECT_EQ(command_list(view_operations({command_file("CPU:b"), command_file("CPU:a")})), (ops{"view:CPU:b", "view:CPU:a"}));
+    EXPECT_EQ(command_list(view_operations({listed_file("CPU:b"), listed_file("CPU:a")})), (ops{"view:CPU:b", "view:CPU:a"}));
 }
 
 TEST(FileCommands, RunOptionsFollowTheDecisionTable)
@@ -167,7 +157,7 @@ TEST(FileCommands, RunOptionsFollowTheDecisionTable)
         {false, false, false, false, false, false, 0},
     };
     for (const KeyRow& k : keys) {
-        file_type file = command_file("CPU:p.cr8", k.running, k.power_up, k.paused);
+        file_type file = with_state(listed_file("CPU:p.cr8"), k.running, k.power_up, k.paused);
         EXPECT_EQ(run_options_key(file, k.run_now, k.preserve, k.on_power_up), k.key);
     }
     // Unreported attributes count as unset.

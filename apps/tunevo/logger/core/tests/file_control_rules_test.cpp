@@ -4,6 +4,8 @@
 // and the local names of fetched files.
 #include "apps/tunevo/logger/core/file_control_rules.h"
 
+#include "apps/tunevo/logger/core/tests/support/file_records.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,40 +13,9 @@
 #include <vector>
 
 using namespace PanelFileControlHelpers;
+using namespace PanelFileControlHelpers::Testing;
 
 namespace {
-
-file_type rules_file(const char* name, int8 size = 0, const char* modified = nullptr)
-{
-    file_type file;
-    file.name = name;
-    file.size = size;
-    file.size_present = true;
-    if (modified != nullptr) {
-        file.last_modified = modified;
-        file.last_modified_present = true;
-    }
-    return file;
-}
-
-file_type rules_state(file_type file, bool run_now, bool power_up, bool paused)
-{
-    file.run_now = run_now;
-    file.run_now_present = true;
-    file.run_on_power_up = power_up;
-    file.run_on_power_up_present = true;
-    file.flag3 = paused;
-    file.flag3_present = true;
-    return file;
-}
-
-std::vector<std::string> rules_names(const files_type& files)
-{
-    std::vector<std::string> out;
-    for (const file_type& file : files)
-        out.push_back(file.name.to_string());
-    return out;
-}
 
 files_type rules_sorted(files_type files, int4 order)
 {
@@ -73,10 +44,10 @@ TEST(FileControlRules, ByteSizesTakeTheLargestUnitWithFourDigits)
 TEST(FileControlRules, EachOrderSortsTheFilesItsWay)
 {
     const files_type files = {
-        rules_state(rules_file("CPU:beta.dat", 300, "2026-03-01 10:00:00"), false, true, false),
-        rules_state(rules_file("CPU:Alpha.cr8", 100, "2026-01-01 10:00:00"), true, false, false),
-        rules_state(rules_file("CPU:alp", 200, "2026-02-01 10:00:00"), false, false, false),
-        rules_state(rules_file("CPU:gamma", 50, "2026-04-01 10:00:00"), true, true, false),
+        with_state(listed_file("CPU:beta.dat", 300, "2026-03-01 10:00:00"), false, true, false),
+        with_state(listed_file("CPU:Alpha.cr8", 100, "2026-01-01 10:00:00"), true, false, false),
+        with_state(listed_file("CPU:alp", 200, "2026-02-01 10:00:00"), false, false, false),
+        with_state(listed_file("CPU:gamma", 50, "2026-04-01 10:00:00"), true, true, false),
     };
     struct Row {
         int4 order;
@@ -93,15 +64,15 @@ TEST(FileControlRules, EachOrderSortsTheFilesItsWay)
         {-1, {"CPU:alp", "CPU:Alpha.cr8", "CPU:beta.dat", "CPU:gamma"}},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(rules_names(rules_sorted(files, row.order)), row.expected) << "order " << row.order;
+        EXPECT_EQ(file_names(rules_sorted(files, row.order)), row.expected) << "order " << row.order;
 }
 
 TEST(FileControlRules, TimesThatDoNotParseCountAsTheStartOfTime)
 {
     // Such a pair still compares one way, so a sort is well defined.
-    const file_type late = rules_file("CPU:late", 0, "2026-05-01 00:00:00");
-    const file_type garbled = rules_file("CPU:garbled", 0, "not a time");
-    const file_type unreported = rules_file("CPU:unreported");
+    const file_type late = listed_file("CPU:late", 0, "2026-05-01 00:00:00");
+    const file_type garbled = listed_file("CPU:garbled", 0, "not a time");
+    const file_type unreported = listed_file("CPU:unreported");
     EXPECT_TRUE(file_order_less(garbled, late, order_time_up));
     EXPECT_FALSE(file_order_less(late, garbled, order_time_up));
     EXPECT_TRUE(file_order_less(late, garbled, order_time_down));
@@ -180,14 +151,14 @@ TEST(FileControlRules, RunOptionsCellsFollowTheThreeAttributes)
         {true, true, true, "Stopped, Power Up"},
     };
     for (const Row& row : rows) {
-        file_type file = rules_state(rules_file("CPU:p.cr8"), row.run_now, row.power_up, row.paused);
+        file_type file = with_state(listed_file("CPU:p.cr8"), row.run_now, row.power_up, row.paused);
         EXPECT_EQ(run_options_text(file).to_string(), row.text) << row.run_now << row.power_up << row.paused;
     }
     // Attributes the logger did not report count as unset.
-    file_type unreported = rules_file("CPU:p.cr8");
+    file_type unreported = listed_file("CPU:p.cr8");
     unreported.run_now = unreported.flag3 = true;
     EXPECT_EQ(run_options_text(unreported).to_string(), "");
-    file_type no_size = rules_file("CPU:p.cr8", 10);
+    file_type no_size = listed_file("CPU:p.cr8", 10);
     no_size.size_present = false;
     EXPECT_EQ(size_text(no_size).to_string(), "");
 }
@@ -195,17 +166,17 @@ TEST(FileControlRules, RunOptionsCellsFollowTheThreeAttributes)
 TEST(FileControlRules, AListingIsGroupedByDriveWithoutLetterCase)
 {
     Veyra::Device::FileListerHelpers::files_type listing = {
-        rules_file("CPU:", 5000),     rules_file("cpu:a.dat", 10), rules_file("CPU:b.dat", 20),
-        rules_file("USB:x.txt", 30),  rules_file("USB:", 900),     rules_file("CRD:", 0),
-        rules_file("nocolon", 1),     rules_file("usb:y.txt", 40),
+        listed_file("CPU:", 5000),     listed_file("cpu:a.dat", 10), listed_file("CPU:b.dat", 20),
+        listed_file("USB:x.txt", 30),  listed_file("USB:", 900),     listed_file("CRD:", 0),
+        listed_file("nocolon", 1),     listed_file("usb:y.txt", 40),
     };
     Listing grouped = group_listing(listing);
-    EXPECT_EQ(rules_names(grouped.drives), (std::vector<std::string>{"CPU:", "USB:x.txt", "CRD:", "nocolon"}));
-    EXPECT_EQ(rules_names(grouped.all_files),
+    EXPECT_EQ(file_names(grouped.drives), (std::vector<std::string>{"CPU:", "USB:x.txt", "CRD:", "nocolon"}));
+    EXPECT_EQ(file_names(grouped.all_files),
               (std::vector<std::string>{"cpu:a.dat", "CPU:b.dat", "USB:x.txt", "usb:y.txt"}));
-    EXPECT_EQ(rules_names(files_of_drive(grouped, grouped.drives[0], order_size_down)),
+    EXPECT_EQ(file_names(files_of_drive(grouped, grouped.drives[0], order_size_down)),
               (std::vector<std::string>{"CPU:b.dat", "cpu:a.dat"}));
-    EXPECT_EQ(rules_names(files_of_drive(grouped, grouped.drives[1], order_name_up)),
+    EXPECT_EQ(file_names(files_of_drive(grouped, grouped.drives[1], order_name_up)),
               (std::vector<std::string>{"USB:x.txt", "usb:y.txt"}));
     EXPECT_TRUE(files_of_drive(grouped, grouped.drives[2], 0).empty());
     EXPECT_TRUE(group_listing({}).drives.empty());
@@ -240,18 +211,18 @@ TEST(FileControlRules, ButtonsFollowTheStateOfThePage)
 
 TEST(FileControlRules, SelectionKeepsTheOrderRowsWereSelectedIn)
 {
-    const files_type shown = {rules_file("CPU:a"), rules_file("CPU:b"), rules_file("CPU:c")};
+    const files_type shown = {listed_file("CPU:a"), listed_file("CPU:b"), listed_file("CPU:c")};
     files_type selected;
     EXPECT_TRUE(select_row(shown, selected, 2));
     EXPECT_TRUE(select_row(shown, selected, 0));
     EXPECT_TRUE(select_row(shown, selected, 1));
     EXPECT_FALSE(select_row(shown, selected, 3));
     EXPECT_FALSE(select_row(shown, selected, -1));
-    EXPECT_EQ(rules_names(selected), (std::vector<std::string>{"CPU:c", "CPU:a", "CPU:b"}));
+    EXPECT_EQ(file_names(selected), (std::vector<std::string>{"CPU:c", "CPU:a", "CPU:b"}));
     EXPECT_TRUE(deselect_row(shown, selected, 0));
     EXPECT_FALSE(deselect_row(shown, selected, 0));
     EXPECT_FALSE(deselect_row(shown, selected, 7));
-    EXPECT_EQ(rules_names(selected), (std::vector<std::string>{"CPU:c", "CPU:b"}));
+    EXPECT_EQ(file_names(selected), (std::vector<std::string>{"CPU:c", "CPU:b"}));
 }
 
 TEST(FileControlRules, FetchedFilesStayInsideTheirFolder)

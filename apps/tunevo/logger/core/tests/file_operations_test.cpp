@@ -6,6 +6,8 @@
 // that come after the queue is gone are dropped.
 #include "apps/tunevo/logger/core/file_operations.h"
 
+#include "apps/tunevo/logger/core/tests/support/file_records.h"
+
 #include "testsupport/temp_dir.h"
 #include "veyra/tests/support/transaction_test.h"
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 using namespace PanelFileControlHelpers;
+using namespace PanelFileControlHelpers::Testing;
 using Tev::Testing::TempDir;
 
 namespace {
@@ -60,15 +63,6 @@ public:
     }
     std::vector<Shown> shown;
 };
-
-file_type logger_file(const char* name, int8 size, bool size_present = true)
-{
-    file_type file;
-    file.name = name;
-    file.size = size;
-    file.size_present = size_present;
-    return file;
-}
 
 OperationSpec control_spec(uint4 code, const char* name, uint4 start, uint4 failure, uint4 success)
 {
@@ -151,6 +145,8 @@ protected:
         return codes;
     }
 
+    Listing list_logger();
+
     TempDir temp;
     OperationServices services;
     RecordingView view;
@@ -175,7 +171,7 @@ TEST_P(Operations, AListStopsAtItsFirstFailure)
     const std::string local = temp.write("new.dat", "fresh bytes").string();
     std::size_t before = log().size();
     auto queue = run({send_spec(local), control_spec(4, "CPU:missing.dat", 24, 25, 26),
-                      receive_spec(logger_file("CPU:data.dat", 5), (temp / "data.dat").string())});
+                      receive_spec(listed_file("CPU:data.dat", 5), (temp / "data.dat").string())});
     EXPECT_EQ(op_log_lines(queue->log_text()),
               (std::vector<std::string>{"Sent \"" + local + "\" to CPU:",
                                         "Delete \"CPU:missing.dat\" failed: \"invalid file name\""}));
@@ -194,7 +190,7 @@ TEST_P(Operations, AListThatSucceedsEndsWithEverySuccessText)
     const std::string second = temp.write("two.dat", std::string(5000, 'x')).string();
     std::size_t before = log().size();
     auto queue = run({send_spec(first), send_spec(second), control_spec(2, "CPU:two.dat", 45, 46, 47),
-                      receive_spec(logger_file("CPU:data.dat", 5), (temp / "fetched.dat").string())});
+                      receive_spec(listed_file("CPU:data.dat", 5), (temp / "fetched.dat").string())});
     EXPECT_EQ(op_log_lines(queue->log_text()),
               (std::vector<std::string>{"Sent \"" + first + "\" to CPU:", "Sent \"" + second + "\" to CPU:",
                                         "Set run on power up: \"CPU:two.dat\" complete.",
@@ -217,7 +213,7 @@ TEST_P(Operations, AListThatSucceedsEndsWithEverySuccessText)
 TEST_P(Operations, EmptyAndUnsizedTransfersCountNothingUntilTheEnd)
 {
     const std::string empty = temp.write("nothing.dat", "").string();
-    auto queue = run({send_spec(empty), receive_spec(logger_file("CPU:data.dat", 0, false),
+    auto queue = run({send_spec(empty), receive_spec(listed_file("CPU:data.dat", 0, nullptr, false),
                                                      (temp / "unsized.dat").string())});
     ASSERT_FALSE(view.shown.empty());
     for (const Shown& shown : view.shown) {
@@ -242,18 +238,18 @@ TEST_P(Operations, FailureTextsFillTheirPlaceholdersByNumber)
 TEST_P(Operations, AFailedFetchLeavesTheOldFileAndNoLeftovers)
 {
     const std::filesystem::path kept = temp.write("kept/data.dat", "old contents");
-    auto failed = run({receive_spec(logger_file("CPU:gone.dat", 10), kept.string())});
+    auto failed = run({receive_spec(listed_file("CPU:gone.dat", 10), kept.string())});
     EXPECT_NE(failed->log_text().find("Failed to receive \"CPU:gone.dat\" to \""), StrAsc::npos)
         << failed->log_text().c_str();
     EXPECT_EQ(op_file_bytes(kept), "old contents");
 
-    run({receive_spec(logger_file("CPU:data.dat", 5), kept.string())});
+    run({receive_spec(listed_file("CPU:data.dat", 5), kept.string())});
     EXPECT_EQ(op_file_bytes(kept), "Hello");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "kept"), std::filesystem::directory_iterator()),
               1);
 
     // A folder that is not there fails with the system's reason.
-    auto nowhere = run({receive_spec(logger_file("CPU:data.dat", 5), (temp / "no/such/x.dat").string())});
+    auto nowhere = run({receive_spec(listed_file("CPU:data.dat", 5), (temp / "no/such/x.dat").string())});
     EXPECT_EQ(nowhere->get_completed().size(), 1u);
     EXPECT_NE(nowhere->log_text().find("Failed to receive"), StrAsc::npos);
 }
@@ -261,12 +257,12 @@ TEST_P(Operations, AFailedFetchLeavesTheOldFileAndNoLeftovers)
 TEST_P(Operations, NamesThatWouldLeaveTheFolderFetchNothing)
 {
     std::size_t before = log().size();
-    RetrievePlan plan = plan_retrieve({logger_file("CPU:../escape.dat", 5)}, StrAsc(temp.str().c_str()),
+    RetrievePlan plan = plan_retrieve({listed_file("CPU:../escape.dat", 5)}, StrAsc(temp.str().c_str()),
                                       [](const StrAsc&) { return false; });
     auto queue = run(plan.operations);
     EXPECT_EQ(queue->log_text().to_string(),
               "Failed to receive \"CPU:../escape.dat\" to \"\": \"the name cannot be a local file name\"\r\n");
-    auto view_queue = run({view_spec(logger_file("CPU:..", 5))});
+    auto view_queue = run({view_spec(listed_file("CPU:..", 5))});
     EXPECT_EQ(view_queue->log_text().to_string(),
               "Failed to retrieve \"CPU:..\": \"the name cannot be a local file name\".\r\n");
     EXPECT_TRUE(settled_bodies("in", 295, before).empty());
@@ -276,7 +272,7 @@ TEST_P(Operations, NamesThatWouldLeaveTheFolderFetchNothing)
 TEST_P(Operations, ViewsOpenEachFileAndFallBackWhenTheOpenerCannotStart)
 {
     const std::string viewed = temp.str() + "/view files/data.dat";
-    auto queue = run({view_spec(logger_file("CPU:data.dat", 5)), view_spec(logger_file("CPU:empty.dat", 0))});
+    auto queue = run({view_spec(listed_file("CPU:data.dat", 5)), view_spec(listed_file("CPU:empty.dat", 0))});
     EXPECT_EQ(op_log_lines(queue->log_text()),
               (std::vector<std::string>{"Retrieved \"CPU:data.dat\" and launched an application to view it.",
                                         "Retrieved \"CPU:empty.dat\" and launched an application to view it."}));
@@ -286,12 +282,12 @@ TEST_P(Operations, ViewsOpenEachFileAndFallBackWhenTheOpenerCannotStart)
 
     services.opener = (temp / "no such opener").string();
     services.fallback_viewer = recorder("fallback.txt").string();
-    run({view_spec(logger_file("CPU:data.dat", 5))});
+    run({view_spec(listed_file("CPU:data.dat", 5))});
     EXPECT_TRUE(poll_until([&] { return !op_file_bytes(temp / "fallback.txt").empty(); }, 10000));
     EXPECT_EQ(op_file_bytes(temp / "fallback.txt"), viewed + "\n");
 
     services.fallback_viewer.clear();
-    auto none = run({view_spec(logger_file("CPU:data.dat", 5)), control_spec(12, "", 60, 61, 62)});
+    auto none = run({view_spec(listed_file("CPU:data.dat", 5)), control_spec(12, "", 60, 61, 62)});
     EXPECT_EQ(op_log_lines(none->log_text()),
               (std::vector<std::string>{"Retrieved \"CPU:data.dat\" but no program could be started to view it.",
                                         "Restart complete"}));
@@ -311,7 +307,7 @@ TEST_P(Operations, StartsThatAreRefusedFailWithTheReason)
 
 TEST_P(Operations, AnswersAfterTheQueueIsGoneAreDropped)
 {
-    script({"fault 386 delay 300", "fault 296 delay 300"});
+    script({"fault 386 delay 300", "fault 295 delay 300"});
     {
         FileOperationQueue queue(u"logger",
                                  make_operations({control_spec(8, "", 29, 30, 31)}, services), &view);
@@ -319,7 +315,7 @@ TEST_P(Operations, AnswersAfterTheQueueIsGoneAreDropped)
     }
     {
         FileOperationQueue queue(
-            u"logger", make_operations({receive_spec(logger_file("CPU:data.dat", 5), (temp / "late.dat").string())},
+            u"logger", make_operations({receive_spec(listed_file("CPU:data.dat", 5), (temp / "late.dat").string())},
                                        services),
             &view);
         queue.start_next();
@@ -347,6 +343,17 @@ public:
 
 } // namespace
 
+// The logger's listing, grouped as the page groups it (empty on time-out).
+Listing Operations::list_logger()
+{
+    ListingClient client;
+    Tev::SharedPtr<Veyra::Device::FileLister> lister(new Veyra::Device::FileLister);
+    lister->set_device_name(u"logger");
+    lister->start(&client, &owner);
+    EXPECT_TRUE(poll_until([&] { return client.heard != 0; }, 30000));
+    return group_listing(client.files);
+}
+
 TEST_P(Operations, CommandsChangeWhatTheNextListingShows)
 {
     script({"file logger CPU:other.cr8", "file-state logger USB: size=4096",
@@ -371,12 +378,7 @@ TEST_P(Operations, CommandsChangeWhatTheNextListingShows)
         SCOPED_TRACE(row.command.code);
         auto queue = run({row.command});
         ASSERT_TRUE(queue->get_pending().empty());
-        ListingClient client;
-        auto lister = Tev::SharedPtr<Veyra::Device::FileLister>(new Veyra::Device::FileLister);
-        lister->set_device_name(u"logger");
-        lister->start(&client, &owner);
-        ASSERT_TRUE(poll_until([&] { return client.heard != 0; }, 30000));
-        Listing listing = group_listing(client.files);
+        Listing listing = list_logger();
         std::map<std::string, std::string> states;
         for (const file_type& file : listing.all_files)
             states[file.name.to_string()] = run_options_text(file).to_string();
@@ -392,12 +394,7 @@ TEST_P(Operations, CommandsChangeWhatTheNextListingShows)
     }
     // Formatting empties the drive but keeps its entry.
     run({control_spec(5, "CPU:", 54, 55, 56)});
-    ListingClient client;
-    auto lister = Tev::SharedPtr<Veyra::Device::FileLister>(new Veyra::Device::FileLister);
-    lister->set_device_name(u"logger");
-    lister->start(&client, &owner);
-    ASSERT_TRUE(poll_until([&] { return client.heard != 0; }, 30000));
-    Listing listing = group_listing(client.files);
+    Listing listing = list_logger();
     EXPECT_EQ(listing.all_files.size(), 0u);
     EXPECT_EQ(listing.drives.size(), 2u);
 }
