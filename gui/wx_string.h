@@ -28,6 +28,8 @@ wxString make_wx_string(const StrUni& text);
 // The reverse: UTF-8 and UTF-16 forms of a wxString.
 StrAsc make_str_asc(const wxString& text);
 StrUni make_str_uni(const wxString& text);
+// The name the configuration pages know the UTF-8 form by.
+inline StrAsc to_str_asc(const wxString& text) { return make_str_asc(text); }
 
 class OwxStringStreamBuffer : public std::streambuf {
 public:

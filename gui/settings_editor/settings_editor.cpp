@@ -1,5 +1,6 @@
 #include "gui/settings_editor/settings_editor.h"
 
+#include "gui/settings_editor/confirm_commit.h"
 #include "foundation/html.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
@@ -571,17 +572,8 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
 
 bool SettingsEditor::apply()
 {
-    if (!manager->has_changes())
+    if (!confirm_settings_commit(this, *manager))
         return false;
-    const auto& description = manager->get_description();
-    if (description != nullptr && !description->get_apply_message().empty()) {
-        ModalDialogCounter counted;
-        Tev::Gui::HtmlMessageDialog question(this, make_wx_string(description->get_apply_message()), false,
-                                             make_wx_string(manager->get_library()->get_folder()), wxYES_NO);
-        question.CentreOnParent();
-        if (question.ShowModal() != wxID_YES)
-            return false;
-    }
     Disable();
     show_help_text(editor_strings().get_string(text_saving));
     summary.bind(new Tev::Tunevo::ConfigSummary(*manager, true));

@@ -1,6 +1,7 @@
 #include "apps/tunevo/shell/registrations.h"
 
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
+#include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
@@ -33,11 +34,13 @@ DeviceCatalogue& device_types()
     return *catalogue;
 }
 
-void register_device_types(DeviceCatalogue&)
+void register_device_types(DeviceCatalogue& catalogue)
 {
     // The device types with classes of their own join here, in the order of
-    // the program's device table, as they are built. Until then every type
-    // comes from its description (make_generic_device).
+    // the program's device table, as they are built. The others come from
+    // their descriptions (make_generic_device).
+    for (const auto& type : DevKvu::make_kvu_types())
+        catalogue.register_device_type(type);
 }
 
 void register_tunevo_strings()
@@ -70,6 +73,7 @@ void register_tunevo_strings()
     Tev::Tunevo::restore_strings();
     Tev::Tunevo::deployment_strings();
     DevKvu::ManageOsHelpers::manage_os_strings();
+    DevKvu::register_kvu_sections();
 }
 
 void register_tunevo()

@@ -62,9 +62,11 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         files.push_back(file_name_of(*desc));
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "galecrest.dd", "jx263.dd", "kv2700.dd", "kv2700_old.dd",
-                                               "kv560.dd", "kv6700.dd", "lf330.dd", "ls300.dd", "qs743.dd", "se100.dd",
-                                               "ub760.dd", "uw450.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "galecrest.dd", "jx263.dd", "kv2700.dd", "kv2700x.dd",
+                                               "kv2700_old.dd", "kv380.dd", "kv4700.dd", "kv560.dd", "kv640.dd",
+                                               "kv6700.dd", "kv690.dd", "kv9.dd", "lf330.dd", "ls300.dd", "qs743.dd",
+                                               "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd", "ub760.dd",
+                                               "uw450.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
     ASSERT_EQ(library->get_read_errors().size(), 2u);
     EXPECT_EQ(library->get_read_errors()[0].to_string().rfind("\"error reading dd\",\"broken.dd\",\"XML Parsing Error", 0),
               0u)

@@ -634,12 +634,19 @@ void SettingsManager::finish_load()
     reload_after_revert = false;
 
     // The exchange goes on (the editor commits later), so the clients stay.
-    tell_clients([this, reverted](SettingsManagerClient* client) {
-        if (reverted)
-            client->on_reverted(this);
-        else
-            client->on_started(this);
-    });
+    // A client that cannot take the settings read (a page missing one it
+    // needs) fails the read, so the session ends with a report rather than
+    // the exception leaving the event loop.
+    try {
+        tell_clients([this, reverted](SettingsManagerClient* client) {
+            if (reverted)
+                client->on_reverted(this);
+            else
+                client->on_started(this);
+        });
+    } catch (const std::exception&) {
+        load_failed(failure_communication);
+    }
 }
 
 template <typename Call>

@@ -98,6 +98,9 @@ public:
     virtual bool supports_logger_backup() const { return false; }
     virtual StrAsc get_recovery_conditions() const { return StrAsc(); }
     virtual bool has_config_protocol() const;
+    // Whether the type serves a description of its model name (a type of a
+    // family may serve only the descriptions of that family's protocol).
+    virtual bool claims_description(const DeviceDesc&) const { return true; }
 
     void set_description(const desc_handle& desc);
     const desc_handle& get_desc() const { return description; }

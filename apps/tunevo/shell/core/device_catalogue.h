@@ -48,8 +48,8 @@ public:
 
     void register_device_type(handle device) { types.push_back(std::move(device)); }
 
-    // Binds each type to its description and drops the types left without
-    // one that need one; adds a generic type for each description nobody
+    // Binds each type to its description (one it claims) and drops the
+    // types left without one that need one; adds a generic type for each description nobody
     // claims (leaving out excluded ones, and factory-only ones in factory
     // mode); then sorts by model name, keeping equal names in their order.
     void sync(const LibraryManager& library, bool factory, const generic_maker& make_generic)
@@ -57,7 +57,7 @@ public:
         for (auto it = types.begin(); it != types.end();) {
             auto& device = *it;
             auto found = library.find_model(device->get_model_name().to_utf8());
-            if (found == library.end()) {
+            if (found == library.end() || !device->claims_description(**found)) {
                 if (device->needs_description()) {
                     it = types.erase(it);
                     continue;

@@ -149,8 +149,11 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // KV2700 description, which no type claims, is listed as a type of its
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
-                                   "BZ410 Series/BZ410 Series", "Dataloggers/KV2700", "Dataloggers/KV6700",
-                                   "Dataloggers/SE100", "Galecrest/Galecrest", "JX263/JX263", "KV2700/KV2700",
+                                   "BZ410 Series/BZ410 Series", "Dataloggers/KV2700", "Dataloggers/KV2700X Series",
+                                   "Dataloggers/KV380 Series", "Dataloggers/KV4700", "Dataloggers/KV640 Series",
+                                   "Dataloggers/KV6700", "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
+                                   "Dataloggers/SE100", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
+                                   "Dataloggers/TORVEX 7", "Galecrest/Galecrest", "JX263/JX263", "KV2700/KV2700",
                                    "KV560 Series/KV560 Series", "LF330/LF330", "LS300/LS300",
                                    "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Sensor Interfaces/UW450", "UB760/UB760", "YV520 Series/YV520 Series"}));
@@ -190,9 +193,12 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     open();
 
     ASSERT_TRUE(input.type(frame->get_search(), "kv"));
-    pump_until([&] { return tool_captions().size() == 4; });
-    EXPECT_EQ(tool_captions(), (std::vector<std::string>{"Dataloggers/KV2700", "Dataloggers/KV6700", "KV2700/KV2700",
-                                                         "KV560 Series/KV560 Series"}));
+    pump_until([&] { return tool_captions().size() == 10; });
+    EXPECT_EQ(tool_captions(),
+              (std::vector<std::string>{"Dataloggers/KV2700", "Dataloggers/KV2700X Series", "Dataloggers/KV380 Series",
+                                        "Dataloggers/KV4700", "Dataloggers/KV640 Series", "Dataloggers/KV6700",
+                                        "Dataloggers/KV690 Series", "Dataloggers/KV9 Series", "KV2700/KV2700",
+                                        "KV560 Series/KV560 Series"}));
     save_screenshot(frame, "search-kv");
 
     // A network type: its rate from the description, the IP toggle offered.

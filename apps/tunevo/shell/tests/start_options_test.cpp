@@ -92,8 +92,11 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
     for (const auto* section : StringLoader::get_sections())
         if (section->get_project() == StrAsc("tunevo"))
             tunevo_sections.push_back(section->get_section().c_str());
-    EXPECT_EQ(tunevo_sections, (std::vector<std::string>{"Device", "DevPelgramLogger", "LoopbackDialog", "MyFrame",
-                                                         "RestoreLoggerWizard", "YV5xx Deployment"}));
+    EXPECT_EQ(tunevo_sections,
+              (std::vector<std::string>{"Device", "DevKvu::DatalogegrSubPanel", "DevKvu::KV2700", "DevKvu::KV380",
+                                        "DevKvu::KV4700", "DevKvu::KvuBase", "DevPelgramLogger", "KV2700X", "KV640",
+                                        "KV690", "KV9", "KVU Deployment", "LoopbackDialog", "MyFrame",
+                                        "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "YV5xx Deployment"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }
 

@@ -1,0 +1,69 @@
+#include "apps/tunevo/devices/kvu/sub_panel_base.h"
+
+#include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "apps/tunevo/devices/kvu/core/deployment_rules.h"
+#include "apps/tunevo/logger/restore_core/ip_address_check.h"
+#include "gui/address_ctrls.h"
+#include "gui/wx_string.h"
+
+#include <wx/notebook.h>
+
+namespace DevKvu {
+
+SubPanelBase::SubPanelBase(Deployment* deployment)
+    : wxPanel(deployment->get_notebook(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+              wxS("panel")),
+      deployment(deployment), device(deployment->get_device())
+{
+}
+
+void SubPanelBase::on_settings_changed(SubPanelBase*, std::vector<StrAsc>&) {}
+
+bool SubPanelBase::ProcessEvent(wxEvent& event)
+{
+    try {
+        return wxPanel::ProcessEvent(event);
+    } catch (const std::exception& error) {
+        deployment->report_page_error(error);
+        return true;
+    }
+}
+
+Tev::SharedPtr<Tev::Tunevo::Setting> SubPanelBase::get_setting(int4 common_id) { return device->get_setting(common_id); }
+
+uint1 SubPanelBase::get_settings_minor_version() { return device->get_settings_minor_version(); }
+
+void SubPanelBase::show_description(const StrAsc& text, bool is_file)
+{
+    deployment->show_description(Tev::Gui::make_wx_string(text), is_file);
+}
+
+void SubPanelBase::show_component_description(const Tev::SharedPtr<Tev::Tunevo::Setting>& setting, uint4 index)
+{
+    if (!setting)
+        return;
+    try {
+        show_description(setting->get_component_description(index), setting->get_component_description_is_file(index));
+    } catch (const std::exception&) {
+        // A setting without a description of that component shows none.
+    }
+}
+
+void check_ip_address_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
+                            Tev::Gui::MyIpAddressCtrl* field)
+{
+    std::optional<std::string> text;
+    if (field != nullptr)
+        text = std::string(Tev::Gui::to_str_asc(field->GetValue()).view());
+    std::optional<std::string_view> view;
+    if (text)
+        view = *text;
+    // The check's text is plain; the notebook's list holds markup.
+    std::vector<StrAsc> found;
+    Tev::Tunevo::check_ip_address_field(found, setting, view);
+    for (const StrAsc& text : found)
+        messages.push_back(plain_message(text));
+}
+
+} // namespace DevKvu

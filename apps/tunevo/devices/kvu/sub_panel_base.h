@@ -1,0 +1,58 @@
+// DevKvu::SubPanelBase: a page of the deployment notebook. A page builds its
+// controls in its constructor and reads no setting there; refresh loads
+// them (with the page's loading flag set, so the change events that
+// writing into a control raises do nothing); every change stores the value
+// into the setting and tells the notebook, which re-checks all pages.
+#pragma once
+
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "tunevo/settings/setting.h"
+
+#include <optional>
+#include <vector>
+
+#include <wx/panel.h>
+
+namespace Tev::Gui {
+class MyIpAddressCtrl;
+}
+
+namespace DevKvu {
+
+class Deployment;
+class KvuBase;
+
+class SubPanelBase : public wxPanel {
+public:
+    explicit SubPanelBase(Deployment* deployment);
+
+    virtual void refresh_from_settings() = 0;
+    virtual wxString get_title() = 0;
+    // After any change (changed: the page that made it, or none when the
+    // notebook changed every setting): appends the page's messages (markup)
+    // and applies its enable rules again.
+    virtual void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages);
+    // A handler of the page that throws is reported by the notebook.
+    bool ProcessEvent(wxEvent& event) override;
+
+    Tev::SharedPtr<Tev::Tunevo::Setting> get_setting(int4 common_id);
+    uint1 get_settings_minor_version();
+    void show_description(const StrAsc& text, bool is_file);
+    // The description of a setting's component, when the setting is there.
+    void show_component_description(const Tev::SharedPtr<Tev::Tunevo::Setting>& setting, uint4 index = 0);
+
+    Deployment* get_deployment() const { return deployment; }
+    KvuBase* get_device() const { return device; }
+
+protected:
+    Deployment* deployment;
+    KvuBase* device;
+};
+
+// Appends "<name>: invalid IP format" when the field's text is no valid
+// address; an absent field or setting appends nothing.
+void check_ip_address_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
+                            Tev::Gui::MyIpAddressCtrl* field);
+
+} // namespace DevKvu

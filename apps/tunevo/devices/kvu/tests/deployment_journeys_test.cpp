@@ -1,0 +1,416 @@
+// Journeys of the current-series logger types on real windows: the type in
+// a frame's notebook as the main frame holds it, the fixture library's
+// descriptions, a session over a summary (the emulated session the program
+// uses off line). The deployment notebook is driven through its controls;
+// screenshots of each state go to <build>/screenshots.
+#include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
+#include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "apps/tunevo/server/server.h"
+#include "gui/app_base.h"
+#include "gui/common_strings.h"
+#include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/html_window.h"
+#include "gui/spin_ctrl.h"
+#include "gui/wx_string.h"
+#include "foundation/one_shot.h"
+#include "foundation/timer_clock.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/temp_dir.h"
+#include "tunevo/summary/config_summary.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/testing.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using DevKvu::DataloggerSubPanel;
+using DevKvu::Deployment;
+
+namespace {
+
+const std::string kvu_library = TEV_SOURCE_DIR "/standins/device_library/en/v2";
+
+std::string text_of(const wxString& text) { return text.utf8_string(); }
+
+// The frame's part: the end of the session removes the pages, as the
+// main frame does; the pages it is asked to drop and the Connect button.
+class KvuHost : public DeviceHost {
+public:
+    struct Report {
+        std::string reason;
+        bool with_summary;
+    };
+
+    SharedPtr<AppConfig> get_config() override { return config; }
+    void select_baud_rate(uint4, bool) override {}
+    bool uses_ip_connection() override { return ip; }
+    wxWindow* get_window() override { return window; }
+    SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
+    SharedPtr<OneShot> get_timer() override { return timer; }
+    void show_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>& summary, bool) override
+    {
+        reports.push_back({reason.c_str(), !summary.is_null()});
+        notebook->DeleteAllPages();
+    }
+    void post_delete_pages(wxWindow* keep) override { kept.push_back(keep); }
+    void enable_connect_button(bool enable) override { connect_enabled = enable; }
+
+    SharedPtr<AppConfig> config;
+    SharedPtr<Tev::Tunevo::LibraryManager> library;
+    SharedPtr<OneShot> timer;
+    wxWindow* window = nullptr;
+    wxNotebook* notebook = nullptr;
+    bool ip = false;
+    bool connect_enabled = true;
+    std::vector<wxWindow*> kept;
+    std::vector<Report> reports;
+};
+
+// Answers a modal box of that class and keeps its text.
+template <typename Dialog>
+class Answer : public wxExpectModalBase<Dialog, Answer<Dialog>> {
+public:
+    Answer(int answer, wxString* text) : answer(answer), text(text) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        if (text != nullptr) {
+            if constexpr (std::is_same_v<Dialog, wxMessageDialog>)
+                *text = dialog->GetMessage() + "|" + dialog->GetTitle();
+        }
+        return answer;
+    }
+
+private:
+    int answer;
+    wxString* text;
+};
+
+class KvuJourney : public ::testing::Test {
+protected:
+    KvuJourney()
+    {
+        std::filesystem::create_directories(work.path() / "registry");
+        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
+        services = std::make_unique<Gui::ProgramServices>(
+            Gui::ProgramServices::Settings{"KvuJourneyTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
+        Gui::register_string_sections();
+        DevKvu::register_kvu_sections();
+        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
+        host.library.bind(new Tev::Tunevo::LibraryManager(kvu_library.c_str()));
+        host.timer.bind(new OneShot(clock));
+        frame = new wxFrame(nullptr, wxID_ANY, "Tunevo", wxDefaultPosition, wxSize(1024, 720));
+        notebook = new wxNotebook(frame, wxID_ANY);
+        host.window = frame;
+        host.notebook = notebook;
+        frame->Show();
+    }
+    ~KvuJourney() override
+    {
+        notebook->DeleteAllPages();
+        frame->Destroy();
+        pump_for(std::chrono::milliseconds(50));
+        if (type)
+            type->end_session();
+        type.clear();
+        host.timer.clear();
+        services.reset();
+        unsetenv("TEV_REGISTRY_DIR");
+    }
+
+    // The model's type with its description, as the catalogue binds it.
+    void make_type(DevKvu::Model model)
+    {
+        for (auto& made : DevKvu::make_kvu_types())
+            if (auto* kvu = dynamic_cast<DevKvu::KvuBase*>(made.get_rep()); kvu && kvu->get_model() == model)
+                type = made;
+        ASSERT_TRUE(type);
+        auto found = host.library->find_model(type->get_model_name().to_utf8());
+        ASSERT_NE(found, host.library->end());
+        ASSERT_TRUE(type->claims_description(**found));
+        type->set_description(*found);
+    }
+    DevKvu::KvuBase& kvu() { return dynamic_cast<DevKvu::KvuBase&>(*type); }
+
+    // The session over a summary, as the program's off-line mode opens it.
+    void open(const std::string& summary)
+    {
+        type->create_session_panels(notebook, host, {}, true, StrAsc(summary.c_str()));
+        ASSERT_TRUE(pump_until([&] { return deployment() != nullptr && deployment()->is_loaded(); }));
+        pump_for(std::chrono::milliseconds(150));
+    }
+    void open_kv2700x() { open(kvu_library + "/kv2700x/summary.xml"); }
+
+    Deployment* deployment() const
+    {
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (auto* found = dynamic_cast<Deployment*>(notebook->GetPage(i)))
+                return found;
+        return nullptr;
+    }
+    DataloggerSubPanel* datalogger() const
+    {
+        return deployment() == nullptr || deployment()->get_pages().empty()
+                   ? nullptr
+                   : dynamic_cast<DataloggerSubPanel*>(deployment()->get_pages().front());
+    }
+    std::vector<std::string> page_titles(wxNotebook* book) const
+    {
+        std::vector<std::string> titles;
+        for (std::size_t i = 0; i < book->GetPageCount(); ++i)
+            titles.push_back(text_of(book->GetPageText(i)));
+        return titles;
+    }
+    std::string field(int id) { return text_of(datalogger()->get_text(id)->GetValue()); }
+    // The user types into a field: it takes the focus and its text changes.
+    void type_into(int id, const std::string& text)
+    {
+        auto* control = datalogger()->get_text(id);
+        ASSERT_TRUE(focus(control));
+        control->SetValue(wxString::FromUTF8(text));
+        pump_for(std::chrono::milliseconds(30));
+    }
+    bool apply_enabled() { return deployment()->get_button(Deployment::id_apply)->IsEnabled(); }
+    void press(int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(deployment()->get_button(id));
+        deployment()->get_button(id)->GetEventHandler()->ProcessEvent(click);
+    }
+    SharedPtr<Tev::Tunevo::Setting> setting(int4 common) { return kvu().get_setting(common); }
+
+    TempDir work;
+    std::unique_ptr<Gui::ProgramServices> services;
+    SharedPtr<VirtualTimerClock> clock{new VirtualTimerClock(1000)};
+    KvuHost host;
+    SharedPtr<Device> type;
+    wxFrame* frame = nullptr;
+    wxNotebook* notebook = nullptr;
+};
+
+} // namespace
+
+TEST_F(KvuJourney, EveryModelIsATypeOfItsOwnAndTheKv9OffLineShowsItsDescriptionAndSendOs)
+{
+    std::vector<std::string> names;
+    for (auto& made : DevKvu::make_kvu_types())
+        names.push_back(made->get_model_name().to_utf8().c_str());
+    EXPECT_EQ(names, (std::vector<std::string>{"KV2700", "KV2700X Series", "KV4700", "KV690 Series", "KV9 Series",
+                                               "KV380 Series", "TORVEX 12", "TORVEX 4", "TORVEX 7", "KV640 Series"}));
+    // The fixture's KV2700 is a plain Tunevo device: the family leaves it.
+    auto plain = host.library->find_model("KV2700");
+    ASSERT_NE(plain, host.library->end());
+    EXPECT_FALSE(DevKvu::DevKv2700().claims_description(**plain));
+
+    make_type(DevKvu::Model::kv9);
+    type->create_offline_panels(notebook, host, nullptr);
+    pump_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(page_titles(notebook), (std::vector<std::string>{"KV9 Series", "Send OS"}));
+    EXPECT_EQ(notebook->GetSelection(), 0);
+    save_screenshot(frame, "kvu-kv9-offline");
+}
+
+TEST_F(KvuJourney, TheDeploymentComesFirstWithTheLoggersValuesAndNothingToApply)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    EXPECT_EQ(page_titles(notebook), (std::vector<std::string>{"Deployment", "Setwell"}));
+    EXPECT_EQ(notebook->GetSelection(), 0);
+    EXPECT_EQ(page_titles(deployment()->get_notebook()), std::vector<std::string>{"Datalogger"});
+    EXPECT_FALSE(apply_enabled());
+    EXPECT_FALSE(deployment()->get_button(Deployment::id_cancel)->IsEnabled());
+    EXPECT_EQ(field(DataloggerSubPanel::id_serial), "1201");
+    EXPECT_EQ(field(DataloggerSubPanel::id_os_version), "KV2700X.Std.03");
+    EXPECT_EQ(field(DataloggerSubPanel::id_station), "North Ridge");
+    EXPECT_EQ(datalogger()->get_spin(DataloggerSubPanel::id_address)->get_value(), 5);
+    EXPECT_TRUE(datalogger()->get_text(DataloggerSubPanel::id_password)->IsEnabled());
+    EXPECT_TRUE(host.kept.empty()) << "the frame's pages stay until the first edit";
+    save_screenshot(frame, "kvu-deployment-loaded");
+
+    // The first edit holds the session: only this page stays, Connect is off.
+    type_into(DataloggerSubPanel::id_station, "South Ridge");
+    EXPECT_EQ(setting(2)->get_component(0)->get_formatted().c_str(), std::string("South Ridge"));
+    EXPECT_TRUE(apply_enabled());
+    EXPECT_TRUE(deployment()->get_button(Deployment::id_cancel)->IsEnabled());
+    ASSERT_FALSE(host.kept.empty());
+    EXPECT_EQ(host.kept.back(), deployment());
+    EXPECT_FALSE(host.connect_enabled);
+}
+
+TEST_F(KvuJourney, AKeyThatDiffersFromItsConfirmationKeepsApplyOffWhateverChangedLast)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    type_into(DataloggerSubPanel::id_key, "secret");
+    const std::string mismatch = "<p>The Pelgram Encryption Key value does not match its confirmation value.</p>";
+    EXPECT_NE(text_of(deployment()->get_messages_html()).find(mismatch), std::string::npos);
+    EXPECT_FALSE(apply_enabled());
+    EXPECT_EQ(setting(5)->get_component(0)->get_formatted().c_str(), std::string("secret"));
+    // The red block stands before the focused setting's description.
+    const std::string page = text_of(deployment()->get_page_text());
+    EXPECT_NE(page.find("<body><font color=\"red\"><hr>\n" + mismatch + "<br>\n<hr></font><br>\n"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("enciphers"), std::string::npos) << page;
+    save_screenshot(frame, "kvu-datalogger-key-mismatch");
+
+    // A change elsewhere does not let the mistyped key through.
+    deployment()->on_sub_panel_changed(nullptr);
+    EXPECT_FALSE(apply_enabled());
+
+    // Typing the key in the confirmation only leaves the setting as it is.
+    type_into(DataloggerSubPanel::id_key_confirm, "secreT");
+    EXPECT_EQ(setting(5)->get_component(0)->get_formatted().c_str(), std::string("secret"));
+    EXPECT_FALSE(apply_enabled());
+    type_into(DataloggerSubPanel::id_key_confirm, "secret");
+    EXPECT_TRUE(deployment()->get_messages_html().empty());
+    EXPECT_TRUE(apply_enabled());
+
+    // The password the same way.
+    type_into(DataloggerSubPanel::id_password_confirm, "pw");
+    EXPECT_NE(text_of(deployment()->get_messages_html()).find("Pelgram/TCP Password value does not match"),
+              std::string::npos);
+    EXPECT_FALSE(apply_enabled());
+}
+
+TEST_F(KvuJourney, ApplyAsksTheDescriptionsQuestionThenEndsTheSessionWithTheSummary)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    type_into(DataloggerSubPanel::id_station, "East");
+    wxString asked;
+    wxTEST_DIALOG(press(Deployment::id_apply), Answer<Tev::Gui::HtmlMessageDialog>(wxID_NO, nullptr));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(host.reports.empty()) << "No keeps the session";
+    wxTEST_DIALOG(press(Deployment::id_apply), Answer<Tev::Gui::HtmlMessageDialog>(wxID_YES, nullptr));
+    EXPECT_FALSE(deployment()->get_button(Deployment::id_cancel)->IsEnabled()) << "no cancel during the commit";
+    ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
+    ASSERT_EQ(host.reports.size(), 1u) << "the editor's report of the same end is dropped";
+    EXPECT_EQ(host.reports[0].reason, "Setting changes were saved");
+    EXPECT_TRUE(host.reports[0].with_summary);
+}
+
+TEST_F(KvuJourney, CancelAndFactoryDefaultsRunWithThePanelDisabled)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    type_into(DataloggerSubPanel::id_station, "West");
+    press(Deployment::id_factory_defaults);
+    EXPECT_FALSE(deployment()->IsEnabled());
+    ASSERT_TRUE(pump_until([&] { return deployment()->IsEnabled(); }));
+    EXPECT_EQ(field(DataloggerSubPanel::id_station), "North Ridge") << "the pages show what was read again";
+    save_screenshot(frame, "kvu-after-defaults");
+
+    type_into(DataloggerSubPanel::id_station, "West");
+    press(Deployment::id_cancel);
+    EXPECT_FALSE(deployment()->IsEnabled());
+    ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
+    ASSERT_EQ(host.reports.size(), 1u);
+    // The manager forgets its changes with the end: no text to show.
+    EXPECT_EQ(host.reports[0].reason, "");
+}
+
+TEST_F(KvuJourney, ReadFileTakesASummaryOfTheModelAndRefusesAnotherWithItsText)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    std::string summary_text;
+    {
+        std::ifstream in(kvu_library + "/kv2700x/summary.xml");
+        summary_text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string from = ">North Ridge<";
+    summary_text.replace(summary_text.find(from), from.size(), ">Valley Floor<");
+    const auto other = work.write("valley.xml", summary_text);
+    EXPECT_TRUE(deployment()->read_summary_file(other.string().c_str()));
+    EXPECT_EQ(field(DataloggerSubPanel::id_station), "Valley Floor");
+    EXPECT_TRUE(apply_enabled());
+
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"another model", kvu_library + "/galecrest/summary.xml"},
+        {"no XML", work.write("junk.xml", "not a summary").string()},
+        {"cut short", work.write("cut.xml", summary_text.substr(0, summary_text.size() / 2)).string()},
+        {"missing", work.str() + "/none.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxString shown;
+        bool read = true;
+        wxTEST_DIALOG(read = deployment()->read_summary_file(c.file.c_str()), Answer<wxMessageDialog>(wxID_OK, &shown));
+        EXPECT_FALSE(read);
+        EXPECT_NE(text_of(shown).find("|Read File Failed"), std::string::npos) << text_of(shown);
+        EXPECT_EQ(field(DataloggerSubPanel::id_station), "Valley Floor") << "nothing refreshed";
+    }
+}
+
+TEST_F(KvuJourney, FocusShowsTheSettingsDescriptionAndOnAButtonItsHelp)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    ASSERT_TRUE(focus(datalogger()->get_text(DataloggerSubPanel::id_station)));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(deployment()->get_description_is_file());
+    EXPECT_NE(text_of(deployment()->get_description()).find("reports for itself"), std::string::npos);
+
+    ASSERT_TRUE(focus(datalogger()->get_spin(DataloggerSubPanel::id_address)->get_text()));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(deployment()->get_description_is_file());
+    EXPECT_NE(text_of(deployment()->get_description()).find("address.html"), std::string::npos);
+    save_screenshot(frame, "kvu-description-file");
+
+    ASSERT_TRUE(focus(deployment()->get_button(Deployment::id_read_file)));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_NE(text_of(deployment()->get_description()).find("<tt>Read File</tt>"), std::string::npos);
+
+    // With a problem listed, an unreadable description file is named in its
+    // place behind the block.
+    deployment()->show_description(wxString::FromUTF8((work.str() + "/gone.html").c_str()), true);
+    type_into(DataloggerSubPanel::id_key, "k");
+    deployment()->show_description(wxString::FromUTF8((work.str() + "/gone.html").c_str()), true);
+    const std::string page = text_of(deployment()->get_page_text());
+    EXPECT_NE(page.find("<hr></font><br>\n" + work.str() + "/gone.html"), std::string::npos) << page;
+}
+
+TEST_F(KvuJourney, CtrlTabOnTheLastPageGoesOnToTheFramesNotebook)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    bool reached_frame = false;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { reached_frame = true; }, 10400);
+    wxCommandEvent step(wxEVT_MENU, 10400);
+    deployment()->GetEventHandler()->ProcessEvent(step);
+    EXPECT_TRUE(reached_frame) << "the only page is the last";
+    EXPECT_EQ(deployment()->get_notebook()->GetSelection(), 0);
+}
+
+TEST_F(KvuJourney, ALoggerWithoutItsSecurityCodesEndsTheSessionWithTheManagersText)
+{
+    make_type(DevKvu::Model::kv2700x);
+    std::string summary_text;
+    {
+        std::ifstream in(kvu_library + "/kv2700x/summary.xml");
+        summary_text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto from = summary_text.find("  <setting id=\"4\"");
+    const auto to = summary_text.find("</setting>", from) + std::string("</setting>\n").size();
+    summary_text.erase(from, to - from);
+    const auto file = work.write("no-codes.xml", summary_text);
+    type->create_session_panels(notebook, host, {}, true, StrAsc(file.string().c_str()));
+    ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
+    EXPECT_EQ(host.reports[0].reason.rfind("Settings cancel failure: \"", 0), 0u) << host.reports[0].reason;
+    EXPECT_NE(host.reports[0].reason, "Settings cancel failure: \"\"");
+}
