@@ -51,6 +51,15 @@ protected:
         client.set_application_name(u"tests");
     }
 
+    // Logs a client on as Admin, for device clients to share.
+    void start_ready(RecordingClient& ready)
+    {
+        configure(ready);
+        ready.start(router);
+        ASSERT_TRUE(await_events(ready.events, 1));
+        ASSERT_FALSE(await_log("out 1 930 ").empty());
+    }
+
     // Starts the device client on "logger" as Admin.
     void start_logger(RecordingDevice& device)
     {
@@ -161,10 +170,7 @@ TEST_P(DeviceClient, FailureTexts)
 TEST_P(DeviceClient, StartChecksTheDeviceNameFirst)
 {
     RecordingClient ready;
-    configure(ready);
-    ready.start(router);
-    ASSERT_TRUE(await_events(ready.events, 1));
-    ASSERT_FALSE(await_log("out 1 930 ").empty());
+    ASSERT_NO_FATAL_FAILURE(start_ready(ready));
     std::size_t logged = log().size();
 
     for (int form = 0; form < 2; ++form) {
@@ -222,10 +228,7 @@ TEST_P(DeviceClient, AClientGoneBeforeItsAnswerHearsNothing)
 TEST_P(DeviceClient, AttachedOverAnotherClientOpensOnlyTheDeviceSession)
 {
     RecordingClient ready;
-    configure(ready);
-    ready.start(router);
-    ASSERT_TRUE(await_events(ready.events, 1));
-    ASSERT_FALSE(await_log("out 1 930 ").empty());
+    ASSERT_NO_FATAL_FAILURE(start_ready(ready));
     std::size_t const before = log().size();
 
     RecordingDevice device;
