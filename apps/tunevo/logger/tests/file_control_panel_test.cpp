@@ -651,3 +651,40 @@ TEST_F(FileControlJourney, BrokenAndLateListingsLeaveThePageWhole)
     notebook->DeleteAllPages();
     pump_for(std::chrono::milliseconds(900));
 }
+
+TEST_F(FileControlJourney, FormatStopsTheRunningProgramAndKeepsTheDrive)
+{
+    start_server();
+    PanelFileControl* panel = open_page();
+    std::string question;
+    std::string title;
+    // No at the question formats nothing.
+    wxTEST_DIALOG(ASSERT_TRUE(click_button(panel, PanelFileControl::id_format)),
+                  WhenShown<wxMessageDialog>([&](wxMessageDialog& dialog) {
+                      question = text_of(dialog.GetMessage());
+                      title = text_of(dialog.GetTitle());
+                      return wxID_NO;
+                  }));
+    EXPECT_EQ(question, "Stopping program CPU:prog.cr8 and formatting will delete all data on the selected "
+                        "device\nAre you sure you want to proceed?");
+    EXPECT_EQ(title, "Confirm Format");
+    EXPECT_EQ(panel->get_file_list()->GetItemCount(), 4);
+
+    const std::size_t before = log_size();
+    std::string log;
+    wxTEST_DIALOG(ASSERT_TRUE(click_button(panel, PanelFileControl::id_format)),
+                  WhenShown<wxMessageDialog>([](wxMessageDialog&) { return wxID_YES; }), run_to_end(&log));
+    EXPECT_EQ(log, "Program stopped\nClear run on power up complete\nFormatted CPU:\n");
+    EXPECT_EQ(commands_sent(before), (std::vector<uint4>{8, 2, 5}));
+    ASSERT_TRUE(pump_until([&] { return !panel->is_busy(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(column(panel->get_drive_list(), 0), (std::vector<std::string>{"CPU:", "USB:", "CRD:"}));
+    EXPECT_EQ(panel->get_file_list()->GetItemCount(), 0);
+
+    // Nothing runs now: the plain question.
+    wxTEST_DIALOG(ASSERT_TRUE(click_button(panel, PanelFileControl::id_format)),
+                  WhenShown<wxMessageDialog>([&](wxMessageDialog& dialog) {
+                      question = text_of(dialog.GetMessage());
+                      return wxID_NO;
+                  }));
+    EXPECT_EQ(question, "Formatting will delete all data on the selected device\nAre you sure you want to proceed?");
+}
