@@ -83,7 +83,7 @@ const Row manage_os_table[] = {
 
 const Tev::LocalStringLoader& manage_os_strings()
 {
-    static auto* section = new Tev::LocalStringLoader("tunevo", "2.25", "DevKvu::PanelManageOs", manage_os_table);
+    static auto* section = new Tev::LocalStringLoader("tunevo", "2.25", "Panel Manage OS", manage_os_table);
     return *section;
 }
 

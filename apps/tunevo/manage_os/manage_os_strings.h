@@ -1,5 +1,5 @@
 // The texts of the manage-operating-system page, its operations, its
-// documents and its port dialog: one section ("DevKvu::PanelManageOs"),
+// documents and its port dialog: one section ("Panel Manage OS"),
 // registered at program start by manage_os_strings().
 #pragma once
 
