@@ -16,6 +16,7 @@
 
 #include <vector>
 
+class Server;
 class wxHtmlEasyPrinting;
 class wxWindow;
 
@@ -37,6 +38,8 @@ public:
     virtual wxWindow* get_window() { return nullptr; }
     virtual Tev::SharedPtr<Tev::Tunevo::LibraryManager> get_library() { return {}; }
     virtual Tev::SharedPtr<OneShot> get_timer() { return {}; }
+    // The in-process server the connection runs through (none: null).
+    virtual Server* get_server() const { return nullptr; }
     virtual wxHtmlEasyPrinting* get_printer() { return nullptr; }
     // The security code the user gave for this connection (0: none).
     virtual uint2 get_security_code() { return 0; }

@@ -5,6 +5,7 @@
 #include "apps/tunevo/logger/data_collect_panel.h"
 #include "apps/tunevo/logger/file_control_panel.h"
 #include "apps/tunevo/logger/data_monitor_panel.h"
+#include "apps/tunevo/logger/restore_logger_wizard.h"
 
 #include <wx/notebook.h>
 
@@ -23,5 +24,6 @@ void register_logger_pages()
     parts.file_control = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
         return new PanelFileControl(context.notebook, context, u"Logger");
     };
+    parts.restore = [](DevPelgramLogger& logger, DeviceHost& host) { RestoreLoggerWizard::run(logger, host); };
     DevPelgramLogger::set_logger_parts(parts);
 }

@@ -205,7 +205,7 @@ public:
     wxButton* get_connect_button() const { return connect_button; }
     const Tev::SharedPtr<Device>& get_current_type() const { return current_type; }
     const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
-    Server* get_server() const { return server.get_rep(); }
+    Server* get_server() const override { return server.get_rep(); }
     wxHtmlEasyPrinting* get_printer() const { return printer; }
     const std::vector<uint4>& get_languages() const { return languages; }
     int get_state() const { return state; }

@@ -136,6 +136,8 @@ public:
     // live client. A client added once loading is over is told on_started at once.
     void add_client(SettingsManagerClient* client);
     void remove_client(SettingsManagerClient* client);
+    // Forgets every client, for one that takes the exchange over alone.
+    void remove_all_clients() { clients.clear(); }
 
     // Starts loading over the session. Throws MsgExcept "SettingsManager
     // already started" outside the idle state.

@@ -19,21 +19,27 @@
 
 namespace Tev::Tunevo {
 
-class RestoreSequenceSteps {
+// What the restore page shows.
+class RestoreView {
 public:
-    virtual ~RestoreSequenceSteps() = default;
+    virtual ~RestoreView() = default;
     virtual void log(const StrAsc& text) = 0;
     virtual void show_step(const StrAsc& label, uint4 value, uint4 range) = 0;
     virtual void show_file(const StrAsc& detail, uint4 value, uint4 range) = 0;
+    // The restore is over, done (complete: Finish is offered) or cancelled:
+    // either way the connection must end once the wizard closes.
+    virtual void restore_done(bool complete) = 0;
+};
+
+// The steps, started by the page, besides what it shows.
+class RestoreSequenceSteps : public RestoreView {
+public:
     virtual void start_commit() = 0;
     virtual void close_link() = 0;
     virtual void write_server_settings(const std::vector<ServerSettingWrite>& settings) = 0;
     virtual void start_reboot_wait() = 0;
     virtual void send_file(const FileToSend& file) = 0;
     virtual void run_program_command(const ProgramCommand& command) = 0;
-    // The restore is over, done or cancelled: the connection must end once
-    // the wizard closes.
-    virtual void restore_done(bool complete) = 0;
 };
 
 class RestoreSequence {

@@ -69,7 +69,7 @@ RestoreClients::~RestoreClients()
 
 Veyra::ClientBase* RestoreClients::mapper() const
 {
-    if (!connection.server)
+    if (connection.server == nullptr)
         throw SharedPtrException<Server>();
     return connection.server->get_network_mapper().get_rep();
 }
@@ -80,7 +80,7 @@ void RestoreClients::start()
         return;
     std::unique_ptr<RestorePlan> plan;
     try {
-        if (!connection.manager || !connection.manager->is_loaded() || !connection.server)
+        if (!connection.manager || !connection.manager->is_loaded() || connection.server == nullptr)
             throw std::runtime_error(restore_strings().get_string(RestoreText::no_connection).c_str());
         ConfigSummary summary(*backup->settings_root(), connection.library);
         summary.copy_to_manager(*connection.manager, false);
@@ -101,8 +101,7 @@ bool RestoreClients::is_busy() const
 void RestoreClients::start_commit()
 {
     manager = connection.manager;
-    for (SettingsManagerClient* other : connection.other_clients)
-        manager->remove_client(other);
+    manager->remove_all_clients();
     try {
         manager->add_client(this);
         manager->start_commit();

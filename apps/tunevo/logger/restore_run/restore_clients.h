@@ -7,9 +7,10 @@
 // backup's summary is read and copied to the manager (a backup of another
 // model is refused with "Invalid model number"), the settings that follow
 // the restored ones are read, every file element's flags are read. A
-// preparation that fails is logged and leaves only Cancel. Then the other
-// clients of the manager are removed (their reports would end the
-// connection while the restore runs) and the commit starts.
+// preparation that fails is logged and leaves only Cancel. Then every other
+// client of the manager is removed (the editor's and the connection's
+// reports of a commit would end the connection while the restore runs) and
+// the commit starts.
 //
 // Cancel releases what runs (each operation ends with its owner); the
 // connection is to end once the wizard closes. Everything runs on the GUI
@@ -34,17 +35,6 @@
 
 namespace Tev::Tunevo {
 
-class RestoreView {
-public:
-    virtual ~RestoreView() = default;
-    virtual void log(const StrAsc& text) = 0;
-    virtual void show_step(const StrAsc& label, uint4 value, uint4 range) = 0;
-    virtual void show_file(const StrAsc& detail, uint4 value, uint4 range) = 0;
-    // Done (complete: Finish is offered) or cancelled: either way the
-    // connection ends once the wizard closes.
-    virtual void restore_done(bool complete) = 0;
-};
-
 class RestoreClients : private RestoreSequenceSteps,
                        public SettingsManagerClient,
                        public Veyra::Device::FileSenderClient,
@@ -57,13 +47,11 @@ public:
     static constexpr uint4 default_reboot_wait = 15000;
 
     struct Connection {
-        SharedPtr<Server> server;
+        Server* server = nullptr;   // the program's, which outlives the restore
         SharedPtr<SettingsManager> manager;
         SharedPtr<LibraryManager> library;
         SharedPtr<OneShot> timer;
         StrUni logger_name{u"logger"};
-        // Removed from the manager when the commit starts.
-        std::vector<SettingsManagerClient*> other_clients;
         uint4 reboot_wait = default_reboot_wait;
     };
 

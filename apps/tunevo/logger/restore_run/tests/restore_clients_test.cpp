@@ -189,11 +189,10 @@ protected:
     void start_restore(const SharedPtr<BackupArchive>& archive, uint4 reboot_wait = 50)
     {
         RestoreClients::Connection connection;
-        connection.server = server;
+        connection.server = server.get_rep();
         connection.manager = manager;
         connection.library = library;
         connection.timer = timer;
-        connection.other_clients = {&load_watch};
         connection.reboot_wait = reboot_wait;
         clients = std::make_unique<RestoreClients>(view, connection, archive, archive->file_list());
         clients->start();

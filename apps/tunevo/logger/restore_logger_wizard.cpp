@@ -1,0 +1,465 @@
+#include "apps/tunevo/logger/restore_logger_wizard.h"
+
+#include "apps/tunevo/logger/restore_core/restore_strings.h"
+#include "foundation/file_system.h"
+#include "foundation/html.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/html_window.h"
+#include "gui/tool_palette.h"
+#include "gui/wx_string.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/filedlg.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+
+using Tev::SharedPtr;
+using Tev::Gui::make_str_asc;
+using Tev::Gui::make_wx_string;
+using Tev::Tunevo::restore_strings;
+namespace RestoreText = Tev::Tunevo::RestoreText;
+namespace Palette = Tev::Gui::ToolPalette;
+
+namespace {
+
+uint4 reboot_wait = Tev::Tunevo::RestoreClients::default_reboot_wait;
+
+wxString restore_text(uint4 id) { return make_wx_string(restore_strings().get_string(id)); }
+
+// Whether the name (UTF-8) is an existing file; a test that fails says no.
+bool names_a_file(const StrAsc& name)
+{
+    if (name.empty())
+        return false;
+    std::error_code failed;
+    return std::filesystem::is_regular_file(std::filesystem::u8path(name.to_string()), failed) && !failed;
+}
+
+// The side picture: a logger with an arrow coming back to it.
+wxBitmap side_picture()
+{
+    wxBitmap picture(128, 128);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(wxBrush(wxColour(236, 240, 244)));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(60, 70, 90), 2));
+    dc.SetBrush(wxBrush(wxColour(190, 200, 215)));
+    dc.DrawRoundedRectangle(24, 52, 80, 56, 6);
+    dc.SetBrush(wxBrush(wxColour(70, 150, 90)));
+    for (int led = 0; led < 3; ++led)
+        dc.DrawCircle(40 + 16 * led, 96, 4);
+    dc.SetBrush(wxBrush(wxColour(240, 244, 248)));
+    dc.DrawRectangle(34, 62, 60, 20);
+    dc.SetPen(wxPen(wxColour(40, 110, 190), 5));
+    dc.DrawArc(92, 34, 36, 34, 64, 34);
+    dc.SetBrush(wxBrush(wxColour(40, 110, 190)));
+    dc.SetPen(wxPen(wxColour(40, 110, 190), 1));
+    const wxPoint head[] = {{28, 24}, {44, 34}, {28, 44}};
+    dc.DrawPolygon(3, head);
+    dc.SelectObject(wxNullBitmap);
+    return picture;
+}
+
+// The marks of a file chosen for the restore and of one left out (16
+// pixels), and the same for a drive's header (the palette's 9).
+wxBitmap mark(bool selected, int size = 16)
+{
+    wxBitmap picture(size, size);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(90, 90, 90), 1));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, size, size);
+    if (selected) {
+        dc.SetPen(wxPen(wxColour(30, 130, 60), size > 9 ? 2 : 1));
+        const wxPoint tick[] = {{size / 4, size / 2}, {size / 2 - 1, size * 3 / 4}, {size * 3 / 4, size / 4}};
+        dc.DrawLines(3, tick);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return picture;
+}
+
+} // namespace
+
+namespace RestoreLoggerWizardHelpers {
+
+intro_page::intro_page(RestoreLoggerWizard* wizard)
+    : wxWizardPage(wizard), wizard(wizard), over_ip(wizard->get_host().uses_ip_connection())
+{
+    auto* html = new Tev::Gui::MyLinkedHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                  wxHW_SCROLLBAR_AUTO | wxBORDER_SUNKEN);
+    html->SetMinSize(wxSize(500, 400));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(html, 1, wxEXPAND | wxALL, 10);
+    if (over_ip) {
+        html->SetPage(restore_text(RestoreText::intro_over_ip));
+    } else {
+        html->SetPage(restore_text(RestoreText::intro));
+        label = new wxStaticText(this, wxID_ANY, restore_text(RestoreText::input_file_name));
+        name_box = new wxTextCtrl(this, id_name_box);
+        browse = new wxButton(this, id_browse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(label, 0, wxALIGN_CENTRE_VERTICAL);
+        row->AddSpacer(5);
+        row->Add(name_box, 1, wxALIGN_CENTRE_VERTICAL);
+        row->AddSpacer(3);
+        row->Add(browse, 0, wxALIGN_CENTRE_VERTICAL);
+        column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+        Bind(wxEVT_TEXT, &intro_page::on_text_changed, this, id_name_box);
+        Bind(wxEVT_BUTTON, &intro_page::on_browse, this, id_browse);
+    }
+    SetSizerAndFit(column);
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, &intro_page::on_page_changed, this);
+    Bind(wxEVT_WIZARD_PAGE_CHANGING, &intro_page::on_page_changing, this);
+}
+
+wxWizardPage* intro_page::GetNext() const { return over_ip ? nullptr : wizard->get_page(1); }
+
+void intro_page::on_page_changed(wxWizardEvent& event)
+{
+    event.Skip();
+    if (name_box == nullptr)
+        return;
+    if (loading)
+        name_box->SetValue(make_wx_string(wizard->get_archive_name()));
+    loading = false;
+    wizard->enable_forward(names_a_file(make_str_asc(name_box->GetValue())));
+    name_box->SetFocus();
+}
+
+void intro_page::on_text_changed(wxCommandEvent&)
+{
+    const StrAsc name = make_str_asc(name_box->GetValue());
+    wizard->enable_forward(names_a_file(name));
+    if (loading)
+        return;
+    wizard->set_archive_name(name);
+    if (SharedPtr<AppConfig> config = wizard->get_host().get_config())
+        config->set_last_backup(name);
+}
+
+void intro_page::on_browse(wxCommandEvent&)
+{
+    StrAsc folder;
+    StrAsc file;
+    Tev::split_file_path(&folder, &file, make_str_asc(name_box->GetValue()));
+    wxFileDialog dialog(this, restore_text(RestoreText::select_input_file), make_wx_string(folder),
+                        make_wx_string(file), restore_text(RestoreText::zip_filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    dialog.CentreOnParent();
+    ModalDialogCounter counted;
+    if (dialog.ShowModal() == wxID_OK)
+        name_box->SetValue(dialog.GetPath());
+}
+
+void intro_page::on_page_changing(wxWizardEvent& event)
+{
+    // Over IP only Finish is offered, which ends the wizard untouched.
+    if (!over_ip && !names_a_file(wizard->get_archive_name()))
+        event.Veto();
+}
+
+choose_restore_files_page::choose_restore_files_page(RestoreLoggerWizard* wizard)
+    : wxWizardPage(wizard), wizard(wizard), selected_mark(mark(true)), cleared_mark(mark(false)),
+      drive_selected_mark(mark(true, 9)), drive_cleared_mark(mark(false, 9))
+{
+    label = new wxStaticText(this, wxID_ANY, restore_text(RestoreText::files_to_restore));
+    palette = new Palette::Palette(this, id_palette, 2);
+    palette->SetMinSize(wxSize(300, 200));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(label, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    column->AddSpacer(3);
+    column->Add(palette, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(column);
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, &choose_restore_files_page::on_page_changed, this);
+    Bind(wxEVT_WIZARD_PAGE_CHANGING, &choose_restore_files_page::on_page_changing, this);
+    Bind(Palette::EVT_TOOL_CLICKED, &choose_restore_files_page::on_tool_clicked, this, id_palette);
+    Bind(Palette::EVT_TOOL_CATEGORY_CLICKED, &choose_restore_files_page::on_category_clicked, this, id_palette);
+    palette->Bind(wxEVT_KEY_UP, &choose_restore_files_page::on_key_up, this);
+}
+
+wxWizardPage* choose_restore_files_page::GetPrev() const { return wizard->get_page(0); }
+wxWizardPage* choose_restore_files_page::GetNext() const { return wizard->get_page(2); }
+
+void choose_restore_files_page::on_page_changed(wxWizardEvent& event)
+{
+    event.Skip();
+    palette->remove_all_categories();
+    StrAsc failure;
+    if (!wizard->read_archive(failure)) {
+        wizard->enable_forward(false);
+        Tev::Gui::HtmlMessageDialog box(this, make_wx_string(Tev::Html::escape(failure, false)), false, wxString(),
+                                        wxOK | wxICON_ERROR);
+        box.SetTitle(restore_text(RestoreText::title));
+        box.CentreOnParent();
+        ModalDialogCounter counted;
+        box.ShowModal();
+        return;
+    }
+    fill_palette();
+    wizard->enable_forward(true);
+    palette->SetFocus();
+}
+
+void choose_restore_files_page::fill_palette()
+{
+    int order = 0;
+    std::map<std::string, int> drive_order;   // by the drive's UTF-8
+    const auto& files = wizard->get_file_list();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const StrUni remote = Tev::Tunevo::backup_remote_name(*files[i]);
+        const auto parts = Tev::Tunevo::split_remote_name(remote);
+        if (!parts)
+            continue;   // restored, but not offered for choice
+        auto known = drive_order.find(parts->drive.to_utf8().to_string());
+        if (known == drive_order.end())
+            known = drive_order.emplace(parts->drive.to_utf8().to_string(), order++).first;
+        const bool selected = Tev::Tunevo::backup_selected(*files[i]);
+        palette->add_tool(int(i), make_wx_string(parts->name), make_wx_string(remote),
+                          selected ? selected_mark : cleared_mark, make_wx_string(parts->drive),
+                          make_wx_string(parts->drive), known->second);
+    }
+    for (const auto& category : palette->get_categories())
+        mark_category(*category);
+    palette->Refresh();
+}
+
+void choose_restore_files_page::mark_category(Palette::Category& category)
+{
+    bool all = true;
+    for (const auto& tool : category.get_tools())
+        all = all && Tev::Tunevo::backup_selected(*wizard->get_file_list().at(std::size_t(tool->get_id())));
+    const wxBitmap& icon = all ? drive_selected_mark : drive_cleared_mark;
+    category.set_icons(icon, icon);
+}
+
+void choose_restore_files_page::toggle(int index)
+{
+    auto& files = wizard->get_file_list();
+    if (index < 0 || std::size_t(index) >= files.size())
+        return;
+    auto& element = *files[std::size_t(index)];
+    const bool selected = !Tev::Tunevo::backup_selected(element);
+    Tev::Tunevo::set_backup_selected(element, selected);
+    for (const auto& category : palette->get_categories())
+        for (const auto& tool : category->get_tools())
+            if (tool->get_id() == index) {
+                tool->set_icon(selected ? selected_mark : cleared_mark);
+                mark_category(*category);
+            }
+}
+
+void choose_restore_files_page::on_tool_clicked(Palette::ToolSelectedEvent& event)
+{
+    if (event.get_tool() != nullptr)
+        toggle(event.get_tool()->get_id());
+    event.Skip();
+}
+
+void choose_restore_files_page::on_category_clicked(Palette::ToolCategoryClickedEvent& event)
+{
+    Palette::Category* category = event.get_category();
+    event.veto = true;
+    if (category == nullptr)
+        return;
+    auto& files = wizard->get_file_list();
+    bool any = false;
+    for (const auto& tool : category->get_tools())
+        any = any || Tev::Tunevo::backup_selected(*files.at(std::size_t(tool->get_id())));
+    for (const auto& tool : category->get_tools()) {
+        Tev::Tunevo::set_backup_selected(*files.at(std::size_t(tool->get_id())), !any);
+        tool->set_icon(any ? cleared_mark : selected_mark);
+    }
+    mark_category(*category);
+}
+
+void choose_restore_files_page::on_key_up(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_SPACE && palette->get_selected() != nullptr)
+        toggle(palette->get_selected()->get_id());
+    else
+        event.Skip();
+}
+
+void choose_restore_files_page::on_page_changing(wxWizardEvent& event)
+{
+    event.Skip();
+    auto& files = wizard->get_file_list();
+    std::deque<SharedPtr<Tev::Xml::Element>> kept;
+    for (const auto& element : files)
+        if (Tev::Tunevo::backup_selected(*element))
+            kept.push_back(element);
+    files.swap(kept);
+}
+
+restore_page::restore_page(RestoreLoggerWizard* wizard) : wxWizardPage(wizard), wizard(wizard)
+{
+    log_box = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(500, 300),
+                             wxTE_MULTILINE | wxTE_READONLY);
+    step_label = new wxStaticText(this, wxID_ANY, wxString());
+    step_bar = new wxGauge(this, wxID_ANY, 1);
+    detail_label = new wxStaticText(this, wxID_ANY, wxString());
+    file_bar = new wxGauge(this, wxID_ANY, 1);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(log_box, 1, wxEXPAND | wxALL, 10);
+    column->Add(step_label, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    column->AddSpacer(2);
+    column->Add(step_bar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    column->Add(detail_label, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    column->AddSpacer(2);
+    column->Add(file_bar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(column);
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, &restore_page::on_page_changed, this);
+    Bind(wxEVT_WIZARD_PAGE_CHANGING, &restore_page::on_page_changing, this);
+    Bind(wxEVT_WIZARD_CANCEL, &restore_page::on_cancel, this);
+}
+
+restore_page::~restore_page() = default;
+
+wxWizardPage* restore_page::GetPrev() const { return wizard->get_page(0); }
+
+void restore_page::on_page_changed(wxWizardEvent& event)
+{
+    event.Skip();
+    log_box->Clear();
+    wizard->enable_forward(false);
+    wizard->enable_backward(false);
+    DevPelgramLogger& logger = wizard->get_logger();
+    DeviceHost& host = wizard->get_host();
+    Tev::Tunevo::RestoreClients::Connection connection;
+    connection.server = host.get_server();
+    if (const auto& connect = logger.get_connect_session())
+        connection.manager = connect->get_manager();
+    connection.library = host.get_library();
+    connection.timer = host.get_timer();
+    connection.logger_name = logger.get_server_device_name();
+    connection.reboot_wait = RestoreLoggerWizard::get_reboot_wait();
+    clients.reset(new Tev::Tunevo::RestoreClients(*this, connection, wizard->get_backup(), wizard->get_file_list()));
+    clients->start();
+}
+
+void restore_page::log(const StrAsc& text) { log_box->AppendText(make_wx_string(text)); }
+
+void restore_page::show_step(const StrAsc& label, uint4 value, uint4 range)
+{
+    const wxString shown = make_wx_string(label);
+    if (step_label->GetLabel() != shown) {
+        step_label->SetLabel(shown);
+        // A label of two lines takes its room from the log.
+        Layout();
+    }
+    step_bar->SetRange(int(std::max<uint4>(range, 1)));
+    step_bar->SetValue(int(std::min(value, range)));
+}
+
+void restore_page::show_file(const StrAsc& detail, uint4 value, uint4 range)
+{
+    detail_label->SetLabel(make_wx_string(detail));
+    // A gauge's range is an int: large files are shown in proportion.
+    const double scale = range > 0x7FFFFFFFu ? double(0x7FFFFFFF) / range : 1.0;
+    file_bar->SetRange(int(std::max(1.0, range * scale)));
+    file_bar->SetValue(int(std::min(value, range) * scale));
+}
+
+void restore_page::restore_done(bool complete)
+{
+    wizard->set_restore_done();
+    if (complete)
+        wizard->enable_forward(true);
+}
+
+void restore_page::on_page_changing(wxWizardEvent& event)
+{
+    if (!clients || !clients->may_leave())
+        event.Veto();
+}
+
+void restore_page::on_cancel(wxWizardEvent& event)
+{
+    event.Skip();
+    if (clients)
+        clients->cancel();
+    wizard->set_restore_done();
+}
+
+} // namespace RestoreLoggerWizardHelpers
+
+using namespace RestoreLoggerWizardHelpers;
+
+void RestoreLoggerWizard::set_reboot_wait(uint4 milliseconds) { reboot_wait = milliseconds; }
+uint4 RestoreLoggerWizard::get_reboot_wait() { return reboot_wait; }
+
+RestoreLoggerWizard::RestoreLoggerWizard(DevPelgramLogger& logger, DeviceHost& host) : logger(logger), host(host)
+{
+    Create(host.get_window(), id_wizard, restore_text(RestoreText::title), side_picture());
+    if (SharedPtr<AppConfig> config = host.get_config()) {
+        archive_name = config->get_last_backup();
+        if (archive_name.empty()) {
+            std::string folder = config->work_dir.to_string();
+            if (!folder.empty() && folder.back() != '/')
+                folder += '/';
+            archive_name = StrAsc((folder + "logger-backup.zip").c_str());
+        }
+    }
+    pages[0] = new intro_page(this);
+    pages[1] = new choose_restore_files_page(this);
+    pages[2] = new restore_page(this);
+    for (const auto& [number, page] : pages)
+        GetPageAreaSizer()->Add(page);
+}
+
+wxWizardPage* RestoreLoggerWizard::get_page(int number) const
+{
+    auto found = pages.find(number);
+    return found == pages.end() ? nullptr : found->second;
+}
+
+bool RestoreLoggerWizard::read_archive(StrAsc& failure)
+{
+    backup.clear();
+    file_list.clear();
+    try {
+        backup.bind(new Tev::Tunevo::BackupArchive(archive_name.to_string()));
+        file_list = backup->file_list();
+        return true;
+    } catch (const std::exception& e) {
+        backup.clear();
+        failure = StrAsc(e.what());
+        return false;
+    }
+}
+
+void RestoreLoggerWizard::enable_forward(bool enable)
+{
+    if (wxWindow* button = FindWindow(wxID_FORWARD))
+        button->Enable(enable);
+}
+
+void RestoreLoggerWizard::enable_backward(bool enable)
+{
+    if (wxWindow* button = FindWindow(wxID_BACKWARD))
+        button->Enable(enable);
+}
+
+void RestoreLoggerWizard::run(DevPelgramLogger& logger, DeviceHost& host)
+{
+    auto* wizard = new RestoreLoggerWizard(logger, host);
+    {
+        ModalDialogCounter counted;
+        wizard->CentreOnParent();
+        wizard->RunWizard(wizard->get_page(0));
+    }
+    const bool done = wizard->get_restore_done();
+    wizard->Destroy();
+    if (done)
+        host.show_comm_error(StrAsc(), SharedPtr<Tev::Tunevo::ConfigSummary>(), false);
+}

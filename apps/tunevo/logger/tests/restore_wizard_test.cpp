@@ -1,0 +1,494 @@
+// Journeys of the logger restore wizard on real windows: the in-process
+// server over the stand-in engine, the logger connected as Connect connects
+// it (the find page, a Pelgram node that answers configuration requests
+// itself, the logger added to the server), the wizard opened through the
+// type's restore command. Backups are written by Python's zip writer.
+// Screenshots of each page go to <build>/screenshots.
+#include "apps/tunevo/logger/logger_pages.h"
+#include "apps/tunevo/logger/restore_logger_wizard.h"
+
+#include "apps/tunevo/devices/finder_panel.h"
+#include "apps/tunevo/logger/restore_core/tests/support/python_zip.h"
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "foundation/hex_text.h"
+#include "foundation/timer_clock.h"
+#include "gui/app_base.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/html_window.h"
+#include "gui/tool_palette.h"
+#include "gui/wx_string.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tev::SharedPtr;
+using Tev::Gui::make_str_asc;
+using Tev::Testing::ModalDriver;
+using Tev::Testing::UserInput;
+using Tev::Testing::pump_until;
+using Tev::Testing::save_screenshot;
+using Tev::Tunevo::Testing::file_row;
+using Tev::Tunevo::Testing::python_zip;
+namespace ToolPalette = Tev::Gui::ToolPalette;
+using RestoreLoggerWizardHelpers::choose_restore_files_page;
+using RestoreLoggerWizardHelpers::intro_page;
+using RestoreLoggerWizardHelpers::restore_page;
+
+// The logger's model, whose settings carry what the server is told after a
+// restore, and another one.
+const char* wizard_models[][2] = {
+    {"ridgeline.dd",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<device-description model-no="Ridgeline" device-type="18" config-protocol="pelgram" description="A logger to restore">
+  <setting-catalog major-version="0">
+    <setting id="1" name="Model" read-only="true"><string name="Model" length="32"/></setting>
+    <setting id="4" name="station-name" default="Ridgeline"><string name="station-name" length="64"/></setting>
+    <setting id="7" name="pelgram-address" default="1"><uint2 name="pelgram-address"/></setting>
+    <setting id="8" name="security-code" default="0"><uint2 name="security-code"/></setting>
+    <setting id="9" name="pelgram-encryption" default="none"><string name="pelgram-encryption" length="32"/></setting>
+  </setting-catalog>
+</device-description>
+)"},
+    {"fellside.dd",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<device-description model-no="Fellside" device-type="20" config-protocol="pelgram" description="Another logger">
+  <setting-catalog major-version="0">
+    <setting id="4" name="station-name" default="Fellside"><string name="station-name" length="64"/></setting>
+  </setting-catalog>
+</device-description>
+)"},
+};
+
+const char* wizard_node_json = R"({"device-type": 18, "major": 0, "minor": 0, "security-code": 0, "settings": [
+  {"id": 1, "value": "52696467656c696e6500", "default": "52696467656c696e6500", "read-only": true},
+  {"id": 4, "value": "4f6c6400", "default": "4f6c6400"},
+  {"id": 7, "value": "0005", "default": "0001"},
+  {"id": 8, "value": "0000", "default": "0000"},
+  {"id": 9, "value": "6f6c6400", "default": "6f6c6400"}]})";
+
+class WizardHost : public DeviceHost {
+public:
+    SharedPtr<AppConfig> get_config() override { return config; }
+    void select_baud_rate(uint4, bool) override {}
+    bool uses_ip_connection() override { return over_ip; }
+    wxWindow* get_window() override { return window; }
+    SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
+    SharedPtr<OneShot> get_timer() override { return timer; }
+    Server* get_server() const override { return server; }
+    void delete_page(wxWindow* page) override
+    {
+        const int at = notebook->FindPage(page);
+        if (at != wxNOT_FOUND)
+            notebook->DeletePage(std::size_t(at));
+    }
+    void show_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>&, bool) override
+    {
+        ended.push_back(reason.to_string());
+    }
+
+    SharedPtr<AppConfig> config;
+    SharedPtr<Tev::Tunevo::LibraryManager> library;
+    SharedPtr<OneShot> timer;
+    Server* server = nullptr;
+    wxWindow* window = nullptr;
+    wxNotebook* notebook = nullptr;
+    bool over_ip = false;
+    std::vector<std::string> ended;
+};
+
+class RestoreWizardJourney : public ::testing::Test {
+protected:
+    RestoreWizardJourney()
+    {
+        std::filesystem::create_directories(work.path() / "registry");
+        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
+        services = std::make_unique<Tev::Gui::ProgramServices>(
+            Tev::Gui::ProgramServices::Settings{"TunevoRestoreWizardTests::MessageWindow", false},
+            Tev::Gui::ProgramServices::Hooks{});
+        for (const auto& model : wizard_models)
+            work.write(std::string("library/") + model[0], model[1]);
+        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
+        host.library.bind(new Tev::Tunevo::LibraryManager((work.str() + "/library").c_str()));
+        host.timer.bind(new OneShot(clock));
+        frame = new wxFrame(nullptr, wxID_ANY, "Restore", wxDefaultPosition, wxSize(900, 640));
+        notebook = new wxNotebook(frame, wxID_ANY);
+        host.window = frame;
+        host.notebook = notebook;
+        frame->Show();
+        register_logger_pages();
+        RestoreLoggerWizard::set_reboot_wait(2000);
+    }
+    ~RestoreWizardJourney() override
+    {
+        RestoreLoggerWizard::set_reboot_wait(Tev::Tunevo::RestoreClients::default_reboot_wait);
+        DevPelgramLogger::set_logger_parts({});
+        notebook->DeleteAllPages();
+        frame->Destroy();
+        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        logger.clear();
+        server.clear();
+        host.timer.clear();
+        services.reset();
+        unsetenv("TEV_REGISTRY_DIR");
+    }
+
+    std::string router() const { return std::to_string(host.config->own_pelgram_address); }
+
+    // Connects the logger as Connect does, through the find page.
+    void connect()
+    {
+        logger.bind(new DevPelgramLogger(false, false, false));
+        auto found = host.library->find_model("Ridgeline");
+        ASSERT_NE(found, host.library->end());
+        logger->set_description(*found);
+        ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
+        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        host.server = server.get_rep();
+        ASSERT_EQ(engine.command("log on"), "ok");
+        ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
+        server->start_path(logger->get_link_codes(false), &receiver);
+        ASSERT_TRUE(pump_until([&] { return receiver.created > 0; }, std::chrono::seconds(30)));
+        const std::string at = router() + " 5";
+        ASSERT_EQ(engine.command("pelgram node " + at + " 5 100 node5"), "ok");
+        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"Model", "Ridgeline"}, {"PelgramAddress", "5"}})
+            ASSERT_EQ(engine.command("pelgram setting " + at + " " + name + " " + value), "ok");
+        const std::string codes = "1 15 16";
+        ASSERT_EQ(engine.command("pelgram setting-hex " + at + " PelCtrlCodes " +
+                                 Tev::hex_text(codes.data(), codes.size())),
+                  "ok");
+        ASSERT_EQ(engine.command("pelgram tunevo " + at + " " + work.write("node.json", wizard_node_json).string()),
+                  "ok");
+        logger->create_session_panels(notebook, host, server, false, StrAsc());
+        // The find page's search and the tracker's relisting run on the virtual clock.
+        ASSERT_TRUE(advance_until([&] {
+            const auto& connect = logger->get_connect_session();
+            return logger->get_added_to_server() && connect && connect->get_manager() &&
+                   connect->get_manager()->is_loaded() && find_page() == nullptr;
+        }));
+    }
+
+    // Moves the virtual clock on in steps, letting what fires run, until done.
+    bool advance_until(const std::function<bool()>& done, uint4 step_ms = 250)
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (done())
+                return true;
+            clock->advance(step_ms);
+            Tev::Testing::pump_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
+
+    FinderPanel* find_page() const
+    {
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (auto* found = dynamic_cast<FinderPanel*>(notebook->GetPage(i)))
+                return found;
+        return nullptr;
+    }
+
+    // A backup of that device type holding the rows' files.
+    std::string write_backup(const std::string& name, uint2 device_type, const std::string& rows,
+                             const std::vector<std::string>& members)
+    {
+        std::vector<std::string> all{"tunevo-settings.xml=<device-config device-type='" + std::to_string(device_type) +
+                                     "' major-version='0' minor-version='0' timestamp='2026-03-04T05:06:07'>"
+                                     "<setting id='4' name='station-name'><component name='station-name' "
+                                     "repeat-count='0'>Restored</component></setting><files>" +
+                                     rows + "</files></device-config>"};
+        all.insert(all.end(), members.begin(), members.end());
+        return work.write(name, python_zip(all)).string();
+    }
+
+    wxButton* forward(RestoreLoggerWizard* wizard) { return dynamic_cast<wxButton*>(wizard->FindWindow(wxID_FORWARD)); }
+    wxButton* backward(RestoreLoggerWizard* wizard) { return dynamic_cast<wxButton*>(wizard->FindWindow(wxID_BACKWARD)); }
+    wxButton* cancel_button(RestoreLoggerWizard* wizard) { return dynamic_cast<wxButton*>(wizard->FindWindow(wxID_CANCEL)); }
+    bool click(wxWindow* button) { return input.click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)); }
+    bool click_rect(wxWindow* window, const wxRect& rect)
+    {
+        return input.click(window, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    }
+    // Types the name into page 0's box, replacing what it held.
+    void type_name(RestoreLoggerWizard* wizard, const std::string& name)
+    {
+        auto* page = dynamic_cast<intro_page*>(wizard->get_page(0));
+        page->get_name_box()->SelectAll();
+        ASSERT_TRUE(input.type(page->get_name_box(), name));
+    }
+    // The captions of the palette's categories and, for each, its files with
+    // their marks ("+" selected, "-" cleared).
+    std::vector<std::string> palette_rows(RestoreLoggerWizard* wizard)
+    {
+        auto* page = dynamic_cast<choose_restore_files_page*>(wizard->get_page(1));
+        std::vector<std::string> rows;
+        for (const auto& category : page->get_palette()->get_categories()) {
+            std::string row = make_str_asc(category->get_caption()).to_string();
+            for (const auto& tool : category->get_tools()) {
+                const bool selected = Tev::Tunevo::backup_selected(
+                    *wizard->get_file_list().at(std::size_t(tool->get_id())));
+                row += std::string(" ") + (selected ? "+" : "-") + make_str_asc(tool->get_caption()).to_string();
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // Waits (moving the virtual clock on, which the reboot wait runs on)
+    // until the restore page's run has ended.
+    bool await_restore(RestoreLoggerWizard* wizard)
+    {
+        auto* page = dynamic_cast<restore_page*>(wizard->get_page(2));
+        return advance_until(
+            [&] {
+                auto state = page->get_clients()->state();
+                return state == Tev::Tunevo::RestoreSequence::State::complete ||
+                       state == Tev::Tunevo::RestoreSequence::State::stopped;
+            },
+            100);
+    }
+    // Whether the server was sent a message of that type.
+    bool heard(uint4 type)
+    {
+        for (const std::string& line : engine.log())
+            if (line.rfind("in ", 0) == 0 && line.find(" " + std::to_string(type) + " ") != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string log_of(RestoreLoggerWizard* wizard)
+    {
+        auto* page = dynamic_cast<restore_page*>(wizard->get_page(2));
+        return make_str_asc(page->get_log_box()->GetValue()).to_string();
+    }
+
+    Tev::Testing::TempDir work;
+    std::unique_ptr<Tev::Gui::ProgramServices> services;
+    SharedPtr<Tev::VirtualTimerClock> clock{new Tev::VirtualTimerClock(1000)};
+    WizardHost host;
+    ::Tunevo::Testing::TestHost server_host;
+    ::Tunevo::Testing::EngineControls engine;
+    ::Tunevo::Testing::PathReceiver receiver;
+    SharedPtr<Server> server;
+    SharedPtr<DevPelgramLogger> logger;
+    wxFrame* frame = nullptr;
+    wxNotebook* notebook = nullptr;
+    UserInput input;
+};
+
+const std::string three_drive_rows = file_row("CPU:main.cr1", "CPU_main.cr1", "true", "true") +
+                                     file_row("USB:log.dat", "USB_log.dat", "false", "false") +
+                                     file_row("CPU:lib.cr1", "CPU_lib.cr1", "false", "false") +
+                                     file_row("CRD:old.dat", "CRD_old.dat", "false", "false") +
+                                     file_row("nodrive.txt", "nodrive.txt", "false", "false");
+const std::vector<std::string> three_drive_members{"CPU_main.cr1=main program", "USB_log.dat=12,34",
+                                                   "CPU_lib.cr1=library", "CRD_old.dat=old data",
+                                                   "nodrive.txt=hidden"};
+
+} // namespace
+
+TEST_F(RestoreWizardJourney, OverAnIpConnectionTheWizardOnlyWarns)
+{
+    connect();
+    host.over_ip = true;
+    ModalDriver<RestoreLoggerWizard> driver([&](RestoreLoggerWizard* wizard) {
+        auto* page = dynamic_cast<intro_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->is_over_ip());
+        EXPECT_EQ(page->get_name_box(), nullptr);
+        EXPECT_EQ(page->GetNext(), nullptr);
+        save_screenshot(wizard, "restore-over-ip");
+        // Only Finish and Cancel: Finish ends the wizard untouched.
+        click(forward(wizard));
+    });
+    logger->run_restore(host);
+    EXPECT_TRUE(driver.saw_dialog());
+    EXPECT_TRUE(host.ended.empty());
+    EXPECT_FALSE(heard(1059));
+}
+
+TEST_F(RestoreWizardJourney, TheNamePageTakesOnlyAnExistingFileAndRemembersIt)
+{
+    connect();
+    const std::string archive = write_backup("backup.zip", 18, three_drive_rows, three_drive_members);
+    ModalDriver<RestoreLoggerWizard> driver([&](RestoreLoggerWizard* wizard) {
+        auto* page = dynamic_cast<intro_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        // Nothing remembered: the working folder's default name, which is not there.
+        EXPECT_EQ(make_str_asc(page->get_name_box()->GetValue()).to_string(), work.str() + "/logger-backup.zip");
+        EXPECT_FALSE(forward(wizard)->IsEnabled());
+        save_screenshot(wizard, "restore-name-page");
+        struct NameCase {
+            std::string name;
+            bool goes_on;
+        };
+        const NameCase cases[] = {{work.str(), false}, {work.str() + "/missing.zip", false}, {archive, true}};
+        for (const NameCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            type_name(wizard, c.name);
+            EXPECT_EQ(forward(wizard)->IsEnabled(), c.goes_on);
+        }
+        save_screenshot(wizard, "restore-name-page-file");
+        click(cancel_button(wizard));
+    });
+    logger->run_restore(host);
+    EXPECT_TRUE(driver.saw_dialog());
+    // The next backup or restore proposes what was typed; cancelling there ends nothing.
+    EXPECT_EQ(host.config->get_last_backup().to_string(), archive);
+    EXPECT_TRUE(host.ended.empty());
+}
+
+TEST_F(RestoreWizardJourney, TheFilePageGroupsByDriveAndTheChoiceDecidesWhatIsSent)
+{
+    connect();
+    host.config->set_last_backup(StrAsc(write_backup("backup.zip", 18, three_drive_rows, three_drive_members).c_str()));
+    ModalDriver<RestoreLoggerWizard> driver([&](RestoreLoggerWizard* wizard) {
+        ASSERT_TRUE(forward(wizard)->IsEnabled());
+        ASSERT_TRUE(click(forward(wizard)));
+        auto* page = dynamic_cast<choose_restore_files_page*>(wizard->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        ToolPalette::Palette* palette = page->get_palette();
+        // Drives in the order of their first file; a name without a drive is not offered.
+        EXPECT_EQ(palette_rows(wizard),
+                  (std::vector<std::string>{"CPU: +lib.cr1 +main.cr1", "USB: +log.dat", "CRD: +old.dat"}));
+        save_screenshot(wizard, "restore-files-page");
+        const auto& cpu = *palette->get_categories().at(0);
+        // A category with its files selected clears them all, and again selects all.
+        ASSERT_TRUE(click_rect(palette, cpu.get_header_rect()));
+        EXPECT_EQ(palette_rows(wizard).at(0), "CPU: -lib.cr1 -main.cr1");
+        ASSERT_TRUE(click_rect(palette, cpu.get_header_rect()));
+        EXPECT_EQ(palette_rows(wizard).at(0), "CPU: +lib.cr1 +main.cr1");
+        // A click clears one file; the space bar toggles the current one.
+        const auto& usb = *palette->get_categories().at(1);
+        ASSERT_TRUE(click_rect(palette, usb.get_tools().at(0)->get_rect()));
+        EXPECT_EQ(palette_rows(wizard).at(1), "USB: -log.dat");
+        ASSERT_TRUE(input.key(palette, WXK_SPACE));
+        EXPECT_EQ(palette_rows(wizard).at(1), "USB: +log.dat");
+        ASSERT_TRUE(input.key(palette, WXK_SPACE));
+        const auto& crd = *palette->get_categories().at(2);
+        ASSERT_TRUE(click_rect(palette, crd.get_tools().at(0)->get_rect()));
+        EXPECT_EQ(palette_rows(wizard), (std::vector<std::string>{"CPU: +lib.cr1 +main.cr1", "USB: -log.dat", "CRD: -old.dat"}));
+        save_screenshot(wizard, "restore-files-page-cleared");
+
+        // Back and forward again: the archive is read anew, everything selected.
+        ASSERT_TRUE(click(backward(wizard)));
+        ASSERT_TRUE(click(forward(wizard)));
+        EXPECT_EQ(palette_rows(wizard),
+                  (std::vector<std::string>{"CPU: +lib.cr1 +main.cr1", "USB: +log.dat", "CRD: +old.dat"}));
+        // Once the new list is drawn, the whole drive is left out.
+        palette->Update();
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(click_rect(palette, palette->get_categories().at(2)->get_header_rect()));
+        ASSERT_EQ(palette_rows(wizard).at(2), "CRD: -old.dat");
+
+        // The restore: the chosen files in the settings file's order, the
+        // program state, then Finish.
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_NE(dynamic_cast<restore_page*>(wizard->GetCurrentPage()), nullptr);
+        EXPECT_FALSE(forward(wizard)->IsEnabled());
+        EXPECT_FALSE(backward(wizard)->IsEnabled());
+        save_screenshot(wizard, "restore-running");
+        ASSERT_TRUE(await_restore(wizard));
+        EXPECT_EQ(log_of(wizard), "Changing the datalogger settings... Success\n"
+                                  "Waiting for the datalogger to reboot...Success\n"
+                                  "Sending CPU:main.cr1... Success\n"
+                                  "Sending USB:log.dat... Success\n"
+                                  "Sending CPU:lib.cr1... Success\n"
+                                  "Sending nodrive.txt... Success\n"
+                                  "Compiling CPU:main.cr1... Success\n"
+                                  "Restoration is now complete.\nClick Finish to exit.");
+        auto* restore = dynamic_cast<restore_page*>(wizard->GetCurrentPage());
+        EXPECT_EQ(restore->get_step_bar()->GetValue(), restore->get_step_bar()->GetRange());
+        ASSERT_TRUE(forward(wizard)->IsEnabled());
+        save_screenshot(wizard, "restore-complete");
+        click(forward(wizard));
+    });
+    logger->run_restore(host);
+    EXPECT_TRUE(driver.saw_dialog());
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + router() + " 5 4"), "ok " + Tev::hex_text("Restored", 9));
+    EXPECT_EQ(engine.command("digest logger CRD:old.dat"), "error no such file");
+    EXPECT_EQ(engine.command("digest logger USB:log.dat").substr(0, 5), "ok 5 ");
+    // Finish ends the connection: the logger rebooted.
+    EXPECT_EQ(host.ended, std::vector<std::string>{""});
+}
+
+TEST_F(RestoreWizardJourney, ABackupOfAnotherModelSendsNothingAndCancelEndsTheConnection)
+{
+    connect();
+    host.config->set_last_backup(StrAsc(write_backup("other.zip", 20, three_drive_rows, three_drive_members).c_str()));
+    ModalDriver<RestoreLoggerWizard> driver([&](RestoreLoggerWizard* wizard) {
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(await_restore(wizard));
+        EXPECT_EQ(log_of(wizard), "Invalid model number\n");
+        EXPECT_FALSE(forward(wizard)->IsEnabled());
+        EXPECT_FALSE(backward(wizard)->IsEnabled());
+        save_screenshot(wizard, "restore-other-model");
+        click(cancel_button(wizard));
+    });
+    logger->run_restore(host);
+    EXPECT_TRUE(driver.saw_dialog());
+    EXPECT_FALSE(heard(292));
+    EXPECT_FALSE(heard(1059));
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + router() + " 5 4"), "ok 4f6c6400");
+    EXPECT_EQ(host.ended, std::vector<std::string>{""});
+}
+
+TEST_F(RestoreWizardJourney, CancelDuringASendEndsTheConnectionOnceTheWizardCloses)
+{
+    connect();
+    host.config->set_last_backup(StrAsc(write_backup("backup.zip", 18, three_drive_rows, three_drive_members).c_str()));
+    ASSERT_EQ(engine.command("fault 292 drop"), "ok");
+    ModalDriver<RestoreLoggerWizard> driver([&](RestoreLoggerWizard* wizard) {
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(click(forward(wizard)));
+        auto* page = dynamic_cast<restore_page*>(wizard->GetCurrentPage());
+        ASSERT_TRUE(advance_until(
+            [&] { return page->get_clients()->state() == Tev::Tunevo::RestoreSequence::State::sending; }, 100));
+        save_screenshot(wizard, "restore-sending");
+        EXPECT_TRUE(host.ended.empty());
+        click(cancel_button(wizard));
+    });
+    logger->run_restore(host);
+    engine.command("fault 292 none");
+    EXPECT_TRUE(driver.saw_dialog());
+    EXPECT_EQ(host.ended, std::vector<std::string>{""});
+    EXPECT_EQ(engine.command("digest logger CPU:main.cr1"), "error no such file");
+}
+
+TEST_F(RestoreWizardJourney, AnArchiveThatCannotBeReadIsReportedAndOffersNothing)
+{
+    connect();
+    host.config->set_last_backup(StrAsc(work.write("not-a-backup.zip", "just some text").string().c_str()));
+    std::string reported;
+    ModalDriver<RestoreLoggerWizard> driver([&](RestoreLoggerWizard* wizard) {
+        ModalDriver<Tev::Gui::HtmlMessageDialog> box([&](Tev::Gui::HtmlMessageDialog* dialog) {
+            reported = make_str_asc(dialog->get_html()->ToText()).to_string();
+            save_screenshot(dialog, "restore-unreadable-archive");
+            dialog->EndModal(wxID_OK);
+        });
+        ASSERT_TRUE(click(forward(wizard)));
+        ASSERT_TRUE(pump_until([&] { return box.saw_dialog(); }, std::chrono::seconds(10)));
+        EXPECT_TRUE(dynamic_cast<choose_restore_files_page*>(wizard->GetCurrentPage())->get_palette()->get_categories().empty());
+        EXPECT_TRUE(wizard->get_file_list().empty());
+        EXPECT_FALSE(forward(wizard)->IsEnabled());
+        click(cancel_button(wizard));
+    });
+    logger->run_restore(host);
+    EXPECT_TRUE(driver.saw_dialog());
+    EXPECT_FALSE(reported.empty());
+    EXPECT_TRUE(host.ended.empty());
+}
