@@ -456,11 +456,11 @@ TEST_F(RestoreRun, ADamagedMemberIsNeverStoredAsTheFile)
 
 TEST_F(RestoreRun, TheFilesWaitForTheLoggerToReboot)
 {
-    // After a commit the logger cannot be reached for 700 ms.
-    ASSERT_EQ(engine.command("pelgram reboot " + router() + " 5 700 logger"), "ok");
+    // After a commit the logger cannot be reached for 1.5 s.
+    ASSERT_EQ(engine.command("pelgram reboot " + router() + " 5 1500 logger"), "ok");
     start_restore(backup(restore_settings_file(18, "0", file_row("CPU:a.cr1", "CPU_a.cr1", "false", "false")),
                          {"CPU_a.cr1=" + program_a}),
-                  1000);
+                  2000);
     ASSERT_TRUE(await_end());
     EXPECT_EQ(clients->state(), RestoreSequence::State::complete) << view.log_text;
     EXPECT_EQ(stored("CPU:a.cr1"), digest_of(program_a));
