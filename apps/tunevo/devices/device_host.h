@@ -33,6 +33,10 @@ public:
     virtual void select_baud_rate(uint4 rate, bool enable) = 0;
     // Whether the port selector is set to an IP connection.
     virtual bool uses_ip_connection() = 0;
+    // The serial port the connection controls name, and a new one put there
+    // (without the selector's change event).
+    virtual StrAsc get_serial_port() { return {}; }
+    virtual void set_serial_port(const StrAsc& port) { (void)port; }
 
     // The window that owns the session's dialogs.
     virtual wxWindow* get_window() { return nullptr; }

@@ -707,6 +707,10 @@ void MyFrame::enable_connection_controls()
 
 bool MyFrame::uses_ip_connection() { return port_selector->get_check_state(); }
 
+StrAsc MyFrame::get_serial_port() { return make_str_asc(port_selector->get_port()); }
+
+void MyFrame::set_serial_port(const StrAsc& port) { port_selector->set_port(make_wx_string(port), false); }
+
 StrAsc MyFrame::get_tcp_password()
 {
     return port_selector->get_check_state() ? make_str_asc(tcp_password_field->GetValue()) : StrAsc();

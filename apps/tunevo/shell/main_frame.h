@@ -147,6 +147,8 @@ public:
     Tev::SharedPtr<AppConfig> get_config() override { return config; }
     void select_baud_rate(uint4 rate, bool enable) override;
     bool uses_ip_connection() override;
+    StrAsc get_serial_port() override;
+    void set_serial_port(const StrAsc& port) override;
     wxWindow* get_window() override { return this; }
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
     Tev::SharedPtr<OneShot> get_timer() override { return timer; }
