@@ -9,6 +9,7 @@
 
 #include "apps/tunevo/devices/finder_panel.h"
 #include "apps/tunevo/logger/restore_core/tests/support/python_zip.h"
+#include "apps/tunevo/logger/restore_run/tests/support/restore_models.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "foundation/hex_text.h"
 #include "foundation/timer_clock.h"
@@ -49,38 +50,6 @@ using RestoreLoggerWizardHelpers::choose_restore_files_page;
 using RestoreLoggerWizardHelpers::intro_page;
 using RestoreLoggerWizardHelpers::restore_page;
 
-// The logger's model, whose settings carry what the server is told after a
-// restore, and another one.
-const char* wizard_models[][2] = {
-    {"ridgeline.dd",
-     R"(<?xml version="1.0" encoding="UTF-8"?>
-<device-description model-no="Ridgeline" device-type="18" config-protocol="pelgram" description="A logger to restore">
-  <setting-catalog major-version="0">
-    <setting id="1" name="Model" read-only="true"><string name="Model" length="32"/></setting>
-    <setting id="4" name="station-name" default="Ridgeline"><string name="station-name" length="64"/></setting>
-    <setting id="7" name="pelgram-address" default="1"><uint2 name="pelgram-address"/></setting>
-    <setting id="8" name="security-code" default="0"><uint2 name="security-code"/></setting>
-    <setting id="9" name="pelgram-encryption" default="none"><string name="pelgram-encryption" length="32"/></setting>
-  </setting-catalog>
-</device-description>
-)"},
-    {"fellside.dd",
-     R"(<?xml version="1.0" encoding="UTF-8"?>
-<device-description model-no="Fellside" device-type="20" config-protocol="pelgram" description="Another logger">
-  <setting-catalog major-version="0">
-    <setting id="4" name="station-name" default="Fellside"><string name="station-name" length="64"/></setting>
-  </setting-catalog>
-</device-description>
-)"},
-};
-
-const char* wizard_node_json = R"({"device-type": 18, "major": 0, "minor": 0, "security-code": 0, "settings": [
-  {"id": 1, "value": "52696467656c696e6500", "default": "52696467656c696e6500", "read-only": true},
-  {"id": 4, "value": "4f6c6400", "default": "4f6c6400"},
-  {"id": 7, "value": "0005", "default": "0001"},
-  {"id": 8, "value": "0000", "default": "0000"},
-  {"id": 9, "value": "6f6c6400", "default": "6f6c6400"}]})";
-
 class WizardHost : public DeviceHost {
 public:
     SharedPtr<AppConfig> get_config() override { return config; }
@@ -120,8 +89,7 @@ protected:
         services = std::make_unique<Tev::Gui::ProgramServices>(
             Tev::Gui::ProgramServices::Settings{"TunevoRestoreWizardTests::MessageWindow", false},
             Tev::Gui::ProgramServices::Hooks{});
-        for (const auto& model : wizard_models)
-            work.write(std::string("library/") + model[0], model[1]);
+        Tev::Tunevo::Testing::write_restore_models(work, "library");
         host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
         host.library.bind(new Tev::Tunevo::LibraryManager((work.str() + "/library").c_str()));
         host.timer.bind(new OneShot(clock));
@@ -172,7 +140,7 @@ protected:
         ASSERT_EQ(engine.command("pelgram setting-hex " + at + " PelCtrlCodes " +
                                  Tev::hex_text(codes.data(), codes.size())),
                   "ok");
-        ASSERT_EQ(engine.command("pelgram tunevo " + at + " " + work.write("node.json", wizard_node_json).string()),
+        ASSERT_EQ(engine.command("pelgram tunevo " + at + " " + work.write("node.json", Tev::Tunevo::Testing::restore_node_json).string()),
                   "ok");
         logger->create_session_panels(notebook, host, server, false, StrAsc());
         // The find page's search and the tracker's relisting run on the virtual clock.
@@ -207,11 +175,7 @@ protected:
     std::string write_backup(const std::string& name, uint2 device_type, const std::string& rows,
                              const std::vector<std::string>& members)
     {
-        std::vector<std::string> all{"tunevo-settings.xml=<device-config device-type='" + std::to_string(device_type) +
-                                     "' major-version='0' minor-version='0' timestamp='2026-03-04T05:06:07'>"
-                                     "<setting id='4' name='station-name'><component name='station-name' "
-                                     "repeat-count='0'>Restored</component></setting><files>" +
-                                     rows + "</files></device-config>"};
+        std::vector<std::string> all{Tev::Tunevo::Testing::restore_settings_member(device_type, "", rows)};
         all.insert(all.end(), members.begin(), members.end());
         return work.write(name, python_zip(all)).string();
     }

@@ -6,6 +6,7 @@
 #include "apps/tunevo/logger/restore_run/restore_clients.h"
 
 #include "apps/tunevo/logger/restore_core/tests/support/python_zip.h"
+#include "apps/tunevo/logger/restore_run/tests/support/restore_models.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "foundation/hex_text.h"
 #include "foundation/message_digest.h"
@@ -30,56 +31,20 @@ using Tev::Tunevo::RestoreSequence;
 using Tev::Tunevo::SettingsManager;
 using Tev::Tunevo::Testing::file_row;
 using Tev::Tunevo::Testing::python_zip;
-
-// Two models of our own: the logger's, whose settings carry what the
-// server is told after a restore, and another one.
-const char* restore_models[][2] = {
-    {"restore_logger.dd",
-     R"(<?xml version="1.0" encoding="UTF-8"?>
-<device-description model-no="Ridgeline" device-type="18" config-protocol="pelgram" description="A logger to restore">
-  <setting-catalog major-version="0">
-    <setting id="1" name="Model" read-only="true"><string name="Model" length="32"/></setting>
-    <setting id="4" name="station-name" default="Ridgeline"><string name="station-name" length="64"/></setting>
-    <setting id="7" name="pelgram-address" default="1"><uint2 name="pelgram-address"/></setting>
-    <setting id="8" name="security-code" default="0"><uint2 name="security-code"/></setting>
-    <setting id="9" name="pelgram-encryption" default="none"><string name="pelgram-encryption" length="32"/></setting>
-    <setting id="10" name="baud-rate" default="0"><int4 name="baud-rate"/></setting>
-  </setting-catalog>
-</device-description>
-)"},
-    {"other_logger.dd",
-     R"(<?xml version="1.0" encoding="UTF-8"?>
-<device-description model-no="Fellside" device-type="20" config-protocol="pelgram" description="Another logger">
-  <setting-catalog major-version="0">
-    <setting id="4" name="station-name" default="Fellside"><string name="station-name" length="64"/></setting>
-  </setting-catalog>
-</device-description>
-)"},
-};
-
-// The node as the device stand-in's model files describe a device.
-const char* restore_node_json = R"({"device-type": 18, "major": 0, "minor": 0, "security-code": 0, "settings": [
-  {"id": 1, "value": "52696467650000", "default": "52696467650000", "read-only": true},
-  {"id": 4, "value": "4f6c6400", "default": "4f6c6400"},
-  {"id": 7, "value": "0005", "default": "0001"},
-  {"id": 8, "value": "0000", "default": "0000"},
-  {"id": 9, "value": "6f6c6400", "default": "6f6c6400"},
-  {"id": 10, "value": "00000000", "default": "00000000"}]})";
-
-std::string component(uint2 id, const char* name, const std::string& value)
-{
-    return "<setting id='" + std::to_string(id) + "' name='" + name + "'><component name='" + name +
-           "' repeat-count='0'>" + value + "</component></setting>";
-}
+using Tev::Tunevo::Testing::restore_node_json;
+using Tev::Tunevo::Testing::restore_setting;
+using Tev::Tunevo::Testing::restore_settings_member;
+using Tev::Tunevo::Testing::write_restore_models;
 
 // The settings file of a backup of that device type.
 std::string restore_settings_file(uint2 device_type, const std::string& baud, const std::string& rows)
 {
-    return "tunevo-settings.xml=<device-config device-type='" + std::to_string(device_type) +
-           "' major-version='0' minor-version='0' timestamp='2026-03-04T05:06:07'>" +
-           component(4, "station-name", "Restored") + component(7, "pelgram-address", "9") +
-           component(8, "security-code", "4321") + component(9, "pelgram-encryption", "key") +
-           component(10, "baud-rate", baud) + "<files>" + rows + "</files></device-config>";
+    return restore_settings_member(device_type,
+                                   restore_setting(7, "pelgram-address", "9") +
+                                       restore_setting(8, "security-code", "4321") +
+                                       restore_setting(9, "pelgram-encryption", "key") +
+                                       restore_setting(10, "baud-rate", baud),
+                                   rows);
 }
 
 // What the page would show.
@@ -127,8 +92,7 @@ protected:
 
     void SetUp() override
     {
-        for (const auto& model : restore_models)
-            dir.write(std::string("library/") + model[0], model[1]);
+        write_restore_models(dir, "library");
         library.bind(new Tev::Tunevo::LibraryManager((dir.str() + "/library").c_str()));
         timer.bind(new OneShot);
         start_server();
