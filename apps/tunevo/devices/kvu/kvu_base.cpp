@@ -2,8 +2,10 @@
 
 #include "apps/tunevo/devices/kvu/core/datalogger_rules.h"
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
+#include "apps/tunevo/devices/kvu/core/ports_texts.h"
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/ports_sub_panel.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
 
@@ -33,6 +35,9 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
         switch (page) {
         case DeploymentPage::datalogger:
             deployment.add_sub_panel(new DataloggerSubPanel(&deployment));
+            break;
+        case DeploymentPage::ports:
+            deployment.add_sub_panel(new PortsSubPanel(&deployment));
             break;
         default:
             // The other pages join as they are built; until then their
@@ -203,6 +208,7 @@ void register_kvu_sections()
     register_kvu_strings();
     kvu_deployment_strings();
     datalogger_strings();
+    ports_strings();
 }
 
 } // namespace DevKvu

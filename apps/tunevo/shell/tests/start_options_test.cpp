@@ -94,9 +94,10 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
             tunevo_sections.push_back(section->get_section().c_str());
     EXPECT_EQ(tunevo_sections,
               (std::vector<std::string>{"Device", "DevKvu::DatalogegrSubPanel", "DevKvu::KV2700", "DevKvu::KV380",
-                                        "DevKvu::KV4700", "DevKvu::KvuBase", "DevPelgramLogger", "KV2700X", "KV640",
-                                        "KV690", "KV9", "KVU Deployment", "LoopbackDialog", "MyFrame", "Panel Manage OS",
-                                        "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "YV5xx Deployment"}));
+                                        "DevKvu::KV4700", "DevKvu::KvuBase", "devKvu::PortsSubPanel", "DevPelgramLogger",
+                                        "KV2700X", "KV640", "KV690", "KV9", "KVU Deployment", "LoopbackDialog", "MyFrame",
+                                        "Panel Manage OS", "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7",
+                                        "YV5xx Deployment"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }
 

@@ -6,6 +6,7 @@
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "apps/tunevo/devices/kvu/ports_sub_panel.h"
 #include "apps/tunevo/server/server.h"
 #include "gui/app_base.h"
 #include "gui/common_strings.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ using namespace Tev;
 using namespace Tev::Testing;
 using DevKvu::DataloggerSubPanel;
 using DevKvu::Deployment;
+using DevKvu::PortsSubPanel;
 
 namespace {
 
@@ -228,7 +231,7 @@ TEST_F(KvuJourney, TheDeploymentComesFirstWithTheLoggersValuesAndNothingToApply)
     open_kv2700x();
     EXPECT_EQ(page_titles(notebook), (std::vector<std::string>{"Deployment", "Setwell"}));
     EXPECT_EQ(notebook->GetSelection(), 0);
-    EXPECT_EQ(page_titles(deployment()->get_notebook()), std::vector<std::string>{"Datalogger"});
+    EXPECT_EQ(page_titles(deployment()->get_notebook()), (std::vector<std::string>{"Datalogger", "Com Ports Settings"}));
     EXPECT_FALSE(apply_enabled());
     EXPECT_FALSE(deployment()->get_button(Deployment::id_cancel)->IsEnabled());
     EXPECT_EQ(field(DataloggerSubPanel::id_serial), "1201");
@@ -389,12 +392,19 @@ TEST_F(KvuJourney, CtrlTabOnTheLastPageGoesOnToTheFramesNotebook)
 {
     make_type(DevKvu::Model::kv2700x);
     open_kv2700x();
-    bool reached_frame = false;
-    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { reached_frame = true; }, 10400);
-    wxCommandEvent step(wxEVT_MENU, 10400);
-    deployment()->GetEventHandler()->ProcessEvent(step);
-    EXPECT_TRUE(reached_frame) << "the only page is the last";
-    EXPECT_EQ(deployment()->get_notebook()->GetSelection(), 0);
+    int reached_frame = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++reached_frame; }, 10399, 10400);
+    auto step = [&](int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        deployment()->GetEventHandler()->ProcessEvent(command);
+        return deployment()->get_notebook()->GetSelection();
+    };
+    EXPECT_EQ(step(10400), 1);
+    EXPECT_EQ(reached_frame, 0) << "a page in the middle keeps the command";
+    EXPECT_EQ(step(10400), 0) << "the last page wraps to the first";
+    EXPECT_EQ(reached_frame, 1) << "and the frame's notebook moves on too";
+    EXPECT_EQ(step(10399), 1) << "back from the first page to the last";
+    EXPECT_EQ(reached_frame, 2);
 }
 
 TEST_F(KvuJourney, ALoggerWithoutItsSecurityCodesEndsTheSessionWithTheManagersText)
@@ -413,4 +423,186 @@ TEST_F(KvuJourney, ALoggerWithoutItsSecurityCodesEndsTheSessionWithTheManagersTe
     ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
     EXPECT_EQ(host.reports[0].reason.rfind("Settings cancel failure: \"", 0), 0u) << host.reports[0].reason;
     EXPECT_NE(host.reports[0].reason, "Settings cancel failure: \"\"");
+}
+
+// ---- the port page
+
+class KvuPortsJourney : public KvuJourney {
+protected:
+    void SetUp() override
+    {
+        make_type(DevKvu::Model::kv2700x);
+        open_kv2700x();
+        ports = dynamic_cast<PortsSubPanel*>(deployment()->get_pages().at(1));
+        ASSERT_NE(ports, nullptr);
+        deployment()->get_notebook()->SetSelection(1);
+        pump_for(std::chrono::milliseconds(100));
+    }
+    std::vector<std::string> items(Gui::MyChoice* choice)
+    {
+        std::vector<std::string> texts;
+        for (unsigned i = 0; i < choice->GetCount(); ++i)
+            texts.push_back(text_of(choice->GetString(i)));
+        return texts;
+    }
+    void choose_port(const std::string& name)
+    {
+        auto* choice = ports->get_port_choice();
+        choice->SetSelection(choice->FindString(wxString::FromUTF8(name.c_str())));
+        wxCommandEvent chosen(wxEVT_CHOICE, PortsSubPanel::id_port);
+        chosen.SetEventObject(choice);
+        choice->GetEventHandler()->ProcessEvent(chosen);
+        pump_for(std::chrono::milliseconds(30));
+    }
+    void choose_baud(int value)
+    {
+        auto* choice = ports->get_baud_choice();
+        choice->select_by_data(value);
+        wxCommandEvent chosen(wxEVT_CHOICE, PortsSubPanel::id_baud_rate);
+        chosen.SetEventObject(choice);
+        choice->GetEventHandler()->ProcessEvent(chosen);
+        pump_for(std::chrono::milliseconds(30));
+    }
+    // The user types a number into a spin control.
+    void spin_to(int id, int value)
+    {
+        auto* spin = ports->get_spin(id);
+        spin->get_text()->SetValue(wxString::Format("%d", value));
+        pump_for(std::chrono::milliseconds(30));
+    }
+    void press_range(int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        auto* button = id == PortsSubPanel::id_add ? ports->get_add_button() : ports->get_remove_button();
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        pump_for(std::chrono::milliseconds(30));
+    }
+    std::vector<std::string> listed()
+    {
+        std::vector<std::string> rows;
+        auto* list = ports->get_range_list();
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            rows.push_back(text_of(list->GetItemText(row, 0)) + "-" + text_of(list->GetItemText(row, 1)));
+        return rows;
+    }
+    std::string neighbours_setting(int4 common)
+    {
+        std::ostringstream text;
+        setting(common)->format(text, false);
+        return text.str();
+    }
+
+    PortsSubPanel* ports = nullptr;
+};
+
+TEST_F(KvuPortsJourney, OnlyPortsWithAMainSettingAreOfferedEachAsItsKindShows)
+{
+    EXPECT_EQ(page_titles(deployment()->get_notebook()), (std::vector<std::string>{"Datalogger", "Com Ports Settings"}));
+    // Control COMC7 has only its configuration: it is not offered.
+    EXPECT_EQ(items(ports->get_port_choice()),
+              (std::vector<std::string>{"RS-232", "QR I/O SDC7", "Control COMC1", "Control COMC5", "RF"}));
+    EXPECT_EQ(ports->get_port_choice()->GetSelection(), 0);
+    EXPECT_EQ(items(ports->get_baud_choice()), (std::vector<std::string>{"9600", "38400", "115200"}));
+    EXPECT_EQ(ports->get_baud_choice()->get_selected_data(), 9600);
+    EXPECT_EQ(ports->get_spin(PortsSubPanel::id_beacon)->get_value(), 60);
+    EXPECT_EQ(ports->get_spin(PortsSubPanel::id_verify)->get_value(), 300);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"1-10", "20-30"}));
+    EXPECT_EQ(ports->get_spin(PortsSubPanel::id_begin)->get_value(), 1) << "the first range is selected";
+    EXPECT_EQ(ports->get_spin(PortsSubPanel::id_end)->get_value(), 10);
+    save_screenshot(frame, "kvu-ports-rs232");
+
+    choose_port("QR I/O SDC7");
+    EXPECT_EQ(items(ports->get_baud_choice()), std::vector<std::string>{"SDC Baud Rate"});
+    EXPECT_FALSE(ports->get_baud_choice()->IsEnabled());
+    EXPECT_TRUE(ports->get_spin(PortsSubPanel::id_beacon)->IsEnabled());
+    EXPECT_TRUE(ports->get_range_list()->IsEnabled());
+    EXPECT_FALSE(ports->get_configuration_choice()->IsEnabled());
+    save_screenshot(frame, "kvu-ports-sdc");
+
+    choose_port("RF");
+    EXPECT_EQ(items(ports->get_baud_choice()), std::vector<std::string>{"N/A"});
+    EXPECT_EQ(listed(), std::vector<std::string>{"1-4094"});
+
+    // A control port switched off: its intervals and neighbours are off, and
+    // a rate switches them on in the same change.
+    choose_port("Control COMC1");
+    EXPECT_EQ(ports->get_baud_choice()->get_selected_data(), 0);
+    EXPECT_FALSE(ports->get_spin(PortsSubPanel::id_beacon)->IsEnabled());
+    EXPECT_FALSE(ports->get_spin(PortsSubPanel::id_verify)->IsEnabled());
+    EXPECT_FALSE(ports->get_range_list()->IsEnabled());
+    EXPECT_FALSE(ports->get_configuration_choice()->IsEnabled()) << "COMC1 has no configuration here";
+    choose_baud(38400);
+    EXPECT_EQ(setting(39)->get_comp_int4(0), 38400);
+    EXPECT_TRUE(ports->get_spin(PortsSubPanel::id_beacon)->IsEnabled());
+    EXPECT_TRUE(ports->get_spin(PortsSubPanel::id_verify)->IsEnabled());
+    EXPECT_TRUE(ports->get_range_list()->IsEnabled());
+    EXPECT_TRUE(ports->get_add_button()->IsEnabled() || ports->get_remove_button()->IsEnabled());
+    choose_baud(0);
+    EXPECT_FALSE(ports->get_spin(PortsSubPanel::id_beacon)->IsEnabled());
+    EXPECT_FALSE(ports->get_range_list()->IsEnabled());
+
+    choose_port("Control COMC5");
+    EXPECT_TRUE(ports->get_configuration_choice()->IsEnabled());
+    EXPECT_EQ(items(ports->get_configuration_choice()), (std::vector<std::string>{"RS-232", "SDI-12"}));
+    EXPECT_EQ(ports->get_configuration_choice()->get_selected_data(), 1);
+    save_screenshot(frame, "kvu-ports-control");
+}
+
+TEST_F(KvuPortsJourney, RangeEditsReachTheNeighboursSetting)
+{
+    struct Case {
+        const char* name;
+        int button;
+        int begin, end;
+        std::vector<std::string> rows;
+        std::string stored;
+    } cases[] = {
+        {"change 5-25 replaces both", PortsSubPanel::id_add, 5, 25, {"5-25"}, "(5, 25)"},
+        {"add 11-19 merges all", PortsSubPanel::id_add, 11, 19, {"1-30"}, "(1, 30)"},
+        {"remove 5-25 cuts the middle out", PortsSubPanel::id_remove, 5, 25, {"1-4", "26-30"}, "(1, 4) (26, 30)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(deployment()->read_summary_file((kvu_library + "/kv2700x/summary.xml").c_str()));
+        ports = dynamic_cast<PortsSubPanel*>(deployment()->get_pages().at(1));
+        ASSERT_EQ(listed(), (std::vector<std::string>{"1-10", "20-30"}));
+        spin_to(PortsSubPanel::id_begin, c.begin);
+        spin_to(PortsSubPanel::id_end, c.end);
+        press_range(c.button);
+        EXPECT_EQ(listed(), c.rows);
+        EXPECT_EQ(neighbours_setting(9), c.stored);
+        EXPECT_TRUE(apply_enabled());
+    }
+    save_screenshot(frame, "kvu-ports-ranges");
+
+    // The buttons follow Begin and End.
+    spin_to(PortsSubPanel::id_begin, 5);
+    spin_to(PortsSubPanel::id_end, 3);
+    EXPECT_FALSE(ports->get_add_button()->IsEnabled());
+    EXPECT_FALSE(ports->get_remove_button()->IsEnabled());
+    spin_to(PortsSubPanel::id_end, 27);
+    EXPECT_TRUE(ports->get_add_button()->IsEnabled());
+    EXPECT_EQ(text_of(ports->get_add_button()->GetLabel()), "Change Range");
+    EXPECT_TRUE(ports->get_remove_button()->IsEnabled());
+    spin_to(PortsSubPanel::id_begin, 10);
+    spin_to(PortsSubPanel::id_end, 20);
+    EXPECT_EQ(text_of(ports->get_add_button()->GetLabel()), "   Add Range   ");
+    EXPECT_FALSE(ports->get_remove_button()->IsEnabled());
+}
+
+TEST_F(KvuPortsJourney, IntervalsAreStoredAndFocusShowsTheHelp)
+{
+    spin_to(PortsSubPanel::id_beacon, 120);
+    EXPECT_EQ(setting(7)->get_comp_int4(0), 120);
+    EXPECT_TRUE(apply_enabled());
+    ASSERT_TRUE(focus(ports->get_port_choice()));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_NE(text_of(deployment()->get_description()).find("communication port to configure"), std::string::npos);
+    ASSERT_TRUE(focus(ports->get_range_list()));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_NE(text_of(deployment()->get_description()).find("Neighbors Allowed Ranges"), std::string::npos);
+    ASSERT_TRUE(focus(ports->get_baud_choice()));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_NE(text_of(deployment()->get_description()).find("The rate the port runs at"), std::string::npos);
 }
