@@ -2,8 +2,11 @@
 
 #include "apps/tunevo/logger/core/collect_rules.h"
 #include "apps/tunevo/logger/core/logger_page_texts.h"
+#include "apps/tunevo/logger/constants_core/constant_expressions.h"
+#include "apps/tunevo/logger/constants_core/constant_texts.h"
 #include "apps/tunevo/logger/data_collect_panel.h"
 #include "apps/tunevo/logger/file_control_panel.h"
+#include "apps/tunevo/logger/program_constants_panel.h"
 #include "apps/tunevo/logger/data_monitor_panel.h"
 #include "apps/tunevo/logger/restore_logger_wizard.h"
 
@@ -25,5 +28,12 @@ void register_logger_pages()
         return new PanelFileControl(context.notebook, context, u"Logger");
     };
     parts.restore = [](DevPelgramLogger& logger, DeviceHost& host) { RestoreLoggerWizard::run(logger, host); };
+    PanelProgramConstantsHelpers::program_constants_strings();
+    PanelProgramConstantsHelpers::constants_token_factory();
+    parts.program_constants = [](const DevPelgramLoggerHelpers::PageContext& context,
+                                 const Tev::SharedPtr<Tev::Xml::Element>& constants) -> wxWindow* {
+        return new PanelProgramConstants(context.notebook, context, u"logger", constants,
+                                         PanelProgramConstantsHelpers::ProgramTextSeed::load());
+    };
     DevPelgramLogger::set_logger_parts(parts);
 }
