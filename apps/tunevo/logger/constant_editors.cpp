@@ -28,9 +28,32 @@ const std::locale& editor_user_locale()
     return locale;
 }
 
-class LongEditor : public EditorBase {
+// What every kind does with its control.
+template <typename Control>
+class EditorOf : public EditorBase {
 public:
     using EditorBase::EditorBase;
+
+    void set_focus() override
+    {
+        if (control)
+            control->SetFocus();
+    }
+    void enable_control(bool enable) override
+    {
+        if (control)
+            control->Enable(enable);
+    }
+    void forget_control() override { control = nullptr; }
+    wxWindow* get_control() const override { return control; }
+
+protected:
+    Control* control = nullptr;
+};
+
+class LongEditor : public EditorOf<Tev::Gui::MySpinCtrl> {
+public:
+    using EditorOf::EditorOf;
 
     void create_controls(wxWindow* page, wxSizer* sizer) override
     {
@@ -47,19 +70,12 @@ public:
                 take(long_entry(control->get_value()));
         });
     }
-    void set_focus() override { if (control) control->SetFocus(); }
-    void enable_control(bool enable) override { if (control) control->Enable(enable); }
-    void forget_control() override { control = nullptr; }
-    wxWindow* get_control() const override { return control; }
-
-private:
-    Tev::Gui::MySpinCtrl* control = nullptr;
 };
 
 // The bool and choice editors: a list of items.
-class ChoiceEditorBase : public EditorBase {
+class ChoiceEditorBase : public EditorOf<Tev::Gui::MyChoice> {
 public:
-    using EditorBase::EditorBase;
+    using EditorOf::EditorOf;
 
     void create_controls(wxWindow* page, wxSizer* sizer) override
     {
@@ -76,16 +92,10 @@ public:
                 take(chosen(control->GetSelection()));
         });
     }
-    void set_focus() override { if (control) control->SetFocus(); }
-    void enable_control(bool enable) override { if (control) control->Enable(enable); }
-    void forget_control() override { control = nullptr; }
-    wxWindow* get_control() const override { return control; }
 
 protected:
     virtual void fill() = 0;
     virtual Entry chosen(int item) = 0;
-
-    Tev::Gui::MyChoice* control = nullptr;
 };
 
 class BoolEditor : public ChoiceEditorBase {
@@ -122,9 +132,9 @@ protected:
 };
 
 // The float, address and string editors: a text field.
-class TextEditorBase : public EditorBase {
+class TextEditorBase : public EditorOf<Tev::Gui::MyTextCtrl> {
 public:
-    using EditorBase::EditorBase;
+    using EditorOf::EditorOf;
 
     void create_controls(wxWindow* page, wxSizer* sizer) override
     {
@@ -138,17 +148,11 @@ public:
                 take(entered(make_str_asc(control->GetValue())));
         });
     }
-    void set_focus() override { if (control) control->SetFocus(); }
-    void enable_control(bool enable) override { if (control) control->Enable(enable); }
-    void forget_control() override { control = nullptr; }
-    wxWindow* get_control() const override { return control; }
 
 protected:
     virtual Tev::Gui::MyTextCtrl* make_control(wxWindow* page) = 0;
     virtual Entry entered(const StrAsc& text) = 0;
     virtual bool expands() const { return false; }
-
-    Tev::Gui::MyTextCtrl* control = nullptr;
 };
 
 class FloatEditor : public TextEditorBase {

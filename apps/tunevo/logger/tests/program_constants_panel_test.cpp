@@ -1,22 +1,20 @@
 // Journeys of the program constants page on real windows: the in-process
 // server over the stand-in engine holds the logger's program scrambled under
 // the test's seed; a second program comes from its local copy in the
-// toolkit's memory file system. A frame of the test stands in for the main
-// frame (its accelerators and page steps as the main frame has them).
-// Screenshots of each state go to <build>/screenshots.
+// toolkit's memory file system. The frame gets the main frame's Ctrl+Tab
+// accelerators and page steps. Screenshots of each state go to
+// <build>/screenshots.
 #include "apps/tunevo/logger/program_constants_panel.h"
 
 #include "apps/tunevo/logger/logger_pages.h"
-#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "apps/tunevo/logger/tests/logger_page_fixture.h"
 #include "foundation/hex_text.h"
 #include "gui/address_ctrls.h"
-#include "gui/app_base.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
 #include "gui/spin_ctrl.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
-#include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -88,18 +86,19 @@ Tev::SharedPtr<Tev::Xml::Element> parse_constants(const char* xml)
 
 // The main frame's page steps: the selected page is asked first, and the
 // frame's notebook moves when the page passes the step on.
-class StepFrame : public wxFrame {
+class PageSteps {
 public:
     enum { id_previous = 10399, id_next = 10400 };
-    StepFrame() : wxFrame(nullptr, wxID_ANY, "Program constants", wxDefaultPosition, wxSize(820, 640))
+    PageSteps(wxFrame* frame, wxNotebook* notebook) : notebook(notebook)
     {
-        notebook = new wxNotebook(this, wxID_ANY);
         wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, WXK_TAB, id_next},
                                      {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_TAB, id_previous}};
-        SetAcceleratorTable(wxAcceleratorTable(2, keys));
-        Bind(wxEVT_MENU, &StepFrame::on_step, this, id_previous, id_next);
+        frame->SetAcceleratorTable(wxAcceleratorTable(2, keys));
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { step(event); }, id_previous, id_next);
     }
-    void on_step(wxCommandEvent& event)
+
+private:
+    void step(wxCommandEvent& event)
     {
         if (!armed) {
             event.Skip();
@@ -108,8 +107,8 @@ public:
         const bool forward = event.GetId() == id_next;
         if (wxWindow* page = notebook->GetCurrentPage()) {
             armed = false;
-            wxCommandEvent step(wxEVT_MENU, event.GetId());
-            const bool handled = page->GetEventHandler()->ProcessEvent(step);
+            wxCommandEvent forwarded(wxEVT_MENU, event.GetId());
+            const bool handled = page->GetEventHandler()->ProcessEvent(forwarded);
             armed = true;
             if (handled)
                 return;
@@ -118,99 +117,49 @@ public:
         if (count != 0)
             notebook->SetSelection(std::size_t((notebook->GetSelection() + (forward ? 1 : count - 1)) % count));
     }
+
     wxNotebook* notebook;
     bool armed = true;
 };
 
-class ConstantsHost : public DeviceHost {
-public:
-    SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4, bool) override {}
-    bool uses_ip_connection() override { return false; }
-    wxWindow* get_window() override { return frame; }
-    void post_delete_pages(wxWindow* keep) override
-    {
-        ++delete_requests;
-        frame->CallAfter([this, keep] {
-            for (std::size_t i = frame->notebook->GetPageCount(); i-- > 0;)
-                if (frame->notebook->GetPage(i) != keep)
-                    frame->notebook->DeletePage(i);
-        });
-    }
-    void enable_connect_button(bool enable) override { connect_enabled = enable; }
-    void show_comm_error(const StrAsc&, const SharedPtr<Tev::Tunevo::ConfigSummary>&, bool) override
-    {
-        ++disconnects;
-        frame->notebook->DeleteAllPages();
-    }
-
-    SharedPtr<AppConfig> config;
-    StepFrame* frame = nullptr;
-    int delete_requests = 0;
-    int disconnects = 0;
-    bool connect_enabled = true;
-};
-
-// Keeps the text of the message box and closes it with a screenshot.
+// Keeps the text of the message box.
 struct BoxSeen {
     std::string text;
-    std::string caption;
 };
 
-class ProgramConstantsJourney : public ::testing::Test {
+class ProgramConstantsJourney : public LoggerPageTesting::LoggerPageJourney {
 protected:
-    ProgramConstantsJourney()
+    ProgramConstantsJourney() : LoggerPageJourney("Program constants"), steps(frame, notebook)
     {
-        std::filesystem::create_directories(work.path() / "registry");
-        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
-        services = std::make_unique<Gui::ProgramServices>(
-            Gui::ProgramServices::Settings{"TunevoProgramConstantsTests::MessageWindow", false},
-            Gui::ProgramServices::Hooks{});
         if (!wxFileSystem::HasHandlerForPath("memory:probe"))
             wxFileSystem::AddHandler(new wxMemoryFSHandler);
         wxMemoryFSHandler::AddFile("aux_local.CR1", aux_program.data(), aux_program.size());
         wxMemoryFSHandler::AddFile("host_help.html", "<html><body><p>Where the logger sends its data.</p></body></html>");
-        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        logger.bind(new DevPelgramLogger(true, true, true));
-        frame = new StepFrame;
-        host.frame = frame;
-        frame->Show();
         seed.seed = journey_seed;
     }
     ~ProgramConstantsJourney() override
     {
-        frame->notebook->DeleteAllPages();
-        frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
         wxMemoryFSHandler::RemoveFile("aux_local.CR1");
         wxMemoryFSHandler::RemoveFile("host_help.html");
-        logger.clear();
-        server.clear();
-        services.reset();
-        unsetenv("TEV_REGISTRY_DIR");
     }
 
-    void start_server(const std::vector<std::string>& script)
+    // The logger runs Main.CR1, scrambled under the journey's seed.
+    void start_logger(std::vector<std::string> script)
     {
-        ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
-        ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
-        ASSERT_EQ(engine.command("device logger"), "ok");
         const std::string hidden = scrambled_program(main_program);
-        ASSERT_EQ(engine.command("program-file logger Main.CR1 " + hex_text(hidden.data(), hidden.size())), "ok");
-        for (const std::string& line : script)
-            ASSERT_EQ(engine.command(line), "ok") << line;
+        script.insert(script.begin(), {"device logger", "program-file logger Main.CR1 " +
+                                                             hex_text(hidden.data(), hidden.size())});
+        start_server(script);
     }
 
     // The page as the logger type builds it, first and selected, with two
     // other device pages after it.
     PanelProgramConstants* make_panel(const char* xml = constants_xml)
     {
-        const DevPelgramLoggerHelpers::PageContext context{*logger, frame->notebook, host, server, {}, 0};
         for (const char* title : {"Data Collection", "Settings Editor"})
-            frame->notebook->AddPage(new wxPanel(frame->notebook), title, false);
-        auto* panel = new PanelProgramConstants(frame->notebook, context, u"logger", parse_constants(xml), seed);
-        frame->notebook->InsertPage(0, panel, "Constants", true);
+            notebook->AddPage(new wxPanel(notebook), title, false);
+        auto* panel = new PanelProgramConstants(notebook, context(), u"logger", parse_constants(xml), seed);
+        notebook->InsertPage(0, panel, "Constants", true);
         frame->Layout();
         return panel;
     }
@@ -280,23 +229,15 @@ protected:
         return std::string(reinterpret_cast<const char*>(sink->content.data()), sink->content.length());
     }
 
-    TempDir work;
-    std::unique_ptr<Gui::ProgramServices> services;
-    ConstantsHost host;
-    ::Tunevo::Testing::TestHost server_host;
-    ::Tunevo::Testing::EngineControls engine;
-    SharedPtr<Server> server;
-    SharedPtr<DevPelgramLogger> logger;
-    StepFrame* frame = nullptr;
+    PageSteps steps;
     ProgramTextSeed seed;
-    UserInput input;
 };
 
 } // namespace
 
 TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedPrograms)
 {
-    start_server({"program logger 1 Main.CR1 Main.CR1 CompiledOK"});
+    start_logger({"program logger 1 Main.CR1 Main.CR1 CompiledOK"});
     PanelProgramConstants* panel = make_panel();
     ASSERT_TRUE(await_pages(panel));
     // Both programs read; one editor per described declaration, in program order.
@@ -328,7 +269,7 @@ TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedProgram
     // The first accepted change: the frame keeps this page alone and Connect
     // is disabled, even though the value breaks a rule.
     ASSERT_TRUE(type_into(panel, editor(panel, "Rate"), "700"));
-    ASSERT_TRUE(pump_until([&] { return frame->notebook->GetPageCount() == 1; }));
+    EXPECT_EQ(host.kept_page, panel);
     EXPECT_FALSE(host.connect_enabled);
     EXPECT_EQ(editor(panel, "Rate")->get_constant()->value.to_string(), "700");
     EXPECT_EQ(status(editor(panel, "Rate")), "*");
@@ -375,7 +316,7 @@ TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedProgram
     });
     ASSERT_TRUE(input.click(panel->get_apply(), wxPoint(5, 5)));
     // The page is gone with the connection.
-    ASSERT_TRUE(pump_until([&] { return host.disconnects == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(pump_until([&] { return host.disconnects.size() == 1; }, std::chrono::seconds(30)));
     EXPECT_EQ(seen.text, "Program \"Main.CR1\" is Running:\nCompiledOK");
 
     std::string expected = main_program;
@@ -390,7 +331,7 @@ TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedProgram
 
 TEST_F(ProgramConstantsJourney, CancelAsksBeforeItEndsTheConnection)
 {
-    start_server({});
+    start_logger({});
     PanelProgramConstants* panel = make_panel();
     ASSERT_TRUE(await_pages(panel));
     ASSERT_TRUE(type_into(panel, editor(panel, "Site"), "East"));
@@ -406,7 +347,7 @@ TEST_F(ProgramConstantsJourney, CancelAsksBeforeItEndsTheConnection)
         ASSERT_TRUE(input.click(panel->get_cancel(), wxPoint(5, 5)));
         pump_for(std::chrono::milliseconds(100));
         EXPECT_EQ(caption, "Confirm Cancel");
-        EXPECT_EQ(host.disconnects, answer == wxID_YES ? 1 : 0);
+        EXPECT_EQ(host.disconnects, std::vector<std::string>(answer == wxID_YES ? 1 : 0, ""));
         if (answer == wxID_NO) {
             EXPECT_EQ(editor(panel, "Site")->get_constant()->value.to_string(), "\"East\"") << "No changes nothing";
         }
@@ -415,7 +356,7 @@ TEST_F(ProgramConstantsJourney, CancelAsksBeforeItEndsTheConnection)
 
 TEST_F(ProgramConstantsJourney, CtrlTabLeavesTheLastPageForTheFramesNextPage)
 {
-    start_server({});
+    start_logger({});
     PanelProgramConstants* panel = make_panel();
     ASSERT_TRUE(await_pages(panel));
     wxNotebook* pages = panel->get_notebook();
@@ -423,33 +364,33 @@ TEST_F(ProgramConstantsJourney, CtrlTabLeavesTheLastPageForTheFramesNextPage)
     ASSERT_TRUE(focus(editor(panel, "Rate")->get_control()));
     ASSERT_TRUE(input.key(editor(panel, "Rate")->get_control(), WXK_TAB, wxMOD_CONTROL));
     EXPECT_EQ(pages->GetSelection(), 1);
-    EXPECT_EQ(frame->notebook->GetSelection(), 0) << "inside the page";
+    EXPECT_EQ(notebook->GetSelection(), 0) << "inside the page";
     ASSERT_TRUE(focus(editor(panel, "Site")->get_control()));
     ASSERT_TRUE(input.key(editor(panel, "Site")->get_control(), WXK_TAB, wxMOD_CONTROL));
     ASSERT_TRUE(focus(editor(panel, "Speed")->get_control()));
     ASSERT_EQ(pages->GetSelection(), 2);
     ASSERT_TRUE(input.key(editor(panel, "Speed")->get_control(), WXK_TAB, wxMOD_CONTROL));
     EXPECT_EQ(pages->GetSelection(), 0) << "the last page wraps to the first";
-    EXPECT_EQ(frame->notebook->GetSelection(), 1) << "and the frame moves on";
+    EXPECT_EQ(notebook->GetSelection(), 1) << "and the frame moves on";
     save_screenshot(frame, "frame-moved-on");
 
-    frame->notebook->SetSelection(0);
+    notebook->SetSelection(0);
     ASSERT_TRUE(focus(editor(panel, "Rate")->get_control()));
     ASSERT_TRUE(input.key(editor(panel, "Rate")->get_control(), WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT));
     EXPECT_EQ(pages->GetSelection(), 2) << "backwards from the first page to the last";
-    EXPECT_EQ(frame->notebook->GetSelection(), 2) << "and the frame moves back";
+    EXPECT_EQ(notebook->GetSelection(), 2) << "and the frame moves back";
 }
 
 TEST_F(ProgramConstantsJourney, AFailedCompileIsReportedAndAFaultyDescriptionStillBuilds)
 {
-    start_server({"program logger 2 - - line_3:_undeclared"});
+    start_logger({"program logger 2 - - line_3:_undeclared"});
     // Constants without programs give an empty page; then a description
     // whose rules and attributes are faulty still builds its editors.
     PanelProgramConstants* empty = make_panel("<constants><constant id='Rate' type='long'/></constants>");
     ASSERT_TRUE(await_pages(empty));
     EXPECT_EQ(empty->get_notebook()->GetPageCount(), 0u);
     EXPECT_FALSE(empty->get_apply()->IsEnabled());
-    frame->notebook->DeleteAllPages();
+    notebook->DeleteAllPages();
 
     PanelProgramConstants* panel = make_panel(
         "<constants><program name='Main.CR1'/>"
@@ -466,13 +407,13 @@ TEST_F(ProgramConstantsJourney, AFailedCompileIsReportedAndAFaultyDescriptionSti
         dialog->EndModal(wxID_OK);
     });
     ASSERT_TRUE(input.click(panel->get_apply(), wxPoint(5, 5)));
-    ASSERT_TRUE(pump_until([&] { return host.disconnects == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(pump_until([&] { return host.disconnects.size() == 1; }, std::chrono::seconds(30)));
     EXPECT_EQ(seen.text, "Failed to Compile \"Main.CR1\":\nline_3:_undeclared");
 }
 
 TEST_F(ProgramConstantsJourney, ARefusedSendIsShownAndTheChangesStay)
 {
-    start_server({"fault 292 outcome 7"});
+    start_logger({"fault 292 outcome 7"});
     PanelProgramConstants* panel = make_panel();
     ASSERT_TRUE(await_pages(panel));
     ASSERT_TRUE(type_into(panel, editor(panel, "Site"), "West"));
@@ -485,23 +426,22 @@ TEST_F(ProgramConstantsJourney, ARefusedSendIsShownAndTheChangesStay)
     ASSERT_TRUE(input.click(panel->get_apply(), wxPoint(5, 5)));
     ASSERT_TRUE(pump_until([&] { return box.saw_dialog() && panel->IsEnabled(); }, std::chrono::seconds(30)));
     EXPECT_EQ(seen.text.rfind("Sending the program file \"Main.CR1\" failed: ", 0), 0u) << seen.text;
-    EXPECT_EQ(host.disconnects, 0) << "nothing compiled, the connection stays";
+    EXPECT_TRUE(host.disconnects.empty()) << "nothing compiled, the connection stays";
     EXPECT_TRUE(editor(panel, "Site")->get_constant()->mark);
     EXPECT_TRUE(panel->get_apply()->IsEnabled()) << "Apply may be tried again";
 }
 
 TEST_F(ProgramConstantsJourney, TheLoggerTypeBuildsThePageFromItsRegistration)
 {
-    start_server({});
+    start_logger({});
     const std::string seed_file = work.str() + "/no-seed-here";
     setenv(ProgramTextSeed::file_variable, seed_file.c_str(), 1);
     register_logger_pages();
     const auto& builder = DevPelgramLogger::get_logger_parts().program_constants;
     ASSERT_TRUE(builder);
-    const DevPelgramLoggerHelpers::PageContext context{*logger, frame->notebook, host, server, {}, 0};
-    wxWindow* page = builder(context, parse_constants("<constants><program name='Main.CR1'/></constants>"));
+    wxWindow* page = builder(context(), parse_constants("<constants><program name='Main.CR1'/></constants>"));
     ASSERT_NE(dynamic_cast<PanelProgramConstants*>(page), nullptr);
-    frame->notebook->AddPage(page, "Constants", true);
+    notebook->AddPage(page, "Constants", true);
     auto* panel = static_cast<PanelProgramConstants*>(page);
     ASSERT_TRUE(await_pages(panel));
     // The deployment here has no seed: the scrambled program is refused by name.
