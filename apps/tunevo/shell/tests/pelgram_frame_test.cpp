@@ -7,6 +7,9 @@
 #include "apps/tunevo/devices/finder_panel.h"
 #include "apps/tunevo/devices/pelgram_browse_dialog.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/logger/logger_pages.h"
+#include "apps/tunevo/logger/program_constants_panel.h"
+#include "foundation/hex_text.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
@@ -25,9 +28,11 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/testing.h>
+#include <wx/generic/msgdlgg.h>
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,8 +45,9 @@ const std::string frame_pelgram_library = TEV_BINARY_DIR "/apps/tunevo/library/e
 
 class PelgramFrame : public ::testing::Test {
 protected:
-    // With a scenario, the in-process engine starts with its lines run.
-    explicit PelgramFrame(const char* scenario = nullptr)
+    // With a scenario, the in-process engine starts with its lines run; with
+    // a customisation, the program is started with that "control" element.
+    explicit PelgramFrame(const char* scenario = nullptr, const char* customisation = nullptr)
     {
         if (scenario != nullptr)
             setenv("TEV_STANDIN_SCENARIO", scenario, 1);
@@ -51,6 +57,12 @@ protected:
             Gui::ProgramServices::Settings{"TunevoPelgramFrameTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
         config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
         config->library_dir = StrAsc(frame_pelgram_library.c_str());
+        if (customisation != nullptr) {
+            SharedPtr<Xml::Element> control(new Xml::Element(u"control"));
+            std::istringstream in(customisation);
+            control->input(in);
+            config->set_customisation(control);
+        }
         register_device_types(catalogue);
         FrameServices frame_services;
         frame_services.timer = services->get_timer_ptr();
@@ -133,6 +145,21 @@ private:
 class PelgramFrameWithLoggers : public PelgramFrame {
 protected:
     PelgramFrameWithLoggers() : PelgramFrame(TEV_SOURCE_DIR "/standins/engine/scenarios/pelgram_loggers.txt") {}
+};
+
+// A customisation that gives the Galecrest the program constants page.
+class PelgramFrameWithConstants : public PelgramFrame {
+protected:
+    PelgramFrameWithConstants()
+        : PelgramFrame(nullptr, "<control><device model='Galecrest'><constants tab-name='Constants'>"
+                                "<program name='Main.CR1'/>"
+                                "<constant id='Rate' name='Scan rate' type='long' min='1' max='3600' tab-name='Timing'/>"
+                                "<constant id='Site' name='Site' type='string' tab-name='Site'/>"
+                                "</constants></device></control>")
+    {
+        register_logger_pages();
+    }
+    ~PelgramFrameWithConstants() override { DevPelgramLogger::set_logger_parts({}); }
 };
 
 } // namespace
@@ -253,4 +280,58 @@ TEST_F(PelgramFrame, ANodeOfAnotherModelConnectsAsThatModelWhenTheUserAgrees)
     ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell"}; },
                            std::chrono::seconds(30)));
     EXPECT_NE(engine.command("map show").find("logger/43/"), std::string::npos) << engine.command("map show");
+}
+
+TEST_F(PelgramFrameWithConstants, TheConstantsPageChangesTheProgramAndEndsTheConnection)
+{
+    const std::string program = "Const Rate = 10\r\nConst Site = \"North\"\r\nBeginProg\r\nEndProg\r\n";
+    ASSERT_EQ(engine.command("program-file logger Main.CR1 " + hex_text(program.data(), program.size())), "ok");
+    ASSERT_EQ(engine.command("program logger 1 Main.CR1 Main.CR1 CompiledOK"), "ok");
+    frame->get_port_selector()->set_port("/dev/ttyS0", false);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Find Datalogger"}; },
+                           std::chrono::seconds(30)));
+    add_node(5);
+    PanelProgramConstants* panel = nullptr;
+    ASSERT_TRUE(pump_until(
+        [&] {
+            if (frame->get_notebook()->GetPageCount() > 2)
+                panel = dynamic_cast<PanelProgramConstants*>(frame->get_notebook()->GetPage(0));
+            return panel != nullptr && !panel->is_reading() && panel->get_editors().size() == 2;
+        },
+        std::chrono::seconds(30)));
+    const std::vector<std::string> titles = page_titles();
+    EXPECT_EQ(titles.front(), "Constants");
+    EXPECT_EQ(frame->get_notebook()->GetSelection(), 0) << "first and selected";
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "constants-page");
+
+    // Ctrl+Tab on the page's last tab: its first tab, and the frame's next page.
+    wxNotebook* tabs = panel->get_notebook();
+    tabs->SetSelection(1);
+    wxWindow* site = panel->get_editors()[1]->get_control();
+    ASSERT_TRUE(focus(site));
+    ASSERT_TRUE(input.key(site, WXK_TAB, wxMOD_CONTROL));
+    EXPECT_EQ(tabs->GetSelection(), 0);
+    EXPECT_EQ(frame->get_notebook()->GetSelection(), 1);
+    frame->get_notebook()->SetSelection(0);
+
+    // A change leaves the page alone in the frame with Connect disabled.
+    tabs->SetSelection(1);
+    auto* field = static_cast<wxTextCtrl*>(site);
+    ASSERT_TRUE(focus(field));
+    field->SetSelection(-1, -1);
+    ASSERT_TRUE(input.type(field, "South"));
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Constants"}; }));
+    EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
+
+    std::string result;
+    ModalDriver<wxGenericMessageDialog> box([&](wxGenericMessageDialog* dialog) {
+        result = dialog->GetMessage().utf8_string();
+        dialog->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(input.click(panel->get_apply(), wxPoint(5, 5)));
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
+    EXPECT_EQ(result, "Program \"Main.CR1\" is Running:\nCompiledOK");
+    EXPECT_EQ(page_titles(), std::vector<std::string>{"Galecrest"});
 }
