@@ -14,7 +14,7 @@ namespace {
 struct ColumnKind {
     uint4 type;
     uint4 size;
-    enum { integer, floating, boolean } form;
+    enum { integer, floating, boolean, text } form;
     bool least_first;
 };
 
@@ -25,7 +25,23 @@ const ColumnKind column_kinds[] = {
     {19, 2, ColumnKind::integer, true},  {20, 4, ColumnKind::integer, true},  {21, 2, ColumnKind::integer, true},
     {22, 4, ColumnKind::integer, true},  {24, 4, ColumnKind::floating, true}, {25, 8, ColumnKind::floating, true},
     {32, 8, ColumnKind::integer, false}, {33, 8, ColumnKind::integer, true},
+    // Text: as many bytes as the column's length, NUL-padded.
+    {11, 0, ColumnKind::text, false},
 };
+
+// The bytes a value of the column takes in a record.
+uint4 value_size(const ServerTables::Column& column, const ColumnKind& kind)
+{
+    return kind.form == ColumnKind::text ? std::max<uint4>(column.count, 1) : kind.size;
+}
+
+// A text column's value: the scripted text, else the record's number.
+void add_text(Message& message, uint4 size, const std::string& text)
+{
+    std::string bytes = text.substr(0, size);
+    bytes.resize(size, '\0');
+    message.add_bytes(bytes.data(), size);
+}
 
 const ColumnKind* column_kind(uint4 type)
 {
@@ -70,7 +86,7 @@ void ServerAdvise::install(ServerCore& core)
 }
 
 bool ServerAdvise::log_records(ServerCore& core, const StrUni& broker, const std::string& name, uint4 count,
-                               uint4 file_mark, std::optional<uint4> value)
+                               uint4 file_mark, std::optional<uint4> value, std::optional<std::string> text)
 {
     ServerTables::Table* table = tables.find_table(broker, name);
     if (table == nullptr)
@@ -78,7 +94,7 @@ bool ServerAdvise::log_records(ServerCore& core, const StrUni& broker, const std
     uint4 number = table->rows.empty() ? 0 : table->rows.back().number + 1;
     uint4 mark = file_mark != 0 ? file_mark : table->rows.empty() ? 1 : table->rows.back().file_mark;
     for (uint4 i = 0; i < count; ++i, ++number)
-        table->rows.push_back({number, int8(number), ServerTables::record_line(number), mark, value});
+        table->rows.push_back({number, int8(number), ServerTables::record_line(number), mark, value, text});
     core.forget_closed(advices);
     for (Advice& advice : advices)
         if (advice.broker == name_key(broker) && lower_ascii(advice.table) == lower_ascii(name))
@@ -98,7 +114,7 @@ void ServerAdvise::send_notice(ServerCore& core, Advice& advice)
     notice.add_uint4(count);
     uint4 length = 0;
     for (std::size_t column : advice.columns)
-        length += column_kind(table->columns[column].type)->size;
+        length += value_size(table->columns[column], *column_kind(table->columns[column].type));
     for (uint4 i = 0; i < count; ++i) {
         const ServerTables::Row& row = table->rows[advice.next++];
         notice.add_uint4(row.number);
@@ -107,7 +123,11 @@ void ServerAdvise::send_notice(ServerCore& core, Advice& advice)
         notice.add_uint4(length);
         for (std::size_t column : advice.columns) {
             const uint8 n = row.value ? uint8(*row.value) : uint8(row.number) + column;
-            add_value(notice, *column_kind(table->columns[column].type), n, row.value ? double(n) : double(n) / 2);
+            const ColumnKind& kind = *column_kind(table->columns[column].type);
+            if (kind.form == ColumnKind::text)
+                add_text(notice, value_size(table->columns[column], kind), row.text ? *row.text : std::to_string(n));
+            else
+                add_value(notice, kind, n, row.value ? double(n) : double(n) / 2);
         }
     }
     advice.awaiting_ack = true;
@@ -195,8 +215,38 @@ void ServerAdvise::advise(ServerCore& core, Link& link, ServerCore::Session& ses
         core.send(link, answer);
         return;
     }
-    answer.add_uint4(uint4(advice.columns.size()));
+    // A text column is described one character at a time in the value
+    // form (subscript its position), as one run of its length in the column
+    // form.
+    uint4 descriptions = 0;
     for (std::size_t column : advice.columns) {
+        const ServerTables::Column& described = table->columns[column];
+        descriptions += column_form || described.type != 11 ? 1 : std::max<uint4>(described.count, 1);
+    }
+    answer.add_uint4(descriptions);
+    for (std::size_t column : advice.columns) {
+        const ServerTables::Column& described = table->columns[column];
+        if (described.type == 11) {
+            const uint4 length = std::max<uint4>(described.count, 1);
+            for (uint4 k = 1; k <= (column_form ? 1 : length); ++k) {
+                answer.add_wstr(wide_text(described.name));
+                answer.add_uint4(described.type);
+                answer.add_uint4(described.modifying_cmd);
+                answer.add_wstr(u"");
+                answer.add_wstr(u"Smp");
+                if (column_form) {
+                    answer.add_wstr(u"");
+                    answer.add_uint4(1);   // one dimension, the length
+                    answer.add_uint4(length);
+                    answer.add_uint4(length);
+                    answer.add_uint4(1);
+                } else {
+                    answer.add_uint4(1);
+                    answer.add_uint4(k);
+                }
+            }
+            continue;
+        }
         answer.add_wstr(wide_text(table->columns[column].name));
         answer.add_uint4(table->columns[column].type);
         // A logger's settable variable names the command that sets it.

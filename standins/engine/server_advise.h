@@ -56,10 +56,10 @@ public:
 
     // Appends `count` records to a broker table, numbered on from its newest,
     // under the file mark given (0: the newest record's), holding the value
-    // when there is one, and sends them to the advice waiting on the table.
-    // False for an unknown table.
+    // when there is one (the text for its text columns), and sends them to
+    // the advice waiting on the table. False for an unknown table.
     bool log_records(ServerCore& core, const StrUni& broker, const std::string& table, uint4 count, uint4 file_mark,
-                     std::optional<uint4> value = std::nullopt);
+                     std::optional<uint4> value = std::nullopt, std::optional<std::string> text = std::nullopt);
     // Whether the acknowledgement describes columns (439) instead of values (406).
     void set_column_form(bool columns) { column_form = columns; }
 

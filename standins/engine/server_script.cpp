@@ -507,7 +507,7 @@ std::string ServerScript::logger_tables(const Words& words)
 std::string ServerScript::add_table(const Words& words)
 {
     if (words.size() < 4)
-        throw std::invalid_argument("usage: table BROKER NAME RECORDS [COLUMN:TYPE ...]");
+        throw std::invalid_argument("usage: table BROKER NAME RECORDS [COLUMN:TYPE[:LENGTH] ...]");
     ServerTables::Table table;
     table.name = words[2];
     table.rows = ServerTables::made_up_rows(number(words[3], "the record count"));
@@ -515,8 +515,13 @@ std::string ServerScript::add_table(const Words& words)
         std::size_t colon = words[i].find(':');
         if (colon == std::string::npos)
             throw std::invalid_argument("a column is NAME:TYPE: " + words[i]);
-        table.columns.push_back(
-            {percent_decoded(words[i].substr(0, colon)), number(words[i].substr(colon + 1), "the column type")});
+        // NAME:TYPE[:LENGTH], the length for a text column (type 11).
+        std::size_t second = words[i].find(':', colon + 1);
+        ServerTables::Column column{percent_decoded(words[i].substr(0, colon)),
+                                    number(words[i].substr(colon + 1, second - colon - 1), "the column type")};
+        if (second != std::string::npos)
+            column.count = number(words[i].substr(second + 1), "the column length");
+        table.columns.push_back(column);
     }
     tables.add_table(core, name(words[1]), table);
     return "ok";
@@ -540,9 +545,14 @@ std::string ServerScript::log_table_records(const Words& words)
     need(words, 4, 6, "table-records BROKER NAME COUNT [FILE_MARK [VALUE]]");
     uint4 file_mark = words.size() >= 5 ? number(words[4], "the file mark") : 0;
     std::optional<uint4> value;
-    if (words.size() == 6)
+    std::optional<std::string> text;
+    // Digits are every column's number; anything else is the text of the
+    // text columns (%20 a space).
+    if (words.size() == 6 && words[5].find_first_not_of("0123456789") == std::string::npos)
         value = number(words[5], "the value");
-    return advise.log_records(core, name(words[1]), words[2], number(words[3], "the count"), file_mark, value)
+    else if (words.size() == 6)
+        text = percent_decoded(words[5]);
+    return advise.log_records(core, name(words[1]), words[2], number(words[3], "the count"), file_mark, value, text)
                ? "ok"
                : "error no such table";
 }

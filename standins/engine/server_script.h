@@ -49,16 +49,19 @@
 //                                the collect areas of the logger's table
 //   table-rows BROKER NAME       "ok N": the records the table holds
 //   refreshes DEVICE             "ok N": how often its definitions were refreshed
-//   table BROKER NAME RECORDS [COLUMN:TYPE ...]
+//   table BROKER NAME RECORDS [COLUMN:TYPE[:LENGTH] ...]
 //                                a table of the broker with that many records
-//                                (%20 in a COLUMN stands for a space)
+//                                (%20 in a COLUMN stands for a space; LENGTH
+//                                the bytes of a text column, type 11)
 //   drop-table BROKER NAME       a table deleted
 //   advise-trailer [HEX]         the trailer formatted data advice names
 //   table-records BROKER NAME COUNT [FILE_MARK [VALUE]]
 //                                a broker table logs COUNT more records (under
 //                                FILE_MARK, else, or for 0, its newest
 //                                record's), each column holding VALUE when it
-//                                is given; binary advice waiting on it gets them
+//                                is given (a VALUE that is not digits is the
+//                                text of the text columns, %20 a space);
+//                                binary advice waiting on it gets them
 //   advise-form 406|439          how binary advice acknowledgements describe
 //                                the columns
 //   logger DEVICE TABLE CAPACITY [INTERVAL_MS]

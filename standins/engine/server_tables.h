@@ -61,6 +61,8 @@ public:
         // A value a test scripted for every column of the record (binary
         // advice), instead of the made-up one.
         std::optional<uint4> value = std::nullopt;
+        // A text a test scripted for the record's text columns (type 11).
+        std::optional<std::string> text = std::nullopt;
     };
     struct Table {
         std::string name;

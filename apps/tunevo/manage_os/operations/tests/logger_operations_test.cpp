@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -218,4 +219,45 @@ TEST_P(LoggerSteps, TheUsbDriverStepSaysNoDriverIsNeeded)
     EXPECT_TRUE(run(new OpInstallUsbDrivers(&model)));
     EXPECT_EQ(model.get_log().to_string(),
               "Installing USB drivers: serial adapters need no driver on this system ... done\n");
+}
+
+TEST_P(LoggerSteps, TheDaughterBoardWaitEndsAtTheRecordWithTheExpectedVersion)
+{
+    script({"broker 91 logger", "table logger Status 0 OSVersion:11:40", "area logger Status 1 1"});
+    // The device type reads "NAME VERSION" for each board.
+    access.parse_os_records = [](const StrAsc& text) {
+        std::string whole = text.to_string();
+        std::size_t blank = whole.find(' ');
+        OsRecord found;
+        found.name = StrAsc(whole.substr(0, blank).c_str());
+        found.version = blank == std::string::npos ? "" : whole.substr(blank + 1).c_str();
+        return std::vector<OsRecord>{found};
+    };
+    OsRecord board;
+    board.name = "KV9-DB";
+    board.daughter = true;
+    auto* step = new OpCheckDaughterOs(&model, access, board, Tev::VersionNumber("3.1"));
+    SharedPtr<OperationBase> held(step);
+    model.add_operation(held);
+    ASSERT_TRUE(poll_until([&] { return step->get_polls() >= 2; }, 10000));
+    // An older version, and another board's, keep the wait going; the name
+    // is matched without regard to case, and a newer version also ends it.
+    script({"table-records logger Status 1 0 KV9-DB%203.0", "table-records logger Status 1 0 OTHER%203.5"});
+    const uint4 polls = step->get_polls();
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(poll_until([&] { return step->get_polls() >= polls + 2; }, 10000));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(400))
+        << "a poll about every 250 ms";
+    EXPECT_TRUE(model.is_busy());
+    script({"table-records logger Status 1 0 kv9-db%203.2"});
+    ASSERT_TRUE(poll_until([&] { return !model.is_busy(); }, 10000));
+    EXPECT_EQ(model.get_gauges().overall_value, 1) << model.get_log().to_string();
+    EXPECT_EQ(model.get_log().to_string(), "Waiting for the daughter board to update ... done\n");
+
+    // A board that never reports ends the wait at the time-out.
+    access.daughter_timeout_ms = 1000;
+    std::size_t from = model.get_log().length();
+    EXPECT_FALSE(run(new OpCheckDaughterOs(&model, access, board, Tev::VersionNumber("4.0"))));
+    EXPECT_EQ(log_since(from), "Waiting for the daughter board to update ...the daughter board did not report version "
+                               "4.00 within 1 seconds\n");
 }
