@@ -138,7 +138,15 @@ void Deployment::set_page_text(const wxString& text)
 void Deployment::update_description_window()
 {
     // A description file is named as the library gives it: its folder
-    // separators are this system's already.
+    // separators are this system's already. One outside the library's folder
+    // is not opened.
+    if (description_is_file) {
+        const auto& library = manager->get_library();
+        if (!library || !description_file_allowed(to_str_asc(description), library->get_folder())) {
+            description.clear();
+            description_is_file = false;
+        }
+    }
     if (messages_html.empty()) {
         if (description_is_file) {
             page_text = description;

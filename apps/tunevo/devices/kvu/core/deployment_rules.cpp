@@ -3,6 +3,7 @@
 #include "foundation/html.h"
 #include "platform/files.h"
 
+#include <filesystem>
 #include <string>
 
 namespace DevKvu {
@@ -107,6 +108,38 @@ StrAsc description_file_text(const StrAsc& file_name)
     if (!Tev::Platform::read_file(file_name.view(), bytes))
         return file_name;
     return StrAsc(bytes.c_str(), uint4(bytes.size()));
+}
+
+namespace {
+
+std::filesystem::path normal_path(const StrAsc& text)
+{
+    std::string name(text.view());
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    std::filesystem::path path = std::filesystem::path(name).lexically_normal();
+    if (path.has_parent_path() && path.filename().empty())
+        path = path.parent_path();
+    return path;
+}
+
+} // namespace
+
+bool description_file_allowed(const StrAsc& file_name, const StrAsc& library_folder)
+{
+    if (library_folder.length() == 0)
+        return false;
+    const std::filesystem::path file = normal_path(file_name);
+    const std::filesystem::path folder = normal_path(library_folder);
+    auto f = file.begin();
+    for (const auto& part : folder) {
+        if (f == file.end() || *f != part)
+            return false;
+        ++f;
+    }
+    // Something inside the folder, not the folder itself.
+    return f != file.end();
 }
 
 StrAsc cancel_report(bool still_has_changes)

@@ -52,6 +52,12 @@ StrAsc insert_messages(const StrAsc& page, const StrAsc& block);
 // when it cannot be read.
 StrAsc description_file_text(const StrAsc& file_name);
 
+// Whether a setting's description file may be shown: a description names
+// its help file relative to the library's folder, and one that climbs out of
+// it (or names a path elsewhere) is outside input that must not open other
+// files. Either separator is taken; the test is on the names as written.
+bool description_file_allowed(const StrAsc& file_name, const StrAsc& library_folder);
+
 // The Cancel button's outcome: the text the session ends with (none when
 // the manager holds no changes any more).
 StrAsc cancel_report(bool still_has_changes);

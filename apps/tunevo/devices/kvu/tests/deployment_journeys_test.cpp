@@ -381,11 +381,17 @@ TEST_F(KvuJourney, FocusShowsTheSettingsDescriptionAndOnAButtonItsHelp)
 
     // With a problem listed, an unreadable description file is named in its
     // place behind the block.
-    deployment()->show_description(wxString::FromUTF8((work.str() + "/gone.html").c_str()), true);
+    const std::string gone = kvu_library + "/kv2700x/gone.html";
     type_into(DataloggerSubPanel::id_key, "k");
-    deployment()->show_description(wxString::FromUTF8((work.str() + "/gone.html").c_str()), true);
+    deployment()->show_description(wxString::FromUTF8(gone.c_str()), true);
     const std::string page = text_of(deployment()->get_page_text());
-    EXPECT_NE(page.find("<hr></font><br>\n" + work.str() + "/gone.html"), std::string::npos) << page;
+    EXPECT_NE(page.find("<hr></font><br>\n" + gone), std::string::npos) << page;
+
+    // A file outside the library's folder is not opened.
+    const auto outside = work.write("outside.html", "<html><body>private</body></html>");
+    deployment()->show_description(wxString::FromUTF8(outside.string().c_str()), true);
+    EXPECT_FALSE(deployment()->get_description_is_file());
+    EXPECT_EQ(text_of(deployment()->get_page_text()).find("private"), std::string::npos);
 }
 
 TEST_F(KvuJourney, CtrlTabOnTheLastPageGoesOnToTheFramesNotebook)
@@ -605,4 +611,31 @@ TEST_F(KvuPortsJourney, IntervalsAreStoredAndFocusShowsTheHelp)
     ASSERT_TRUE(focus(ports->get_baud_choice()));
     pump_for(std::chrono::milliseconds(50));
     EXPECT_NE(text_of(deployment()->get_description()).find("The rate the port runs at"), std::string::npos);
+}
+
+TEST_F(KvuJourney, APortSettingOfAnotherKindLeavesItsChoiceEmptyAndTheRestLoads)
+{
+    // A library of its own whose RS-232 baud rate is a plain number.
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string dd = read(kvu_library + "/kv2700x.dd");
+    const auto from = dd.find("<enumi4 name=\"RS-232 Baud Rate\">");
+    const auto to = dd.find("</enumi4>", from) + std::string("</enumi4>").size();
+    ASSERT_NE(from, std::string::npos);
+    dd.replace(from, to - from, "<uint4 name=\"RS-232 Baud Rate\"/>");
+    std::filesystem::create_directories(work.path() / "library" / "kv2700x");
+    work.write("library/kv2700x.dd", dd);
+    work.write("library/kv2700x/summary.xml", read(kvu_library + "/kv2700x/summary.xml"));
+    host.library.bind(new Tev::Tunevo::LibraryManager((work.str() + "/library").c_str()));
+    make_type(DevKvu::Model::kv2700x);
+    open(work.str() + "/library/kv2700x/summary.xml");
+    auto* ports = dynamic_cast<PortsSubPanel*>(deployment()->get_pages().at(1));
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports->get_baud_choice()->GetCount(), 0u);
+    EXPECT_EQ(ports->get_spin(PortsSubPanel::id_beacon)->get_value(), 60);
+    EXPECT_TRUE(ports->get_spin(PortsSubPanel::id_beacon)->IsEnabled());
+    EXPECT_EQ(ports->get_range_list()->GetItemCount(), 2);
+    EXPECT_TRUE(host.reports.empty());
 }

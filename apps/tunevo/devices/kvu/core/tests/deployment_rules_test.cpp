@@ -66,3 +66,26 @@ TEST(KvuDeployment, TheSessionEndsWithTheTextsOfItsOutcome)
     EXPECT_EQ(str(cancel_report(false)), "");
     EXPECT_EQ(str(failure_report("Communication failed")), "Settings cancel failure: \"Communication failed\"");
 }
+
+TEST(KvuDeployment, OnlyDescriptionFilesInsideTheLibraryAreShown)
+{
+    struct Case {
+        const char* file;
+        bool allowed;
+    } cases[] = {
+        {"/lib/en/v2\\kv2700x/address.html", true},   // as the catalogue joins folder and name
+        {"/lib/en/v2/kv2700x/address.html", true},
+        {"/lib/en/v2/./help.html", true},
+        {"/lib/en/v2\\..\\..\\secret.txt", false},
+        {"/lib/en/v2/kv2700x/../../v2x/help.html", false},
+        {"/lib/en/v2x/help.html", false},              // a neighbour whose name starts the same
+        {"/etc/passwd", false},
+        {"/lib/en/v2", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(description_file_allowed(c.file, "/lib/en/v2"), c.allowed) << c.file;
+        EXPECT_EQ(description_file_allowed(c.file, "/lib/en/v2/"), c.allowed) << c.file << " (folder with a separator)";
+    }
+    EXPECT_FALSE(description_file_allowed("/lib/en/v2/help.html", "")) << "no library, no file";
+}
