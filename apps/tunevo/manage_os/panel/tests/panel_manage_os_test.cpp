@@ -8,7 +8,12 @@
 
 #include "gui/app_base.h"
 #include "gui/controls.h"
+#include "gui/dialogs/timed_message_dialog.h"
 #include "gui/html_window.h"
+#include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "testsupport/gui/modal_driver.h"
+#include "tunevo/sessions/emulated_session.h"
+#include "tunevo/summary/config_summary.h"
 #include "platform/registry.h"
 #include "platform/serial_ports.h"
 #include "standins/update_service/update_service_standin.h"
@@ -26,6 +31,8 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,11 +65,15 @@ public:
     StrAsc get_serial_port() override { return port; }
     void set_serial_port(const StrAsc& value) override { port = value; }
     void post_delete_pages(wxWindow*) override { ++pages_removed; }
+    SharedPtr<OneShot> get_timer() override { return timer; }
+    void show_comm_error(const StrAsc&, const SharedPtr<Tev::Tunevo::ConfigSummary>&, bool) override { ++comm_errors; }
 
     SharedPtr<AppConfig> config;
     wxWindow* window = nullptr;
     StrAsc port;
     int pages_removed = 0;
+    int comm_errors = 0;
+    SharedPtr<OneShot> timer;
 };
 
 OsRecord record(const char* name, const char* version, const char* note = "")
@@ -119,7 +130,7 @@ protected:
         host.window = frame;
         notebook = new wxNotebook(frame, wxID_ANY);
         notebook->AddPage(new wxPanel(notebook), "Settings", true);
-        page = new PanelManageOs(notebook, ManageOsContext{device, notebook, host, SharedPtr<Server>(), manager});
+        page = new PanelManageOs(notebook, ManageOsContext{device, notebook, host, server, manager});
         notebook->AddPage(page, "Manage OS", false);
         frame->Show();
         Tev::Testing::pump_for(std::chrono::milliseconds(100));
@@ -144,6 +155,7 @@ protected:
     wxFrame* frame = nullptr;
     wxNotebook* notebook = nullptr;
     PanelManageOs* page = nullptr;
+    SharedPtr<Server> server;   // the update journeys' in-process server
 };
 
 } // namespace
@@ -258,4 +270,120 @@ TEST_F(ManageOsPage, ThePortDialogListsThePortsAndKeepsTheUsersChoice)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.get_port().to_string(), listed[0] == "ttyACM0" ? listed[1] : listed[0]);
     Platform::Testing::set_serial_roots(std::nullopt, std::nullopt);
+}
+
+namespace {
+
+// An update run in the window: the in-process server on the stand-in engine
+// holds the logger, the settings session is an emulated one over a summary,
+// and the image comes from the update-service stand-in through tev-update.
+class UpdateJourney : public ManageOsPage {
+protected:
+    void SetUp() override
+    {
+        ManageOsPage::SetUp();
+        ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
+        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
+        ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
+        for (const char* line : {"device logger", "program logger 1 CPU:run.CR9 CPU:power.CR9 compiled",
+                                 "file logger CPU:run.CR9 00", "file logger CPU:power.CR9 00"})
+            ASSERT_EQ(engine.command(line), "ok") << line;
+        // A settings session that has read its settings.
+        std::filesystem::create_directories(emulated.path() / "lib");
+        std::ofstream(emulated.path() / "lib" / "kv.dd")
+            << "<device-description model-no='KVX' device-type='4500' offline-defaults='true'>"
+               "<setting-catalog major-version='1'><setting id='1' name='Interval'><uint2 name='Interval'/>"
+               "</setting></setting-catalog></device-description>";
+        std::ofstream(emulated.path() / "summary.xml")
+            << "<?xml version='1.0'?><device-config device-type='4500' major-version='1' minor-version='0' "
+               "model-no='KVX' serial-no='7' timestamp='2026-01-01T00:00:00'><setting id='1'>"
+               "<component repeat-count='0'>30</component></setting></device-config>";
+        SharedPtr<Tev::Tunevo::LibraryManager> kv_library(
+            new Tev::Tunevo::LibraryManager(StrAsc((emulated.str() + "/lib").c_str())));
+        SharedPtr<Tev::Tunevo::ConfigSummary> summary(
+            new Tev::Tunevo::ConfigSummary(StrAsc((emulated.str() + "/summary.xml").c_str()), kv_library));
+        session.bind(new Tev::Tunevo::EmulatedSession(summary));
+        manager.bind(new Tev::Tunevo::SettingsManager(kv_library, false));
+        manager->start(session, 0);
+        ASSERT_TRUE(pump_until([&] { return manager->get_state() == Tev::Tunevo::SettingsManager::state_ready; },
+                               std::chrono::seconds(10)));
+        host.timer.bind(new OneShot);
+        device.records = {record("KVX", "1.0")};
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        frame = nullptr;
+        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        server.clear();
+        ManageOsPage::TearDown();
+    }
+
+    // Checks, presses Update and answers the summary; its text.
+    std::string run_update()
+    {
+        open();
+        notebook->SetSelection(1);
+        page->start_check();
+        EXPECT_TRUE(page_has("Update Available")) << page_text();
+        EXPECT_TRUE(idle());
+        EXPECT_TRUE(page->get_update()->IsEnabled());
+        std::string summary;
+        Tev::Testing::ModalDriver<Tev::Gui::DlgHtmlMessage> answer([&](Tev::Gui::DlgHtmlMessage* dialog) {
+            summary = dialog->get_html()->ToText().utf8_string();
+            Tev::Testing::save_screenshot(dialog, "manage-os-summary");
+            dialog->EndModal(wxID_OK);
+        });
+        click(page->get_update());
+        EXPECT_TRUE(pump_until([&] { return page->get_log()->GetValue().Contains("Restoring program") ||
+                                            host.comm_errors > 0; },
+                               std::chrono::seconds(60)));
+        Tev::Testing::save_screenshot(frame, "manage-os-running");
+        EXPECT_TRUE(pump_until([&] { return host.comm_errors > 0; }, std::chrono::seconds(60)));
+        EXPECT_TRUE(answer.saw_dialog());
+        return summary;
+    }
+
+    ::Tunevo::Testing::TestHost server_host;
+    ::Tunevo::Testing::EngineControls engine;
+    Tev::Testing::TempDir emulated;
+    SharedPtr<Tev::Tunevo::EmulatedSession> session;
+};
+
+} // namespace
+
+TEST_F(UpdateJourney, TheImageIsDownloadedSentAndStartedAndTheSummaryEndsTheConnection)
+{
+    std::string summary = run_update();
+    EXPECT_EQ(page->get_log()->GetValue().utf8_string(),
+              "Cancelling the settings session ... done\n"
+              "Getting current program information ... done\n"
+              "Stopping the current program ... done\n"
+              "Checking for KVX.1.01.obj ...No file cached\n"
+              "Retrieving file KVX.1.01.obj ... done\n"
+              "Sending file KVX.1.01.obj ... done\n"
+              "Starting the operating system CPU:KVX.1.01.obj ... done\n"
+              "Restoring power up program CPU:power.CR9 ... done\n"
+              "Restoring program CPU:run.CR9 ... done\n"
+              "Getting current program information ... done\n");
+    EXPECT_NE(summary.find("Update is Complete"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Updated from version 1.00 to 1.01"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("CPU:run.CR9"), std::string::npos) << summary;
+    EXPECT_TRUE(std::filesystem::exists(work.path() / "OperatingSystems" / "KVX.1.01.obj"));
+    EXPECT_EQ(engine.command("digest logger CPU:KVX.1.01.obj").rfind("ok 20000 ", 0), 0u);
+    EXPECT_TRUE(page->progress_shown());
+    EXPECT_FALSE(page->get_check()->IsEnabled());
+    EXPECT_FALSE(page->get_update()->IsEnabled());
+    EXPECT_EQ(host.pages_removed, 1);
+}
+
+TEST_F(UpdateJourney, ABadDigestEndsInUpdateFailedWithTheLogsLines)
+{
+    ASSERT_TRUE(service.fail("update", "corrupt"));
+    std::string summary = run_update();
+    EXPECT_NE(summary.find("Update Failed"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("downloaded checksum does not match the reported checksum"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Sending file"), std::string::npos) << summary;
+    EXPECT_EQ(engine.command("digest logger CPU:KVX.1.01.obj"), "error no such file");
 }
