@@ -44,7 +44,9 @@ void ServerClock::command(ServerCore& core, Link& link, ServerCore::Session& ses
     answer.add_uint4(outcome);
     if (outcome == 1 || outcome == 2) {
         int8 server_now = Tev::ZirDate::now().get_count();
-        int8 difference = clock.offset_ns;
+        // The correction the logger's clock needs: the server's time is the
+        // logger's plus the difference.
+        int8 difference = -clock.offset_ns;
         if (setting)
             clock.offset_ns = 0;
         answer.add_int8(server_now + clock.offset_ns);

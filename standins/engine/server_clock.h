@@ -1,6 +1,6 @@
 // The clocks of the stand-in's loggers, on a device session:
 //   255 {tran} check           256 {tran, outcome 1, int8 logger time, int8
-//                              difference: logger minus server, ns}
+//                              difference: server minus logger, ns}
 //   206 {tran} set             208 {tran, outcome 2, int8 logger time after
 //                              the set, int8 the difference it had}; the
 //                              logger's clock then follows the server's

@@ -9,6 +9,7 @@
 #include "apps/tunevo/logger/program_constants_panel.h"
 #include "apps/tunevo/logger/data_monitor_panel.h"
 #include "apps/tunevo/logger/restore_logger_wizard.h"
+#include "apps/tunevo/logger/logger_control_panel.h"
 
 #include <wx/notebook.h>
 
@@ -34,6 +35,18 @@ void register_logger_pages()
                                  const Tev::SharedPtr<Tev::Xml::Element>& constants) -> wxWindow* {
         return new PanelProgramConstants(context.notebook, context, u"logger", constants,
                                          PanelProgramConstantsHelpers::ProgramTextSeed::load());
+    };
+    Tev::Tunevo::logger_control_strings();
+    parts.logger_control = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
+        // The Pelgram loggers show the clock, not the station name, and
+        // take Format CPU and Retrieve Program from their type.
+        PanelLoggerControl::Options options;
+        options.show_format = context.logger.get_logger_control_options()[0];
+        options.show_retrieve = context.logger.get_logger_control_options()[1];
+        Tev::SharedPtr<Tev::Tunevo::SessionBase> session;
+        if (context.manager)
+            session = context.manager->get_session();
+        return new PanelLoggerControl(context.notebook, context, u"logger", options, session);
     };
     DevPelgramLogger::set_logger_parts(parts);
 }

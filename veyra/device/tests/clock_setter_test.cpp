@@ -64,7 +64,7 @@ TEST_P(Clock, ChecksThenSetsTheLoggersClock)
     int8 end = Tev::ZirDate::now().get_count();
     EXPECT_EQ(checked.events, std::vector<std::string>{"complete 1"});
     EXPECT_EQ(await_bodies("in", 255, before).at(0), u4_hex(1));
-    EXPECT_EQ(checked.difference, -90000 * ms);
+    EXPECT_EQ(checked.difference, 90000 * ms) << "the server's time is the logger's plus the difference";
     EXPECT_GE(checked.logger_time, start - 90000 * ms);
     EXPECT_LE(checked.logger_time, end - 90000 * ms);
     EXPECT_EQ(setter.get_transaction_state(), 0u) << "finished before the client hears";
@@ -74,7 +74,7 @@ TEST_P(Clock, ChecksThenSetsTheLoggersClock)
     before = run(setter, set, true);
     EXPECT_EQ(set.events, std::vector<std::string>{"complete 2"});
     EXPECT_EQ(await_bodies("in", 206, before).size(), 1u);
-    EXPECT_EQ(set.difference, -90000 * ms) << "the difference before the set";
+    EXPECT_EQ(set.difference, 90000 * ms) << "the difference before the set";
     EXPECT_GE(set.logger_time, end);
     EXPECT_EQ(outcome_text<ClockSetter>(2), "station clock set");
 
