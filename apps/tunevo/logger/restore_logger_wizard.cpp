@@ -7,6 +7,7 @@
 #include "gui/html_window.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "tunevo/summary/config_summary.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
