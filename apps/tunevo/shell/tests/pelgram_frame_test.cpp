@@ -11,6 +11,7 @@
 #include "apps/tunevo/logger/program_constants_panel.h"
 #include "foundation/hex_text.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
+#include "apps/tunevo/shell/customisation.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
 #include "gui/app_base.h"
@@ -20,6 +21,7 @@
 #include "gui/spin_ctrl.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
+#include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -147,19 +149,59 @@ protected:
     PelgramFrameWithLoggers() : PelgramFrame(TEV_SOURCE_DIR "/standins/engine/scenarios/pelgram_loggers.txt") {}
 };
 
+// With the logger pages registered, as the program has them.
+class PelgramFrameWithPages : public PelgramFrame {
+protected:
+    PelgramFrameWithPages(const char* scenario, const std::string& customisation)
+        : PelgramFrame(scenario, customisation.c_str())
+    {
+        register_logger_pages();
+    }
+    ~PelgramFrameWithPages() override { DevPelgramLogger::set_logger_parts({}); }
+};
+
 // A customisation that gives the Galecrest the program constants page.
-class PelgramFrameWithConstants : public PelgramFrame {
+class PelgramFrameWithConstants : public PelgramFrameWithPages {
 protected:
     PelgramFrameWithConstants()
-        : PelgramFrame(nullptr, "<control><device model='Galecrest'><constants tab-name='Constants'>"
+        : PelgramFrameWithPages(nullptr,
+                                "<control><device model='Galecrest'><constants tab-name='Constants'>"
                                 "<program name='Main.CR1'/>"
                                 "<constant id='Rate' name='Scan rate' type='long' min='1' max='3600' tab-name='Timing'/>"
                                 "<constant id='Site' name='Site' type='string' tab-name='Site'/>"
                                 "</constants></device></control>")
     {
-        register_logger_pages();
     }
-    ~PelgramFrameWithConstants() override { DevPelgramLogger::set_logger_parts({}); }
+};
+
+// The customisation the README's script writes, read as the program reads
+// an archive given with -c; empty when it could not be made.
+std::string readme_constants_control()
+{
+    TempDir dir;
+    const std::string archive = dir.str() + "/constants.zip";
+    const ProcessResult made = run_process(
+        {python_program(), TEV_SOURCE_DIR "/standins/engine/scenarios/make_constants_customisation.py", archive});
+    if (made.exit_code != 0)
+        return std::string();
+    AppConfig read(StrAsc((dir.str() + "/").c_str()));
+    apply_customisation(wxString::FromUTF8(archive), read);
+    if (!read.customisation)
+        return std::string();
+    std::ostringstream out;
+    read.customisation->output(out, false);
+    return out.str();
+}
+
+// The README's way of trying the page: the stand-in's loggers and the
+// script's customisation.
+class PelgramFrameWithReadmeConstants : public PelgramFrameWithPages {
+protected:
+    PelgramFrameWithReadmeConstants()
+        : PelgramFrameWithPages(TEV_SOURCE_DIR "/standins/engine/scenarios/pelgram_loggers.txt",
+                                readme_constants_control())
+    {
+    }
 };
 
 } // namespace
@@ -334,4 +376,28 @@ TEST_F(PelgramFrameWithConstants, TheConstantsPageChangesTheProgramAndEndsTheCon
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
     EXPECT_EQ(result, "Program \"Main.CR1\" is Running:\nCompiledOK");
     EXPECT_EQ(page_titles(), std::vector<std::string>{"Galecrest"});
+}
+
+TEST_F(PelgramFrameWithReadmeConstants, TheReadmesCustomisationShowsTheScenariosProgramConstants)
+{
+    ASSERT_TRUE(config->customisation) << "the script's archive was read";
+    frame->get_port_selector()->set_port("COM1", false);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    PanelProgramConstants* panel = nullptr;
+    ASSERT_TRUE(pump_until(
+        [&] {
+            if (frame->get_notebook()->GetPageCount() > 2)
+                panel = dynamic_cast<PanelProgramConstants*>(frame->get_notebook()->GetPage(0));
+            return panel != nullptr && !panel->is_reading() && panel->get_editors().size() == 3;
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(page_titles().front(), "Program Constants");
+    ASSERT_EQ(panel->get_notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(panel->get_notebook()->GetPageText(0), "Timing");
+    EXPECT_EQ(panel->get_notebook()->GetPageText(1), "Site");
+    EXPECT_TRUE(panel->get_editors()[2]->get_control()->IsEnabled()) << "the site while logging";
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "readme-constants");
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
 }
