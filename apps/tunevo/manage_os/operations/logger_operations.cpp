@@ -19,9 +19,13 @@ namespace {
 
 StrAsc text(uint4 id) { return manage_os_strings().get_string(id); }
 
+// The line a logger step ends with: " done" on its client's success (1),
+// else the client's own text for the outcome.
 template <typename Transaction>
 StrAsc outcome_line(uint4 outcome)
 {
+    if (outcome == 1)
+        return done_text();
     std::ostringstream out;
     Transaction::format_outcome(out, outcome);
     out << "\n";
@@ -126,13 +130,10 @@ void OpGetCurrentProgram::start()
 
 void OpGetCurrentProgram::on_complete(Device::ProgramStatsGetter*, uint4 outcome, const Device::program_stats_type& stats)
 {
-    if (outcome != outcome_success) {
-        host->log(outcome_line<Device::ProgramStatsGetter>(outcome));
-        return complete(false);
-    }
-    host->log(done_text());
-    host->set_program({stats.running_program, stats.power_up_program, stats.compile_result});
-    complete(true);
+    host->log(outcome_line<Device::ProgramStatsGetter>(outcome));
+    if (outcome == outcome_success)
+        host->set_program({stats.running_program, stats.power_up_program, stats.compile_result});
+    complete(outcome == outcome_success);
 }
 
 // --- file commands ------------------------------------------------------------------
@@ -163,11 +164,9 @@ void OpFileCommand::run(std::size_t index)
 void OpFileCommand::on_complete(Device::FileController*, uint4 outcome)
 {
     const bool lost_as_expected = expect_link_loss && outcome == outcome_comm_failed;
-    if (outcome != outcome_success && !lost_as_expected) {
-        host->log(outcome_line<Device::FileController>(outcome));
+    host->log(outcome_line<Device::FileController>(lost_as_expected ? uint4(outcome_success) : outcome));
+    if (outcome != outcome_success && !lost_as_expected)
         return complete(false);
-    }
-    host->log(done_text());
     if (running + 1 < to_run.size()) {
         return guarded([&] { run(running + 1); },
                        [&](const StrAsc& why) {
@@ -233,12 +232,8 @@ void OpSendFile::on_progress(Device::FileSender*, uint4 bytes_sent)
 
 void OpSendFile::on_complete(Device::FileSender*, uint4 outcome)
 {
-    if (outcome != outcome_success) {
-        host->log(outcome_line<Device::FileSender>(outcome));
-        return complete(false);
-    }
-    host->log(done_text());
-    complete(true);
+    host->log(outcome_line<Device::FileSender>(outcome));
+    complete(outcome == outcome_success);
 }
 
 // --- the daughter board ------------------------------------------------------------------
@@ -388,12 +383,8 @@ void OpChooseSerialPort::start()
 
 void OpChooseSerialPort::on_complete(Device::SettingsSetter*, uint4 outcome)
 {
-    if (outcome != outcome_success) {
-        host->log(outcome_line<Device::SettingsSetter>(outcome));
-        return complete(false);
-    }
-    host->log(done_text());
-    complete(true);
+    host->log(outcome_line<Device::SettingsSetter>(outcome));
+    complete(outcome == outcome_success);
 }
 
 // --- the plan's steps ---------------------------------------------------------------------------

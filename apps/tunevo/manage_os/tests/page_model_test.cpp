@@ -13,6 +13,7 @@
 
 using namespace DevKvu::ManageOsHelpers;
 using ManageOsTest::offer;
+using ManageOsTest::os_record;
 using ManageOsTest::version_list;
 namespace Json = Tev::Json;
 
@@ -133,14 +134,6 @@ public:
     std::vector<std::string> summaries;
 };
 
-OsRecord queued_record(const char* name, const char* version, const char* note = "")
-{
-    OsRecord made;
-    made.name = name;
-    made.version = version;
-    made.note = note;
-    return made;
-}
 
 class Queue : public ::testing::Test {
 protected:
@@ -151,13 +144,13 @@ protected:
     void finish(const std::string& name, bool succeeded) { factory.made.at(name)->finish(succeeded); }
     void answer(const char* name, const char* version, const std::string& offers)
     {
-        page.on_versions_received(queued_record(name, version), version_list("[" + offers + "]"));
+        page.on_versions_received(os_record(name, version), version_list("[" + offers + "]"));
     }
     // A finished check of KV9 3.0 offering 3.1 and its change log, so that
     // an update has something to do.
     void checked_with_an_update()
     {
-        page.start_check({queued_record("KV9", "3.0")});
+        page.start_check({os_record("KV9", "3.0")});
         answer("KV9", "3.0", offer("3.1"));
         finish("check KV9", true);
         finish("log KV9 3.1", true);
@@ -171,7 +164,7 @@ bool always_stop(const Tev::VersionNumber&) { return true; }
 
 TEST_F(Queue, StepsRunOneAtATimeAndEachSuccessMovesTheOverallGauge)
 {
-    page.start_check({queued_record("KV9", "3.0"), queued_record("KV6XX-WIFI", "0", "Needs power."), queued_record("KVX", "1.0")});
+    page.start_check({os_record("KV9", "3.0"), os_record("KV6XX-WIFI", "0", "Needs power."), os_record("KVX", "1.0")});
     EXPECT_EQ(factory.journal, (std::vector<std::string>{"start check KV9"}));
     EXPECT_EQ(view.gauges.overall_range, 2) << "the system with a note gets no request";
     EXPECT_EQ(view.gauges.operation_value, 0);
@@ -217,8 +210,8 @@ TEST_F(Queue, AFailureDropsTheRestAndLeavesTheButtonsAsTheStatesSay)
         ScriptedFactory steps;
         RecordingView shown;
         PageModel model(shown, steps);
-        model.start_check({queued_record("KV9", "3.0"), queued_record("KVX", "1.0"), queued_record("KVY", "1.0")});
-        model.on_versions_received(queued_record("KV9", "3.0"), version_list(row.offers_newer ? "[" + offer("3.1") + "]" : "[]"));
+        model.start_check({os_record("KV9", "3.0"), os_record("KVX", "1.0"), os_record("KVY", "1.0")});
+        model.on_versions_received(os_record("KV9", "3.0"), version_list(row.offers_newer ? "[" + offer("3.1") + "]" : "[]"));
         steps.made.at("check KV9")->finish(true);
         steps.made.at("check KVX")->finish(false);
         EXPECT_FALSE(model.is_busy()) << "the remaining steps are dropped";
@@ -269,7 +262,7 @@ TEST_F(Queue, AFailedUpdateShowsTheLogInItsSummary)
 TEST_F(Queue, UpdateWithoutANewerVersionDoesNothing)
 {
     page.start_update(always_stop);
-    page.start_check({queued_record("KV9", "3.0")});
+    page.start_check({os_record("KV9", "3.0")});
     answer("KV9", "3.0", "");
     finish("check KV9", true);
     EXPECT_FALSE(view.update);
@@ -284,13 +277,13 @@ TEST_F(Queue, UpdateWithoutANewerVersionDoesNothing)
 TEST_F(Queue, AStepThatThrowsOrReportsTwiceEndsOnce)
 {
     factory.endings["check KV9"] = Ending::throws;
-    page.start_check({queued_record("KV9", "3.0"), queued_record("KVX", "1.0")});
+    page.start_check({os_record("KV9", "3.0"), os_record("KVX", "1.0")});
     EXPECT_EQ(page.get_log().to_string(), "check KV9 could not begin\n");
     EXPECT_FALSE(page.is_busy());
     EXPECT_TRUE(view.check);
 
     factory.endings.clear();
-    page.start_check({queued_record("KVX", "1.0"), queued_record("KVY", "1.0")});
+    page.start_check({os_record("KVX", "1.0"), os_record("KVY", "1.0")});
     ScriptedStep* first = factory.made.at("check KVX");
     first->finish(false);
     EXPECT_FALSE(page.is_busy());
@@ -301,7 +294,7 @@ TEST_F(Queue, AStepThatThrowsOrReportsTwiceEndsOnce)
 
 TEST_F(Queue, TheTabIsMarkedAndBroughtForwardOnceAChangeLogShows)
 {
-    page.start_check({queued_record("KV9", "3.0")});
+    page.start_check({os_record("KV9", "3.0")});
     answer("KV9", "3.0", offer("3.1"));
     EXPECT_EQ(view.marks, (std::vector<bool>{false})) << "no change log yet";
     EXPECT_NE(view.page.find("Low"), std::string::npos);
@@ -319,7 +312,7 @@ TEST_F(Queue, TheTabIsMarkedAndBroughtForwardOnceAChangeLogShows)
 TEST_F(Queue, ATabAlreadyInFrontKeepsBeingNamed)
 {
     view.selected = true;
-    page.start_check({queued_record("KV9", "3.0")});
+    page.start_check({os_record("KV9", "3.0")});
     answer("KV9", "3.0", offer("3.1", "", "2026-03-01", "{}"));
     page.render_report();
     EXPECT_EQ(view.marks, (std::vector<bool>{true, true}));
@@ -327,7 +320,7 @@ TEST_F(Queue, ATabAlreadyInFrontKeepsBeingNamed)
 
 TEST_F(Queue, AMalformedAnswerChangesNothing)
 {
-    page.start_check({queued_record("KV9", "3.0")});
+    page.start_check({os_record("KV9", "3.0")});
     EXPECT_THROW(answer("KV9", "3.0", R"({"version": "3.1"})"), MalformedReply);
     EXPECT_TRUE(page.get_states().empty());
     EXPECT_EQ(view.gauges.overall_range, 1);

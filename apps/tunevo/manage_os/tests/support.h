@@ -1,6 +1,7 @@
 // Version lists as the update service writes them, for the tests.
 #pragma once
 
+#include "apps/tunevo/manage_os/os_state.h"
 #include "foundation/json.h"
 #include "foundation/shared_ptr.h"
 
@@ -27,6 +28,19 @@ inline std::string offer(const std::string& version, const std::string& build = 
     if (!change_log.empty())
         text += ", \"change_log\": " + change_log;
     return text + "}";
+}
+
+// A record as a device reports it.
+inline DevKvu::ManageOsHelpers::OsRecord os_record(const char* name, const char* running, const char* note = "",
+                                                   bool beta = false, bool daughter = false)
+{
+    DevKvu::ManageOsHelpers::OsRecord made;
+    made.name = name;
+    made.version = running;
+    made.note = note;
+    made.beta = beta;
+    made.daughter = daughter;
+    return made;
 }
 
 } // namespace ManageOsTest

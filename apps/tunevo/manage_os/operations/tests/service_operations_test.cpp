@@ -5,6 +5,7 @@
 // how each failure ends the step.
 #include "apps/tunevo/manage_os/operations/service_operations.h"
 #include "apps/tunevo/manage_os/page_model.h"
+#include "apps/tunevo/manage_os/tests/support.h"
 
 #include "foundation/tests/support/gui_loop.h"
 #include "platform/registry.h"
@@ -74,11 +75,7 @@ public:
 
 OsRecord kv9(const char* version = "3.0", bool beta = false, const char* name = "KV9")
 {
-    OsRecord made;
-    made.name = name;
-    made.version = version;
-    made.beta = beta;
-    return made;
+    return ManageOsTest::os_record(name, version, "", beta);
 }
 
 class UpdateServiceSteps : public Tev::Testing::GuiLoop {

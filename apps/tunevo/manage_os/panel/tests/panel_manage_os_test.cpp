@@ -5,6 +5,7 @@
 // screenshot.
 #include "apps/tunevo/manage_os/panel/choose_port_dialog.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
+#include "apps/tunevo/manage_os/tests/support.h"
 
 #include "gui/app_base.h"
 #include "gui/controls.h"
@@ -76,14 +77,6 @@ public:
     SharedPtr<OneShot> timer;
 };
 
-OsRecord record(const char* name, const char* version, const char* note = "")
-{
-    OsRecord made;
-    made.name = name;
-    made.version = version;
-    made.note = note;
-    return made;
-}
 
 class ManageOsPage : public ::testing::Test {
 protected:
@@ -162,8 +155,8 @@ protected:
 
 TEST_F(ManageOsPage, ACheckShowsTheReportAndBringsTheMarkedTabForwardOnce)
 {
-    device.records = {record("KV9", "3.0"),
-                      record("KV6XX-WIFI", "0", "The datalogger requires +12V DC power in order to read the Wi-Fi version.")};
+    device.records = {ManageOsTest::os_record("KV9", "3.0"),
+                      ManageOsTest::os_record("KV6XX-WIFI", "0", "The datalogger requires +12V DC power in order to read the Wi-Fi version.")};
     open();
     EXPECT_NE(page_text().find("Click <tt>Check</tt>"), std::string::npos);
     EXPECT_TRUE(page->get_check()->IsEnabled());
@@ -201,7 +194,7 @@ TEST_F(ManageOsPage, ACheckShowsTheReportAndBringsTheMarkedTabForwardOnce)
 
 TEST_F(ManageOsPage, AFailedCheckSaysWhyAndOffersCheckAgain)
 {
-    device.records = {record("KV9", "3.0")};
+    device.records = {ManageOsTest::os_record("KV9", "3.0")};
     open();
     notebook->SetSelection(1);
     ASSERT_TRUE(service.fail("check", "status 500 broken"));
@@ -216,7 +209,7 @@ TEST_F(ManageOsPage, AFailedCheckSaysWhyAndOffersCheckAgain)
 
 TEST_F(ManageOsPage, WithAutomaticUpdatesTheCheckStartsOnceTheSettingsAreRead)
 {
-    device.records = {record("KV9", "3.0")};
+    device.records = {ManageOsTest::os_record("KV9", "3.0")};
     open(true);
     EXPECT_TRUE(page->get_auto_check()->GetValue());
     // What the settings manager tells its clients once it has read the
@@ -308,7 +301,7 @@ protected:
         ASSERT_TRUE(pump_until([&] { return manager->get_state() == Tev::Tunevo::SettingsManager::state_ready; },
                                std::chrono::seconds(10)));
         host.timer.bind(new OneShot);
-        device.records = {record("KVX", "1.0")};
+        device.records = {ManageOsTest::os_record("KVX", "1.0")};
     }
     void TearDown() override
     {
