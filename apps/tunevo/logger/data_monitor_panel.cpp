@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/logger/core/logger_page_rules.h"
 #include "apps/tunevo/logger/core/logger_page_texts.h"
+#include "apps/tunevo/logger/server_mapper.h"
 #include "apps/tunevo/server/server.h"
 #include "datafiles/record.h"
 #include "datafiles/value_name.h"
@@ -117,12 +118,7 @@ PanelDataMonitor::~PanelDataMonitor()
 
 Veyra::ClientBase* PanelDataMonitor::mapper() const
 {
-    if (!context.server)
-        throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = context.server->get_network_mapper();
-    if (!network_mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    return network_mapper.get();
+    return server_mapper(context);
 }
 
 void PanelDataMonitor::show_hint(const StrAsc& html)

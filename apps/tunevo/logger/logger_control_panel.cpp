@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/logger/core/logger_page_rules.h"
 #include "apps/tunevo/logger/core/logger_page_texts.h"
+#include "apps/tunevo/logger/server_mapper.h"
 #include "apps/tunevo/server/server.h"
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/message_box.h"
@@ -111,12 +112,7 @@ PanelLoggerControl::~PanelLoggerControl()
 
 Veyra::ClientBase* PanelLoggerControl::mapper() const
 {
-    if (!context.server)
-        throw Tev::SharedPtrException<Server>();
-    auto& network_mapper = context.server->get_network_mapper();
-    if (!network_mapper)
-        throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-    return network_mapper.get();
+    return server_mapper(context);
 }
 
 void PanelLoggerControl::build_clock_box(wxSizer* top)

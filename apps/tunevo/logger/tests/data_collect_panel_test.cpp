@@ -202,3 +202,39 @@ TEST_F(DataCollectJourney, CancelEndsEveryFileWithItsFooter)
     }
     save_screenshot(frame, "data-collect-cancelled");
 }
+
+TEST_F(DataCollectJourney, AnswersCutShortEndTheTableWithTheReason)
+{
+    // The server's answers to the query (its header, then its record
+    // batches) cut after so many bytes: each table stops with the query's
+    // failure in its row, nothing is reported complete, and the page can
+    // collect again.
+    struct Case {
+        const char* what;
+        const char* fault;
+    } cases[] = {
+        {"the outcome cut", "fault 1071 truncate 6"},
+        {"the header cut", "fault 1071 truncate 24"},
+        {"a record batch cut", "fault 1074 truncate 10"},
+    };
+    start_server(logger_script);
+    PanelDataCollect* panel = make_panel();
+    ASSERT_TRUE(pump_until([&] { return panel->get_table_count() == 4; }, std::chrono::seconds(30)));
+    static_cast<wxTextCtrl*>(panel->FindWindow(PanelDataCollect::id_destination))->SetValue(work.str() + "/cut");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(engine.command(c.fault), "ok");
+        ASSERT_TRUE(click_button(panel->get_start_button()));
+        ASSERT_TRUE(pump_until([&] { return !panel->is_collecting(); }, std::chrono::seconds(30)));
+        for (int row : {2, 3}) {
+            const std::string status = column(panel, 3)[std::size_t(row)];
+            EXPECT_FALSE(status.empty());
+            EXPECT_EQ(status.find("Complete"), std::string::npos) << status;
+        }
+        save_screenshot(frame, std::string("cut-") + std::to_string(&c - cases));
+        ASSERT_EQ(engine.command(std::string(c.fault).substr(0, 10) + " none"), "ok");
+    }
+    ASSERT_TRUE(click_button(panel->get_start_button()));
+    ASSERT_TRUE(pump_until([&] { return !panel->is_collecting(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(column(panel, 3)[2], "Complete with 5 records");
+}
