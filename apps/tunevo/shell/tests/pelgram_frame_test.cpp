@@ -5,6 +5,7 @@
 // address into the frame's field; off line only the editor shows.
 // Screenshots of each state go to <build>/screenshots.
 #include "apps/tunevo/devices/finder_panel.h"
+#include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/pelgram_browse_dialog.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/logger/logger_pages.h"
@@ -400,4 +401,20 @@ TEST_F(PelgramFrameWithReadmeConstants, TheReadmesCustomisationShowsTheScenarios
     save_screenshot(frame, "readme-constants");
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
+}
+
+TEST_F(PelgramFrame, ACurrentSeriesLoggerOffLineOpensItsDeploymentNotebook)
+{
+    frame->select_device_type(u"KV2700X Series");
+    pump_for(std::chrono::milliseconds(100));
+    ASSERT_NE(dynamic_cast<DevKvu::DevKv2700x*>(frame->get_current_type().get_rep()), nullptr)
+        << "the type registered at start, bound to its description";
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700X Series", "Send OS"}));
+    wxCommandEvent offline(wxEVT_MENU, MyFrame::id_offline_mode);
+    frame->GetEventHandler()->ProcessEvent(offline);
+    ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; }));
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Deployment", "Setwell"}; }));
+    EXPECT_EQ(frame->get_notebook()->GetSelection(), 0);
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "pelgram-frame-kvu-offline");
 }
