@@ -27,6 +27,7 @@
 #include <wx/notebook.h>
 #include <wx/testing.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -638,4 +639,35 @@ TEST_F(KvuJourney, APortSettingOfAnotherKindLeavesItsChoiceEmptyAndTheRestLoads)
     EXPECT_TRUE(ports->get_spin(PortsSubPanel::id_beacon)->IsEnabled());
     EXPECT_EQ(ports->get_range_list()->GetItemCount(), 2);
     EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(KvuJourney, TheTypeAnswersFromItsSession)
+{
+    make_type(DevKvu::Model::kv2700x);
+    // No session yet: no settings, no versions, and the backup question
+    // has nothing to go on.
+    EXPECT_TRUE(kvu().get_setting(2).is_null());
+    EXPECT_EQ(kvu().get_settings_major_version(), 0);
+    EXPECT_THROW(kvu().supports_logger_backup(), SharedPtrException<Tev::Tunevo::DeviceHelpers::ConnectSession>);
+    DevKvu::Kv690 kv690;
+    EXPECT_TRUE(kv690.supports_logger_backup()) << "the KV690 offers the backup commands always";
+
+    open_kv2700x();
+    EXPECT_EQ(kvu().get_settings_major_version(), 5);
+    EXPECT_TRUE(kvu().supports_logger_backup());
+    EXPECT_EQ(kvu().get_setting(192).is_null(), true) << "neither 386 nor 385 in this catalogue";
+    EXPECT_EQ(kvu().get_setting(2)->get_desc().get_name().c_str(), std::string("Station Name"));
+    std::deque<DevKvu::KvuBase::os_version_type> versions;
+    kvu().get_os_versions(versions);
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0].name.c_str(), std::string("KV2700X"));
+    EXPECT_EQ(versions[0].version.to_str(false).to_string(), "3.0");
+    EXPECT_FALSE(versions[0].beta);
+    EXPECT_TRUE(kvu().must_stop_program_for_os(Tev::VersionNumber("3.1")));
+    EXPECT_FALSE(kvu().must_stop_program_for_os(Tev::VersionNumber("3.0")));
+    EXPECT_TRUE(kvu().is_program_file(u"PROG.DLD"));
+    EXPECT_EQ(kvu().get_os_file_filter().to_utf8().c_str(),
+              std::string("Supported Files|*.kv2x;*.dld;*.kvb;*.obj;*.iobj|Program Files (*.kv2x)|*.kv2x|Program Files "
+                          "(*.dld)|*.dld|Program Files (*.kvb)|*.kvb|Datalogger Operating System Files (*.obj)|*.obj|"
+                          "Daughter Card Operating System Files (*.iobj)|*.iobj|All Files (*.*)|*.*"));
 }
