@@ -28,12 +28,25 @@ const std::locale& editor_user_locale()
     return locale;
 }
 
-// What every kind does with its control.
+// What every kind does with its control: the row built once (label row,
+// control, change events), focus, enabling.
 template <typename Control>
 class EditorOf : public EditorBase {
 public:
     using EditorBase::EditorBase;
 
+    void create_controls(wxWindow* page, wxSizer* sizer) override
+    {
+        if (control != nullptr)
+            return;
+        create_label_row(page, sizer);
+        control = make_control(page);
+        sizer->Add(control, expands() ? 1 : 0, wxLEFT | wxRIGHT | (expands() ? wxEXPAND : 0), 10);
+        Bind(change_event(), [this](wxCommandEvent& event) {
+            if (is_mine(event))
+                take(changed());
+        });
+    }
     void set_focus() override
     {
         if (control)
@@ -48,6 +61,12 @@ public:
     wxWindow* get_control() const override { return control; }
 
 protected:
+    virtual Control* make_control(wxWindow* page) = 0;
+    // The control's change event, and what the change makes of the value.
+    virtual wxEventTypeTag<wxCommandEvent> change_event() const { return wxEVT_TEXT; }
+    virtual Entry changed() = 0;
+    virtual bool expands() const { return false; }
+
     Control* control = nullptr;
 };
 
@@ -55,21 +74,14 @@ class LongEditor : public EditorOf<Tev::Gui::MySpinCtrl> {
 public:
     using EditorOf::EditorOf;
 
-    void create_controls(wxWindow* page, wxSizer* sizer) override
+protected:
+    Tev::Gui::MySpinCtrl* make_control(wxWindow* page) override
     {
-        if (control != nullptr)
-            return;
         const int8 shown = std::clamp(long_shown(constant->value), description.long_min, description.long_max);
-        create_label_row(page, sizer);
-        control = new Tev::Gui::MySpinCtrl(page, wxWindow::NewControlId(), description.long_min,
-                                            description.long_max, shown, wxDefaultPosition, wxDefaultSize,
-                                            wxSP_ARROW_KEYS);
-        sizer->Add(control, 0, wxLEFT | wxRIGHT, 10);
-        Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-            if (is_mine(event))
-                take(long_entry(control->get_value()));
-        });
+        return new Tev::Gui::MySpinCtrl(page, wxWindow::NewControlId(), description.long_min, description.long_max,
+                                        shown, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS);
     }
+    Entry changed() override { return long_entry(control->get_value()); }
 };
 
 // The bool and choice editors: a list of items.
@@ -77,24 +89,21 @@ class ChoiceEditorBase : public EditorOf<Tev::Gui::MyChoice> {
 public:
     using EditorOf::EditorOf;
 
-    void create_controls(wxWindow* page, wxSizer* sizer) override
-    {
-        if (control != nullptr)
-            return;
-        create_label_row(page, sizer);
-        control = new Tev::Gui::MyChoice(page, wxWindow::NewControlId());
-        fill();
-        sizer->Add(control, 0, wxLEFT | wxRIGHT, 10);
-        Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
-            if (!is_mine(event))
-                return;
-            if (control->GetSelection() != wxNOT_FOUND)
-                take(chosen(control->GetSelection()));
-        });
-    }
-
 protected:
-    virtual void fill() = 0;
+    Tev::Gui::MyChoice* make_control(wxWindow* page) override
+    {
+        auto* choice = new Tev::Gui::MyChoice(page, wxWindow::NewControlId());
+        fill(choice);
+        return choice;
+    }
+    wxEventTypeTag<wxCommandEvent> change_event() const override { return wxEVT_CHOICE; }
+    // A change that leaves nothing chosen is ignored.
+    Entry changed() override
+    {
+        const int item = control->GetSelection();
+        return item == wxNOT_FOUND ? Entry() : chosen(item);
+    }
+    virtual void fill(Tev::Gui::MyChoice* choice) = 0;
     virtual Entry chosen(int item) = 0;
 };
 
@@ -103,12 +112,12 @@ public:
     using ChoiceEditorBase::ChoiceEditorBase;
 
 protected:
-    void fill() override
+    void fill(Tev::Gui::MyChoice* choice) override
     {
         const auto& common = Tev::Gui::common_strings();
-        control->add_choice(make_wx_string(common.get_string(Tev::Gui::common_false)), 0);
-        control->add_choice(make_wx_string(common.get_string(Tev::Gui::common_true)), -1);
-        control->SetSelection(bool_shown(constant->value) ? 1 : 0);
+        choice->add_choice(make_wx_string(common.get_string(Tev::Gui::common_false)), 0);
+        choice->add_choice(make_wx_string(common.get_string(Tev::Gui::common_true)), -1);
+        choice->SetSelection(bool_shown(constant->value) ? 1 : 0);
     }
     Entry chosen(int item) override { return bool_entry(control->get_data(unsigned(item)) != 0); }
 };
@@ -118,12 +127,12 @@ public:
     using ChoiceEditorBase::ChoiceEditorBase;
 
 protected:
-    void fill() override
+    void fill(Tev::Gui::MyChoice* choice) override
     {
         for (std::size_t i = 0; i < description.items.size(); ++i)
-            control->add_choice(make_wx_string(description.items[i].name), int(i));
+            choice->add_choice(make_wx_string(description.items[i].name), int(i));
         const int4 shown = choice_shown(constant->value, description.items);
-        control->SetSelection(shown >= 0 ? shown : wxNOT_FOUND);
+        choice->SetSelection(shown >= 0 ? shown : wxNOT_FOUND);
     }
     Entry chosen(int item) override
     {
@@ -136,23 +145,9 @@ class TextEditorBase : public EditorOf<Tev::Gui::MyTextCtrl> {
 public:
     using EditorOf::EditorOf;
 
-    void create_controls(wxWindow* page, wxSizer* sizer) override
-    {
-        if (control != nullptr)
-            return;
-        create_label_row(page, sizer);
-        control = make_control(page);
-        sizer->Add(control, expands() ? 1 : 0, wxLEFT | wxRIGHT | (expands() ? wxEXPAND : 0), 10);
-        Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-            if (is_mine(event))
-                take(entered(make_str_asc(control->GetValue())));
-        });
-    }
-
 protected:
-    virtual Tev::Gui::MyTextCtrl* make_control(wxWindow* page) = 0;
+    Entry changed() override { return entered(make_str_asc(control->GetValue())); }
     virtual Entry entered(const StrAsc& text) = 0;
-    virtual bool expands() const { return false; }
 };
 
 class FloatEditor : public TextEditorBase {
