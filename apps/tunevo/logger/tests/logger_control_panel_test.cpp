@@ -11,6 +11,7 @@
 #include "gui/connect/comm_error_dialog.h"
 #include "gui/html_window.h"
 #include "gui/message_box.h"
+#include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/modal_driver.h"
 #include "veyra/modal_dialog_counter.h"
 
@@ -76,31 +77,6 @@ std::string program_bytes(std::size_t size)
         bytes += char('A' + i % 26);
     return bytes;
 }
-
-// Answers a file dialog with a path once GTK's chooser has taken it, and
-// notes the name it proposed.
-class ChooseFile : public wxExpectModal<wxFileDialog> {
-public:
-    ChooseFile(const std::string& path, wxString* proposed = nullptr)
-        : wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)), path(path), proposed(proposed)
-    {
-    }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        if (proposed != nullptr)
-            *proposed = dialog->GetFilename();
-        const wxString wanted = wxString::FromUTF8(path);
-        dialog->SetPath(wanted);
-        pump_until([&] { return dialog->GetPath() == wanted; }, std::chrono::seconds(5));
-        return wxID_OK;
-    }
-
-private:
-    std::string path;
-    wxString* proposed;
-};
 
 const std::vector<std::string> control_script = {
     "device logger",
@@ -371,9 +347,9 @@ TEST_F(LoggerControlJourney, TheProgramIsRetrievedWholeOrNotAtAll)
 
     // The dialog proposes the running program's name.
     const std::string chosen = (work.path() / "back.kv9").string();
-    wxString proposed;
-    wxTEST_DIALOG(ASSERT_TRUE(click_button(button(PanelLoggerControl::id_retrieve))), ChooseFile(chosen, &proposed));
-    EXPECT_EQ(proposed, "run.kv9");
+    FileDialogSeen seen;
+    wxTEST_DIALOG(ASSERT_TRUE(click_button(button(PanelLoggerControl::id_retrieve))), ChooseFile(chosen, &seen));
+    EXPECT_EQ(seen.file_name, "run.kv9");
     ASSERT_TRUE(pump_until([&] { return !panel->is_retrieving(); }, std::chrono::seconds(20)));
     EXPECT_EQ(read_file(chosen), program);
     EXPECT_FALSE(std::filesystem::exists(chosen + ".part"));

@@ -19,6 +19,7 @@
 #include "gui/message_box.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/modal_driver.h"
 
 #include <gtest/gtest.h>
@@ -61,35 +62,6 @@ std::string os_image_sha256(const std::string& bytes)
     digest.update(bytes.data(), uint4(bytes.size()));
     return hex_text(digest.final(), Sha256Digest::digest_size);
 }
-
-// Answers the file dialog with a path, keeping what it was opened with.
-class ChooseImage : public wxExpectModal<wxFileDialog> {
-public:
-    ChooseImage(const std::string& path, wxString* folder, wxString* wildcard)
-        : wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)), path(path), folder(folder), wildcard(wildcard)
-    {
-    }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        if (folder != nullptr)
-            *folder = dialog->GetDirectory();
-        if (wildcard != nullptr)
-            *wildcard = dialog->GetWildcard();
-        // GTK's chooser takes the file once it has read the folder, which it
-        // does in the background: the answer waits for it.
-        const wxString wanted = wxString::FromUTF8(path);
-        dialog->SetPath(wanted);
-        pump_until([&] { return dialog->GetPath() == wanted; }, std::chrono::seconds(5));
-        return wxID_OK;
-    }
-
-private:
-    std::string path;
-    wxString* folder;
-    wxString* wildcard;
-};
 
 // Answers a message box with OK, keeping its text and, when asked, its title.
 class AnswerOsSendBox : public wxExpectModal<wxMessageDialog> {
@@ -196,7 +168,7 @@ protected:
             save_screenshot(dialog, screenshot);
             dialog->EndModal(wxID_OK);
         });
-        wxTEST_DIALOG(press_start(), ChooseImage(image, &dialog_folder, &dialog_wildcard));
+        wxTEST_DIALOG(press_start(), ChooseFile(image, &dialog_seen));
     }
 
     // Waits for the result dialog to have been answered, then for the frame
@@ -212,8 +184,7 @@ protected:
     }
 
     TempDir images;
-    wxString dialog_folder;
-    wxString dialog_wildcard;
+    FileDialogSeen dialog_seen;
     std::unique_ptr<ModalDriver<Gui::DlgHtmlMessage>> result_watch;
     OsSendResult result;
 };
@@ -238,8 +209,8 @@ TEST_F(OsSendJourney, AnImageGoesToTheDeviceAndTheTypesPagesComeBack)
     save_screenshot(frame, "os-send-idle");
 
     start_send(image, "os-send-complete");
-    EXPECT_EQ(dialog_folder.utf8_string(), images.str()) << "the model's operating-system folder";
-    EXPECT_EQ(dialog_wildcard, "*.obj") << "the description's image filter";
+    EXPECT_EQ(dialog_seen.folder.utf8_string(), images.str()) << "the model's operating-system folder";
+    EXPECT_EQ(dialog_seen.wildcard, "*.obj") << "the description's image filter";
     EXPECT_TRUE(page()->is_sending());
     EXPECT_EQ(page()->get_start()->GetLabel(), "&Cancel");
     EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Send OS"}; }));
@@ -337,7 +308,7 @@ TEST_F(OsSendJourney, WhatCannotStartSaysSoAndLeavesThePageIdle)
     const std::string empty = write_image("empty.obj", "");
     wxString text;
     wxString caption;
-    wxTEST_DIALOG(press_start(), ChooseImage(empty, nullptr, nullptr), AnswerOsSendBox(&text, &caption));
+    wxTEST_DIALOG(press_start(), ChooseFile(empty), AnswerOsSendBox(&text, &caption));
     EXPECT_EQ(caption, "Load OS Failure");
     EXPECT_FALSE(text.empty());
     EXPECT_FALSE(page()->is_sending());

@@ -161,6 +161,13 @@ protected:
     ~PelgramFrameWithPages() override { DevPelgramLogger::set_logger_parts({}); }
 };
 
+// The program's own registration of the logger pages.
+class PelgramFrameWithLoggerPages : public PelgramFrame {
+protected:
+    PelgramFrameWithLoggerPages() { register_logger_pages(); }
+    ~PelgramFrameWithLoggerPages() override { DevPelgramLogger::set_logger_parts({}); }
+};
+
 // A customisation that gives the Galecrest the program constants page.
 class PelgramFrameWithConstants : public PelgramFrameWithPages {
 protected:
@@ -261,6 +268,23 @@ TEST_F(PelgramFrame, ConnectFindsTheLoggerAndShowsItsPages)
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_idle; }, std::chrono::seconds(30)));
     EXPECT_EQ(page_titles(), std::vector<std::string>{"Galecrest"});
+}
+
+TEST_F(PelgramFrameWithLoggerPages, AConnectedLoggerShowsItsPagesBeforeTheEditor)
+{
+    frame->get_port_selector()->set_port("/dev/ttyS0", false);
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Find Datalogger"}; },
+                           std::chrono::seconds(30)));
+    add_node(5);
+    const std::vector<std::string> pages = {"Logger Control", "Data Monitor", "Data Collection", "File Control",
+                                            "Setwell", "Terminal"};
+    ASSERT_TRUE(pump_until([&] { return page_titles() == pages; }, std::chrono::seconds(30))) << page_titles().size();
+    frame->get_notebook()->SetSelection(0);
+    pump_for(std::chrono::milliseconds(1500));
+    save_screenshot(frame, "pelgram-frame-logger-pages");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_session);
+    EXPECT_EQ(page_titles(), pages) << "the pages keep the link";
 }
 
 TEST_F(PelgramFrame, TheAddressSearchPutsTheChosenNodeIntoTheField)
