@@ -671,3 +671,24 @@ TEST_F(KvuJourney, TheTypeAnswersFromItsSession)
                           "(*.dld)|*.dld|Program Files (*.kvb)|*.kvb|Datalogger Operating System Files (*.obj)|*.obj|"
                           "Daughter Card Operating System Files (*.iobj)|*.iobj|All Files (*.*)|*.*"));
 }
+
+TEST_F(KvuJourney, AStationNameTheSettingRefusesSoundsTheBellAndKeepsTheValue)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    const long before = Gui::beeps_so_far();
+    type_into(DataloggerSubPanel::id_station, "North/Ridge");
+    EXPECT_EQ(Gui::beeps_so_far(), before + 1);
+    EXPECT_EQ(setting(2)->get_component(0)->get_formatted().c_str(), std::string("North Ridge"));
+    // The address spin keeps to 1 to 4094, the codes to 0 to 65535.
+    auto* address = datalogger()->get_spin(DataloggerSubPanel::id_address);
+    EXPECT_EQ(address->get_min(), 1);
+    EXPECT_EQ(address->get_max(), 4094);
+    EXPECT_FALSE(address->set_value(4095));
+    EXPECT_EQ(datalogger()->get_spin(DataloggerSubPanel::id_code_1)->get_max(), 65535);
+    // A code typed in is stored in its component.
+    datalogger()->get_spin(DataloggerSubPanel::id_code_2)->get_text()->SetValue("4321");
+    pump_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(setting(4)->get_component(1)->get_uint2(), 4321);
+    EXPECT_EQ(setting(4)->get_component(0)->get_uint2(), 0);
+}
