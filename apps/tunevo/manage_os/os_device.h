@@ -17,7 +17,7 @@ public:
     virtual void get_os_records(std::vector<OsRecord>& records) = 0;
     // The same from a version text the logger sent (its status table).
     virtual void parse_os_records(std::vector<OsRecord>& records, const Tev::StrAsc& version_text) = 0;
-    virtual bool must_stop_program_for_os(const Tev::VersionNumber& running) = 0;
+    virtual bool must_stop_program_for_os(const Tev::VersionNumber& running) const = 0;
     virtual Tev::StrUni get_server_device_name() const = 0;
 };
 

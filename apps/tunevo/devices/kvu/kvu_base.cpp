@@ -6,6 +6,7 @@
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
+#include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
 
@@ -173,8 +174,10 @@ void KvuBase::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceHo
     DevPelgramLogger::create_logger_panels(address, notebook, host, server, manager);
     if (manager->get_session()->is_emulated())
         return;
-    // The manage-OS page joins at this step with its own issue; a type that
-    // will have one shows neither it nor Send OS until then.
+    if (has_manage_os_panel()) {
+        auto* manage_os = new PanelManageOs(notebook, ManageOsContext{*this, notebook, host, server, manager});
+        notebook->AddPage(manage_os, base_text(kvu_manage_os), false);
+    }
     if (!host.uses_ip_connection() && !has_manage_os_panel()) {
         if (wxWindow* os_page = create_os_panel(notebook, host, server.get_rep()))
             notebook->AddPage(os_page, base_text(kvu_send_os), false);

@@ -10,6 +10,7 @@
 #include "apps/tunevo/devices/kvu/core/kvu_settings.h"
 #include "apps/tunevo/devices/kvu/core/ports_rules.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/manage_os/os_device.h"
 #include "foundation/shared_ptr.h"
 #include "tunevo/settings/setting.h"
 
@@ -20,7 +21,7 @@ namespace DevKvu {
 
 class Deployment;
 
-class KvuBase : public DevPelgramLogger {
+class KvuBase : public DevPelgramLogger, public ManageOsHelpers::ManageOsDevice {
 public:
     using os_version_type = OsRecord;
     using setting_handle = Tev::SharedPtr<Tev::Tunevo::Setting>;
@@ -44,7 +45,11 @@ public:
     virtual void parse_os_versions(std::deque<os_version_type>& versions, const StrAsc& text) const;
     // The logger's operating-system components from its version settings.
     virtual void get_os_versions(std::deque<os_version_type>& versions);
-    virtual bool must_stop_program_for_os(const Tev::VersionNumber& running) const;
+    bool must_stop_program_for_os(const Tev::VersionNumber& running) const override;
+
+    // What the Manage OS page asks (kvu_manage_os.cpp).
+    void get_os_records(std::vector<OsRecord>& records) override;
+    void parse_os_records(std::vector<OsRecord>& records, const StrAsc& version_text) override;
 
     // The manager's setting for the common identifier; empty without a
     // session or when the logger has none of the candidates.
@@ -62,13 +67,15 @@ public:
     bool is_os_file(const StrUni& file_name) const override;
     bool supports_logger_backup() const override;
     StrAsc get_recovery_conditions() const override;
+    // The Pelgram logger's name, for the Manage OS page too.
+    StrUni get_server_device_name() const override { return DevPelgramLogger::get_server_device_name(); }
     // Only a description that says the logger speaks Pelgram is this type's.
     bool claims_description(const Tev::Tunevo::DeviceDesc& desc) const override;
     // The description page and Send OS; the KV9 also the offline analysis.
     void create_offline_panels(wxNotebook* notebook, DeviceHost& host, Server* server) override;
     // The deployment notebook first (without a customisation), then the
-    // Pelgram logger's pages; on a real session the Send OS page over a
-    // direct link for a type without a manage-OS page.
+    // Pelgram logger's pages; on a real session the Manage OS page for a
+    // model that has one, else the Send OS page over a direct link.
     void create_logger_panels(uint2 address, wxNotebook* notebook, DeviceHost& host,
                               const Tev::SharedPtr<Server>& server, const manager_handle& manager) override;
 };

@@ -51,7 +51,7 @@ class TestDevice : public ManageOsDevice {
 public:
     void get_os_records(std::vector<OsRecord>& out) override { out = records; }
     void parse_os_records(std::vector<OsRecord>& out, const StrAsc&) override { out.clear(); }
-    bool must_stop_program_for_os(const Tev::VersionNumber&) override { return true; }
+    bool must_stop_program_for_os(const Tev::VersionNumber&) const override { return true; }
     StrUni get_server_device_name() const override { return u"logger"; }
     std::vector<OsRecord> records;
 };
