@@ -216,6 +216,9 @@ void ServerProgramFiles::identify(ServerCore& core, Link& link, ServerCore::Sess
     }
     auto found = identities.find(name_key(session.object_name));
     uint4 outcome = core.outcome(found != identities.end() ? 1 : 3);
+    // A name sent renames the station: it is what the logger reports from then on.
+    if (outcome == 1 && found != identities.end() && station.length() != 0)
+        found->second.text = station.c_str();
     Message answer(session.number, MessageType::station_identity);
     answer.add_uint4(transaction);
     answer.add_uint4(outcome);

@@ -13,8 +13,9 @@
 //                               without bytes when there is none
 //   237 {tran, uint1}           the next 236
 //   1001 {tran, str station}    1002 {tran, 1, uint1 flag, uint4, uint4, str
-//                               text} as scripted for the device; 3 alone
-//                               when nothing is
+//                               text} as scripted for the device (a
+//                               station name sent becomes its text); 3
+//                               alone when nothing is
 // An outcome fault replaces the code of 233 (232), of the first 236 (235)
 // and the outcome of 1002 (1001). A command too short to read, or on a
 // session without a device, is rejected as unsupported.

@@ -361,7 +361,8 @@ TEST_P(ProgramFiles, StationIdentification)
         std::vector<std::string> script;
         std::string heard;
     } rows[] = {
-        {"identified", {"station-identity logger 7 12 34 KV2700X"}, "complete 1 7 12 34 'KV2700X'"},
+        // The name sent renames the station: the logger reports it back.
+        {"identified", {"station-identity logger 7 12 34 KV2700X"}, "complete 1 7 12 34 'Station_7'"},
         {"not known", {}, "complete 6 0 0 0 ''"},
         {"server 2", {"station-identity logger 7 12 34 X", "fault 1001 outcome 2"}, "complete 7 0 0 0 ''"},
         {"server 5", {"station-identity logger 7 12 34 X", "fault 1001 outcome 5"}, "complete 4 0 0 0 ''"},

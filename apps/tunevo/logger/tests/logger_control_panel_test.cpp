@@ -206,6 +206,48 @@ TEST_F(LoggerControlJourney, WithoutTheClockOneCheckRunsAndTheResultIsIgnored)
     EXPECT_EQ(panel->get_clock_checks(), 1u);
 }
 
+TEST_F(LoggerControlJourney, AChangedStationNameReachesTheLogger)
+{
+    std::vector<std::string> script = control_script;
+    script.push_back("station-identity logger 1 0 0 North");
+    start_server(script);
+    PanelLoggerControl::Options options;
+    options.show_station_name = true;
+    make_panel(options);
+    auto* name = static_cast<wxTextCtrl*>(panel->FindWindow(PanelLoggerControl::id_station_name));
+    wxButton* change = button(PanelLoggerControl::id_change);
+    ASSERT_TRUE(pump_until([&] { return panel->IsEnabled() && name->GetValue() == "North"; },
+                           std::chrono::seconds(10)));
+    EXPECT_FALSE(change->IsEnabled());
+
+    // Change without an edit only disables itself; at most 8 characters go in.
+    ASSERT_TRUE(focus(name));
+    name->SetSelection(-1, -1);
+    ASSERT_TRUE(input.type(name, "SouthRidge"));
+    EXPECT_EQ(name->GetValue(), "SouthRid");
+    EXPECT_TRUE(change->IsEnabled());
+    // A character the logger's code page lacks is refused as it is typed.
+    name->SetSelection(-1, -1);
+    name->WriteText(wxString::FromUTF8("Ri\u03a9"));
+    EXPECT_EQ(name->GetValue(), "Ri");
+    name->SetSelection(-1, -1);
+    ASSERT_TRUE(input.type(name, "Ridge7"));
+    save_screenshot(frame, "station-name-edited");
+    ASSERT_TRUE(click_button(change));
+    EXPECT_FALSE(change->IsEnabled());
+    ASSERT_TRUE(pump_until([&] { return !panel->is_reading_station() && name->IsEnabled(); },
+                           std::chrono::seconds(10)));
+    EXPECT_EQ(name->GetValue(), "Ridge7") << "the name the logger reports after the change";
+    EXPECT_FALSE(change->IsEnabled());
+
+    // A page opened afresh reads the new name from the logger.
+    notebook->DeleteAllPages();
+    statuses.clear();
+    make_panel(options);
+    auto* again = static_cast<wxTextCtrl*>(panel->FindWindow(PanelLoggerControl::id_station_name));
+    ASSERT_TRUE(pump_until([&] { return again->GetValue() == "Ridge7"; }, std::chrono::seconds(10)));
+}
+
 TEST_F(LoggerControlJourney, ProgramsAreSentWithProgressAndTheirFailuresShown)
 {
     std::vector<std::string> script = control_script;
