@@ -564,7 +564,7 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         "notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | setting ROUTER NODE NAME VALUE | "
         "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
         "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
-        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | drop-router ADDR | router-level ROUTER LEVEL | "
+        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | drop-router ADDR | router-level ROUTER LEVEL | "
         "reboot ROUTER NODE MS [DEVICE]";
     auto need_words = [&](std::size_t least, std::size_t most) {
         if (words.size() < least || words.size() > most)
@@ -664,6 +664,17 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         digest.reset();
         digest.update(bytes.data(), uint4(bytes.size()));
         return "ok " + std::to_string(bytes.size()) + " " + Tev::hex_text(digest.final(), Tev::Sha256Digest::digest_size);
+    }
+    if (verb == "tunevo-log") {
+        // What the node was asked to change, in order, separated by ", ".
+        need_words(4, 4);
+        const TunevoNodeDevice* device = get_tunevo_device(router_of(), word_address(words[3], "the node"));
+        if (device == nullptr)
+            return unknown;
+        std::string text = "ok";
+        for (std::size_t i = 0; i < device->get_log().size(); ++i)
+            text += (i == 0 ? " " : ", ") + device->get_log()[i];
+        return text;
     }
     if (verb == "get-setting") {
         need_words(5, 5);

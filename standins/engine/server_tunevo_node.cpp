@@ -215,6 +215,7 @@ std::string TunevoNodeDevice::set_settings(const std::string& body)
         uint2 identifier = uint2(read.number(2));
         uint4 flags = read.number(2);
         std::string value = read.bytes(flags & 0x7FFF);
+        log.push_back("set " + std::to_string(identifier));
         tunevo_node_put(reply, identifier, 2);
         reply += char(store(identifier, value, (flags & 0x8000) != 0));
     }
@@ -257,6 +258,7 @@ std::string TunevoNodeDevice::control(const std::string& body)
     TunevoNodeReader read(body);
     uint2 code = uint2(read.number(2));
     uint1 action = uint1(read.number(1));
+    log.push_back("control " + std::to_string(action));
     bool guarded = action == tunevo_node_commit || action == tunevo_node_revert || action == tunevo_node_wifi_scan;
     if (guarded && !code_ok(code))
         return std::string(1, char(2));

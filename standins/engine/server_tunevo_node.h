@@ -25,6 +25,8 @@
 //      revert 5 (the defaults), keep-alive 5, alternate cancel 1, Wi-Fi scan
 //      10, anything else 0; 2 for a wrong code to commit, revert or scan
 // A request it cannot read is answered with outcome 0.
+// It logs what it was asked to change ("set ID" a record, "control ACTION")
+// so that a test can check what a client sent, not only what was stored.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -47,6 +49,7 @@ public:
     // The stored value of a setting; false when there is none.
     bool value(uint2 identifier, std::string& bytes) const;
     uint4 get_commits() const { return commits; }
+    const std::vector<std::string>& get_log() const { return log; }
 
 private:
     struct Setting {
@@ -77,6 +80,7 @@ private:
     std::map<uint2, std::string> pending;
     std::map<uint2, std::string> partial;
     uint4 commits = 0;
+    std::vector<std::string> log;
 };
 
 } // namespace Standin

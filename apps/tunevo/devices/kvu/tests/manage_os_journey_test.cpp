@@ -3,8 +3,12 @@
 // answers configuration requests itself with the model's settings. A model
 // with a Manage OS page shows it, and its Check asks the update-service
 // stand-in (through the real tev-update) about the system the logger's own
-// version setting names. Screenshots of each state go to <build>/screenshots.
+// version setting names. Apply on the Datalogger page reaches the node: its
+// log shows what the session sent. Screenshots of each state go to
+// <build>/screenshots.
 #include "apps/tunevo/devices/finder_panel.h"
+#include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
+#include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
@@ -12,6 +16,7 @@
 #include "foundation/timer_clock.h"
 #include "gui/app_base.h"
 #include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
 #include "platform/registry.h"
 #include "standins/update_service/update_service_standin.h"
 #include "testsupport/env_guard.h"
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/testing.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -52,9 +58,10 @@ public:
         if (at != wxNOT_FOUND)
             notebook->DeletePage(std::size_t(at));
     }
-    void show_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>&, bool) override
+    void show_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>& summary, bool) override
     {
         reports.emplace_back(reason.c_str());
+        with_summary = !summary.is_null();
         notebook->DeleteAllPages();
     }
 
@@ -64,6 +71,13 @@ public:
     wxWindow* window = nullptr;
     wxNotebook* notebook = nullptr;
     std::vector<std::string> reports;
+    bool with_summary = false;
+};
+
+// Answers the commit's question Yes.
+class AnswerYes : public wxExpectModalBase<Tev::Gui::HtmlMessageDialog, AnswerYes> {
+protected:
+    int OnInvoked(Tev::Gui::HtmlMessageDialog*) const override { return wxID_YES; }
 };
 
 std::string hex_of(const std::string& text, bool terminated = true)
@@ -188,6 +202,13 @@ protected:
                 return found;
         return nullptr;
     }
+    DevKvu::Deployment* deployment() const
+    {
+        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (auto* found = dynamic_cast<DevKvu::Deployment*>(notebook->GetPage(i)))
+                return found;
+        return nullptr;
+    }
     DevKvu::PanelManageOs* manage_os_page() const
     {
         for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
@@ -292,4 +313,42 @@ TEST_F(KvuManageOsJourney, AModelWithoutThePageDoesNotShowIt)
     EXPECT_EQ(titles.front(), "Deployment");
     EXPECT_FALSE(has_title(titles, "Manage OS")) << ::testing::PrintToString(titles);
     EXPECT_EQ(manage_os_page(), nullptr);
+}
+
+// The same connection, for what the deployment notebook sends the node.
+using KvuEngineJourney = KvuManageOsJourney;
+
+TEST_F(KvuEngineJourney, ApplySendsOnlyTheChangedSettingThenCommitsAndTheSessionEnds)
+{
+    host.config->auto_os_updates = false;
+    connect(DevKvu::Model::kv9, 63, "KV9.Std.3.0");
+    DevKvu::Deployment* book = deployment();
+    ASSERT_NE(book, nullptr);
+    ASSERT_FALSE(book->get_pages().empty());
+    auto* datalogger = dynamic_cast<DevKvu::DataloggerSubPanel*>(book->get_pages().front());
+    ASSERT_NE(datalogger, nullptr);
+    auto* station = datalogger->get_text(DevKvu::DataloggerSubPanel::id_station);
+    EXPECT_EQ(station->GetValue().utf8_string(), "Ridge");
+    const std::string at = router() + " 5";
+    EXPECT_EQ(engine.command("pelgram tunevo-log " + at), "ok") << "reading asks for no change";
+
+    ASSERT_TRUE(focus(station));
+    station->SetValue("Ridge East");
+    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(book->get_button(DevKvu::Deployment::id_apply)->IsEnabled());
+    save_screenshot(frame, "kvu-engine-station-changed");
+    wxCommandEvent click(wxEVT_BUTTON, DevKvu::Deployment::id_apply);
+    click.SetEventObject(book->get_button(DevKvu::Deployment::id_apply));
+    wxTEST_DIALOG(book->get_button(DevKvu::Deployment::id_apply)->GetEventHandler()->ProcessEvent(click),
+                  AnswerYes());
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+
+    // Exactly the station name (setting 2), then the commit (action 1).
+    EXPECT_EQ(engine.command("pelgram tunevo-log " + at), "ok set 2, control 1");
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at + " 2"), "ok " + hex_of("Ridge East"));
+    ASSERT_EQ(host.reports.size(), 1u) << ::testing::PrintToString(host.reports);
+    EXPECT_EQ(host.reports.front(), "Setting changes were saved");
+    EXPECT_TRUE(host.with_summary);
+    EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
+    save_screenshot(frame, "kvu-engine-after-apply");
 }
