@@ -7,6 +7,7 @@
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "apps/tunevo/manage_os/tests/support.h"
 
+#include "foundation/hex_text.h"
 #include "gui/app_base.h"
 #include "gui/controls.h"
 #include "gui/dialogs/timed_message_dialog.h"
@@ -14,6 +15,7 @@
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "testsupport/gui/modal_driver.h"
 #include "tunevo/sessions/emulated_session.h"
+#include "tunevo/sessions/pelgram_session.h"
 #include "tunevo/summary/config_summary.h"
 #include "platform/registry.h"
 #include "platform/serial_ports.h"
@@ -379,4 +381,63 @@ TEST_F(UpdateJourney, ABadDigestEndsInUpdateFailedWithTheLogsLines)
     EXPECT_NE(summary.find("downloaded checksum does not match the reported checksum"), std::string::npos) << summary;
     EXPECT_EQ(summary.find("Sending file"), std::string::npos) << summary;
     EXPECT_EQ(engine.command("digest logger CPU:KVX.1.01.obj"), "error no such file");
+}
+
+// A settings session that fails the cancel, the run's first step: the run
+// ends there with the manager's text instead of waiting for ever, and no
+// later step reaches the logger. The session is the real one to a Pelgram
+// node behind the in-process server that answers configuration requests
+// itself.
+TEST_F(UpdateJourney, ACancelTheSettingsSessionFailsEndsTheRunWithItsText)
+{
+    struct Case {
+        const char* context;
+        const char* node;
+        std::vector<std::string> fault;
+        const char* reason;
+    } cases[] = {
+        {"the logger answers the cancel with an invalid security code", "9",
+         {"pelgram reply 4094 9 147 0 02"}, "Invalid security code to commit settings"},
+        {"the node is gone when the cancel comes", "10", {"pelgram drop-node 4094 10"},
+         "Communication failed while loading settings"},
+    };
+    const std::string codes = "1 15 16";
+    SharedPtr<Tev::Tunevo::LibraryManager> kv_library(
+        new Tev::Tunevo::LibraryManager(StrAsc((emulated.str() + "/lib").c_str())));
+    std::ofstream(emulated.path() / "node.json")
+        << R"({"device-type": 4500, "major": 1, "minor": 0, "security-code": 0, "settings": [)"
+           R"({"id": 1, "value": "001e", "default": "0001"}]})";
+    ASSERT_EQ(engine.command("pelgram router 4094"), "ok");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.context);
+        const std::string at = std::string("4094 ") + row.node;
+        for (const std::string& line :
+             {"pelgram node " + at + " " + row.node + " 100 talker", "pelgram setting " + at + " Model KVX",
+              "pelgram setting-hex " + at + " PelCtrlCodes " + Tev::hex_text(codes.data(), codes.size()),
+              "pelgram tunevo " + at + " " + (emulated.path() / "node.json").string()})
+            ASSERT_EQ(engine.command(line), "ok") << line;
+        SharedPtr<Tev::Tunevo::VeyraPelgramSession> node_session(new Tev::Tunevo::VeyraPelgramSession(
+            kv_library, server->new_router(), u"4094", uint2(std::stoi(row.node))));
+        node_session->get_comm_manager()->set_application_name(StrUni(Server::application_name, true));
+        manager.bind(new Tev::Tunevo::SettingsManager(kv_library, false));
+        manager->start(node_session, 0);
+        ASSERT_TRUE(pump_until([&] { return manager->get_state() == Tev::Tunevo::SettingsManager::state_ready; },
+                               std::chrono::seconds(20)));
+        for (const std::string& line : row.fault)
+            ASSERT_EQ(engine.command(line), "ok") << line;
+        if (frame)
+            frame->Destroy();
+        frame = nullptr;
+        host.comm_errors = 0;
+
+        std::string summary = run_update();
+        EXPECT_EQ(page->get_log()->GetValue().utf8_string(),
+                  std::string("Cancelling the settings session ...the settings session could not be cancelled: ") +
+                      row.reason + "\n");
+        EXPECT_NE(summary.find("Update Failed"), std::string::npos) << summary;
+        EXPECT_NE(summary.find(row.reason), std::string::npos) << summary;
+        EXPECT_FALSE(std::filesystem::exists(work.path() / "OperatingSystems" / "KVX.1.01.obj"));
+        EXPECT_EQ(engine.command("digest logger CPU:KVX.1.01.obj"), "error no such file");
+        EXPECT_FALSE(page->get_update()->IsEnabled());
+    }
 }
