@@ -107,7 +107,8 @@ void ServerAdvise::send_notice(ServerCore& core, Advice& advice)
     const ServerTables::Table* table = tables.find_table(wide_text(advice.broker), advice.table);
     if (advice.awaiting_ack || table == nullptr || advice.next >= table->rows.size())
         return;
-    uint4 count = uint4(std::min<std::size_t>(advice.per_notice, table->rows.size() - advice.next));
+    const uint4 most = batch != 0 ? batch : advice.per_notice;
+    uint4 count = uint4(std::min<std::size_t>(most, table->rows.size() - advice.next));
     Message notice(advice.session, MessageType::data_advise_records);
     notice.add_uint4(advice.transaction);
     notice.add_uint4(1);

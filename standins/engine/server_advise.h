@@ -23,7 +23,8 @@
 // 2 the first stamped at or after the time, 3 the newest, 4 after the
 // newest, 5 the first stamped at or after the newest's stamp plus the
 // interval. The order option is checked, not applied: records go out in the
-// order they were logged. Record n of column c holds n + c, as an integer of
+// order they were logged; a notice carries as many records as the advice
+// asked, or as set_batch says. Record n of column c holds n + c, as an integer of
 // the column's type or, for floating types, (n + c) / 2; a boolean holds
 // whether it is odd. A record logged with a value holds that value in every
 // column (as it is in a floating column). An outcome fault replaces the
@@ -62,6 +63,9 @@ public:
                      std::optional<uint4> value = std::nullopt, std::optional<std::string> text = std::nullopt);
     // Whether the acknowledgement describes columns (439) instead of values (406).
     void set_column_form(bool columns) { column_form = columns; }
+    // The most records a notice carries, whatever the advice asked (0: as
+    // many as it asked), so a client can be shown several records at once.
+    void set_batch(uint4 records) { batch = records; }
 
     void install(ServerCore& core);
 
@@ -87,6 +91,7 @@ private:
     ServerTables& tables;
     std::vector<Advice> advices;
     bool column_form = false;
+    uint4 batch = 0;
 };
 
 } // namespace Standin

@@ -177,6 +177,8 @@ std::string ServerScript::run(const std::string& line)
             return log_table_records(words);
         if (verb == "advise-form")
             return set_advise_form(words);
+        if (verb == "advise-batch")
+            return set_advise_batch(words);
         if (verb == "logger")
             return add_logger_table(words);
         if (verb == "records")
@@ -563,6 +565,13 @@ std::string ServerScript::set_advise_form(const Words& words)
     if (words[1] != "406" && words[1] != "439")
         throw std::invalid_argument("usage: advise-form 406|439");
     advise.set_column_form(words[1] == "439");
+    return "ok";
+}
+
+std::string ServerScript::set_advise_batch(const Words& words)
+{
+    need(words, 2, 2, "advise-batch RECORDS");
+    advise.set_batch(number(words[1], "the records"));
     return "ok";
 }
 

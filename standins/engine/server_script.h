@@ -64,6 +64,9 @@
 //                                binary advice waiting on it gets them
 //   advise-form 406|439          how binary advice acknowledgements describe
 //                                the columns
+//   advise-batch RECORDS         the most records a binary advice notice
+//                                carries, whatever the advice asked (0, the
+//                                default: as many as it asked)
 //   logger DEVICE TABLE CAPACITY [INTERVAL_MS]
 //                                a logger table keeping its newest CAPACITY
 //                                records, logged INTERVAL_MS apart (1000)
@@ -208,6 +211,7 @@ private:
     std::string set_advise_trailer(const Words& words);
     std::string log_table_records(const Words& words);
     std::string set_advise_form(const Words& words);
+    std::string set_advise_batch(const Words& words);
     std::string add_logger_table(const Words& words);
     std::string log_records(const Words& words);
     std::string hold_queries(const Words& words);

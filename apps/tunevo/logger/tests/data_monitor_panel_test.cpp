@@ -16,6 +16,7 @@
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,40 @@ TEST_F(DataMonitorJourney, WatchesTheChosenTableAndWritesAValue)
     ASSERT_TRUE(pump_until([&] { return panel->get_poll_count() > polls; }, std::chrono::seconds(3)))
         << "polls again once the editor closed";
     EXPECT_TRUE(host.disconnects.empty());
+}
+
+TEST_F(DataMonitorJourney, ABatchOfRecordsShowsOnlyItsLast)
+{
+    start_server(monitor_script);
+    ASSERT_EQ(engine.command("advise-batch 3"), "ok");
+    ASSERT_EQ(engine.command("log on"), "ok");
+    PanelDataMonitor* panel = make_panel();
+    ASSERT_TRUE(pump_until([&] { return panel->get_table_list()->GetCount() >= 2; }, std::chrono::seconds(30)));
+    choose(panel, "Public");
+    ASSERT_TRUE(pump_until([&] { return has_values(panel); }, std::chrono::seconds(5)));
+    ASSERT_EQ(panel->get_grid()->GetCellValue(0, 1), "2") << "the newest of the script's three";
+    auto notices = [&] {
+        const std::vector<std::string> log = engine.log();
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("out ", 0) == 0 && line.find(" 407 ") != std::string::npos;
+        });
+    };
+    const auto notices_before = notices();
+
+    // Records 3, 4 and 5 in one notice, each with its own values: record n
+    // holds n / 2 in Batt_V and (n + 1) / 2 in Setpoint.
+    ASSERT_EQ(engine.command("table-records logger Public 3"), "ok");
+    ASSERT_TRUE(pump_until([&] { return panel->get_grid()->GetCellValue(0, 1) == "5"; },
+                           std::chrono::seconds(5)))
+        << panel->get_grid()->GetCellValue(0, 1);
+    pump_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(notices(), notices_before + 1) << "the three records came in one notice";
+    const std::vector<std::string> values = grid_column(panel, 1);
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0], "5");
+    EXPECT_EQ(values[2], "2.5") << "Batt_V of record 5, not 1.5 or 2";
+    EXPECT_EQ(values[3], "3") << "Setpoint of record 5, not 2 or 2.5";
+    save_screenshot(frame, "batch");
 }
 
 TEST_F(DataMonitorJourney, TheCollectAreaIsKeptByTheServerWithTheMonitorsSettings)
