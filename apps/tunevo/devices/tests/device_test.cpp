@@ -5,6 +5,7 @@
 #include "gui/page_events.h"
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
+#include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/server/server.h"
 #include "apps/tunevo/osloaders/dk72a_loader.h"
 #include "apps/tunevo/osloaders/large_srecord_loader.h"
@@ -48,21 +49,9 @@ void write_png(const TempDir& dir, const std::string& name, int width, int heigh
     ASSERT_TRUE(image.SaveFile(wxString::FromUTF8((dir / name).string()), wxBITMAP_TYPE_PNG));
 }
 
-// The main frame's part as a test sees it.
-class Host : public DeviceHost {
-public:
-    explicit Host(const TempDir& dir) : config(new AppConfig(StrAsc((dir.str() + "/work/").c_str()))) {}
-    SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4 rate, bool enable) override
-    {
-        selected = rate;
-        enabled = enable;
-    }
-    bool uses_ip_connection() override { return false; }
-
-    SharedPtr<AppConfig> config;
-    uint4 selected = 0;
-    bool enabled = false;
+// The main frame's part, its configuration in the folder's "work".
+struct Host : ::DeviceTesting::FrameHost {
+    explicit Host(const TempDir& dir) : FrameHost(StrAsc((dir.str() + "/work/").c_str())) {}
 };
 
 class CountingDevice : public Device {
@@ -167,8 +156,8 @@ TEST_F(DeviceWindows, OfflinePagesSetTheBaudRateAndShowTheDescription)
         device.set_description(read_desc(dir, "model-no=\"KVX\" connect-instructions=\"dev/connect.html\" " + c.attributes));
         notebook->DeleteAllPages();
         device.create_offline_panels(notebook, host, nullptr);
-        EXPECT_EQ(host.selected, c.selected) << c.name;
-        EXPECT_EQ(host.enabled, c.enabled) << c.name;
+        EXPECT_EQ(host.baud_rate, c.selected) << c.name;
+        EXPECT_EQ(host.baud_enabled, c.enabled) << c.name;
         EXPECT_EQ(host.config->model_record("KVX").baud_rate, c.stored_after) << c.name;
         ASSERT_EQ(notebook->GetPageCount(), 1u) << c.name;
         EXPECT_EQ(notebook->GetPageText(0), "KVX");
@@ -185,7 +174,7 @@ TEST_F(DeviceWindows, OfflinePagesSetTheBaudRateAndShowTheDescription)
     notebook->DeleteAllPages();
     bare.create_offline_panels(notebook, host, nullptr);
     EXPECT_EQ(notebook->GetPageCount(), 0u);
-    EXPECT_EQ(host.selected, 0u);
+    EXPECT_EQ(host.baud_rate, 0u);
 }
 
 TEST_F(DeviceWindows, TheDescriptionPageKeepsItsCommandAndHandsOtherLinksOn)
@@ -276,23 +265,19 @@ TEST_F(DeviceWindows, TheSendOsPageComesWithTheLoaderOfItsDescription)
         {"an unknown protocol", "<os-config protocol=\"zmodem\"/>", false, "", "", 0},
         {"no os-config", "", false, "", "", 0},
     };
-    // The loader's session runs on the frame's timers.
-    struct TimedHost : Host {
-        using Host::Host;
-        SharedPtr<OneShot> get_timer() override { return timer; }
-        SharedPtr<OneShot> timer{new OneShot};
-    };
     // Pages keep their type and host until the notebook lets them go.
     std::vector<std::unique_ptr<Device>> devices;
-    std::vector<std::unique_ptr<TimedHost>> hosts;
+    std::vector<std::unique_ptr<Host>> hosts;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         notebook->DeleteAllPages();
         const auto path = dir.write("os.dd", "<?xml version=\"1.0\"?>\n<device-description model-no=\"KVX\">" +
                                                  c.os_config + "</device-description>\n");
-        hosts.push_back(std::make_unique<TimedHost>(dir));
+        hosts.push_back(std::make_unique<Host>(dir));
         devices.push_back(std::make_unique<Device>());
-        TimedHost& host = *hosts.back();
+        Host& host = *hosts.back();
+        // The loader's session runs on the frame's timers.
+        host.timer.bind(new OneShot);
         Device& device = *devices.back();
         device.set_description(
             SharedPtr<Tunevo::DeviceDesc>(new Tunevo::DeviceDesc(path.string().c_str(), dir.str().c_str())));

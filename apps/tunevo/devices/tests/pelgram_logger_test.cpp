@@ -8,6 +8,7 @@
 #include "apps/tunevo/devices/pelgram_browse_dialog.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/server_terminal.h"
+#include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "foundation/hex_text.h"
 #include "foundation/timer_clock.h"
@@ -42,49 +43,6 @@ constexpr uint2 galecrest_type = 18;
 
 std::string text_of(const wxString& text) { return text.utf8_string(); }
 
-// The frame's part: the reports that end the connection (the frame then
-// removes the pages, as here), a model offered instead, the address field.
-class PelgramHost : public DeviceHost {
-public:
-    struct Report {
-        std::string reason;
-        bool needs_code;
-    };
-
-    SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4, bool) override {}
-    bool uses_ip_connection() override { return false; }
-    wxWindow* get_window() override { return window; }
-    SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
-    SharedPtr<OneShot> get_timer() override { return timer; }
-    uint2 get_security_code() override { return security_code; }
-    uint2 get_pelgram_address() const override { return pelgram_address; }
-    void set_pelgram_address(uint2 address) override { found_addresses.push_back(address); }
-    void delete_page(wxWindow* page) override
-    {
-        const int at = notebook->FindPage(page);
-        if (at != wxNOT_FOUND)
-            notebook->DeletePage(std::size_t(at));
-    }
-    void show_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>&, bool needs_code) override
-    {
-        reports.push_back({reason.c_str(), needs_code});
-        notebook->DeleteAllPages();
-    }
-    void on_wrong_device_type(const StrAsc& model) override { wrong_models.emplace_back(model.c_str()); }
-
-    SharedPtr<AppConfig> config;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<OneShot> timer;
-    wxWindow* window = nullptr;
-    wxNotebook* notebook = nullptr;
-    uint2 security_code = 0;
-    uint2 pelgram_address = 0;
-    std::vector<Report> reports;
-    std::vector<std::string> wrong_models;
-    std::vector<uint2> found_addresses;
-};
-
 // A logger page a test builds in place of the real one, named for its kind.
 class StandInPage : public wxPanel {
 public:
@@ -108,6 +66,7 @@ protected:
         notebook = new wxNotebook(frame, wxID_ANY);
         host.window = frame;
         host.notebook = notebook;
+        host.end_clears_notebook = true;
         frame->Show();
     }
     ~PelgramLoggerJourney() override
@@ -248,7 +207,7 @@ protected:
     TempDir work;
     std::unique_ptr<Gui::ProgramServices> services;
     SharedPtr<VirtualTimerClock> clock{new VirtualTimerClock(1000)};
-    PelgramHost host;
+    ::DeviceTesting::FrameHost host;
     ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     ::Tunevo::Testing::PathReceiver receiver;

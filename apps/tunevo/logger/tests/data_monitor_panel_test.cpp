@@ -154,7 +154,7 @@ TEST_F(DataMonitorJourney, WatchesTheChosenTableAndWritesAValue)
     ASSERT_TRUE(pump_until([&] { return !panel->is_writing() && grid->IsEnabled(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(pump_until([&] { return panel->get_poll_count() > polls; }, std::chrono::seconds(3)))
         << "polls again once the editor closed";
-    EXPECT_TRUE(host.disconnects.empty());
+    EXPECT_TRUE(host.reports.empty());
 }
 
 TEST_F(DataMonitorJourney, ABatchOfRecordsShowsOnlyItsLast)
@@ -271,14 +271,14 @@ TEST_F(DataMonitorJourney, ALockedLoggerKeepsTheLinkAndAFailedPollEndsIt)
     ASSERT_EQ(engine.command("fault 332 outcome 13"), "ok");
     choose(panel, "Hourly");
     ASSERT_TRUE(pump_until([&] { return panel->get_poll_count() >= 3; }, std::chrono::seconds(10)));
-    EXPECT_TRUE(host.disconnects.empty());
+    EXPECT_TRUE(host.reports.empty());
     EXPECT_TRUE(panel->is_monitoring());
 
     ASSERT_EQ(engine.command("fault 332 outcome 6"), "ok");
-    ASSERT_TRUE(pump_until([&] { return !host.disconnects.empty(); }, std::chrono::seconds(10)));
-    ASSERT_EQ(host.disconnects.size(), 1u);
-    EXPECT_EQ(host.disconnects[0].rfind("<p>Data polling failed for the following reason:</p>", 0), 0u)
-        << host.disconnects[0];
+    ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(10)));
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports[0].reason.rfind("<p>Data polling failed for the following reason:</p>", 0), 0u)
+        << host.reports[0].reason;
     EXPECT_FALSE(panel->is_monitoring());
     const uint4 polls = panel->get_poll_count();
     pump_for(std::chrono::milliseconds(1500));
@@ -295,5 +295,5 @@ TEST_F(DataMonitorJourney, APageClosedWhileWatchingLetsGoOfItsClients)
     notebook->DeletePage(0);
     ASSERT_EQ(engine.command("table-records logger Public 2"), "ok");
     pump_for(std::chrono::milliseconds(1500));
-    EXPECT_TRUE(host.disconnects.empty());
+    EXPECT_TRUE(host.reports.empty());
 }

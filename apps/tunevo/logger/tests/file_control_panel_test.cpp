@@ -6,6 +6,7 @@
 #include "apps/tunevo/logger/file_control_panel.h"
 
 #include "apps/tunevo/logger/file_control_dialogs.h"
+#include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "gui/app_base.h"
 #include "gui/dialogs/html_message_dialog.h"
@@ -70,19 +71,6 @@ public:
     ProgramLogger() : DevPelgramLogger(true, true, true) {}
     bool is_program_file(const StrUni& name) const override { return ends_with_no_case(name, ".cr8"); }
     bool is_os_file(const StrUni& name) const override { return ends_with_no_case(name, ".obj"); }
-};
-
-class FilesHost : public DeviceHost {
-public:
-    SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4, bool) override {}
-    bool uses_ip_connection() override { return false; }
-    wxWindow* get_window() override { return window; }
-    SharedPtr<OneShot> get_timer() override { return timer; }
-
-    SharedPtr<AppConfig> config;
-    SharedPtr<OneShot> timer;
-    wxWindow* window = nullptr;
 };
 
 // Runs `act` on a modal dialog of that class when it is shown.
@@ -322,7 +310,7 @@ protected:
 
     TempDir work;
     std::unique_ptr<Gui::ProgramServices> services;
-    FilesHost host;
+    ::DeviceTesting::FrameHost host;
     ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     SharedPtr<Server> server;

@@ -189,8 +189,8 @@ TEST_F(LoggerControlJourney, TheClockIsComparedSetAndItsReferenceChosen)
 
     // A check the logger does not answer ends the connection.
     ASSERT_EQ(engine.command("fault 255 outcome 3"), "ok");
-    ASSERT_TRUE(pump_until([&] { return !host.disconnects.empty(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(host.disconnects, (std::vector<std::string>{"Clock check with the datalogger failed"}));
+    ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(host.reasons(), (std::vector<std::string>{"Clock check with the datalogger failed"}));
 }
 
 TEST_F(LoggerControlJourney, WithoutTheClockOneCheckRunsAndTheResultIsIgnored)
@@ -278,7 +278,7 @@ TEST_F(LoggerControlJourney, ProgramsAreSentWithProgressAndTheirFailuresShown)
         << engine.command("digest logger new.kv9");
     EXPECT_EQ(host.config->get_prog_name().to_string(), "new.kv9");
     EXPECT_EQ(host.config->get_prog_dir().to_string(), work.str() + "/my programs");
-    EXPECT_TRUE(host.disconnects.empty()) << "a program send keeps the link";
+    EXPECT_TRUE(host.reports.empty()) << "a program send keeps the link";
     // A new compile time reads the statistics again.
     ASSERT_EQ(engine.command("setting logger 13 " + program_info_hex("new.kv9", 1'000'000'100'000'000'000LL)),
               "ok");
@@ -301,7 +301,7 @@ TEST_F(LoggerControlJourney, ProgramsAreSentWithProgressAndTheirFailuresShown)
     ASSERT_TRUE(await_idle());
     EXPECT_EQ(button(PanelLoggerControl::id_send)->GetLabel(), "Send &Program");
     EXPECT_TRUE(button(PanelLoggerControl::id_retrieve)->IsEnabled());
-    EXPECT_TRUE(host.disconnects.empty()) << "a failed program send keeps the link";
+    EXPECT_TRUE(host.reports.empty()) << "a failed program send keeps the link";
 }
 
 TEST_F(LoggerControlJourney, AnOperatingSystemSendClosesTheLink)
@@ -312,10 +312,10 @@ TEST_F(LoggerControlJourney, AnOperatingSystemSendClosesTheLink)
     // An image whose name ends in .OBJ: the other pages go and the link closes.
     const std::string image = work.write("logger.OBJ", program_bytes(3000)).string();
     send(image);
-    EXPECT_EQ(host.kept_page, panel);
+    EXPECT_EQ(host.last_kept(), panel);
     ASSERT_TRUE(await_idle());
-    EXPECT_EQ(host.disconnects.size(), 1u);
-    EXPECT_EQ(host.disconnects.at(0).rfind("The operating system has been sent.", 0), 0u);
+    EXPECT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports.at(0).reason.rfind("The operating system has been sent.", 0), 0u);
 
     // A failed one shows the failure and closes the link without a message.
     ASSERT_EQ(engine.command("program-compile logger 3"), "ok");
@@ -326,7 +326,7 @@ TEST_F(LoggerControlJourney, AnOperatingSystemSendClosesTheLink)
         ASSERT_TRUE(pump_until([&] { return failure.saw_dialog(); }, std::chrono::seconds(20)));
     }
     ASSERT_TRUE(await_idle());
-    EXPECT_EQ(host.disconnects, (std::vector<std::string>{host.disconnects.at(0), ""}));
+    EXPECT_EQ(host.reasons(), (std::vector<std::string>{host.reports.at(0).reason, ""}));
 }
 
 TEST_F(LoggerControlJourney, TheAbortQuestionKeepsOrCancelsTheSend)

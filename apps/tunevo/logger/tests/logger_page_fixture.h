@@ -4,8 +4,8 @@
 // the main window (disconnects with their reason, the Connect button).
 #pragma once
 
-#include "apps/tunevo/devices/device_host.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/app_base.h"
@@ -24,28 +24,6 @@
 #include <vector>
 
 namespace LoggerPageTesting {
-
-class PageHost : public DeviceHost {
-public:
-    Tev::SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4, bool) override {}
-    bool uses_ip_connection() override { return false; }
-    wxWindow* get_window() override { return window; }
-    Tev::SharedPtr<OneShot> get_timer() override { return timer; }
-    void show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>&, bool) override
-    {
-        disconnects.push_back(reason.to_string());
-    }
-    void enable_connect_button(bool enable) override { connect_enabled = enable; }
-    void post_delete_pages(wxWindow* keep) override { kept_page = keep; }
-
-    Tev::SharedPtr<AppConfig> config;
-    Tev::SharedPtr<OneShot> timer;
-    wxWindow* window = nullptr;
-    std::vector<std::string> disconnects;
-    bool connect_enabled = true;
-    wxWindow* kept_page = nullptr;
-};
 
 class LoggerPageJourney : public ::testing::Test {
 protected:
@@ -106,7 +84,7 @@ protected:
 
     Tev::Testing::TempDir work;
     std::unique_ptr<Tev::Gui::ProgramServices> services;
-    PageHost host;
+    ::DeviceTesting::FrameHost host;
     ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     Tev::SharedPtr<Server> server;

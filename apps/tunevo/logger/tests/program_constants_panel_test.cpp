@@ -269,7 +269,7 @@ TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedProgram
     // The first accepted change: the frame keeps this page alone and Connect
     // is disabled, even though the value breaks a rule.
     ASSERT_TRUE(type_into(panel, editor(panel, "Rate"), "700"));
-    EXPECT_EQ(host.kept_page, panel);
+    EXPECT_EQ(host.last_kept(), panel);
     EXPECT_FALSE(host.connect_enabled);
     EXPECT_EQ(editor(panel, "Rate")->get_constant()->value.to_string(), "700");
     EXPECT_EQ(status(editor(panel, "Rate")), "*");
@@ -316,7 +316,7 @@ TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedProgram
     });
     ASSERT_TRUE(input.click(panel->get_apply(), wxPoint(5, 5)));
     // The page is gone with the connection.
-    ASSERT_TRUE(pump_until([&] { return host.disconnects.size() == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(pump_until([&] { return host.reports.size() == 1; }, std::chrono::seconds(30)));
     EXPECT_EQ(seen.text, "Program \"Main.CR1\" is Running:\nCompiledOK");
 
     std::string expected = main_program;
@@ -347,7 +347,7 @@ TEST_F(ProgramConstantsJourney, CancelAsksBeforeItEndsTheConnection)
         ASSERT_TRUE(input.click(panel->get_cancel(), wxPoint(5, 5)));
         pump_for(std::chrono::milliseconds(100));
         EXPECT_EQ(caption, "Confirm Cancel");
-        EXPECT_EQ(host.disconnects, std::vector<std::string>(answer == wxID_YES ? 1 : 0, ""));
+        EXPECT_EQ(host.reasons(), std::vector<std::string>(answer == wxID_YES ? 1 : 0, ""));
         if (answer == wxID_NO) {
             EXPECT_EQ(editor(panel, "Site")->get_constant()->value.to_string(), "\"East\"") << "No changes nothing";
         }
@@ -407,7 +407,7 @@ TEST_F(ProgramConstantsJourney, AFailedCompileIsReportedAndAFaultyDescriptionSti
         dialog->EndModal(wxID_OK);
     });
     ASSERT_TRUE(input.click(panel->get_apply(), wxPoint(5, 5)));
-    ASSERT_TRUE(pump_until([&] { return host.disconnects.size() == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(pump_until([&] { return host.reports.size() == 1; }, std::chrono::seconds(30)));
     EXPECT_EQ(seen.text, "Failed to Compile \"Main.CR1\":\nline_3:_undeclared");
 }
 
@@ -426,7 +426,7 @@ TEST_F(ProgramConstantsJourney, ARefusedSendIsShownAndTheChangesStay)
     ASSERT_TRUE(input.click(panel->get_apply(), wxPoint(5, 5)));
     ASSERT_TRUE(pump_until([&] { return box.saw_dialog() && panel->IsEnabled(); }, std::chrono::seconds(30)));
     EXPECT_EQ(seen.text.rfind("Sending the program file \"Main.CR1\" failed: ", 0), 0u) << seen.text;
-    EXPECT_TRUE(host.disconnects.empty()) << "nothing compiled, the connection stays";
+    EXPECT_TRUE(host.reports.empty()) << "nothing compiled, the connection stays";
     EXPECT_TRUE(editor(panel, "Site")->get_constant()->mark);
     EXPECT_TRUE(panel->get_apply()->IsEnabled()) << "Apply may be tried again";
 }

@@ -10,6 +10,7 @@
 #include "apps/tunevo/devices/finder_panel.h"
 #include "apps/tunevo/logger/restore_core/tests/support/python_zip.h"
 #include "apps/tunevo/logger/restore_run/tests/support/restore_models.h"
+#include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "foundation/hex_text.h"
 #include "foundation/timer_clock.h"
@@ -49,36 +50,6 @@ namespace ToolPalette = Tev::Gui::ToolPalette;
 using RestoreLoggerWizardHelpers::choose_restore_files_page;
 using RestoreLoggerWizardHelpers::intro_page;
 using RestoreLoggerWizardHelpers::restore_page;
-
-class WizardHost : public DeviceHost {
-public:
-    SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4, bool) override {}
-    bool uses_ip_connection() override { return over_ip; }
-    wxWindow* get_window() override { return window; }
-    SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
-    SharedPtr<OneShot> get_timer() override { return timer; }
-    Server* get_server() const override { return server; }
-    void delete_page(wxWindow* page) override
-    {
-        const int at = notebook->FindPage(page);
-        if (at != wxNOT_FOUND)
-            notebook->DeletePage(std::size_t(at));
-    }
-    void show_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>&, bool) override
-    {
-        ended.push_back(reason.to_string());
-    }
-
-    SharedPtr<AppConfig> config;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<OneShot> timer;
-    Server* server = nullptr;
-    wxWindow* window = nullptr;
-    wxNotebook* notebook = nullptr;
-    bool over_ip = false;
-    std::vector<std::string> ended;
-};
 
 class RestoreWizardJourney : public ::testing::Test {
 protected:
@@ -242,7 +213,7 @@ protected:
     Tev::Testing::TempDir work;
     std::unique_ptr<Tev::Gui::ProgramServices> services;
     SharedPtr<Tev::VirtualTimerClock> clock{new Tev::VirtualTimerClock(1000)};
-    WizardHost host;
+    ::DeviceTesting::FrameHost host;
     ::Tunevo::Testing::TestHost server_host;
     ::Tunevo::Testing::EngineControls engine;
     ::Tunevo::Testing::PathReceiver receiver;
@@ -280,7 +251,7 @@ TEST_F(RestoreWizardJourney, OverAnIpConnectionTheWizardOnlyWarns)
     });
     logger->run_restore(host);
     EXPECT_TRUE(driver.saw_dialog());
-    EXPECT_TRUE(host.ended.empty());
+    EXPECT_TRUE(host.reports.empty());
     EXPECT_FALSE(heard(1059));
 }
 
@@ -312,7 +283,7 @@ TEST_F(RestoreWizardJourney, TheNamePageTakesOnlyAnExistingFileAndRemembersIt)
     EXPECT_TRUE(driver.saw_dialog());
     // The next backup or restore proposes what was typed; cancelling there ends nothing.
     EXPECT_EQ(host.config->get_last_backup().to_string(), archive);
-    EXPECT_TRUE(host.ended.empty());
+    EXPECT_TRUE(host.reports.empty());
 }
 
 TEST_F(RestoreWizardJourney, TheFilePageGroupsByDriveAndTheChoiceDecidesWhatIsSent)
@@ -386,7 +357,7 @@ TEST_F(RestoreWizardJourney, TheFilePageGroupsByDriveAndTheChoiceDecidesWhatIsSe
     EXPECT_EQ(engine.command("digest logger CRD:old.dat"), "error no such file");
     EXPECT_EQ(engine.command("digest logger USB:log.dat").substr(0, 5), "ok 5 ");
     // Finish ends the connection: the logger rebooted.
-    EXPECT_EQ(host.ended, std::vector<std::string>{""});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
 }
 
 TEST_F(RestoreWizardJourney, ABackupOfAnotherModelSendsNothingAndCancelEndsTheConnection)
@@ -408,7 +379,7 @@ TEST_F(RestoreWizardJourney, ABackupOfAnotherModelSendsNothingAndCancelEndsTheCo
     EXPECT_FALSE(heard(292));
     EXPECT_FALSE(heard(1059));
     EXPECT_EQ(engine.command("pelgram tunevo-value " + router() + " 5 4"), "ok 4f6c6400");
-    EXPECT_EQ(host.ended, std::vector<std::string>{""});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
 }
 
 TEST_F(RestoreWizardJourney, CancelDuringASendEndsTheConnectionOnceTheWizardCloses)
@@ -423,13 +394,13 @@ TEST_F(RestoreWizardJourney, CancelDuringASendEndsTheConnectionOnceTheWizardClos
         ASSERT_TRUE(advance_until(
             [&] { return page->get_clients()->state() == Tev::Tunevo::RestoreSequence::State::sending; }, 100));
         save_screenshot(wizard, "restore-sending");
-        EXPECT_TRUE(host.ended.empty());
+        EXPECT_TRUE(host.reports.empty());
         click(cancel_button(wizard));
     });
     logger->run_restore(host);
     engine.command("fault 292 none");
     EXPECT_TRUE(driver.saw_dialog());
-    EXPECT_EQ(host.ended, std::vector<std::string>{""});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
     EXPECT_EQ(engine.command("digest logger CPU:main.cr1"), "error no such file");
 }
 
@@ -454,5 +425,5 @@ TEST_F(RestoreWizardJourney, AnArchiveThatCannotBeReadIsReportedAndOffersNothing
     logger->run_restore(host);
     EXPECT_TRUE(driver.saw_dialog());
     EXPECT_FALSE(reported.empty());
-    EXPECT_TRUE(host.ended.empty());
+    EXPECT_TRUE(host.reports.empty());
 }

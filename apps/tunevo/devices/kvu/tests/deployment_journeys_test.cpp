@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
+#include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/server/server.h"
 #include "gui/app_base.h"
 #include "gui/common_strings.h"
@@ -47,40 +48,6 @@ const std::string kvu_library = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 
 std::string text_of(const wxString& text) { return text.utf8_string(); }
 
-// The frame's part: the end of the session removes the pages, as the
-// main frame does; the pages it is asked to drop and the Connect button.
-class KvuHost : public DeviceHost {
-public:
-    struct Report {
-        std::string reason;
-        bool with_summary;
-    };
-
-    SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4, bool) override {}
-    bool uses_ip_connection() override { return ip; }
-    wxWindow* get_window() override { return window; }
-    SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
-    SharedPtr<OneShot> get_timer() override { return timer; }
-    void show_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>& summary, bool) override
-    {
-        reports.push_back({reason.c_str(), !summary.is_null()});
-        notebook->DeleteAllPages();
-    }
-    void post_delete_pages(wxWindow* keep) override { kept.push_back(keep); }
-    void enable_connect_button(bool enable) override { connect_enabled = enable; }
-
-    SharedPtr<AppConfig> config;
-    SharedPtr<Tev::Tunevo::LibraryManager> library;
-    SharedPtr<OneShot> timer;
-    wxWindow* window = nullptr;
-    wxNotebook* notebook = nullptr;
-    bool ip = false;
-    bool connect_enabled = true;
-    std::vector<wxWindow*> kept;
-    std::vector<Report> reports;
-};
-
 // Answers a modal box of that class and keeps its text.
 template <typename Dialog>
 class Answer : public wxExpectModalBase<Dialog, Answer<Dialog>> {
@@ -119,6 +86,7 @@ protected:
         notebook = new wxNotebook(frame, wxID_ANY);
         host.window = frame;
         host.notebook = notebook;
+        host.end_clears_notebook = true;
         frame->Show();
     }
     ~KvuJourney() override
@@ -198,7 +166,7 @@ protected:
     TempDir work;
     std::unique_ptr<Gui::ProgramServices> services;
     SharedPtr<VirtualTimerClock> clock{new VirtualTimerClock(1000)};
-    KvuHost host;
+    ::DeviceTesting::FrameHost host;
     SharedPtr<Device> type;
     wxFrame* frame = nullptr;
     wxNotebook* notebook = nullptr;

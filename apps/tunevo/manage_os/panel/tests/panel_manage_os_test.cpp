@@ -5,6 +5,7 @@
 // screenshot.
 #include "apps/tunevo/manage_os/panel/choose_port_dialog.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
+#include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/manage_os/tests/support.h"
 
 #include "foundation/hex_text.h"
@@ -57,28 +58,6 @@ public:
     StrUni get_server_device_name() const override { return u"logger"; }
     std::vector<OsRecord> records;
 };
-
-class TestHost : public DeviceHost {
-public:
-    explicit TestHost(const StrAsc& work) : config(new AppConfig(work)) {}
-    SharedPtr<AppConfig> get_config() override { return config; }
-    void select_baud_rate(uint4, bool) override {}
-    bool uses_ip_connection() override { return false; }
-    wxWindow* get_window() override { return window; }
-    StrAsc get_serial_port() override { return port; }
-    void set_serial_port(const StrAsc& value) override { port = value; }
-    void post_delete_pages(wxWindow*) override { ++pages_removed; }
-    SharedPtr<OneShot> get_timer() override { return timer; }
-    void show_comm_error(const StrAsc&, const SharedPtr<Tev::Tunevo::ConfigSummary>&, bool) override { ++comm_errors; }
-
-    SharedPtr<AppConfig> config;
-    wxWindow* window = nullptr;
-    StrAsc port;
-    int pages_removed = 0;
-    int comm_errors = 0;
-    SharedPtr<OneShot> timer;
-};
-
 
 class ManageOsPage : public ::testing::Test {
 protected:
@@ -146,7 +125,7 @@ protected:
     Tev::Testing::EnvGuard env;
     SharedPtr<Tev::Tunevo::SettingsManager> manager;
     TestDevice device;
-    TestHost host{StrAsc((work.str() + "/").c_str())};
+    ::DeviceTesting::FrameHost host{StrAsc((work.str() + "/").c_str())};
     wxFrame* frame = nullptr;
     wxNotebook* notebook = nullptr;
     PanelManageOs* page = nullptr;
@@ -234,9 +213,9 @@ TEST_F(ManageOsPage, ThePortDialogListsThePortsAndKeepsTheUsersChoice)
     sysfs.add_uart("serial8250/tty/ttyS0", "ttyS0", "4");
     Platform::Testing::set_serial_roots(sysfs.sysfs_root(), sysfs.dev_root());
 
-    host.port = "ttyACM0";
+    host.serial_port = "ttyACM0";
     frame = new wxFrame(nullptr, wxID_ANY, "Tunevo");
-    DlgChooseSerialPort dialog(frame, host.port);
+    DlgChooseSerialPort dialog(frame, host.serial_port);
     std::vector<std::string> listed;
     for (unsigned i = 0; i < dialog.get_list()->GetCount(); ++i)
         listed.push_back(dialog.get_list()->GetString(i).utf8_string());
@@ -332,10 +311,10 @@ protected:
         });
         click(page->get_update());
         EXPECT_TRUE(pump_until([&] { return page->get_log()->GetValue().Contains("Restoring program") ||
-                                            host.comm_errors > 0; },
+                                            !host.reports.empty(); },
                                std::chrono::seconds(60)));
         Tev::Testing::save_screenshot(frame, "manage-os-running");
-        EXPECT_TRUE(pump_until([&] { return host.comm_errors > 0; }, std::chrono::seconds(60)));
+        EXPECT_TRUE(pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(60)));
         EXPECT_TRUE(answer.saw_dialog());
         return summary;
     }
@@ -370,7 +349,7 @@ TEST_F(UpdateJourney, TheImageIsDownloadedSentAndStartedAndTheSummaryEndsTheConn
     EXPECT_TRUE(page->progress_shown());
     EXPECT_FALSE(page->get_check()->IsEnabled());
     EXPECT_FALSE(page->get_update()->IsEnabled());
-    EXPECT_EQ(host.pages_removed, 1);
+    EXPECT_EQ(host.kept.size(), 1u);
 }
 
 TEST_F(UpdateJourney, ABadDigestEndsInUpdateFailedWithTheLogsLines)
@@ -428,7 +407,7 @@ TEST_F(UpdateJourney, ACancelTheSettingsSessionFailsEndsTheRunWithItsText)
         if (frame)
             frame->Destroy();
         frame = nullptr;
-        host.comm_errors = 0;
+        host.reports.clear();
 
         std::string summary = run_update();
         EXPECT_EQ(page->get_log()->GetValue().utf8_string(),

@@ -1,0 +1,101 @@
+// The main frame's part as the device types' tests see it: the services a
+// test hands a type (configuration, library, timer, server, the window and
+// its notebook, the connection controls' values) and a record of what the
+// type asked of the frame (the reports that end the connection, pages to
+// drop or keep, a model offered instead, the Connect button, the baud
+// rate). A test sets the members it needs and can still derive to answer
+// differently.
+#pragma once
+
+#include "apps/tunevo/devices/device_host.h"
+#include "tunevo/summary/config_summary.h"
+
+#include <wx/notebook.h>
+
+#include <string>
+#include <vector>
+
+namespace DeviceTesting {
+
+class FrameHost : public DeviceHost {
+public:
+    // One report that ended the connection.
+    struct Report {
+        std::string reason;
+        bool with_summary = false;
+        bool needs_code = false;
+    };
+
+    FrameHost() = default;
+    explicit FrameHost(const StrAsc& work_folder) : config(new AppConfig(work_folder)) {}
+
+    Tev::SharedPtr<AppConfig> get_config() override { return config; }
+    void select_baud_rate(uint4 rate, bool enable) override
+    {
+        baud_rate = rate;
+        baud_enabled = enable;
+    }
+    bool uses_ip_connection() override { return over_ip; }
+    StrAsc get_serial_port() override { return serial_port; }
+    void set_serial_port(const StrAsc& port) override { serial_port = port; }
+    wxWindow* get_window() override { return window; }
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
+    Tev::SharedPtr<OneShot> get_timer() override { return timer; }
+    Server* get_server() const override { return server; }
+    uint2 get_security_code() override { return security_code; }
+    uint2 get_pelgram_address() const override { return pelgram_address; }
+    void set_pelgram_address(uint2 address) override { found_addresses.push_back(address); }
+    void delete_page(wxWindow* page) override
+    {
+        if (notebook == nullptr)
+            return;
+        const int at = notebook->FindPage(page);
+        if (at != wxNOT_FOUND)
+            notebook->DeletePage(std::size_t(at));
+    }
+    void show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
+                         bool needs_code) override
+    {
+        reports.push_back({reason.c_str(), !summary.is_null(), needs_code});
+        // The main frame removes the pages when the connection ends.
+        if (end_clears_notebook && notebook != nullptr)
+            notebook->DeleteAllPages();
+    }
+    void on_wrong_device_type(const StrAsc& model) override { wrong_models.emplace_back(model.c_str()); }
+    void post_delete_pages(wxWindow* keep) override { kept.push_back(keep); }
+    void enable_connect_button(bool enable) override { connect_enabled = enable; }
+
+    // The reasons of the reports, in order.
+    std::vector<std::string> reasons() const
+    {
+        std::vector<std::string> out;
+        for (const Report& report : reports)
+            out.push_back(report.reason);
+        return out;
+    }
+    // The page last kept when the others were to go (none asked: null).
+    wxWindow* last_kept() const { return kept.empty() ? nullptr : kept.back(); }
+
+    Tev::SharedPtr<AppConfig> config;
+    Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
+    Tev::SharedPtr<OneShot> timer;
+    Server* server = nullptr;
+    wxWindow* window = nullptr;
+    wxNotebook* notebook = nullptr;
+    bool over_ip = false;
+    StrAsc serial_port;
+    uint2 security_code = 0;
+    uint2 pelgram_address = 0;
+    // Whether a report removes the notebook's pages, as the main frame does.
+    bool end_clears_notebook = false;
+
+    std::vector<Report> reports;
+    std::vector<std::string> wrong_models;
+    std::vector<uint2> found_addresses;
+    std::vector<wxWindow*> kept;
+    bool connect_enabled = true;
+    uint4 baud_rate = 0;
+    bool baud_enabled = false;
+};
+
+} // namespace DeviceTesting
