@@ -6,6 +6,7 @@
 #include "standins/engine/script_words.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Standin {
@@ -13,6 +14,11 @@ namespace Standin {
 namespace {
 
 constexpr uint4 pelgram_unknown_node = 3;
+// The node did not answer within the server's tries.
+constexpr uint4 pelgram_no_answer = 4;
+// A refused commit's outcome unless the script names one: the logger cannot
+// commit for an internal error.
+constexpr uint4 tunevo_refused_commit = 8;
 
 void add_link_record(Message& message, const ServerPelgram::RouterLink& link)
 {
@@ -121,6 +127,12 @@ ServerPelgram::NodeState* ServerPelgram::find_node(uint2 router, uint2 address)
         return nullptr;
     auto node = found->second.nodes.find(address);
     return node == found->second.nodes.end() ? nullptr : &node->second;
+}
+
+ServerPelgram::NodeState* ServerPelgram::reachable_node(uint2 router, uint2 address)
+{
+    NodeState* node = find_node(router, address);
+    return node != nullptr && !node->lost ? node : nullptr;
 }
 
 bool ServerPelgram::push_link_notice(ServerCore& core, uint2 router, uint2 kind, const RouterLink& link)
@@ -246,8 +258,63 @@ bool ServerPelgram::set_tunevo_device(uint2 router, uint2 node, const TunevoNode
 
 const TunevoNodeDevice* ServerPelgram::get_tunevo_device(uint2 router, uint2 node)
 {
+    return tunevo_device_of(router, node);
+}
+
+TunevoNodeDevice* ServerPelgram::tunevo_device_of(uint2 router, uint2 node)
+{
     NodeState* state = find_node(router, node);
     return state == nullptr ? nullptr : state->device.get();
+}
+
+bool ServerPelgram::set_link_loss(uint2 router, uint2 node, std::optional<uint4> answers)
+{
+    NodeState* state = find_node(router, node);
+    if (state == nullptr)
+        return false;
+    state->answers_before_loss = answers;
+    state->lost = false;
+    return true;
+}
+
+void ServerPelgram::lose_link(ServerCore& core, uint2 router, uint2 address, NodeState& node)
+{
+    node.lost = true;
+    node.answers_before_loss.reset();
+    core.forget_closed(holders);
+    std::vector<Holder> told;
+    std::erase_if(holders, [&](const Holder& holder) {
+        if (holder.router != router || holder.node != address)
+            return false;
+        told.push_back(holder);
+        return true;
+    });
+    for (const Holder& holder : told) {
+        Message failed(holder.session, MessageType::node_resources_failed);
+        failed.add_uint4(holder.transaction);
+        failed.add_uint4(pelgram_unknown_node);
+        core.send(*holder.link, failed);
+    }
+}
+
+void ServerPelgram::answer_unanswered(ServerCore& core, Link& link, const ServerCore::Session& session,
+                                      uint4 transaction, uint4 wait_ms)
+{
+    Message answer(session.number, MessageType::pelctrl_reply);
+    answer.add_uint4(transaction);
+    answer.add_uint4(pelgram_no_answer);
+    std::weak_ptr<bool> living = alive;
+    ServerCore* on = &core;
+    Link* to = &link;
+    const uint4 number = session.number;
+    const std::uint64_t serial = session.serial;
+    auto send = [on, to, number, serial, living, answer]() mutable {
+        if (living.expired() || !on->session_alive(serial) || !on->session_open(to, number))
+            return;
+        on->send(*to, answer);
+    };
+    if (!core.later(wait_ms, send))
+        send();
 }
 
 void ServerPelgram::set_neighbour_outcome(const StrUni& device, uint4 outcome)
@@ -428,7 +495,7 @@ void ServerPelgram::get_settings(ServerCore& core, Link& link, ServerCore::Sessi
         }
         names.emplace_back(name.c_str(), name.length());
     }
-    NodeState* node = find_node(entry->router, address);
+    NodeState* node = reachable_node(entry->router, address);
     uint4 outcome = core.outcome(node != nullptr ? 1 : pelgram_unknown_node);
     Message answer(session.number, MessageType::node_settings);
     answer.add_uint4(transaction);
@@ -461,7 +528,7 @@ void ServerPelgram::set_settings(ServerCore& core, Link& link, ServerCore::Sessi
         }
         pairs.emplace_back(std::string(name.c_str(), name.length()), std::string(value.c_str(), value.length()));
     }
-    NodeState* node = find_node(entry->router, address);
+    NodeState* node = reachable_node(entry->router, address);
     uint4 outcome = core.outcome(node != nullptr ? 1 : pelgram_unknown_node);
     if (outcome == 1 && node != nullptr)
         for (const auto& pair : pairs)
@@ -480,13 +547,17 @@ void ServerPelgram::hold_resources(ServerCore& core, Link& link, ServerCore::Ses
     Bound* entry = node_command(core, link, session, message, transaction, address);
     if (entry == nullptr)
         return;
-    NodeState* node = find_node(entry->router, address);
+    NodeState* node = reachable_node(entry->router, address);
     uint4 reason = node == nullptr ? pelgram_unknown_node : node->resource_failure;
     Message answer(session.number, reason == 0 ? MessageType::node_resources_held : MessageType::node_resources_failed);
     answer.add_uint4(transaction);
     if (reason != 0)
         answer.add_uint4(reason);
     core.send(link, answer);
+    if (reason == 0) {
+        core.forget_closed(holders);
+        holders.push_back({&link, session.number, transaction, entry->router, address});
+    }
 }
 
 void ServerPelgram::pelctrl(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
@@ -510,8 +581,14 @@ void ServerPelgram::pelctrl(ServerCore& core, Link& link, ServerCore::Session& s
     }
     std::string payload(length, '\0');
     message.read_bytes(payload.data(), length);
-    NodeState* node = find_node(entry->router, address);
+    NodeState* node = reachable_node(entry->router, address);
     const bool rebooting = node != nullptr && Clock::now() < node->down_until;
+    // The device's answers before its link goes are used up: this request
+    // finds the link gone.
+    if (node != nullptr && node->device != nullptr && node->answers_before_loss == 0u) {
+        lose_link(core, entry->router, address, *node);
+        node = nullptr;
+    }
     uint4 outcome = core.outcome(node != nullptr && !rebooting ? 1 : pelgram_unknown_node);
     Message answer(session.number, MessageType::pelctrl_reply);
     answer.add_uint4(transaction);
@@ -520,10 +597,20 @@ void ServerPelgram::pelctrl(ServerCore& core, Link& link, ServerCore::Session& s
         PelctrlReply reply{type, 0, payload};
         const uint4 commits_before = node != nullptr && node->device != nullptr ? node->device->get_commits() : 0;
         auto answerer = answerers.find(type);
+        const auto answered = node != nullptr && !node->has_reply && node->device != nullptr
+                                  ? node->device->answer(type, payload, reply.payload)
+                                  : TunevoNodeDevice::Answer::unknown_type;
+        if (answered == TunevoNodeDevice::Answer::withheld) {
+            answer_unanswered(core, link, session, transaction,
+                              uint4(std::min<std::uint64_t>(std::uint64_t(first) * second, 0xFFFFFFFFu)));
+            return;
+        }
         if (node != nullptr && node->has_reply) {
             reply = node->reply;
-        } else if (node != nullptr && node->device != nullptr && node->device->answer(type, payload, reply.payload)) {
+        } else if (answered == TunevoNodeDevice::Answer::answered) {
             reply.type = uint1(type | 0x80);
+            if (node->answers_before_loss)
+                --*node->answers_before_loss;
             if (node->reboot_ms != 0 && node->device->get_commits() != commits_before)
                 start_reboot(*node);
         } else if (answerer != answerers.end()) {
@@ -564,7 +651,9 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         "notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | setting ROUTER NODE NAME VALUE | "
         "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
         "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
-        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | drop-router ADDR | router-level ROUTER LEVEL | "
+        "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | "
+        "tunevo-set ROUTER NODE ID HEX | tunevo-drop ROUTER NODE ANSWERS|off | tunevo-refuse ROUTER NODE [OUTCOME] | "
+        "tunevo-withhold ROUTER NODE [TYPE] | drop-router ADDR | router-level ROUTER LEVEL | "
         "reboot ROUTER NODE MS [DEVICE]";
     auto need_words = [&](std::size_t least, std::size_t most) {
         if (words.size() < least || words.size() > most)
@@ -675,6 +764,39 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         for (std::size_t i = 0; i < device->get_log().size(); ++i)
             text += (i == 0 ? " " : ", ") + device->get_log()[i];
         return text;
+    }
+    if (verb == "tunevo-set" || verb == "tunevo-refuse" || verb == "tunevo-withhold") {
+        // Changes of the logger itself, and faults of its next answers.
+        const bool set = verb == "tunevo-set";
+        need_words(set ? 6 : 4, set ? 6 : 5);
+        TunevoNodeDevice* device = tunevo_device_of(router_of(), word_address(words[3], "the node"));
+        if (device == nullptr)
+            return unknown;
+        if (set)
+            return device->set_value(word_address(words[4], "the identifier"), Tev::bytes_from_hex_text(words[5]))
+                       ? "ok"
+                       : "error no such setting";
+        auto byte_word = [&](const char* what, uint4 otherwise) {
+            uint4 value = words.size() == 5 ? word_number(words[4], what) : otherwise;
+            if (value > 255)
+                throw std::invalid_argument(std::string(what) + " must be below 256: " + words[4]);
+            return uint1(value);
+        };
+        if (verb == "tunevo-refuse")
+            device->refuse_next_commit(byte_word("the outcome", tunevo_refused_commit));
+        else
+            device->withhold_next(byte_word("the type", 0));
+        return "ok";
+    }
+    if (verb == "tunevo-drop") {
+        need_words(5, 5);
+        std::optional<uint4> answers;
+        if (words[4] != "off")
+            answers = word_number(words[4], "the answers");
+        const uint2 node = word_address(words[3], "the node");
+        if (tunevo_device_of(router_of(), node) == nullptr)
+            return unknown;
+        return set_link_loss(router_of(), node, answers) ? "ok" : unknown;
     }
     if (verb == "get-setting") {
         need_words(5, 5);

@@ -39,7 +39,16 @@
 //                     else the request's type and payload echoed with
 //                     detail 0; an unknown node: {tran, 3}, and so is a
 //                     node rebooting after a commit of its Tunevo device
-//                     (scripted with "pelgram reboot")
+//                     (scripted with "pelgram reboot") or whose link is lost.
+//                     A request its Tunevo device withholds is answered
+//                     {tran, 4} once the server's tries are spent: the
+//                     command's two options taken as the milliseconds of a
+//                     try and the number of tries.
+// A node's link is lost after a scripted number of answers of its Tunevo
+// device ("pelgram tunevo-drop"), as when the logger goes away: the request
+// after them is answered {tran, 3}, every session holding the node's
+// resources hears 519 {tran of its 516, 3}, and until the link is back the
+// node is unknown to 503, 505, 516 and 522.
 // On a device session:
 //   1012 {tran}       1013 {tran} the search runs; or, when scripted for the
 //                     device, 1015 {tran, outcome}
@@ -62,6 +71,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +186,9 @@ public:
     bool set_tunevo_device(uint2 router, uint2 node, const TunevoNodeDevice& device);
     // The node's Tunevo device; null for none.
     const TunevoNodeDevice* get_tunevo_device(uint2 router, uint2 node);
+    // The node's link is lost after that many more answers of its Tunevo
+    // device; none: the link is (back) up and stays.
+    bool set_link_loss(uint2 router, uint2 node, std::optional<uint4> answers);
     // 0: the search starts (1013); else 1015 with that outcome.
     void set_neighbour_outcome(const StrUni& device, uint4 outcome);
 
@@ -195,6 +208,16 @@ private:
         uint4 reboot_ms = 0;
         StrUni reboot_device;
         Clock::time_point down_until;
+        std::optional<uint4> answers_before_loss;
+        bool lost = false;
+    };
+    // A session that holds a node's resources (its 516 answered 517).
+    struct Holder {
+        Link* link = nullptr;
+        uint4 session = 0;
+        uint4 transaction = 0;
+        uint2 router = 0;
+        uint2 node = 0;
     };
     struct RouterState {
         std::map<uint2, NodeState> nodes;   // in the order of their addresses
@@ -231,7 +254,15 @@ private:
     // the address of the port named, or 0.
     uint2 tie_ports(ServerCore& core, const StrUni& name);
     NodeState* find_node(uint2 router, uint2 address);
+    TunevoNodeDevice* tunevo_device_of(uint2 router, uint2 node);
+    // The node as the server reaches it: null when unknown or its link is lost.
+    NodeState* reachable_node(uint2 router, uint2 address);
     void start_reboot(NodeState& node);
+    // The node's link goes: its holders hear 519.
+    void lose_link(ServerCore& core, uint2 router, uint2 address, NodeState& node);
+    // The answer to a withheld request, once the server's tries are spent.
+    void answer_unanswered(ServerCore& core, Link& link, const ServerCore::Session& session, uint4 transaction,
+                           uint4 wait_ms);
 
     std::map<uint2, RouterState> routers;
     std::vector<Bound> bound;
@@ -240,6 +271,9 @@ private:
     PortLister port_lister;
     RebootWatch on_reboot;
     std::map<uint1, PelctrlAnswerer> answerers;
+    std::vector<Holder> holders;
+    // Tells delayed answers whether the routers are still there.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 } // namespace Standin

@@ -116,7 +116,7 @@ TunevoNodeDevice TunevoNodeDevice::load(const std::string& path)
     return device;
 }
 
-bool TunevoNodeDevice::answer(uint1 type, const std::string& body, std::string& reply)
+TunevoNodeDevice::Answer TunevoNodeDevice::answer(uint1 type, const std::string& body, std::string& reply)
 {
     std::string (TunevoNodeDevice::*handler)(const std::string&) = nullptr;
     switch (type) {
@@ -125,14 +125,18 @@ bool TunevoNodeDevice::answer(uint1 type, const std::string& body, std::string& 
     case 17: handler = &TunevoNodeDevice::get_fragment; break;
     case 18: handler = &TunevoNodeDevice::set_fragment; break;
     case 19: handler = &TunevoNodeDevice::control; break;
-    default: return false;
+    default: return Answer::unknown_type;
+    }
+    if (withheld_type && (*withheld_type == 0 || *withheld_type == type)) {
+        withheld_type.reset();
+        return Answer::withheld;
     }
     try {
         reply = (this->*handler)(body);
     } catch (const std::out_of_range&) {
         reply = std::string(1, '\0');   // a request the device cannot read
     }
-    return true;
+    return Answer::answered;
 }
 
 bool TunevoNodeDevice::value(uint2 identifier, std::string& bytes) const
@@ -143,6 +147,15 @@ bool TunevoNodeDevice::value(uint2 identifier, std::string& bytes) const
             return true;
         }
     return false;
+}
+
+bool TunevoNodeDevice::set_value(uint2 identifier, const std::string& bytes)
+{
+    Setting* setting = find(identifier);
+    if (setting == nullptr)
+        return false;
+    setting->value = bytes;
+    return true;
 }
 
 TunevoNodeDevice::Setting* TunevoNodeDevice::find(uint2 identifier)
@@ -263,6 +276,13 @@ std::string TunevoNodeDevice::control(const std::string& body)
     if (guarded && !code_ok(code))
         return std::string(1, char(2));
     uint1 outcome = 0;
+    if (action == tunevo_node_commit && commit_refusal) {
+        outcome = *commit_refusal;
+        commit_refusal.reset();
+        pending.clear();
+        partial.clear();
+        return std::string(1, char(outcome));
+    }
     switch (action) {
     case tunevo_node_commit:
         for (const auto& [identifier, value] : pending)

@@ -27,11 +27,16 @@
 // A request it cannot read is answered with outcome 0.
 // It logs what it was asked to change ("set ID" a record, "control ACTION")
 // so that a test can check what a client sent, not only what was stored.
+// Scripted faults, each used up by the request it hits: the next commit
+// refused with an outcome (nothing stored, the pending values dropped), and
+// the next request (of one type, or of any) left unanswered as though it
+// never arrived.
 #pragma once
 
 #include "foundation/int_types.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,12 +47,19 @@ public:
     // Throws std::invalid_argument naming the file and what is wrong.
     static TunevoNodeDevice load(const std::string& path);
 
+    enum class Answer { answered, unknown_type, withheld };
     // The answer's body to a request of that type (body after the Tunevo
-    // header); false for a type the device does not know.
-    bool answer(uint1 type, const std::string& body, std::string& reply);
+    // header) in `reply`, when it is answered.
+    Answer answer(uint1 type, const std::string& body, std::string& reply);
 
     // The stored value of a setting; false when there is none.
     bool value(uint2 identifier, std::string& bytes) const;
+    // A value changed on the logger itself, as a later read finds it; false
+    // for an unknown setting.
+    bool set_value(uint2 identifier, const std::string& bytes);
+    void refuse_next_commit(uint1 outcome) { commit_refusal = outcome; }
+    // Type 0 withholds the next request of any type.
+    void withhold_next(uint1 type) { withheld_type = type; }
     uint4 get_commits() const { return commits; }
     const std::vector<std::string>& get_log() const { return log; }
 
@@ -81,6 +93,8 @@ private:
     std::map<uint2, std::string> partial;
     uint4 commits = 0;
     std::vector<std::string> log;
+    std::optional<uint1> commit_refusal;
+    std::optional<uint1> withheld_type;
 };
 
 } // namespace Standin

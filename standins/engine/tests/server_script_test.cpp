@@ -328,7 +328,10 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
                                    "resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
                                    "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | "
                                    "tunevo ROUTER NODE MODEL_FILE | tunevo-value ROUTER NODE ID | "
-                                   "tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | drop-router ADDR | router-level ROUTER LEVEL | "
+                                   "tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | "
+                                   "tunevo-set ROUTER NODE ID HEX | tunevo-drop ROUTER NODE ANSWERS|off | "
+                                   "tunevo-refuse ROUTER NODE [OUTCOME] | tunevo-withhold ROUTER NODE [TYPE] | "
+                                   "drop-router ADDR | router-level ROUTER LEVEL | "
                                    "reboot ROUTER NODE MS [DEVICE]"},
         {"pelgram reboot 4094 9 soon logger", "error milliseconds must be a number: soon"},
         {"pelgram drop-router 4095", "error no such router or node"},

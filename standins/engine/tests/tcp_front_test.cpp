@@ -2,9 +2,8 @@
 // Python client that frames the messages itself.
 #include "standins/engine/tcp_front.h"
 
+#include "standins/engine/tests/support/harvex_peers.h"
 #include "standins/engine/tests/support/wide_hex.h"
-#include "testsupport/peer_process.h"
-#include "testsupport/process.h"
 
 #include <gtest/gtest.h>
 
@@ -19,49 +18,13 @@ using Tev::Testing::PeerProcess;
 
 namespace {
 
-const std::string server_program = TEV_BINARY_DIR "/standins/engine/harvex-standin";
-
 // A plain log-on of Admin with the password, as transaction 1.
 std::string logon_body(const std::u16string& password)
 {
     return "00000001" + wide_hex(u"Admin") + wide_hex(password) + wide_hex(u"tests");
 }
 
-class TcpFront : public ::testing::Test {
-protected:
-    // The server's options beyond a free port.
-    virtual std::vector<std::string> options() const
-    {
-        return {"--account", "Admin:Secret", "--server-name", "remote stand-in"};
-    }
-
-    void SetUp() override
-    {
-        std::vector<std::string> argv{server_program, "--port", "0"};
-        for (const std::string& option : options())
-            argv.push_back(option);
-        server = std::make_unique<PeerProcess>(argv);
-        ASSERT_TRUE(server->running());
-        std::string line = server->wait_for("port ");
-        ASSERT_FALSE(line.empty()) << "the server did not start";
-        port = line.substr(5);
-        ASSERT_NE(port, "0");
-    }
-
-    // A new client connected to the server.
-    std::unique_ptr<PeerProcess> connect()
-    {
-        auto client = std::make_unique<PeerProcess>(std::vector<std::string>{
-            Tev::Testing::python_program(), "-u", Tev::Testing::peer_script(TEV_TEST_DIR, "veyra_client.py")});
-        EXPECT_TRUE(client->running());
-        client->send("connect " + port);
-        EXPECT_FALSE(client->wait_for("connected").empty());
-        return client;
-    }
-
-    std::unique_ptr<PeerProcess> server;
-    std::string port;
-};
+using TcpFront = Tev::Testing::HarvexPeers;
 
 } // namespace
 
@@ -306,7 +269,7 @@ TEST(HarvexStandin, RefusesBadArgumentsAndBusyPorts)
         {{"--bind", "not-an-address.invalid", "--port", "0"}, 1, "Unable to listen on TCP port 0"},
     };
     for (const Row& row : rows) {
-        std::vector<std::string> argv{server_program};
+        std::vector<std::string> argv{Tev::Testing::HarvexPeers::server_program};
         argv.insert(argv.end(), row.args.begin(), row.args.end());
         auto result = Tev::Testing::run_process(argv);
         EXPECT_EQ(result.exit_code, row.exit_code) << row.message;
