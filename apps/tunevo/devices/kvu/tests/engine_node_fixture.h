@@ -1,8 +1,8 @@
 // The fixture of the journeys that connect a current-series logger as
 // Connect does it, through the find page: the in-process server on the
 // stand-in engine holds a Pelgram node that answers configuration requests
-// itself from a model file (node_json), and keeps a log of what it is asked
-// to change ("pelgram tunevo-log"). The update-service stand-in answers a
+// itself from a model file (node_json, made from the model's catalogue),
+// and keeps a log of what it is asked to change ("pelgram tunevo-log"). The update-service stand-in answers a
 // Manage OS page's Check through the real tev-update.
 #pragma once
 
@@ -21,6 +21,8 @@
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/temp_dir.h"
+#include "tunevo/library/library_manager.h"
+#include "tunevo/library/tests/support/node_model.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -33,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,18 +58,21 @@ inline std::string hex_of(const std::string& text, bool terminated = true)
     return hex_text(text.data(), text.size()) + (terminated ? "00" : "");
 }
 
-// The node's model file: the catalogue's settings of major version 5, the
-// operating system as the logger reports it.
-inline std::string node_json(uint2 device_type, const std::string& os_version)
+// The node's model file, made from the catalogue of that major version of
+// the library's description of that device type (the one the session will
+// read the settings by), with what the journeys rely on: the operating
+// system as the logger reports it, serial number 1201, station name
+// "Ridge" and Pelgram address 5 (setting ids of the main map's models).
+inline std::string node_json(uint2 device_type, const std::string& os_version, uint1 major = 5)
 {
-    return R"({"device-type": )" + std::to_string(device_type) +
-           R"(, "major": 5, "minor": 0, "security-code": 0, "settings": [
-  {"id": 0, "value": ")" + hex_of(os_version) + R"(", "default": "00", "read-only": true},
-  {"id": 1, "value": "000004b1", "default": "00000000", "read-only": true},
-  {"id": 2, "value": ")" + hex_of("Ridge") + R"(", "default": "00"},
-  {"id": 3, "value": "0005", "default": "0001"},
-  {"id": 4, "value": "000000000000", "default": "000000000000"},
-  {"id": 5, "value": "00", "default": "00"}]})";
+    Tev::Tunevo::LibraryManager library(node_library.c_str());
+    auto found = library.find_device_type(device_type);
+    if (found == library.end())
+        throw std::invalid_argument("no description of device type " + std::to_string(device_type) + " in " +
+                                    node_library);
+    Tev::Tunevo::Testing::NodeModelChoices choices;
+    choices.values = {{0, os_version}, {1, "1201"}, {2, "Ridge"}, {3, "5"}};
+    return Tev::Tunevo::Testing::node_model_json(**found, major, choices);
 }
 
 class EngineNodeJourney : public ::testing::Test {

@@ -96,6 +96,9 @@ TEST_F(KvuEngineJourney, ApplySendsOnlyTheChangedSettingThenCommitsAndTheSession
 {
     host.config->auto_os_updates = false;
     connect(DevKvu::Model::kv9, 63, "KV9.Std.3.0");
+    // The node reports every setting of the catalogue its model was made from.
+    EXPECT_EQ(type->get_connect_session()->get_manager()->get_settings().size(),
+              host.library->find_catalog(63, 5)->size());
     DevKvu::Deployment* book = deployment();
     ASSERT_NE(book, nullptr);
     ASSERT_FALSE(book->get_pages().empty());
