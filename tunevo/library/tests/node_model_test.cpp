@@ -215,7 +215,7 @@ TEST(NodeModel, WhatCannotBeMadeIsRefusedWithItsReason)
     };
     const ErrorRow rows[] = {
         {fixture("kv9.dd"), 4, {}, "KV9 Series has no settings catalogue of major version 4 (it has 5)"},
-        {fixture("kv2700.dd"), 3, {}, "KV2700 has no settings catalogue of major version 3 (it has 4, 5)"},
+        {fixture("kv2700.dd"), 2, {}, "KV2700 has no settings catalogue of major version 2 (it has 3, 4, 5)"},
         {fixture("kv9.dd"), 5, {{999, "1"}},
          "a value is chosen for setting 999, which KV9 Series has not at major version 5"},
         {fixture("kv9.dd"), 5, {{3, "many"}}, "the chosen value \"many\" of setting 3 (Pelgram Address) cannot be read: "},

@@ -148,7 +148,10 @@ void Deployment::update_description_window()
         }
     }
     if (messages_html.empty()) {
-        if (description_is_file) {
+        // A file that cannot be read is named, as behind the red block: the
+        // window's own load error would leave the last description showing
+        // under the focused setting.
+        if (description_is_file && description_file_readable(to_str_asc(description))) {
             page_text = description;
             description_window->LoadPage(description);
         } else {

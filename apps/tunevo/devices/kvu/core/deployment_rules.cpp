@@ -3,6 +3,7 @@
 #include "foundation/html.h"
 #include "platform/files.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -108,6 +109,15 @@ StrAsc description_file_text(const StrAsc& file_name)
     if (!Tev::Platform::read_file(file_name.view(), bytes))
         return file_name;
     return StrAsc(bytes.c_str(), uint4(bytes.size()));
+}
+
+bool description_file_readable(const StrAsc& file_name)
+{
+    std::FILE* file = Tev::Platform::open_file(file_name.view(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
 }
 
 namespace {

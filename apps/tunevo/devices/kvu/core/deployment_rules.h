@@ -52,6 +52,10 @@ StrAsc insert_messages(const StrAsc& page, const StrAsc& block);
 // when it cannot be read.
 StrAsc description_file_text(const StrAsc& file_name);
 
+// Whether the description file can be opened for reading: one that cannot is
+// named in its place, with or without the red block.
+bool description_file_readable(const StrAsc& file_name);
+
 // Whether a setting's description file may be shown: a description names
 // its help file relative to the library's folder, and one that climbs out of
 // it (or names a path elsewhere) is outside input that must not open other

@@ -124,6 +124,12 @@ protected:
     // Connects the model's type to a node of that model through the find page.
     void connect(DevKvu::Model model, uint2 device_type, const std::string& os_version)
     {
+        connect_node(model, node_json(device_type, os_version));
+    }
+
+    // The same with a model file of the test's own.
+    void connect_node(DevKvu::Model model, const std::string& json)
+    {
         for (auto& made : DevKvu::make_kvu_types())
             if (auto* kvu = dynamic_cast<DevKvu::KvuBase*>(made.get_rep()); kvu && kvu->get_model() == model)
                 type = made;
@@ -148,7 +154,7 @@ protected:
         const std::string codes = "1 15 16";
         ASSERT_EQ(engine.command("pelgram setting-hex " + at + " PelCtrlCodes " + hex_of(codes, false)), "ok");
         ASSERT_EQ(engine.command("pelgram tunevo " + at + " " +
-                                 work.write("node.json", node_json(device_type, os_version)).string()),
+                                 work.write("node.json", json).string()),
                   "ok");
         type->create_session_panels(notebook, host, server, false, StrAsc());
         ASSERT_TRUE(advance_until([&] {

@@ -58,6 +58,9 @@ TEST(KvuDeployment, ADescriptionFileIsReadOrNamed)
     EXPECT_EQ(str(description_file_text(file.string().c_str())), "<html><body>Help</body></html>");
     const std::string missing = dir.str() + "/missing.html";
     EXPECT_EQ(str(description_file_text(missing.c_str())), missing);
+    // The window loads only a file that opens; a missing one is named.
+    EXPECT_TRUE(description_file_readable(file.string().c_str()));
+    EXPECT_FALSE(description_file_readable(missing.c_str()));
 }
 
 TEST(KvuDeployment, TheSessionEndsWithTheTextsOfItsOutcome)
