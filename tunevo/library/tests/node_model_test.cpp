@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -43,6 +42,15 @@ std::vector<const Json::Object*> settings_of(const Json::Object& model)
         for (const Json::ValueHandle& element : *array)
             entries.push_back(dynamic_cast<const Json::Object*>(element.get_rep()));
     return entries;
+}
+
+// The entry of that setting; null when the model has none.
+const Json::Object* entry_of(const std::vector<const Json::Object*>& entries, uint2 id)
+{
+    for (const Json::Object* entry : entries)
+        if (entry->get_property_number("id") == id)
+            return entry;
+    return nullptr;
 }
 
 // The plain text of a setting read from the bytes a logger sent, as the
@@ -88,10 +96,10 @@ std::string error_of(const std::function<void()>& make)
 
 } // namespace
 
-// Each current-series fixture model's every catalogue: the model lists the catalogue's
-// settings in order, each once, with the catalogue's read-only flag, and the
-// bytes of its value and default read back through the setting's own
-// components to the catalogue's default.
+// Every catalogue of each current-series fixture model: the model lists the
+// catalogue's settings in order, each once, with the catalogue's read-only
+// flag, and the bytes of its value and default read back through the
+// setting's own components to the catalogue's default.
 TEST(NodeModel, EveryCatalogueOfTheFixtureModelsDecodesToItsDefaults)
 {
     const char* const files[] = {"kv9.dd",    "kv2700x.dd", "torvex12.dd", "kv690.dd", "kv4700.dd",
@@ -144,17 +152,15 @@ TEST(NodeModel, ValuesAreTheBytesTheLoggerSends)
     const auto entries = settings_of(model);
     for (const ByteRow& row : rows) {
         SCOPED_TRACE(row.id);
-        auto entry = std::find_if(entries.begin(), entries.end(),
-                                  [&](const Json::Object* e) { return e->get_property_number("id") == row.id; });
-        ASSERT_NE(entry, entries.end());
-        EXPECT_STREQ((*entry)->get_property_str("value").c_str(), row.hex);
+        const Json::Object* entry = entry_of(entries, row.id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->get_property_str("value").c_str(), row.hex);
     }
+    // RS-232 Neighbors: repeating, no default.
     const Json::Object kv2700x = parsed(node_model_json(fixture("kv2700x.dd"), 5));
-    for (const Json::Object* entry : settings_of(kv2700x)) {
-        if (entry->get_property_number("id") == 409) {   // RS-232 Neighbors, repeating, no default
-            EXPECT_STREQ(entry->get_property_str("value").c_str(), "");
-        }
-    }
+    const Json::Object* neighbours = entry_of(settings_of(kv2700x), 409);
+    ASSERT_NE(neighbours, nullptr);
+    EXPECT_STREQ(neighbours->get_property_str("value").c_str(), "");
 }
 
 // What a test chooses replaces what the logger reports; the defaults stay
@@ -192,11 +198,10 @@ TEST(NodeModel, ChoicesChangeWhatTheLoggerReports)
     ASSERT_EQ(entries.size(), 6u);
     for (const ChosenRow& row : rows) {
         SCOPED_TRACE(row.id);
-        auto entry = std::find_if(entries.begin(), entries.end(),
-                                  [&](const Json::Object* e) { return e->get_property_number("id") == row.id; });
-        ASSERT_NE(entry, entries.end());
-        EXPECT_EQ(std::string((*entry)->get_property_str("value").c_str()), row.value);
-        EXPECT_EQ(std::string((*entry)->get_property_str("default").c_str()), row.default_value);
+        const Json::Object* entry = entry_of(entries, row.id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(std::string(entry->get_property_str("value").c_str()), row.value);
+        EXPECT_EQ(std::string(entry->get_property_str("default").c_str()), row.default_value);
     }
 }
 
