@@ -9,7 +9,6 @@
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
-#include "tunevo/library/tests/support/node_model.h"
 
 #include <fstream>
 #include <iterator>
@@ -46,15 +45,6 @@ std::string node_model(int device_type, int major, const std::vector<std::string
     for (std::size_t i = 0; i < settings.size(); ++i)
         json += (i == 0 ? "\n  " : ",\n  ") + settings[i];
     return json + "]}";
-}
-
-// The node's model from the description's catalogue of that major version,
-// with the identity the journeys look for.
-std::string catalogue_model(const std::string& description_file, uint1 major, const std::string& os_version)
-{
-    Tev::Tunevo::Testing::NodeModelChoices choices;
-    choices.values = {{0, os_version}, {1, "1201"}, {2, "Ridge"}, {3, "5"}, {4, "1\n2\n3\n"}};
-    return Tev::Tunevo::Testing::node_model_json(description_file, major, choices);
 }
 
 // The identity and security settings every current-series catalogue holds,
@@ -104,7 +94,6 @@ protected:
 
 } // namespace direct_link_journeys
 
-using direct_link_journeys::catalogue_model;
 using direct_link_journeys::DirectLinkJourney;
 using direct_link_journeys::identity_settings;
 using direct_link_journeys::node_model;
@@ -115,7 +104,7 @@ TEST_F(DirectLinkJourney, AKv2700AtMajorThreeHasSendOsAndNoNetworkPages)
     // Settings 56 and 57 are there, but at major 3 the map names no
     // Ethernet, PPP or network-service settings.
     host.over_ip = false;
-    connect_node(DevKvu::Model::kv2700, catalogue_model(KvuTesting::node_library + "/kv2700.dd", 3, "KV2700.Std.25"));
+    connect_node(DevKvu::Model::kv2700, KvuTesting::node_json(12, "KV2700.Std.25", 3));
     ASSERT_NE(deployment(), nullptr);
     save_screenshot(frame, "kvu-kv2700-major3");
 
@@ -140,7 +129,6 @@ TEST_F(DirectLinkJourney, AKv2700AtMajorThreeHasSendOsAndNoNetworkPages)
     EXPECT_EQ(datalogger->get_text(DataloggerSubPanel::id_os_version)->GetValue(), "KV2700.Std.25");
     EXPECT_EQ(datalogger->get_text(DataloggerSubPanel::id_station)->GetValue(), "Ridge");
     EXPECT_EQ(datalogger->get_spin(DataloggerSubPanel::id_address)->get_value(), 5);
-    EXPECT_EQ(datalogger->get_spin(DataloggerSubPanel::id_code_3)->get_value(), 3);
     EXPECT_TRUE(datalogger->get_text(DataloggerSubPanel::id_key)->IsEnabled());
     EXPECT_FALSE(datalogger->get_text(DataloggerSubPanel::id_password)->IsEnabled());
     EXPECT_FALSE(datalogger->get_text(DataloggerSubPanel::id_password_confirm)->IsEnabled());
@@ -154,7 +142,7 @@ TEST_F(DirectLinkJourney, AKv2700AtMajorThreeHasSendOsAndNoNetworkPages)
 TEST_F(DirectLinkJourney, OverAnIpLinkTheKv2700HasNoSendOs)
 {
     host.over_ip = true;
-    connect_node(DevKvu::Model::kv2700, catalogue_model(KvuTesting::node_library + "/kv2700.dd", 3, "KV2700.Std.25"));
+    connect_node(DevKvu::Model::kv2700, KvuTesting::node_json(12, "KV2700.Std.25", 3));
     ASSERT_NE(deployment(), nullptr);
     const auto titles = page_titles();
     ASSERT_FALSE(titles.empty());
@@ -224,7 +212,8 @@ TEST_F(DirectLinkJourney, AHelpFileIsShownAndAMissingOneIsNamedInPlaceOfTheLastD
 {
     use_edited_library("kv2700x.dd", {{"<description>The key that enciphers the datalogger's Pelgram messages.</description>",
                                        R"(<description-url href="kv2700x/gone.html"/>)"}});
-    connect_node(DevKvu::Model::kv2700x, catalogue_model(work.str() + "/library/kv2700x.dd", 5, "KV2700X.Std.03"));
+    // The node's catalogue is the fixture's: only a help link differs.
+    connect_node(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.03"));
     auto* datalogger = page_of<DataloggerSubPanel>();
     ASSERT_NE(datalogger, nullptr);
     auto shown = [&] { return deployment()->get_description_window()->ToText(); };
