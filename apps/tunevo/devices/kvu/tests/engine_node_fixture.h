@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,7 +64,9 @@ inline std::string hex_of(const std::string& text, bool terminated = true)
 // read the settings by), with what the journeys rely on: the operating
 // system as the logger reports it, serial number 1201, station name
 // "Ridge" and Pelgram address 5 (setting ids of the main map's models).
-inline std::string node_json(uint2 device_type, const std::string& os_version, uint1 major = 5)
+// A small record space makes a read take more answers.
+inline std::string node_json(uint2 device_type, const std::string& os_version, uint1 major = 5,
+                             std::optional<uint4> record_space = {})
 {
     Tev::Tunevo::LibraryManager library(node_library.c_str());
     auto found = library.find_device_type(device_type);
@@ -72,6 +75,7 @@ inline std::string node_json(uint2 device_type, const std::string& os_version, u
                                     node_library);
     Tev::Tunevo::Testing::NodeModelChoices choices;
     choices.values = {{0, os_version}, {1, "1201"}, {2, "Ridge"}, {3, "5"}};
+    choices.record_space = record_space;
     return Tev::Tunevo::Testing::node_model_json(**found, major, choices);
 }
 
@@ -130,6 +134,15 @@ protected:
     // The same with a model file of the test's own.
     void connect_node(DevKvu::Model model, const std::string& json)
     {
+        prepare_node(model, json);
+        if (!::testing::Test::HasFatalFailure())
+            open_session();
+    }
+
+    // The server and the node, before the find page reaches it (a journey
+    // may script the node's faults in between).
+    void prepare_node(DevKvu::Model model, const std::string& json)
+    {
         for (auto& made : DevKvu::make_kvu_types())
             if (auto* kvu = dynamic_cast<DevKvu::KvuBase*>(made.get_rep()); kvu && kvu->get_model() == model)
                 type = made;
@@ -156,6 +169,11 @@ protected:
         ASSERT_EQ(engine.command("pelgram tunevo " + at + " " +
                                  work.write("node.json", json).string()),
                   "ok");
+    }
+
+    // The find page reaches the node and the settings are read.
+    void open_session()
+    {
         type->create_session_panels(notebook, host, server, false, StrAsc());
         ASSERT_TRUE(advance_until([&] {
             const auto& session = type->get_connect_session();
