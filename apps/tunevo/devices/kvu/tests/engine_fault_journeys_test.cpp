@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,8 @@ protected:
         pressed->GetEventHandler()->ProcessEvent(click);
     }
 
-    // Types a station name and presses Apply, answering its question Yes.
-    void apply_station(const std::string& name)
+    // Types a station name on the Datalogger page.
+    void type_station(const std::string& name)
     {
         DevKvu::DataloggerSubPanel* page = datalogger();
         ASSERT_NE(page, nullptr);
@@ -84,6 +85,13 @@ protected:
         ASSERT_TRUE(focus(station));
         station->SetValue(wxString::FromUTF8(name));
         pump_for(std::chrono::milliseconds(50));
+    }
+
+    // Types a station name and presses Apply, answering its question Yes.
+    void apply_station(const std::string& name)
+    {
+        type_station(name);
+        ASSERT_FALSE(HasFatalFailure());
         Gui::MyButton* apply = deployment()->get_button(DevKvu::Deployment::id_apply);
         ASSERT_TRUE(apply->IsEnabled());
         wxCommandEvent click(wxEVT_BUTTON, DevKvu::Deployment::id_apply);
@@ -188,23 +196,45 @@ TEST_F(KvuEngineFaultJourney, AnUnansweredReadEndsOnceTheServerGivesUp)
     save_screenshot(frame, "kvu-engine-read-unanswered");
 }
 
-TEST_F(KvuEngineFaultJourney, AnUnansweredCommitEndsOnceTheServerGivesUp)
+TEST_F(KvuEngineFaultJourney, AnUnansweredCommitOrCancelEndsOnceTheServerGivesUp)
 {
+    struct Row {
+        const char* what;
+        std::function<void()> end_session;
+        std::string reason;
+        const char* screenshot;
+    } rows[] = {
+        {"the commit", [&] { apply_station("Ridge East"); }, commit_failed, "kvu-engine-commit-unanswered"},
+        // A cancel that fails is a failure of the session: the notebook's
+        // cancel failure with the manager's text.
+        {"the cancel",
+         [&] {
+             type_station("Ridge East");
+             press(DevKvu::Deployment::id_cancel);
+         },
+         read_failed, "kvu-engine-cancel-unanswered"},
+    };
     host.config->auto_os_updates = false;
     connect(DevKvu::Model::kv9, 63, "KV9.Std.3.0");
-    ASSERT_EQ(engine.command("pelgram tunevo-withhold " + node() + " 19"), "ok");
-    const auto applied = std::chrono::steady_clock::now();
-    apply_station("Ridge East");
-    // While the logger keeps the commit waiting the buttons stay off and the
-    // window goes on drawing.
-    pump_for(std::chrono::milliseconds(300));
-    ASSERT_NE(deployment(), nullptr);
-    EXPECT_FALSE(deployment()->get_button(DevKvu::Deployment::id_cancel)->IsEnabled());
-    EXPECT_FALSE(deployment()->get_button(DevKvu::Deployment::id_apply)->IsEnabled());
-    save_screenshot(frame, "kvu-engine-commit-waiting");
-    expect_given_up(commit_failed, applied);
-    EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 2"), "ok " + hex_of("Ridge"));
-    save_screenshot(frame, "kvu-engine-commit-unanswered");
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!host.reports.empty())
+            reconnect();
+        ASSERT_NE(deployment(), nullptr);
+        ASSERT_EQ(engine.command("pelgram tunevo-withhold " + node() + " 19"), "ok");
+        const auto asked = std::chrono::steady_clock::now();
+        row.end_session();
+        // While the logger keeps the control waiting the buttons stay off and
+        // the window goes on drawing.
+        pump_for(std::chrono::milliseconds(300));
+        ASSERT_NE(deployment(), nullptr);
+        EXPECT_FALSE(deployment()->get_button(DevKvu::Deployment::id_cancel)->IsEnabled());
+        EXPECT_FALSE(deployment()->get_button(DevKvu::Deployment::id_apply)->IsEnabled());
+        save_screenshot(frame, std::string(row.screenshot) + "-waiting");
+        expect_given_up(row.reason, asked);
+        EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 2"), "ok " + hex_of("Ridge"));
+        save_screenshot(frame, row.screenshot);
+    }
 }
 
 TEST_F(KvuEngineFaultJourney, AValueChangedOnTheLoggerShowsAtTheNextRead)
@@ -226,10 +256,7 @@ TEST_F(KvuEngineFaultJourney, AValueChangedOnTheLoggerShowsAtTheNextRead)
     // An edit, then Cancel: the alternate cancel goes and nothing is set;
     // the session ends without a text, as the manager has dropped the edit
     // by the time it tells the notebook.
-    auto* station = datalogger()->get_text(DevKvu::DataloggerSubPanel::id_station);
-    ASSERT_TRUE(focus(station));
-    station->SetValue("Ridge West");
-    pump_for(std::chrono::milliseconds(50));
+    type_station("Ridge West");
     press(DevKvu::Deployment::id_cancel);
     until_the_end();
     EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
