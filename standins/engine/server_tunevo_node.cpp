@@ -295,8 +295,11 @@ std::string TunevoNodeDevice::control(const std::string& body)
         outcome = 1;
         break;
     case tunevo_node_revert:
+        // What the logger reports of itself (its system, serial number)
+        // has no default to go back to.
         for (Setting& setting : settings)
-            setting.value = setting.default_value;
+            if (!setting.read_only)
+                setting.value = setting.default_value;
         outcome = 5;
         break;
     case tunevo_node_keep_open:

@@ -22,8 +22,9 @@
 //      146 {1}; 0 when it does not continue the setting's pieces
 //   19 control {code, action}
 //      147 {outcome}: commit 1 (the pending values stored), cancel 1,
-//      revert 5 (the defaults), keep-alive 5, alternate cancel 1, Wi-Fi scan
-//      10, anything else 0; 2 for a wrong code to commit, revert or scan
+//      revert 5 (the defaults; read-only settings kept), keep-alive 5,
+//      alternate cancel 1, Wi-Fi scan 10, anything else 0; 2 for a wrong
+//      code to commit, revert or scan
 // A request it cannot read is answered with outcome 0.
 // It logs what it was asked to change ("set ID" a record, "control ACTION")
 // so that a test can check what a client sent, not only what was stored.

@@ -9,6 +9,7 @@
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/server_terminal.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
+#include "apps/tunevo/devices/tests/support/journey_steps.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "foundation/hex_text.h"
 #include "foundation/timer_clock.h"
@@ -139,21 +140,8 @@ protected:
         pump_for(std::chrono::milliseconds(50));
     }
 
-    FinderPanel* finder() const
-    {
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<FinderPanel*>(notebook->GetPage(i)))
-                return found;
-        return nullptr;
-    }
-
-    std::vector<std::string> page_titles() const
-    {
-        std::vector<std::string> titles;
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            titles.push_back(text_of(notebook->GetPageText(i)));
-        return titles;
-    }
+    FinderPanel* finder() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
+    std::vector<std::string> page_titles() const { return DeviceTesting::page_titles(notebook); }
 
     // Moves the virtual clock on, a second at a time, letting what fires run.
     void advance(uint4 ms)

@@ -11,6 +11,7 @@
 #include "apps/tunevo/logger/restore_core/tests/support/python_zip.h"
 #include "apps/tunevo/logger/restore_run/tests/support/restore_models.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
+#include "apps/tunevo/devices/tests/support/journey_steps.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "foundation/hex_text.h"
 #include "foundation/timer_clock.h"
@@ -125,22 +126,10 @@ protected:
     // Moves the virtual clock on in steps, letting what fires run, until done.
     bool advance_until(const std::function<bool()>& done, uint4 step_ms = 250)
     {
-        for (int i = 0; i < 400; ++i) {
-            if (done())
-                return true;
-            clock->advance(step_ms);
-            Tev::Testing::pump_for(std::chrono::milliseconds(20));
-        }
-        return done();
+        return DeviceTesting::advance_until(*clock, done, step_ms, 400);
     }
 
-    FinderPanel* find_page() const
-    {
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<FinderPanel*>(notebook->GetPage(i)))
-                return found;
-        return nullptr;
-    }
+    FinderPanel* find_page() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
 
     // A backup of that device type holding the rows' files.
     std::string write_backup(const std::string& name, uint2 device_type, const std::string& rows,

@@ -7,7 +7,9 @@
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
+#include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
+#include "apps/tunevo/devices/tests/support/journey_steps.h"
 #include "apps/tunevo/server/server.h"
 #include "gui/app_base.h"
 #include "gui/common_strings.h"
@@ -125,42 +127,22 @@ protected:
     }
     void open_kv2700x() { open(kvu_library + "/kv2700x/summary.xml"); }
 
-    Deployment* deployment() const
-    {
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<Deployment*>(notebook->GetPage(i)))
-                return found;
-        return nullptr;
-    }
+    Deployment* deployment() const { return DeviceTesting::find_page<Deployment>(notebook); }
     DataloggerSubPanel* datalogger() const
     {
         return deployment() == nullptr || deployment()->get_pages().empty()
                    ? nullptr
                    : dynamic_cast<DataloggerSubPanel*>(deployment()->get_pages().front());
     }
-    std::vector<std::string> page_titles(wxNotebook* book) const
-    {
-        std::vector<std::string> titles;
-        for (std::size_t i = 0; i < book->GetPageCount(); ++i)
-            titles.push_back(text_of(book->GetPageText(i)));
-        return titles;
-    }
+    std::vector<std::string> page_titles(wxNotebook* book) const { return DeviceTesting::page_titles(book); }
     std::string field(int id) { return text_of(datalogger()->get_text(id)->GetValue()); }
     // The user types into a field: it takes the focus and its text changes.
     void type_into(int id, const std::string& text)
     {
-        auto* control = datalogger()->get_text(id);
-        ASSERT_TRUE(focus(control));
-        control->SetValue(wxString::FromUTF8(text));
-        pump_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(KvuTesting::type_text(datalogger()->get_text(id), text));
     }
     bool apply_enabled() { return deployment()->get_button(Deployment::id_apply)->IsEnabled(); }
-    void press(int id)
-    {
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(deployment()->get_button(id));
-        deployment()->get_button(id)->GetEventHandler()->ProcessEvent(click);
-    }
+    void press(int id) { KvuTesting::press(*deployment(), id); }
     SharedPtr<Tev::Tunevo::Setting> setting(int4 common) { return kvu().get_setting(common); }
 
     TempDir work;
@@ -438,29 +420,9 @@ protected:
         choice->GetEventHandler()->ProcessEvent(chosen);
         pump_for(std::chrono::milliseconds(30));
     }
-    // The user types a number into a spin control.
-    void spin_to(int id, int value)
-    {
-        auto* spin = ports->get_spin(id);
-        spin->get_text()->SetValue(wxString::Format("%d", value));
-        pump_for(std::chrono::milliseconds(30));
-    }
-    void press_range(int id)
-    {
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        auto* button = id == PortsSubPanel::id_add ? ports->get_add_button() : ports->get_remove_button();
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-        pump_for(std::chrono::milliseconds(30));
-    }
-    std::vector<std::string> listed()
-    {
-        std::vector<std::string> rows;
-        auto* list = ports->get_range_list();
-        for (long row = 0; row < list->GetItemCount(); ++row)
-            rows.push_back(text_of(list->GetItemText(row, 0)) + "-" + text_of(list->GetItemText(row, 1)));
-        return rows;
-    }
+    void spin_to(int id, int value) { KvuTesting::spin_to(*ports, id, value); }
+    void press_range(int id) { KvuTesting::press_range(*ports, id); }
+    std::vector<std::string> listed() { return KvuTesting::listed_ranges(*ports); }
     std::string neighbours_setting(int4 common)
     {
         std::ostringstream text;

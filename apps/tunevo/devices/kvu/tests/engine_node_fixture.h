@@ -10,11 +10,13 @@
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
+#include "apps/tunevo/devices/tests/support/journey_steps.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "foundation/hex_text.h"
 #include "foundation/timer_clock.h"
 #include "gui/app_base.h"
+#include "gui/common_strings.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "platform/registry.h"
 #include "standins/update_service/update_service_standin.h"
@@ -34,6 +36,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -63,10 +66,12 @@ inline std::string hex_of(const std::string& text, bool terminated = true)
 // the library's description of that device type (the one the session will
 // read the settings by), with what the journeys rely on: the operating
 // system as the logger reports it, serial number 1201, station name
-// "Ridge" and Pelgram address 5 (setting ids of the main map's models).
+// "Ridge" and Pelgram address 5 (setting ids of the main map's models), and
+// the values a journey adds (plain text forms by setting identifier).
 // A small record space makes a read take more answers.
 inline std::string node_json(uint2 device_type, const std::string& os_version, uint1 major = 5,
-                             std::optional<uint4> record_space = {})
+                             std::optional<uint4> record_space = {},
+                             const std::map<uint2, std::string>& values = {})
 {
     Tev::Tunevo::LibraryManager library(node_library.c_str());
     auto found = library.find_device_type(device_type);
@@ -76,6 +81,8 @@ inline std::string node_json(uint2 device_type, const std::string& os_version, u
     Tev::Tunevo::Testing::NodeModelChoices choices;
     choices.values = {{0, os_version}, {1, "1201"}, {2, "Ridge"}, {3, "5"}};
     choices.record_space = record_space;
+    for (const auto& [identifier, text] : values)
+        choices.values[identifier] = text;
     return Tev::Tunevo::Testing::node_model_json(**found, major, choices);
 }
 
@@ -187,43 +194,13 @@ protected:
     // Moves the virtual clock on in steps, letting what fires run, until done.
     bool advance_until(const std::function<bool()>& done, uint4 step_ms = 250)
     {
-        for (int i = 0; i < 1500; ++i) {
-            if (done())
-                return true;
-            clock->advance(step_ms);
-            pump_for(std::chrono::milliseconds(20));
-        }
-        return done();
+        return DeviceTesting::advance_until(*clock, done, step_ms, 1500);
     }
 
-    FinderPanel* find_page() const
-    {
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<FinderPanel*>(notebook->GetPage(i)))
-                return found;
-        return nullptr;
-    }
-    DevKvu::Deployment* deployment() const
-    {
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<DevKvu::Deployment*>(notebook->GetPage(i)))
-                return found;
-        return nullptr;
-    }
-    DevKvu::PanelManageOs* manage_os_page() const
-    {
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (auto* found = dynamic_cast<DevKvu::PanelManageOs*>(notebook->GetPage(i)))
-                return found;
-        return nullptr;
-    }
-    std::vector<std::string> page_titles() const
-    {
-        std::vector<std::string> titles;
-        for (std::size_t i = 0; i < notebook->GetPageCount(); ++i)
-            titles.push_back(notebook->GetPageText(i).utf8_string());
-        return titles;
-    }
+    FinderPanel* find_page() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
+    DevKvu::Deployment* deployment() const { return DeviceTesting::find_page<DevKvu::Deployment>(notebook); }
+    DevKvu::PanelManageOs* manage_os_page() const { return DeviceTesting::find_page<DevKvu::PanelManageOs>(notebook); }
+    std::vector<std::string> page_titles() const { return DeviceTesting::page_titles(notebook); }
     std::string selected_title() const
     {
         const int at = notebook->GetSelection();

@@ -8,6 +8,7 @@
 // <build>/screenshots.
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
+#include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "gui/controls.h"
 
 #include <gtest/gtest.h>
@@ -109,15 +110,10 @@ TEST_F(KvuEngineJourney, ApplySendsOnlyTheChangedSettingThenCommitsAndTheSession
     const std::string at = router() + " 5";
     EXPECT_EQ(engine.command("pelgram tunevo-log " + at), "ok") << "reading asks for no change";
 
-    ASSERT_TRUE(focus(station));
-    station->SetValue("Ridge East");
-    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(KvuTesting::type_text(station, "Ridge East"));
     ASSERT_TRUE(book->get_button(DevKvu::Deployment::id_apply)->IsEnabled());
     save_screenshot(frame, "kvu-engine-station-changed");
-    wxCommandEvent click(wxEVT_BUTTON, DevKvu::Deployment::id_apply);
-    click.SetEventObject(book->get_button(DevKvu::Deployment::id_apply));
-    wxTEST_DIALOG(book->get_button(DevKvu::Deployment::id_apply)->GetEventHandler()->ProcessEvent(click),
-                  AnswerYes());
+    wxTEST_DIALOG(KvuTesting::press(*book, DevKvu::Deployment::id_apply), AnswerYes());
     ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
 
     // Exactly the station name (setting 2), then the commit (action 1).

@@ -1,0 +1,66 @@
+// What a user does on the deployment notebook and its Ports page, shared by
+// the journeys on the emulated session and on the engine's node: press a
+// button, type into a field, type a number into a spin control, press a
+// range button, read the range list as "begin-end" rows.
+#pragma once
+
+#include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/ports_sub_panel.h"
+#include "gui/controls.h"
+#include "gui/spin_ctrl.h"
+#include "testsupport/gui/gui_harness.h"
+
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace KvuTesting {
+
+// Clicks one of the notebook's buttons (its handler runs now).
+inline void press(DevKvu::Deployment& book, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(book.get_button(id));
+    book.get_button(id)->GetEventHandler()->ProcessEvent(click);
+}
+
+// The user types into a field: it takes the focus and its text changes.
+inline bool type_text(wxTextCtrl* control, const std::string& text)
+{
+    if (!Tev::Testing::focus(control))
+        return false;
+    control->SetValue(wxString::FromUTF8(text));
+    Tev::Testing::pump_for(std::chrono::milliseconds(30));
+    return true;
+}
+
+// The user types a number into one of the page's spin controls.
+inline void spin_to(DevKvu::PortsSubPanel& ports, int id, int value)
+{
+    ports.get_spin(id)->get_text()->SetValue(wxString::Format("%d", value));
+    Tev::Testing::pump_for(std::chrono::milliseconds(30));
+}
+
+// Presses Add (or Change) Range or Remove Range.
+inline void press_range(DevKvu::PortsSubPanel& ports, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    wxWindow* button = id == DevKvu::PortsSubPanel::id_add ? static_cast<wxWindow*>(ports.get_add_button())
+                                                           : static_cast<wxWindow*>(ports.get_remove_button());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    Tev::Testing::pump_for(std::chrono::milliseconds(30));
+}
+
+inline std::vector<std::string> listed_ranges(DevKvu::PortsSubPanel& ports)
+{
+    std::vector<std::string> rows;
+    auto* list = ports.get_range_list();
+    for (long row = 0; row < list->GetItemCount(); ++row)
+        rows.push_back(list->GetItemText(row, 0).utf8_string() + "-" + list->GetItemText(row, 1).utf8_string());
+    return rows;
+}
+
+} // namespace KvuTesting
