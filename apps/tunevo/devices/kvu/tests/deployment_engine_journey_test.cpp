@@ -93,10 +93,11 @@ TEST_F(KvuNodeDeploymentJourney, FactoryDefaultsSendsTheRevertAndThePagesShowThe
     EXPECT_EQ(station(), "Ridge");
     EXPECT_EQ(address(), "5");
     ASSERT_TRUE(KvuTesting::type_text(datalogger->get_text(DataloggerSubPanel::id_station), "West"));
+    save_screenshot(frame, "kvu-node-before-defaults");
 
+    // (A screenshot here would let the node's answer in: the state is checked.)
     KvuTesting::press(*book, Deployment::id_factory_defaults);
     EXPECT_FALSE(book->IsEnabled()) << "the panel is off until the defaults are read";
-    save_screenshot(frame, "kvu-node-reverting");
     ASSERT_TRUE(advance_until([&] { return book->IsEnabled(); }, 100));
     EXPECT_EQ(node_log(), "ok control 3");
     EXPECT_TRUE(host.reports.empty()) << host.reports.front().reason;
