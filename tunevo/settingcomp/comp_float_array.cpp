@@ -101,6 +101,15 @@ void MdFloatArray::read_message(const SharedPtr<Message>& message)
 
 void MdFloatArray::write_message(const SharedPtr<Message>& message) const
 {
+    // The reader always takes at least one value (one without sizes), so an
+    // array without values cannot travel as it stands: it goes as "[]" always
+    // has, no sizes and one value 0, and a reader never runs short or on into
+    // the next component's bytes.
+    if (values.empty()) {
+        message->add_uint4(0);
+        message->add_float(0);
+        return;
+    }
     for (uint4 size : dimensions)
         message->add_uint4(size);
     message->add_uint4(0);

@@ -3,7 +3,9 @@
 // the dimension sizes outermost first and the values in row-major order.
 //
 // Binary form (big-endian): each size as uint4, a uint4 0 that ends them,
-// then product-of-sizes IEEE 754 singles (one value without dimensions).
+// then product-of-sizes IEEE 754 singles (one value without dimensions); an
+// array without values, which that form cannot hold, is sent as no sizes
+// and one value 0.
 // Text form: nested brackets, "[[1 2 3]\r\n[4 5 6]]", values with 7
 // significant digits; an array without values is "[]" (read back as one
 // dimension of size 0). The text reader holds the values to the sizes; the

@@ -226,11 +226,6 @@ TEST(NodeModel, WhatCannotBeMadeIsRefusedWithItsReason)
         {fixture("kv9.dd"), 5, {{3, "many"}}, "the chosen value \"many\" of setting 3 (Pelgram Address) cannot be read: "},
         {(dir / "bad.dd").string(), 2, {},
          "the catalogue's default \"soon\" of setting 7 (Interval) cannot be read: "},
-        // The every-kind catalogue's table without a default: a new array
-        // writes only the end of its sizes, which its reader takes as one
-        // value still to come.
-        {fixture("kv2700.dd"), 5, {},
-         "the components' own default of setting 14 (Sensor Table) is sent as bytes that do not read back: "},
     };
     for (const ErrorRow& row : rows) {
         SCOPED_TRACE(row.error);

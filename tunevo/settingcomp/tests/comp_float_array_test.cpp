@@ -66,7 +66,7 @@ TEST(FloatArrayText, DimensionsFromBrackets)
     }
 }
 
-TEST(FloatArrayText, AnArrayWithoutValuesReadsBackFromItsText)
+TEST(FloatArrayText, AnArrayWithoutValuesReadsBackFromItsTextAndItsMessage)
 {
     // However it came to hold no values: new, read from brackets, from JSON
     // or copied. Its text reads back in either form and leaves no values.
@@ -77,11 +77,23 @@ TEST(FloatArrayText, AnArrayWithoutValuesReadsBackFromItsText)
     SharedPtr<CompBase> copied = comp_of(xml);
     read_text(*copied, "[1 2]", false);
     copied->copy_from(*comp_of(xml));
+    SharedPtr<CompBase> rows_without_values = comp_of(xml);
+    read_text(*rows_without_values, "[[][]]", false);
+    SharedPtr<CompBase> sizes_without_values = comp_of(xml);
+    read_json(*sizes_without_values, "[{\"dimensions\": [3], \"values\": []}]");
     struct Case {
         const char* name;
         SharedPtr<CompBase> comp;
-    } cases[] = {{"new", comp_of(xml)}, {"json", from_json}, {"text", from_text}, {"copied", copied}};
+    } cases[] = {{"new", comp_of(xml)},         {"json", from_json},
+                 {"text", from_text},           {"copied", copied},
+                 {"rows", rows_without_values}, {"sizes", sizes_without_values}};
     for (const auto& c : cases) {
+        // The message form cannot hold an array without values: it goes as
+        // "[]" does, and a reader takes it whole (one value 0).
+        EXPECT_EQ(binary_of(*c.comp), "0000000000000000") << c.name;
+        SharedPtr<CompBase> sent = comp_of(xml);
+        read_binary(*sent, binary_of(*c.comp));
+        EXPECT_EQ(text_of(*sent, false), " 0") << c.name;
         for (bool readable : {false, true}) {
             EXPECT_EQ(text_of(*c.comp, readable), "[]") << c.name;
             Tev::OStrUniStream wide;
