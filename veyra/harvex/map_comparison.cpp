@@ -6,10 +6,13 @@
 #include "veyra/settings/setting_factories.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Veyra::Harvex {
@@ -21,10 +24,8 @@ using ElementHandle = Tev::SharedPtr<Element>;
 
 // Texts compared as the texts' own comparison compares them: letter case
 // folded by its rule unless exact. Lengths first: most names differ there.
-bool same_text(const Tev::StrUni& a, const Tev::StrUni& b, bool exact = false)
+bool same_text(std::u16string_view x, std::u16string_view y, bool exact = false)
 {
-    std::u16string_view const x = a.view();
-    std::u16string_view const y = b.view();
     if (x.size() != y.size())
         return false;
     if (exact)
@@ -33,6 +34,11 @@ bool same_text(const Tev::StrUni& a, const Tev::StrUni& b, bool exact = false)
         if (x[i] != y[i] && Tev::Platform::to_upper_wide(x[i]) != Tev::Platform::to_upper_wide(y[i]))
             return false;
     return true;
+}
+
+bool same_text(const Tev::StrUni& a, const Tev::StrUni& b, bool exact = false)
+{
+    return same_text(a.view(), b.view(), exact);
 }
 
 bool named(const Element& element, const Tev::StrUni& name)
@@ -52,29 +58,33 @@ const Tev::StrUni* attribute(Element& element, const Tev::StrUni& name)
     return nullptr;
 }
 
+// Plain decimal digits, the form the maps hold, read directly: the
+// reader's stream costs more than the rest of a device's comparison. False
+// for any other text, which only the reader can judge.
+bool plain_number(const Tev::StrUni& text, uint4& value)
+{
+    if (text.length() == 0 || text.length() > 9)
+        return false;
+    value = 0;
+    for (char16_t unit : text) {
+        if (unit < u'0' || unit > u'9')
+            return false;
+        value = value * 10 + uint4(unit - u'0');
+    }
+    return true;
+}
+
 // An integer attribute, read without adding it when it is missing (the
 // typed reader would); the reader's error for one missing or not a number.
-// Plain decimal digits, the form the maps hold, are read here directly:
-// the reader's stream costs more than the rest of a device's comparison.
 uint4 number_of(Element& element, const Tev::StrUni& name)
 {
     const Tev::StrUni* text = attribute(element, name);
     if (text == nullptr)
         throw Tev::MsgExcept(Tev::StrAsc("Failed to get attribute \"") + name.to_utf8() + "\" from element \"" +
                              element.get_name().to_utf8() + "\"");
-    if (text->length() > 0 && text->length() <= 9) {
-        uint4 value = 0;
-        bool digits = true;
-        for (char16_t unit : *text) {
-            if (unit < u'0' || unit > u'9') {
-                digits = false;
-                break;
-            }
-            value = value * 10 + uint4(unit - u'0');
-        }
-        if (digits)
-            return value;
-    }
+    uint4 value = 0;
+    if (plain_number(*text, value))
+        return value;
     return element.get_attr_uint4(name);
 }
 
@@ -106,26 +116,8 @@ Element* child_named(Element& parent, const Tev::StrUni& name)
     return nullptr;
 }
 
-// How many devices ahead of the one compared their memory is asked for.
-constexpr std::size_t look_ahead = 8;
-// How much memory from a device's element on: a device with a handful of
-// settings, as a tree read from text lays it out. A larger one's later
-// settings are walked in the order they lie, which the processor foresees.
-constexpr std::size_t prefetch_bytes = 3072;
-
-// Asks for the memory that follows an element: the element's own, and in a
-// tree read in document order its children's, which were made right after it.
-void prefetch_around(const Element* element)
-{
-    // As an address, not a pointer: what lies past the element need not be
-    // part of it, and a prefetch never faults.
-    std::uintptr_t const start = reinterpret_cast<std::uintptr_t>(element);
-    for (std::size_t offset = 0; offset < prefetch_bytes; offset += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
-}
-
 // A name's hash with letter case folded as same_text folds it.
-std::size_t folded_hash(const Tev::StrUni& name)
+std::size_t folded_hash(std::u16string_view name)
 {
     std::size_t hash = 1469598103934665603ull;
     for (char16_t unit : name)
@@ -133,26 +125,76 @@ std::size_t folded_hash(const Tev::StrUni& name)
     return hash;
 }
 
-// Elements of one name under an element, by folded name, each name's first
-// in search order: an element's direct children before anything below
-// them, then each child's subtree in document order by the same rule. The
-// search of the server's map this stands for finds that same first one.
-// One open-addressed table with each slot's hash beside it, so a probe
-// compares names only when the hashes agree.
-class NameIndex {
+// Texts copied out of a tree into one array, where reading them again costs
+// nothing: a comparison of thousands of devices reads each text of the
+// trees once, in the order the trees lie in memory, and then only these.
+class Texts {
 public:
-    NameIndex(Element* top, const Tev::StrUni& element_name)
+    // Where a text lies in the array.
+    struct Span {
+        uint4 at = 0;
+        uint4 size = 0;
+    };
+
+    Span copy(const Tev::StrUni& value)
+    {
+        Span const span{uint4(units.size()), value.length()};
+        units.insert(units.end(), value.begin(), value.end());
+        return span;
+    }
+    std::u16string_view text(Span span) const { return {units.data() + span.at, span.size}; }
+
+private:
+    std::vector<char16_t> units;
+};
+
+// A setting as read out of a tree: its identifier and its value.
+struct FlatSetting {
+    uint4 id;
+    Texts::Span value;
+};
+
+// The elements of one name in a server's map, each name's first in search
+// order: an element's direct children before anything below them, then
+// each child's subtree in document order by the same rule; the search of
+// the server's map this stands for finds that same first one.
+// A comparison of thousands of devices would otherwise walk the server's
+// tree once for this and again, device by device in the plan's order, for
+// what it compares: what it needs of each device (name, parent's name, type,
+// settings) is read here in the one walk, in the order the tree lies in
+// memory, into a few arrays that stay in the cache. A device whose type or
+// setting identifiers are not plain numbers, or that has no settings, is
+// compared from its element instead, so that the reader's rules and errors
+// stay the only ones.
+class HeldElements {
+public:
+    using Span = Texts::Span;
+    using Setting = FlatSetting;
+    struct Held {
+        Element* element;
+        Span name;
+        Span parent_name;
+        uint4 type = 0;
+        // The device's settings, by identifier, each identifier's first
+        // before its later ones (settings[first_setting, end_setting)).
+        uint4 first_setting = 0;
+        uint4 end_setting = 0;
+        // Type and settings read as plain numbers: compared from here.
+        bool read = false;
+    };
+
+    HeldElements(Element* top, const Tev::StrUni& element_name, bool devices)
+        : element_name(element_name), devices(devices)
     {
         if (top == nullptr)
             return;
-        std::vector<Slot> found;
         // A stack walk in the search's order: children first, then each
         // child's subtree in turn before the next child's.
         struct Frame {
             Element* element;
             Element::iterator next;
         };
-        add_children(found, *top, element_name);
+        add_children(*top);
         std::vector<Frame> stack{{top, top->begin()}};
         while (!stack.empty()) {
             Frame& frame = stack.back();
@@ -163,94 +205,135 @@ public:
             Element& child = checked(*frame.next++);
             if (!child.has_children())
                 continue;
-            add_children(found, child, element_name);
+            add_children(child);
             stack.push_back({&child, child.begin()});
         }
         // At most two thirds full, so a probe for a missing name ends soon.
         std::size_t size = 16;
-        while (size < found.size() + found.size() / 2 + 1)
+        while (size < held.size() + held.size() / 2 + 1)
             size *= 2;
         slots.assign(size, Slot{});
-        for (const Slot& slot : found) {
-            Slot* free = probe(*slot.name, slot.hash, slot.hash & (size - 1));
-            if (free->name == nullptr)
-                *free = slot;
+        for (uint4 i = 0; i < held.size(); ++i) {
+            Slot* free = probe(text(held[i].name), hashes[i]);
+            if (free->held == 0)
+                *free = Slot{hashes[i], i + 1};
         }
     }
 
-    Element* find(const Tev::StrUni& name) const
-    {
-        Lookup const lookup = begin_lookup(name);
-        return finish_lookup(lookup, name);
-    }
-
-    // A look-up made in three steps, so that what each step reads has been
-    // asked for by the one before: the name's hash (its slot asked for),
-    // then the first slot of that hash taken on trust (its element asked
-    // for), then the name checked. The steps give the element that a probe
-    // for the name gives.
-    struct Lookup {
-        std::size_t hash = 0;
-        std::size_t at = 0;
-    };
-    Lookup begin_lookup(const Tev::StrUni& name) const
-    {
-        Lookup lookup{folded_hash(name), 0};
-        if (!slots.empty()) {
-            lookup.at = lookup.hash & (slots.size() - 1);
-            __builtin_prefetch(&slots[lookup.at]);
-        }
-        return lookup;
-    }
-    // Slots of other hashes before it cannot hold the name: they are passed.
-    void propose(Lookup& lookup) const
-    {
-        if (slots.empty())
-            return;
-        std::size_t const mask = slots.size() - 1;
-        while (slots[lookup.at].name != nullptr && slots[lookup.at].hash != lookup.hash)
-            lookup.at = (lookup.at + 1) & mask;
-        if (slots[lookup.at].element != nullptr)
-            prefetch_around(slots[lookup.at].element);
-    }
-    Element* finish_lookup(const Lookup& lookup, const Tev::StrUni& name) const
+    const Held* find(std::u16string_view name) const
     {
         if (slots.empty())
             return nullptr;
-        return probe(name, lookup.hash, lookup.at)->element;
+        uint4 const at = probe(name, folded_hash(name))->held;
+        return at == 0 ? nullptr : &held[at - 1];
+    }
+
+    std::u16string_view text(Span span) const { return texts.text(span); }
+
+    // The device's first setting with that identifier, or null.
+    const Setting* setting(const Held& device, uint4 id) const
+    {
+        auto const begin = settings.begin() + device.first_setting;
+        auto const end = settings.begin() + device.end_setting;
+        auto found = std::lower_bound(begin, end, id, [](const Setting& a, uint4 b) { return a.id < b; });
+        return found != end && found->id == id ? &*found : nullptr;
     }
 
 private:
     struct Slot {
         std::size_t hash = 0;
-        // The element's own name attribute, which outlives the index.
-        const Tev::StrUni* name = nullptr;
-        Element* element = nullptr;
+        // One past the index of its element in held; 0 for an empty slot.
+        uint4 held = 0;
     };
 
-    void add_children(std::vector<Slot>& found, Element& parent, const Tev::StrUni& element_name)
+    Span copy(const Tev::StrUni& value) { return texts.copy(value); }
+
+    void add_children(Element& parent)
     {
+        bool named_parent = false;
+        Span parent_name;
         for (const ElementHandle& child : parent) {
             Element& element = checked(child);
-            if (named(element, element_name)) {
-                const Tev::StrUni& name = text_of(element, MapXml::name);
-                found.push_back({folded_hash(name), &name, &element});
+            if (!named(element, element_name))
+                continue;
+            Held device{&element, copy(text_of(element, MapXml::name)), {}};
+            hashes.push_back(folded_hash(text(device.name)));
+            if (devices) {
+                // The element's own parent, as a device's anchor is read.
+                Element* const up = element.get_parent();
+                if (up == &parent) {
+                    if (!named_parent)
+                        parent_name = copy(text_of(parent, MapXml::name));
+                    named_parent = true;
+                    device.parent_name = parent_name;
+                } else if (up != nullptr) {
+                    device.parent_name = copy(text_of(*up, MapXml::name));
+                }
+                read_device(device);
+            }
+            held.push_back(device);
+        }
+    }
+
+    // The type and the settings, or nothing when the element must answer.
+    void read_device(Held& device)
+    {
+        const Tev::StrUni* type = attribute(*device.element, MapXml::type);
+        if (type == nullptr || !plain_number(*type, device.type))
+            return;
+        Element* own = nullptr;
+        for (const ElementHandle& child : *device.element) {
+            if (child == nullptr)
+                return;
+            if (named(*child, MapXml::settings)) {
+                own = child.get_rep();
+                break;
             }
         }
+        if (own == nullptr)
+            return;
+        std::size_t const first = settings.size();
+        for (const ElementHandle& child : *own) {
+            if (child == nullptr || !named(*child, MapXml::setting))
+                continue;
+            const Tev::StrUni* id = attribute(*child, MapXml::id);
+            Setting setting{0, {}};
+            if (id == nullptr || !plain_number(*id, setting.id)) {
+                settings.resize(first);
+                return;
+            }
+            setting.value = copy(child->get_cdata());
+            settings.push_back(setting);
+        }
+        auto const by_id = [](const Setting& a, const Setting& b) { return a.id < b.id; };
+        if (!std::is_sorted(settings.begin() + first, settings.end(), by_id))
+            std::stable_sort(settings.begin() + first, settings.end(), by_id);
+        device.first_setting = uint4(first);
+        device.end_setting = uint4(settings.size());
+        device.read = true;
     }
 
-    // The slot holding that name, or the empty slot where it would go,
-    // searched from a slot of its probe sequence on.
-    Slot* probe(const Tev::StrUni& name, std::size_t hash, std::size_t from) const
+    // The slot holding that name, or the empty slot where it would go.
+    const Slot* probe(std::u16string_view name, std::size_t hash) const
     {
         std::size_t const mask = slots.size() - 1;
-        for (std::size_t at = from;; at = (at + 1) & mask) {
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot& slot = slots[at];
-            if (slot.name == nullptr || (slot.hash == hash && same_text(*slot.name, name)))
-                return const_cast<Slot*>(&slot);
+            if (slot.held == 0 || (slot.hash == hash && same_text(text(held[slot.held - 1].name), name)))
+                return &slot;
         }
     }
+    Slot* probe(std::u16string_view name, std::size_t hash)
+    {
+        return const_cast<Slot*>(std::as_const(*this).probe(name, hash));
+    }
 
+    const Tev::StrUni& element_name;
+    bool const devices;
+    std::vector<Held> held;
+    std::vector<std::size_t> hashes;
+    std::vector<Setting> settings;
+    Texts texts;
     std::vector<Slot> slots;
 };
 
@@ -274,13 +357,11 @@ private:
 // Whether the planned value differs from the server's. The factory is asked
 // only about values that differ in letter case alone, the one case where
 // being a secret changes the answer.
-bool value_differs(Element& planned, Element& held, Secrets& secret, uint4 id)
+bool value_differs(std::u16string_view planned, std::u16string_view held, Secrets& secret, uint4 id)
 {
-    const Tev::StrUni& a = planned.get_cdata();
-    const Tev::StrUni& b = held.get_cdata();
-    if (same_text(a, b, true))
+    if (same_text(planned, held, true))
         return false;
-    return !same_text(a, b) || secret(id);
+    return !same_text(planned, held) || secret(id);
 }
 
 // The first child named setting with that identifier (server side).
@@ -364,7 +445,8 @@ void compare_server_settings(Element& server, Element& planned, Element& changes
         bool changed = held == nullptr;
         if (!changed) {
             Element* server_setting = setting_with_id(*held, id);
-            changed = server_setting != nullptr && value_differs(setting, *server_setting, secret, id);
+            changed = server_setting != nullptr &&
+                      value_differs(setting.get_cdata().view(), server_setting->get_cdata().view(), secret, id);
         }
         if (!changed)
             continue;
@@ -379,13 +461,14 @@ void compare_modem_types(Element& server, Element& planned, Element& changes)
     Element* planned_types = child_named(planned, MapXml::custom_modem_types);
     if (planned_types == nullptr)
         return;
-    NameIndex held(child_named(server, MapXml::custom_modem_types), MapXml::custom_modem);
+    HeldElements const held(child_named(server, MapXml::custom_modem_types), MapXml::custom_modem, false);
     for (const ElementHandle& child : *planned_types) {
         Element& modem = checked(child);
         Tev::StrUni const& name = text_of(modem, MapXml::name);
         Tev::StrAsc const reset = bytes_of(modem, MapXml::reset);
         Tev::StrAsc const init = bytes_of(modem, MapXml::init);
-        Element* found = held.find(name);
+        const HeldElements::Held* held_modem = held.find(name.view());
+        Element* found = held_modem != nullptr ? held_modem->element : nullptr;
         const Tev::StrUni* change_name = &MapXml::add_modem_type;
         if (found != nullptr) {
             if (same_text(text_of(*found, MapXml::reset), text_of(modem, MapXml::reset)) &&
@@ -400,95 +483,280 @@ void compare_modem_types(Element& server, Element& planned, Element& changes)
     }
 }
 
-void compare_devices(Element& server, Element& planned, Element& changes)
+// A planned map's devices breadth first, the order they are compared in,
+// read out of the tree in one pass as HeldElements reads the server's. A
+// plan with anything only the reader can judge (a device without
+// settings, an identifier or type that is not a plain number, an empty
+// element) is left to its elements: complete() is false.
+class PlannedDevices {
+public:
+    using Span = Texts::Span;
+    struct Device {
+        Element* element;
+        Span name;
+        Span type_text;
+        Span anchor;
+        uint4 type = 0;
+        bool plain_type = false;
+        uint4 first_setting = 0;
+        uint4 end_setting = 0;
+    };
+
+    explicit PlannedDevices(Element& planned)
+    {
+        std::vector<Queued> queue;
+        for (const ElementHandle& child : planned) {
+            if (child == nullptr)
+                return;
+            if (named(*child, MapXml::device))
+                queue.push_back({child.get_rep(), nullptr, {}});
+        }
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            if (!add(queue[head], queue))
+                return;
+        }
+        complete_ = true;
+    }
+
+    bool complete() const { return complete_; }
+    const std::vector<Device>& all() const { return devices; }
+    const FlatSetting* settings_begin(const Device& device) const { return settings.data() + device.first_setting; }
+    const FlatSetting* settings_end(const Device& device) const { return settings.data() + device.end_setting; }
+    std::u16string_view text(Span span) const { return texts.text(span); }
+
+private:
+    // A device met, with the device it was met under and that one's name.
+    struct Queued {
+        Element* element;
+        const Element* under;
+        Span under_name;
+    };
+
+    bool add(const Queued& queued, std::vector<Queued>& queue)
+    {
+        Element& element = *queued.element;
+        Device device{&element, texts.copy(text_of(element, MapXml::name)), {}, {}};
+        const Tev::StrUni* type = attribute(element, MapXml::type);
+        if (type != nullptr) {
+            device.type_text = texts.copy(*type);
+            device.plain_type = plain_number(*type, device.type);
+        }
+        // The element's own parent, as the tree's reading takes it.
+        Element* parent = element.get_parent();
+        if (parent != nullptr && parent == queued.under)
+            device.anchor = queued.under_name;
+        else if (parent != nullptr && named(*parent, MapXml::device))
+            device.anchor = texts.copy(text_of(*parent, MapXml::name));
+        Element* own = nullptr;
+        for (const ElementHandle& child : element) {
+            if (child == nullptr)
+                return false;
+            if (named(*child, MapXml::device))
+                queue.push_back({child.get_rep(), &element, device.name});
+            else if (own == nullptr && named(*child, MapXml::settings))
+                own = child.get_rep();
+        }
+        if (own == nullptr)
+            return false;
+        device.first_setting = uint4(settings.size());
+        for (const ElementHandle& child : *own) {
+            if (child == nullptr)
+                return false;
+            const Tev::StrUni* id = attribute(*child, MapXml::id);
+            FlatSetting setting{0, {}};
+            if (id == nullptr || !plain_number(*id, setting.id))
+                return false;
+            setting.value = texts.copy(child->get_cdata());
+            settings.push_back(setting);
+        }
+        device.end_setting = uint4(settings.size());
+        devices.push_back(device);
+        return true;
+    }
+
+    std::vector<Device> devices;
+    std::vector<FlatSetting> settings;
+    Texts texts;
+    bool complete_ = false;
+};
+
+Tev::StrUni string_of(std::u16string_view text)
 {
-    NameIndex held(&server, MapXml::device);
-    static Device::DeviceSettingFactory factory;
-    Secrets secret(factory);
+    Tev::StrUni made;
+    made.append(text.data(), uint4(text.size()));
+    return made;
+}
+
+// One planned device compared with the server's map, read through
+// `Planned`: its elements (DeviceElements) or the flat reading of the plan
+// (FlatDevice), which give the same texts and numbers.
+template <typename Planned>
+void compare_device(const HeldElements& held, Planned& device, Secrets& secret, HeldSettings& held_settings,
+                    Element& changes)
+{
+    std::u16string_view const name = device.name();
+    const HeldElements::Held* const found = held.find(name);
+    std::u16string_view const anchor = device.anchor();
+    if (found == nullptr) {
+        ElementHandle change = append(changes, MapXml::add_device);
+        change->get_attr_str(MapXml::device_name) = string_of(name);
+        change->get_attr_str(MapXml::device_type) = string_of(device.type_text());
+        change->get_attr_str(MapXml::anchor) = string_of(anchor);
+        change->set_attr_uint4(anchor.empty() ? 2 : 1, MapXml::anchor_type);
+    } else {
+        uint4 const planned_type = device.type();
+        uint4 const server_type = found->read ? found->type : number_of(*found->element, MapXml::type);
+        if (planned_type != server_type)
+            throw Tev::MsgExcept(Tev::StrAsc("The type of device ") + string_of(name).to_utf8() + ", " +
+                                 Tev::StrAsc(std::to_string(planned_type).c_str()) + ", is not the same as the type of " +
+                                 text_of(*found->element, MapXml::name).to_utf8() + ", " +
+                                 Tev::StrAsc(std::to_string(server_type).c_str()));
+        if (!anchor.empty() && !same_text(anchor, held.text(found->parent_name))) {
+            ElementHandle change = append(changes, MapXml::move_branch);
+            change->get_attr_str(MapXml::device_name) = string_of(name);
+            change->get_attr_str(MapXml::anchor) = string_of(anchor);
+            change->set_attr_uint4(1, MapXml::anchor_type);
+        }
+    }
+
+    device.open_settings();
+    bool const from_element = found != nullptr && !found->read;
+    if (from_element)
+        held_settings.take(settings_of(*found->element));
+    ElementHandle change;
+    device.each_setting([&](uint4 id, std::u16string_view value) {
+        bool changed = found == nullptr;
+        if (from_element) {
+            Element* held_setting = held_settings.find(id);
+            changed = held_setting == nullptr || value_differs(value, held_setting->get_cdata().view(), secret, id);
+        } else if (found != nullptr) {
+            const HeldElements::Setting* held_setting = held.setting(*found, id);
+            changed = held_setting == nullptr || value_differs(value, held.text(held_setting->value), secret, id);
+        }
+        if (!changed)
+            return;
+        if (change == nullptr) {
+            change = ElementHandle::make(MapXml::set_device_settings);
+            change->get_attr_str(MapXml::device_name) = string_of(name);
+        }
+        append_setting(*change, id, string_of(value));
+    });
+    if (change != nullptr)
+        changes.add_child(change);
+}
+
+// A planned device read from its elements, whatever they hold: the
+// reader's rules and errors, at the point the comparison reads each.
+class DeviceElements {
+public:
+    explicit DeviceElements(Element& device) : device(device) {}
+
+    std::u16string_view name() const { return text_of(device, MapXml::name).view(); }
+    std::u16string_view type_text() const { return text_of(device, MapXml::type).view(); }
+    uint4 type() const { return number_of(device, MapXml::type); }
+    std::u16string_view anchor() const
+    {
+        Element* parent = device.get_parent();
+        return parent != nullptr && named(*parent, MapXml::device) ? text_of(*parent, MapXml::name).view()
+                                                                   : std::u16string_view();
+    }
+    void open_settings() { settings = &settings_of(device); }
+    template <typename Take>
+    void each_setting(Take take) const
+    {
+        for (const ElementHandle& child : *settings) {
+            Element& setting = checked(child);
+            take(number_of(setting, MapXml::id), setting.get_cdata().view());
+        }
+    }
+
+private:
+    Element& device;
+    Element* settings = nullptr;
+};
+
+// The comparison read from the planned map's elements, for a plan the
+// flat reading leaves to them.
+void compare_planned_elements(const HeldElements& held, Element& planned, Secrets& secret, Element& changes)
+{
     // Breadth first: devices in the order they are met, the next one to
     // take at head.
     std::vector<Element*> queue;
-    std::size_t head = 0;
-    // Each queued device's look-up of its match on the server, begun and
-    // taken on a few devices ahead of its comparison (lookups[i] for
-    // queue[i]; the first `proposed` have had their second step).
-    std::vector<NameIndex::Lookup> lookups;
-    std::size_t proposed = 0;
     HeldSettings held_settings;
     for (const ElementHandle& child : planned)
         if (named(checked(child), MapXml::device))
             queue.push_back(child.get_rep());
-    while (head < queue.size()) {
-        // A device's elements, its settings' among them, lie together, but
-        // one device's are far from the next one's in breadth-first order:
-        // asking for the memory of the devices a few places ahead, and of
-        // their matches, while this one is compared hides most of the wait
-        // for it.
-        if (head + 3 * look_ahead < queue.size())
-            prefetch_around(queue[head + 3 * look_ahead]);
-        while (lookups.size() < queue.size() && lookups.size() <= head + 2 * look_ahead)
-            lookups.push_back(held.begin_lookup(text_of(*queue[lookups.size()], MapXml::name)));
-        while (proposed < lookups.size() && proposed <= head + look_ahead)
-            held.propose(lookups[proposed++]);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
         Element& device = *queue[head];
-        Tev::StrUni const& name = text_of(device, MapXml::name);
-        Element* const found = held.finish_lookup(lookups[head++], name);
-        Element* parent = device.get_parent();
-        static const Tev::StrUni none;
-        Tev::StrUni const& anchor =
-            parent != nullptr && named(*parent, MapXml::device) ? text_of(*parent, MapXml::name) : none;
         for (const ElementHandle& child : device)
             if (named(checked(child), MapXml::device))
                 queue.push_back(child.get_rep());
-
-        if (found == nullptr) {
-            ElementHandle change = append(changes, MapXml::add_device);
-            change->get_attr_str(MapXml::device_name) = name;
-            change->get_attr_str(MapXml::device_type) = text_of(device, MapXml::type);
-            change->get_attr_str(MapXml::anchor) = anchor;
-            change->set_attr_uint4(anchor.length() == 0 ? 2 : 1, MapXml::anchor_type);
-        } else {
-            uint4 const planned_type = number_of(device, MapXml::type);
-            uint4 const server_type = number_of(*found, MapXml::type);
-            if (planned_type != server_type)
-                throw Tev::MsgExcept(Tev::StrAsc("The type of device ") + name.to_utf8() + ", " +
-                                     Tev::StrAsc(std::to_string(planned_type).c_str()) + ", is not the same as the type of " +
-                                     text_of(*found, MapXml::name).to_utf8() + ", " +
-                                     Tev::StrAsc(std::to_string(server_type).c_str()));
-            Element* server_parent = found->get_parent();
-            Tev::StrUni const& server_anchor = server_parent != nullptr ? text_of(*server_parent, MapXml::name) : none;
-            if (anchor.length() != 0 && !same_text(anchor, server_anchor)) {
-                ElementHandle change = append(changes, MapXml::move_branch);
-                change->get_attr_str(MapXml::device_name) = name;
-                change->get_attr_str(MapXml::anchor) = anchor;
-                change->set_attr_uint4(1, MapXml::anchor_type);
-            }
-        }
-
-        Element& planned_settings = settings_of(device);
-        bool const found_device = found != nullptr;
-        if (found_device)
-            held_settings.take(settings_of(*found));
-        ElementHandle change;
-        for (const ElementHandle& child : planned_settings) {
-            Element& setting = checked(child);
-            uint4 const id = number_of(setting, MapXml::id);
-            bool changed = !found_device;
-            if (!changed) {
-                Element* held_setting = held_settings.find(id);
-                changed = held_setting == nullptr || value_differs(setting, *held_setting, secret, id);
-            }
-            if (!changed)
-                continue;
-            if (change == nullptr) {
-                change = ElementHandle::make(MapXml::set_device_settings);
-                change->get_attr_str(MapXml::device_name) = name;
-            }
-            append_setting(*change, id, setting.get_cdata());
-        }
-        if (change != nullptr)
-            changes.add_child(change);
+        DeviceElements reading(device);
+        compare_device(held, reading, secret, held_settings, changes);
     }
+}
+
+// Whether the flat reading of the plan can stand for its elements against
+// this server's map: a device matched on the server must have a plain type.
+bool flat_plan_fits(const PlannedDevices& plan, const HeldElements& held)
+{
+    if (!plan.complete())
+        return false;
+    for (const PlannedDevices::Device& device : plan.all())
+        if (!device.plain_type && held.find(plan.text(device.name)) != nullptr)
+            return false;
+    return true;
+}
+
+// A planned device as the flat reading of the plan holds it.
+class FlatDevice {
+public:
+    FlatDevice(const PlannedDevices& plan, const PlannedDevices::Device& device) : plan(plan), device(device) {}
+
+    std::u16string_view name() const { return plan.text(device.name); }
+    std::u16string_view type_text() const { return plan.text(device.type_text); }
+    uint4 type() const { return device.type; }
+    std::u16string_view anchor() const { return plan.text(device.anchor); }
+    void open_settings() const {}
+    template <typename Take>
+    void each_setting(Take take) const
+    {
+        for (const FlatSetting* setting = plan.settings_begin(device); setting != plan.settings_end(device); ++setting)
+            take(setting->id, plan.text(setting->value));
+    }
+
+private:
+    const PlannedDevices& plan;
+    const PlannedDevices::Device& device;
+};
+
+void compare_planned_flat(const HeldElements& held, const PlannedDevices& plan, Secrets& secret, Element& changes)
+{
+    HeldSettings held_settings;
+    for (const PlannedDevices::Device& device : plan.all()) {
+        FlatDevice reading(plan, device);
+        compare_device(held, reading, secret, held_settings, changes);
+    }
+}
+
+void compare_devices(Element& server, Element& planned, Element& changes)
+{
+    // The two maps are read at once, the server's on a thread of its own:
+    // reading them is most of the comparison's time, and mostly waiting on
+    // memory. Without a thread to be had, one after the other.
+    std::future<HeldElements> reading;
+    try {
+        reading = std::async(std::launch::async, [&server] { return HeldElements(&server, MapXml::device, true); });
+    } catch (const std::system_error&) {
+    }
+    PlannedDevices const plan(planned);
+    HeldElements const held = reading.valid() ? reading.get() : HeldElements(&server, MapXml::device, true);
+    static Device::DeviceSettingFactory factory;
+    Secrets secret(factory);
+    if (flat_plan_fits(plan, held))
+        compare_planned_flat(held, plan, secret, changes);
+    else
+        compare_planned_elements(held, planned, secret, changes);
 }
 
 } // namespace

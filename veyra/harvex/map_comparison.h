@@ -10,6 +10,9 @@
 // Texts compare without regard to letter case, except the values of secret
 // settings (passwords), which compare exactly: a password changed only in
 // letter case is still sent.
+//
+// The server's map is read on a second thread while the plan is read on
+// the caller's: neither tree may change while the comparison runs.
 #pragma once
 
 #include "foundation/shared_ptr.h"

@@ -140,6 +140,16 @@ TEST(MapComparison, WhatEachDifferenceGives)
          "<add-modem-type name='M' reset='r' init='i'/>"},
         {"a planned map without modem types has none to give",
          "<custom-modem-types><custom-modem name='M' reset='r' init='i'/></custom-modem-types>", "", ""},
+        {"a server device's settings out of order and an id twice: the first of an id is compared",
+         "<device name='a' type='1'><settings><setting id='48'>p</setting><setting id='43'>x</setting>"
+         "<setting id='43'>y</setting></settings></device>",
+         "<device name='a' type='1'><settings><setting id='43'>y</setting><setting id='48'>P</setting></settings>"
+         "</device>",
+         "<set-device-settings device-name='a'><setting id='43'>y</setting></set-device-settings>"},
+        {"a server device's anchor is its parent's name, whatever that parent is",
+         "<group name='g'><device name='a' type='1'><settings/></device></group><device name='g' type='3'><settings/>"
+         "</device>",
+         "<device name='g' type='3'><device name='a' type='1'><settings/></device><settings/></device>", ""},
         {"the server's device is found below its first branches, by the search's order",
          "<device name='x' type='1'><device name='y' type='2'><settings/></device><settings/></device>",
          "<device name='x' type='1'><settings/></device><device name='Y' type='2'><settings/></device>", ""},
@@ -188,6 +198,11 @@ TEST(MapComparison, InputItCannotCompare)
                  Tev::MsgExcept);
     EXPECT_FALSE((*planned->begin())->has_attr(u"type"));
     EXPECT_THROW(make_network_map_changes(ElementHandle(), comparison_map("")), Tev::SharedPtrException<Element>);
+    // An empty element anywhere in the server's map, which is read on a
+    // thread of its own: the error reaches the caller.
+    ElementHandle server = comparison_map("<device name='a' type='1'><settings/></device>");
+    *(*server->begin())->begin() = ElementHandle();
+    EXPECT_THROW(make_network_map_changes(server, comparison_map("")), Tev::SharedPtrException<Element>);
     EXPECT_THROW(make_network_map_changes(comparison_map(""), ElementHandle()), Tev::SharedPtrException<Element>);
 }
 
@@ -348,5 +363,58 @@ TEST(MapComparison, RandomTreesAgreeWithThePeerAndApplyToNothingLeft)
         ElementHandle applied = read_map_file(path("applied", n));
         EXPECT_EQ(comparison_text(make_network_map_changes(applied, planned_maps[n])), no_map_changes);
         EXPECT_EQ(comparison_text(read_map_file(path("again", n))), no_map_changes);
+    }
+}
+
+namespace {
+
+// Every element of that name in the tree, in document order.
+void collect_named(Element& top, const Tev::StrUni& name, std::vector<Element*>& found)
+{
+    for (const ElementHandle& child : top) {
+        if (child->get_name().compare(name, false) == 0)
+            found.push_back(child.get_rep());
+        collect_named(*child, name, found);
+    }
+}
+
+// The attribute rewritten in a form only the attribute reader reads as the
+// same number (leading blanks, or zeros past nine digits).
+void rewrite_numbers(Element& top, const Tev::StrUni& element_name, const Tev::StrUni& attribute, const char16_t* prefix)
+{
+    std::vector<Element*> found;
+    collect_named(top, element_name, found);
+    for (Element* element : found) {
+        Tev::StrUni& value = element->get_attr_str(attribute);
+        Tev::StrUni written(prefix);
+        written.append(value);
+        value = written;
+    }
+}
+
+} // namespace
+
+// Maps in the plain form the maps are written in are compared from a flat
+// reading of both trees; anything else from the elements, with the
+// attribute reader's rules. Both readings give the same list: the random
+// maps compared as written, and again with their numbers in forms only the
+// reader takes (each side in turn and both), give one list.
+TEST(MapComparison, NumbersOnlyTheReaderReadsGiveTheSameList)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        for (int odd_side = 1; odd_side <= 3; ++odd_side) {
+            ElementHandle server;
+            ElementHandle planned;
+            RandomMapPair(seed).build(server, planned);
+            std::string const plain = comparison_text(make_network_map_changes(server, planned));
+            if (odd_side & 1) {
+                rewrite_numbers(*server, MapXml::device, MapXml::type, u"0000000000");
+                rewrite_numbers(*server, MapXml::setting, MapXml::id, u" ");
+            }
+            if (odd_side & 2)
+                rewrite_numbers(*planned, MapXml::setting, MapXml::id, u" ");
+            EXPECT_EQ(comparison_text(make_network_map_changes(server, planned)), plain) << "side " << odd_side;
+        }
     }
 }
