@@ -12,7 +12,8 @@ A model file (JSON) describes the device:
       "fragment-size": 512,         # value bytes per fragment answer
       "settings": [
         {"id": 1, "value": "00 2a", "default": "00 00",
-         "read-only": false,
+         "read-only": false,        # the client cannot set it and a revert
+                                    # keeps it
          "inline": 16}              # optional: at most this many value bytes
                                     # in a get-settings record; the rest by
                                     # fragments
@@ -189,8 +190,11 @@ class Device:
             self.pending.clear()
             self.partial.clear()
         elif action == REVERT and outcome == 5:
+            # What the device reports of itself (serial number, system
+            # version) has no default to go back to.
             for s in self.settings:
-                s.value = s.default
+                if not s.read_only:
+                    s.value = s.default
             self.pending.clear()
             self.partial.clear()
 

@@ -1,5 +1,5 @@
 // The control transaction against the device stand-in: every answer the
-// device can give turned into one outcome.
+// device can give turned into one outcome, and what a revert leaves stored.
 #include "standins/tunevo_device/tests/support/device_standin.h"
 
 #include "testsupport/hex.h"
@@ -84,6 +84,33 @@ TEST_F(ControlTranTest, TheDevicesAnswerBecomesOneOutcome)
         EXPECT_EQ(rx.type(), Tunevo::Message::type_control);
         EXPECT_EQ(hex_of(rx.body()), hex_of(std::string{char(c.security_code >> 8), char(c.security_code & 0xFF),
                                                         char(c.action)}));
+    }
+}
+
+TEST_F(ControlTranTest, ARevertTakesTheDefaultsButKeepsWhatTheDeviceReportsOfItself)
+{
+    // In the basic model setting 1 (0x002a, default 0) can be changed;
+    // setting 3, the node's name, is read-only with an empty default.
+    struct Case {
+        const char* name;
+        uint2 security_code;
+        int4 outcome;
+        const char* changeable;
+        const char* read_only;
+    } cases[] = {
+        {"revert", basic_security_code, 5, "0000", "6e6f6465"},
+        {"revert under a wrong code", 1, 2, "002a", "6e6f6465"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(command("set 1 002a"));
+        ASSERT_TRUE(command("set 3 6e6f6465"));
+        Probe probe(Tunevo::control_revert);
+        probe.start(base(), c.security_code);
+        ASSERT_TRUE(pump_until([&] { return !probe.outcomes.empty(); }));
+        EXPECT_EQ(probe.outcomes, std::vector<int4>{c.outcome});
+        EXPECT_EQ(device_value(1), c.changeable);
+        EXPECT_EQ(device_value(3), c.read_only);
     }
 }
 

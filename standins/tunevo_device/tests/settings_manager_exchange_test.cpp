@@ -172,16 +172,6 @@ protected:
     // it answered before.
     void log_barrier() { ASSERT_TRUE(command("show 1")); }
 
-    // The device's stored value of a setting, as hex.
-    std::string device_value(uint2 id)
-    {
-        std::size_t skip = peer->line_count();
-        peer->send("show " + std::to_string(id));
-        std::string prefix = "value " + std::to_string(id) + " ";
-        std::string line = await_peer(prefix, skip, 20000);
-        return line.substr(std::min(line.size(), prefix.size()));
-    }
-
     // Moves the virtual clock on a second at a time until the client hears
     // something; the virtual milliseconds that took.
     uint4 advance_until_told(uint4 limit_ms = 40000)

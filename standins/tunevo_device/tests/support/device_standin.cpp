@@ -7,6 +7,7 @@
 #include "testsupport/process.h"
 #include "tunevo/protocol/serial_session_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -102,6 +103,15 @@ SharedPtr<Tunevo::Session> DeviceFixture::make_session(int4 session_start_retrie
 {
     return SharedPtr<Tunevo::Session>(
         new Tunevo::Session(make_driver(), timer, session_start_retries, session_start_timeout));
+}
+
+std::string DeviceFixture::device_value(uint2 id)
+{
+    std::size_t skip = peer->line_count();
+    peer->send("show " + std::to_string(id));
+    std::string prefix = "value " + std::to_string(id) + " ";
+    std::string line = await_peer(prefix, skip, 20000);
+    return line.substr(std::min(line.size(), prefix.size()));
 }
 
 std::vector<DeviceLogEntry> DeviceFixture::log(const std::string& kind)

@@ -79,6 +79,9 @@ public:
 
     // Sends a command and waits for the stand-in's answer; true for "ok".
     bool command(const std::string& line) { return peer_command(line); }
+    // The device's stored value of a setting, as hex (empty when it never
+    // says).
+    std::string device_value(uint2 id);
     // Every log entry of that kind so far.
     std::vector<DeviceLogEntry> log(const std::string& kind);
     // How many log lines of that kind there are so far.

@@ -11,7 +11,6 @@
 #include "gui/spin_ctrl.h"
 
 #include <gtest/gtest.h>
-#include <wx/testing.h>
 
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ protected:
         book = deployment();
         ASSERT_NE(book, nullptr);
         ASSERT_FALSE(book->get_pages().empty());
-        datalogger = dynamic_cast<DataloggerSubPanel*>(book->get_pages().front());
+        datalogger = KvuTesting::datalogger_page(book);
         ASSERT_NE(datalogger, nullptr);
     }
     std::string at() const { return router() + " 5"; }
@@ -54,7 +53,7 @@ protected:
     void apply()
     {
         ASSERT_TRUE(enabled(Deployment::id_apply));
-        wxTEST_DIALOG(KvuTesting::press(*book, Deployment::id_apply), KvuTesting::AnswerYes());
+        KvuTesting::apply_answering_yes(*book);
         ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
     }
 

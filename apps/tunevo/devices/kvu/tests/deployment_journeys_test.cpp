@@ -128,12 +128,7 @@ protected:
     void open_kv2700x() { open(kvu_library + "/kv2700x/summary.xml"); }
 
     Deployment* deployment() const { return DeviceTesting::find_page<Deployment>(notebook); }
-    DataloggerSubPanel* datalogger() const
-    {
-        return deployment() == nullptr || deployment()->get_pages().empty()
-                   ? nullptr
-                   : dynamic_cast<DataloggerSubPanel*>(deployment()->get_pages().front());
-    }
+    DataloggerSubPanel* datalogger() const { return KvuTesting::datalogger_page(deployment()); }
     std::vector<std::string> page_titles(wxNotebook* book) const { return DeviceTesting::page_titles(book); }
     std::string field(int id) { return text_of(datalogger()->get_text(id)->GetValue()); }
     // The user types into a field: it takes the focus and its text changes.

@@ -7,6 +7,7 @@
 // hang. Screenshots of each state go to <build>/screenshots.
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
+#include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "gui/controls.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@ using namespace Tev::Testing;
 
 namespace {
 
-using KvuTesting::AnswerYes;
 using KvuTesting::hex_of;
 
 // A failed first read, as the find page reports it.
@@ -40,16 +40,9 @@ protected:
     // The node as the engine's script names it.
     std::string node() const { return router() + " 5"; }
 
-    DevKvu::DataloggerSubPanel* datalogger() const
-    {
-        DevKvu::Deployment* book = deployment();
-        if (book == nullptr || book->get_pages().empty())
-            return nullptr;
-        return dynamic_cast<DevKvu::DataloggerSubPanel*>(book->get_pages().front());
-    }
     std::string station_shown() const
     {
-        DevKvu::DataloggerSubPanel* page = datalogger();
+        DevKvu::DataloggerSubPanel* page = KvuTesting::datalogger_page(deployment());
         if (page == nullptr)
             return "(no page)";
         return page->get_text(DevKvu::DataloggerSubPanel::id_station)->GetValue().utf8_string();
@@ -67,24 +60,19 @@ protected:
         return count;
     }
 
+    // Presses one of the notebook's buttons, which must be on.
     void press(int button)
     {
-        Gui::MyButton* pressed = deployment()->get_button(button);
-        ASSERT_TRUE(pressed->IsEnabled());
-        wxCommandEvent click(wxEVT_BUTTON, button);
-        click.SetEventObject(pressed);
-        pressed->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(deployment()->get_button(button)->IsEnabled());
+        KvuTesting::press(*deployment(), button);
     }
 
     // Types a station name on the Datalogger page.
     void type_station(const std::string& name)
     {
-        DevKvu::DataloggerSubPanel* page = datalogger();
+        DevKvu::DataloggerSubPanel* page = KvuTesting::datalogger_page(deployment());
         ASSERT_NE(page, nullptr);
-        auto* station = page->get_text(DevKvu::DataloggerSubPanel::id_station);
-        ASSERT_TRUE(focus(station));
-        station->SetValue(wxString::FromUTF8(name));
-        pump_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(KvuTesting::type_text(page->get_text(DevKvu::DataloggerSubPanel::id_station), name));
     }
 
     // Types a station name and presses Apply, answering its question Yes.
@@ -92,11 +80,8 @@ protected:
     {
         type_station(name);
         ASSERT_FALSE(HasFatalFailure());
-        Gui::MyButton* apply = deployment()->get_button(DevKvu::Deployment::id_apply);
-        ASSERT_TRUE(apply->IsEnabled());
-        wxCommandEvent click(wxEVT_BUTTON, DevKvu::Deployment::id_apply);
-        click.SetEventObject(apply);
-        wxTEST_DIALOG(apply->GetEventHandler()->ProcessEvent(click), AnswerYes());
+        ASSERT_TRUE(deployment()->get_button(DevKvu::Deployment::id_apply)->IsEnabled());
+        KvuTesting::apply_answering_yes(*deployment());
     }
 
     // The server tries the node a second at a time, three times, before it

@@ -9,6 +9,7 @@
 #include "apps/tunevo/devices/finder_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/devices/tests/support/journey_steps.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
@@ -17,7 +18,6 @@
 #include "foundation/timer_clock.h"
 #include "gui/app_base.h"
 #include "gui/common_strings.h"
-#include "gui/dialogs/html_message_dialog.h"
 #include "platform/registry.h"
 #include "standins/update_service/update_service_standin.h"
 #include "testsupport/env_guard.h"
@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
-#include <wx/testing.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,12 +49,6 @@ using namespace Tev::Testing;
 namespace Platform = Tev::Platform;
 
 inline const std::string node_library = TEV_SOURCE_DIR "/standins/device_library/en/v2";
-
-// Answers the commit's question Yes.
-class AnswerYes : public wxExpectModalBase<Tev::Gui::HtmlMessageDialog, AnswerYes> {
-protected:
-    int OnInvoked(Tev::Gui::HtmlMessageDialog*) const override { return wxID_YES; }
-};
 
 inline std::string hex_of(const std::string& text, bool terminated = true)
 {

@@ -22,7 +22,6 @@ using namespace Tev::Testing;
 namespace {
 
 using KvuManageOsJourney = KvuTesting::EngineNodeJourney;
-using KvuTesting::AnswerYes;
 using KvuTesting::has_title;
 using KvuTesting::hex_of;
 
@@ -103,7 +102,7 @@ TEST_F(KvuEngineJourney, ApplySendsOnlyTheChangedSettingThenCommitsAndTheSession
     DevKvu::Deployment* book = deployment();
     ASSERT_NE(book, nullptr);
     ASSERT_FALSE(book->get_pages().empty());
-    auto* datalogger = dynamic_cast<DevKvu::DataloggerSubPanel*>(book->get_pages().front());
+    auto* datalogger = KvuTesting::datalogger_page(book);
     ASSERT_NE(datalogger, nullptr);
     auto* station = datalogger->get_text(DevKvu::DataloggerSubPanel::id_station);
     EXPECT_EQ(station->GetValue().utf8_string(), "Ridge");
@@ -113,7 +112,7 @@ TEST_F(KvuEngineJourney, ApplySendsOnlyTheChangedSettingThenCommitsAndTheSession
     ASSERT_TRUE(KvuTesting::type_text(station, "Ridge East"));
     ASSERT_TRUE(book->get_button(DevKvu::Deployment::id_apply)->IsEnabled());
     save_screenshot(frame, "kvu-engine-station-changed");
-    wxTEST_DIALOG(KvuTesting::press(*book, DevKvu::Deployment::id_apply), AnswerYes());
+    KvuTesting::apply_answering_yes(*book);
     ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
 
     // Exactly the station name (setting 2), then the commit (action 1).

@@ -1,15 +1,19 @@
-// What a user does on the deployment notebook and its Ports page, shared by
-// the journeys on the emulated session and on the engine's node: press a
-// button, type into a field, type a number into a spin control, press a
-// range button, read the range list as "begin-end" rows.
+// What a user does on the deployment notebook and its pages, shared by the
+// journeys on the emulated session and on the engine's node: find the
+// Datalogger page, press a button, press Apply and answer its question Yes,
+// type into a field, type a number into a spin control, press a range
+// button, read the range list as "begin-end" rows.
 #pragma once
 
+#include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
 #include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
 #include "gui/spin_ctrl.h"
 #include "testsupport/gui/gui_harness.h"
 
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -18,12 +22,32 @@
 
 namespace KvuTesting {
 
+// The notebook's first page (no notebook or no pages yet: null).
+inline DevKvu::DataloggerSubPanel* datalogger_page(const DevKvu::Deployment* book)
+{
+    if (book == nullptr || book->get_pages().empty())
+        return nullptr;
+    return dynamic_cast<DevKvu::DataloggerSubPanel*>(book->get_pages().front());
+}
+
 // Clicks one of the notebook's buttons (its handler runs now).
 inline void press(DevKvu::Deployment& book, int id)
 {
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(book.get_button(id));
     book.get_button(id)->GetEventHandler()->ProcessEvent(click);
+}
+
+// Answers the commit's question Yes.
+class AnswerYes : public wxExpectModalBase<Tev::Gui::HtmlMessageDialog, AnswerYes> {
+protected:
+    int OnInvoked(Tev::Gui::HtmlMessageDialog*) const override { return wxID_YES; }
+};
+
+// Presses Apply and answers the commit's question Yes.
+inline void apply_answering_yes(DevKvu::Deployment& book)
+{
+    wxTEST_DIALOG(press(book, DevKvu::Deployment::id_apply), AnswerYes());
 }
 
 // The user types into a field: it takes the focus and its text changes.
