@@ -63,20 +63,13 @@ protected:
         host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
         host.library.bind(new Tev::Tunevo::LibraryManager(pelgram_library.c_str()));
         host.timer.bind(new OneShot(clock));
-        frame = new wxFrame(nullptr, wxID_ANY, "Pelgram logger", wxDefaultPosition, wxSize(900, 640));
-        notebook = new wxNotebook(frame, wxID_ANY);
-        host.window = frame;
-        host.notebook = notebook;
-        host.end_clears_notebook = true;
-        frame->Show();
+        frame = host.open_frame("Pelgram logger", wxSize(900, 640));
+        notebook = host.notebook;
     }
     ~PelgramLoggerJourney() override
     {
         DevPelgramLogger::set_logger_parts({});
-        if (notebook != nullptr)
-            notebook->DeleteAllPages();
-        frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
+        host.close_frame();
         logger.clear();
         server.clear();
         host.timer.clear();

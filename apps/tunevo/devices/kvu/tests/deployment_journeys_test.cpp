@@ -84,18 +84,12 @@ protected:
         host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
         host.library.bind(new Tev::Tunevo::LibraryManager(kvu_library.c_str()));
         host.timer.bind(new OneShot(clock));
-        frame = new wxFrame(nullptr, wxID_ANY, "Tunevo", wxDefaultPosition, wxSize(1024, 720));
-        notebook = new wxNotebook(frame, wxID_ANY);
-        host.window = frame;
-        host.notebook = notebook;
-        host.end_clears_notebook = true;
-        frame->Show();
+        frame = host.open_frame("Tunevo", wxSize(1024, 720));
+        notebook = host.notebook;
     }
     ~KvuJourney() override
     {
-        notebook->DeleteAllPages();
-        frame->Destroy();
-        pump_for(std::chrono::milliseconds(50));
+        host.close_frame();
         if (type)
             type->end_session();
         type.clear();

@@ -4,14 +4,17 @@
 // type asked of the frame (the reports that end the connection, pages to
 // drop or keep, a model offered instead, the Connect button, the baud
 // rate). A test sets the members it needs and can still derive to answer
-// differently.
+// differently; a journey opens a real frame with the notebook.
 #pragma once
 
 #include "apps/tunevo/devices/device_host.h"
+#include "testsupport/gui/gui_harness.h"
 #include "tunevo/summary/config_summary.h"
 
+#include <wx/frame.h>
 #include <wx/notebook.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,30 @@ public:
     void on_wrong_device_type(const StrAsc& model) override { wrong_models.emplace_back(model.c_str()); }
     void post_delete_pages(wxWindow* keep) override { kept.push_back(keep); }
     void enable_connect_button(bool enable) override { connect_enabled = enable; }
+
+    // The main frame as a journey has it: shown, of that title and size,
+    // holding the notebook, whose pages a report removes.
+    wxFrame* open_frame(const wxString& title, const wxSize& size)
+    {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size);
+        notebook = new wxNotebook(frame, wxID_ANY);
+        window = frame;
+        end_clears_notebook = true;
+        frame->Show();
+        return frame;
+    }
+    // Removes the pages, then the frame, letting its destruction run; what
+    // the type asks of the frame after that finds no window.
+    void close_frame()
+    {
+        if (notebook != nullptr)
+            notebook->DeleteAllPages();
+        if (window != nullptr)
+            window->Destroy();
+        Tev::Testing::pump_for(std::chrono::milliseconds(50));
+        notebook = nullptr;
+        window = nullptr;
+    }
 
     // The reasons of the reports, in order.
     std::vector<std::string> reasons() const
