@@ -276,8 +276,18 @@ TEST_P(Operations, ViewsOpenEachFileAndFallBackWhenTheOpenerCannotStart)
     EXPECT_EQ(op_log_lines(queue->log_text()),
               (std::vector<std::string>{"Retrieved \"CPU:data.dat\" and launched an application to view it.",
                                         "Retrieved \"CPU:empty.dat\" and launched an application to view it."}));
-    EXPECT_TRUE(poll_until([&] { return op_file_bytes(temp / "opened.txt").size() >= 2 * viewed.size(); }, 10000));
-    EXPECT_EQ(op_file_bytes(temp / "opened.txt"), viewed + "\n" + temp.str() + "/view files/empty.dat\n");
+    // The two openers run side by side, so their lines may come in either order.
+    auto opened_lines = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(op_file_bytes(temp / "opened.txt"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_TRUE(poll_until([&] { return opened_lines().size() >= 2; }, 10000));
+    std::vector<std::string> opened = opened_lines();
+    EXPECT_EQ(opened, (std::vector<std::string>{viewed, temp.str() + "/view files/empty.dat"}));
     EXPECT_EQ(op_file_bytes(viewed), "Hello");
 
     services.opener = (temp / "no such opener").string();
