@@ -6,6 +6,7 @@
 #include "foundation/stream_get_area.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -272,8 +273,10 @@ public:
         case type_number:
             if (same(type, typeid(Number))) {
                 // The classic text, so that a caller's stream locale cannot
-                // put a decimal comma or grouping into the document.
-                append_classic_float(text, static_cast<const Number&>(*value).get_value(), 15, true);
+                // put a decimal comma or grouping into the document; at the
+                // ends of the range, digits that do not round past them.
+                double number = static_cast<const Number&>(*value).get_value();
+                append_classic_float(text, number, readable_precision(number, 15), true);
                 return;
             }
             break;
@@ -967,11 +970,18 @@ char Parser::number(Number& number, char first)
             digits.append(c);
         state = following;
     }
-    // A text that does not read as a number (a lone point, a value too large
-    // for a double) leaves 0. The text holds no letters but "e", so reading
-    // fails only as NaN, never as an infinity.
+    // A text without digits (a lone point) does not read as a number and
+    // leaves 0. One with digits fails to read only when it is too large for
+    // a double: no value would stand for it, so it is an error, not a 0. The
+    // text holds no letters but "e", so reading fails only as NaN.
     double value = str_to_double(digits.c_str());
-    number.set_value(std::isnan(value) ? 0.0 : value);
+    if (std::isnan(value)) {
+        std::string_view text(digits.c_str());
+        if (std::any_of(text.begin(), text.end(), is_digit))
+            fail("number beyond the range of a double");
+        value = 0.0;
+    }
+    number.set_value(value);
     return c;
 }
 

@@ -641,6 +641,32 @@ void append_classic_float(std::string& text, double value, unsigned precision, b
     }
 }
 
+namespace {
+
+template <typename T>
+unsigned readable_precision_of(T value, unsigned precision)
+{
+    constexpr unsigned exact = std::numeric_limits<T>::max_digits10;
+    // Only a magnitude within a digit of the largest can round past it.
+    double magnitude = std::fabs(double(value));
+    if (!std::isfinite(magnitude) || magnitude < double(std::numeric_limits<T>::max()) / 10 || precision >= exact)
+        return precision;
+    char text[short_text_size];
+    *short_general_text(text, double(value), precision) = 0;
+    // The text is a finite number: it reads as NaN only when too large.
+    double back = str_to_double(text);
+    bool beyond = std::isnan(back);
+    if constexpr (std::is_same_v<T, float>)
+        beyond = beyond || std::isinf(narrow_to_float(back));
+    return beyond ? exact : precision;
+}
+
+} // namespace
+
+unsigned readable_precision(double value, unsigned precision) { return readable_precision_of(value, precision); }
+
+unsigned readable_precision(float value, unsigned precision) { return readable_precision_of(value, precision); }
+
 const char* float_to_string(StrAsc& dest, double value, unsigned precision, bool quote_specials,
                             unsigned decimals, bool fixed_decimals, bool logger_limits)
 {

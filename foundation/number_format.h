@@ -68,6 +68,14 @@ std::wostream& float_to_stream(std::wostream& out, double value, unsigned precis
 void append_classic_float(std::string& text, double value, unsigned precision = 15, bool quote_specials = false,
                           bool logger_limits = false);
 
+// The precision at which the general form of a finite value reads back as a
+// finite number of its type: `precision`, unless those digits round the value
+// past the type's largest number (the largest double at 15 digits is
+// 1.79769313486232e+308, beyond it); then the digits that read back exactly
+// (17 for a double, 9 for a float). Every other value keeps its digits.
+unsigned readable_precision(double value, unsigned precision);
+unsigned readable_precision(float value, unsigned precision);
+
 // float_to_stream in the printf form into a fresh classic stream; the text
 // replaces dest's. Returns dest's text.
 const char* float_to_string(StrAsc& dest, double value, unsigned precision = 15,

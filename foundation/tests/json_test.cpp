@@ -124,6 +124,13 @@ TEST(JsonWrite, Scalars)
         {num(1e-5), "1e-05"},
         {num(-2.5), "-2.5"},
         {num(123456789012345678.0), "1.23456789012346e+17"},
+        // At the ends of the range 15 digits would round past the largest
+        // double, a text no reader takes: the digits that read back instead.
+        {num(1.7976931348623157e308), "1.7976931348623157e+308"},
+        {num(-1.7976931348623157e308), "-1.7976931348623157e+308"},
+        {num(1.79769313486231e308), "1.79769313486231e+308"},
+        {num(1e308), "1e+308"},
+        {num(2.2250738585072014e-308), "2.2250738585072e-308"},
         {num(nan), "\"NAN\""},
         {num(inf), "\"INF\""},
         {num(-inf), "\"-INF\""},
@@ -137,6 +144,16 @@ TEST(JsonWrite, Scalars)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(write(*row.value), row.text);
+        // Every number's text reads back (a neighbour where 15 digits round).
+        if (row.value->get_type() == type_number) {
+            double written = static_cast<const Number&>(*row.value).get_value();
+            Object back = parsed(std::string("{\"n\": ") + row.text + "}");
+            if (std::isfinite(written) && std::fabs(written) > 1e308) {
+                EXPECT_EQ(back.get_property_number("n"), written);
+            } else if (std::isfinite(written)) {
+                EXPECT_NEAR(back.get_property_number("n"), written, std::fabs(written) * 1e-14);
+            }
+        }
     }
 }
 
@@ -229,8 +246,7 @@ TEST(JsonRead, LenientForms)
         {R"({"a": .5, "b": 1., "c": 007})", R"({"a": 0.5,"b": 1,"c": 7})"},
         {R"({"a": 1E2, "b": 2e-2, "c": 3e+0})", R"({"a": 100,"b": 0.02,"c": 3})"},
         {R"({"a": -.})", R"({"a": 0})"},            // unreadable number text keeps 0
-        {R"({"a": 1e400, "b": -1e400})", R"({"a": 0,"b": 0})"},  // beyond a double: unreadable
-        {R"({"a": 1e-400})", R"({"a": 0})"},
+        {R"({"a": 1e-400})", R"({"a": 0})"},        // too small for a double: the nearest, 0
         {R"({"a":1,"a":2})", R"({"a": 1,"a": 2})"}, // duplicates kept
         {R"({"a": [1]   })", R"({"a": [1]})"},
         {"{\"a\"\n:\ttrue\r\n}", R"({"a": true})"},
@@ -294,6 +310,11 @@ TEST(JsonRead, ErrorTexts)
         {"{\"a\": 1e+}", "invalid character within a number exponent"},
         {"{\"a\": 1e5x}", "invalid character within a number exponent"},
         {"{\"a\": 1:}", "invalid character within the integer portion of a number"},
+        // Beyond a double no value stands for the number: not a silent 0.
+        {"{\"a\": 1e400}", "number beyond the range of a double"},
+        {"{\"a\": [-1e400]}", "number beyond the range of a double"},
+        {"{\"a\": 1.79769313486232e+308}", "number beyond the range of a double"},
+        {"{\"a\": ." + std::string(400, '9') + "e309}", "number beyond the range of a double"},
         // boolean and null
         {"{\"a\": tru}", "invalid boolean syntax"},
         {"{\"a\": falsey}", "invalid boolean syntax"},

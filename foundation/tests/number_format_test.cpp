@@ -9,7 +9,9 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -641,6 +643,77 @@ TEST(NarrowToFloat, RoundsBeforeTheRangeRule)
             SCOPED_TRACE(std::string(c.what) + (sign < 0 ? ", negative" : ""));
             uint32_t want = c.bits | (sign < 0 ? 0x80000000u : 0u);
             EXPECT_EQ(std::bit_cast<uint32_t>(Tev::narrow_to_float(std::copysign(c.value, sign))), want);
+        }
+    }
+}
+
+// The general form at the precision readable_precision picks reads back as a
+// finite number of the value's type (by the C library's own readers), and the
+// precision asked for is kept wherever its text already does.
+TEST(ReadablePrecision, TheTextAtTheEndsOfTheRangeReadsBack)
+{
+    constexpr double dmax = std::numeric_limits<double>::max();
+    constexpr float fmax = std::numeric_limits<float>::max();
+    struct Case {
+        const char* what;
+        double value;
+        bool is_float;
+        unsigned precision;
+        unsigned expected;
+    } cases[] = {
+        {"the largest double at 15 digits rounds past it", dmax, false, 15, 17},
+        {"at 16 digits as well", dmax, false, 16, 17},
+        {"at 17 digits it is exact", dmax, false, 17, 17},
+        {"at 3 digits 1.8e+308 is past it", dmax, false, 3, 17},
+        {"at 1 digit 2e+308 is past it", dmax, false, 1, 17},
+        {"at 2 digits 1.8e+308 is past it", dmax, false, 2, 17},
+        {"a double whose 15 digits round below the largest", 1.79769313486231e308, false, 15, 15},
+        {"a double whose 15 digits round up, still below the largest", 1.797693134862306e308, false, 15, 15},
+        {"1e308", 1e308, false, 15, 15},
+        {"the smallest normal double", 2.2250738585072014e-308, false, 15, 15},
+        {"an ordinary double", 0.1, false, 15, 15},
+        {"the largest float at 7 digits", fmax, true, 7, 7},
+        {"at 4 digits 3.403e+38 is past it", fmax, true, 4, 9},
+        {"at 8 digits 3.4028235e+38 still reads as the largest", fmax, true, 8, 8},
+        {"the largest float's double at 15 digits", fmax, false, 15, 15},
+        {"an infinity", inf, false, 15, 15},
+        {"NaN", nan, false, 15, 15},
+    };
+    for (const Case& c : cases) {
+        for (double sign : {1.0, -1.0}) {
+            SCOPED_TRACE(std::string(c.what) + (sign < 0 ? ", negative" : ""));
+            double value = std::copysign(c.value, sign);
+            EXPECT_EQ(c.is_float ? Tev::readable_precision(float(value), c.precision)
+                                 : Tev::readable_precision(value, c.precision),
+                      c.expected);
+        }
+    }
+
+    // Near the largest numbers, at every precision a text might ask for.
+    auto reads_back = [](const std::string& text, bool is_float) {
+        errno = 0;
+        if (is_float)
+            return std::isfinite(std::strtof(text.c_str(), nullptr)) && errno != ERANGE;
+        return std::isfinite(std::strtod(text.c_str(), nullptr)) && errno != ERANGE;
+    };
+    std::vector<std::pair<double, bool>> values;
+    double d = dmax;
+    float f = fmax;
+    for (int i = 0; i < 600; ++i, d = std::nextafter(d, 0.0), f = std::nextafter(f, 0.0f)) {
+        values.emplace_back(d, false);
+        values.emplace_back(f, true);
+    }
+    for (auto [value, is_float] : values) {
+        for (unsigned precision = 1; precision <= 20; ++precision) {
+            unsigned chosen = is_float ? Tev::readable_precision(float(value), precision)
+                                       : Tev::readable_precision(value, precision);
+            std::string asked, written;
+            Tev::append_classic_float(asked, value, precision);
+            Tev::append_classic_float(written, value, chosen);
+            EXPECT_TRUE(reads_back(written, is_float)) << written;
+            if (chosen != precision) {
+                EXPECT_FALSE(reads_back(asked, is_float)) << asked << " was readable";
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "tunevo/settingcomp/conversions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace Tev::Tunevo::SettingComp {
@@ -45,6 +46,29 @@ const Json::Array& member_array(const Json::Object& object, const char* name)
 
 bool is_white(int c) { return Platform::is_space(c & 0xFF); }
 
+// Values without dimensions, the text such an array shows (each value after
+// a space): numbers apart by white space up to the end of the text. A word
+// that is no number, or holds a bracket, is the syntax error that a text
+// without an opening bracket has always been.
+std::vector<float> unbracketed_values(std::istream& in)
+{
+    std::vector<float> read_values;
+    StrAsc word;
+    while (read_word(in, word)) {
+        const char* text = word.c_str();
+        if (std::strpbrk(text, "[]") != nullptr)
+            throw std::invalid_argument("array syntax error");
+        try {
+            read_values.push_back(narrow_to_float(str_to_double(text, std::locale::classic(), true)));
+        } catch (const std::invalid_argument&) {
+            throw std::invalid_argument("array syntax error");
+        }
+    }
+    // The end of the text ends the values: no failure to report.
+    in.clear(in.rdstate() & ~std::ios_base::failbit);
+    return read_values;
+}
+
 } // namespace
 
 SharedPtr<CompBase> MdFloatArrayDesc::make_component(const SharedPtr<DescBase>& self, const SharedPtr<CompBase>&)
@@ -65,7 +89,7 @@ uint4 MdFloatArray::read_json(const Json::Array& array, uint4 index)
     }
     std::vector<float> new_values;
     for (const Json::ValueHandle& element : json_values)
-        new_values.push_back(float(dynamic_cast<const Json::Number&>(*element).get_value()));
+        new_values.push_back(narrow_to_float(dynamic_cast<const Json::Number&>(*element).get_value()));
     dimensions.swap(new_dimensions);
     values.swap(new_values);
     return index + 1;
@@ -165,7 +189,14 @@ void MdFloatArray::read_formatted(std::istream& in, bool)
     StrAsc token;
     auto syntax_error = [] { return std::invalid_argument("array syntax error"); };
     Traits::int_type c = in.get();
-    for (;;) {
+    while (!Traits::eq_int_type(c, Traits::eof()) && is_white(Traits::to_char_type(c)))
+        c = in.get();
+    bool unbracketed = !Traits::eq_int_type(c, Traits::eof()) && Traits::to_char_type(c) != '[';
+    if (unbracketed) {
+        in.putback(Traits::to_char_type(c));
+        read_values = unbracketed_values(in);
+    }
+    while (!unbracketed) {
         if (Traits::eq_int_type(c, Traits::eof()))
             throw syntax_error();
         char ch = Traits::to_char_type(c);
@@ -211,7 +242,7 @@ void MdFloatArray::read_formatted(std::istream& in, bool)
             if (!is_white(ch) && ch != ']') {
                 token.append(ch);
             } else {
-                read_values.push_back(float(str_to_double(token.c_str(), std::locale::classic(), true)));
+                read_values.push_back(narrow_to_float(str_to_double(token.c_str(), std::locale::classic(), true)));
                 if (depth != sizes.size())
                     throw std::invalid_argument("dimensions conflict");
                 if (counting)

@@ -8,7 +8,10 @@
 // and one value 0.
 // Text form: nested brackets, "[[1 2 3]\r\n[4 5 6]]", values with 7
 // significant digits; an array without values is "[]" (read back as one
-// dimension of size 0). The text reader holds the values to the sizes; the
+// dimension of size 0); values without dimensions are each after a space
+// (" 1.5") and read back so, without brackets, up to the end of the text.
+// A value beyond a float is an infinity. The text reader holds the values to
+// the sizes; the
 // binary and JSON readers take what they are given, but the binary reader
 // never reads, or makes room for, more values than the message holds.
 #pragma once

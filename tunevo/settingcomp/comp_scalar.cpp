@@ -96,7 +96,9 @@ void write_text(Stream& out, T value, int4 digits)
     if constexpr (std::is_same_v<T, bool>)
         out << (value ? 1 : 0);
     else if constexpr (is_floating<T>)
-        float_to_stream(out, double(value), precision_of(digits));
+        // At the ends of the range the description's digits could round past
+        // the largest number, a text that would not read back.
+        float_to_stream(out, double(value), readable_precision(value, precision_of(digits)));
     else if constexpr (std::is_signed_v<T>)
         out << int4(value);   // an 8-bit value as a number, not a character
     else

@@ -134,6 +134,10 @@ TEST(ComponentForms, AnUnsetComponentOfEveryKindReadsBackWhatItWrote)
         {"<float name='c'/>", "00800000", "", "007ffffd", ""},
         {"<float name='c' max='100'/>", "ff7fffff", "", "ff7ffffd", ""},
         {"<double name='c'/>", "0010000000000000", "", "000ffffffffffffd", "000ffffffffffffd"},
+        // With only a maximum they start at the lowest number, where the
+        // digits would round past it: shown with the digits that read back.
+        {"<double name='c' max='0'/>", "ffefffffffffffff", "", ""},
+        {"<float name='c' digits='4' max='0'/>", "ff7fffff", "", ""},
         {"<enum name='e'><item name='A' value='1'/><item name='B' value='3'/></enum>", "01", "", ""},
         {"<enumi4 name='e'><item name='Low' value='-5'/></enumi4>", "fffffffb", "", ""},
         {"<enumi2 name='e'><item name='Off' value='0'/><item name='On' value='1'/></enumi2>", "0000", "", ""},

@@ -42,7 +42,18 @@ TEST(FloatArrayText, DimensionsFromBrackets)
         {"[1 [2]]", "invalid_argument: array dimensions conflict"},
         {"[[1] 2]", "invalid_argument: array syntax error"},
         {"[[1 2] [3]", "invalid_argument: array syntax error"},
-        {"1 2", "invalid_argument: array syntax error"},
+        // Values without dimensions are shown each after a space, and read
+        // back so: one value, as no sizes hold.
+        {" 1.5", "dims: |  1.5"},
+        {"-2.5e-07\n", "dims: |  -2.5E-07"},
+        {" NAN", "dims: |  NAN"},
+        {" -INF", "dims: |  -INF"},
+        {"1 2", "invalid_argument: array dimensions conflict"},
+        {"1 [2]", "invalid_argument: array syntax error"},
+        {"1.5]", "invalid_argument: array syntax error"},
+        {"x", "invalid_argument: array syntax error"},
+        // A value beyond a float is its infinity.
+        {"[1e39 -1e39]", "dims: 2 | [INF -INF]"},
         {"", "invalid_argument: array syntax error"},
         {"  ", "invalid_argument: array syntax error"},
         {"]", "invalid_argument: array syntax error"},
@@ -127,6 +138,7 @@ TEST(FloatArrayForms, BinaryAndJson)
         const char* outcome;   // "dims: <sizes>| <text>" or the refusal
     } cases[] = {
         {"00000000" "3fc00000", "dims: |  1.5"},        // no dimensions: one value, after a space
+        {"00000000" "ff800000", "dims: |  -INF"},
         {"0000000000000000", "dims: |  0"},            // what "[]" writes
         // The peer's sizes promise more values than the message holds.
         {"0000000400000000" "3f800000", "read_error"},
@@ -139,11 +151,20 @@ TEST(FloatArrayForms, BinaryAndJson)
         Attempt result = attempt(*target, [&](CompBase& x) { read_binary(x, c.bytes); });
         std::string outcome = result.kind == "stored" ? "dims: " + dims_of(*target) + "| " + text_of(*target, false) : result.kind;
         EXPECT_EQ(outcome, c.outcome) << c.bytes;
+        // What a logger sent shows a text that reads back to the same bytes.
+        if (result.kind == "stored") {
+            SharedPtr<CompBase> back = comp_of(xml);
+            read_text(*back, text_of(*target, false), false);
+            EXPECT_EQ(binary_of(*back), c.bytes) << c.bytes;
+        }
     }
 
     SharedPtr<CompBase> from_json = comp_of(xml);
     read_json(*from_json, "[{\"dimensions\": [2, 0, 3], \"values\": [1, 2, 3, 4, 5, 6]}]");
     EXPECT_EQ(dims_of(*from_json), "2 3 ");
+    SharedPtr<CompBase> beyond_float = comp_of(xml);
+    read_json(*beyond_float, "[{\"dimensions\": [2], \"values\": [1e39, -1e300]}]");
+    EXPECT_EQ(text_of(*beyond_float, false), "[INF -INF]");
     struct Bad {
         const char* json;
         const char* kind;

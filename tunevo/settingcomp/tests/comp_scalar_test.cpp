@@ -74,7 +74,9 @@ TEST(ScalarDescriptions, KindsStartAtTheirDefaultMinimum)
         {"<double name='c' digits='3' min='-1.5'/>", 9, "-1.5", "-1.5", "1.79769e+308", 3},
         // A maximum alone leaves zero and negative floating values allowed.
         {"<float name='c' max='100'/>", 8, "-3.402823e+38", "-3.40282e+38", "100", 7},
-        {"<double name='c' max='1e3'/>", 9, "-1.79769313486232e+308", "-1.79769e+308", "1000", 15},
+        // The lowest double: 15 digits would round past it (a text that does
+        // not read back), so it shows the digits that do.
+        {"<double name='c' max='1e3'/>", 9, "-1.7976931348623157e+308", "-1.79769e+308", "1000", 15},
     };
     for (const auto& c : cases) {
         SharedPtr<DescBase> desc = desc_of(c.xml);
@@ -217,7 +219,7 @@ TEST(ScalarText, NumbersTheTypeCannotHoldAreUnreadable)
         {"<float name='c'/>", "1e-50", "0"},
         {"<float name='c'/>", "INF", "INF"},
         {"<float name='c'/>", "-inf", "-INF"},
-        {"<double name='c'/>", "1.7976931348623157e308", "1.79769313486232e+308"},
+        {"<double name='c'/>", "1.7976931348623157e308", "1.7976931348623157e+308"},
         {"<double name='c'/>", "1e309", nullptr},
         {"<double name='c'/>", "-1e400", nullptr},
         {"<double name='c'/>", ".5e999", nullptr},
@@ -264,6 +266,54 @@ TEST(ScalarText, FloatingTextMatchesPrintfGeneralForm)
         {}, values);
     ASSERT_EQ(py.exit_code, 0) << py.err;
     EXPECT_EQ(ours, py.out);
+}
+
+// A logger's value at the ends of the range shows a text that reads back:
+// where the description's digits would round past the largest number, the
+// digits that read back exactly; elsewhere the digits stay the description's.
+TEST(ScalarText, ValuesAtTheEndsOfTheRangeShowTextThatReadsBack)
+{
+    struct Case {
+        const char* xml;
+        const char* bytes;   // the logger's value
+        const char* text;
+        bool exact;          // the text reads back to the same bytes
+    } cases[] = {
+        {"<double name='c'/>", "7fefffffffffffff", "1.7976931348623157e+308", true},
+        {"<double name='c'/>", "ffefffffffffffff", "-1.7976931348623157e+308", true},
+        {"<double name='c' digits='3'/>", "7fefffffffffffff", "1.7976931348623157e+308", true},
+        {"<double name='c' digits='17'/>", "7fefffffffffffff", "1.7976931348623157e+308", true},
+        {"<double name='c'/>", "7fefffffffffffe0", "1.79769313486231e+308", false},
+        {"<double name='c' digits='3'/>", "7fe0000000000000", "8.99e+307", false},
+        {"<float name='c'/>", "7f7fffff", "3.402823e+38", false},
+        {"<float name='c' digits='4'/>", "7f7fffff", "3.40282347e+38", true},
+        {"<float name='c' digits='4'/>", "ff7fffff", "-3.40282347e+38", true},
+        {"<float name='c' digits='8'/>", "7f7fffff", "3.4028235e+38", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xml) + " " + c.bytes);
+        SharedPtr<CompBase> comp = comp_of(c.xml);
+        read_binary(*comp, c.bytes);
+        for (bool readable : {false, true}) {
+            EXPECT_EQ(text_of(*comp, readable), c.text);
+            SharedPtr<CompBase> back = comp_of(c.xml);
+            EXPECT_EQ(attempt(*back, [&](CompBase& x) { read_text(x, c.text, readable); }).kind, "stored");
+            EXPECT_EQ(text_of(*back, readable), c.text);
+            if (c.exact) {
+                EXPECT_EQ(binary_of(*back), c.bytes);
+            }
+        }
+        SharedPtr<CompBase> back = comp_of(c.xml);
+        EXPECT_EQ(attempt(*back, [&](CompBase& x) { x.set_formatted(comp->get_formatted(), true); }).kind, "stored");
+        EXPECT_EQ(text_of(*back, false), c.text);
+        // The JSON form reads back too: whole where the value is exact at its
+        // digits, and always for a float, which travels as its double.
+        SharedPtr<CompBase> from_json = comp_of(c.xml);
+        EXPECT_EQ(attempt(*from_json, [&](CompBase& x) { read_json(x, json_of(*comp)); }).kind, "stored");
+        if (c.exact || std::string(c.xml).starts_with("<float")) {
+            EXPECT_EQ(binary_of(*from_json), c.bytes);
+        }
+    }
 }
 
 TEST(ScalarBinary, BigEndianFormsAgreeWithPythonStruct)
