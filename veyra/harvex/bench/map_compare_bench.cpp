@@ -3,6 +3,11 @@
 // setting) with the server's map, beside the Python peer's comparison
 // (tests/peers/map_changes_peer.py, ElementTree) of the same two files, timed
 // in turns. The goal: at least 10 times the peer's rate.
+// Two rows: ours compares the trees read once before the first round (by
+// then the peer's process has taken the caches), and ours compares trees
+// read just before each round, as the peer's process reads its own before
+// it times its comparison. The comparison is the same; only what the
+// caches hold differs.
 //   map_compare_bench [--rounds=N] [--size=N]
 #include "testsupport/bench_pairs.h"
 #include "testsupport/process.h"
@@ -101,21 +106,33 @@ int main(int argc, char** argv)
     planned = read_file(planned_path);
     std::size_t changes = 0;
     std::string const peer = TEV_PEER;
-    auto times = Tev::Testing::time_pair(
+    auto compare = [&] {
+        return Tev::Testing::time_call([&] { changes = make_network_map_changes(server, planned)->child_count(); });
+    };
+    auto run_peer = [&] {
+        auto result =
+            Tev::Testing::run_process({Tev::Testing::python_program(), peer, "time", server_path, planned_path, "1"});
+        return result.exit_code == 0 ? std::stod(result.out) : 0.0;
+    };
+    auto times = Tev::Testing::time_pair(options.rounds, compare, run_peer);
+    auto fresh_times = Tev::Testing::time_pair(
         options.rounds,
         [&] {
-            return Tev::Testing::time_call([&] { changes = make_network_map_changes(server, planned)->child_count(); });
+            server = ElementHandle();
+            planned = ElementHandle();
+            server = read_file(server_path);
+            planned = read_file(planned_path);
+            return compare();
         },
-        [&] {
-            auto result = Tev::Testing::run_process(
-                {Tev::Testing::python_program(), peer, "time", server_path, planned_path, "1"});
-            return result.exit_code == 0 ? std::stod(result.out) : 0.0;
-        });
+        run_peer);
     std::remove(server_path.c_str());
     std::remove(planned_path.c_str());
     std::cout << "map of " << size << " devices, " << changes << " changes; load " << Tev::Testing::load_average()
               << "\n";
-    Tev::Testing::print_row(std::cout, "network-map comparison, " + std::to_string(size) + " devices",
+    Tev::Testing::print_row(std::cout, "network-map comparison, " + std::to_string(size) + " devices, trees read once",
                             "Python ElementTree peer, same files", times, Tev::Testing::Goal{10, true});
+    Tev::Testing::print_row(std::cout,
+                            "network-map comparison, " + std::to_string(size) + " devices, trees read before each round",
+                            "Python ElementTree peer, same files", fresh_times, Tev::Testing::Goal{10, true});
     return 0;
 }
