@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/events.h"
+#include "foundation/life_token.h"
 #include "foundation/version_number.h"
 #include "veyra/client_base.h"
 
@@ -145,20 +146,31 @@ protected:
     // Posts one report for a run of items (the settings of one list) that
     // calls back once an item, in order: one event a list rather than one an
     // item. Between items the checks of deliver() are made again, as a
-    // callback may finish, restart or destroy the transaction.
+    // callback may finish, restart or destroy the transaction. `then`, when
+    // given, is called after the last item under the same checks, in the
+    // same event (a lister's "started" after its first list); an empty run
+    // posts `then` alone, and nothing without it.
     template <typename Item, typename Call>
-    void post_report_list(uint4 event_id, std::vector<Item> items, Call call)
+    void post_report_list(uint4 event_id, std::vector<Item> items, Call call, Callback then = nullptr)
     {
-        if (items.empty())
+        if (items.empty()) {
+            if (then)
+                post_report(event_id, std::move(then));
             return;
-        const Tev::EventReceiver* const receiver = this;
-        uint4 const serial = this->get_receiver_serial();
-        post_report(event_id, [receiver, serial, items = std::move(items), call](Client* to) {
+        }
+        // Run by deliver(), so the transaction lives when the event starts;
+        // after a callback nothing of it is touched before the watch says it
+        // still lives.
+        post_report(event_id, [this, items = std::move(items), call, then = std::move(then)](Client* to) {
+            auto const alive = life.watch();
+            auto reaches = [this, &alive, to] { return alive && still_reporting(to); };
             for (std::size_t i = 0; i < items.size(); ++i) {
-                if (i > 0 && !still_reporting(receiver, serial, to))
+                if (i > 0 && !reaches())
                     return;
                 call(to, items[i]);
             }
+            if (then && reaches())
+                then(to);
         });
     }
     // Finishes the transaction, then posts its outcome for the client it had,
@@ -196,19 +208,15 @@ protected:
         }
         result->callback(result->client);
     }
-    // Whether a report for `to` still reaches it: the receiver the same live
-    // transaction, running for that client, and the client live (when it is
-    // gone, the transaction is finished, as deliver() does).
-    static bool still_reporting(const Tev::EventReceiver* receiver, uint4 serial, Client* to)
+    // Whether a report for `to` still reaches this live transaction: running
+    // for that client, and the client live (when it is gone, the transaction
+    // is finished, as deliver() does).
+    bool still_reporting(Client* to)
     {
-        uint4 live = 0;
-        if (!Tev::EventReceiver::live_serial(receiver, live) || live != serial)
-            return false;
-        auto* self = static_cast<Transaction*>(const_cast<Tev::EventReceiver*>(receiver));
-        if (self->transaction_state == tran_standby || self->client != to)
+        if (transaction_state == tran_standby || client != to)
             return false;
         if (!Tev::InstanceValidator::is_valid_instance<Client>(to)) {
-            self->finish();
+            this->finish();
             return false;
         }
         return true;
@@ -234,6 +242,10 @@ protected:
 
     uint4 transaction_state = tran_standby;
     Client* client = nullptr;
+
+private:
+    // Whether a callback of a list report destroyed the transaction.
+    Tev::LifeToken life;
 };
 
 // The entry of a code in a table indexed by code; `otherwise` beyond it.

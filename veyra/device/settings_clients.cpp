@@ -139,11 +139,9 @@ void SettingsEnumerator::read_list(Message& message, bool with_transaction)
         return;
     // A list cut short reports the settings before the cut; the rest is lost.
     read_settings(message, *factory, message.get_message_type());
-    post_list_read(message.get_message_type());
-    if (transaction_state == tran_sent) {
-        transaction_state = tran_watching;
-        post_report(SettingsEnumeratorHelpers::event_started, [this](SettingsEnumeratorClient* to) { to->on_started(this); });
-    }
+    bool const first = transaction_state == tran_sent;
+    transaction_state = tran_watching;
+    post_list_read(message.get_message_type(), first);
 }
 
 void SettingsEnumerator::post_failure(uint4 failure)
@@ -157,7 +155,7 @@ void SettingsEnumerator::read_override_list(Message& message)
     uint4 transaction = 0;
     if (message.read_uint4(transaction)) {
         read_settings(message, *factory, message.get_message_type());
-        post_list_read(message.get_message_type());
+        post_list_read(message.get_message_type(), false);
     }
 }
 
@@ -166,21 +164,29 @@ void SettingsEnumerator::on_setting(const SettingHandle& setting, uint4)
     list_read.push_back(setting);
 }
 
-void SettingsEnumerator::post_list_read(uint4 message_type)
+void SettingsEnumerator::post_list_read(uint4 message_type, bool first)
 {
-    // A map reading asks thousands of lists: one event a list, not one a setting.
+    // A map reading asks thousands of lists: one event a list, not one a
+    // setting, the first list's "started" in the same event.
     std::vector<SettingHandle> settings;
     settings.swap(list_read);
-    if (message_type == Type::overridden)
+    if (message_type == Type::overridden) {
         post_report_list(SettingsEnumeratorHelpers::event_setting_overridden, std::move(settings),
                          [this](SettingsEnumeratorClient* to, const SettingHandle& setting) {
                              to->on_setting_overridden(this, setting);
                          });
-    else
-        post_report_list(SettingsEnumeratorHelpers::event_setting_changed, std::move(settings),
-                         [this](SettingsEnumeratorClient* to, const SettingHandle& setting) {
-                             to->on_setting_changed(this, setting);
-                         });
+        return;
+    }
+    Callback started;
+    if (first)
+        started = [this](SettingsEnumeratorClient* to) { to->on_started(this); };
+    uint4 const event_id = settings.empty() ? SettingsEnumeratorHelpers::event_started
+                                            : SettingsEnumeratorHelpers::event_setting_changed;
+    post_report_list(event_id, std::move(settings),
+                     [this](SettingsEnumeratorClient* to, const SettingHandle& setting) {
+                         to->on_setting_changed(this, setting);
+                     },
+                     std::move(started));
 }
 
 void SettingsEnumerator::format_failure(std::ostream& out, uint4 failure)

@@ -94,8 +94,9 @@ private:
     void read_list(Message& message, bool with_transaction);
     void post_failure(uint4 failure);
     void read_override_list(Message& message);
-    // Posts the settings on_setting gathered from one list.
-    void post_list_read(uint4 message_type);
+    // Posts the settings on_setting gathered from one list; after the first
+    // list, "started" in the same event.
+    void post_list_read(uint4 message_type, bool first);
 
     SettingFactoryHandle factory;
     std::vector<SettingHandle> list_read;

@@ -108,12 +108,13 @@ void XmlNetworkMapMaker::retire(Tev::SharedPtr<Step>& step)
 {
     if (step == nullptr)
         return;
-    step->finish();
     // The newest may be the step whose callback runs now; older ones are
-    // done with.
-    retired.push_back(step);
-    if (retired.size() > 2)
+    // done with. The oldest goes before the finish, so that a device's
+    // session close and the next device's attach leave back to back.
+    if (retired.size() >= 2)
         retired.erase(retired.begin());
+    step->finish();
+    retired.push_back(step);
     step = {};
 }
 
@@ -166,7 +167,7 @@ void XmlNetworkMapMaker::on_complete(ModemTypesLister* from, uint4)
 void XmlNetworkMapMaker::take_setting(const MapXml::ElementHandle& settings, const SettingHandle& setting)
 {
     if (settings != nullptr && setting != nullptr)
-        MapXml::append_setting(*settings, *setting);
+        MapXml::append_setting(*settings, *setting, setting_text);
 }
 
 void XmlNetworkMapMaker::on_setting_changed(SettingsEnumerator* from, const SettingHandle& setting)
@@ -244,20 +245,25 @@ void XmlNetworkMapMaker::on_failure(NetworkMapper* from, uint4 failure)
 void XmlNetworkMapMaker::next_device()
 {
     if (pending_devices.empty()) {
+        retire(device_enumerator);
         complete(Maker::outcome_success);
         return;
     }
+    // The next step is made ready first: the server waits for nothing
+    // between the last device's session close and this device's attach.
     const PendingDevice& device = pending_devices.front();
-    retire(device_enumerator);
-    device_enumerator = Tev::SharedPtr<Device::SettingsEnumerator>(new Device::SettingsEnumerator);
+    Tev::SharedPtr<Device::SettingsEnumerator> next(new Device::SettingsEnumerator);
     current_settings = MapXml::append_element(*device.element, MapXml::settings);
     transaction_state = state_device_settings;
     try {
-        device_enumerator->set_device_name(device.name);
+        next->set_device_name(device.name);
     } catch (const std::exception&) {
+        retire(device_enumerator);
         complete(Maker::outcome_failure);
         return;
     }
+    retire(device_enumerator);
+    device_enumerator = next;
     start_step(device_enumerator, static_cast<Device::SettingsEnumeratorClient*>(this), mapper.get());
 }
 
@@ -271,9 +277,10 @@ void XmlNetworkMapMaker::on_started(Device::SettingsEnumerator* from)
 {
     if (transaction_state != state_device_settings || from != device_enumerator.get())
         return;
-    device_enumerator->finish();
-    // The list goes into the document once the next step is asked for, while
-    // the server works on that: the reading waits on the server either way.
+    // The enumerator is finished (its session closed) right before the next
+    // step starts. The list goes into the document once the next step is
+    // asked for, while the server works on that: the reading waits on the
+    // server either way.
     MapXml::ElementHandle const settings = current_settings;
     std::vector<SettingHandle> const read = std::move(device_settings_read);
     device_settings_read.clear();
@@ -290,6 +297,7 @@ void XmlNetworkMapMaker::after_device_settings()
         next_device();
         return;
     }
+    device_enumerator->finish();
     current_areas = MapXml::append_element(*device.element, MapXml::collect_areas);
     pending_areas.clear();
     retire(areas_enumerator);

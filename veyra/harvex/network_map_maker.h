@@ -186,6 +186,8 @@ private:
     // the one above it.
     std::vector<std::pair<uint4, MapXml::ElementHandle>> open_branch;
     std::deque<PendingArea> pending_areas;
+    // Every setting's text is written through this one stream.
+    Tev::OStrAscStream setting_text;
 };
 
 } // namespace Veyra::Harvex

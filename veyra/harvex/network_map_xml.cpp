@@ -1,5 +1,7 @@
 #include "veyra/harvex/network_map_xml.h"
 
+#include <iterator>
+
 namespace Veyra::Harvex::MapXml {
 
 const Tev::StrUni network_map(u"network-map");
@@ -89,9 +91,39 @@ ElementHandle append_collect_area(Tev::Xml::Element& areas, const Tev::StrUni& a
 
 ElementHandle append_setting(Tev::Xml::Element& settings_element, const Setting& value)
 {
-    ElementHandle element = append_element(settings_element, setting);
+    Tev::OStrAscStream text;
+    return append_setting(settings_element, value, text);
+}
+
+namespace {
+
+// A setting's text as UTF-16. Most are short and plain ASCII (numbers,
+// names), widened here byte by byte; any other text takes the UTF-8 reader.
+Tev::StrUni text_of(const Tev::StrAsc& utf8)
+{
+    char16_t units[64];
+    uint4 const count = utf8.length();
+    if (count > std::size(units))
+        return Tev::StrUni(utf8, true);
+    for (uint4 i = 0; i < count; ++i) {
+        auto const byte = static_cast<unsigned char>(utf8.data()[i]);
+        if (byte == 0 || byte >= 0x80)
+            return Tev::StrUni(utf8, true);
+        units[i] = byte;
+    }
+    return Tev::StrUni(units, count);
+}
+
+} // namespace
+
+ElementHandle append_setting(Tev::Xml::Element& settings_element, const Setting& value, Tev::OStrAscStream& text)
+{
+    text.str().clear();
+    text.clear();
+    value.format(text);
+    ElementHandle element =
+        settings_element.add_child(ElementHandle(new Tev::Xml::Element(setting, text_of(text.str()))));
     element->set_attr_uint4(value.get_identifier(), id);
-    element->set_cdata(Tev::StrUni(value.format_text(), true));
     return element;
 }
 

@@ -81,8 +81,11 @@ ElementHandle append_custom_modem(Tev::Xml::Element& modem_types, const Tev::Str
 ElementHandle append_device(Tev::Xml::Element& parent, const Tev::StrUni& device_name, uint4 device_type,
                             uint4 depth, uint4 identifier);
 ElementHandle append_collect_area(Tev::Xml::Element& areas, const Tev::StrUni& area_name, uint4 area_persistence);
-// A setting element: the identifier and the setting's text form.
+// A setting element: the identifier and the setting's text form. The second
+// form writes the text through the caller's stream (emptied first), so a
+// reading of thousands of settings makes no stream of its own for each.
 ElementHandle append_setting(Tev::Xml::Element& settings_element, const Setting& value);
+ElementHandle append_setting(Tev::Xml::Element& settings_element, const Setting& value, Tev::OStrAscStream& text);
 
 // The document as text: UTF-8 with the XML declaration. Reading throws the
 // reader's ParsingError for text that is no document.

@@ -3,6 +3,7 @@
 #include "foundation/veyratools_strings.h"
 
 #include <sstream>
+#include <utility>
 
 namespace Veyra {
 
@@ -142,12 +143,15 @@ bool read_setting_block(Messaging::Message& message, SettingFactory& factory, Se
     uint4 const start = message.get_read_index();
     // The type reads from its own block alone, so a type that reads less or
     // tries to read more than the length can never shift the blocks after it.
+    // The block is read in place, the identifier and length before it standing
+    // as its header: a list of thousands of settings copies none of them.
     SettingHandle candidate = factory.make_setting(identifier);
     if (candidate != nullptr) {
-        Messaging::Message block;
-        block.add_bytes(message.get_storage() + start, length);
+        static_assert(Messaging::Message::header_size == 8, "the identifier and length stand as the header");
+        Messaging::Message block(message.get_storage() + start - Messaging::Message::header_size,
+                                 length + Messaging::Message::header_size, false);
         if (candidate->read(block))
-            setting = candidate;
+            setting = std::move(candidate);
     }
     message.set_read_index(start + length);
     return true;

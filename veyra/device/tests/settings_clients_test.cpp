@@ -467,29 +467,45 @@ TEST_P(DeviceSettings, AClientGoneBeforeDeliveryHearsNothingAndTheEnumeratorFini
 // the enumerator or its client, no later setting of the list is heard.
 TEST_P(DeviceSettings, WhatEndsTheEnumeratorMidListStopsTheRestOfTheList)
 {
+    // The first list's "started" comes in the list's own event: what ends
+    // the enumerator at the last setting stops it too.
     class EndingClient : public EnumeratorClient {
     public:
-        std::function<void()> on_first;
+        std::size_t end_at = 0;
+        std::function<void()> on_end;
         void on_setting_changed(SettingsEnumerator* from, const SettingHandle& setting) override
         {
             EnumeratorClient::on_setting_changed(from, setting);
-            if (on_first)
-                std::exchange(on_first, nullptr)();
+            if (on_end && events.size() == end_at + 1)
+                std::exchange(on_end, nullptr)();
         }
     };
     enum class End { finish, destroy, client_gone };
     struct Row {
         const char* what;
         End end;
-    } rows[] = {{"finished", End::finish}, {"destroyed", End::destroy}, {"its client gone", End::client_gone}};
+        std::size_t at;
+        std::vector<std::string> heard;
+    };
+    std::vector<std::string> const first{"changed 3 7"};
+    std::vector<std::string> const all{"changed 3 7", "changed 6 ab", "changed 10 1", "changed 55 258"};
+    Row const rows[] = {
+        {"finished at the first", End::finish, 0, first},
+        {"destroyed at the first", End::destroy, 0, first},
+        {"its client gone at the first", End::client_gone, 0, first},
+        {"finished at the last", End::finish, 3, all},
+        {"destroyed at the last", End::destroy, 3, all},
+        {"its client gone at the last", End::client_gone, 3, all},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         auto client = std::make_unique<EndingClient>();
         EndingClient* const heard = client.get();
+        heard->end_at = row.at;
         std::vector<std::string> events;
         auto enumerator = std::make_unique<SettingsEnumerator>();
         enumerator->set_device_name(u"logger");
-        client->on_first = [&] {
+        client->on_end = [&] {
             events = heard->events;
             if (row.end == End::finish)
                 enumerator->finish();
@@ -503,7 +519,7 @@ TEST_P(DeviceSettings, WhatEndsTheEnumeratorMidListStopsTheRestOfTheList)
         pump_for(100);
         if (client != nullptr)
             events = client->events;
-        EXPECT_EQ(events, std::vector<std::string>{"changed 3 7"});
+        EXPECT_EQ(events, row.heard);
         if (enumerator != nullptr) {
             EXPECT_EQ(enumerator->get_transaction_state(), SettingsEnumerator::tran_standby);
         }

@@ -7,7 +7,10 @@
 // opened and one command answered, as many as there are devices, in each
 // round of the budget). The row sets the maker's time beside that budget:
 // at most 1x meets the goal.
-//   map_maker_bench [--rounds=N] [--sizes=1000,5000]
+//   map_maker_bench [--rounds=N] [--sizes=1000,5000] [--only=maker|budget]
+// --only runs one side alone for a profiler, printing each round's time a
+// device with the processor time of this thread and of the others (the
+// engine's) in it, and no row.
 #include "foundation/message_window.h"
 #include "foundation/win32_dispatch.h"
 #include "platform/message_queue.h"
@@ -26,6 +29,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -123,6 +128,34 @@ void build_map(Server& server, std::size_t first, std::size_t last)
     }
 }
 
+// Processor seconds of this thread and of the whole process (the engine's
+// thread is the rest), so a side alone shows whose work its time is.
+struct CpuTimes {
+    double thread = 0;
+    double process = 0;
+};
+
+CpuTimes cpu_times()
+{
+    auto seconds = [](clockid_t clock) {
+        timespec now{};
+        clock_gettime(clock, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    return {seconds(CLOCK_THREAD_CPUTIME_ID), seconds(CLOCK_PROCESS_CPUTIME_ID)};
+}
+
+// "maker" or "budget" from --only=, else empty (both, in turns).
+std::string only_side(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument.rfind("--only=", 0) == 0)
+            return argument.substr(7);
+    }
+    return {};
+}
+
 std::vector<std::size_t> sizes_of(int& argc, char** argv)
 {
     std::vector<std::size_t> sizes{1000, 5000};
@@ -147,6 +180,11 @@ int main(int argc, char** argv)
 {
     Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     std::vector<std::size_t> const sizes = sizes_of(argc, argv);
+    std::string const only = only_side(argc, argv);
+    if (!only.empty() && only != "maker" && only != "budget") {
+        std::cerr << "--only takes maker or budget\n";
+        return 2;
+    }
     Tev::MessageWindow::initialise("Tunevo::MessageWindow");
     Tev::Platform::ensure_message_queue();
     auto* dispatch = new Tev::Win32Dispatch(false);
@@ -207,6 +245,20 @@ int main(int argc, char** argv)
             round_trip = trips / double(size);
             return 3 * mapper_seconds + trips;
         };
+        if (!only.empty()) {
+            for (int round = 0; round < options.rounds; ++round) {
+                CpuTimes const before = cpu_times();
+                double const seconds = only == "maker" ? maker_side() : budget_side();
+                CpuTimes const after = cpu_times();
+                double const per_device = 1e6 / double(size);
+                std::cout << size << " devices, " << only << " alone: " << seconds * per_device
+                          << " us a device, of it on the processor: this thread "
+                          << (after.thread - before.thread) * per_device << " us, the others "
+                          << (after.process - after.thread - before.process + before.thread) * per_device
+                          << " us (load " << Tev::Testing::load_average() << ")\n";
+            }
+            continue;
+        }
         Tev::Testing::PairTimes times = Tev::Testing::time_pair(options.rounds, maker_side, budget_side);
         std::cout << size << " devices: maker " << Tev::Testing::median_of(times.ours) * 1e6 / double(size)
                   << " us a device, mapper " << mapper_seconds * 1e6 / double(size) << " us a device, round trip "

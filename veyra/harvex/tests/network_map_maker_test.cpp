@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -155,18 +156,30 @@ TEST_P(Maker, EachDeviceIsAttachedOverTheMappersSessionWithoutALogOnOfItsOwn)
     std::string mapper_session;
     std::size_t shares = 0;
     std::size_t attaches = 0;
+    // One device at a time: a device's session is closed before the next
+    // device is attached, and its settings are asked for on it.
+    std::set<std::string> open_devices;
     for (const std::string& line : advise) {
         std::istringstream words(line);
-        std::string direction, session, type;
-        words >> direction >> session >> type;
+        std::string direction, session, type, body;
+        words >> direction >> session >> type >> body;
         if (type == "104")
             mapper_session = session;
         shares += type == "127";
         if (type == "114") {
             ++attaches;
             EXPECT_EQ(session_of(line), mapper_session) << line;
+            EXPECT_TRUE(open_devices.empty()) << line;
+            ASSERT_GE(body.size(), 8u) << line;
+            open_devices.insert(std::to_string(std::stoul(body.substr(body.size() - 8), nullptr, 16)));
         }
+        if (type == "304") {
+            EXPECT_EQ(open_devices.count(session), 1u) << line;
+        }
+        if (type == "2")
+            open_devices.erase(session);
     }
+    EXPECT_TRUE(open_devices.empty());
     EXPECT_FALSE(mapper_session.empty());
     EXPECT_EQ(attaches, 3u);
     // The maker's, the lister's, the server settings' and the mapper's: none a device.
