@@ -730,13 +730,49 @@ private:
     const PlannedDevices::Device& device;
 };
 
-void compare_planned_flat(const HeldElements& held, const PlannedDevices& plan, Secrets& secret, Element& changes)
+// The plan's devices from first to end compared into changes.
+void compare_flat_range(const HeldElements& held, const PlannedDevices& plan, std::size_t first, std::size_t end,
+                        SettingFactory& factory, Element& changes)
 {
+    Secrets secret(factory);
     HeldSettings held_settings;
-    for (const PlannedDevices::Device& device : plan.all()) {
-        FlatDevice reading(plan, device);
+    for (std::size_t at = first; at < end; ++at) {
+        FlatDevice reading(plan, plan.all()[at]);
         compare_device(held, reading, secret, held_settings, changes);
     }
+}
+
+// From how many planned devices on the later half is compared on a thread
+// of its own: making the change elements is most of what is left once the
+// maps are read, and below this a thread costs more than it saves.
+constexpr std::size_t devices_for_two_threads = 1024;
+
+// A long plan's later half is compared on a second thread into a list of its
+// own, which then follows the first half's; an error of the first half is
+// the first error. The factory only makes settings, which keeps no state.
+void compare_planned_flat(const HeldElements& held, const PlannedDevices& plan, SettingFactory& factory,
+                          Element& changes)
+{
+    std::size_t const count = plan.all().size();
+    std::size_t const half = count >= devices_for_two_threads ? count / 2 : count;
+    Element later(MapXml::network_map_changes);
+    std::future<void> comparing;
+    if (half < count) {
+        try {
+            comparing = std::async(std::launch::async,
+                                   [&] { compare_flat_range(held, plan, half, count, factory, later); });
+        } catch (const std::system_error&) {
+        }
+    }
+    compare_flat_range(held, plan, 0, half, factory, changes);
+    if (half == count)
+        return;
+    if (comparing.valid())
+        comparing.get();
+    else
+        compare_flat_range(held, plan, half, count, factory, later);
+    for (const ElementHandle& change : later)
+        changes.add_child(change);
 }
 
 void compare_devices(Element& server, Element& planned, Element& changes)
@@ -752,11 +788,12 @@ void compare_devices(Element& server, Element& planned, Element& changes)
     PlannedDevices const plan(planned);
     HeldElements const held = reading.valid() ? reading.get() : HeldElements(&server, MapXml::device, true);
     static Device::DeviceSettingFactory factory;
-    Secrets secret(factory);
-    if (flat_plan_fits(plan, held))
-        compare_planned_flat(held, plan, secret, changes);
-    else
+    if (flat_plan_fits(plan, held)) {
+        compare_planned_flat(held, plan, factory, changes);
+    } else {
+        Secrets secret(factory);
         compare_planned_elements(held, planned, secret, changes);
+    }
 }
 
 } // namespace

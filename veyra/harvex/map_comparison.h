@@ -12,7 +12,8 @@
 // letter case is still sent.
 //
 // The server's map is read on a second thread while the plan is read on
-// the caller's: neither tree may change while the comparison runs.
+// the caller's, and a long plan's later half is compared on a second
+// thread too: neither tree may change while the comparison runs.
 #pragma once
 
 #include "foundation/shared_ptr.h"

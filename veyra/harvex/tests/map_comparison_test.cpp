@@ -418,3 +418,98 @@ TEST(MapComparison, NumbersOnlyTheReaderReadsGiveTheSameList)
         }
     }
 }
+
+namespace {
+
+// A long pair of maps: a root every 40 devices, each other device under an
+// earlier one of its root's branch; in the plan every seventh device moved
+// under the next root, every fifth with another value and every ninth new.
+void build_long_pair(int count, ElementHandle& server, ElementHandle& planned)
+{
+    server = ElementHandle(new Element(MapXml::network_map));
+    planned = ElementHandle(new Element(MapXml::network_map));
+    std::vector<Element*> held(std::size_t(count), nullptr);
+    std::vector<Element*> placed(std::size_t(count), nullptr);
+    auto add = [](Element& under, int n, const char* value) {
+        ElementHandle device = MapXml::append_element(under, MapXml::device);
+        device->get_attr_str(MapXml::name) = Tev::StrUni(("dev" + std::to_string(n)).c_str(), true);
+        device->set_attr_uint4(uint4(1 + n % 5), MapXml::type);
+        ElementHandle settings = MapXml::append_element(*device, MapXml::settings);
+        for (uint4 id : {43u, 48u}) {
+            ElementHandle setting = MapXml::append_element(*settings, MapXml::setting);
+            setting->set_attr_uint4(id, MapXml::id);
+            setting->set_cdata(Tev::StrUni(id == 43 ? value : "x", true));
+        }
+        return device.get_rep();
+    };
+    for (int n = 0; n < count; ++n) {
+        bool const root = n % 40 == 0;
+        int const parent = root ? -1 : n - 1 - (n * 7) % (n % 40);
+        if (n % 9 != 4 || root)
+            held[std::size_t(n)] = add(parent < 0 || held[std::size_t(parent)] == nullptr ? *server : *held[std::size_t(parent)],
+                                       n, "a");
+        Element* under = parent < 0 ? planned.get_rep() : placed[std::size_t(parent)];
+        if (n % 7 == 3 && !root && n + 40 < count)
+            under = nullptr;   // placed under the next root below
+        placed[std::size_t(n)] = under == nullptr ? nullptr : add(*under, n, n % 5 == 2 ? "b" : "a");
+    }
+    // The moved ones, under the root that follows their own.
+    for (int n = 0; n < count; ++n)
+        if (placed[std::size_t(n)] == nullptr)
+            placed[std::size_t(n)] = add(*placed[std::size_t((n / 40 + 1) * 40)], n, "a");
+}
+
+} // namespace
+
+// A long plan is compared in two halves at once; the list is the one its
+// elements' reading gives (one half after the other), and an error in the
+// first half is the error, before one in the second.
+TEST(MapComparison, ALongPlanComparedInHalvesGivesOneList)
+{
+    ElementHandle server;
+    ElementHandle planned;
+    build_long_pair(3000, server, planned);
+    ElementHandle const list = make_network_map_changes(server, planned);
+    std::set<std::string> kinds;
+    for (const ElementHandle& change : *list)
+        kinds.insert(change->get_name().to_utf8().c_str());
+    EXPECT_EQ(kinds, (std::set<std::string>{"add-device", "move-branch", "set-device-settings"}));
+    std::string const flat = comparison_text(list);
+    rewrite_numbers(*planned, MapXml::setting, MapXml::id, u" ");
+    EXPECT_EQ(comparison_text(make_network_map_changes(server, planned)), flat);
+
+    // The planned devices the server also has, in the comparison's order.
+    std::vector<int> order;
+    std::vector<Element*> queue{planned.get_rep()};
+    for (std::size_t at = 0; at < queue.size(); ++at)
+        for (const ElementHandle& child : *queue[at])
+            if (child->get_name() == MapXml::device) {
+                queue.push_back(child.get_rep());
+                int const n = std::stoi(child->get_attr_str(MapXml::name).to_utf8().c_str() + 3);
+                if (n % 9 != 4 || n % 40 == 0)
+                    order.push_back(n);
+            }
+    ASSERT_GT(order.size(), 2000u);
+    auto failure = [&](std::initializer_list<int> retyped) {
+        build_long_pair(3000, server, planned);
+        std::vector<Element*> devices;
+        collect_named(*planned, MapXml::device, devices);
+        for (int n : retyped)
+            for (Element* device : devices)
+                if (device->get_attr_str(MapXml::name) == Tev::StrUni(("dev" + std::to_string(n)).c_str(), true))
+                    device->set_attr_uint4(9, MapXml::type);
+        try {
+            make_network_map_changes(server, planned);
+        } catch (const Tev::MsgExcept& e) {
+            return std::string(e.what());
+        }
+        return std::string("no exception");
+    };
+    auto mismatch = [](int n) {
+        std::string const name = "dev" + std::to_string(n);
+        return "The type of device " + name + ", 9, is not the same as the type of " + name + ", " +
+               std::to_string(1 + n % 5);
+    };
+    EXPECT_EQ(failure({order.back(), order.front()}), mismatch(order.front()));
+    EXPECT_EQ(failure({order.back()}), mismatch(order.back()));
+}
