@@ -4,11 +4,10 @@
 // device reports.
 #include "apps/tunevo/shell/main_frame.h"
 
+#include "apps/tunevo/devices/device_error_report.h"
 #include "apps/tunevo/server/server.h"
 #include "apps/tunevo/shell/core/connection_rules.h"
 #include "apps/tunevo/shell/frame_strings.h"
-#include "foundation/html.h"
-#include "gui/connect/comm_error_dialog.h"
 #include "gui/connect/facilitator_dialog.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/dialogs/int_entry_dialog.h"
@@ -38,21 +37,6 @@ public:
     }
     StrAsc model;
 };
-
-// A report's text as the HTML of the error dialog: escaped (it may carry
-// what a device sent), its line breaks kept.
-wxString report_html(const StrAsc& text)
-{
-    const StrAsc escaped = Tev::Html::escape(text, false);
-    std::string html;
-    for (char c : std::string_view(escaped.c_str(), escaped.length())) {
-        if (c == '\n')
-            html += "<br>";
-        else
-            html += c;
-    }
-    return make_wx_string(StrAsc(html.c_str(), html.size()));
-}
 
 } // namespace
 
@@ -237,24 +221,7 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
             }
         } else if (reason.length() != 0) {
             const StrUni device = current_type ? current_type->get_server_device_name() : StrUni(u"link_end");
-            try {
-                // The messages are read on the mapper's own log-on.
-                auto& mapper = server->get_network_mapper();
-                if (!mapper)
-                    throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
-                Tev::Gui::Connect::DlgDeviceCommError box(this, frame_text(FrameText::device_disconnected),
-                                                          report_html(reason), device, mapper.get_rep(), false,
-                                                          "%H:%M:%S%x", false);
-                box.CentreOnParent();
-                ModalDialogCounter counter;
-                box.ShowModal();
-            } catch (const std::exception&) {
-                // Without the server's messages the reason alone is said.
-                ModalDialogCounter counter;
-                wxMessageDialog box(this, make_wx_string(reason), frame_text(FrameText::device_disconnected),
-                                    wxOK | wxICON_ERROR | wxCENTRE);
-                box.ShowModal();
-            }
+            show_device_error(this, frame_text(FrameText::device_disconnected), reason, device, server.get_rep());
             delete_pages();
         }
     }

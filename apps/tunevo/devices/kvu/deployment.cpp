@@ -1,5 +1,6 @@
 #include "apps/tunevo/devices/kvu/deployment.h"
 
+#include "apps/tunevo/devices/device_error_report.h"
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
@@ -389,10 +390,8 @@ bool Deployment::ProcessEvent(wxEvent& event)
 
 void Deployment::report_page_error(const std::exception& error)
 {
-    ModalDialogCounter counting;
-    wxMessageDialog box(this, make_wx_string(StrAsc(error.what())), make_wx_string(device->get_model_name()),
-                        wxOK | wxICON_ERROR);
-    box.ShowModal();
+    show_device_error(this, make_wx_string(device->get_model_name()), StrAsc(error.what()),
+                      device->get_server_device_name(), host.get_server());
 }
 
 } // namespace DevKvu

@@ -63,8 +63,8 @@ public:
     void on_commit_failure(Tev::Tunevo::SettingsManager* manager, int4 outcome) override;
     void on_complete(Tev::Tunevo::SettingsManager* manager, bool cancelled) override;
 
-    // A page's handler that throws ends here: the user is told and the
-    // program goes on.
+    // A page's handler that throws ends here: the user is told in the
+    // device-error dialog and the program goes on.
     bool ProcessEvent(wxEvent& event) override;
     void report_page_error(const std::exception& error);
 

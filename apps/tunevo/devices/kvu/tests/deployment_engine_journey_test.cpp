@@ -2,16 +2,23 @@
 // find page to the engine's node, which answers configuration requests
 // itself and logs what it is asked to change: Cancel, Factory Defaults, and
 // a Ports page edit that reaches the logger after Apply. Screenshots of each
-// state go to <build>/screenshots.
+// state go to <build>/screenshots. An edit the setting refuses is reported
+// in the device-error dialog and the session goes on.
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
+#include "gui/connect/comm_error_dialog.h"
 #include "gui/controls.h"
+#include "gui/html_window.h"
 #include "gui/spin_ctrl.h"
+#include "testsupport/gui/modal_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +28,7 @@ using DevKvu::DataloggerSubPanel;
 using DevKvu::Deployment;
 using DevKvu::PortsSubPanel;
 using KvuTesting::hex_of;
+using Tev::Testing::ModalDriver;
 
 namespace {
 
@@ -148,4 +156,55 @@ TEST_F(KvuNodeDeploymentJourney, ANeighbourRangeEditOnThePortsPageReachesTheNode
     EXPECT_EQ(node_value(409), "ok 00010004001a001e");
     ASSERT_EQ(host.reports.size(), 1u) << ::testing::PrintToString(host.reasons());
     EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
+}
+
+TEST_F(KvuNodeDeploymentJourney, AnEditTheSettingRefusesIsReportedInTheDeviceErrorDialogAndThePageGoesOn)
+{
+    // A library whose description holds the Pelgram address below the
+    // page's own spin limits (1 to 4094): the page takes 300, the setting
+    // refuses it in the spin's handler.
+    const std::filesystem::path library = work.path() / "library";
+    std::filesystem::copy(KvuTesting::node_library, library, std::filesystem::copy_options::recursive);
+    std::string description;
+    {
+        std::ifstream in(library / "kv2700x.dd", std::ios::binary);
+        description.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string limits = "<uint2 name=\"Pelgram Address\" min=\"1\" max=\"4094\">";
+    ASSERT_NE(description.find(limits), std::string::npos);
+    description.replace(description.find(limits), limits.size(), "<uint2 name=\"Pelgram Address\" min=\"1\" max=\"254\">");
+    work.write("library/kv2700x.dd", description);
+    host.library.bind(new Tev::Tunevo::LibraryManager(library.string().c_str()));
+    open(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1"));
+    host.server = server.get_rep();
+    auto* spin = datalogger->get_spin(DataloggerSubPanel::id_address);
+    EXPECT_EQ(spin->get_max(), 4094);
+
+    std::string title;
+    std::string report;
+    {
+        ModalDriver<Gui::Connect::DlgDeviceCommError> shown([&](Gui::Connect::DlgDeviceCommError* dialog) {
+            title = dialog->GetTitle().utf8_string();
+            report = dialog->get_report_window()->ToText().utf8_string();
+            save_screenshot(dialog, "kvu-node-page-error");
+            dialog->EndModal(wxID_OK);
+        });
+        spin->get_text()->SetValue("300");
+        ASSERT_TRUE(pump_until([&] { return shown.saw_dialog(); }, std::chrono::seconds(10)));
+        pump_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(title, type->get_model_name().to_utf8().to_string());
+    EXPECT_NE(report.find("Pelgram Address"), std::string::npos) << report;
+    EXPECT_TRUE(host.reports.empty()) << "the session goes on: " << host.reports.front().reason;
+    EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_setting(3)->get_comp_int4(0), 5) << "the refused value";
+
+    // The page still answers: an address the setting takes reaches the
+    // logger after Apply.
+    spin->get_text()->SetValue("200");
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_setting(3)->get_comp_int4(0), 200);
+    save_screenshot(frame, "kvu-node-after-page-error");
+    apply();
+    EXPECT_EQ(node_log(), "ok set 3, control 1");
+    EXPECT_EQ(node_value(3), "ok 00c8");
 }
