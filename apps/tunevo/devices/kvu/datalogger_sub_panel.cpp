@@ -215,11 +215,24 @@ void DataloggerSubPanel::on_spin(wxCommandEvent& event)
     if (loading)
         return;
     const int id = event.GetId();
-    if (id == id_address) {
-        required(address_setting)->set_comp_value(int4(address->get_value()), 0);
-    } else {
-        const int index = id - id_code_1;
-        required(codes_setting)->set_comp_value(int4(codes[index]->get_value()), uint4(index));
+    const int index = id - id_code_1;
+    try {
+        if (id == id_address)
+            required(address_setting)->set_comp_value(int4(address->get_value()), 0);
+        else
+            required(codes_setting)->set_comp_value(int4(codes[index]->get_value()), uint4(index));
+    } catch (const Tev::SharedPtrException<Setting>&) {
+        throw;
+    } catch (const std::exception&) {
+        // The spin's own limits are wider than some descriptions': show what
+        // the setting still holds, not the refused value, then report it.
+        loading = true;
+        if (id == id_address)
+            address->set_value(address_setting->get_comp_int4(0));
+        else
+            codes[index]->set_value(codes_setting->get_component(uint4(index))->get_uint2());
+        loading = false;
+        throw;
     }
     deployment->on_sub_panel_changed(this);
 }

@@ -197,6 +197,7 @@ TEST_F(KvuNodeDeploymentJourney, AnEditTheSettingRefusesIsReportedInTheDeviceErr
     EXPECT_NE(report.find("Pelgram Address"), std::string::npos) << report;
     EXPECT_TRUE(host.reports.empty()) << "the session goes on: " << host.reports.front().reason;
     EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_setting(3)->get_comp_int4(0), 5) << "the refused value";
+    EXPECT_EQ(spin->get_value(), 5) << "the spin shows what the setting holds";
 
     // The page still answers: an address the setting takes reaches the
     // logger after Apply.
