@@ -21,5 +21,8 @@ ensure_stored_secret_key
 ensure_locales
 build_tree "$dir" "${opts[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
+# Most tests wait on timers, peers and the display rather than the processor:
+# on a small machine (CI's two cores) twice as many as it has cores keep it busy.
+if [ "$jobs" -lt 4 ]; then jobs=$((jobs * 2)); fi
 cd "$dir"
 ctest --output-on-failure -j "$jobs" "$@"
