@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include <sstream>
+#include <stdexcept>
 
 using Tev::SharedPtr;
 using Tev::Gui::make_wx_string;
@@ -223,7 +224,7 @@ void DataloggerSubPanel::on_spin(wxCommandEvent& event)
             required(codes_setting)->set_comp_value(int4(codes[index]->get_value()), uint4(index));
     } catch (const Tev::SharedPtrException<Setting>&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The spin's own limits are wider than some descriptions': show what
         // the setting still holds, not the refused value, then report it.
         loading = true;
@@ -232,6 +233,8 @@ void DataloggerSubPanel::on_spin(wxCommandEvent& event)
         else
             codes[index]->set_value(codes_setting->get_component(uint4(index))->get_uint2());
         loading = false;
+        if (dynamic_cast<const std::out_of_range*>(&error))
+            throw std::out_of_range(refused_value_message(StrAsc(error.what())).c_str());
         throw;
     }
     deployment->on_sub_panel_changed(this);

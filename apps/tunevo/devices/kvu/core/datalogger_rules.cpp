@@ -1,5 +1,7 @@
 #include "apps/tunevo/devices/kvu/core/datalogger_rules.h"
 
+#include <string>
+
 namespace DevKvu {
 
 using Tev::LocalStringLoader;
@@ -24,6 +26,8 @@ const LocalStringLoader::EnglishRow datalogger_table[] = {
     {datalogger_password_confirm, "Confirm Pelgram/TCP Password:", nullptr},
     {datalogger_password_mismatch, "<p>The Pelgram/TCP Password value does not match its confirmation value.</p>",
      nullptr},
+    {datalogger_value_refused, "This datalogger does not accept that value for %1%; its previous value is kept.",
+     nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -35,6 +39,15 @@ const LocalStringLoader& datalogger_strings()
 {
     static auto* section = new LocalStringLoader("tunevo", "2.25", "DevKvu::DatalogegrSubPanel", datalogger_table);
     return *section;
+}
+
+StrAsc refused_value_message(const StrAsc& component)
+{
+    std::string text(datalogger_strings().get_string(datalogger_value_refused).view());
+    const auto at = text.find("%1%");
+    if (at != std::string::npos)
+        text.replace(at, 3, std::string(component.view()));
+    return StrAsc(text.c_str(), uint4(text.size()));
 }
 
 std::vector<uint4> confirmation_mismatches(const DataloggerConfirmations& fields)

@@ -25,8 +25,13 @@ enum DataloggerText : uint4 {
     datalogger_password = 13,
     datalogger_password_confirm = 14,
     datalogger_password_mismatch = 15,
+    datalogger_value_refused = 16,
 };
 const Tev::LocalStringLoader& datalogger_strings();
+
+// What the user is told when the logger's description refuses a value the
+// page's own limits let through: text 16 naming the setting's component.
+StrAsc refused_value_message(const StrAsc& component);
 
 // The fields the check compares, as typed, and whether the logger has the
 // key and password settings (a field of a missing setting is disabled).

@@ -194,7 +194,9 @@ TEST_F(KvuNodeDeploymentJourney, AnEditTheSettingRefusesIsReportedInTheDeviceErr
         pump_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(title, type->get_model_name().to_utf8().to_string());
-    EXPECT_NE(report.find("Pelgram Address"), std::string::npos) << report;
+    EXPECT_NE(report.find("This datalogger does not accept that value for Pelgram Address; its previous value is kept."),
+              std::string::npos)
+        << report;
     EXPECT_TRUE(host.reports.empty()) << "the session goes on: " << host.reports.front().reason;
     EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_setting(3)->get_comp_int4(0), 5) << "the refused value";
     EXPECT_EQ(spin->get_value(), 5) << "the spin shows what the setting holds";
