@@ -43,7 +43,8 @@ std::string ServerQueryEx::file_header(uint4 format, const std::string& station,
     switch (format) {
     case query_ex_format_tob1:
         return "\"TOB1\",\"" + station + "\",\"Standin\",\"1\",\"Std.32.05\",\"CPU:standin.kv9\",\"1\",\"" + table +
-               "\"\r\n\"SECONDS\",\"RECORD\"\r\n\"SECONDS\",\"RN\"\r\n\"\",\"\"\r\n\"ULONG\",\"ULONG\"\r\n";
+               "\"\r\n\"SECONDS\",\"NANOSECONDS\",\"RECORD\"\r\n\"SECONDS\",\"NANOSECONDS\",\"RN\"\r\n\"\",\"\",\"\"\r\n"
+               "\"ULONG\",\"ULONG\",\"ULONG\"\r\n";
     case query_ex_format_xml:
         return "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<tevxml version=\"1.0\">\r\n<head><environment>"
                "<station-name>" +
@@ -57,7 +58,9 @@ std::string ServerQueryEx::record_bytes(uint4 format, const ServerQueries::Recor
 {
     switch (format) {
     case query_ex_format_tob1:
-        return little_endian(uint8(record.stamp), 8) + little_endian(record.number, 4);
+        // The stamp as the header's two columns, then the record number.
+        return little_endian(uint4(record.stamp / Tev::ZirDate::nsec_per_sec), 4) +
+               little_endian(uint4(record.stamp % Tev::ZirDate::nsec_per_sec), 4) + little_endian(record.number, 4);
     case query_ex_format_xml:
         return "<r no=\"" + std::to_string(record.number) + "\"><v1>" + std::to_string(record.number % 97) +
                "</v1></r>\r\n";

@@ -12,8 +12,9 @@
 //   1076 {tran, 1} once every record is acknowledged (at once when there
 //        are none), or the reason pushed by a script
 // Formats: 2 TOA5 text (header naming the station, else the device, and
-// the table; no trailer), 3 TOB1 (a text header, records of int8 stamp and
-// uint4 number least significant byte first, no trailer), 5 XML (the records
+// the table; no trailer), 3 TOB1 (a text header, records of the stamp's
+// seconds and nanoseconds and the number, each a uint4 least significant
+// byte first, no trailer), 5 XML (the records
 // as elements between a header and a trailer); another format is taken as 2.
 // Modes as server_queries.h takes them (1, 2, 5, 7). An outcome fault
 // replaces the outcome of 1072. A command too short to read, or on a session

@@ -109,12 +109,12 @@ TEST_P(Collector, EachFormatIsWrittenWholeAsTheServerSentIt)
 {
     struct Row {
         int4 format;
-        const char* peer;   // what the reader finds; null: no reader for it
+        const char* peer;   // what the reader finds
         const char* header_start;
     } rows[] = {
         {format_toa5, "TOA5 0 1 2 3 4", "\"TOA5\",\"North\","},
         {format_xml, "XML 0 1 2 3 4", "<?xml"},
-        {format_tob1, nullptr, "\"TOB1\",\"North\","},
+        {format_tob1, "TOB1 0 1 2 3 4", "\"TOB1\",\"North\","},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.format);
@@ -133,10 +133,7 @@ TEST_P(Collector, EachFormatIsWrittenWholeAsTheServerSentIt)
         EXPECT_EQ(table.get_record_count(), 5u);
         std::string file = read_file(path);
         EXPECT_EQ(file.rfind(row.header_start, 0), 0u) << file;
-        if (row.peer)
-            EXPECT_EQ(read_with_peer(path), row.peer);
-        else   // five header lines, then 12 bytes a record
-            EXPECT_EQ(file.size() - (file.find("\"ULONG\",\"ULONG\"\r\n") + 17), 5u * 12);
+        EXPECT_EQ(read_with_peer(path), row.peer);
     }
 }
 
