@@ -4,6 +4,9 @@
 #include "gui/wx_string.h"
 
 #include <wx/dcclient.h>
+#include <wx/settings.h>
+
+#include <algorithm>
 
 namespace Strandview {
 
@@ -19,6 +22,10 @@ MessageGrid::MessageGrid(wxWindow* parent, const wxString& caption, long style, 
     wxClientDC dc(this);
     dc.SetFont(GetLabelFont());
     SetRowLabelSize(dc.GetTextExtent("00:00:00.000").x + 12);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        fill_width();
+    });
 }
 
 void MessageGrid::append_message(const StrAsc& time_text, const wxString& message)
@@ -37,11 +44,40 @@ void MessageGrid::append_message(const StrAsc& time_text, const wxString& messag
     }
     if (fit) {
         AutoSizeColumns(true);
+        text_width = GetColSize(0);
         AutoSizeRows(true);
+        fill_width();
     }
     MakeCellVisible(row, 0);
     Scroll(0, GetViewStart().y);
     EndBatch();
+}
+
+void MessageGrid::fit_messages(const std::vector<wxString>& samples, int rows, wxSize at_least)
+{
+    wxClientDC dc(this);
+    dc.SetFont(GetDefaultCellFont());
+    wxCoord widest_line = 0;
+    wxCoord tallest = 0;
+    for (const wxString& sample : samples) {
+        wxCoord width = 0;
+        wxCoord height = 0;
+        dc.GetMultiLineTextExtent(sample, &width, &height);
+        widest_line = std::max(widest_line, width);
+        tallest = std::max(tallest, height);
+    }
+    const int scrollbar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 16);
+    // The cell's own margins and the grid's border beside the text.
+    const int margins = 16;
+    const int width = GetRowLabelSize() + widest_line + margins + scrollbar;
+    const int height = GetColLabelSize() + tallest + margins + rows * GetDefaultRowSize() + scrollbar;
+    SetMinSize(wxSize(std::max(width, at_least.x), std::max(height, at_least.y)));
+}
+
+void MessageGrid::fill_width()
+{
+    const int room = GetClientSize().x - GetRowLabelSize() - 2;
+    SetColSize(0, std::max({room, text_width, 50}));
 }
 
 void MessageGrid::clear_messages()
@@ -49,6 +85,7 @@ void MessageGrid::clear_messages()
     if (GetNumberRows() > 0)
         DeleteRows(0, GetNumberRows());
     widest = 0;
+    text_width = 0;
 }
 
 std::vector<std::string> MessageGrid::messages() const

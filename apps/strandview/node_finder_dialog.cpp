@@ -64,11 +64,20 @@ NodeFinderDialog::NodeFinderDialog(const Tev::SharedPtr<AppConfig>& config, MyCa
         ports->Append(router_name);
         ports->SetSelection(0);
     }
-    grid->SetMinSize(wxSize(300, 120));
+    // The messages of the listed ports show whole, without scrolling sideways.
+    std::vector<wxString> samples;
+    for (unsigned i = 0; i < ports->GetCount(); ++i) {
+        const std::string name = ports->GetString(i).ToStdString(wxConvUTF8);
+        for (const std::string& text : {search_started_text(name), search_continuing_text(&name),
+                                        search_failed_text(name, 7)})
+            samples.push_back(wxString::FromUTF8(text.c_str()));
+    }
+    grid->fit_messages(samples, 2, wxSize(300, 120));
     SetSizer(main);
     // The remembered size can be smaller than the controls need.
     SetMinSize(main->GetMinSize() + (GetSize() - GetClientSize()));
-    grid->SetColSize(0, std::max(GetSize().x - grid->GetRowLabelSize() - 29, 50));
+    Layout();
+    grid->fill_width();
     set_idle(true);
 
     Bind(wxEVT_CLOSE_WINDOW, &NodeFinderDialog::on_close, this);

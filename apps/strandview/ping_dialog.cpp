@@ -2,6 +2,7 @@
 
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/core/app_config.h"
+#include "apps/strandview/core/ping_series.h"
 #include "apps/strandview/core/strandview_strings.h"
 #include "apps/strandview/graph_shapes.h"
 #include "apps/strandview/message_grid.h"
@@ -86,14 +87,23 @@ PingDialog::PingDialog(MyCanvas* canvas, uint2 address, MyNode* node)
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(fields, 0, wxALL, 10);
     main->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 10);
-    grid->SetMinSize(wxSize(300, 150));
+    // A long series' statistics show whole under a few replies.
+    PingSeries sample;
+    sample.start(10000, 0);
+    std::string reply;
+    for (uint4 i = 0; i < 10000; ++i)
+        reply = sample.record(65535, i % 100 == 0 ? 10 : 1, 65535, 1000);
+    grid->fit_messages({Tev::Gui::make_wx_string(reply.c_str()),
+                        Tev::Gui::make_wx_string(sample.statistics(65535).c_str())},
+                       2, wxSize(300, 150));
     main->Add(grid, 1, wxEXPAND | wxALL, 10);
     SetSizer(main);
 
     load_settings();
     // The remembered size can be smaller than the controls need.
     SetMinSize(main->GetMinSize() + (GetSize() - GetClientSize()));
-    grid->SetColSize(0, std::max(GetClientSize().x - grid->GetColLabelSize() - 29, 50));
+    Layout();
+    grid->fill_width();
 
     Bind(wxEVT_CLOSE_WINDOW, &PingDialog::on_close, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_start(); }, id_start);

@@ -398,6 +398,7 @@ TEST_F(Nodes, PingSeriesReportInTheDialogAndTheLog)
     EXPECT_TRUE(logged(statistics));
     EXPECT_EQ(dialog->GetTitle(), "Ping Setup - Node 9");
     Tev::Testing::save_screenshot(dialog, "ping-finished");
+    EXPECT_TRUE(dialog->get_grid()->IsVisible(3, 0, true)) << "the statistics show whole at the dialog's own size";
 
     // From another node: the stand-in hears a PelCtrl echo request.
     server_command("log on");
@@ -508,6 +509,8 @@ TEST_F(Nodes, SearchForNeighborsOnTheRoutersPort)
     EXPECT_TRUE(logged("Search For Neighbors Started on 4094"));
     EXPECT_TRUE(logged("... continuing search for neighbors on 4094 ... "));
     Tev::Testing::save_screenshot(dialog, "search-running");
+    MessageGrid* messages = dialog->get_grid();
+    EXPECT_TRUE(messages->IsVisible(messages->GetNumberRows() - 1, 0, true)) << "the newest message shows whole";
     dialog->stop();
     EXPECT_TRUE(logged("Search For Neighbors Stopped on 4094"));
     EXPECT_TRUE(dialog->get_start()->IsEnabled());
