@@ -274,11 +274,20 @@ void Packet::add_bytes(const void* source, uint4 count, bool swap)
         storage->add_bytes(source, count, false);
         return;
     }
-    if (fits(storage->length(), count, 0xFFFFFFFFu))
+    // Reversed a piece at a time in a buffer of our own, one append to the
+    // storage a piece: every number of every message is written this way.
+    // A run of several pieces has its room made first.
+    unsigned char piece[64];
+    if (count > sizeof piece && fits(storage->length(), count, 0xFFFFFFFFu))
         storage->reserve(storage->length() + count);
     auto* in = static_cast<const unsigned char*>(source);
-    for (uint4 i = count; i > 0; --i)
-        storage->add_bytes(in + i - 1, 1, false);
+    for (uint4 done = 0; done < count;) {
+        uint4 const n = count - done < sizeof piece ? count - done : uint4(sizeof piece);
+        for (uint4 k = 0; k < n; ++k)
+            piece[k] = in[count - 1 - done - k];
+        storage->add_bytes(piece, n, false);
+        done += n;
+    }
 }
 
 void Packet::add_asciiz(const char* text)

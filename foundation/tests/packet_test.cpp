@@ -106,6 +106,24 @@ TEST(PacketEncoding, CasesOfThePacketRules)
     EXPECT_EQ(hex_of(b), "0180");
     b.read_byte();
     EXPECT_TRUE(b.read_bool());
+
+    // Swapped runs longer than the writer's reversing buffer, into an owned
+    // packet and into one whose room they overflow: every byte reversed once.
+    for (uint4 count : {63u, 64u, 65u, 129u, 300u}) {
+        std::string run;
+        for (uint4 i = 0; i < count; ++i)
+            run += char(i * 7 + 1);
+        std::string const reversed(run.rbegin(), run.rend());
+        for (bool room : {false, true}) {
+            Packet r = room ? Packet(70, 1) : Packet(1);
+            if (room)
+                r.add_byte(0xEE);
+            r.add_bytes(run.data(), count, true);
+            ASSERT_EQ(r.length(), count + 1) << count << " room " << room;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.get_storage()) + 1, count), reversed)
+                << count << " room " << room;
+        }
+    }
 }
 
 TEST(PacketReading, FailedReadLeavesThePositionAndBytes)

@@ -42,11 +42,30 @@ void SettingsEnumerator::set_setting_factory(const SettingFactoryHandle& new_fac
     factory = new_factory;
 }
 
+void SettingsEnumerator::set_first_list_unread(bool unread)
+{
+    check_setter();
+    first_list_unread = unread;
+}
+
+std::optional<Tev::Messaging::Message> SettingsEnumerator::take_first_list()
+{
+    std::optional<Tev::Messaging::Message> list;
+    list.swap(first_list);
+    return list;
+}
+
+void SettingsEnumerator::drop_first_list()
+{
+    first_list.reset();
+}
+
 void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, Tev::SharedPtr<Router> router)
 {
     check_start(new_client);
     if (factory == nullptr)
         throw Tev::SharedPtrException<SettingFactory>();
+    drop_first_list();
     begin_transaction(new_client, [&] { DeviceBase::start(router); });
 }
 
@@ -55,6 +74,7 @@ void SettingsEnumerator::start(SettingsEnumeratorClient* new_client, ClientBase*
     start_transaction(new_client, other_client, [this] {
         if (factory == nullptr)
             throw Tev::SharedPtrException<SettingFactory>();
+        drop_first_list();
     });
 }
 
@@ -137,10 +157,16 @@ void SettingsEnumerator::read_list(Message& message, bool with_transaction)
     uint4 transaction = 0;
     if (with_transaction && !message.read_uint4(transaction))
         return;
-    // A list cut short reports the settings before the cut; the rest is lost.
-    read_settings(message, *factory, message.get_message_type());
     bool const first = transaction_state == tran_sent;
     transaction_state = tran_watching;
+    if (first && first_list_unread) {
+        // Held as it stands, read by the caller: "started" alone goes now.
+        first_list = message;
+        post_list_read(message.get_message_type(), true);
+        return;
+    }
+    // A list cut short reports the settings before the cut; the rest is lost.
+    read_settings(message, *factory, message.get_message_type());
     post_list_read(message.get_message_type(), first);
 }
 

@@ -24,6 +24,7 @@
 #include "veyra/device/setter_transaction.h"
 #include "veyra/settings/setting.h"
 
+#include <optional>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -73,6 +74,19 @@ public:
     void set_setting_factory(const SettingFactoryHandle& factory);
     const SettingFactoryHandle& get_setting_factory() const { return factory; }
 
+    // Only in standby; off by default. On: the first list is not read here.
+    // "started" comes as soon as it arrives, with no setting before it, and
+    // take_first_list hands its blocks over, to be read with the factory
+    // (read_settings_list) when the caller has moved on: a reading of a
+    // whole map asks for the next device first and reads this one's list
+    // while the server works on that. Later lists are reported as usual.
+    void set_first_list_unread(bool unread);
+    bool get_first_list_unread() const { return first_list_unread; }
+    // With the option on, from "started" on: the first list, read from its
+    // count of settings on (the message's bytes shared, not copied). None
+    // without the option, before it came and once taken.
+    std::optional<Tev::Messaging::Message> take_first_list();
+
     void start(SettingsEnumeratorClient* client, Tev::SharedPtr<Router> router);
     void start(SettingsEnumeratorClient* client, ClientBase* other_client);
     void finish() override;
@@ -97,10 +111,13 @@ private:
     // Posts the settings on_setting gathered from one list; after the first
     // list, "started" in the same event.
     void post_list_read(uint4 message_type, bool first);
+    void drop_first_list();
 
     SettingFactoryHandle factory;
     std::vector<SettingHandle> list_read;
     std::set<uint4> overridden;
+    bool first_list_unread = false;
+    std::optional<Tev::Messaging::Message> first_list;
 };
 
 class SettingSetterClient : public Tev::InstanceValidator {

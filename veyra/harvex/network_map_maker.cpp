@@ -3,6 +3,7 @@
 #include "veyra/harvex/map_changes.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -69,7 +70,6 @@ void XmlNetworkMapMaker::release_steps()
 void XmlNetworkMapMaker::finish()
 {
     release_steps();
-    device_settings_read.clear();
     pending_devices.clear();
     pending_areas.clear();
     open_branch.clear();
@@ -253,6 +253,8 @@ void XmlNetworkMapMaker::next_device()
     // between the last device's session close and this device's attach.
     const PendingDevice& device = pending_devices.front();
     Tev::SharedPtr<Device::SettingsEnumerator> next(new Device::SettingsEnumerator);
+    // Its list is read here once the next device has been asked for.
+    next->set_first_list_unread(true);
     current_settings = MapXml::append_element(*device.element, MapXml::settings);
     transaction_state = state_device_settings;
     try {
@@ -269,8 +271,8 @@ void XmlNetworkMapMaker::next_device()
 
 void XmlNetworkMapMaker::on_setting_changed(Device::SettingsEnumerator* from, const SettingHandle& setting)
 {
-    if (transaction_state == state_device_settings && from == device_enumerator.get() && setting != nullptr)
-        device_settings_read.push_back(setting);
+    if (transaction_state == state_device_settings && from == device_enumerator.get())
+        take_setting(current_settings, setting);
 }
 
 void XmlNetworkMapMaker::on_started(Device::SettingsEnumerator* from)
@@ -278,15 +280,17 @@ void XmlNetworkMapMaker::on_started(Device::SettingsEnumerator* from)
     if (transaction_state != state_device_settings || from != device_enumerator.get())
         return;
     // The enumerator is finished (its session closed) right before the next
-    // step starts. The list goes into the document once the next step is
-    // asked for, while the server works on that: the reading waits on the
-    // server either way.
+    // step starts. Its list, which it left unread, is read and goes into the
+    // document once the next step has been asked for, while the server
+    // works on that: the reading waits on the server either way.
     MapXml::ElementHandle const settings = current_settings;
-    std::vector<SettingHandle> const read = std::move(device_settings_read);
-    device_settings_read.clear();
+    std::optional<Tev::Messaging::Message> list = from->take_first_list();
+    SettingFactoryHandle const factory = from->get_setting_factory();
     after_device_settings();
-    for (const SettingHandle& setting : read)
-        take_setting(settings, setting);
+    // A list cut short gives the settings before the cut, as the enumerator
+    // would have reported them.
+    if (list && factory != nullptr)
+        read_settings_list(*list, *factory, [&](const SettingHandle& setting) { take_setting(settings, setting); });
 }
 
 void XmlNetworkMapMaker::after_device_settings()

@@ -177,9 +177,6 @@ private:
     MapXml::ElementHandle server_settings;
     MapXml::ElementHandle current_settings;
     MapXml::ElementHandle current_areas;
-    // The current device's list, written into its settings once the next
-    // step has been asked for.
-    std::vector<SettingHandle> device_settings_read;
     std::deque<PendingDevice> pending_devices;
     // The devices that may still parent a later one: depths strictly
     // increasing from the bottom, each the nearest earlier shallower one of

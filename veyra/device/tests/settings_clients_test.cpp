@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -145,6 +146,57 @@ TEST_P(DeviceSettings, EnumeratesThenReportsChangesOnBothSidesOfTheVersionGate)
         EXPECT_EQ(enumerator.get_transaction_state(), SettingsEnumerator::tran_watching);
         enumerator.finish();
     }
+}
+
+TEST_P(DeviceSettings, AFirstListLeftUnreadComesWholeAfterStartedAndLaterListsAreReported)
+{
+    auto read = [](SettingsEnumerator& enumerator) {
+        std::vector<std::string> settings;
+        std::optional<Tev::Messaging::Message> list = enumerator.take_first_list();
+        if (!list)
+            return std::vector<std::string>{"none"};
+        Veyra::read_settings_list(*list, *enumerator.get_setting_factory(),
+                                  [&](const SettingHandle& setting) { settings.push_back(described(setting)); });
+        return settings;
+    };
+    EnumeratorClient client;
+    SettingsEnumerator enumerator;
+    enumerator.set_device_name(u"logger");
+    enumerator.set_first_list_unread(true);
+    enumerator.start(&client, &owner);
+    EXPECT_THROW(enumerator.set_first_list_unread(false), ClientBase::exc_invalid_state);
+    EXPECT_EQ(read(enumerator), std::vector<std::string>{"none"});   // nothing before it came
+    ASSERT_TRUE(await_events(client.events, 1));
+    // No setting reported: the list comes whole, as the option-less
+    // enumerator would have reported it, and once only.
+    EXPECT_EQ(client.events, std::vector<std::string>{"started"});
+    EXPECT_EQ(read(enumerator), (std::vector<std::string>{"3 7", "6 ab", "10 1", "55 258"}));
+    EXPECT_EQ(read(enumerator), std::vector<std::string>{"none"});
+    script({"setting logger 3 00000009"});
+    ASSERT_TRUE(await_events(client.events, 2));
+    EXPECT_EQ(client.events.at(1), "changed 3 9");
+    EXPECT_EQ(read(enumerator), std::vector<std::string>{"none"});
+
+    // A list not taken is let go when the enumerator starts again.
+    enumerator.finish();
+    client.events.clear();
+    enumerator.start(&client, &owner);
+    ASSERT_TRUE(await_events(client.events, 1));
+    enumerator.finish();
+    enumerator.start(&client, &owner);
+    EXPECT_EQ(read(enumerator), std::vector<std::string>{"none"});
+    ASSERT_TRUE(await_events(client.events, 2));
+    EXPECT_EQ(read(enumerator), (std::vector<std::string>{"3 9", "6 ab", "10 1", "55 258"}));
+    enumerator.finish();
+
+    // Without the option nothing is held.
+    EnumeratorClient plain_client;
+    SettingsEnumerator plain;
+    plain.set_device_name(u"logger");
+    plain.start(&plain_client, &owner);
+    ASSERT_TRUE(await_events(plain_client.events, 5));
+    EXPECT_EQ(read(plain), std::vector<std::string>{"none"});
+    plain.finish();
 }
 
 TEST_P(DeviceSettings, UnknownIdentifiersAreSkippedAndCutListsReportWhatCame)
