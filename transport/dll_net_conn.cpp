@@ -126,15 +126,20 @@ void DllNetConn::send_message(Message& message)
     // A program-side connection not yet registered has nowhere to send to.
     if (!open || (!server_side && connection_id == 0))
         return;
-    Message copy(message, true);
-    const void* bytes = copy.get_storage();
+    // The engine reads a program-side message within the call (it copies
+    // what it keeps), so the message's own bytes go; a server-side one is
+    // read later, from a copy kept until the engine releases it.
+    const void* bytes = message.get_storage();
+    uint4 const length = message.length();
     if (server_side) {
+        Message copy(message, true);
+        bytes = copy.get_storage();
         PendingCopies& p = pending();
         Tev::LockGuard guard(p.lock);
         p.copies.insert_or_assign(bytes, copy);
     }
-    TEV_TRACE_BYTES(engine, ("to connection " + std::to_string(connection_id)).c_str(), bytes, copy.length());
-    uint4 result = forward(connection_id, Api::forward_message, copy.length(), bytes);
+    TEV_TRACE_BYTES(engine, ("to connection " + std::to_string(connection_id)).c_str(), bytes, length);
+    uint4 result = forward(connection_id, Api::forward_message, length, bytes);
     if (result == Api::forward_taken) {
         reset_heart_beat();
         return;

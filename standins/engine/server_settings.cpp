@@ -89,12 +89,24 @@ bool read_blocks(Message& message, uint4 count, std::vector<std::pair<uint4, std
 
 void add_blocks(Message& message, const std::vector<std::pair<uint4, std::string>>& blocks)
 {
-    message.add_uint4(uint4(blocks.size()));
+    // Laid out here and added at once: a device's list is one append, not
+    // three a setting.
+    auto put_uint4 = [](std::string& out, uint4 value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(char((value >> shift) & 0xFF));
+    };
+    std::size_t size = 4;
+    for (const auto& block : blocks)
+        size += 8 + block.second.size();
+    std::string list;
+    list.reserve(size);
+    put_uint4(list, uint4(blocks.size()));
     for (const auto& [id, bytes] : blocks) {
-        message.add_uint4(id);
-        message.add_uint4(uint4(bytes.size()));
-        message.add_bytes(bytes.data(), uint4(bytes.size()));
+        put_uint4(list, id);
+        put_uint4(list, uint4(bytes.size()));
+        list += bytes;
     }
+    message.add_bytes(list.data(), uint4(list.size()));
 }
 
 void ServerSettings::install(ServerCore& core)
