@@ -9,10 +9,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace Tev::Platform {
 
@@ -88,10 +92,68 @@ private:
 // back behind a steady stream of posts.
 constexpr unsigned messages_between_socket_looks = 32;
 
+// The owning thread's wait for a post. A post wakes it only when it waits
+// (one system call, made after the queue's lock is let go), and the thread
+// takes the lock again as any taker does: a condition variable takes it back
+// marked as contended, so that every wake-up cost a second, useless system
+// call on letting it go, on the path of every message between two threads.
+class ArrivalWait {
+public:
+    // Under the queue's lock: the thread is about to wait; the ticket to
+    // wait on.
+    std::uint32_t prepare()
+    {
+        waiting = true;
+        return arrivals.load(std::memory_order_acquire);
+    }
+    // Under the queue's lock, after an item was queued: whether the caller
+    // must wake the thread (after letting the lock go).
+    bool claim()
+    {
+        if (!waiting)
+            return false;
+        waiting = false;
+        arrivals.fetch_add(1, std::memory_order_release);
+        return true;
+    }
+    // Under the queue's lock, once the thread has woken (or timed out).
+    void done() { waiting = false; }
+    // Without the lock: sleeps unless a post came after the ticket was
+    // taken; wakes on a post, a signal or the deadline (none: max).
+    void sleep(std::uint32_t ticket, std::chrono::steady_clock::time_point deadline)
+    {
+        timespec until{};
+        timespec* limit = nullptr;
+        if (deadline != std::chrono::steady_clock::time_point::max()) {
+            // The steady clock is the monotonic clock the futex measures by.
+            auto since = deadline.time_since_epoch();
+            if (since.count() < 0)
+                return;
+            auto secs = std::chrono::duration_cast<std::chrono::seconds>(since);
+            until.tv_sec = static_cast<time_t>(secs.count());
+            until.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - secs).count());
+            limit = &until;
+        }
+        ::syscall(SYS_futex, futex_word(), FUTEX_WAIT_BITSET_PRIVATE, ticket, limit, nullptr, FUTEX_BITSET_MATCH_ANY);
+    }
+    // Without the lock, after claim() said so.
+    void wake() { ::syscall(SYS_futex, futex_word(), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+
+private:
+    std::uint32_t* futex_word()
+    {
+        static_assert(sizeof(arrivals) == sizeof(std::uint32_t) && std::atomic<std::uint32_t>::is_always_lock_free);
+        return reinterpret_cast<std::uint32_t*>(&arrivals);
+    }
+
+    std::atomic<std::uint32_t> arrivals{0};   // counts the wakes claimed
+    bool waiting = false;                     // under the queue's lock
+};
+
 struct ThreadQueue {
     std::uint32_t thread_id = 0;
     std::mutex lock;
-    std::condition_variable arrived;
+    ArrivalWait arrival;
     Ring<Queued> items;
     std::shared_ptr<QueueWaker> waker;
     bool wake_outstanding = false;
@@ -107,9 +169,11 @@ struct ThreadQueue {
     {
         std::shared_ptr<QueueWaker> waking;
         std::shared_ptr<SocketWaits::WaitSet> waiting;
+        bool wake_thread = false;
         {
             std::lock_guard<std::mutex> guard(lock);
             items.push_back(std::move(item));
+            wake_thread = arrival.claim();
             waking = claim_wake();
             // The thread itself posts while it handles its sockets' reports
             // (their notices): it waits in nothing then, and a wake would
@@ -121,7 +185,8 @@ struct ThreadQueue {
         }
         // After the lock: a waiter woken under it would only block again on
         // the lock (callers hold the queue alive).
-        arrived.notify_all();
+        if (wake_thread)
+            arrival.wake();
         if (waiting)
             SocketWaits::wake(*waiting);
         return waking;
@@ -173,11 +238,17 @@ struct ThreadQueue {
                     return !items.empty();
                 }
                 look_at_sockets(guard, deadline);
-            } else if (deadline == std::chrono::steady_clock::time_point::max()) {
-                arrived.wait(guard);
-            } else if (arrived.wait_until(guard, deadline) == std::cv_status::timeout) {
-                drop_dead_front();
-                return !items.empty();
+            } else {
+                if (deadline != std::chrono::steady_clock::time_point::max() &&
+                    std::chrono::steady_clock::now() >= deadline) {
+                    drop_dead_front();
+                    return !items.empty();
+                }
+                std::uint32_t const ticket = arrival.prepare();
+                guard.unlock();
+                arrival.sleep(ticket, deadline);
+                guard.lock();
+                arrival.done();
             }
         }
     }

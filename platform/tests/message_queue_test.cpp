@@ -203,6 +203,55 @@ TEST(ThreadMessages, QuitEndsTheLoopOfAWorkerWithItsCode)
     EXPECT_EQ(get_last_error(), std::uint32_t(ESRCH));
 }
 
+TEST(ThreadMessages, AHandOverBetweenTwoWaitingThreadsLosesNoWakeUpAndKeepsTheOrder)
+{
+    // Two threads hand a count back and forth, each waiting for the other's
+    // post every time: one without a limit, the other in turns without one
+    // and with deadlines of a millisecond that often run out just as the
+    // post comes. A lost wake-up stalls the exchange for good.
+    constexpr int rounds = 10000;
+    std::atomic<std::uint32_t> echo_id{0};
+    std::promise<std::pair<int, int>> finished;
+    auto result = finished.get_future();
+    std::thread echo([&echo_id] {
+        ensure_message_queue();
+        echo_id = current_thread_id();
+        Message m;
+        while (get_message(m))
+            EXPECT_TRUE(post_thread_message(static_cast<std::uint32_t>(m.lparam), message_user, m.wparam, 0));
+    });
+    std::thread driver([&echo_id, &finished] {
+        ensure_message_queue();
+        while (echo_id.load() == 0)
+            std::this_thread::yield();
+        int out_of_order = 0;
+        int timed_out = 0;
+        for (int i = 0; i < rounds; ++i) {
+            post_thread_message(echo_id, message_user, WParam(i), LParam(current_thread_id()));
+            Message m;
+            if (i % 2 == 0) {
+                get_message(m);
+            } else {
+                while (!wait_message(1))
+                    ++timed_out;
+                peek_message(m);
+            }
+            if (m.message != message_user || m.wparam != WParam(i))
+                ++out_of_order;
+        }
+        post_thread_message(echo_id, message_quit, 0, 0);
+        finished.set_value({out_of_order, timed_out});
+    });
+    if (result.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        echo.detach();   // stalled for good; the process ends with them
+        driver.detach();
+        FAIL() << "a wake-up was lost";
+    }
+    driver.join();
+    echo.join();
+    EXPECT_EQ(result.get().first, 0) << "every answer in its turn";
+}
+
 TEST(ThreadMessages, RunMessageLoopReturnsTheExitCode)
 {
     post_quit_message(3);

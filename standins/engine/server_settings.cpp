@@ -87,26 +87,37 @@ bool read_blocks(Message& message, uint4 count, std::vector<std::pair<uint4, std
     return true;
 }
 
-void add_blocks(Message& message, const std::vector<std::pair<uint4, std::string>>& blocks)
+namespace {
+
+// Lays a list out and adds it at once: a device's list is one append, not
+// three a setting. bytes_of gives a block's bytes from its second member.
+template <typename Blocks, typename BytesOf>
+void add_block_list(Message& message, const Blocks& blocks, BytesOf bytes_of)
 {
-    // Laid out here and added at once: a device's list is one append, not
-    // three a setting.
     auto put_uint4 = [](std::string& out, uint4 value) {
         for (int shift = 24; shift >= 0; shift -= 8)
             out.push_back(char((value >> shift) & 0xFF));
     };
     std::size_t size = 4;
     for (const auto& block : blocks)
-        size += 8 + block.second.size();
+        size += 8 + bytes_of(block.second).size();
     std::string list;
     list.reserve(size);
     put_uint4(list, uint4(blocks.size()));
-    for (const auto& [id, bytes] : blocks) {
-        put_uint4(list, id);
+    for (const auto& block : blocks) {
+        const std::string& bytes = bytes_of(block.second);
+        put_uint4(list, block.first);
         put_uint4(list, uint4(bytes.size()));
         list += bytes;
     }
     message.add_bytes(list.data(), uint4(list.size()));
+}
+
+} // namespace
+
+void add_blocks(Message& message, const std::vector<std::pair<uint4, std::string>>& blocks)
+{
+    add_block_list(message, blocks, [](const std::string& bytes) -> const std::string& { return bytes; });
 }
 
 void ServerSettings::install(ServerCore& core)
@@ -222,13 +233,10 @@ void ServerSettings::enumerate(ServerCore& core, Link& link, ServerCore::Session
         core.send(link, failed);
         return;
     }
-    std::vector<Block> all;
-    for (const auto& [id, value] : devices[watcher.device])
-        all.emplace_back(id, value.bytes);
     Message list(session.number, old_form ? MessageType::device_settings_list_old : MessageType::device_settings_list);
     if (!old_form)
         list.add_uint4(transaction);
-    add_blocks(list, all);
+    add_block_list(list, devices[watcher.device], [](const Value& value) -> const std::string& { return value.bytes; });
     core.send(link, list);
     watchers.push_back(watcher);
 }
