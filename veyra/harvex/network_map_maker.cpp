@@ -108,11 +108,8 @@ void XmlNetworkMapMaker::retire(Tev::SharedPtr<Step>& step)
 {
     if (step == nullptr)
         return;
-    // The newest may be the step whose callback runs now; older ones are
-    // done with. The oldest goes before the finish, so that a device's
-    // session close and the next device's attach leave back to back.
-    if (retired.size() >= 2)
-        retired.erase(retired.begin());
+    // Kept until the next step has started (start_step lets the older ones
+    // go): the newest may be the step whose callback runs now.
     step->finish();
     retired.push_back(step);
     step = {};
@@ -130,6 +127,10 @@ void XmlNetworkMapMaker::start_step(Tev::SharedPtr<Step>& step, Client* as_clien
     } catch (const std::exception&) {
         complete(Maker::outcome_failure);
     }
+    // Retired steps older than the newest two are done with; let go once the
+    // step's first messages have left, not before.
+    if (retired.size() > 2)
+        retired.erase(retired.begin(), retired.end() - 2);
 }
 
 // ---------------------------------------------------------------- log-on, modem types, server settings
@@ -249,8 +250,9 @@ void XmlNetworkMapMaker::next_device()
         complete(Maker::outcome_success);
         return;
     }
-    // The next step is made ready first: the server waits for nothing
-    // between the last device's session close and this device's attach.
+    // The last device's session closes first, and the server takes that up
+    // while this device's step is made ready.
+    retire(device_enumerator);
     const PendingDevice& device = pending_devices.front();
     Tev::SharedPtr<Device::SettingsEnumerator> next(new Device::SettingsEnumerator);
     // Its list is read here once the next device has been asked for.
@@ -260,11 +262,9 @@ void XmlNetworkMapMaker::next_device()
     try {
         next->set_device_name(device.name);
     } catch (const std::exception&) {
-        retire(device_enumerator);
         complete(Maker::outcome_failure);
         return;
     }
-    retire(device_enumerator);
     device_enumerator = next;
     start_step(device_enumerator, static_cast<Device::SettingsEnumeratorClient*>(this), mapper.get());
 }
