@@ -60,9 +60,7 @@ protected:
         services = std::make_unique<Gui::ProgramServices>(
             Gui::ProgramServices::Settings{"TunevoPelgramLoggerTests::MessageWindow", false},
             Gui::ProgramServices::Hooks{});
-        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        host.library.bind(new Tev::Tunevo::LibraryManager(pelgram_library.c_str()));
-        host.timer.bind(new OneShot(clock));
+        host.bind_services(work.str(), pelgram_library, clock);
         frame = host.open_frame("Pelgram logger", wxSize(900, 640));
         notebook = host.notebook;
     }

@@ -62,9 +62,7 @@ protected:
             Tev::Gui::ProgramServices::Settings{"TunevoRestoreWizardTests::MessageWindow", false},
             Tev::Gui::ProgramServices::Hooks{});
         Tev::Tunevo::Testing::write_restore_models(work, "library");
-        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        host.library.bind(new Tev::Tunevo::LibraryManager((work.str() + "/library").c_str()));
-        host.timer.bind(new OneShot(clock));
+        host.bind_services(work.str(), work.str() + "/library", clock);
         frame = new wxFrame(nullptr, wxID_ANY, "Restore", wxDefaultPosition, wxSize(900, 640));
         notebook = new wxNotebook(frame, wxID_ANY);
         host.window = frame;

@@ -81,9 +81,7 @@ protected:
             Gui::ProgramServices::Settings{"KvuJourneyTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
         Gui::register_string_sections();
         DevKvu::register_kvu_sections();
-        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        host.library.bind(new Tev::Tunevo::LibraryManager(kvu_library.c_str()));
-        host.timer.bind(new OneShot(clock));
+        host.bind_services(work.str(), kvu_library, clock);
         frame = host.open_frame("Tunevo", wxSize(1024, 720));
         notebook = host.notebook;
     }

@@ -99,9 +99,7 @@ protected:
                                      std::uint32_t(common.size() + 1));
         Platform::registry_close_key(key);
         service.set_environment(env, service_settings);
-        host.config.bind(new AppConfig(StrAsc((work.str() + "/").c_str())));
-        host.library.bind(new Tev::Tunevo::LibraryManager(node_library.c_str()));
-        host.timer.bind(new OneShot(clock));
+        host.bind_services(work.str(), node_library, clock);
         frame = host.open_frame("Tunevo", wxSize(1024, 720));
         notebook = host.notebook;
     }

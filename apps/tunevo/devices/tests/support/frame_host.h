@@ -68,6 +68,16 @@ public:
     void post_delete_pages(wxWindow* keep) override { kept.push_back(keep); }
     void enable_connect_button(bool enable) override { connect_enabled = enable; }
 
+    // A journey's services: its configuration in the work folder, the
+    // device library of that folder or file, a timer on the test's clock.
+    void bind_services(const std::string& work_folder, const std::string& library_path,
+                       const Tev::SharedPtr<Tev::TimerClock>& clock)
+    {
+        config.bind(new AppConfig(StrAsc((work_folder + "/").c_str())));
+        library.bind(new Tev::Tunevo::LibraryManager(library_path.c_str()));
+        timer.bind(new OneShot(clock));
+    }
+
     // The main frame as a journey has it: shown, of that title and size,
     // holding the notebook, whose pages a report removes.
     wxFrame* open_frame(const wxString& title, const wxSize& size)
