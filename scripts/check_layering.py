@@ -15,7 +15,9 @@ Reports, one line each as "file:line: what":
   - a locale-dependent C number conversion in product code (strtod, atof,
     strtof and their kin, printf- or scanf-style %f/%g/%e/%a formats): number
     text goes through foundation/number_format.h instead;
-  - a source file or a tev_module() outside every listed module.
+  - a source file or a tev_module() outside every listed module;
+  - a listed module without its line in the table of docs/architecture.md
+    (the map), or a line there for a folder the list does not hold.
 Exits 1 when anything was reported, 2 when the module list cannot be read.
 """
 
@@ -214,6 +216,33 @@ def check(top):
                     faults.append(f"{path}:1: source file outside every module of cmake/modules.txt")
                 else:
                     faults += check_file(top, path, modules[folder], modules)
+    return faults + map_faults(top, modules)
+
+
+MAP = "docs/architecture.md"
+MAP_TABLE_HEADING = "## Modules"
+MAP_ROW = re.compile(r"^\|\s*`([^`|]+)`\s*\|")
+
+
+def map_faults(top, modules):
+    """The faults of the map's module table: every listed module has a line, and every line is a module."""
+    path = os.path.join(top, MAP)
+    if not os.path.isfile(path):
+        return [f"{MAP}:1: the map is missing; it keeps a line for every module of cmake/modules.txt"]
+    rows = {}
+    with open(path, encoding="utf-8", errors="replace") as f:
+        in_table = False
+        for number, line in enumerate(f, 1):
+            if line.startswith("## "):
+                in_table = line.rstrip() == MAP_TABLE_HEADING
+                continue
+            m = MAP_ROW.match(line) if in_table else None
+            if m:
+                rows.setdefault(m.group(1).strip().rstrip("/"), number)
+    faults = [f"{MAP}:1: module {folder} of cmake/modules.txt has no line in the table under "
+              f"'{MAP_TABLE_HEADING}'" for folder in modules if folder not in rows]
+    faults += [f"{MAP}:{number}: {folder} is no module of cmake/modules.txt"
+               for folder, number in rows.items() if folder not in modules]
     return faults
 
 

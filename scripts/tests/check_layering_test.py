@@ -29,11 +29,22 @@ BASE = {
     "gui/frame.h": "",
 }
 
+# The map's table, a line for each module of MODULES.
+MAP_ROWS = ["platform/", "testsupport/", "foundation/", "transport/", "gui/", "testsupport/gui/"]
+
+
+def map_text(rows=MAP_ROWS):
+    lines = ["# Map", "", "## Modules", "", "| module | what for | detail |", "|---|---|---|"]
+    lines += [f"| `{row}` | something | `{row}README.md` |" for row in rows]
+    return "\n".join(lines + ["", "## Roads", "", "| `apps/` | not a row of the table |", ""])
+
 
 def make_tree(test, files, modules=MODULES):
     top = tempfile.mkdtemp()
     test.addCleanup(shutil.rmtree, top)
-    for path, text in {"cmake/modules.txt": modules, **BASE, **files}.items():
+    for path, text in {"cmake/modules.txt": modules, "docs/architecture.md": map_text(), **BASE, **files}.items():
+        if text is None:
+            continue
         full = os.path.join(top, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
@@ -106,6 +117,14 @@ class Layering(unittest.TestCase):
                              'fprintf(out, "%-8.2e|%*G", a, 4, b);\n'},
          ["transport/a.cpp:2: snprintf with %.3f", "transport/a.cpp:5: TEV_TRACE with %g",
           "transport/a.cpp:6: sscanf with %lf", "transport/a.cpp:7: fprintf with %-8.2e"]),
+        ("a module whose line the map's table lost",
+         {"docs/architecture.md": map_text([r for r in MAP_ROWS if r != "transport/"])},
+         ["docs/architecture.md:1: module transport of cmake/modules.txt has no line"]),
+        ("a line of the map's table for a module the list no longer holds",
+         {"docs/architecture.md": map_text(MAP_ROWS + ["oldlib/"])},
+         ["docs/architecture.md:13: oldlib is no module of cmake/modules.txt"]),
+        ("a tree without its map", {"docs/architecture.md": None},
+         ["docs/architecture.md:1: the map is missing"]),
         ("modules that the list forgot",
          {"apps/tool/CMakeLists.txt": "tev_module(tev_tool)\n", "apps/tool/main.cpp": ""},
          ["apps/tool/CMakeLists.txt:1: tev_module in a folder that cmake/modules.txt does not list",
