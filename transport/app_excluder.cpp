@@ -4,6 +4,7 @@
 #include "foundation/trace.h"
 #include "platform/last_error.h"
 #include "platform/text.h"
+#include "platform/user_folders.h"
 
 #include <exception>
 #include <string>
@@ -69,6 +70,12 @@ void AppExcluder::execute()
     StrAsc mutex_name = name, comm_name = name;
     mutex_name.append("_mutex");
     comm_name.append("_comm");
+    // A folder in /tmp that another user made first would switch the guard
+    // off; the one used instead is worth a note.
+    std::string passed_over;
+    Platform::user_runtime_folder(&passed_over);
+    if (!passed_over.empty())
+        TEV_TRACE(instance, "AppExcluder: %s", passed_over.c_str());
     comm.bind(new Platform::InstanceSignal(text_of(comm_name)));
     mutex.bind(new Platform::InstanceLock(text_of(mutex_name)));
 

@@ -1,11 +1,14 @@
 #include "platform/user_folders.h"
 
 #include "testsupport/env_guard.h"
+#include "testsupport/file_owner.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 
 #include <unistd.h>
@@ -68,4 +71,90 @@ TEST(UserRuntimeFolder, TakesOnlyAPrivateFolderOfTheUser)
     auto status = fs::symlink_status(fallback);
     EXPECT_TRUE(fs::is_directory(status));
     EXPECT_EQ(status.permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
+// The folder in /tmp is anyone's to make first: unless it is the user's own
+// and closed to others, a folder under the home serves, and why is told.
+TEST(UserRuntimeFolder, AFolderInTmpThatIsNotTheUsersOwnIsPassedOver)
+{
+    Tev::Testing::TempDir dir;
+    Tev::Testing::EnvGuard env;
+    env.unset("XDG_RUNTIME_DIR");
+    env.set("HOME", (dir / "home").string());
+    fs::create_directory(dir / "home");
+    const std::string uid = std::to_string(::getuid());
+    const std::string shared = (dir / "tmp").string(), in_tmp = shared + "/tev-" + uid;
+    const std::string own = (dir / "home" / ".cache" / "tev-runtime").string();
+    struct ShareCase {
+        const char* name;
+        std::function<bool()> make;   // false: cannot be made here (not root)
+        std::string want, said;
+    };
+    const ShareCase cases[] = {
+        {"missing: made", [] { return true; }, in_tmp, ""},
+        {"the user's own and private",
+         [&] {
+             fs::create_directory(in_tmp);
+             fs::permissions(in_tmp, fs::perms::owner_all);
+             return true;
+         },
+         in_tmp, ""},
+        {"writable by others",
+         [&] {
+             fs::create_directory(in_tmp);
+             fs::permissions(in_tmp, fs::perms::all);
+             return true;
+         },
+         own,
+         in_tmp + " is a folder of owner " + uid + " with mode 0777, not a private folder of user " + uid + ": " +
+             own + " is used instead"},
+        {"another user's",
+         [&] {
+             fs::create_directory(in_tmp);
+             fs::permissions(in_tmp, fs::perms::owner_all);
+             return Tev::Testing::give_to_another_user(in_tmp);
+         },
+         own, in_tmp + " is a folder of owner " + std::to_string(Tev::Testing::another_user_id()) + " with mode 0700"},
+        {"a link to a private folder",
+         [&] {
+             fs::create_directory(dir / "elsewhere");
+             fs::permissions(dir / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(dir / "elsewhere", in_tmp);
+             return true;
+         },
+         own, in_tmp + " is no folder of owner " + uid},
+        {"a file",
+         [&] {
+             dir.write("tmp/tev-" + uid, "x");
+             return true;
+         },
+         own, in_tmp + " is no folder"},
+    };
+    Testing::set_shared_temp_folder(shared);
+    for (const ShareCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "tmp");
+        fs::remove_all(dir / "home" / ".cache");
+        fs::create_directory(dir / "tmp");
+        if (!c.make()) {
+            std::cout << "skipped, needs root: " << c.name << "\n";
+            continue;
+        }
+        std::string said = "(not cleared)";
+        EXPECT_EQ(user_runtime_folder(&said), c.want);
+        EXPECT_EQ(said.substr(0, c.said.size()), c.said);
+        EXPECT_EQ(said.empty(), c.said.empty()) << said;
+        auto status = fs::symlink_status(c.want);
+        EXPECT_TRUE(fs::is_directory(status));
+        EXPECT_EQ(status.permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    }
+
+    // Neither the folder in /tmp nor the one under the home: none, and why.
+    fs::create_directory(dir / "home" / ".cache");
+    fs::create_directory(own);
+    fs::permissions(own, fs::perms::all);
+    std::string said;
+    EXPECT_EQ(user_runtime_folder(&said), "");
+    EXPECT_NE(said.find("; " + own + " is a folder of owner " + uid + " with mode 0777"), std::string::npos) << said;
+    Testing::set_shared_temp_folder(std::nullopt);
 }

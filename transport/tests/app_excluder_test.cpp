@@ -1,12 +1,14 @@
 #include "transport/app_excluder.h"
 
 #include "foundation/message_window.h"
+#include "foundation/tests/support/trace_capture.h"
 #include "foundation/win32_dispatch.h"
 #include "platform/message_queue.h"
 #include "platform/single_instance.h"
 #include "platform/thread.h"
 #include "platform/user_folders.h"
 #include "testsupport/env_guard.h"
+#include "testsupport/file_owner.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/temp_dir.h"
 
@@ -16,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Tev;
@@ -154,4 +157,37 @@ TEST_F(Guards, WithoutARuntimeFolderEveryStartIsFirst)
     second.start();
     EXPECT_TRUE(first.is_first_instance());
     EXPECT_TRUE(second.is_first_instance());
+}
+
+// Without XDG_RUNTIME_DIR, a folder in /tmp that another user made first
+// leaves the guard working from a folder under the home, with a note.
+TEST_F(Guards, AFolderInTmpOfAnotherUserIsPassedOverWithANote)
+{
+    Platform::Testing::set_runtime_folder(std::nullopt);
+    Platform::Testing::set_shared_temp_folder((runtime / "tmp").string());
+    env.unset("XDG_RUNTIME_DIR");
+    env.set("HOME", (runtime / "home").string());
+    fs::create_directories(runtime / "home");
+    const fs::path in_tmp = runtime / "tmp" / ("tev-" + std::to_string(Testing::current_user_id()));
+    fs::create_directories(in_tmp);
+    fs::permissions(in_tmp, fs::perms::owner_all);
+    const bool other_owner = Testing::give_to_another_user(in_tmp.string());
+    if (!other_owner)
+        fs::permissions(in_tmp, fs::perms::all);   // not root: a folder anyone may write is passed over too
+
+    Testing::TraceCapture trace("instance");
+    {
+        AppExcluder first(nullptr, "Shared"), second(nullptr, "Shared");
+        first.start();
+        second.start();
+        EXPECT_TRUE(first.is_first_instance());
+        EXPECT_FALSE(second.is_first_instance());
+    }
+    EXPECT_TRUE(fs::exists(runtime / "home" / ".cache" / "tev-runtime" / "Shared_mutex"));
+    bool noted = false;
+    for (const std::string& line : trace.lines())
+        noted = noted || (line.find("AppExcluder: " + in_tmp.string() + " is a folder of owner") != std::string::npos &&
+                          line.find("is used instead") != std::string::npos);
+    EXPECT_TRUE(noted);
+    Platform::Testing::set_shared_temp_folder(std::nullopt);
 }

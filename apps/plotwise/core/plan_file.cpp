@@ -1,6 +1,7 @@
 #include "apps/plotwise/core/plan_file.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/inflate_budget.h"
 #include "foundation/number_format.h"
 #include "foundation/xml.h"
 #include "platform/files.h"
@@ -42,10 +43,24 @@ private:
     std::string& bytes;
 };
 
-// The rest of the stream, at most max_entry_bytes; more is refused, as is
-// an entry the archive cannot give whole (damaged data, a bad checksum).
-std::string read_entry(wxInputStream& in, const char* name)
+std::string mib_text(std::size_t bytes)
 {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+// The rest of the stream, within the budget; more is refused, as is an
+// entry the archive cannot give whole (damaged data, a bad checksum). The
+// size the entry declares is checked first, so a file that says it is too
+// large is refused before anything is inflated.
+std::string read_entry(wxZipInputStream& in, const wxZipEntry& entry, const char* name, Tev::InflateBudget& budget)
+{
+    auto too_large = [&] {
+        return Tev::MsgExcept((std::string("The plan file holds more than ") + mib_text(budget.total_cap()) +
+                               " in all (at the entry \"" + name + "\"): it is not read")
+                                  .c_str());
+    };
+    if (budget.begin_entry(entry.GetSize()) != Tev::InflateBudget::Verdict::fits)
+        throw too_large();
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -53,13 +68,51 @@ std::string read_entry(wxInputStream& in, const char* name)
         size_t count = in.LastRead();
         if (count == 0)
             break;
-        if (bytes.size() + count > max_entry_bytes)
-            throw Tev::MsgExcept((std::string("The entry \"") + name + "\" is too large").c_str());
+        if (budget.take(count) != Tev::InflateBudget::Verdict::fits)
+            throw too_large();
         bytes.append(buffer, count);
     }
     if (in.GetLastError() != wxSTREAM_EOF && in.GetLastError() != wxSTREAM_NO_ERROR)
         throw Tev::MsgExcept((std::string("The entry \"") + name + "\" is damaged").c_str());
     return bytes;
+}
+
+// A read element costs some hundreds of bytes whatever its text, an
+// attribute more than a hundred: a model of many tiny elements would take
+// many times its size before the plan could refuse it. The start tags and
+// their attributes are counted first (every "<" not of an end tag,
+// declaration or comment, and every "=" inside such a tag outside quotes:
+// at least as many as the tree gets).
+void check_model_density(const std::string& text)
+{
+    std::size_t tags = 0, attributes = 0;
+    bool in_tag = false;
+    char quote = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (!in_tag) {
+            if (c == '<' && at + 1 < text.size() && text[at + 1] != '/' && text[at + 1] != '?' &&
+                text[at + 1] != '!') {
+                in_tag = true;
+                ++tags;
+            }
+        } else if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '=') {
+            ++attributes;
+        } else if (c == '>') {
+            in_tag = false;
+        }
+    }
+    const double tree = double(tags) * element_memory_bytes + double(attributes) * attribute_memory_bytes;
+    if (tree > double(max_model_tree_factor) * double(text.size()) + double(model_free_tree_bytes))
+        throw Tev::MsgExcept((std::string("The plan's model holds ") + std::to_string(tags) + " elements and " +
+                              std::to_string(attributes) + " attributes in " + std::to_string(text.size()) +
+                              " bytes, more than a plan of its size: it is not read")
+                                 .c_str());
 }
 
 StrAsc number_text(double value)
@@ -69,17 +122,19 @@ StrAsc number_text(double value)
     return StrAsc(text.c_str());
 }
 
-PlanFileContent read_archive(wxInputStream& file)
+PlanFileContent read_archive(wxInputStream& file, std::size_t total_cap)
 {
     ensure_picture_handlers();
     wxLogNull quiet;
     wxZipInputStream zip(file);
+    Tev::InflateBudget budget(total_cap, total_cap);
     PlanFileContent content;
     bool found = false;
     while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
         std::string name = entry->GetInternalName().utf8_string();
         if (name == model_entry) {
-            std::string bytes = read_entry(zip, model_entry);
+            std::string bytes = read_entry(zip, *entry, model_entry, budget);
+            check_model_density(bytes);
             std::istringstream text(bytes);
             Tev::Rezevud::PlanRead read = Tev::Rezevud::read_plan_xml(text);
             content.model = read.model;
@@ -88,7 +143,7 @@ PlanFileContent read_archive(wxInputStream& file)
         }
         else if (name == jpeg_entry || name == png_entry) {
             // The later entry wins, whether or not it decodes.
-            content.background = BackgroundPicture(read_entry(zip, name.c_str()),
+            content.background = BackgroundPicture(read_entry(zip, *entry, name.c_str(), budget),
                                                    name == jpeg_entry ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG);
         }
     }
@@ -226,19 +281,19 @@ void write_plan_file(const StrAsc& path, Tev::Rezevud::Model& model, const ViewS
     model.set_changed(false);
 }
 
-PlanFileContent read_plan_file(const StrAsc& path)
+PlanFileContent read_plan_file(const StrAsc& path, std::size_t total_cap)
 {
     std::FILE* file = Tev::Platform::open_file(path.view(), "rb");
     if (file == nullptr)
         throw Tev::Win32::OsException("Failed to open model file");
     wxFFileInputStream in(file);   // closes the file
-    return read_archive(in);
+    return read_archive(in, total_cap);
 }
 
-PlanFileContent read_plan_archive(const std::string& bytes)
+PlanFileContent read_plan_archive(const std::string& bytes, std::size_t total_cap)
 {
     wxMemoryInputStream in(bytes.data(), bytes.size());
-    return read_archive(in);
+    return read_archive(in, total_cap);
 }
 
 } // namespace Plotwise

@@ -9,7 +9,8 @@
 // file whole. Reading takes the entries in archive order ("model.xml", and
 // "back-image.jpg" or "back-image.png", the later one winning; names as
 // they stand, letter case included; others are skipped), each read as a
-// stream to its end and held to a limit, never sized from its header.
+// stream to its end and held to a limit for all of them together
+// (Tev::InflateBudget), never sized from its header.
 //
 // The picture is kept as the entry's bytes and decoded when first asked for
 // (the view's first drawing): a 4000 x 3000 JPEG takes most of a second to
@@ -34,8 +35,21 @@ inline constexpr const char* model_entry = "model.xml";
 inline constexpr const char* jpeg_entry = "back-image.jpg";
 inline constexpr const char* png_entry = "back-image.png";
 
-// The largest entry read: a plan or picture beyond it is refused.
-inline constexpr std::size_t max_entry_bytes = std::size_t(512) << 20;
+// What a plan file's entries may inflate to in all: the model and its
+// background picture. A plan of a thousand stations with three thousand
+// devices holds 2.5 MB of XML, a photograph some megabytes more; a file
+// beyond this is refused before more is inflated.
+inline constexpr std::size_t max_plan_bytes = std::size_t(64) << 20;
+// What the model's tree takes in memory for an element and for an
+// attribute, besides their texts (measured on a 64-bit build).
+inline constexpr std::size_t element_memory_bytes = 336;
+inline constexpr std::size_t attribute_memory_bytes = 160;
+// Plans' trees take 10 to 14 times their text; a model whose counted
+// elements and attributes would take more than this many times its text
+// (beyond model_free_tree_bytes) is refused before its tree is built. A
+// model of empty elements alone would take 84 times.
+inline constexpr std::size_t max_model_tree_factor = 20;
+inline constexpr std::size_t model_free_tree_bytes = std::size_t(1) << 20;
 
 // The geographic view's position (plan coordinates of its top-left corner)
 // and scale.
@@ -111,10 +125,12 @@ struct PlanFileContent {
 // Reads a plan file. Throws Tev::Win32::OsException "Failed to open model
 // file" when it cannot be opened, Tev::MsgExcept "The input file did not
 // contain a model" when no "model.xml" is there (also for a file that is
-// not an archive), and the XML reader's or the model's own error otherwise.
-PlanFileContent read_plan_file(const StrAsc& path);
+// not an archive), Tev::MsgExcept saying so for entries that hold more than
+// total_cap in all or a model of more elements than its size allows, and
+// the XML reader's or the model's own error otherwise.
+PlanFileContent read_plan_file(const StrAsc& path, std::size_t total_cap = max_plan_bytes);
 // The same over the archive's bytes.
-PlanFileContent read_plan_archive(const std::string& bytes);
+PlanFileContent read_plan_archive(const std::string& bytes, std::size_t total_cap = max_plan_bytes);
 
 // Registers the JPEG and PNG picture handlers once (the file reader and
 // writer do so themselves).

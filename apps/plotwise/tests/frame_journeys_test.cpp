@@ -309,7 +309,8 @@ TEST_F(PlotwiseFrame, BadPlanFilesLeaveThePlanAsItWas)
         {"no_model.plw", "\"The input file did not contain a model\""},
         {"bad_xml.plw", "\""},
         {"unknown_type.plw", "\""},
-        {"huge_header.plw", "\""},
+        {"huge_header.plw", "\"The plan file holds more than 64 MiB in all"},
+        {"tiny_elements.plw", "\"The plan's model holds 300001 elements"},
         {"vanished.plw", "\"Failed to open model file"},
     };
     for (const Case& c : cases) {

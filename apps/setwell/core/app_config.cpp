@@ -1,5 +1,7 @@
 #include "apps/setwell/core/app_config.h"
 
+#include "foundation/config_file.h"
+#include "foundation/exceptions.h"
 #include "foundation/file_system.h"
 #include "foundation/registry_manager.h"
 #include "foundation/trace.h"
@@ -8,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace Setwell {
 
@@ -107,12 +110,16 @@ bool AppConfig::save() const
             child->set_attr_int4(params->sash_pos, u"sash-pos");
             root.add_child(child);
         }
-        std::ofstream out(Tev::Platform::native_path(config_file.c_str()), std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
+        std::ostringstream out;
         root.output(out, true, 0, false, true);
         out << "\n";
-        return bool(out.flush());
+        // In one step: a save cut off half-way leaves the old file whole.
+        if (!Tev::ConfigFile::replace_private(config_file, out.str())) {
+            TEV_TRACE(config, "%s not saved: %s", config_file.c_str(),
+                      Tev::Win32::OsException("Unable to write the configuration file").what());
+            return false;
+        }
+        return true;
     } catch (const std::exception& e) {
         TEV_TRACE(config, "%s not saved: %s", config_file.c_str(), e.what());
         return false;

@@ -1,7 +1,10 @@
 #include "apps/setwell/core/handoff_file.h"
 
+#include "foundation/trace.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+
+#include <cstdint>
 
 namespace Setwell {
 
@@ -37,11 +40,23 @@ std::vector<std::string> drain_requests(const StrAsc& path)
     Tev::Platform::FileLock lock(lock_path(path), lock_wait_ms);
     if (!lock.held())
         return {};   // read on the next signal
-    std::string text;
-    if (!Tev::Platform::read_file(path.c_str(), text))
+    const int fd = Tev::Platform::open_existing_read_write(path.c_str());
+    if (fd < 0)
+        return {};
+    // One byte past the cap tells a file over it, whatever size it claims.
+    std::string text(max_handoff_bytes + 1, '\0');
+    const std::int64_t got = Tev::Platform::read_descriptor(fd, text.data(), text.size());
+    Tev::Platform::close_descriptor(fd);
+    if (got < 0)
         return {};
     // Removed only once read: what was not read stays for the next signal.
     Tev::Platform::remove_file(path.c_str());
+    if (std::size_t(got) > max_handoff_bytes) {
+        TEV_TRACE(instance, "%s is larger than %zu bytes: no request read from it, and it is removed", path.c_str(),
+                  max_handoff_bytes);
+        return {};
+    }
+    text.resize(std::size_t(got));
     return split_request_lines(text);
 }
 

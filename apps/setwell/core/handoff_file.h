@@ -11,6 +11,7 @@
 
 #include "foundation/strings.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,15 @@ namespace Setwell {
 // when missing. False when it cannot be opened or written.
 bool append_request(const StrAsc& path, const std::string& line);
 
+// The largest hand-off file read. A request is a line of a few hundred
+// bytes, so this holds the starts of many minutes; a larger file is no
+// one's requests and is removed unread, with a note in the trace (category
+// instance), instead of holding the program while it is read.
+inline constexpr std::size_t max_handoff_bytes = 64 * 1024;
+
 // Every line of the file, each without its line end and carriage returns,
 // blank lines left out; the file is gone afterwards. A missing file gives
-// nothing.
+// nothing, as does a file larger than max_handoff_bytes.
 std::vector<std::string> drain_requests(const StrAsc& path);
 
 // The lines of a file's text as drain_requests gives them.

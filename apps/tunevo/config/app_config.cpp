@@ -5,7 +5,6 @@
 #include "foundation/file_system.h"
 #include "foundation/registry_manager.h"
 #include "foundation/trace.h"
-#include "platform/files.h"
 #include "tunevo/library/library_manager.h"
 
 #include <algorithm>
@@ -354,7 +353,8 @@ bool AppConfig::save()
         Tev::trace(Tev::TraceCategory::config, "%s not saved: %s", config_file.c_str(), e.what());
         return false;
     }
-    if (!Tev::Platform::replace_file(config_file.view(), out.str())) {
+    // It holds protected passwords and keys: private, whatever mode the old file had.
+    if (!Tev::ConfigFile::replace_private(config_file, out.str())) {
         Tev::trace(Tev::TraceCategory::config, "%s not saved: %s", config_file.c_str(),
                    Tev::Win32::OsException("Unable to write the configuration file").what());
         return false;

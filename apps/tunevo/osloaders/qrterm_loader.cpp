@@ -144,6 +144,11 @@ uint4 check_boot_image(const unsigned char* bytes, uint8 size, uint4& send_size)
     BootHeader first = read_header(bytes, true);
     uint4 boot = little_boot_segment(first.type_code);
     if (boot != 0) {
+        // The walk below checks only blocks with data after their header; a
+        // header alone would leave the first length, which is what is sent,
+        // unchecked.
+        if (size <= 10)
+            return LoaderTexts::qrterm_file_size;
         uint8 pos = 0;
         while (size - pos > 10) {
             BootHeader header = read_header(bytes + pos, true);

@@ -1,6 +1,7 @@
 #include "apps/tunevo/shell/customisation.h"
 
 #include "apps/tunevo/shell/core/start_rules.h"
+#include "foundation/inflate_budget.h"
 #include "foundation/xml.h"
 
 #include <wx/filesys.h>
@@ -20,18 +21,24 @@ void ensure_memory_file_system()
         wxFileSystem::AddHandler(new wxMemoryFSHandler);
 }
 
-enum class EntryRead { whole, too_large, cut_short };
+enum class EntryRead { whole, too_large, too_much_in_all, cut_short };
 
 // Reads the current entry a chunk at a time, so a declared size is never
 // trusted for a buffer and a short entry shows as a read error.
-EntryRead read_entry(wxZipInputStream& zip, std::string& data, std::size_t cap)
+EntryRead read_entry(wxZipInputStream& zip, std::string& data, Tev::InflateBudget& budget)
 {
     char buffer[64 * 1024];
     for (;;) {
         zip.Read(buffer, sizeof buffer);
         std::size_t got = zip.LastRead();
-        if (data.size() + got > cap)
+        switch (budget.take(got)) {
+        case Tev::InflateBudget::Verdict::entry_over:
             return EntryRead::too_large;
+        case Tev::InflateBudget::Verdict::total_over:
+            return EntryRead::too_much_in_all;
+        case Tev::InflateBudget::Verdict::fits:
+            break;
+        }
         data.append(buffer, got);
         if (zip.Eof())
             return EntryRead::whole;
@@ -44,8 +51,10 @@ EntryRead read_entry(wxZipInputStream& zip, std::string& data, std::size_t cap)
 
 } // namespace
 
-CustomisationReport apply_customisation(const wxString& file, AppConfig& config, std::size_t entry_cap)
+CustomisationReport apply_customisation(const wxString& file, AppConfig& config, std::size_t entry_cap,
+                                        std::size_t total_cap)
 {
+    Tev::InflateBudget budget(entry_cap, total_cap);
     CustomisationReport report;
     const std::string shown = file.utf8_string();
     // The toolkit's own log would pop up a box for each complaint; the
@@ -70,7 +79,25 @@ CustomisationReport apply_customisation(const wxString& file, AppConfig& config,
         any_entry = true;
         const std::string name = entry->GetName().utf8_string();
         std::string data;
-        EntryRead read = read_entry(zip, data, entry_cap);
+        // An entry that says it is too large is not inflated at all.
+        EntryRead read = EntryRead::whole;
+        switch (budget.begin_entry(entry->GetSize())) {
+        case Tev::InflateBudget::Verdict::entry_over:
+            read = EntryRead::too_large;
+            break;
+        case Tev::InflateBudget::Verdict::total_over:
+            read = EntryRead::too_much_in_all;
+            break;
+        case Tev::InflateBudget::Verdict::fits:
+            read = read_entry(zip, data, budget);
+            break;
+        }
+        if (read == EntryRead::too_much_in_all) {
+            report.problems.push_back("The customisation file \"" + shown + "\" holds more than " +
+                                      std::to_string(total_cap >> 20) + " MiB in all; the entry \"" + name +
+                                      "\" and the entries after it were not used.");
+            break;
+        }
         if (read == EntryRead::too_large) {
             report.problems.push_back("The entry \"" + name + "\" of the customisation file is larger than " +
                                       std::to_string(entry_cap >> 20) + " MiB and was not used.");

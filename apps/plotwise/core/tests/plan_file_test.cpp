@@ -152,7 +152,13 @@ TEST_F(PlanFiles, FixturesMadeByPython)
         {"no_model.plw", "The input file did not contain a model", none},
         {"bad_xml.plw", "", none},
         {"unknown_type.plw", "", none},
-        {"huge_header.plw", "", none},
+        {"huge_header.plw", "The plan file holds more than 64 MiB in all (at the entry \"model.xml\")", none},
+        {"tiny_elements.plw",
+         "The plan's model holds 300001 elements and 2 attributes in 1200058 bytes, more than a plan of its size",
+         none},
+        {"dense_attributes.plw",
+         "The plan's model holds 101 elements and 129602 attributes in 778058 bytes, more than a plan of its size",
+         none},
         {"missing.plw", "Failed to open model file", none},
     };
     for (const Case& c : cases) {
@@ -175,6 +181,15 @@ TEST_F(PlanFiles, FixturesMadeByPython)
             EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
             EXPECT_STRNE(e.what(), "");
         }
+    }
+    // The cap holds for the entries together, the picture's bytes too.
+    EXPECT_NO_THROW(read_plan_file(path("large_picture.plw"), 4u << 20));
+    try {
+        read_plan_file(path("large_picture.plw"), 2u << 20);
+        ADD_FAILURE() << "read past the cap";
+    } catch (const Tev::MsgExcept& e) {
+        EXPECT_STREQ(e.what(),
+                     "The plan file holds more than 2 MiB in all (at the entry \"back-image.png\"): it is not read");
     }
     auto view = read_view_state(*read_plan_file(path("with_view.plw")).model);
     ASSERT_TRUE(view);

@@ -1,12 +1,17 @@
 #include "apps/setwell/core/app_config.h"
 
+#include "platform/files.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace Setwell {
 namespace {
@@ -109,6 +114,28 @@ TEST_F(SetwellConfig, WritesOnlyWhenSomethingChanged)
     const std::string written = config_text(file());
     EXPECT_EQ(written.rfind("<?xml", 0), 0u) << written;
     EXPECT_NE(written.find("sash-pos=\"-1\""), std::string::npos) << "a missing sash is written back as -1";
+}
+
+// A save killed half-way (the power gone, kill -9) leaves the file as it was.
+TEST_F(SetwellConfig, ASaveKilledHalfWayLeavesTheOldFileWhole)
+{
+    const std::string before =
+        "<setwell><session name='k' width='1' height='2' pos-x='3' pos-y='4' maximised='false'/></setwell>";
+    write_config(before);
+    EXPECT_EXIT(
+        {
+            AppConfig config(work());
+            config.set_session_params(30, 40, 600, 500, true, "localhost_Ridge");
+            Tev::Platform::Testing::kill_next_replace_after(40);
+            config.save();
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(config_text(file()), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file().parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"setwell.xml"});
 }
 
 TEST_F(SetwellConfig, PlacementKeepsTheSashAndMakesMissingEntries)

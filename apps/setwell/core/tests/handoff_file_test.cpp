@@ -1,5 +1,6 @@
 #include "apps/setwell/core/handoff_file.h"
 
+#include "foundation/tests/support/trace_capture.h"
 #include "platform/files.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/process.h"
@@ -54,6 +55,36 @@ TEST(SetwellHandOff, LinesAreSplitWhateverTheyHold)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(split_request_lines(row.text), row.lines);
+    }
+}
+
+// A file past the cap is removed unread, with a note; one at the cap is read.
+TEST(SetwellHandOff, AFileLargerThanRequestsAreIsRemovedUnread)
+{
+    Tev::Testing::TempDir dir;
+    const StrAsc path((dir / "setwell.sessions").string().c_str());
+    auto file_of = [](std::size_t size) {
+        std::string text = "--station={A}\n";
+        text.resize(size - 1, 'x');
+        return text + "\n";
+    };
+    const struct {
+        const char* name;
+        std::size_t size;
+        std::size_t lines;
+    } rows[] = {
+        {"at the cap", max_handoff_bytes, 2},
+        {"a byte past it", max_handoff_bytes + 1, 0},
+        {"64 MiB", std::size_t(64) << 20, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.write("setwell.sessions", file_of(row.size));
+        Tev::Testing::TraceCapture trace("instance");
+        EXPECT_EQ(drain_requests(path).size(), row.lines);
+        EXPECT_FALSE(std::filesystem::exists(path.c_str()));
+        const bool noted = trace.has_prefix(path.to_string() + " is larger than 65536 bytes");
+        EXPECT_EQ(noted, row.lines == 0);
     }
 }
 

@@ -128,8 +128,13 @@ TEST_F(Configuration, WritesTheGoldenFileAndReadsItBackToTheSameBytes)
     auto again = open();
     EXPECT_EQ(again->get_load_error().to_string(), "");
     EXPECT_FALSE(again->changed);
+    // A file made readable by others (by hand, by an older release) is
+    // written private again: it holds protected passwords and keys.
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
     ASSERT_TRUE(again->save());
     EXPECT_EQ(read_file(file()), written);
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(fs::exists(file("Tunevo.xml.bad")));
 }
 

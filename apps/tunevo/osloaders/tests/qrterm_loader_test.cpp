@@ -88,6 +88,7 @@ TEST_F(BootTerminal, TheImageChecksReadNothingPastTheFile)
         {"big-endian with a boot segment", single, "sound 20010"},
         {"big-endian without", plain, "sound 3010"},
         {"nine bytes", plain.substr(0, 9), "Invalid input file size"},
+        {"a little-endian header alone", chain.substr(0, 10), "Invalid input file size"},
         {"cut short", single.substr(0, 19000),
          "One of the blocks in the OS image is marked larger than the available space"},
         {"shorter than its boot segment", single.substr(0, 16000), "Invalid input file size"},

@@ -179,9 +179,11 @@ TEST_F(Customisation, BadArchivesAreReportedAndKeepWhatCameBefore)
         {"lying.zip", {"first.txt"}, "cut short"},
         {"large.zip", {"after.txt"}, "larger than 1 MiB"},
         {"missing.zip", {}, "could not be opened"},
+        {"many.zip", {"part0.bin", "part1.bin", "part2.bin", "part3.bin"},
+         "more than 2 MiB in all; the entry \"part4.bin\" and the entries after it were not used"},
     };
     for (const Case& c : cases) {
-        auto report = apply_customisation(wxString::FromUTF8(archive(c.archive)), *config, 1u << 20);
+        auto report = apply_customisation(wxString::FromUTF8(archive(c.archive)), *config, 1u << 20, 2u << 20);
         EXPECT_EQ(report.entries, c.entries) << c.archive;
         ASSERT_EQ(report.problems.size(), 1u) << c.archive;
         EXPECT_NE(report.problems[0].find(c.problem), std::string::npos) << c.archive << ": " << report.problems[0];

@@ -89,6 +89,17 @@ def main(folder):
     write(folder, 'corrupt_picture.plw', [('model.xml', MINIMAL), ('back-image.png', red[:40] + b'\x00' * 30)])
     write(folder, 'corrupt_jpeg.plw', [('model.xml', MINIMAL), ('back-image.jpg', b'\xff\xd8\xff' + b'\x00' * 60)])
     write_huge_header(folder, 'huge_header.plw')
+    # 1.2 MB of empty elements, a few KB packed: each costs hundreds of bytes once read.
+    write(folder, 'tiny_elements.plw',
+          [('model.xml', '<plotwise last-id="3" last-pelgram-address="2">' + '<a/>' * 300000 + '</plotwise>')])
+    # Elements of 1,296 empty attributes each, a few bytes an attribute.
+    letters = '0123456789abcdefghijklmnopqrstuvwxyz'
+    names = ' '.join(a + b + '=""' for a in letters for b in letters)
+    write(folder, 'dense_attributes.plw',
+          [('model.xml',
+            '<plotwise last-id="3" last-pelgram-address="2">' + ('<a ' + names + '/>') * 100 + '</plotwise>')])
+    # 3 MiB in all, each entry below it.
+    write(folder, 'large_picture.plw', [('model.xml', MINIMAL), ('back-image.png', b'\x00' * (3 << 20))])
 
 
 if __name__ == '__main__':

@@ -9,6 +9,7 @@
   cut_short.zip   normal.zip without its last half
   lying.zip       an entry whose headers declare more bytes than it holds
   large.zip       an entry of 2 MiB of zeros (the tests set a smaller cap)
+  many.zip        eight entries of 512 KiB of zeros, 4 MiB in all
 """
 import io
 import struct
@@ -69,6 +70,7 @@ def main(folder):
         "not_a_zip.zip": b"this is not an archive\n",
         "large.zip": archive([("big.bin", b"\0" * (2 << 20)), ("after.txt", "after")]),
         "lying.zip": lying(),
+        "many.zip": archive([(f"part{i}.bin", b"\0" * (512 << 10)) for i in range(8)]),
     }
     files["cut_short.zip"] = files["normal.zip"][:len(files["normal.zip"]) // 2]
     for name, data in files.items():
