@@ -335,7 +335,7 @@ void MyFrame::build_panes()
 {
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    canvas = new MyCanvas(panel, config.layer_mask, config.show_pan_btns, config.show_nav_window);
+    canvas = new MyCanvas(panel, config);
     canvas->set_zoom_listener([this](double scale) { on_zoom_changed(scale); });
     sizer->Add(canvas, 1, wxEXPAND);
     sizer->SetItemMinSize(canvas, 400, 200);

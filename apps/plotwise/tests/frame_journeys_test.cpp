@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "shapes/navigation.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/process.h"
@@ -248,6 +249,35 @@ TEST_F(PlotwiseFrame, OpenAPictureBackgroundAndSaveUnderANewName)
     EXPECT_EQ(Tev::Rezevud::Testing::plan_text(*frame->get_model()), saved);
     EXPECT_EQ(frame->get_canvas()->get_origin().x, origin.x);
     EXPECT_EQ(frame->get_canvas()->get_zoom(), scale);
+}
+
+TEST_F(PlotwiseFrame, ThePanPadAndOverviewSwitchedOffStayOffAtTheNextStart)
+{
+    start();
+    MyCanvas* canvas = frame->get_canvas();
+    EXPECT_TRUE(canvas->is_pad_shown());
+    EXPECT_TRUE(canvas->is_navigation_shown());
+    Tev::Testing::UserInput input;
+    ASSERT_TRUE(input.click(canvas->get_pad_button(Shapes::CanvasBase::pad_toggle_id), wxPoint(4, 4)));
+    ASSERT_TRUE(input.click(canvas->get_navigation()->get_toggle(), wxPoint(3, 3)));
+    EXPECT_FALSE(canvas->is_pad_shown());
+    EXPECT_FALSE(canvas->is_navigation_shown());
+    EXPECT_FALSE(config->show_pan_btns);
+    EXPECT_FALSE(config->show_nav_window);
+    save_screenshot(frame, "pad-and-overview-off");
+    ASSERT_TRUE(exit_frame());
+    restart_config();
+    EXPECT_FALSE(config->show_pan_btns);
+    EXPECT_FALSE(config->show_nav_window);
+
+    start();
+    EXPECT_FALSE(frame->get_canvas()->is_pad_shown());
+    EXPECT_FALSE(frame->get_canvas()->is_navigation_shown());
+    save_screenshot(frame, "pad-and-overview-restored-off");
+    // Switched on again, they are stored on as well.
+    ASSERT_TRUE(input.click(frame->get_canvas()->get_pad_button(Shapes::CanvasBase::pad_toggle_id), wxPoint(4, 4)));
+    EXPECT_TRUE(config->show_pan_btns);
+    EXPECT_FALSE(config->show_nav_window);
 }
 
 // The picture waits for the view's first drawing; a JPEG is saved back as
