@@ -1,6 +1,7 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 
 #include "apps/plotwise/core/frame_rules.h"
+#include "foundation/protected_text.h"
 
 #include <cstring>
 #include <map>
@@ -119,6 +120,11 @@ const Row frame_table[] = {
      "%1% is a number"},
     {frame_rename_station, "Rename Station", nullptr},
     {frame_rename_station_prompt, "Enter the new station name:", nullptr},
+    {frame_unreadable_secrets,
+     "The passwords and keys of %1% were stored under a key for stored passwords other than this "
+     "installation's and cannot be read here. They are kept as they are and saved unchanged; type them again "
+     "to replace them.",
+     "%1% lists the devices as station:device, separated by commas"},
     {0, nullptr, nullptr},
 };
 
@@ -286,6 +292,23 @@ const Tev::LocalStringLoader& station_list_section() { return *sections().statio
 const Tev::LocalStringLoader& station_shape_section() { return *sections().station_shape; }
 
 std::vector<const char*> section_names() { return sections().names; }
+
+StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices)
+{
+    StrAsc names;
+    for (const StrAsc& device : devices) {
+        if (names.length() != 0)
+            names += ", ";
+        names += device;
+    }
+    StrAsc text = section("MyFrame").format(frame_unreadable_secrets, {names.c_str()});
+    StrAsc reason;
+    if (!Tev::ProtectedText::available(&reason)) {
+        text += "\n\n";
+        text += reason;
+    }
+    return text;
+}
 
 const StrAsc& app_text(uint4 id) { return section("MyApp").get_string(id); }
 const StrAsc& frame_text(uint4 id) { return section("MyFrame").get_string(id); }

@@ -27,6 +27,11 @@ const Tev::LocalStringLoader& station_shape_section();
 // The names of the sections register_texts makes, in the order made.
 std::vector<const char*> section_names();
 
+// What opening a plan says of the devices whose secrets it could not read
+// (Tev::Rezevud::PlanRead::unreadable_secrets): the frame's text naming
+// them, and, when no stored-secret key is set up, the key's own message.
+StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices);
+
 // Texts of the section "MyApp".
 enum AppText : uint4 {
     app_command_line_error = 1,
@@ -133,6 +138,7 @@ enum FrameText : uint4 {
     // The rename-station dialog's.
     frame_rename_station,
     frame_rename_station_prompt,
+    frame_unreadable_secrets,
 };
 
 } // namespace Plotwise

@@ -464,6 +464,13 @@ void MyFrame::open_model(const StrAsc& path)
             ModalDialogCounter counter;
             box.ShowModal();
         }
+        if (!content.unreadable_secrets.empty()) {
+            wxMessageDialog box(this,
+                                Tev::Gui::make_wx_string(Plotwise::unreadable_secrets_text(content.unreadable_secrets)),
+                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
+            ModalDialogCounter counter;
+            box.ShowModal();
+        }
     } catch (const std::exception& e) {
         show_error(text(Plotwise::frame_open_failure_caption), text(Plotwise::frame_open_failed), e.what());
     }

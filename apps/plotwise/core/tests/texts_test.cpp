@@ -1,6 +1,8 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 
 #include "foundation/local_strings.h"
+#include "foundation/protected_text.h"
+#include "foundation/tests/support/test_secret_key.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,29 @@ TEST(PlotwiseTexts, TheStationListAndTheStationShapeEachKeepTheirOwnSectionOfOne
     EXPECT_STREQ(shape.get_string(10).c_str(), "Properties for Device: %1%");
     EXPECT_EQ(shape.get_strings().size(), 10u);
     EXPECT_EQ(&section("MyDeviceShape"), &list) << "the name finds the first";
+}
+
+TEST(PlotwiseTexts, TheUnreadableSecretsMessageNamesTheDevices)
+{
+    Tev::Testing::TestSecretKey key;
+    register_texts();
+    std::string text = unreadable_secrets_text({"Station1:Logger1", "Station2:Link"}).c_str();
+    EXPECT_NE(text.find("The passwords and keys of Station1:Logger1, Station2:Link were stored under a key"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("saved unchanged"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n"), std::string::npos) << "the key is set up: nothing more to say";
+}
+
+TEST(PlotwiseTexts, WithoutAKeyTheUnreadableSecretsMessageSaysWhy)
+{
+    Tev::Testing::TestSecretKey no_key(false);
+    if (Tev::ProtectedText::available())
+        GTEST_SKIP() << "the cipher of this process was keyed by an earlier test";
+    register_texts();
+    std::string text = unreadable_secrets_text({"Station1:Logger1"}).c_str();
+    EXPECT_NE(text.find("Station1:Logger1"), std::string::npos) << text;
+    EXPECT_NE(text.find(no_key.file().string()), std::string::npos) << "the key's message names its file: " << text;
 }
 
 } // namespace
