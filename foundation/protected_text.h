@@ -30,6 +30,26 @@ StrAsc encode_protected_text(const StrUni& text);
 // (Tev::MsgExcept, as for the encoder).
 StrAsc decode_protected_text(const StrAsc& protected_text);
 
+// A secret as a program holds it after reading a file: its plain value, or,
+// when the file held a protected text that this installation cannot read
+// back (no stored-secret key, or another installation's), that text itself,
+// kept to be written back unchanged: writing anything else in its place
+// would lose the real secret for good.
+struct StoredSecret {
+    StrAsc value;   // the plain text; empty while only kept is known
+    StrAsc kept;    // the protected text read, when it could not be read back
+
+    // A new plain value; the kept text goes.
+    void set(const StrAsc& plain)
+    {
+        value = plain;
+        kept.clear();
+    }
+    bool is_unreadable() const { return kept.length() != 0; }
+    // Neither a value nor a kept text.
+    bool is_empty() const { return value.length() == 0 && kept.length() == 0; }
+};
+
 namespace Tev::ProtectedText {
 
 // Whether the stored-secret key is set up, so that protected text can be

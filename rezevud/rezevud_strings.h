@@ -22,7 +22,7 @@ inline constexpr const char* section_send_file_activity = "Send File Activity";
 // Spelled as the string files know it (their key), odd capital and all.
 inline constexpr const char* section_pelgram_network = "Tev::REzevud::PelgramNetwork";
 inline constexpr const char* section_rs232 = "Rs232StackMember";
-inline constexpr const char* section_radio_network = "RF Radio Network";
+inline constexpr const char* section_radio_network = "RF Spread Spectrum";
 inline constexpr const char* section_qrio = "Tev::Rezevud::QrioStackMember";
 
 // The sections of a source file: each name with its English table, made into

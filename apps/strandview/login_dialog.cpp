@@ -183,7 +183,7 @@ void DlgLogin::on_ok(wxCommandEvent&)
         estimator->start(this, router);
         set_inputs_enabled(false);
     } catch (const std::exception& e) {
-        // The Part's silence here would leave the user guessing: say why.
+        // A test that cannot start says why, so the user is not left guessing.
         testing = false;
         estimator.clear();
         SetCursor(wxNullCursor);

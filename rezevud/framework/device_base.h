@@ -11,6 +11,7 @@
 
 #include "foundation/html.h"
 #include "foundation/int_types.h"
+#include "foundation/protected_text.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "foundation/xml.h"
@@ -107,8 +108,13 @@ public:
     virtual bool uses_pelgram_address(uint2 address) const { return address == pelgram_address; }
     virtual void collect_pelgram_addresses(std::vector<uint2>& addresses) const;
     virtual bool has_encryption_key() const { return false; }
-    const StrAsc& get_pelgram_encryption_key() const { return pelgram_encryption_key; }
-    void set_pelgram_encryption_key(const StrAsc& key) { pelgram_encryption_key = key; }
+    // The key's value (empty while it is unreadable, stored_secret.h).
+    const StrAsc& get_pelgram_encryption_key() const { return pelgram_encryption_key.value; }
+    const StoredSecret& get_stored_encryption_key() const { return pelgram_encryption_key; }
+    void set_pelgram_encryption_key(const StrAsc& key) { pelgram_encryption_key.set(key); }
+    // The key, or a secret of a layer of the device's ports, came from the
+    // plan in a form this installation cannot read.
+    bool has_unreadable_secret() const override;
 
     virtual bool has_bmp1_address() const { return false; }
     virtual uint2 get_bmp1_address() const { return bmp1_address; }
@@ -277,7 +283,7 @@ protected:
     uint4 type_code;
     Station* station = nullptr;
     uint2 pelgram_address = 0;
-    StrAsc pelgram_encryption_key;
+    StoredSecret pelgram_encryption_key;
     bool changed = true;
     stack_links_type stack_links;
     stacks_type stacks;
@@ -297,8 +303,7 @@ protected:
     uint2 security_code3 = 0;
 
 private:
-    // "pelgram-encryption-key": written protected only; read back from the
-    // protected form, or taken as it stands from plans that stored it plain.
+    // "pelgram-encryption-key": a stored secret (stored_secret.h).
     void write_protected_key(Xml::Element& element) const;
     void read_protected_key(Xml::Element& element);
     // The list entry that holds item, or null.

@@ -2,6 +2,7 @@
 // (stored_secret.h), so plans that kept it in clear still read.
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/stored_secret.h"
+#include "rezevud/model/protocol_stack.h"
 
 namespace Tev::Rezevud {
 
@@ -19,6 +20,17 @@ void DeviceBase::write_protected_key(Xml::Element& element) const
 void DeviceBase::read_protected_key(Xml::Element& element)
 {
     pelgram_encryption_key = read_secret(element, key_attribute);
+}
+
+bool DeviceBase::has_unreadable_secret() const
+{
+    if (pelgram_encryption_key.is_unreadable())
+        return true;
+    for (const auto& stack : stacks)
+        for (const auto& member : stack->get_members())
+            if (member->has_unreadable_secret())
+                return true;
+    return false;
 }
 
 } // namespace Tev::Rezevud

@@ -279,7 +279,7 @@ const Row jx293_rows[] = {
 
 const Row jx700_rows[] = {{1, "JX700M Radio Modem", nullptr}, {0, nullptr, nullptr}};
 
-const Row maxstream_rows[] = {
+const Row spread_spectrum_rows[] = {
     {1, "JX263 900 MHz Spread Spectrum Radio", nullptr},
     {2, "JX264 922 MHz Spread Spectrum Radio", nullptr},
     {3, "JX266 2.4 GHz Spread Spectrum Radio", nullptr},
@@ -352,7 +352,7 @@ const SectionRows device_sections[] = {
     {"JX271", jx271_rows},
     {"JX293", jx293_rows},
     {"JX700", jx700_rows},
-    {"RF MaxStream", maxstream_rows},
+    {"RF Spread Spectrum", spread_spectrum_rows},
     {"GenericRadio", generic_radio_rows},
     {"LF330", lf330_rows},
     {"LF350", lf350_rows},

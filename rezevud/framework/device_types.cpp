@@ -172,7 +172,7 @@ const DeviceTypeRow jx293_types[] = {
 
 const DeviceTypeRow jx700_types[] = {{64, "JX700M", 2, 0, yes, yes, "jx700m.png", nullptr, 1, nullptr}};
 
-const DeviceTypeRow maxstream_types[] = {
+const DeviceTypeRow spread_spectrum_types[] = {
     {11, "JX263", 2, 0, yes, yes, "jx263.png", nullptr, 1, nullptr},
     {12, "JX264", 2, 0, yes, yes, "jx264.png", nullptr, 2, nullptr},
     {13, "JX266", 2, 0, yes, yes, "jx266.png", nullptr, 3, nullptr},
@@ -241,7 +241,7 @@ const DeviceFamily families[] = {
     {"JX271", "JX271", jx271_types},
     {"JX293", "JX293", jx293_types},
     {"JX700", "JX700", jx700_types},
-    {"RF MaxStream", "RF MaxStream", maxstream_types},
+    {"RF Spread Spectrum", "RF Spread Spectrum", spread_spectrum_types},
     {"GenericRadio", "GenericRadio", generic_radio_types},
     {"LF330", "LF330", lf330_types},
     {"LF350", "LF350", lf350_types},

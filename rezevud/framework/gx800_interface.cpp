@@ -43,7 +43,7 @@ void Gx800Interface::write_cell(Xml::Element& element, bool protect) const
     if (protect)
         write_secret(element, u"ppp-password", ppp_password);
     else
-        element.set_attr_str(ppp_password, u"ppp-password");
+        element.set_attr_str(ppp_password.value, u"ppp-password");
 }
 
 void Gx800Interface::read_cell(Xml::Element& element, bool stored)
@@ -53,7 +53,8 @@ void Gx800Interface::read_cell(Xml::Element& element, bool stored)
     uint2 new_duration = required_minutes(element, u"on-duration");
     uint2 new_cycle = required_minutes(element, u"repeat-cycle");
     StrAsc new_user = attribute_text(element, u"ppp-user-name");
-    StrAsc new_password = stored ? read_secret(element, u"ppp-password") : attribute_text(element, u"ppp-password");
+    StoredSecret new_password = stored ? read_secret(element, u"ppp-password")
+                                       : page_secret(ppp_password, attribute_text(element, u"ppp-password"));
     apn = new_apn;
     power_on_time = new_start;
     on_duration = new_duration;

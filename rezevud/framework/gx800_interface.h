@@ -7,6 +7,7 @@
 // check, the enabling of two of the choices and the value a choice saves.
 #pragma once
 
+#include "foundation/protected_text.h"
 #include "rezevud/framework/ip_interface.h"
 #include "rezevud/framework/property_snapshot.h"
 
@@ -27,13 +28,15 @@ public:
     uint2 get_on_duration() const { return on_duration; }
     uint2 get_repeat_cycle() const { return repeat_cycle; }
     const StrAsc& get_ppp_user_name() const { return ppp_user_name; }
-    const StrAsc& get_ppp_password() const { return ppp_password; }
+    // The password's value (empty while unreadable, stored_secret.h).
+    const StrAsc& get_ppp_password() const { return ppp_password.value; }
+    const StoredSecret& get_stored_ppp_password() const { return ppp_password; }
     void set_apn(const StrAsc& value) { apn = value; }
     void set_power_on_time(uint2 value) { power_on_time = value; }
     void set_on_duration(uint2 value) { on_duration = value; }
     void set_repeat_cycle(uint2 value) { repeat_cycle = value; }
     void set_ppp_user_name(const StrAsc& value) { ppp_user_name = value; }
-    void set_ppp_password(const StrAsc& value) { ppp_password = value; }
+    void set_ppp_password(const StrAsc& value) { ppp_password.set(value); }
 
     // The interface element gains the child "cell" ("apn", "power-on-time",
     // "on-duration", "repeat-cycle", "ppp-user-name", "ppp-password"
@@ -47,6 +50,7 @@ public:
     // marks the host changed.
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    bool has_unreadable_secret() const override { return ppp_password.is_unreadable(); }
     // "CELL Interface".
     StrAsc get_page_title() const override;
 
@@ -59,7 +63,7 @@ private:
     uint2 on_duration = 60;
     uint2 repeat_cycle = repeat_disabled;
     StrAsc ppp_user_name;
-    StrAsc ppp_password;
+    StoredSecret ppp_password;
 };
 
 // The start times: "Always On" (1440), then 00:00 to 23:45 by quarters.

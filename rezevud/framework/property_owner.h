@@ -28,6 +28,10 @@ public:
     // a value in another form than the owner (an empty address as "0.0.0.0")
     // compare that value as they mean it.
     virtual bool snapshot_changes(const Xml::Element& current, const Xml::Element& edited) const;
+    // Whether a secret of the owner came from the plan in a protected form
+    // this installation cannot read back: it is kept as it was read
+    // (rezevud/framework/stored_secret.h).
+    virtual bool has_unreadable_secret() const { return false; }
 };
 
 } // namespace Tev::Rezevud

@@ -1,30 +1,40 @@
 // The secrets a plan holds (a device's Pelgram key, the TCP, Wi-Fi, EAP and
-// PPP passwords) in the plan file: always written in the protected form of
-// stored secrets (foundation/protected_text.h), never in clear. Plans of
-// older versions stored some of them as plain text, so reading tells the two
-// forms apart: a text counts as protected only when it is all hexadecimal
-// digits in whole cipher blocks and deciphers to text padded with zero bytes
-// (so that enciphering it again gives the same digits); anything else, an
-// 8-digit "1234abcd" included, is the plain value of an older plan.
+// PPP passwords) in the plan file: written in the protected form of stored
+// secrets (foundation/protected_text.h), never in clear. Plans of older
+// versions stored some of them as plain text, so reading tells the forms
+// apart. A text of the protected form (hexadecimal digits, either case, in
+// whole cipher blocks) is read back only when it verifies under this
+// installation's key: it deciphers to text without control characters that
+// enciphers again to the same digits. One that does not (another
+// installation's key, or no key set up) is kept exactly as read and written
+// back unchanged, so the real secret survives a save; the plan reports it
+// as unreadable. Anything else, an 8-digit "1234abcd" included, is the plain
+// value of an older plan.
 #pragma once
 
+#include "foundation/protected_text.h"
 #include "foundation/strings.h"
 #include "foundation/xml.h"
 
 namespace Tev::Rezevud {
 
-// Whether the stored text is the protected form. Throws Tev::MsgExcept
-// (naming the key file) when the text could be one but the stored-secret key
-// is not set up to tell.
-bool is_protected_secret(const StrAsc& stored);
+// Whether the stored text has the protected form (not whether it verifies).
+bool has_protected_form(const StrAsc& stored);
 
-// Writes the value's protected form (nothing for an empty value: the
-// attribute is then empty). Throws as the element's protected setter does.
-void write_secret(Xml::Element& element, const char16_t* attribute, const StrAsc& value);
+// The secret the stored text stands for, as described above. Never throws.
+StoredSecret read_stored_secret(const StrAsc& stored);
+// The same for an attribute: empty when it is absent. The element is never
+// changed.
+StoredSecret read_secret(const Xml::Element& element, const char16_t* attribute);
 
-// The secret back: empty when the attribute is absent, the deciphered text
-// of a protected form, else the stored text itself. Throws as
-// is_protected_secret does; the element is never changed.
-StrAsc read_secret(const Xml::Element& element, const char16_t* attribute);
+// Writes a kept text unchanged, else the value's protected form (the
+// attribute empty for an empty value). Throws as the element's protected
+// setter does when a value must be protected and no key is set up.
+void write_secret(Xml::Element& element, const char16_t* attribute, const StoredSecret& secret);
+
+// The secret after a property page's text for it (snapshots hold the value
+// in clear, so an unreadable secret shows empty there): an unreadable secret
+// whose text was left empty stays as it is; any other text replaces it.
+StoredSecret page_secret(const StoredSecret& current, const StrAsc& text);
 
 } // namespace Tev::Rezevud

@@ -151,6 +151,10 @@ PlanRead read_plan_xml(std::istream& in)
     PlanRead result;
     result.model = SharedPtr<Model>::make();
     result.dropped_activities = result.model->read_xml(*root);
+    for (const auto& station : result.model->get_stations())
+        for (const auto& device : station->get_devices())
+            if (device->has_unreadable_secret())
+                result.unreadable_secrets.push_back(station->get_name() + StrAsc(":") + device->get_name());
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include <istream>
 #include <ostream>
+#include <vector>
 
 namespace Tev::Rezevud {
 
@@ -23,6 +24,10 @@ struct PlanRead {
     // Activities of the file that no device could re-create: they are not
     // in the model, and saving it drops them for good, so the program warns.
     uint4 dropped_activities = 0;
+    // The devices ("Station1:Logger1", in plan order) holding a secret that
+    // this installation cannot read back: it is kept as it was read and
+    // saved unchanged (stored_secret.h), so the program says so.
+    std::vector<StrAsc> unreadable_secrets;
 };
 
 // Reads a document into a new model. Text that is not XML throws

@@ -5,7 +5,6 @@
 #include "rezevud/framework/stored_secret.h"
 #include "rezevud/model/tcpip_host.h"
 
-#include <exception>
 
 namespace Tev::Rezevud {
 
@@ -23,17 +22,24 @@ PPPInterface::PPPInterface(TcpIpHost* host) : IpInterface(host, "PPP") {}
 
 void PPPInterface::set_password(const StrAsc& value)
 {
-    password = value;
-    password_error = StrAsc();
+    password.set(value);
+}
+
+void PPPInterface::set_ppp_values(const StrAsc& user, const StoredSecret& secret, const StrAsc& dial_text,
+                                  const StrAsc& response_text)
+{
+    user_name = user;
+    password = secret;
+    dial = dial_text;
+    response = response_text;
 }
 
 void PPPInterface::set_ppp_values(const StrAsc& user, const StrAsc& secret, const StrAsc& dial_text,
                                   const StrAsc& response_text)
 {
-    user_name = user;
-    set_password(secret);
-    dial = dial_text;
-    response = response_text;
+    StoredSecret typed;
+    typed.set(secret);
+    set_ppp_values(user, typed, dial_text, response_text);
 }
 
 void PPPInterface::read_xml(Xml::Element& element)
@@ -42,11 +48,7 @@ void PPPInterface::read_xml(Xml::Element& element)
     if (child != element.end()) {
         Xml::Element& ppp = **child;
         user_name = attribute_text(ppp, u"username");
-        try {
-            set_password(read_secret(ppp, u"password"));
-        } catch (const std::exception& e) {
-            password_error = StrAsc(e.what());
-        }
+        password = read_secret(ppp, u"password");
         dial = attribute_text(ppp, u"dial");
         response = attribute_text(ppp, u"response");
     }
@@ -67,7 +69,7 @@ void PPPInterface::write_properties(Xml::Element& element)
 {
     auto ppp = new_ppp_child(element);
     ppp->set_attr_str(user_name, u"username");
-    ppp->set_attr_str(password, u"password");
+    ppp->set_attr_str(password.value, u"password");
     ppp->set_attr_str(dial, u"dial");
     ppp->set_attr_str(response, u"response");
     IpInterface::write_properties(element);
@@ -76,7 +78,7 @@ void PPPInterface::write_properties(Xml::Element& element)
 void PPPInterface::read_properties(Xml::Element& element)
 {
     Xml::Element& ppp = required_child(element, u"PPP");
-    set_ppp_values(attribute_text(ppp, u"username"), attribute_text(ppp, u"password"),
+    set_ppp_values(attribute_text(ppp, u"username"), page_secret(password, attribute_text(ppp, u"password")),
                    attribute_text(ppp, u"dial"), attribute_text(ppp, u"response"));
     IpInterface::read_properties(element);
 }

@@ -4,6 +4,7 @@
 // dialling) and the response expected after dialling. Named "PPP".
 #pragma once
 
+#include "foundation/protected_text.h"
 #include "rezevud/framework/ip_interface.h"
 
 namespace Tev::Rezevud {
@@ -13,7 +14,9 @@ public:
     explicit PPPInterface(TcpIpHost* host);
 
     const StrAsc& get_user_name() const { return user_name; }
-    const StrAsc& get_password() const { return password; }
+    // The password's value (empty while it is unreadable, stored_secret.h).
+    const StrAsc& get_password() const { return password.value; }
+    const StoredSecret& get_stored_password() const { return password; }
     const StrAsc& get_dial() const { return dial; }
     const StrAsc& get_response() const { return response; }
     void set_user_name(const StrAsc& value) { user_name = value; }
@@ -21,21 +24,21 @@ public:
     void set_dial(const StrAsc& value) { dial = value; }
     void set_response(const StrAsc& value) { response = value; }
     // The four values at once (older plans kept them on the host).
+    void set_ppp_values(const StrAsc& user, const StoredSecret& secret, const StrAsc& dial_text,
+                        const StrAsc& response_text);
     void set_ppp_values(const StrAsc& user, const StrAsc& secret, const StrAsc& dial_text, const StrAsc& response_text);
 
-    // Whether the stored password could not be read back (the stored-secret
-    // key is not set up): the password kept its former value, and why is
-    // kept to show. A password set or read later clears it.
-    bool is_password_unreadable() const { return password_error.length() != 0; }
-    const StrAsc& get_password_error() const { return password_error; }
-    void set_password_unreadable(const StrAsc& why) { password_error = why; }
+    // Whether the stored password could not be read back with this
+    // installation's key: it is kept as it was read and written back so.
+    bool is_password_unreadable() const { return password.is_unreadable(); }
+    bool has_unreadable_secret() const override { return is_password_unreadable(); }
 
     // The interface element gains the child "PPP" ("username", "password"
     // protected, "dial", "response"), written before the base's attributes.
     // Reading takes each value present (absent: empty); without the child
-    // the values stay. A password that cannot be read keeps its former
-    // value and is reported (is_password_unreadable), while dial and
-    // response are still read: an empty dial would mean "accept calls".
+    // the values stay. A password that cannot be read back is kept as read
+    // (is_password_unreadable), and dial and response are still read: an
+    // empty dial would mean "accept calls".
     void read_xml(Xml::Element& element) override;
     void write_xml(Xml::Element& element) override;
     // The snapshot: a "PPP" child with the four values in clear first, then
@@ -47,10 +50,9 @@ public:
 
 private:
     StrAsc user_name;
-    StrAsc password;
+    StoredSecret password;
     StrAsc dial;
     StrAsc response = "CONNECT";
-    StrAsc password_error;
 };
 
 // The PPP page's messages: the IP page's required-address check and the

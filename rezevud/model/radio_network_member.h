@@ -18,8 +18,9 @@
 
 namespace Tev::Rezevud {
 
-// A power mode a radio kind offers: its code and its text in the section
-// "RF Radio Network".
+// A power mode a radio kind offers: its code and its text in the radio
+// layer's section "RF Spread Spectrum" (the radio family's section has the
+// same name and texts of its own).
 struct RadioPowerMode {
     int4 code;
     uint4 text_id;

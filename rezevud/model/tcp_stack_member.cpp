@@ -66,13 +66,14 @@ void TcpStackMember::write_properties(Xml::Element& element)
         child->set_attr_bool(client->should_keep_link, u"should-keep-link");
     }
     if (supports_password)
-        element.set_attr_str(password, u"tcp-password");
+        element.set_attr_str(password.value, u"tcp-password");
 }
 
 void TcpStackMember::read_properties(Xml::Element& element)
 {
     uint2 new_port = required_port(element, u"server-port");
-    StrAsc new_password = supports_password ? attribute_text(element, u"tcp-password") : password;
+    StoredSecret new_password =
+        supports_password ? page_secret(password, attribute_text(element, u"tcp-password")) : password;
     TcpClientRows rows = tcp_client_rows(element);
     port = new_port;
     password = new_password;
@@ -114,7 +115,7 @@ void TcpStackMember::read_xml(Xml::Element& element)
         new_port = required_port(tcp, u"server-port");
     else
         new_keep = required_bool(tcp, u"should-keep-link");
-    StrAsc new_password = supports_password ? read_secret(tcp, u"tcp-password") : password;
+    StoredSecret new_password = supports_password ? read_secret(tcp, u"tcp-password") : password;
     port = new_port;
     should_keep_link = new_keep;
     password = new_password;
@@ -142,9 +143,9 @@ void TcpStackMember::on_join(ProtocolStackMember* partner)
         other->port = port;
     else
         port = other->port;
-    if (password.length() == 0 && other->password.length() != 0)
+    if (password.is_empty() && !other->password.is_empty())
         password = other->password;
-    if (other->password.length() == 0 && password.length() != 0)
+    if (other->password.is_empty() && !password.is_empty())
         other->password = password;
     other->should_keep_link = should_keep_link;
     links.push_back(other);

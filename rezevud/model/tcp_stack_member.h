@@ -10,6 +10,7 @@
 // client rows.
 #pragma once
 
+#include "foundation/protected_text.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/framework/ip_interface.h"
 #include "rezevud/framework/property_snapshot.h"
@@ -43,8 +44,11 @@ public:
     const SharedPtr<IpInterface>& get_interface() const { return iface; }
     TcpIpHost* get_host() const { return host; }
     bool get_supports_password() const { return supports_password; }
-    const StrAsc& get_password() const { return password; }
-    void set_password(const StrAsc& value) { password = value; }
+    // The password's value (empty while unreadable, stored_secret.h).
+    const StrAsc& get_password() const { return password.value; }
+    const StoredSecret& get_stored_password() const { return password; }
+    void set_password(const StrAsc& value) { password.set(value); }
+    bool has_unreadable_secret() const override { return password.is_unreadable(); }
     // The layers of other hosts joined to this one, in the order of the joins.
     const std::vector<TcpStackMember*>& get_links() const { return links; }
 
@@ -97,7 +101,7 @@ private:
     SharedPtr<IpInterface> iface;
     TcpIpHost* host;
     bool supports_password;
-    StrAsc password;
+    StoredSecret password;
 };
 
 // ---- the server page's rules ----

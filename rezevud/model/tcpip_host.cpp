@@ -149,7 +149,7 @@ void TcpIpHost::write_properties(Xml::Element& element)
         return;
     DeviceBase::write_properties(element);
     if (has_encryption_key())
-        element.set_attr_str(pelgram_encryption_key, u"pelgram-encryption-key");
+        element.set_attr_str(pelgram_encryption_key.value, u"pelgram-encryption-key");
 }
 
 void TcpIpHost::read_properties(Xml::Element& element)
@@ -158,7 +158,8 @@ void TcpIpHost::read_properties(Xml::Element& element)
         return;
     DeviceBase::read_properties(element);
     if (has_encryption_key())
-        pelgram_encryption_key = attribute_text(element, u"pelgram-encryption-key");
+        pelgram_encryption_key =
+            page_secret(pelgram_encryption_key, attribute_text(element, u"pelgram-encryption-key"));
 }
 
 void TcpIpHost::write_xml(Xml::Element& element)
@@ -208,21 +209,11 @@ void TcpIpHost::read_xml(Xml::Element& element)
             StrAsc dial = attribute_text(host_element, u"ppp-dial");
             StrAsc response = attribute_text(host_element, u"ppp-response");
             // As the PPP interface's own element: a password that cannot be
-            // read is reported, and the other values are still taken.
-            StrAsc password;
-            StrAsc password_error;
-            try {
-                password = read_secret(host_element, u"ppp-password");
-            } catch (const std::exception& e) {
-                password_error = StrAsc(e.what());
-            }
+            // read is kept as it was read.
+            StoredSecret password = read_secret(host_element, u"ppp-password");
             for (const auto& iface : interfaces)
-                if (auto* ppp = dynamic_cast<PPPInterface*>(iface.get())) {
-                    StrAsc kept = ppp->get_password();
-                    ppp->set_ppp_values(user, password_error.length() != 0 ? kept : password, dial, response);
-                    if (password_error.length() != 0)
-                        ppp->set_password_unreadable(password_error);
-                }
+                if (auto* ppp = dynamic_cast<PPPInterface*>(iface.get()))
+                    ppp->set_ppp_values(user, password, dial, response);
         }
     }
     DeviceBase::read_xml(element);
@@ -234,6 +225,14 @@ void TcpIpHost::get_property_owners(std::vector<PropertyOwnerBase*>& out)
         if (iface->has_properties())
             out.push_back(iface.get());
     DeviceBase::get_property_owners(out);
+}
+
+bool TcpIpHost::has_unreadable_secret() const
+{
+    for (const auto& iface : interfaces)
+        if (iface->has_unreadable_secret())
+            return true;
+    return DeviceBase::has_unreadable_secret();
 }
 
 uint4 TcpIpHost::count_property_owners() const

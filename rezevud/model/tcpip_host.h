@@ -103,6 +103,8 @@ public:
     // The interfaces with properties first, then the base's owners.
     void get_property_owners(std::vector<PropertyOwnerBase*>& out) override;
     uint4 count_property_owners() const override;
+    // The base's, or one of an interface.
+    bool has_unreadable_secret() const override;
 
 private:
     // The first non-empty value of the field among the interfaces in use.

@@ -14,9 +14,10 @@ SharedPtr<Xml::Element> new_wifi_child(Xml::Element& element)
     return element.add_child(SharedPtr<Xml::Element>::make(StrUni(u"wifi")));
 }
 
-StrAsc password_of(Xml::Element& wifi, const char16_t* attribute, bool stored)
+// A password of the plan, or the page's text for the current one.
+StoredSecret password_of(Xml::Element& wifi, const char16_t* attribute, bool stored, const StoredSecret& current)
 {
-    return stored ? read_secret(wifi, attribute) : attribute_text(wifi, attribute);
+    return stored ? read_secret(wifi, attribute) : page_secret(current, attribute_text(wifi, attribute));
 }
 
 } // namespace
@@ -33,14 +34,14 @@ void WifiInterface::write_wifi(Xml::Element& wifi, bool protect) const
     if (protect)
         write_secret(wifi, u"password", password);
     else
-        wifi.set_attr_str(password, u"password");
+        wifi.set_attr_str(password.value, u"password");
     if (!supports_eap)
         return;
     wifi.set_attr_str(eap_user, u"eap-user");
     if (protect)
         write_secret(wifi, u"eap-password", eap_password);
     else
-        wifi.set_attr_str(eap_password, u"eap-password");
+        wifi.set_attr_str(eap_password.value, u"eap-password");
     wifi.set_attr_uint4(uint4(eap_method), u"eap-method");
 }
 
@@ -48,14 +49,14 @@ void WifiInterface::read_wifi(Xml::Element& wifi, bool stored, bool eap_needs_us
 {
     int4 new_configuration = int4(required_uint4(wifi, u"configuration"));
     StrAsc new_ssid = attribute_text(wifi, u"ssid");
-    StrAsc new_password = password_of(wifi, u"password", stored);
+    StoredSecret new_password = password_of(wifi, u"password", stored, password);
     bool eap = supports_eap && (!eap_needs_user || wifi.has_attr(u"eap-user"));
     StrAsc new_user = eap_user;
-    StrAsc new_eap_password = eap_password;
+    StoredSecret new_eap_password = eap_password;
     int4 new_method = eap_method;
     if (eap) {
         new_user = attribute_text(wifi, u"eap-user");
-        new_eap_password = password_of(wifi, u"eap-password", stored);
+        new_eap_password = password_of(wifi, u"eap-password", stored, eap_password);
         new_method = int4(required_uint4(wifi, u"eap-method"));
     }
     configuration = new_configuration;

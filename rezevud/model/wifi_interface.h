@@ -8,6 +8,7 @@
 // checks and the enabling of the EAP rows.
 #pragma once
 
+#include "foundation/protected_text.h"
 #include "rezevud/framework/ip_interface.h"
 #include "rezevud/framework/property_snapshot.h"
 
@@ -27,18 +28,21 @@ public:
 
     int4 get_configuration() const { return configuration; }
     const StrAsc& get_ssid() const { return ssid; }
-    const StrAsc& get_password() const { return password; }
+    // The passwords' values (empty while unreadable, stored_secret.h).
+    const StrAsc& get_password() const { return password.value; }
     uint2 get_device_type() const { return device_type; }
     bool get_supports_eap() const { return supports_eap; }
     bool get_supports_adhoc() const { return supports_adhoc; }
     const StrAsc& get_eap_user() const { return eap_user; }
-    const StrAsc& get_eap_password() const { return eap_password; }
+    const StrAsc& get_eap_password() const { return eap_password.value; }
+    const StoredSecret& get_stored_password() const { return password; }
+    const StoredSecret& get_stored_eap_password() const { return eap_password; }
     int4 get_eap_method() const { return eap_method; }
     void set_configuration(int4 value) { configuration = value; }
     void set_ssid(const StrAsc& value) { ssid = value; }
-    void set_password(const StrAsc& value) { password = value; }
+    void set_password(const StrAsc& value) { password.set(value); }
     void set_eap_user(const StrAsc& value) { eap_user = value; }
-    void set_eap_password(const StrAsc& value) { eap_password = value; }
+    void set_eap_password(const StrAsc& value) { eap_password.set(value); }
     void set_eap_method(int4 value) { eap_method = value; }
 
     // The interface element gains the child "wifi" ("configuration",
@@ -54,6 +58,7 @@ public:
     // the first; reading needs it.
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    bool has_unreadable_secret() const override { return password.is_unreadable() || eap_password.is_unreadable(); }
     // "Wifi Station1:Logger".
     StrAsc get_page_title() const override;
 
@@ -67,12 +72,12 @@ private:
 
     int4 configuration = join_network;
     StrAsc ssid;
-    StrAsc password;
+    StoredSecret password;
     uint2 device_type;
     bool supports_eap;
     bool supports_adhoc;
     StrAsc eap_user;
-    StrAsc eap_password;
+    StoredSecret eap_password;
     int4 eap_method = eap_peap;
 };
 

@@ -1,5 +1,6 @@
 #include "rezevud/framework/device_pictures.h"
 #include "rezevud/framework/device_types.h"
+#include "rezevud/rezevud_strings.h"
 #include "rezevud/tests/support/test_devices.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,21 @@ TEST_F(DeviceTypes, NamesAndDescriptionsComeFromTheFamiliesSections)
             continue;
         EXPECT_FALSE(creator->get_description().empty()) << code;
     }
+}
+
+TEST_F(DeviceTypes, TheSpreadSpectrumFamilyAndTheRadioLayerEachKeepTheirOwnSectionOfOneName)
+{
+    const DeviceTypeCreator* radio = dynamic_cast<const DeviceTypeCreator*>(&DeviceCreator::find(11));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_STREQ(radio->get_family().name, "RF Spread Spectrum");
+    EXPECT_STREQ(radio->get_family().section, "RF Spread Spectrum");
+    EXPECT_STREQ(section_radio_network, "RF Spread Spectrum");
+    const Tev::LocalStringLoader& family = family_section("RF Spread Spectrum");
+    const Tev::LocalStringLoader& layer = section(section_radio_network);
+    EXPECT_NE(&family, &layer);
+    EXPECT_EQ(std::string(family.get_string(1).c_str()), "JX263 900 MHz Spread Spectrum Radio");
+    EXPECT_EQ(std::string(layer.get_string(1).c_str()), "JX263 Class Radio Network");
+    EXPECT_EQ(description_of(11), "JX263 900 MHz Spread Spectrum Radio");
 }
 
 SharedPtr<DeviceBase> make_module(uint4 type_code, uint4 id)

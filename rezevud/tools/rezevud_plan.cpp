@@ -61,6 +61,17 @@ PlanRead load(const std::string& path)
     return read_plan_xml(in);
 }
 
+// What the file held that the model does not carry as it was.
+void report(const PlanRead& read)
+{
+    if (read.dropped_activities != 0)
+        std::cerr << "rezevud-plan: " << read.dropped_activities
+                  << " activities of the file could not be re-created and were left out\n";
+    for (const StrAsc& device : read.unreadable_secrets)
+        std::cerr << "rezevud-plan: the secrets of " << device.c_str()
+                  << " cannot be read with this installation's key and are kept as they were\n";
+}
+
 std::string stack_text(const ProtocolStack& stack)
 {
     std::ostringstream out;
@@ -123,16 +134,12 @@ int run(int argc, char** argv)
     if (command == "dump" && argc == 3) {
         PlanRead read = load(argv[2]);
         dump(*read.model, std::cout);
-        if (read.dropped_activities != 0)
-            std::cerr << "rezevud-plan: " << read.dropped_activities
-                      << " activities of the file could not be re-created and were left out\n";
+        report(read);
         return 0;
     }
     if (command == "resave" && argc == 4) {
         PlanRead read = load(argv[2]);
-        if (read.dropped_activities != 0)
-            std::cerr << "rezevud-plan: " << read.dropped_activities
-                      << " activities of the file could not be re-created and were left out\n";
+        report(read);
         save(*read.model, argv[3]);
         return 0;
     }

@@ -2,13 +2,13 @@
 
 #include <wx/settings.h>
 
-MyCanvas::MyCanvas(wxWindow* parent, unsigned layer_mask, bool show_pad, bool show_navigation_window)
-    : Shapes::CanvasBase(parent, layer_mask)
+MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config)
+    : Shapes::CanvasBase(parent, config.layer_mask), config(config)
 {
     SetName("canvas");
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    show_scroll_pad(show_pad);
-    show_navigation(show_navigation_window);
+    show_scroll_pad(config.show_pan_btns);
+    show_navigation(config.show_nav_window);
 }
 
 void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model)
@@ -91,6 +91,12 @@ void MyCanvas::Refresh(bool erase_background, const wxRect* rect)
 {
     if (!loading && !quiet_refresh)
         Shapes::CanvasBase::Refresh(erase_background, rect);
+}
+
+void MyCanvas::on_view_options_changed()
+{
+    config.set_show_pan_btns(is_pad_shown());
+    config.set_show_nav_window(is_navigation_shown());
 }
 
 void MyCanvas::mark_changed()

@@ -4,10 +4,13 @@
 // stored; changing the origin or the scale marks the plan changed and tells
 // the owner, which shows the scale in its zoom box. A plan file's picture is
 // decoded on the view's first drawing (or when the extent is asked for), not
-// when the file is read. (The station and link
-// shapes and the editing tools come with the canvas's own issue.)
+// when the file is read. The pan pad and the overview start as the
+// configuration says, and the user's switching of either is stored there
+// at once. (The station and link shapes and the editing tools come with the
+// canvas's own issue.)
 #pragma once
 
+#include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
@@ -20,7 +23,9 @@ public:
     // The tool the view starts with.
     static constexpr int hand_tool = 6023;
 
-    MyCanvas(wxWindow* parent, unsigned layer_mask, bool show_pad, bool show_navigation);
+    // Takes the layer mask and the two view switches from the configuration,
+    // which must outlive the view.
+    MyCanvas(wxWindow* parent, AppConfig& config);
 
     // Called with the new scale after every change of it.
     void set_zoom_listener(std::function<void(double)> listener) { zoom_listener = std::move(listener); }
@@ -47,11 +52,15 @@ public:
     void set_zoom(double zoom) override;
     void set_origin(const Shapes::Point& origin) override;
     void Refresh(bool erase_background = true, const wxRect* rect = nullptr) override;
+    // The pan pad or the overview was switched: both switches go into the
+    // configuration.
+    void on_view_options_changed() override;
 
 private:
     void mark_changed();
     void show_pending_background();
 
+    AppConfig& config;
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     std::function<void(double)> zoom_listener;
     bool loading = false;

@@ -139,6 +139,7 @@ PlanFileContent read_archive(wxInputStream& file, std::size_t total_cap)
             Tev::Rezevud::PlanRead read = Tev::Rezevud::read_plan_xml(text);
             content.model = read.model;
             content.dropped_activities = read.dropped_activities;
+            content.unreadable_secrets = read.unreadable_secrets;
             found = true;
         }
         else if (name == jpeg_entry || name == png_entry) {

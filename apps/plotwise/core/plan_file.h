@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Plotwise {
 
@@ -120,6 +121,7 @@ struct PlanFileContent {
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     BackgroundPicture background;   // not decoded yet
     uint4 dropped_activities = 0;
+    std::vector<StrAsc> unreadable_secrets;   // as Tev::Rezevud::PlanRead's
 };
 
 // Reads a plan file. Throws Tev::Win32::OsException "Failed to open model

@@ -1,6 +1,7 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 
 #include "apps/plotwise/core/frame_rules.h"
+#include "foundation/protected_text.h"
 
 #include <cstring>
 #include <map>
@@ -119,6 +120,11 @@ const Row frame_table[] = {
      "%1% is a number"},
     {frame_rename_station, "Rename Station", nullptr},
     {frame_rename_station_prompt, "Enter the new station name:", nullptr},
+    {frame_unreadable_secrets,
+     "The passwords and keys of %1% were stored under a key for stored passwords other than this "
+     "installation's and cannot be read here. They are kept as they are and saved unchanged; type them again "
+     "to replace them.",
+     "%1% lists the devices as station:device, separated by commas"},
     {0, nullptr, nullptr},
 };
 
@@ -154,15 +160,89 @@ const Row todo_table[] = {
     {0, nullptr, nullptr},
 };
 
+const Row add_activity_table[] = {
+    {1, "Add Device Activity", nullptr},
+    {2, "Source Device:", nullptr},
+    {3, "Target Device:", nullptr},
+    {4, "Activity Properties", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row add_peripheral_table[] = {
+    {1, "Add Peripheral to Station", nullptr},
+    {2, "&Ok", nullptr},
+    {3, "&Cancel", nullptr},
+    {4, "Show all possible links", nullptr},
+    {5, "Peripheral Properties", nullptr},
+    {6, "Add peripheral of type \"%1%\" to station \"%2%\"", nullptr},
+    {7, "%1%(%2%) connected to %3%(%4%)", nullptr},
+    {8, "Details for %1%(%2%)", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row add_station_link_table[] = {
+    {1, "Add Link Between Stations", nullptr},
+    {4, "to", nullptr},
+    {5, "&Show all possible links", nullptr},
+    {6, "Station Link Properties", nullptr},
+    {7, "Details for %1%(%2%)", nullptr},
+    {8, "Add Link Between Devices", nullptr},
+    {9, "Device Link Properties", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row activity_link_table[] = {
+    {1, "Delete this Activity", nullptr},
+    {0, nullptr, nullptr},
+};
+
+// The canvas shows only its new station's properties title for now.
+const Row canvas_table[] = {
+    {7, "New Station Properties", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row station_link_table[] = {
+    {1, "Delete this Link", nullptr},
+    {0, nullptr, nullptr},
+};
+
+// The station list shows only its root's label.
+const Row station_list_table[] = {
+    {1, "Add Peripheral...", nullptr},
+    {6, "Stations", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row station_shape_table[] = {
+    {1, "Add Peripheral", nullptr},
+    {2, "Link to Other...", nullptr},
+    {3, "Rename ...", nullptr},
+    {4, "Delete", nullptr},
+    {5, "Show Summary", nullptr},
+    {6, "Edit Properties ...", nullptr},
+    {7, "Add Activity ...", nullptr},
+    {8, "Remove Activity ...", nullptr},
+    {9, "Properties for Station: %1%", nullptr},
+    {10, "Properties for Device: %1%", nullptr},
+    {0, nullptr, nullptr},
+};
+
 struct Sections {
     std::vector<const char*> names;
-    std::map<std::string, std::unique_ptr<Tev::LocalStringLoader>> by_name;
+    std::vector<std::unique_ptr<Tev::LocalStringLoader>> made;
+    // The first section of each name.
+    std::map<std::string, const Tev::LocalStringLoader*> by_name;
     std::vector<std::unique_ptr<Row[]>> tables;
+    const Tev::LocalStringLoader* station_list = nullptr;
+    const Tev::LocalStringLoader* station_shape = nullptr;
 
-    void add(const char* name, const Row* table)
+    const Tev::LocalStringLoader* add(const char* name, const Row* table)
     {
         names.push_back(name);
-        by_name[name] = std::make_unique<Tev::LocalStringLoader>(product_name, product_version, name, table);
+        made.push_back(std::make_unique<Tev::LocalStringLoader>(product_name, product_version, name, table));
+        by_name.emplace(name, made.back().get());
+        return made.back().get();
     }
 };
 
@@ -178,8 +258,16 @@ Sections& sections()
             all->add(command.name, table.get());
             all->tables.push_back(std::move(table));
         }
+        all->add("Add Activity Dialog", add_activity_table);
+        all->add("DlgAddPeripheral", add_peripheral_table);
+        all->add("DlgAddStationLink", add_station_link_table);
+        all->add("MyActivityLink", activity_link_table);
         all->add("MyApp", app_table);
+        all->add("MyCanvas", canvas_table);
         all->add("MyFrame", frame_table);
+        all->add("MyDeviceLink", station_link_table);
+        all->station_list = all->add("MyDeviceShape", station_list_table);
+        all->station_shape = all->add("MyDeviceShape", station_shape_table);
         all->add("PanelStationSummary", summary_table);
         all->add("Todo List", todo_table);
         return all;
@@ -200,7 +288,27 @@ const Tev::LocalStringLoader& section(const char* name)
     return *found->second;
 }
 
+const Tev::LocalStringLoader& station_list_section() { return *sections().station_list; }
+const Tev::LocalStringLoader& station_shape_section() { return *sections().station_shape; }
+
 std::vector<const char*> section_names() { return sections().names; }
+
+StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices)
+{
+    StrAsc names;
+    for (const StrAsc& device : devices) {
+        if (names.length() != 0)
+            names += ", ";
+        names += device;
+    }
+    StrAsc text = section("MyFrame").format(frame_unreadable_secrets, {names.c_str()});
+    StrAsc reason;
+    if (!Tev::ProtectedText::available(&reason)) {
+        text += "\n\n";
+        text += reason;
+    }
+    return text;
+}
 
 const StrAsc& app_text(uint4 id) { return section("MyApp").get_string(id); }
 const StrAsc& frame_text(uint4 id) { return section("MyFrame").get_string(id); }

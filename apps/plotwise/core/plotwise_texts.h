@@ -1,8 +1,9 @@
-// The planner's string sections of its own windows and commands (project
-// "Plotwise", text version "2.15"), registered by one explicit call at
-// program start; the sections of the plan model come with rezevud/.
-// Sections of windows still to come (the dialogs, the canvas, the shapes,
-// the station tree) are registered by their owners.
+// The planner's string sections of its own windows, dialogs, shapes and
+// commands (project "Plotwise", text version "2.15"), registered by one
+// explicit call at program start, so that "write-strings" writes them all;
+// the sections of the plan model come with rezevud/. Two sections share the
+// name "MyDeviceShape" (the station list's and the station shape's), each
+// with texts of its own.
 #pragma once
 
 #include "foundation/local_strings.h"
@@ -18,10 +19,18 @@ void register_texts();
 const StrAsc& app_text(uint4 id);
 const StrAsc& frame_text(uint4 id);
 // The section of that name made by register_texts (std::invalid_argument
-// for another name).
+// for another name); for "MyDeviceShape" the station list's, the first made.
 const Tev::LocalStringLoader& section(const char* name);
+// The two sections named "MyDeviceShape".
+const Tev::LocalStringLoader& station_list_section();
+const Tev::LocalStringLoader& station_shape_section();
 // The names of the sections register_texts makes, in the order made.
 std::vector<const char*> section_names();
+
+// What opening a plan says of the devices whose secrets it could not read
+// (Tev::Rezevud::PlanRead::unreadable_secrets): the frame's text naming
+// them, and, when no stored-secret key is set up, the key's own message.
+StrAsc unreadable_secrets_text(const std::vector<StrAsc>& devices);
 
 // Texts of the section "MyApp".
 enum AppText : uint4 {
@@ -129,6 +138,7 @@ enum FrameText : uint4 {
     // The rename-station dialog's.
     frame_rename_station,
     frame_rename_station_prompt,
+    frame_unreadable_secrets,
 };
 
 } // namespace Plotwise

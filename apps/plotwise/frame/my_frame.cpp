@@ -335,7 +335,7 @@ void MyFrame::build_panes()
 {
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    canvas = new MyCanvas(panel, config.layer_mask, config.show_pan_btns, config.show_nav_window);
+    canvas = new MyCanvas(panel, config);
     canvas->set_zoom_listener([this](double scale) { on_zoom_changed(scale); });
     sizer->Add(canvas, 1, wxEXPAND);
     sizer->SetItemMinSize(canvas, 400, 200);
@@ -460,6 +460,13 @@ void MyFrame::open_model(const StrAsc& path)
                                 Tev::Gui::make_wx_string(Plotwise::section("MyFrame").format(
                                     Plotwise::frame_dropped_activities,
                                     {std::to_string(content.dropped_activities).c_str()})),
+                                text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
+            ModalDialogCounter counter;
+            box.ShowModal();
+        }
+        if (!content.unreadable_secrets.empty()) {
+            wxMessageDialog box(this,
+                                Tev::Gui::make_wx_string(Plotwise::unreadable_secrets_text(content.unreadable_secrets)),
                                 text(Plotwise::frame_open_failure_caption), wxOK | wxICON_WARNING);
             ModalDialogCounter counter;
             box.ShowModal();

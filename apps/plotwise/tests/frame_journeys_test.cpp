@@ -13,7 +13,10 @@
 #include "gui/wx_string.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "foundation/secret_cipher.h"
+#include "rezevud/tests/support/host_fixtures.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "shapes/navigation.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/process.h"
@@ -26,8 +29,10 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 namespace {
 
@@ -248,6 +253,80 @@ TEST_F(PlotwiseFrame, OpenAPictureBackgroundAndSaveUnderANewName)
     EXPECT_EQ(Tev::Rezevud::Testing::plan_text(*frame->get_model()), saved);
     EXPECT_EQ(frame->get_canvas()->get_origin().x, origin.x);
     EXPECT_EQ(frame->get_canvas()->get_zoom(), scale);
+}
+
+TEST_F(PlotwiseFrame, APlanOfAnotherInstallationsKeyNamesTheDevicesOnceAndSavesTheirSecretsUnchanged)
+{
+    // A plan whose logger's key another installation protected.
+    Tev::Rezevud::Testing::register_host_test_types();
+    Tev::Rezevud::Model plan;
+    Tev::Rezevud::Testing::add_host_station(plan, Tev::Rezevud::Testing::host_logger_type, "Station1")
+        .set_name("Logger1");
+    const char theirs[] = "their key";
+    StrBin enciphered;
+    Blowfish("OTHERKY2", 8).encrypt(enciphered, theirs, sizeof theirs - 1, false);
+    std::string form;
+    for (uint4 i = 0; i < enciphered.length(); ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", enciphered.data()[i]);
+        form += pair;
+    }
+    std::string text = std::regex_replace(Tev::Rezevud::Testing::plan_text(plan),
+                                          std::regex("pelgram-encryption-key=\"[^\"]*\""),
+                                          "pelgram-encryption-key=\"" + form + "\"");
+    ASSERT_NE(text.find(form), std::string::npos);
+    fs::path model_file = dir.write("theirs.xml", text);
+    auto made = Tev::Testing::run_python("import sys, zipfile\n"
+                                         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                         "    z.write(sys.argv[2], 'model.xml')\n",
+                                         {(dir / "theirs.plw").string(), model_file.string()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+
+    start();
+    wxString seen;
+    wxTEST_DIALOG(frame->open_model(path("theirs.plw")), ExpectMessage(wxID_OK, &seen));
+    EXPECT_TRUE(seen.Contains("The passwords and keys of Station1:Logger1 were stored under a key")) << seen;
+    EXPECT_EQ(title(), "Plotwise 2.15 - [" + (dir / "theirs.plw").string() + "]");
+    save_screenshot(frame, "theirs-opened");
+
+    fs::path target = dir / "saved-theirs.plw";
+    answers.push_back(target.string());
+    wxCommandEvent save_as(wxEVT_MENU, wxID_SAVEAS);
+    frame->ProcessWindowEvent(save_as);
+    auto stored = Tev::Testing::run_python("import sys, zipfile\n"
+                                           "print(zipfile.ZipFile(sys.argv[1]).read('model.xml').decode())\n",
+                                           {target.string()});
+    EXPECT_NE(stored.out.find("pelgram-encryption-key=\"" + form + "\""), std::string::npos)
+        << "saved as it was read: " << stored.out << stored.err;
+}
+
+TEST_F(PlotwiseFrame, ThePanPadAndOverviewSwitchedOffStayOffAtTheNextStart)
+{
+    start();
+    MyCanvas* canvas = frame->get_canvas();
+    EXPECT_TRUE(canvas->is_pad_shown());
+    EXPECT_TRUE(canvas->is_navigation_shown());
+    Tev::Testing::UserInput input;
+    ASSERT_TRUE(input.click(canvas->get_pad_button(Shapes::CanvasBase::pad_toggle_id), wxPoint(4, 4)));
+    ASSERT_TRUE(input.click(canvas->get_navigation()->get_toggle(), wxPoint(3, 3)));
+    EXPECT_FALSE(canvas->is_pad_shown());
+    EXPECT_FALSE(canvas->is_navigation_shown());
+    EXPECT_FALSE(config->show_pan_btns);
+    EXPECT_FALSE(config->show_nav_window);
+    save_screenshot(frame, "pad-and-overview-off");
+    ASSERT_TRUE(exit_frame());
+    restart_config();
+    EXPECT_FALSE(config->show_pan_btns);
+    EXPECT_FALSE(config->show_nav_window);
+
+    start();
+    EXPECT_FALSE(frame->get_canvas()->is_pad_shown());
+    EXPECT_FALSE(frame->get_canvas()->is_navigation_shown());
+    save_screenshot(frame, "pad-and-overview-restored-off");
+    // Switched on again, they are stored on as well.
+    ASSERT_TRUE(input.click(frame->get_canvas()->get_pad_button(Shapes::CanvasBase::pad_toggle_id), wxPoint(4, 4)));
+    EXPECT_TRUE(config->show_pan_btns);
+    EXPECT_FALSE(config->show_nav_window);
 }
 
 // The picture waits for the view's first drawing; a JPEG is saved back as

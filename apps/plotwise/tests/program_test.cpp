@@ -84,12 +84,19 @@ TEST_F(PlotwiseProgram, WriteStringsEndsAtOnceWithoutWindowOrConfiguration)
     fs::create_directories(strings);
     auto result = Tev::Testing::run_process({PLOTWISE_PROGRAM, "--write-strings=" + strings.string()});
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    bool found = false;
+    std::string written;
     for (const auto& entry : fs::recursive_directory_iterator(strings))
-        if (entry.is_regular_file() && Tev::Testing::read_file(entry.path()).find("The model has changed.  Do you want to save it?") !=
-            std::string::npos)
-            found = true;
-    EXPECT_TRUE(found) << "the frame's texts are in the string files";
+        if (entry.is_regular_file())
+            written += Tev::Testing::read_file(entry.path());
+    // The frame's, the dialogs', the canvas's, the links' and both
+    // "MyDeviceShape" sections' texts.
+    for (const char* text :
+         {"The model has changed.  Do you want to save it?", "<english>Add Device Activity</english>",
+          "<english>Add Peripheral to Station</english>", "<english>Add Link Between Devices</english>",
+          "<english>Delete this Activity</english>", "<english>Delete this Link</english>",
+          "<english>New Station Properties</english>", "<english>Add Peripheral...</english>",
+          "<english>Add Peripheral</english>", "<english>Stations</english>"})
+        EXPECT_NE(written.find(text), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(dir / "data/Quorrel/Plotwise"));
 }
 

@@ -11,19 +11,8 @@
 // element stays empty); the reason names the key file.
 #pragma once
 
+#include "foundation/protected_text.h"
 #include "foundation/strings.h"
-
-struct StoredSecret {
-    StrAsc value;   // the plain text; empty while only kept is known
-    StrAsc kept;    // the protected text read, when it could not be decoded
-
-    // A new plain value; the kept text goes.
-    void set(const StrAsc& plain)
-    {
-        value = plain;
-        kept.clear();
-    }
-};
 
 namespace StoredSecrets {
 

@@ -62,9 +62,9 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         files.push_back(file_name_of(*desc));
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "galecrest.dd", "jx263.dd", "kv2700.dd", "kv2700x.dd",
-                                               "kv2700_old.dd", "kv380.dd", "kv4700.dd", "kv560.dd", "kv640.dd",
-                                               "kv6700.dd", "kv690.dd", "kv9.dd", "lf330.dd", "ls300.dd", "qs743.dd",
+    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "galecrest.dd", "jx263.dd", "kv2700.dd",
+                                               "kv2700x.dd", "kv2700_old.dd", "kv380.dd", "kv4700.dd", "kv560.dd",
+                                               "kv640.dd", "kv6700.dd", "kv690.dd", "kv9.dd", "lf330.dd", "qs743.dd",
                                                "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd", "ub760.dd",
                                                "uw450.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
     ASSERT_EQ(library->get_read_errors().size(), 2u);
@@ -90,7 +90,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"kv2700", "kv2700.dd", 12, DeviceDesc::protocol_tunevo},   // the first of the two KV2700s
         {"KV560 Series", "kv560.dd", 20, DeviceDesc::protocol_pelgram},
         {"QS743/QS740/QS718", "qs743.dd", 50, DeviceDesc::protocol_qs7xx},
-        {"LS300", "ls300.dd", 30, DeviceDesc::protocol_at_commands},
+        {"CM-200", "cm200.dd", 30, DeviceDesc::protocol_at_commands},
         {"UB760", "ub760.dd", 1, DeviceDesc::protocol_tunevo},
         {"LF330", "lf330.dd", 3, DeviceDesc::protocol_tunevo},
         {"JX263", "jx263.dd", 14, DeviceDesc::protocol_tunevo},
@@ -187,11 +187,11 @@ TEST_F(FixtureLibrary, IncludeChainRulesAndHelp)
 
 TEST_F(FixtureLibrary, AtCommandMapNamesSettingsOfTheFirstCatalogue)
 {
-    DeviceDesc& ls300 = model("LS300");
-    ls300.load();
-    SettingCatalog& catalog = *ls300.get_catalogs().front();
+    DeviceDesc& modem = model("CM-200");
+    modem.load();
+    SettingCatalog& catalog = *modem.get_catalogs().front();
     std::string bytes;
-    ASSERT_TRUE(Tev::Platform::read_file(ls300.get_at_command_map().view(), bytes));
+    ASSERT_TRUE(Tev::Platform::read_file(modem.get_at_command_map().view(), bytes));
     Tev::Xml::Element root{Tev::StrUni()};
     Tev::IBuffStream in(bytes.data(), uint4(bytes.size()));
     root.input(in);

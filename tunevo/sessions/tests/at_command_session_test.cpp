@@ -205,14 +205,14 @@ TEST_F(AtSessionManager, TheLibrarysCellularModemLoadsAndCommits)
 {
     std::string folder = std::string(TEV_DEVICE_LIBRARY_DIR) + "/en/v2";
     library.bind(new Tev::Tunevo::LibraryManager(StrAsc(folder.c_str())));
-    SharedPtr<Tev::Tunevo::DeviceDesc> ls300(
-        new Tev::Tunevo::DeviceDesc(StrAsc((folder + "/ls300.dd").c_str()), StrAsc(folder.c_str())));
-    start_device(Tev::Testing::read_file(std::string(TEV_AT_DEVICE_DIR) + "/models/ls300.json"));
-    session = make_session(ls300, true);
+    SharedPtr<Tev::Tunevo::DeviceDesc> modem(
+        new Tev::Tunevo::DeviceDesc(StrAsc((folder + "/cm200.dd").c_str()), StrAsc(folder.c_str())));
+    start_device(Tev::Testing::read_file(std::string(TEV_AT_DEVICE_DIR) + "/models/cm200.json"));
+    session = make_session(modem, true);
     manager.bind(new SettingsManager(library, false));
 
     ASSERT_EQ(step([&] { manager->start(session, 0); }), "started");
-    EXPECT_EQ(manager->get_model_no(false).to_string(), "LS300");
+    EXPECT_EQ(manager->get_model_no(false).to_string(), "CM-200");
     EXPECT_EQ(value_of(1), "internet\n");
     EXPECT_EQ(value_of(2), "0");
     EXPECT_EQ(value_of(3), "1");

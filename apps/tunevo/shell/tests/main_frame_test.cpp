@@ -149,12 +149,13 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // KV2700 description, which no type claims, is listed as a type of its
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
-                                   "BZ410 Series/BZ410 Series", "Dataloggers/KV2700", "Dataloggers/KV2700X Series",
+                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Dataloggers/KV2700",
+                                   "Dataloggers/KV2700X Series",
                                    "Dataloggers/KV380 Series", "Dataloggers/KV4700", "Dataloggers/KV640 Series",
                                    "Dataloggers/KV6700", "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
                                    "Dataloggers/SE100", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
                                    "Dataloggers/TORVEX 7", "Galecrest/Galecrest", "JX263/JX263", "KV2700/KV2700",
-                                   "KV560 Series/KV560 Series", "LF330/LF330", "LS300/LS300",
+                                   "KV560 Series/KV560 Series", "LF330/LF330",
                                    "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Sensor Interfaces/UW450", "UB760/UB760", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())
@@ -249,16 +250,16 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     // configuration forces Direct.
     frame->get_search()->Clear();
     pump_until([&] { return tool_captions().size() > 3; });
-    frame->select_device_type(u"LS300");
-    pump_until([&] { return current_model() == "LS300"; });
+    frame->select_device_type(u"CM-200");
+    pump_until([&] { return current_model() == "CM-200"; });
     EXPECT_FALSE(frame->get_ip_button()->IsEnabled());
     EXPECT_TRUE(frame->get_direct_button()->GetValue());
     EXPECT_FALSE(frame->get_port_selector()->get_check()->IsEnabled());
     EXPECT_EQ(baud_rates(), (std::vector<std::string>{"1200", "2400", "4800", "9600", "19200", "38400", "57600",
                                                       "115200"}));
     EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "115200");
-    EXPECT_EQ(std::string(config->last_model.c_str()), "LS300");
-    save_screenshot(frame, "ls300");
+    EXPECT_EQ(std::string(config->last_model.c_str()), "CM-200");
+    save_screenshot(frame, "cm200");
 }
 
 TEST_F(MainFrame, MenusAndKeysWhileIdle)
@@ -356,7 +357,7 @@ TEST_F(MainFrame, ACustomisationNamesTheProgramAndOffersOnlyItsModels)
     config = make_config(journey_library);
     SharedPtr<Xml::Element> control(new Xml::Element(u"control"));
     std::istringstream xml("<control title=\"Acme Configurator\"><device model=\"kv6700\" present=\"Acme Logger\"/>"
-                           "<device model=\"LS300\"/></control>");
+                           "<device model=\"CM-200\"/></control>");
     control->input(xml);
     config->set_customisation(control);
     show_frame();
@@ -366,7 +367,7 @@ TEST_F(MainFrame, ACustomisationNamesTheProgramAndOffersOnlyItsModels)
         for (const auto& tool : category->get_tools())
             models.push_back(tool->get_caption().utf8_string());
     std::sort(models.begin(), models.end());
-    EXPECT_EQ(models, (std::vector<std::string>{"Acme Logger", "LS300"}));
+    EXPECT_EQ(models, (std::vector<std::string>{"Acme Logger", "CM-200"}));
     ASSERT_TRUE(click_tool("Acme Logger"));
     pump_until([&] { return frame->get_notebook()->GetPageCount() != 0; });
     EXPECT_EQ(frame->GetTitle(), "Acme Configurator");

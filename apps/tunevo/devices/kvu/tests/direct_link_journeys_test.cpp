@@ -174,8 +174,8 @@ TEST_F(DirectLinkJourney, AnEnumerationWithoutItemsLeavesItsChoiceEmptyAndThePor
     deployment()->get_notebook()->SetSelection(1);
     pump_for(std::chrono::milliseconds(100));
 
-    // RS-232: nothing to choose, and the rate it runs at switches its
-    // intervals on as the Part says.
+    // RS-232: nothing to choose, and a port that runs at a rate has its
+    // beacon and verify intervals switched on.
     ASSERT_GT(ports->get_port_choice()->GetCount(), 0u);
     EXPECT_EQ(ports->get_port_choice()->GetString(0), "RS-232");
     EXPECT_EQ(ports->get_baud_choice()->GetCount(), 0u);

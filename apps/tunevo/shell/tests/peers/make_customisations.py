@@ -30,7 +30,7 @@ def png(width, height, rgb=(40, 90, 160)):
 
 CONTROL = ('<control title="Acme Configurator" icon="memory:acme.png">'
            '<device model="KV2700" present="Acme Logger"/>'
-           '<device model="ls300"/>'
+           '<device model="cm-200"/>'
            '</control>')
 
 
