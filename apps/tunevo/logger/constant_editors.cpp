@@ -131,7 +131,7 @@ protected:
     {
         for (std::size_t i = 0; i < description.items.size(); ++i)
             choice->add_choice(make_wx_string(description.items[i].name), int(i));
-        const int4 shown = choice_shown(constant->value, description.items);
+        const int4 shown = choice_shown(constant->value, description.items, description.as_string);
         choice->SetSelection(shown >= 0 ? shown : wxNOT_FOUND);
     }
     Entry chosen(int item) override

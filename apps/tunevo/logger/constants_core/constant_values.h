@@ -86,11 +86,21 @@ Entry float_entry(const StrAsc& entered, const ConstantDescription& description,
 // ignored until it is complete (the field completes it when left).
 Entry ip_entry(const StrAsc& entered);
 
-// choice: the item whose value matches the value without its quotes (any
-// letter case), -1 for none; an item writes its value, in double quotes
-// with as_string. A value that would not stay one declaration is refused.
-int4 choice_shown(const StrAsc& value, const std::vector<ChoiceItem>& items);
+// choice: an item's value is written bare, or with as_string between double
+// quotes; a value that the declaration would not read back whole bare (white
+// space outside quotes, an open quote, nothing) goes between quotes too, and
+// a quote inside the quoted form is doubled, so that every item reads back
+// as itself. A value holding a line break cannot stand in a declaration and
+// is refused.
+StrAsc choice_written(const ChoiceItem& item, bool as_string);
 Entry choice_entry(const ChoiceItem& item, bool as_string);
+// The item whose written form is the value, else the item whose value is
+// the value's text (any letter case both times), -1 for none.
+int4 choice_shown(const StrAsc& value, const std::vector<ChoiceItem>& items, bool as_string);
+// A choice's value as text: a quoted value whose inner quotes are all
+// doubled gives the inner text with each pair made one quote; any other
+// loses one leading and one trailing quote (unquoted).
+StrAsc choice_text(const StrAsc& value);
 
 // string: the value without its quotes; the entry written between double
 // quotes as typed. A double quote or a line break would change the
