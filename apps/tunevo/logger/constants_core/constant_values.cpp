@@ -145,6 +145,14 @@ StrAsc unquoted(const StrAsc& value)
 
 int8 long_shown(const StrAsc& value) { return Tev::text_to_int8(value.c_str()); }
 
+Entry long_text_refused()
+{
+    Entry entry;
+    entry.outcome = Entry::refused;
+    entry.message = texts().format(constants_convert_failed, {"not a whole number within the limits"});
+    return entry;
+}
+
 Entry long_entry(int8 entered)
 {
     std::ostringstream out;
@@ -181,15 +189,18 @@ StrAsc float_shown(double value, int4 precision, const std::locale& locale)
 
 Entry float_entry(const StrAsc& entered, const ConstantDescription& description, const std::locale& locale)
 {
-    double value;
-    try {
-        value = Tev::str_to_double(entered.c_str(), locale, true);
-        if (!std::isfinite(value))
-            throw std::invalid_argument("non-numeric string");
-    } catch (const std::exception& e) {
+    // Only the whole text: an emptied field or a number with letters after
+    // it is no number, not 0 or the number it starts with.
+    double value = 0;
+    const char* reason = nullptr;
+    if (!Tev::read_whole_double(entered.c_str(), locale, value))
+        reason = "invalid floating point conversion";
+    else if (!std::isfinite(value))
+        reason = "non-numeric string";
+    if (reason != nullptr) {
         Entry entry;
         entry.outcome = Entry::refused;
-        entry.message = texts().format(constants_convert_failed, {e.what()});
+        entry.message = texts().format(constants_convert_failed, {reason});
         return entry;
     }
     if (value < description.float_min)

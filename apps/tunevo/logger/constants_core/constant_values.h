@@ -65,6 +65,9 @@ StrAsc unquoted(const StrAsc& value);
 // long: the value read as a decimal integer, 0 when it does not read.
 int8 long_shown(const StrAsc& value);
 Entry long_entry(int8 entered);
+// The field's text is no whole number within the bounds (emptied, say):
+// refused with text 6, the constant keeping its value.
+Entry long_text_refused();
 
 // bool: "true" and "false" in any letter case, else a decimal integer
 // (non-zero is true, unreadable false). True writes -1, false 0.
@@ -75,10 +78,10 @@ Entry bool_entry(bool entered);
 // shown with the description's precision in the given (the user's) locale.
 double float_value(const StrAsc& value);
 StrAsc float_shown(double value, int4 precision, const std::locale& locale);
-// The entered text read in the given locale: refused with text 6 when it is
-// no number (the parser's reason, or "non-numeric string" for an infinity or
-// NaN), 5 below min, 4 above max; else written with the precision in the
-// classic locale.
+// The entered text read in the given locale: refused with text 6 when the
+// whole text is no number, an empty one included ("invalid floating point
+// conversion", or "non-numeric string" for an infinity or NaN), 5 below min,
+// 4 above max; else written with the precision in the classic locale.
 Entry float_entry(const StrAsc& entered, const ConstantDescription& description, const std::locale& locale);
 
 // ipaddr: the value without its quotes; an entry that is a complete dotted

@@ -108,6 +108,8 @@ TEST(ConstantValues, LongAndBoolShowAndWriteTheirValues)
         EXPECT_EQ(bool_shown(row.value), row.bool_shown) << row.value;
     }
     EXPECT_EQ(outcome_of(long_entry(-42)), "writes -42");
+    EXPECT_EQ(outcome_of(long_text_refused()),
+              "refused: Failed to convert the value: not a whole number within the limits.");
     EXPECT_EQ(outcome_of(bool_entry(true)), "writes -1");
     EXPECT_EQ(outcome_of(bool_entry(false)), "writes 0");
 }
@@ -134,6 +136,14 @@ void expect_float_cases(const std::locale& user, const char* decimal_point)
         {"abc", "refused: Failed to convert the value: invalid floating point conversion."},
         {"inf", "refused: Failed to convert the value: non-numeric string."},
         {"nan", "refused: Failed to convert the value: non-numeric string."},
+        // Emptied or not a number as a whole: refused, never 0 or the
+        // number it starts with.
+        {"", "refused: Failed to convert the value: invalid floating point conversion."},
+        {" ", "refused: Failed to convert the value: invalid floating point conversion."},
+        {"12abc", "refused: Failed to convert the value: invalid floating point conversion."},
+        {"1e", "refused: Failed to convert the value: invalid floating point conversion."},
+        {"-", "refused: Failed to convert the value: invalid floating point conversion."},
+        {" 7 ", "writes 7"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(outcome_of(float_entry(row.typed.c_str(), d, user)), row.outcome) << row.typed;
