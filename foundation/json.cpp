@@ -970,14 +970,17 @@ char Parser::number(Number& number, char first)
             digits.append(c);
         state = following;
     }
-    // A text without digits (a lone point) does not read as a number and
-    // leaves 0. One with digits fails to read only when it is too large for
-    // a double: no value would stand for it, so it is an error, not a 0. The
-    // text holds no letters but "e", so reading fails only as NaN.
+    // A text without digits before its exponent (a lone point, ".e5") does
+    // not read as a number and leaves 0. One with such digits fails to read
+    // only when it is too large for a double: no value would stand for it,
+    // so it is an error, not a 0. The text holds no letters but "e", so
+    // reading fails only as NaN.
     double value = str_to_double(digits.c_str());
     if (std::isnan(value)) {
         std::string_view text(digits.c_str());
-        if (std::any_of(text.begin(), text.end(), is_digit))
+        auto const mantissa_end = std::find_if(
+            text.begin(), text.end(), [](char d) { return d == 'e' || d == 'E'; });
+        if (std::any_of(text.begin(), mantissa_end, is_digit))
             fail("number beyond the range of a double");
         value = 0.0;
     }

@@ -429,7 +429,7 @@ enum class ReadResult { ok, none };
 
 // The number at the start of text (after white space) in the locale's form.
 template <typename Char>
-ReadResult read_number(const Char* text, const Punct<Char>& punct, double& value)
+ReadResult read_number(const Char* text, const Punct<Char>& punct, double& value, const Char** end = nullptr)
 {
     const Char* p = text;
     while (unit(*p) < 0x80 && Platform::is_space(int(unit(*p))) && *p)
@@ -496,10 +496,13 @@ ReadResult read_number(const Char* text, const Punct<Char>& punct, double& value
             }
             if (negative)
                 exponent_value = -exponent_value;
+            p = q;
         }
         // Without digits after it the "e" is not part of the number.
     }
 
+    if (end != nullptr)
+        *end = p;
     clean += int_digits.empty() ? std::string("0") : int_digits;
     if (!frac_digits.empty())
         clean += "." + frac_digits;
@@ -542,6 +545,48 @@ double parse_double(const Char* text, const Punct<Char>& punct, bool strict)
         throw std::invalid_argument("invalid floating point conversion");
     return std::numeric_limits<double>::quiet_NaN();
 }
+
+bool is_space_unit(char c) { return unit(c) < 0x80 && Platform::is_space(int(unit(c))) && c != 0; }
+
+} // namespace
+
+bool read_whole_double(const char* text, const std::locale& locale, double& value)
+{
+    if (text == nullptr)
+        return false;
+    const char* start = text;
+    while (is_space_unit(*start))
+        ++start;
+    const char* stop = start + std::strlen(start);
+    while (stop > start && is_space_unit(stop[-1]))
+        --stop;
+    const std::string whole(start, stop);
+    // The words the writer gives numbers that are not finite.
+    const struct {
+        const char* word;
+        double value;
+    } words[] = {{"inf", std::numeric_limits<double>::infinity()},
+                 {"+inf", std::numeric_limits<double>::infinity()},
+                 {"-inf", -std::numeric_limits<double>::infinity()},
+                 {"nan", std::numeric_limits<double>::quiet_NaN()}};
+    for (const auto& word : words) {
+        if (whole.size() == std::strlen(word.word) &&
+            std::equal(whole.begin(), whole.end(), word.word,
+                       [](char a, char b) { return Platform::to_lower(int(unit(a))) == b; })) {
+            value = word.value;
+            return true;
+        }
+    }
+    const char* end = nullptr;
+    double read = 0;
+    if (read_number(whole.c_str(), Punct<char>(locale), read, &end) != ReadResult::ok ||
+        end != whole.c_str() + whole.size())
+        return false;
+    value = read;
+    return true;
+}
+
+namespace {
 
 // ---- data types -------------------------------------------------------------------
 

@@ -100,6 +100,13 @@ const char* float_to_string(StrAsc& dest, double value, unsigned precision = 15,
 double str_to_double(const char* text, const std::locale& locale, bool strict = false);
 // The same in the classic locale, not strict.
 double str_to_double(const char* text);
+// Whether the whole text, less white space at both ends, is one number in
+// the locale's form as str_to_double reads it (sign, digits, decimal point,
+// valid thousands separators, exponent), or one of the words INF, +INF, -INF
+// and NAN in any case; false for an empty text, a number with anything
+// after it ("12abc", "1e") and a number too large for a double. value is set
+// only when it is.
+bool read_whole_double(const char* text, const std::locale& locale, double& value);
 double str_to_double(const char16_t* text, const std::locale& locale = std::locale::classic(),
                      bool strict = false);
 

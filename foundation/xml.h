@@ -489,11 +489,12 @@ private:
 
 // Writes the text for an attribute value or element text: the five markup
 // characters as entities, every other printable ASCII character as itself,
-// every character XML can hold beyond that (tab and line ends included) as a
-// decimal reference such as "&#233;" (a surrogate pair as one reference of
-// its code point), and every unit XML cannot hold (other control characters,
-// a lone surrogate, U+FFFE, U+FFFF) as the plain text "U+" and four
-// lower-case hex digits.
+// and every other unit (tab and line ends included) as a decimal reference
+// such as "&#233;" (a surrogate pair as one reference of its code point).
+// Units XML 1.0 cannot hold (other control characters, NUL among them, a
+// lone surrogate, U+FFFE, U+FFFF) get their reference as well, so that
+// decode_entity gives back the very text written; strict XML tools refuse
+// those references.
 void encode_entities(std::ostream& out, const StrUni& text);
 // The same characters on a wide stream.
 void encode_entities(std::wostream& out, const StrUni& text);
@@ -501,7 +502,8 @@ void encode_entities(std::wostream& out, const StrUni& text);
 // Appends the text with its entity and character references replaced. Runs
 // between references are decoded as UTF-8 (each run taken in the ANSI code
 // page when it is not valid UTF-8). Known entities: gt, lt, amp, apos, quot
-// (any letter case); character references "&#65;" and "&#x41;". Anything
+// (any letter case); character references "&#65;" and "&#x41;" from 0 to
+// 0x10FFFF (one above 0xFFFF as its surrogate pair). Anything
 // else after "&" throws std::invalid_argument "invalid XML entity". A
 // reference without its ";" takes the rest of the text as its name.
 void decode_entity(StrUni& dest, const char* text, uint4 count);

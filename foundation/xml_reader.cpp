@@ -30,8 +30,9 @@ bool name_is(const char* name, uint4 length, const char* wanted)
     return true;
 }
 
-// "#" and decimal digits, or "#x" and hexadecimal digits, naming a character
-// from U+0001 to U+10FFFF.
+// "#" and decimal digits, or "#x" and hexadecimal digits, naming a unit or
+// character from U+0000 to U+10FFFF: the writer refers to every unit it does
+// not write plainly, NUL and other control characters included.
 uint4 character_reference(const char* name, uint4 length)
 {
     uint4 i = 1;
@@ -56,8 +57,6 @@ uint4 character_reference(const char* name, uint4 length)
         if (value > 0x10FFFF)
             invalid_entity();
     }
-    if (value == 0)
-        invalid_entity();
     return value;
 }
 

@@ -173,14 +173,14 @@ char* put_literal(char* p, std::string_view text)
 }
 
 // The text escaped: printable ASCII as it is but for the five characters
-// with named entities, every other character XML allows as a decimal
-// reference (a surrogate pair as one reference of its code point, so that
-// it reads back as the same character), and a unit XML cannot hold in any
-// form as "U+" and four hexadecimal digits.
+// with named entities, every other unit as a decimal reference (a surrogate
+// pair as one reference of its code point, so that it reads back as the same
+// character). A control character, a lone surrogate, U+FFFE and U+FFFF get
+// their reference too, though strict XML tools refuse it: our reader gives
+// back the same unit, where a plain "U+0001" would change the value saved.
 template <typename Sink>
 void put_encoded(Sink& sink, const char16_t* u, const char16_t* end)
 {
-    static const char hex[] = "0123456789abcdef";
     while (u != end) {
         char* p = sink.room(longest_escape);
         char* limit = sink.limit();
@@ -200,14 +200,6 @@ void put_encoded(Sink& sink, const char16_t* u, const char16_t* end)
                     u += 2;
                 } else {
                     ++u;
-                    if (!(c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x7F && c <= 0xD7FF) ||
-                          (c >= 0xE000 && c <= 0xFFFD))) {
-                        *p++ = 'U';
-                        *p++ = '+';
-                        for (int shift = 12; shift >= 0; shift -= 4)
-                            *p++ = hex[(c >> shift) & 0xF];
-                        break;
-                    }
                 }
                 *p++ = '&';
                 *p++ = '#';

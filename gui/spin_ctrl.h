@@ -8,9 +8,9 @@
 // MySpinCtrlChangedEvent saying whether the text is a number in the range,
 // and before it, when it is, a wxEVT_TEXT with the control's id. Up and Down
 // in the text and the button's arrows step the value and beep at the
-// limits. When the text loses the focus it is corrected: empty gives the
-// minimum, a number outside the range the nearer limit, anything else the
-// value it had; a corrected text beeps and reports its change. Focus comes
+// limits. When the text loses the focus it is corrected: a number outside
+// the range gives the nearer limit, anything else (empty included) the value
+// it had; a corrected text beeps and reports its change. Focus comes
 // to the parent as one control's (FocusWithin).
 #pragma once
 

@@ -206,9 +206,9 @@ StrAsc Uri::format() const
         } else {
             encode(out, host);
         }
-        // The protocol's default port goes without saying; any other is
-        // written, so the text leads to the same port.
-        if (port != 0 && port != default_port(protocol))
+        // The protocol's default port goes without saying; any other, 0
+        // included, is written, so the text says which port the fields hold.
+        if (port != default_port(protocol))
             out << ':' << std::to_string(unsigned(port));
     }
     out << '/';

@@ -17,8 +17,9 @@
 //    zone may hold a "%").
 // format writes the fields back so that parse gives the same fields, as
 // long as the URI has a protocol and a host (else only the path, query and
-// fragment are written), a port other than 0, parameter names that are not
-// empty, and no fragment beside parameters (which parse would drop).
+// fragment are written), a port other than 0 (written, but parse reads 0 as
+// the default), parameter names that are not empty, and no fragment beside
+// parameters (which parse would drop).
 #pragma once
 
 #include "foundation/int_types.h"
@@ -75,7 +76,8 @@ public:
 
     // The text form: with a protocol and a host, the protocol, "://", the
     // host (an IPv6 address in brackets, any other host percent-encoded)
-    // and ":" and the port unless it is 0 or the protocol's default port;
+    // and ":" and the port unless it is the protocol's default port (0 is
+    // written);
     // then "/" and each "/"-separated piece of the path percent-encoded ("/"
     // alone for no path); "?" and the parameters as name=value joined by
     // "&", both percent-encoded, when there are any; "#" and the fragment

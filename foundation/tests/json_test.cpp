@@ -246,6 +246,7 @@ TEST(JsonRead, LenientForms)
         {R"({"a": .5, "b": 1., "c": 007})", R"({"a": 0.5,"b": 1,"c": 7})"},
         {R"({"a": 1E2, "b": 2e-2, "c": 3e+0})", R"({"a": 100,"b": 0.02,"c": 3})"},
         {R"({"a": -.})", R"({"a": 0})"},            // unreadable number text keeps 0
+        {R"({"a": .e5, "b": -.E-400})", R"({"a": 0,"b": 0})"}, // exponent digits alone do not read
         {R"({"a": 1e-400})", R"({"a": 0})"},        // too small for a double: the nearest, 0
         {R"({"a":1,"a":2})", R"({"a": 1,"a": 2})"}, // duplicates kept
         {R"({"a": [1]   })", R"({"a": [1]})"},

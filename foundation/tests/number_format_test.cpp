@@ -563,6 +563,40 @@ TEST(StrToDouble, ExplicitLocaleDecidesPunctuation)
     }
 }
 
+// Only a text that is one number as a whole reads: what a user typed into a
+// number field must not stand for 0 or for the number it starts with.
+TEST(ReadWholeDouble, TheWholeTextOrNothing)
+{
+    struct Case {
+        const char* text;
+        bool reads;
+        double want;
+    } cases[] = {
+        {"1.5", true, 1.5},       {" -2e3\t", true, -2000.0}, {"+.5", true, 0.5}, {"7.", true, 7.0},
+        {"1e-400", true, 0.0},    {"INF", true, inf},         {"-inf", true, -inf}, {"NaN", true, nan},
+        {"", false, 0},           {"  ", false, 0},           {"abc", false, 0},   {"12abc", false, 0},
+        {"1e", false, 0},         {"1e+", false, 0},          {"-", false, 0},     {".", false, 0},
+        {"1 2", false, 0},        {"0x10", false, 0},         {"1e400", false, 0}, {"infinity", false, 0},
+        {"1,5", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = 42;
+        EXPECT_EQ(Tev::read_whole_double(c.text, std::locale::classic(), value), c.reads) << '"' << c.text << '"';
+        if (c.reads)
+            expect_same(value, c.want, c.text);
+        else
+            EXPECT_EQ(value, 42) << "left alone: " << c.text;
+    }
+    double value = 0;
+    EXPECT_FALSE(Tev::read_whole_double(nullptr, std::locale::classic(), value));
+    auto installed = Tev::Testing::installed_locale(german_locale);
+    if (!installed)
+        GTEST_SKIP() << "no " << german_locale;
+    EXPECT_TRUE(Tev::read_whole_double("1.234,5", *installed, value));
+    EXPECT_EQ(value, 1234.5);
+    EXPECT_FALSE(Tev::read_whole_double("1.5", *installed, value)) << "no number in German";
+}
+
 TEST(StrToDouble, WideTextWithOtherUnits)
 {
     const char16_t text[] = {u'4', u'2', 0x00E9, 0};

@@ -319,7 +319,7 @@ TEST(XmlEventParser, MalformedInput)
         {"<a><![CDATA[x", "improperly encoded CDATA", 0, 13},
         {"<a><?pi", "incomplete tag", 0, 7},
         {"<a>&bogus;</a>", "invalid XML entity", 0, 11},
-        {"<a b='&#0;'/>", "invalid XML entity", 0, 11},
+        {"<a b='&#;'/>", "invalid XML entity", 0, 10},
     };
     for (const auto& c : cases) {
         std::string expected = "XML Parsing Error\",\"" + std::string(c.message) + "\",\"" +

@@ -498,9 +498,11 @@ TEST(XmlEntities, EncodeEveryKindOfUnit)
         {u"\t\r\x7f", "&#9;&#13;&#127;"},
         {u"\U0001F600", "&#128512;"},
         {u"\u20ac\ud7ff\ue000\ufffd", "&#8364;&#55295;&#57344;&#65533;"},
-        {std::u16string(1, u'\0') + u"\x01\x1f", "U+0000U+0001U+001f"},
-        {u"\xd800x\xdc00", "U+d800xU+dc00"},
-        {u"\xfffe\xffff", "U+fffeU+ffff"},
+        // Units XML 1.0 has no place for still get a reference: a plain
+        // "U+0001" would not read back as the unit.
+        {std::u16string(1, u'\0') + u"\x01\x1f", "&#0;&#1;&#31;"},
+        {u"\xd800x\xdc00", "&#55296;x&#56320;"},
+        {u"\xfffe\xffff", "&#65534;&#65535;"},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
@@ -533,7 +535,7 @@ TEST(XmlEntities, Decode)
         {"a&", u"a", true},
         {"&#;", u"", true},
         {"&#x;", u"", true},
-        {"&#0;", u"", true},
+        {"&#0;&#x1;&#55296;", std::u16string(1, u'\0') + u"\x01\xd800", false},
         {"&#65a;", u"", true},
         {"&# 65;", u"", true},
         {"&#1114112;", u"", true},
@@ -611,8 +613,8 @@ TEST(XmlWriter, CdataSectionsOnlyWhereTheTextFits)
         // surrogate cannot stand in one; a CR would be read back as LF by
         // other readers.
         {u"a]]>b", "<e>a]]&gt;b</e>"},
-        {u"a\x01", "<e>aU+0001</e>"},
-        {u"\xd800", "<e>U+d800</e>"},
+        {u"a\x01", "<e>a&#1;</e>"},
+        {u"\xd800", "<e>&#55296;</e>"},
         {u"a\r\nb", "<e>a&#13;&#10;b</e>"},
         {u"a]]b", "<e><![CDATA[a]]b]]></e>"},
     };
@@ -621,9 +623,36 @@ TEST(XmlWriter, CdataSectionsOnlyWhereTheTextFits)
         e.set_cdata_section(true);
         std::string written = write(e);
         EXPECT_EQ(written, c.expected);
-        if (c.text.find(u'\x01') == std::u16string::npos && c.text.find(u'\xd800') == std::u16string::npos) {
-            ElementPtr back = read(written);
-            EXPECT_EQ(back->get_cdata().view(), c.text) << written;
+        ElementPtr back = read(written);
+        EXPECT_EQ(back->get_cdata().view(), c.text) << written;
+    }
+}
+
+// Whatever a value holds reads back as it was: a summary's or a session
+// key's text must not change by being saved.
+TEST(XmlWriter, EveryUnitReadsBackAsWritten)
+{
+    std::u16string every;
+    for (uint4 u = 0; u <= 0xFFFF; ++u)
+        every.push_back(char16_t(u));
+    every += u"\U0001F600\xdc00\xd800";   // a pair, then a low and a high surrogate alone
+    struct Row {
+        const char* what;
+        std::u16string text;
+    } rows[] = {
+        {"every unit in turn", every},
+        {"control characters between letters", std::u16string(u"a\x01b\x1f") + u'\0' + u"c"},
+        {"a lone surrogate at the end", u"x\xd83d"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (bool cdata : {false, true}) {
+            Element e(u"e", S(row.text));
+            e.set_cdata_section(cdata);
+            e.get_attr_str(u"v") = S(row.text);
+            ElementPtr back = read(write(e));
+            EXPECT_TRUE(back->get_cdata().view() == row.text) << "text, CDATA " << cdata;
+            EXPECT_TRUE(back->get_attr_str(u"v").view() == row.text) << "attribute, CDATA " << cdata;
         }
     }
 }

@@ -40,8 +40,6 @@ std::optional<int8> parse_decimal(std::string_view text)
 
 SpinCorrection correct_spin_text(std::string_view text, int8 current, int8 minimum, int8 maximum)
 {
-    if (text.empty())
-        return {minimum, true};
     int8 value = current;
     if (auto typed = parse_decimal(text)) {
         if (*typed < minimum)

@@ -24,11 +24,12 @@ std::optional<int8> parse_decimal(std::string_view text);
 
 // ---- Spin control -------------------------------------------------------------
 
-// What the spin control's text becomes when it loses the focus: an empty
-// text gives the minimum, a number below the minimum the minimum, one above
-// the maximum the maximum, and any other text (not a number) the current
-// value. rewrite is true when the text must be written again (and a beep
-// sounds): the text is empty or differs from the value's decimal form.
+// What the spin control's text becomes when it loses the focus: a number
+// below the minimum the minimum, one above the maximum the maximum, and any
+// other text (not a number, none at all) the current value: an emptied field
+// asks for no value, and its owner has kept the one it had. rewrite is true
+// when the text must be written again (and a beep sounds): the text differs
+// from the value's decimal form.
 struct SpinCorrection {
     int8 value;
     bool rewrite;

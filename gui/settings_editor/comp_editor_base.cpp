@@ -58,6 +58,7 @@ void CompEditorBase::create_label(wxWindow* parent, wxSizer* sizer)
 void CompEditorBase::set_status(const StrAsc& text, bool is_error, bool changed)
 {
     const bool unsaved = setting->get_has_changed();
+    const bool error_changed = error != is_error;
     error = is_error;
     if (status != nullptr) {
         status->SetForegroundColour(is_error ? wxColour(255, 0, 0)
@@ -66,7 +67,9 @@ void CompEditorBase::set_status(const StrAsc& text, bool is_error, bool changed)
     }
     if (changed)
         owner->set_polling_enabled(false);
-    if (unsaved)
+    // A refusal turns Apply off, and the next good entry back on, even in
+    // a row whose setting holds no change of its own.
+    if (unsaved || error_changed)
         owner->on_value_changed(this);
 }
 

@@ -229,7 +229,10 @@ void FloatEditor::enable(bool enabled)
 void FloatEditor::on_text(wxCommandEvent& event)
 {
     take_user_input(event, comes_from(event, {text}), [this] {
-        component->set_double(read_float_text(make_str_asc(text->GetValue()), Tev::get_language_locale(-1)));
+        const auto value = read_float_text(make_str_asc(text->GetValue()), Tev::get_language_locale(-1));
+        if (!value)
+            throw std::invalid_argument(get_name().c_str());   // the setting keeps its value
+        component->set_double(*value);
         return StrAsc();
     });
 }
@@ -274,6 +277,7 @@ void IntegerEditor::create_controls(wxWindow* parent, wxSizer* sizer)
     spin = new Tev::Gui::MySpinCtrl(parent, wxWindow::NewControlId(), low, high, low, wxDefaultPosition,
                                     wxDefaultSize, wxSP_ARROW_KEYS);
     parent->Bind(wxEVT_TEXT, &IntegerEditor::on_text, this, spin->GetId());
+    parent->Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, &IntegerEditor::on_spin_changed, this, spin->GetId());
     parent->Bind(wxEVT_COMMAND_SET_FOCUS, &IntegerEditor::on_focus, this, spin->GetId());
     sizer->Add(spin, 0, wxLEFT | wxRIGHT, 10);
 }
@@ -316,6 +320,15 @@ void IntegerEditor::on_text(wxCommandEvent& event)
         store(spin->get_value());
         return StrAsc();
     });
+}
+
+void IntegerEditor::on_spin_changed(wxCommandEvent& event)
+{
+    event.Skip();
+    auto* changed = dynamic_cast<Tev::Gui::MySpinCtrlChangedEvent*>(&event);
+    if (filling || changed == nullptr || changed->get_valid() || !comes_from(event, {spin}))
+        return;
+    report_input_error(std::make_exception_ptr(std::invalid_argument(get_name().c_str())));
 }
 
 // ---- addresses --------------------------------------------------------------------

@@ -112,6 +112,9 @@ public:
 
 private:
     void on_text(wxCommandEvent& event);
+    // A text that is no number in the range is refused; the setting keeps
+    // its value.
+    void on_spin_changed(wxCommandEvent& event);
     // The component's value, and storing one, at the component's own width.
     int8 component_value() const;
     void store(int8 value);

@@ -203,7 +203,7 @@ TEST_F(InputPanel, SpinTypingAndCorrectionOnLeaving)
     };
     const LeaveCase cases[] = {
         {"5000", "4094", true},
-        {"", "1", true},
+        {"", "4094", true},       // emptied: the value it had, not the minimum
         {"12", "12", false},
         {"0", "1", true},
         {"abc12", "12", false},   // the letters never arrive

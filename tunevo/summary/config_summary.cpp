@@ -30,16 +30,16 @@ StrAsc present_model_of(const DeviceDesc& desc)
 bool named(const Xml::Element& element, const char16_t* name) { return element.get_name().compare(StrUni(name), false) == 0; }
 
 // The component's plain text, or the fixed text its description gives for
-// summaries (a password's placeholder).
+// summaries (a password's placeholder). The text kinds' machine form puts a
+// line feed after the value; in the element it would become part of the value
+// for any reader that takes the element's text as it stands, so the value is
+// written alone (each kind reads its text to the end just as well).
 StrUni component_text(const SettingComp::CompBase& component)
 {
     auto desc = component.get_desc();
     if (desc->get_has_summary_value())
         return StrUni(desc->get_summary_value(), true);
-    OStrAscStream out;
-    out.imbue(std::locale::classic());
-    component.format(out, false);
-    return StrUni(out.str(), true);
+    return StrUni(component.get_formatted(), true);
 }
 
 // Fills the setting from the "component" children of its element: each

@@ -82,6 +82,25 @@ protected:
                                         shown, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS);
     }
     Entry changed() override { return long_entry(control->get_value()); }
+
+public:
+    void create_controls(wxWindow* page, wxSizer* sizer) override
+    {
+        EditorOf::create_controls(page, sizer);
+        if (listening)
+            return;
+        listening = true;
+        // A text that is no number in the range is refused; the constant
+        // keeps its value.
+        Bind(Tev::Gui::EVT_MY_SPIN_CTRL_CHANGED, [this](Tev::Gui::MySpinCtrlChangedEvent& event) {
+            event.Skip();
+            if (is_mine(event) && !event.get_valid())
+                take(long_text_refused());
+        });
+    }
+
+private:
+    bool listening = false;
 };
 
 // The bool and choice editors: a list of items.
@@ -131,7 +150,7 @@ protected:
     {
         for (std::size_t i = 0; i < description.items.size(); ++i)
             choice->add_choice(make_wx_string(description.items[i].name), int(i));
-        const int4 shown = choice_shown(constant->value, description.items);
+        const int4 shown = choice_shown(constant->value, description.items, description.as_string);
         choice->SetSelection(shown >= 0 ? shown : wxNOT_FOUND);
     }
     Entry chosen(int item) override
@@ -271,7 +290,8 @@ void EditorBase::mark(const StrAsc& message, bool now_invalid)
         status_label->SetLabel(make_wx_string(status_text(message, constant->mark)));
         status_label->Refresh();
     }
-    if (constant->mark && !invalid)
+    // A refusal is checked too, so that Apply goes off while it stands.
+    if (constant->mark || invalid)
         panel.check_all();
 }
 

@@ -51,7 +51,7 @@ TEST(InputRules, SpinTextIsCorrectedOnLeaving)
     // Range 1 to 4094.
     const CorrectionCase cases[] = {
         {"5000", 12, 4094, true},
-        {"", 12, 1, true},
+        {"", 12, 12, true},              // emptied: the value it had, not the minimum
         {"12", 12, 12, false},
         {"0", 12, 1, true},
         {"-", 12, 12, true},             // not a number: the current value

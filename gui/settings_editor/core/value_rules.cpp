@@ -17,9 +17,12 @@ StrAsc float_text(double value, int digits, const std::locale& locale)
     return out.str().c_str();
 }
 
-double read_float_text(const StrAsc& text, const std::locale& locale)
+std::optional<double> read_float_text(const StrAsc& text, const std::locale& locale)
 {
-    return Tev::str_to_double(text.c_str(), locale, false);
+    double value;
+    if (!Tev::read_whole_double(text.c_str(), locale, value))
+        return std::nullopt;
+    return value;
 }
 
 bool float_char_allowed(char32_t c)

@@ -6,6 +6,7 @@
 #include "foundation/strings.h"
 
 #include <locale>
+#include <optional>
 #include <vector>
 
 namespace PanelSettingsEditor2 {
@@ -13,10 +14,12 @@ namespace PanelSettingsEditor2 {
 // A float row's text: general notation with digits significant digits, the
 // locale's decimal point, INF, -INF or NAN for values that are not finite.
 StrAsc float_text(double value, int digits, const std::locale& locale);
-// What a float row reads from its text: empty is 0; a readable start is
-// taken and the rest ignored; nothing readable is -INF or INF when the text
-// holds "-inf" or "inf", NaN otherwise (which a ranged component refuses).
-double read_float_text(const StrAsc& text, const std::locale& locale);
+// What a float row reads from its text: the number the whole text is in the
+// locale (white space around it allowed), INF, -INF or NAN as the row writes
+// them; nothing for any other text, an empty one included, so that the row
+// refuses it and the setting keeps its value: no text the user sees stands
+// for a number the device would get.
+std::optional<double> read_float_text(const StrAsc& text, const std::locale& locale);
 // The characters a float row lets the user type.
 bool float_char_allowed(char32_t c);
 

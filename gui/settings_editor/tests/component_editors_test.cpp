@@ -263,7 +263,7 @@ TEST_F(ComponentEditors, TypedTextGoesToTheComponentOrShowsWhyNot)
     };
     const Case cases[] = {
         {"1e3", "Gain is out of range", true, 1.5},   // 1000 lies beyond the maximum 10
-        {"-", "Gain is out of range", true, 1.5},     // a lone sign reads as NaN
+        {"-", "Invalid value: Gain", true, 1.5},      // a lone sign is no number
         {"2.25", "*", false, 2.25},
         {"x7", "*", false, 7},                        // the filter drops the letter
     };

@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +258,81 @@ TEST_F(SettingsEditorJourneys, ARefusedValueBlocksApplyUntilMended)
     EXPECT_TRUE(row<CompEditorBase>("Gain").has_error());
     EXPECT_FALSE(apply->IsEnabled());
     Tev::Testing::save_screenshot(frame, "settings_editor_refused");
+}
+
+// An emptied number, or one that is no number at all, is refused like any
+// value its rules refuse: red text, Apply off, and the setting keeps the
+// value the device had, so nothing the user cannot see reaches the device.
+TEST_F(SettingsEditorJourneys, ANumberFieldThatHoldsNoNumberIsRefused)
+{
+    open();
+    auto* apply = editor->get_button(SettingsEditor::id_apply);
+    type_into("Station Name", "Ridge Test");
+    ASSERT_TRUE(apply->IsEnabled()) << "a change of its own to apply";
+    const std::string gain_held = held_value("Gain");
+
+    auto& gain = row<FloatEditor>("Gain");
+    struct Typed {
+        const char* what;
+        std::function<void()> enter;
+    } entries[] = {
+        {"emptied", [&] {
+             gain.get_text()->SetFocus();
+             gain.get_text()->SelectAll();
+             ASSERT_TRUE(input.key(gain.get_text(), WXK_DELETE));
+         }},
+        {"letters pasted", [&] { gain.get_text()->SetValue(wxS("abc")); }},
+        {"a number and letters", [&] { gain.get_text()->SetValue(wxS("2abc")); }},
+        {"an exponent without digits", [&] { gain.get_text()->SetValue(wxS("2e")); }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        entry.enter();
+        pump_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(gain.has_error());
+        EXPECT_EQ(status_of("Gain"), "Invalid value: Gain");
+        EXPECT_EQ(gain.get_status_control()->GetForegroundColour(), wxColour(255, 0, 0));
+        EXPECT_FALSE(apply->IsEnabled());
+        EXPECT_EQ(held_value("Gain"), gain_held) << "the value the device had";
+    }
+    Tev::Testing::save_screenshot(frame, "settings_editor_number_refused");
+    gain.get_text()->SetValue(wxS("2.5"));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(gain.has_error());
+    EXPECT_TRUE(apply->IsEnabled());
+    EXPECT_EQ(held_value("Gain"), "2.5");
+
+    // A whole number: emptied, it is refused the same way; left empty, the
+    // field shows the value the setting kept, not its minimum.
+    auto& count = row<IntegerEditor>("Record Count");
+    const std::string count_held = held_value("Record Count");
+    count.get_spin()->get_text()->SetFocus();
+    count.get_spin()->get_text()->SelectAll();
+    ASSERT_TRUE(input.key(count.get_spin()->get_text(), WXK_DELETE));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(count.has_error());
+    EXPECT_EQ(status_of("Record Count"), "Invalid value: Record Count");
+    EXPECT_FALSE(apply->IsEnabled());
+    EXPECT_EQ(held_value("Record Count"), count_held);
+    row<StringEditor>("Station Name").get_text()->SetFocus();
+    EXPECT_TRUE(pump_until([&] { return !count.get_spin()->get_text()->GetValue().empty(); }));
+    EXPECT_EQ(std::string(make_str_asc(count.get_spin()->get_text()->GetValue()).c_str()), count_held);
+    EXPECT_FALSE(count.has_error());
+    EXPECT_TRUE(apply->IsEnabled());
+    EXPECT_EQ(held_value("Record Count"), count_held);
+
+    {
+        wxTEST_DIALOG(editor->apply(), wxExpectDismissableModal<Tev::Gui::HtmlMessageDialog>(wxID_YES));
+    }
+    ASSERT_TRUE(pump_until([&] { return !owner_holder->ends.empty(); }));
+    ASSERT_NE(owner_holder->summary, nullptr);
+    std::map<std::string, std::string> sent;
+    for (auto& setting : owner_holder->summary->get_settings())
+        for (auto& component : setting->get_components())
+            sent[component->get_name().c_str()] = component->get_formatted().c_str();
+    EXPECT_EQ(sent["Gain"], "2.5");
+    EXPECT_EQ(sent["Record Count"], count_held);
+    EXPECT_EQ(sent["Station Name"], "Ridge Test");
 }
 
 TEST_F(SettingsEditorJourneys, CancelAsksWhatToDoWithChanges)

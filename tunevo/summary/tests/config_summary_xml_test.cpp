@@ -33,14 +33,6 @@ using Tev::Tunevo::Setting;
 const std::string summary_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 const std::string summary_golden_dir = TEV_SOURCE_DIR "/tunevo/summary/tests/golden";
 
-// The plain text of one component, as the summary writes it.
-std::string component_plain_text(const Setting& setting, uint4 index)
-{
-    std::ostringstream out;
-    setting.format_component(out, index, false);
-    return out.str();
-}
-
 std::string setting_plain_text(const Setting& setting)
 {
     Tev::OStrAscStream out;
@@ -173,7 +165,7 @@ for setting in root.findall('setting'):
         for (uint4 i = 0; i < setting->size(); ++i)
             expected.push_back(std::to_string(setting->get_desc().get_identifier()) + " " +
                                std::to_string(setting->get_component(i)->get_repeat_level()) + " " +
-                               Tev::Testing::hex_of(component_plain_text(*setting, i)));
+                               Tev::Testing::hex_of(setting->get_component(i)->get_formatted().to_string()));
     EXPECT_EQ(Tev::Testing::lines_of(python.out), expected);
 }
 
@@ -243,6 +235,50 @@ std::vector<std::pair<int, std::string>> read_settings(const ConfigSummary& summ
     for (const auto& setting : summary.get_settings())
         result.emplace_back(setting->get_desc().get_identifier(), setting_plain_text(*setting));
     return result;
+}
+
+// A summary saved and read back holds every value as it was, and the file
+// holds each value as it stands: no reader of the file sees a line end the
+// value never had.
+TEST_F(SummaryXml, EveryValueReadsBackAsItWas)
+{
+    ConfigSummary summary(library, 61, 2);   // the SE100: a component of every kind
+    summary.set_timestamp(ZirDate::from_str("2024-05-01T10:20:30"));
+    const std::vector<std::pair<uint2, const char*>> values = {
+        {2, "Ridge Test"},          {7, "-2.25"},         {20, "1"},
+        {22, "GPS"},                {30, "10.1.2.3"},     {31, "fe80::1"},
+        {32, "fe80::2"},      {33, "Ridge Net"},    {40, "first line\r\nsecond line"},
+        {41, "at 12.5 m"},
+    };
+    for (const auto& [id, text] : values) {
+        SCOPED_TRACE(id);
+        summary.add_setting(id)->read_formatted_str(text, false);
+    }
+    const std::string path = (dir / "se100.xml").string();
+    summary.save_file(path.c_str());
+
+    auto written = parsed(read_file(path).substr(read_file(path).find("<device-config")));
+    std::vector<std::string> texts;
+    for (const auto& setting : *written)
+        for (const auto& component : *setting)
+            texts.push_back(component->get_cdata().to_utf8().to_string());
+    std::vector<std::string> expected;
+    for (const auto& setting : summary.get_settings())
+        for (const auto& component : *setting)
+            expected.push_back(component->get_formatted().to_string());
+    EXPECT_EQ(texts, expected) << "each value in the file as it stands";
+
+    ConfigSummary read_back(StrAsc(path.c_str()), library);
+    EXPECT_EQ(read_errors_of(read_back), std::vector<std::string>{});
+    ASSERT_EQ(read_back.get_settings().size(), summary.get_settings().size());
+    for (std::size_t i = 0; i < summary.get_settings().size(); ++i) {
+        const Setting& original = *summary.get_settings()[i];
+        const Setting& copy = *read_back.get_settings()[i];
+        SCOPED_TRACE(original.get_desc().get_name().c_str());
+        ASSERT_EQ(copy.size(), original.size());
+        for (uint4 c = 0; c < original.size(); ++c)
+            EXPECT_EQ(copy.get_component(c)->get_formatted(), original.get_component(c)->get_formatted());
+    }
 }
 
 TEST_F(SummaryXml, ReadingIsTolerantPerSetting)

@@ -138,6 +138,22 @@ TEST_F(SetwellConfig, ASaveKilledHalfWayLeavesTheOldFileWhole)
     EXPECT_EQ(names, std::vector<std::string>{"setwell.xml"});
 }
 
+TEST_F(SetwellConfig, KeysReadBackAsTheyWereWhateverTheyHold)
+{
+    // A station's name comes from the server: control characters and all.
+    const StrAsc odd_key("srv_Ridge\x01\x1f\tEnd");
+    {
+        AppConfig config(work());
+        config.set_session_params(5, 6, 700, 400, false, odd_key);
+    }
+    AppConfig again(work());
+    auto params = again.find_session_params(odd_key);
+    ASSERT_NE(params.get_rep(), nullptr) << config_text(file());
+    EXPECT_EQ(params->width, 700);
+    ASSERT_EQ(again.get_session_params().size(), 1u);
+    EXPECT_EQ(again.get_session_params().begin()->first.compare(odd_key, true), 0);
+}
+
 TEST_F(SetwellConfig, PlacementKeepsTheSashAndMakesMissingEntries)
 {
     AppConfig config(work());

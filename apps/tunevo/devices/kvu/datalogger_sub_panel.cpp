@@ -168,9 +168,13 @@ std::vector<uint4> DataloggerSubPanel::mismatches() const
 
 void DataloggerSubPanel::on_settings_changed(SubPanelBase*, std::vector<StrAsc>& messages)
 {
-    // Asked whatever page changed last: a mistyped key keeps Apply off.
+    // Asked whatever page changed last: a mistyped key, or a number field
+    // whose text is no number, keeps Apply off.
     for (uint4 text : mismatches())
         messages.push_back(datalogger_strings().get_string(text));
+    check_spin_field(messages, address_setting, address);
+    for (uint4 i = 0; i < 3; ++i)
+        check_spin_field(messages, codes_setting, codes[i], i);
 }
 
 void DataloggerSubPanel::on_text(wxCommandEvent& event)
@@ -217,6 +221,13 @@ void DataloggerSubPanel::on_spin(wxCommandEvent& event)
         return;
     const int id = event.GetId();
     const int index = id - id_code_1;
+    auto* changed = dynamic_cast<Tev::Gui::MySpinCtrlChangedEvent*>(&event);
+    if (changed != nullptr && !changed->get_valid()) {
+        // Nothing the setting could take: it keeps its value, and the
+        // notebook's check lists the field.
+        deployment->on_sub_panel_changed(this);
+        return;
+    }
     try {
         if (id == id_address)
             required(address_setting)->set_comp_value(int4(address->get_value()), 0);

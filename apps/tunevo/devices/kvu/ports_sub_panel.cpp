@@ -253,10 +253,14 @@ void PortsSubPanel::store_neighbours()
     }
 }
 
-void PortsSubPanel::on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>&)
+void PortsSubPanel::on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages)
 {
     if (changed == this)
         apply_enable_rules();
+    if (port_handle port = selected_port()) {
+        check_spin_field(messages, port->beacon_interval, beacon);
+        check_spin_field(messages, port->verify_interval, verify);
+    }
 }
 
 void PortsSubPanel::apply_enable_rules()
@@ -325,7 +329,11 @@ void PortsSubPanel::on_interval_text(wxCommandEvent& event)
         const SharedPtr<Setting>& setting = is_beacon ? port->beacon_interval : port->verify_interval;
         if (!setting)
             return;
-        setting->get_component(0)->set_int4(int4((is_beacon ? beacon : verify)->get_value()));
+        // A text that is no number leaves the setting as it was; the check
+        // lists the field.
+        auto* spin_changed = dynamic_cast<Tev::Gui::MySpinCtrlChangedEvent*>(&event);
+        if (spin_changed == nullptr || spin_changed->get_valid())
+            setting->get_component(0)->set_int4(int4((is_beacon ? beacon : verify)->get_value()));
         deployment->on_sub_panel_changed(this);
     } catch (const std::exception&) {
     }

@@ -5,6 +5,7 @@
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
 #include "apps/tunevo/logger/restore_core/ip_address_check.h"
 #include "gui/address_ctrls.h"
+#include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 
 #include <wx/notebook.h>
@@ -64,6 +65,14 @@ void check_ip_address_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<
     Tev::Tunevo::check_ip_address_field(found, setting, view);
     for (const StrAsc& text : found)
         messages.push_back(plain_message(text));
+}
+
+void check_spin_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
+                      const Tev::Gui::MySpinCtrl* field, uint4 component)
+{
+    if (field == nullptr || setting.is_null() || field->is_valid() || component >= setting->size())
+        return;
+    messages.push_back(unreadable_number_message(setting->get_component(component)->get_name()));
 }
 
 } // namespace DevKvu

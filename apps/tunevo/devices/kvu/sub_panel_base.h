@@ -16,6 +16,7 @@
 
 namespace Tev::Gui {
 class MyIpAddressCtrl;
+class MySpinCtrl;
 }
 
 namespace DevKvu {
@@ -54,5 +55,10 @@ protected:
 // address; an absent field or setting appends nothing.
 void check_ip_address_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
                             Tev::Gui::MyIpAddressCtrl* field);
+
+// Appends text 16 of the deployment section when the field's text is no
+// whole number within its limits; an absent field or setting appends nothing.
+void check_spin_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,
+                      const Tev::Gui::MySpinCtrl* field, uint4 component = 0);
 
 } // namespace DevKvu

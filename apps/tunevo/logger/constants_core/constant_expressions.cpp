@@ -19,7 +19,9 @@ Tev::Expression::TokenFactory& constants_token_factory()
 void bind_constant_value(Tev::Expression::Variable& variable, const StrAsc& type, const StrAsc& value)
 {
     const Tev::ZirDate now = Tev::ZirDate::now();
-    if (type == StrAsc("string") || type == StrAsc("ipaddr") || type == StrAsc("choice")) {
+    if (type == StrAsc("choice")) {
+        variable.set_val_str(choice_text(value), now);
+    } else if (type == StrAsc("string") || type == StrAsc("ipaddr")) {
         variable.set_val_str(unquoted(value), now);
     } else if (type == StrAsc("bool")) {
         int8 number;

@@ -145,6 +145,14 @@ StrAsc unquoted(const StrAsc& value)
 
 int8 long_shown(const StrAsc& value) { return Tev::text_to_int8(value.c_str()); }
 
+Entry long_text_refused()
+{
+    Entry entry;
+    entry.outcome = Entry::refused;
+    entry.message = texts().format(constants_convert_failed, {"not a whole number within the limits"});
+    return entry;
+}
+
 Entry long_entry(int8 entered)
 {
     std::ostringstream out;
@@ -181,15 +189,18 @@ StrAsc float_shown(double value, int4 precision, const std::locale& locale)
 
 Entry float_entry(const StrAsc& entered, const ConstantDescription& description, const std::locale& locale)
 {
-    double value;
-    try {
-        value = Tev::str_to_double(entered.c_str(), locale, true);
-        if (!std::isfinite(value))
-            throw std::invalid_argument("non-numeric string");
-    } catch (const std::exception& e) {
+    // Only the whole text: an emptied field or a number with letters after
+    // it is no number, not 0 or the number it starts with.
+    double value = 0;
+    const char* reason = nullptr;
+    if (!Tev::read_whole_double(entered.c_str(), locale, value))
+        reason = "invalid floating point conversion";
+    else if (!std::isfinite(value))
+        reason = "non-numeric string";
+    if (reason != nullptr) {
         Entry entry;
         entry.outcome = Entry::refused;
-        entry.message = texts().format(constants_convert_failed, {e.what()});
+        entry.message = texts().format(constants_convert_failed, {reason});
         return entry;
     }
     if (value < description.float_min)
@@ -207,18 +218,62 @@ Entry ip_entry(const StrAsc& entered)
     return acceptance(quoted(Tev::Win32::format_ipv4_address(Tev::Win32::inet_address_value(text.c_str()))));
 }
 
-int4 choice_shown(const StrAsc& value, const std::vector<ChoiceItem>& items)
+StrAsc choice_text(const StrAsc& value)
 {
-    const StrAsc bare = unquoted(value);
+    const uint4 n = value.length();
+    if (n >= 2 && value[0] == '"' && value[n - 1] == '"') {
+        StrAsc inner;
+        bool paired = true;
+        for (uint4 i = 1; i + 1 < n && paired; ++i) {
+            if (value[i] == '"') {
+                paired = i + 2 < n && value[i + 1] == '"';
+                ++i;
+            }
+            inner.append(value[i]);
+        }
+        if (paired)
+            return inner;
+    }
+    return unquoted(value);
+}
+
+StrAsc choice_written(const ChoiceItem& item, bool as_string)
+{
+    if (!as_string && item.value.length() != 0) {
+        // Bare only when the declaration reads it back whole: white space
+        // outside quotes would end it early, an open quote run it into the
+        // next line.
+        std::istringstream line("Const x = " + item.value.to_string() + "\n");
+        Tev::Tavscript::Constants found;
+        Tev::Tavscript::find_constants(line, found);
+        if (found.size() == 1 && found.front().value.compare(item.value, true) == 0)
+            return item.value;
+    }
+    StrAsc value("\"");
+    for (uint4 i = 0; i < item.value.length(); ++i) {
+        if (item.value[i] == '"')
+            value.append('"');
+        value.append(item.value[i]);
+    }
+    value.append('"');
+    return value;
+}
+
+int4 choice_shown(const StrAsc& value, const std::vector<ChoiceItem>& items, bool as_string)
+{
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].value == bare)
+        if (choice_written(items[i], as_string) == value)
+            return int4(i);
+    const StrAsc text = choice_text(value);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].value == text)
             return int4(i);
     return -1;
 }
 
 Entry choice_entry(const ChoiceItem& item, bool as_string)
 {
-    StrAsc value = as_string ? quoted(item.value) : item.value;
+    StrAsc value = choice_written(item, as_string);
     if (!Tev::Tavscript::is_writable("x", value))
         return refusal(constants_not_writable);
     return acceptance(value);

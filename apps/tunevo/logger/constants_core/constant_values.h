@@ -65,6 +65,9 @@ StrAsc unquoted(const StrAsc& value);
 // long: the value read as a decimal integer, 0 when it does not read.
 int8 long_shown(const StrAsc& value);
 Entry long_entry(int8 entered);
+// The field's text is no whole number within the bounds (emptied, say):
+// refused with text 6, the constant keeping its value.
+Entry long_text_refused();
 
 // bool: "true" and "false" in any letter case, else a decimal integer
 // (non-zero is true, unreadable false). True writes -1, false 0.
@@ -75,10 +78,10 @@ Entry bool_entry(bool entered);
 // shown with the description's precision in the given (the user's) locale.
 double float_value(const StrAsc& value);
 StrAsc float_shown(double value, int4 precision, const std::locale& locale);
-// The entered text read in the given locale: refused with text 6 when it is
-// no number (the parser's reason, or "non-numeric string" for an infinity or
-// NaN), 5 below min, 4 above max; else written with the precision in the
-// classic locale.
+// The entered text read in the given locale: refused with text 6 when the
+// whole text is no number, an empty one included ("invalid floating point
+// conversion", or "non-numeric string" for an infinity or NaN), 5 below min,
+// 4 above max; else written with the precision in the classic locale.
 Entry float_entry(const StrAsc& entered, const ConstantDescription& description, const std::locale& locale);
 
 // ipaddr: the value without its quotes; an entry that is a complete dotted
@@ -86,11 +89,21 @@ Entry float_entry(const StrAsc& entered, const ConstantDescription& description,
 // ignored until it is complete (the field completes it when left).
 Entry ip_entry(const StrAsc& entered);
 
-// choice: the item whose value matches the value without its quotes (any
-// letter case), -1 for none; an item writes its value, in double quotes
-// with as_string. A value that would not stay one declaration is refused.
-int4 choice_shown(const StrAsc& value, const std::vector<ChoiceItem>& items);
+// choice: an item's value is written bare, or with as_string between double
+// quotes; a value that the declaration would not read back whole bare (white
+// space outside quotes, an open quote, nothing) goes between quotes too, and
+// a quote inside the quoted form is doubled, so that every item reads back
+// as itself. A value holding a line break cannot stand in a declaration and
+// is refused.
+StrAsc choice_written(const ChoiceItem& item, bool as_string);
 Entry choice_entry(const ChoiceItem& item, bool as_string);
+// The item whose written form is the value, else the item whose value is
+// the value's text (any letter case both times), -1 for none.
+int4 choice_shown(const StrAsc& value, const std::vector<ChoiceItem>& items, bool as_string);
+// A choice's value as text: a quoted value whose inner quotes are all
+// doubled gives the inner text with each pair made one quote; any other
+// loses one leading and one trailing quote (unquoted).
+StrAsc choice_text(const StrAsc& value);
 
 // string: the value without its quotes; the entry written between double
 // quotes as typed. A double quote or a line break would change the

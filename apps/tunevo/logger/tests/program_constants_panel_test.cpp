@@ -290,11 +290,41 @@ TEST_F(ProgramConstantsJourney, EditsTheConstantsAndAppliesOnlyTheChangedProgram
     ASSERT_TRUE(type_into(panel, editor(panel, "Gain"), "200"));
     EXPECT_EQ(status(editor(panel, "Gain")), "The value is larger than the allowed maximum.");
     EXPECT_EQ(editor(panel, "Gain")->get_constant()->value.to_string(), "20") << "the last accepted entry stays";
-    EXPECT_TRUE(panel->get_apply()->IsEnabled()) << "a refused entry leaves Apply as it was";
+    EXPECT_FALSE(panel->get_apply()->IsEnabled()) << "a refused entry keeps Apply off while it stands";
     save_screenshot(frame, "float-refused");
     ASSERT_TRUE(type_into(panel, editor(panel, "Gain"), "12.345"));
     EXPECT_EQ(editor(panel, "Gain")->get_constant()->value.to_string(), "12.3");
+    EXPECT_TRUE(panel->get_apply()->IsEnabled());
     EXPECT_EQ(status(editor(panel, "Gain")), "*");
+
+    // Emptied, a number field holds no number: refused in red, Apply off,
+    // and the constant keeps its value (never 0).
+    auto empty_field = [&](EditorBase* e) {
+        wxWindow* control = e->get_control();
+        wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(control);
+        if (auto* spin = dynamic_cast<Gui::MySpinCtrl*>(control))
+            field = spin->get_text();
+        select_page_of(panel, e);
+        ASSERT_TRUE(field != nullptr && focus(field));
+        field->SelectAll();
+        ASSERT_TRUE(input.key(field, WXK_DELETE));
+        pump_for(std::chrono::milliseconds(50));
+    };
+    empty_field(editor(panel, "Gain"));
+    EXPECT_EQ(status(editor(panel, "Gain")), "Failed to convert the value: invalid floating point conversion.");
+    EXPECT_TRUE(editor(panel, "Gain")->is_invalid());
+    EXPECT_EQ(editor(panel, "Gain")->get_constant()->value.to_string(), "12.3");
+    EXPECT_FALSE(panel->get_apply()->IsEnabled());
+    ASSERT_TRUE(type_into(panel, editor(panel, "Gain"), "12.3"));
+    EXPECT_TRUE(panel->get_apply()->IsEnabled());
+    empty_field(editor(panel, "Rate"));
+    EXPECT_EQ(status(editor(panel, "Rate")), "Failed to convert the value: not a whole number within the limits.");
+    EXPECT_EQ(editor(panel, "Rate")->get_constant()->value.to_string(), "60");
+    EXPECT_FALSE(panel->get_apply()->IsEnabled());
+    save_screenshot(frame, "number-emptied");
+    ASSERT_TRUE(type_into(panel, editor(panel, "Rate"), "60"));
+    EXPECT_TRUE(panel->get_apply()->IsEnabled());
+    EXPECT_EQ(status(editor(panel, "Rate")), "*");
 
     // Logging off disables the gain that depends on it.
     choose(editor(panel, "Logging"), 0);

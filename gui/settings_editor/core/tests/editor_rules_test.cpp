@@ -257,21 +257,31 @@ TEST(SettingsEditorValues, FloatTextFollowsTheUserLocale)
     EXPECT_EQ(float_text(NAN, 6, user), "NAN");
     EXPECT_EQ(float_text(2.0 / 3.0, 3, user), "0,667");
 
+    // Only a whole number reads: a text that is none (emptied, letters, a
+    // number with something after it) is refused, never taken as 0.
     struct Case {
         const char* text;
+        bool reads;
         double value;   // NaN: expect NaN
     };
     const Case cases[] = {
-        {"1e3", 1000.0}, {"1,25", 1.25}, {"", 0.0}, {"-", NAN}, {"+", NAN},
-        {"-inf", -INFINITY}, {"inf", INFINITY}, {"12abc", 12.0}, {"e", NAN},
+        {"1e3", true, 1000.0}, {"1,25", true, 1.25}, {" -1,5 ", true, -1.5}, {"1.234,5", true, 1234.5},
+        {"2,", true, 2.0}, {",5", true, 0.5}, {"-inf", true, -INFINITY}, {"INF", true, INFINITY},
+        {"NAN", true, NAN}, {"", false, 0}, {"   ", false, 0}, {"abc", false, 0}, {"-", false, 0},
+        {"+", false, 0}, {"12abc", false, 0}, {"e", false, 0}, {"1e", false, 0}, {"1,5,", false, 0},
+        {"1.5", false, 0}, {"1e999", false, 0}, {"0x10", false, 0}, {"inf1", false, 0},
     };
     for (const auto& c : cases) {
-        const double got = read_float_text(c.text, user);
+        const std::optional<double> got = read_float_text(c.text, user);
+        ASSERT_EQ(got.has_value(), c.reads) << '"' << c.text << '"';
+        if (!c.reads)
+            continue;
         if (std::isnan(c.value))
-            EXPECT_TRUE(std::isnan(got)) << c.text;
+            EXPECT_TRUE(std::isnan(*got)) << c.text;
         else
-            EXPECT_EQ(got, c.value) << c.text;
+            EXPECT_EQ(*got, c.value) << c.text;
     }
+    EXPECT_EQ(read_float_text("1.5", std::locale::classic()), 1.5);
     for (char32_t c : std::u32string(U"0123456789eE-+.,"))
         EXPECT_TRUE(float_char_allowed(c)) << char(c);
     for (char32_t c : std::u32string(U"aDxX /i\u00e9"))

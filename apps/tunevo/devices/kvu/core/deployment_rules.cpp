@@ -45,6 +45,8 @@ const LocalStringLoader::EnglishRow deployment_table[] = {
     {deployment_saved, "Setting changes were saved", nullptr},
     {deployment_save_failed, "Failed to save the setting changes.", nullptr},
     {deployment_failure, "Settings cancel failure: \"%1%\"", nullptr},
+    {deployment_unreadable_number, "%1%: not a whole number within its limits; its previous value is kept",
+     "%1% is the setting's name"},
     {0, nullptr, nullptr},
 };
 
@@ -56,6 +58,11 @@ const LocalStringLoader& kvu_deployment_strings()
 {
     static auto* section = new LocalStringLoader("tunevo", "2.25", "KVU Deployment", deployment_table);
     return *section;
+}
+
+StrAsc unreadable_number_message(const StrAsc& component)
+{
+    return page_message(kvu_deployment_strings().get_string(deployment_unreadable_number), component);
 }
 
 StrAsc page_message(const StrAsc& template_text, const StrAsc& filler)

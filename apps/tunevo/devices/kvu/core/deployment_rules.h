@@ -29,9 +29,15 @@ enum DeploymentText : uint4 {
     deployment_saved = 13,
     deployment_save_failed = 14,
     deployment_failure = 15,
+    deployment_unreadable_number = 16,
 };
 // The section "KVU Deployment".
 const Tev::LocalStringLoader& kvu_deployment_strings();
+
+// The message (markup) for a number field whose text is no whole number
+// within its limits (emptied, say): text 16 naming the setting's component,
+// escaped. The setting keeps its value and Apply stays off while it stands.
+StrAsc unreadable_number_message(const StrAsc& component);
 
 // A page's message text: the page's template with "%1%" filled by what came
 // from outside (a component's complaint may quote what the user typed), so

@@ -190,6 +190,32 @@ TEST_F(KvuJourney, TheDeploymentComesFirstWithTheLoggersValuesAndNothingToApply)
     EXPECT_FALSE(host.connect_enabled);
 }
 
+// An emptied number field is no value for its setting: listed in the red
+// block with Apply off, the setting keeping what it held.
+TEST_F(KvuJourney, AnEmptiedNumberFieldKeepsItsSettingAndApplyOff)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    type_into(DataloggerSubPanel::id_station, "South Ridge");
+    ASSERT_TRUE(apply_enabled());
+    auto* address = datalogger()->get_spin(DataloggerSubPanel::id_address);
+    ASSERT_TRUE(KvuTesting::type_text(address->get_text(), ""));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(address->is_valid());
+    const std::string listed = "Pelgram Address: not a whole number within its limits; its previous value is kept";
+    EXPECT_NE(text_of(deployment()->get_messages_html()).find(listed), std::string::npos)
+        << text_of(deployment()->get_messages_html());
+    EXPECT_FALSE(apply_enabled());
+    EXPECT_EQ(setting(3)->get_comp_int4(0), 5);
+    save_screenshot(frame, "kvu-datalogger-number-emptied");
+
+    ASSERT_TRUE(KvuTesting::type_text(address->get_text(), "7"));
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(text_of(deployment()->get_messages_html()).find(listed), std::string::npos);
+    EXPECT_TRUE(apply_enabled());
+    EXPECT_EQ(setting(3)->get_comp_int4(0), 7);
+}
+
 TEST_F(KvuJourney, AKeyThatDiffersFromItsConfirmationKeepsApplyOffWhateverChangedLast)
 {
     make_type(DevKvu::Model::kv2700x);

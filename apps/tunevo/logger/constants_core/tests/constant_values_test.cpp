@@ -2,6 +2,7 @@
 // writes, the float cases in the classic and in a German locale.
 #include "apps/tunevo/logger/constants_core/constant_values.h"
 
+#include "expression/program_constants.h"
 #include "testsupport/locale_guard.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,8 @@ TEST(ConstantValues, LongAndBoolShowAndWriteTheirValues)
         EXPECT_EQ(bool_shown(row.value), row.bool_shown) << row.value;
     }
     EXPECT_EQ(outcome_of(long_entry(-42)), "writes -42");
+    EXPECT_EQ(outcome_of(long_text_refused()),
+              "refused: Failed to convert the value: not a whole number within the limits.");
     EXPECT_EQ(outcome_of(bool_entry(true)), "writes -1");
     EXPECT_EQ(outcome_of(bool_entry(false)), "writes 0");
 }
@@ -133,6 +136,14 @@ void expect_float_cases(const std::locale& user, const char* decimal_point)
         {"abc", "refused: Failed to convert the value: invalid floating point conversion."},
         {"inf", "refused: Failed to convert the value: non-numeric string."},
         {"nan", "refused: Failed to convert the value: non-numeric string."},
+        // Emptied or not a number as a whole: refused, never 0 or the
+        // number it starts with.
+        {"", "refused: Failed to convert the value: invalid floating point conversion."},
+        {" ", "refused: Failed to convert the value: invalid floating point conversion."},
+        {"12abc", "refused: Failed to convert the value: invalid floating point conversion."},
+        {"1e", "refused: Failed to convert the value: invalid floating point conversion."},
+        {"-", "refused: Failed to convert the value: invalid floating point conversion."},
+        {" 7 ", "writes 7"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(outcome_of(float_entry(row.typed.c_str(), d, user)), row.outcome) << row.typed;
@@ -172,7 +183,7 @@ TEST(ConstantValues, AddressesChoicesAndStringsKeepTheProgramsSyntax)
         int4 shown;
     } choices[] = {{"\"FAST\"", 0}, {"fast", 0}, {"2", 1}, {"\"2\"", 1}, {"3", -1}, {"", -1}};
     for (const auto& row : choices)
-        EXPECT_EQ(choice_shown(row.value, items), row.shown) << row.value;
+        EXPECT_EQ(choice_shown(row.value, items, false), row.shown) << row.value;
     EXPECT_EQ(outcome_of(choice_entry(items[0], false)), "writes Fast");
     EXPECT_EQ(outcome_of(choice_entry(items[0], true)), "writes \"Fast\"");
     EXPECT_EQ(outcome_of(choice_entry({"a\nb", "broken"}, false)),
@@ -193,6 +204,69 @@ TEST(ConstantValues, AddressesChoicesAndStringsKeepTheProgramsSyntax)
         EXPECT_EQ(outcome_of(string_entry(row.typed)), row.outcome) << row.typed;
     EXPECT_EQ(unquoted("\"a\"b\"").to_string(), "a\"b") << "inner quotes stay";
     EXPECT_EQ(unquoted("\"").to_string(), "");
+}
+
+// Every choice item is written so that the program's declaration reads it
+// back whole and the editor finds the same item in it again.
+TEST(ConstantValues, EveryChoiceReadsBackAsItsItem)
+{
+    const struct {
+        const char* value;
+        bool as_string;
+        const char* written;   // nullptr: refused
+    } rows[] = {
+        {"Fast", false, "Fast"},
+        {"Fast", true, "\"Fast\""},
+        {"a b", false, "\"a b\""},            // bare, the blank would end the value
+        {"a\tb", false, "\"a\tb\""},
+        {"a b", true, "\"a b\""},
+        {"say \"hi\"", true, "\"say \"\"hi\"\"\""},
+        {"it\"s", true, "\"it\"\"s\""},
+        {"it\"s", false, "\"it\"\"s\""},    // bare, the open quote would run on
+        {"\"x y\"", false, "\"x y\""},        // its own quotes keep the blank
+        {"f(\"a\")", false, "f(\"a\")"},
+        {"a \"b c\" d", false, "\"a \"\"b c\"\" d\""},
+        {"a \"b c\" d", true, "\"a \"\"b c\"\" d\""},
+        {"\" \"", true, "\"\"\" \"\"\""},
+        {"", false, "\"\""},
+        {"", true, "\"\""},
+        {"a\nb", false, nullptr},
+        {"a\rb", true, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.value) + (row.as_string ? " as a string" : " bare"));
+        const std::vector<ChoiceItem> items = {{"other", "Other"}, {row.value, "Chosen"}};
+        const Entry entry = choice_entry(items[1], row.as_string);
+        if (row.written == nullptr) {
+            EXPECT_EQ(outcome_of(entry), "refused: The value cannot be written into the program.");
+            continue;
+        }
+        ASSERT_EQ(outcome_of(entry), std::string("writes ") + row.written);
+
+        // Into a program and found there again, the rest of its line kept.
+        const std::string program = "Const Mode = other ' the mode\nBeginProg\n";
+        Tev::Tavscript::Constants found;
+        std::istringstream first(program);
+        Tev::Tavscript::find_constants(first, found);
+        ASSERT_EQ(found.size(), 1u);
+        found.front().value = entry.value;
+        std::ostringstream rewritten;
+        std::istringstream again(program);
+        Tev::Tavscript::replace_constants(rewritten, again, found);
+        EXPECT_EQ(rewritten.str(), "Const Mode = " + std::string(row.written) + " ' the mode\nBeginProg\n");
+        Tev::Tavscript::Constants read_back;
+        std::istringstream reread(rewritten.str());
+        Tev::Tavscript::find_constants(reread, read_back);
+        ASSERT_EQ(read_back.size(), 1u);
+        EXPECT_EQ(read_back.front().value.to_string(), row.written) << "read back whole";
+        EXPECT_EQ(choice_shown(read_back.front().value, items, row.as_string), 1);
+        if (row.as_string) {
+            EXPECT_EQ(choice_text(read_back.front().value).to_string(), row.value);
+        }
+    }
+    // Values written by hand keep the rule of one quote off each end.
+    EXPECT_EQ(choice_text("\"a\"b\"").to_string(), "a\"b");
+    EXPECT_EQ(choice_text("\"Fast").to_string(), "Fast");
 }
 
 TEST(ConstantValues, TheStatusShowsTheMessageOrAStarForAChange)
