@@ -108,7 +108,8 @@ void DeviceBase::make_network_map_settings(Xml::Element& device_element, DeviceB
             activity->add_network_map_settings(device_element);
     } catch (const std::exception& e) {
         before.restore();
-        throw MsgExcept(StrAsc(("The network map settings of \"" + full_name(*this) + "\" failed: " + e.what()).c_str()));
+        std::string message = "The network map settings of \"" + full_name(*this) + "\" failed: " + e.what();
+        throw MsgExcept(StrAsc(message.c_str()));
     }
 }
 

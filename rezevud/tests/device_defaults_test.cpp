@@ -80,6 +80,16 @@ std::string yes_no(bool value)
     return value ? "true" : "false";
 }
 
+// The answer to a file name and the message, which starts as "left over".
+std::function<std::string(DeviceBase&, DeviceBase&)> validation_of(const char* file_name)
+{
+    return [file_name](DeviceBase& d, DeviceBase&) {
+        StrAsc message = "left over";
+        bool ok = d.validate_file_name(file_name, message);
+        return yes_no(ok) + " [" + message.c_str() + "]";
+    };
+}
+
 std::vector<AskRow> ask_rows()
 {
     return {
@@ -105,20 +115,9 @@ std::vector<AskRow> ask_rows()
              return line;
          },
          "", "one;two;reset;"},
-        {"validate_file_name of a name",
-         [](DeviceBase& d, DeviceBase&) {
-             StrAsc message = "left over";
-             bool ok = d.validate_file_name("CPU:prog.cr1", message);
-             return yes_no(ok) + " [" + message.c_str() + "]";
-         },
-         "false []", "true [left over]"},
-        {"validate_file_name of another",
-         [](DeviceBase& d, DeviceBase&) {
-             StrAsc message = "left over";
-             bool ok = d.validate_file_name("USR:prog.cr1", message);
-             return yes_no(ok) + " [" + message.c_str() + "]";
-         },
-         "false []", "false [The name must start with CPU:]"},
+        {"validate_file_name of a name", validation_of("CPU:prog.cr1"), "false []", "true [left over]"},
+        {"validate_file_name of another", validation_of("USR:prog.cr1"), "false []",
+         "false [The name must start with CPU:]"},
         {"get_file_name_help", [](DeviceBase& d, DeviceBase&) { return std::string(d.get_file_name_help().c_str()); },
          "", "<p>name</p>"},
         {"get_file_count_help", [](DeviceBase& d, DeviceBase&) { return std::string(d.get_file_count_help().c_str()); },
@@ -129,7 +128,8 @@ std::vector<AskRow> ask_rows()
              uint2 address = 1;
              uint2 neighbour = 2;
              bool found = d.get_route_to(&port, &address, &neighbour, partner);
-             return yes_no(found) + " " + port.c_str() + " " + std::to_string(address) + " " + std::to_string(neighbour);
+             return yes_no(found) + " " + port.c_str() + " " + std::to_string(address) + " " +
+                    std::to_string(neighbour);
          },
          "false untouched 1 2", "true COM9 77 5"},
     };
@@ -246,7 +246,8 @@ TEST(ProtocolStacks, TheConnectorImageIsTheDevicesPictureOfTheStacksKind)
         ASSERT_TRUE(device) << type;
         for (const auto& stack : device->get_stacks()) {
             SCOPED_TRACE(std::to_string(type) + " " + stack->get_name().c_str());
-            EXPECT_TRUE(same_pixels(stack->get_connector_image(), device->make_connector_image(stack->get_connector())));
+            wxImage expected = device->make_connector_image(stack->get_connector());
+            EXPECT_TRUE(same_pixels(stack->get_connector_image(), expected));
             EXPECT_TRUE(stack->get_connector_image().IsOk());
             ++ports;
         }

@@ -33,6 +33,11 @@ TestTraits map_traits()
     return traits;
 }
 
+SharedPtr<ProtocolStackMember> rs232_layer(DeviceBase* device)
+{
+    return SharedPtr<ProtocolStackMember>(new TestLayer(device, "rs232", 1));
+}
+
 SharedPtr<Xml::Element> child_device(Xml::Element& parent, uint4 type)
 {
     SharedPtr<Xml::Element> child = parent.add_child(SharedPtr<Xml::Element>::make(StrUni(u"device")));
@@ -47,7 +52,7 @@ public:
     {
         pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(this));
         for (int4 port = 1; port <= 2; ++port)
-            add_port(rs232_port, port, "RS232", {SharedPtr<ProtocolStackMember>(new TestLayer(this, "rs232", 1)), pelgram_layer});
+            add_port(rs232_port, port, "RS232", {rs232_layer(this), pelgram_layer});
     }
     SharedPtr<Xml::Element> make_network_map_branch(const SharedPtr<Xml::Element>& root,
                                                     const SharedPtr<Xml::Element>& parent,
@@ -64,7 +69,7 @@ public:
     explicit MapLogger(uint4 id) : TestDevice(routing_logger_type, id, map_traits())
     {
         pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(this));
-        add_port(rs232_port, 1, "RS232", {SharedPtr<ProtocolStackMember>(new TestLayer(this, "rs232", 1)), pelgram_layer});
+        add_port(rs232_port, 1, "RS232", {rs232_layer(this), pelgram_layer});
     }
     SharedPtr<Xml::Element> make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
                                              const SharedPtr<Xml::Element>& parent, DeviceBase& server,
@@ -191,7 +196,8 @@ TEST(NetworkMap, EntriesUnderTheServersBranchWithTheirSettingsInTheModelsOrder)
         {"a poll from the server, then one-way data to it",
          {add_poll, add_between_loggers, add_one_way},
          "<network><device type=\"23\"><device name=\"Logger\" type=\"1\"><settings>" + poll_setting +
-             "<setting id=\"10\">true</setting></settings></device>" + port_36 + "</device>" + lone_entry + "</network>"},
+             "<setting id=\"10\">true</setting></settings></device>" + port_36 + "</device>" + lone_entry +
+             "</network>"},
         {"the same two the other way round",
          {add_one_way, add_between_loggers, add_poll},
          "<network><device type=\"23\"><device name=\"Logger\" type=\"1\"><settings><setting id=\"10\">true</setting>" +
@@ -206,7 +212,8 @@ TEST(NetworkMap, EntriesUnderTheServersBranchWithTheirSettingsInTheModelsOrder)
         for (const auto& add : row.activities)
             add(plan);
         SharedPtr<Xml::Element> entry = plan.enter(*plan.logger);
-        EXPECT_EQ(std::string(entry->get_attr_str(u"name").to_utf8().c_str()), "Logger") << "the entry is the next parent";
+        EXPECT_EQ(std::string(entry->get_attr_str(u"name").to_utf8().c_str()), "Logger")
+            << "the entry is the next parent";
         plan.enter(*plan.lone);
         EXPECT_EQ(plan.text(), row.expected);
     }
@@ -219,10 +226,11 @@ TEST(NetworkMap, TheBaseHasNoEntryOfItsOwn)
     SharedPtr<Xml::Element> parent = child_device(*plan.root, 23);
     std::string before = plan.text();
     DeviceBase& base = *plan.logger;
+    const PelgramLink& hop = plan.hop_of(*plan.logger);
     SharedPtr<Xml::Element> returned =
-        base.DeviceBase::make_network_map(plan.root, plan.stack_of(*plan.logger), parent, *plan.server, plan.hop_of(*plan.logger));
+        base.DeviceBase::make_network_map(plan.root, plan.stack_of(*plan.logger), parent, *plan.server, hop);
     EXPECT_EQ(returned.get(), parent.get());
-    EXPECT_EQ(plan.server->DeviceBase::make_network_map_branch(plan.root, parent, plan.hop_of(*plan.logger)).get(), parent.get());
+    EXPECT_EQ(plan.server->DeviceBase::make_network_map_branch(plan.root, parent, hop).get(), parent.get());
     EXPECT_EQ(plan.text(), before);
 
     // A device never placed in a station has no activities to add.
