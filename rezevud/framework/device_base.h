@@ -221,9 +221,10 @@ public:
     // Every activity of the model between this device and partner, either
     // way, in the model's order, adds its settings to device_element. A
     // device never placed in a station adds nothing. All or nothing: when an
-    // activity fails, the whole document is put back as it was before the
-    // call and Tev::MsgExcept names the device and the failure (a model that
-    // added its entry before the call takes that back itself);
+    // activity fails, the element and those above it are put back as they
+    // were (element_snapshot.h) and Tev::MsgExcept names the device and the
+    // failure (a model that added its entry before the call takes that back
+    // itself);
     // std::invalid_argument names a device (this or partner) that is no
     // longer in the plan, and nothing is added.
     virtual void make_network_map_settings(Xml::Element& device_element, DeviceBase& partner);

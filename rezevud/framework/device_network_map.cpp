@@ -41,14 +41,6 @@ bool holds(const Model& model, const Station& station)
     return std::any_of(stations.begin(), stations.end(), [&](const auto& held) { return held.get() == &station; });
 }
 
-Xml::Element& top_of(Xml::Element& element)
-{
-    Xml::Element* top = &element;
-    while (top->get_parent() != nullptr)
-        top = top->get_parent();
-    return *top;
-}
-
 } // namespace
 
 void DeviceBase::require_in_plan() const
@@ -102,7 +94,7 @@ void DeviceBase::make_network_map_settings(Xml::Element& device_element, DeviceB
     }
     if (between.empty())
         return;
-    ElementSnapshot before(top_of(device_element));
+    ElementSnapshot before(device_element);
     try {
         for (const auto& activity : between)
             activity->add_network_map_settings(device_element);

@@ -2,21 +2,38 @@
 
 namespace Tev::Rezevud {
 
-ElementSnapshot::ElementSnapshot(Xml::Element& root)
+ElementSnapshot::ElementSnapshot(Xml::Element& entry)
+{
+    keep_tree(entry);
+    const StrUni device(u"device");
+    Xml::Element* below = &entry;
+    for (Xml::Element* at = entry.get_parent(); at != nullptr; below = at, at = at->get_parent()) {
+        keep_one(*at);
+        for (const auto& child : *at)
+            if (child.get() != below && child->get_name().compare(device, true) != 0)
+                keep_tree(*child);
+    }
+}
+
+void ElementSnapshot::keep_one(Xml::Element& element)
+{
+    Kept one{&element, element.get_name(), element.get_cdata(), element.is_cdata_section(), {}, {}};
+    for (auto attr = element.attr_begin(); attr != element.attr_end(); ++attr)
+        one.attributes.emplace_back(attr->first, attr->second);
+    for (const auto& child : element)
+        one.children.push_back(child);
+    kept.push_back(std::move(one));
+}
+
+void ElementSnapshot::keep_tree(Xml::Element& top)
 {
     // Breadth first, without recursion: a map may nest deeply.
-    std::vector<Xml::Element*> pending{&root};
-    for (std::size_t next = 0; next < pending.size(); ++next) {
-        Xml::Element& element = *pending[next];
-        Kept one{&element, element.get_name(), element.get_cdata(), element.is_cdata_section(), {}, {}};
-        for (auto attr = element.attr_begin(); attr != element.attr_end(); ++attr)
-            one.attributes.emplace_back(attr->first, attr->second);
-        for (const auto& child : element) {
-            one.children.push_back(child);
-            pending.push_back(child.get());
-        }
-        kept.push_back(std::move(one));
-    }
+    std::size_t next = kept.size();
+    keep_one(top);
+    // By index: keeping one grows the list the loop reads.
+    for (; next < kept.size(); ++next)
+        for (std::size_t i = 0; i < kept[next].children.size(); ++i)
+            keep_one(*kept[next].children[i]);
 }
 
 void ElementSnapshot::restore()

@@ -1,8 +1,14 @@
-// What a document looked like, so that work on it that fails half-way can
-// be undone in place: every element of the tree keeps its identity (the
-// callers hold elements of it), and gets back its name, text, attributes
-// and children; elements added since are dropped. Taking one walks the
-// whole tree, so callers take it only when some work is about to be done.
+// What a device's entry of the server's network map and the elements above
+// it looked like, so that the activities' settings, added all or nothing,
+// can be undone in place when one fails half-way: every element kept keeps
+// its identity (the export holds elements of the map), and gets back its
+// name, text, attributes and children; elements added since are dropped.
+//
+// Kept: the entry's whole subtree; of each element above it, the element
+// itself (its children's list included) and the subtrees of its children
+// other than entries of other devices ("device" elements), such as the
+// "settings" of the port above. Those other entries are left out so that
+// the cost does not grow with the size of the map.
 #pragma once
 
 #include "foundation/shared_ptr.h"
@@ -15,12 +21,12 @@ namespace Tev::Rezevud {
 
 class ElementSnapshot {
 public:
-    // root must outlive the snapshot.
-    explicit ElementSnapshot(Xml::Element& root);
+    // The document must outlive the snapshot.
+    explicit ElementSnapshot(Xml::Element& entry);
     ElementSnapshot(const ElementSnapshot&) = delete;
     ElementSnapshot& operator=(const ElementSnapshot&) = delete;
 
-    // Puts every element of the tree as it was when the snapshot was taken.
+    // Puts every element kept as it was when the snapshot was taken.
     void restore();
 
 private:
@@ -33,6 +39,9 @@ private:
         // Shared, so that an element taken out since is still there to put back.
         std::vector<SharedPtr<Xml::Element>> children;
     };
+    void keep_one(Xml::Element& element);
+    void keep_tree(Xml::Element& top);
+
     std::vector<Kept> kept;
 };
 

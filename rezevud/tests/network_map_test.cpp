@@ -92,7 +92,10 @@ public:
     {
         child_device(device_element, 99);
         device_element.set_attr_str("spoilt", u"name");
-        child_device(*device_element.get_parent(), 98);
+        Xml::Element& port = *device_element.get_parent();
+        child_device(port, 98);
+        port.find_elem(u"settings")->add_child(SharedPtr<Xml::Element>::make(StrUni(u"setting")));
+        port.find_elem(u"settings")->set_attr_str("x", u"spoilt");
         throw std::runtime_error("disk full");
     }
 };
@@ -245,9 +248,11 @@ TEST(NetworkMap, AFailingActivityLeavesTheDocumentAsItWasAndNamesTheDevice)
     add_poll(plan);
     plan.model.add_activity(SharedPtr<ActivityBase>(new BrokenSettings(plan.logger, plan.server)));
     SharedPtr<Xml::Element> port = child_device(*plan.root, 23);
+    child_device(*port, 1)->set_attr_str("Other", u"name");
     SharedPtr<Xml::Element> entry = child_device(*port, 1);
     entry->set_attr_str("Logger", u"name");
     child_device(*entry, 7);
+    add_switch_setting(*port, 36);
     std::string before = plan.text();
     try {
         plan.logger->make_network_map_settings(*entry, *plan.server);
