@@ -26,17 +26,10 @@ using Tev::SharedPtr;
 using Tev::StrAsc;
 namespace Html = Tev::Html;
 
-TestTraits answering_traits()
-{
-    TestTraits traits;
-    traits.pelgram = true;
-    return traits;
-}
-
 // A model that answers every one of those operations its own way.
 class AnsweringModel : public TestDevice {
 public:
-    explicit AnsweringModel(uint4 id) : TestDevice(pelgram_logger_type, id, answering_traits()) {}
+    explicit AnsweringModel(uint4 id) : TestDevice(pelgram_logger_type, id, pelgram_logger_traits(false)) {}
 
     bool spare_query(uint4 first, uint4 second) const override { return first == second; }
     void make_default_activities(std::vector<SharedPtr<ActivityBase>>& out, DeviceBase& target) override

@@ -25,14 +25,6 @@ using Tev::StrAsc;
 using Tev::StrUni;
 namespace Xml = Tev::Xml;
 
-TestTraits map_traits()
-{
-    TestTraits traits;
-    traits.pelgram = true;
-    traits.may_route = true;
-    return traits;
-}
-
 SharedPtr<ProtocolStackMember> rs232_layer(DeviceBase* device)
 {
     return SharedPtr<ProtocolStackMember>(new TestLayer(device, "rs232", 1));
@@ -48,7 +40,7 @@ SharedPtr<Xml::Element> child_device(Xml::Element& parent, uint4 type)
 // The server computer: each route's entries go under a port element of its own.
 class MapServer : public TestDevice {
 public:
-    explicit MapServer(uint4 id) : TestDevice(routing_logger_type, id, map_traits())
+    explicit MapServer(uint4 id) : TestDevice(routing_logger_type, id, pelgram_logger_traits(true))
     {
         pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(this));
         for (int4 port = 1; port <= 2; ++port)
@@ -66,7 +58,7 @@ public:
 // A logger that enters the map: under the server's branch, with the settings.
 class MapLogger : public TestDevice {
 public:
-    explicit MapLogger(uint4 id) : TestDevice(routing_logger_type, id, map_traits())
+    explicit MapLogger(uint4 id) : TestDevice(routing_logger_type, id, pelgram_logger_traits(true))
     {
         pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(this));
         add_port(rs232_port, 1, "RS232", {rs232_layer(this), pelgram_layer});

@@ -66,19 +66,12 @@ std::string setting_text(const ConfigSummary& summary)
     return out.str();
 }
 
-TestTraits configurable_traits()
-{
-    TestTraits traits;
-    traits.pelgram = true;
-    return traits;
-}
-
 // A configurable logger: its summary holds its Pelgram address; what the
 // live setup read back is kept.
 class ConfigLogger : public TestDevice, public TunevoDevice, public Gx800ConfigMaker {
 public:
     ConfigLogger(uint4 id, const SummaryLibrary* library)
-        : TestDevice(pelgram_logger_type, id, configurable_traits()), library(library)
+        : TestDevice(pelgram_logger_type, id, pelgram_logger_traits(false)), library(library)
     {
         auto made = SharedPtr<TunevoTodoItem>::make(this, static_cast<TunevoDevice*>(this));
         item = made.get();
