@@ -42,6 +42,18 @@ const LocalStringLoader::EnglishRow todo_item_rows[] = {
     {0, nullptr, nullptr},
 };
 
+const LocalStringLoader::EnglishRow tunevo_todo_item_rows[] = {
+    {1, "Program settings for %1%:%2%", "%1% the station name, %2% the device name"},
+    {2,
+     "<p>Settings need to be stored in \"%1%:%2%\".</p>\n<p><a href=\"%3%\"><img src=\"%4%\"> Click Here</a></p>",
+     "%1% the station name, %2% the device name, %3% the link, %4% the picture"},
+    {3,
+     "<p>Settings were stored in \"%1%:%2%\" on %5%.</p>\n<p><a href=\"%3%\"><img src=\"%4%\"> Click here to "
+     "reconfigure</a></p>",
+     "%1% the station name, %2% the device name, %3% the link, %4% the picture, %5% the completion date"},
+    {0, nullptr, nullptr},
+};
+
 const LocalStringLoader::EnglishRow device_factory_rows[] = {
     {1, "Dataloggers", nullptr},
     {2, "Radios", nullptr},
@@ -141,6 +153,7 @@ const SectionTable rezevud_sections[] = {
     {section_model, model_rows},
     {section_station, station_rows},
     {section_todo_item, todo_item_rows},
+    {section_tunevo_todo_item, tunevo_todo_item_rows},
     {section_device_factory, device_factory_rows},
     {section_pelgram_network, pelgram_network_rows},
     {section_send_file_activity, send_file_activity_rows},

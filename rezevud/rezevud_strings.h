@@ -17,6 +17,7 @@ inline constexpr const char* strings_version = "2.15";
 inline constexpr const char* section_model = "Tev::Rezevud::Model";
 inline constexpr const char* section_station = "Tev::Rezevud::Station";
 inline constexpr const char* section_todo_item = "Tev::Rezevud::TodoItemBase";
+inline constexpr const char* section_tunevo_todo_item = "Tunevo Based Todo Item";
 inline constexpr const char* section_device_factory = "DeviceFactory";
 inline constexpr const char* section_send_file_activity = "Send File Activity";
 // Spelled as the string files know it (their key), odd capital and all.

@@ -65,6 +65,11 @@ StrAsc DeviceBase::get_description() const
     return DeviceCreator::find(type_code).get_description();
 }
 
+StrAsc DeviceBase::get_image_file_name() const
+{
+    return DeviceCreator::find(type_code).get_image_file_name();
+}
+
 Model* DeviceBase::get_model() const
 {
     return station != nullptr ? station->get_model() : nullptr;

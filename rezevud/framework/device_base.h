@@ -59,10 +59,12 @@ public:
     uint4 get_id() const { return id; }
     uint4 get_type_code() const { return type_code; }
     const SharedPtr<Xml::Element>& get_app_info() const { return app_info; }
-    // The model name and description of the type, from its creator
-    // ("Invalid device ID" when the type has none).
+    // The model name, description and picture name of the type, from its
+    // creator ("Invalid device ID" when the type has none).
     StrAsc get_model_name() const;
     StrAsc get_description() const;
+    // The file name of the type's picture in the in-memory file system.
+    StrAsc get_image_file_name() const;
 
     Station* get_station() const { return station; }
     virtual void set_station(Station* value) { station = value; }
@@ -117,6 +119,14 @@ public:
     bool has_unreadable_secret() const override;
 
     virtual bool has_bmp1_address() const { return false; }
+    // A question kept for its place among the device's operations: the base
+    // answers false and no model asks or answers it.
+    virtual bool spare_query(uint4 first, uint4 second) const
+    {
+        (void)first;
+        (void)second;
+        return false;
+    }
     virtual uint2 get_bmp1_address() const { return bmp1_address; }
     virtual void set_bmp1_address(uint2 address);
 
@@ -156,7 +166,8 @@ public:
     // Through the plan's route to target: the port name of this end, the
     // target's address on it and the address of the next device. False,
     // outputs untouched, without a route. Null outputs are not wanted.
-    bool get_route_to(StrAsc* port_name, uint2* address, uint2* neighbour_address, const DeviceBase& target) const;
+    virtual bool get_route_to(StrAsc* port_name, uint2* address, uint2* neighbour_address,
+                              const DeviceBase& target) const;
     // The name the device's generated settings know the port by (base: 0).
     virtual void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const;
 
@@ -194,6 +205,40 @@ public:
     virtual void get_property_owners(std::vector<PropertyOwnerBase*>& out);
     virtual uint4 count_property_owners() const;
 
+    // ---- the data-collection server's network map ----
+
+    // The export walks each Pelgram route of the server device outward from
+    // the server, asking the owner of each stack for its entry under parent
+    // and passing the element returned on as the next parent; hop is the
+    // route's link at the server's end. The base has no entry of its own
+    // and returns parent. Fails (std::invalid_argument naming the device)
+    // when the device or the server is no longer in the plan, or the stack
+    // is not the device's.
+    virtual SharedPtr<Xml::Element> make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
+                                                     const SharedPtr<Xml::Element>& parent, DeviceBase& server,
+                                                     const PelgramLink& hop);
+    // Asked of the server device by the models that enter the map: the
+    // element under which their entry goes. The base returns parent (only
+    // the server computer overrides it); fails like make_network_map when
+    // the device is no longer in the plan.
+    virtual SharedPtr<Xml::Element> make_network_map_branch(const SharedPtr<Xml::Element>& root,
+                                                            const SharedPtr<Xml::Element>& parent,
+                                                            const PelgramLink& hop);
+    // Every activity of the model between this device and partner, either
+    // way, in the model's order, adds its settings to device_element. A
+    // device never placed in a station adds nothing. All or nothing: when an
+    // activity fails, the element and those above it are put back as they
+    // were (element_snapshot.h) and Tev::MsgExcept names the device and the
+    // failure (a model that added its entry before the call takes that back
+    // itself);
+    // std::invalid_argument names a device (this or partner) that is no
+    // longer in the plan, and nothing is added.
+    virtual void make_network_map_settings(Xml::Element& device_element, DeviceBase& partner);
+    // Fails (std::invalid_argument naming the device) unless the device is
+    // in the plan: its station holds it and the station's model holds the
+    // station. A device never placed is in no plan.
+    void require_in_plan() const;
+
     // ---- activities ----
 
     // A new activity of the kind towards target, or null.
@@ -202,6 +247,13 @@ public:
     {
         (void)kind;
         return false;
+    }
+    // Appends the activities the device would start by itself towards
+    // target (the add-activity dialog offers them); the base offers none.
+    virtual void make_default_activities(std::vector<SharedPtr<ActivityBase>>& out, DeviceBase& target)
+    {
+        (void)out;
+        (void)target;
     }
     virtual void on_activity_added(ActivityBase& activity) { (void)activity; }
     virtual void on_activity_removed(ActivityBase& activity) { (void)activity; }
@@ -266,6 +318,9 @@ public:
     // The warnings' texts, each once, in the order they came.
     const std::vector<const StrAsc*>& get_warnings() const { return warnings; }
     virtual void clear_warnings();
+    // Beside clear_warnings for models that tell the two apart; the base
+    // empties the list as clear_warnings does, whatever a model makes of that.
+    virtual void reset_warnings() { DeviceBase::clear_warnings(); }
     // Appends the text unless it is there already.
     virtual void add_warning(const StrAsc& text);
     // Texts shared by many devices (a plan of n devices without routes
@@ -275,6 +330,22 @@ public:
     // name texts that differ from each other.
     void add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
                              const std::vector<uint4>& indices);
+
+    // ---- files sent to the device ----
+
+    // Whether a file-send activity may write the file under that name;
+    // message gets the reason when not. The base empties message and takes
+    // no name (dataloggers that take files answer).
+    virtual bool validate_file_name(const StrAsc& file_name, StrAsc& message) const
+    {
+        (void)file_name;
+        message.clear();
+        return false;
+    }
+    // HTML help on the destination name and on the number of versions kept
+    // (the file-send page shows them); the base has none.
+    virtual StrAsc get_file_name_help() const { return StrAsc(); }
+    virtual StrAsc get_file_count_help() const { return StrAsc(); }
 
 protected:
     StrAsc name;

@@ -1,7 +1,9 @@
 #include "rezevud/framework/todo_item.h"
 
 #include "rezevud/framework/device_base.h"
+#include "rezevud/model/station.h"
 #include "rezevud/rezevud_strings.h"
+#include "transport/uri.h"
 
 namespace Tev::Rezevud {
 
@@ -36,6 +38,30 @@ void TodoItemBase::describe(Html::Tag& container, bool with_picture)
     completed.format(when, "%c");
     StrAsc line = section(section_todo_item).format(1, {when.c_str()});
     container.add_tag(SharedPtr<Html::Tag>(new Html::Text(line, "p", true)));
+}
+
+StrAsc TodoItemBase::get_station_name() const
+{
+    return device != nullptr && device->get_station() != nullptr ? device->get_station()->get_name() : StrAsc();
+}
+
+void TodoItemBase::add_device_params(Uri& link) const
+{
+    if (device == nullptr)
+        return;
+    link.add_param("device", device->get_name());
+    link.add_param("station", get_station_name());
+}
+
+bool TodoItemBase::names_own_device(const Uri& link) const
+{
+    // StrAsc's == ignores case; these compare exactly.
+    if (device == nullptr || link.find_param("device").compare(device->get_name(), true) != 0)
+        return false;
+    for (const Uri::Param& param : link.get_params())
+        if (param.name.compare("station", false) == 0)
+            return param.value.compare(get_station_name(), true) == 0;
+    return true;
 }
 
 void TodoItemBase::read_xml(Xml::Element& element)

@@ -12,6 +12,10 @@
 #include "foundation/xml.h"
 #include "foundation/zir_date.h"
 
+namespace Tev {
+class Uri;
+}
+
 namespace Tev::Rezevud {
 
 class DeviceBase;
@@ -40,11 +44,31 @@ public:
     virtual void describe(Html::Tag& container, bool with_picture);
     // The link that runs the task; empty when the program has no action.
     virtual StrAsc get_action_uri() const = 0;
+    // Offered a clicked link (the panels offer it to every item in turn):
+    // a kind that knows the link as its own carries out the task and
+    // answers true. The base knows no link.
+    virtual bool execute(const Uri& link)
+    {
+        (void)link;
+        return false;
+    }
 
     virtual void read_xml(Xml::Element& element);
     virtual void write_xml(Xml::Element& element);
     virtual bool is_changed() const { return changed; }
     virtual void set_changed(bool value) { changed = value; }
+
+protected:
+    // Adds the parameters "device" and "station" naming the item's device
+    // and its station (empty without one) to an action link. Device names
+    // are unique only within their station, so the link names both.
+    void add_device_params(Uri& link) const;
+    // Whether the link's "device" is the device's name and, when the link
+    // has a "station" (links written before did not), its station's name;
+    // compared byte for byte.
+    bool names_own_device(const Uri& link) const;
+    // The name of the device's station; empty without one.
+    StrAsc get_station_name() const;
 
 private:
     int4 id;

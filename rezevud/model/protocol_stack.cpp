@@ -74,6 +74,11 @@ StrAsc ProtocolStack::get_station_name() const
     return device->get_station()->get_name();
 }
 
+wxImage ProtocolStack::get_connector_image() const
+{
+    return device != nullptr ? device->make_connector_image(connector) : wxImage();
+}
+
 void ProtocolStack::set_activity_interval(uint4 ms)
 {
     if (ms == activity_interval)

@@ -16,6 +16,8 @@
 #include "foundation/xml.h"
 #include "rezevud/framework/property_owner.h"
 
+#include <wx/image.h>
+
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -145,6 +147,10 @@ public:
     // The owning device's name; its station's name (empty without one).
     StrAsc get_device_name() const;
     StrAsc get_station_name() const;
+    // The picture drawn at the link's end on the canvas: the device's
+    // make_connector_image for the stack's connector kind (an empty image
+    // for a stack without a device).
+    wxImage get_connector_image() const;
 
     // Stores a different value and marks the device changed (with to-do
     // notices); an equal value changes nothing.

@@ -171,6 +171,14 @@ SharedPtr<DeviceBase> Station::find_device(uint4 device_id) const
     throw std::invalid_argument("invalid device identifier");
 }
 
+SharedPtr<DeviceBase> Station::find_device_copy(uint4 device_id) const
+{
+    for (const auto& device : devices)
+        if (device->get_id() == device_id)
+            return device;
+    throw std::invalid_argument("invalid device id");
+}
+
 DeviceBase* Station::find_device_or_null(uint4 device_id) const
 {
     for (const auto& device : devices)

@@ -69,6 +69,10 @@ public:
 
     // std::invalid_argument "invalid device identifier" when absent.
     SharedPtr<DeviceBase> find_device(uint4 device_id) const;
+    // The same search, answered with a handle of the caller's own that
+    // shares the device (devices are not copied); std::invalid_argument
+    // "invalid device id" when absent.
+    SharedPtr<DeviceBase> find_device_copy(uint4 device_id) const;
     // The first device with the id; null when absent.
     DeviceBase* find_device_or_null(uint4 device_id) const;
     // base, else base_2, base_3, ... (devices of this station only).

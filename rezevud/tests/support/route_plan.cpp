@@ -4,14 +4,6 @@ namespace Tev::Rezevud::Testing {
 
 namespace {
 
-TestTraits logger_traits()
-{
-    TestTraits traits;
-    traits.pelgram = true;
-    traits.may_route = true;
-    return traits;
-}
-
 TestDevice& single(Model& model, SharedPtr<Station>& station, uint4 type, const char* station_name,
                    const char* device_name, uint2 address)
 {
@@ -25,7 +17,7 @@ TestDevice& single(Model& model, SharedPtr<Station>& station, uint4 type, const 
 
 } // namespace
 
-ComsLogger::ComsLogger(uint4 id) : TestDevice(routing_logger_type, id, logger_traits())
+ComsLogger::ComsLogger(uint4 id) : TestDevice(routing_logger_type, id, pelgram_logger_traits(true))
 {
     pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(this));
     add_port(rs232_port, 1, "RS232", {SharedPtr<ProtocolStackMember>(new TestLayer(this, "rs232", 1)), pelgram_layer},

@@ -190,6 +190,14 @@ void TestActivity::describe_html(Html::Tag& container) const
     container.add_tag(SharedPtr<Html::Tag>(new Html::Text("every minute")));
 }
 
+TestTraits pelgram_logger_traits(bool may_route)
+{
+    TestTraits traits;
+    traits.pelgram = true;
+    traits.may_route = may_route;
+    return traits;
+}
+
 TestDevice::TestDevice(uint4 type_code, uint4 id, TestTraits traits) : DeviceBase(type_code, id), traits(traits) {}
 
 SharedPtr<ProtocolStack> TestDevice::add_port(int4 type_id, int4 stack_id, const char* port_name,

@@ -189,6 +189,9 @@ struct TestTraits {
     bool port_addresses = false;
 };
 
+// A Pelgram logger's, which may route when asked.
+TestTraits pelgram_logger_traits(bool may_route);
+
 class TestDevice : public DeviceBase {
 public:
     TestDevice(uint4 type_code, uint4 id, TestTraits traits);
