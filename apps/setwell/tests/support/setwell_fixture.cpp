@@ -33,6 +33,7 @@ SetwellTest::SetwellTest()
 
 SetwellTest::~SetwellTest()
 {
+    DlgSession::logon_timeout_ms_for_tests = 0;
     for (const auto& [key, session] : app().get_sessions().get_sessions())
         if (session->dialog != nullptr)
             session->dialog->Destroy();
