@@ -217,7 +217,7 @@ std::string ServerScript::run(const std::string& line)
             return pelgram.script(core, words);
         if (verb == "identify" || verb == "release" || verb == "path" || verb == "link-message")
             return device_link(words);
-        if (verb == "routers-end")
+        if (verb == "routers-end" || verb == "routers-repeat")
             return router_lists.script(core, words);
         if (verb == "echo-answer" || verb == "reset-answer")
             return echo_reset.script(words);

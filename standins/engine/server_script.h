@@ -133,6 +133,8 @@
 //                                told to the sessions that list them
 //   routers-end                  every list of the routers ended (181, 196;
 //                                "ok N": how many)
+//   routers-repeat ROUTER COUNT  every list told COUNT times that the router
+//                                was added ("ok N": how many lists)
 //   echo-answer ROUTER NODE OUTCOME ROUND_TRIP_NS [BYTES]
 //                                what an echo of the node answers (515)
 //   reset-answer ROUTER NODE CODE
