@@ -92,6 +92,8 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
         connection.reconnect_ms = reconnect_ms_for_tests;
         connection.tracking_retry_ms = reconnect_ms_for_tests;
     }
+    if (logon_timeout_ms_for_tests != 0)
+        connection.logon_timeout_ms = logon_timeout_ms_for_tests;
     write_graph_attributes();
     show_scroll_pad(true);
     show_navigation(true);
@@ -215,7 +217,9 @@ void MyCanvas::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void MyCanvas::on_router_added(Veyra::Harvex::PelgramRoutersEnumerator*, const StrUni& name)
 {
-    frame->add_router(make_wx_string(name));
+    ++routers_added_seen;
+    if (!frame->add_router(make_wx_string(name)))
+        return;
     // Named routers come after the start: the saved one is chosen as it comes.
     if (routers_started)
         frame->select_saved_router();
@@ -255,6 +259,14 @@ Tev::VersionNumber MyCanvas::get_interface_version() const
 void MyCanvas::on_failure(Veyra::Harvex::PelgramRoutersEnumerator*, uint4 failure)
 {
     connection.on_enumerator_failure(failure);
+}
+
+void MyCanvas::log_on_timed_out()
+{
+    // Finished first, so a late answer reaches nobody.
+    if (routers_enumerator.get_rep())
+        routers_enumerator->finish();
+    frame->log(make_wx_string(canvas_strings().get_string(canvas_log_logon_timed_out)));
 }
 
 void MyCanvas::version_conflict(bool links)
@@ -417,6 +429,7 @@ void MyCanvas::sync_shapes()
             add_shape(shape);
         }
         MyNode& shape = static_cast<MyNode&>(*node_shapes[address]);
+        shape.update_record(node.record);
         wxString label = wxString::FromUTF8(node.label.c_str());
         if (shape.get_label() != label)
             shape.set_label(label);

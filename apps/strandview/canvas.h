@@ -92,6 +92,7 @@ public:
     // Tests shorten them.
     static inline uint4 layout_limit_for_tests = 0;
     static inline uint4 reconnect_ms_for_tests = 0;
+    static inline uint4 logon_timeout_ms_for_tests = 0;
 
     void start();
     void stop_timers() { connection.stop_timers(); }
@@ -194,6 +195,7 @@ public:
     void show_state(int state) override;
     void end_busy() override;
     bool track() override;
+    void log_on_timed_out() override;
     void version_conflict(bool links) override;
     void sweep() override;
     void repaint() override { Refresh(true); }
@@ -224,6 +226,8 @@ public:
     const Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator>& get_connection() const { return handed_client; }
     int connect_events() const { return connects; }
     int layout_passes() const { return passes; }
+    // How many "router added" notices the routers enumerator has brought.
+    std::size_t router_notices() const { return routers_added_seen; }
     // Position changes of a node shape reach the model and the configuration.
     void node_moved(uint2 address, double x, double y);
 
@@ -266,6 +270,7 @@ private:
     bool show_metrics = true;
     bool busy = false;
     bool routers_started = false;
+    std::size_t routers_added_seen = 0;
     bool fit_pending = false;
     bool started = false;
     int connects = 0;
