@@ -102,6 +102,8 @@ DlgLogin::DlgLogin(MyStatusBar* bar, Tev::SharedPtr<Tev::LoginManager> store, co
     SetAcceleratorTable(wxAcceleratorTable(1, keys));
 
     Bind(wxEVT_BUTTON, &DlgLogin::on_ok, this, id_ok);
+    logon_timer.SetOwner(this);
+    Bind(wxEVT_TIMER, &DlgLogin::on_logon_timer, this, logon_timer.GetId());
     Bind(wxEVT_BUTTON, &DlgLogin::on_cancel, this, id_cancel);
     Bind(wxEVT_BUTTON, &DlgLogin::on_help, this, id_help);
     Bind(wxEVT_MENU, &DlgLogin::on_help, this, id_help);
@@ -182,6 +184,7 @@ void DlgLogin::on_ok(wxCommandEvent&)
         testing = true;
         estimator->start(this, router);
         set_inputs_enabled(false);
+        logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests : logon_timeout_ms));
     } catch (const std::exception& e) {
         // The Part's silence here would leave the user guessing: say why.
         testing = false;
@@ -197,6 +200,7 @@ void DlgLogin::on_ok(wxCommandEvent&)
 
 void DlgLogin::end_testing()
 {
+    logon_timer.Stop();
     testing = false;
     SetCursor(wxNullCursor);
 }
@@ -223,14 +227,31 @@ void DlgLogin::on_failure(Veyra::Harvex::ServerTimeEstimator*, uint4 failure)
 {
     // The estimator has finished; it goes with the next test or the dialog
     // (not from inside its own report).
+    test_failed();
+    if (failure == 1)
+        wxMessageBox("\n" + login_text(Tev::Gui::login_not_recognised) + "\n\n" + login_text(Tev::Gui::login_retry), wxString(),
+                     wxOK | wxICON_ERROR, nullptr);
+}
+
+void DlgLogin::test_failed()
+{
     end_testing();
     ok->Enable();
     set_inputs_enabled(true);
     if (status_bar)
         status_bar->set_connection_state(2, status_server_text(logins->get_server_address()));
-    if (failure == 1)
-        wxMessageBox("\n" + login_text(Tev::Gui::login_not_recognised) + "\n\n" + login_text(Tev::Gui::login_retry), wxString(),
-                     wxOK | wxICON_ERROR, nullptr);
+}
+
+void DlgLogin::on_logon_timer(wxTimerEvent&)
+{
+    if (!testing || estimator.get_rep() == nullptr)
+        return;
+    // Finished first, so a late answer reaches nobody.
+    estimator->finish();
+    test_failed();
+    // The canvas's text for the same end of its own log-on.
+    wxMessageBox(make_wx_string(canvas_strings().get_string(canvas_log_logon_timed_out)), app_name,
+                 wxOK | wxICON_ERROR, this);
 }
 
 void DlgLogin::on_cancel(wxCommandEvent&)

@@ -25,6 +25,7 @@
 // 30000 ms reconnect instead of trying again without a pause.
 #pragma once
 
+#include "apps/strandview/core/login_form.h"
 #include "foundation/int_types.h"
 #include "foundation/one_shot.h"
 
@@ -83,7 +84,7 @@ public:
     // The silent reconnect and the tracking retry (30000 ms); tests shorten them.
     uint4 reconnect_ms = 30000;
     uint4 tracking_retry_ms = 30000;
-    uint4 logon_timeout_ms = 30000;
+    uint4 logon_timeout_ms = Strandview::logon_timeout_ms;
 
     void start();
     void connect();

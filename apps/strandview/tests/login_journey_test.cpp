@@ -110,6 +110,61 @@ TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
                 pump_until([&] { return frame->get_canvas()->get_connection().get_rep() != nullptr; }));
 }
 
+// A server that takes the connection and never answers the log-on: the
+// dialog's test ends after its time-out with a message, and a second try
+// once the server answers goes through.
+TEST_F(LogOn, ALogOnWithoutAnswerEndsWithAMessageAndTheDialogStays)
+{
+    uint2 port = start_server({"op:right"});
+    for (const char* fault : {"fault 124 drop", "fault 927 drop"}) {
+        std::size_t before = server->line_count();
+        server->send(fault);
+        ASSERT_FALSE(server->wait_for("ok", before).empty()) << fault;
+    }
+    DlgLogin::logon_timeout_ms_for_tests = 1500;
+    Tev::LoginManager("Harvex", "4.7").add_login("first-server", u"", u"", false, false);
+    ASSERT_TRUE(start());
+    std::string address = "127.0.0.1:" + std::to_string(port);
+    std::vector<wxString> states;
+    std::vector<wxString> texts;
+    wxTEST_DIALOG(
+        frame->select_server(),
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            dialog.Show();
+            child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server)->SetValue(address);
+            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), "op");
+            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), "right");
+            press(dialog, DlgLogin::id_ok);
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            EXPECT_TRUE(child<wxButton>(dialog, DlgLogin::id_ok)->IsEnabled());
+            EXPECT_TRUE(child<wxTextCtrl>(dialog, DlgLogin::id_user)->IsEnabled());
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            Tev::Testing::save_screenshot(&dialog, "logon-timed-out");
+
+            for (const char* fault : {"fault 124 none", "fault 927 none"}) {
+                std::size_t before = server->line_count();
+                server->send(fault);
+                EXPECT_FALSE(server->wait_for("ok", before).empty()) << fault;
+            }
+            press(dialog, DlgLogin::id_ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            dialog.Hide();
+            return dialog.GetReturnCode();
+        }),
+        DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+            texts.push_back(box.GetMessage());
+            return wxID_OK;
+        }));
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0], "Connecting: " + address);
+    EXPECT_EQ(states[1], "Disconnected: first-server");
+    EXPECT_EQ(states[2], "Connected: " + address);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "The server did not answer the log-on in time");
+}
+
 TEST_F(LogOn, WithoutRememberNoPasswordIsStored)
 {
     uint2 port = start_server({"op:right"});

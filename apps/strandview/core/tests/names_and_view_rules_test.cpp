@@ -123,7 +123,17 @@ TEST(RouterRules, RemovalKeepsASensibleSelection)
         EXPECT_EQ(routers.selection, c.selection_after);
     }
 
-    // A router is listed once, whatever the server repeats.
+    RouterList routers;
+    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "");
+    routers.names = {"r1", "r2"};
+    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "r1");
+    routers.selection = 1;
+    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "r2");
+}
+
+// A router is listed once, whatever the server repeats.
+TEST(RouterRules, ARouterIsListedOnceAndTheListHasAnEnd)
+{
     struct AdditionCase {
         const char* name;
         bool added;
@@ -142,13 +152,6 @@ TEST(RouterRules, RemovalKeepsASensibleSelection)
     for (std::size_t i = 0; i < Strandview::max_routers + 10; ++i)
         Strandview::add_router(added, StrAsc(("r" + std::to_string(i)).c_str()));
     EXPECT_EQ(added.names.size(), Strandview::max_routers);
-
-    RouterList routers;
-    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "");
-    routers.names = {"r1", "r2"};
-    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "r1");
-    routers.selection = 1;
-    EXPECT_EQ(text_of(Strandview::selected_router(routers)), "r2");
 }
 
 } // namespace
