@@ -339,6 +339,8 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
         {"pelgram router-level 4094 high", "error the level must be a number: high"},
         {"routers-end now", "error usage: routers-end"},
         {"routers-repeat 4094", "error usage: routers-repeat ROUTER COUNT"},
+        {"mute", "error usage: mute on|off"},
+        {"mute loud", "error usage: mute on|off"},
         {"routers-repeat 70000 3", "error usage: routers-repeat ROUTER COUNT"},
         {"echo-answer 4094 7 1", "error usage: echo-answer ROUTER NODE OUTCOME ROUND_TRIP_NS [BYTES]"},
         {"echo-answer 4094 7 1 1.5", "error the round trip must be a number of nanoseconds: 1.5"},
