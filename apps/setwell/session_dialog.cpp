@@ -95,8 +95,11 @@ void DlgSession::connect()
 {
     try {
         show_text(session_strings().get_string(session_connecting));
-        Tev::SharedPtr<Tev::Messaging::Router> router(
-            new Tev::Messaging::Router(new Tev::Win32::SocketConnection(session->server_address, session->server_port)));
+        auto* link = new Tev::Win32::SocketConnection(session->server_address, session->server_port);
+        // A server that sends nothing, not even its heart beat, has stopped answering.
+        link->set_silence_limit(silence_limit_ms_for_tests != 0 ? silence_limit_ms_for_tests
+                                                                : Tev::Win32::SocketConnection::default_silence_limit);
+        Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
         starter = std::make_unique<StationStarter>(*this, app.get_library(), *session);
         starter->start(router);
         if (starter->is_logging_on())

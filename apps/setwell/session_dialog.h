@@ -45,6 +45,7 @@ public:
     const StationStarter* get_starter() const { return starter.get(); }
     // Tests shorten the log-on's time-out.
     static inline uint4 logon_timeout_ms_for_tests = 0;
+    static inline uint4 silence_limit_ms_for_tests = 0;
 
     // StationStarter::Owner
     void on_station_failure(const StrAsc& text) override;

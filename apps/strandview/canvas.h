@@ -93,6 +93,10 @@ public:
     static inline uint4 layout_limit_for_tests = 0;
     static inline uint4 reconnect_ms_for_tests = 0;
     static inline uint4 logon_timeout_ms_for_tests = 0;
+    static inline uint4 silence_limit_ms_for_tests = 0;
+    // How long the server may send nothing, not even its heart beat, before
+    // its connection is given up.
+    static uint4 silence_limit_ms();
 
     void start();
     void stop_timers() { connection.stop_timers(); }
@@ -249,6 +253,9 @@ private:
     std::map<uint2, Tev::SharedPtr<Shapes::ShapeBase>> node_shapes;
     std::map<uint4, Tev::SharedPtr<Shapes::ShapeBase>> link_shapes;
     Tev::SharedPtr<Veyra::Harvex::PelgramRoutersEnumerator> routers_enumerator;
+    // The router of the current session, held so that its connection can
+    // still tell why the session ended.
+    Tev::SharedPtr<Tev::Messaging::Router> session_router;
     Tev::SharedPtr<Veyra::PgRouter::NetworkTracker> network_tracker;
     // The dialog's logged-on client, until begin_session takes it.
     Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> dialog_client;

@@ -1,5 +1,6 @@
 #include "apps/strandview/login_dialog.h"
 
+#include "apps/strandview/canvas.h"
 #include "apps/strandview/core/server_names.h"
 #include "apps/strandview/core/strandview_strings.h"
 #include "apps/strandview/help_note.h"
@@ -174,8 +175,10 @@ void DlgLogin::on_ok(wxCommandEvent&)
         status_bar->set_connection_state(0, status_server_text(under_test.server));
     SetCursor(wxCursor(wxCURSOR_ARROWWAIT));
     try {
-        Tev::SharedPtr<Tev::Messaging::Router> router(
-            new Tev::Messaging::Router(new Tev::Win32::SocketConnection(host, Tev::server_port(under_test.server))));
+        // The canvas goes on over this connection once the log-on worked.
+        auto* link = new Tev::Win32::SocketConnection(host, Tev::server_port(under_test.server));
+        link->set_silence_limit(MyCanvas::silence_limit_ms());
+        Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
         ok->Disable();
         estimator.bind(new Veyra::Harvex::ServerTimeEstimator);
         estimator->set_logon_name(under_test.user_name);

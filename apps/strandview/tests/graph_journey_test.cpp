@@ -189,6 +189,31 @@ TEST_F(Graph, ALogOnWithoutAnswerEndsWithItsMessageAndIsTriedAgain)
     ASSERT_TRUE(tracked(6));
 }
 
+// The server's heart beats keep an idle connection; a server that falls
+// silent (it sends nothing, not even them) is given up with a line in the
+// log, and once it speaks again the graph comes back.
+TEST_F(Graph, AServerThatFallsSilentIsGivenUpAndSaidSo)
+{
+    MyCanvas::silence_limit_ms_for_tests = 2000;
+    MyCanvas::logon_timeout_ms_for_tests = 3000;
+    MyCanvas::reconnect_ms_for_tests = 1000;
+    write_config();
+    ASSERT_TRUE(start_tracking({"--heart-beat", "300"}));
+    ASSERT_TRUE(tracked(6));
+    auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
+    pump_for(std::chrono::milliseconds(5000));
+    EXPECT_EQ(pane(), "Connected: " + host) << "heart beats keep an idle connection";
+
+    server_command("mute on");
+    ASSERT_TRUE(logged("The server has stopped answering: its connection was ended")) << pane();
+    ASSERT_TRUE(pump_until([&] { return pane() == "Disconnected: " + host; })) << pane();
+    Tev::Testing::save_screenshot(frame, "graph-server-silent");
+    server_command("mute off");
+    passes_before = canvas().layout_passes();
+    ASSERT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(20000))) << pane();
+    ASSERT_TRUE(tracked(6));
+}
+
 TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
 {
     write_config();
