@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <initializer_list>
 
 namespace {
 
@@ -44,6 +45,28 @@ void type_into(wxTextEntry& field, const wxString& text)
     field.SetValue(text);
 }
 
+// Shows the dialog and fills in the server, user name and password.
+void fill_login(DlgLogin& dialog, const std::string& address, const wxString& user, const wxString& password)
+{
+    dialog.Show();
+    child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server)->SetValue(address);
+    type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), user);
+    type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), password);
+}
+
+// Sends the stand-in each script line in turn; false, naming the line,
+// unless every one is answered.
+::testing::AssertionResult script_answered(Tev::Testing::PeerProcess& server, std::initializer_list<const char*> lines)
+{
+    for (const char* line : lines) {
+        std::size_t before = server.line_count();
+        server.send(line);
+        if (server.wait_for("ok", before).empty())
+            return ::testing::AssertionFailure() << line;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
 {
     uint2 port = start_server({"op:right"});
@@ -59,10 +82,7 @@ TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
     wxTEST_DIALOG(
         frame->select_server(),
         DriveModal<DlgLogin>([&](DlgLogin& dialog) {
-            dialog.Show();
-            child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server)->SetValue(address);
-            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), "op");
-            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), "wrong");
+            fill_login(dialog, address, "op", "wrong");
             child<wxCheckBox>(dialog, DlgLogin::id_remember)->SetValue(true);
             Tev::Testing::save_screenshot(&dialog, "filled");
             press(dialog, DlgLogin::id_ok);
@@ -116,11 +136,7 @@ TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
 TEST_F(LogOn, ALogOnWithoutAnswerEndsWithAMessageAndTheDialogStays)
 {
     uint2 port = start_server({"op:right"});
-    for (const char* fault : {"fault 124 drop", "fault 927 drop"}) {
-        std::size_t before = server->line_count();
-        server->send(fault);
-        ASSERT_FALSE(server->wait_for("ok", before).empty()) << fault;
-    }
+    ASSERT_TRUE(script_answered(*server, {"fault 124 drop", "fault 927 drop"}));
     DlgLogin::logon_timeout_ms_for_tests = 1500;
     Tev::LoginManager("Harvex", "4.7").add_login("first-server", u"", u"", false, false);
     ASSERT_TRUE(start());
@@ -130,10 +146,7 @@ TEST_F(LogOn, ALogOnWithoutAnswerEndsWithAMessageAndTheDialogStays)
     wxTEST_DIALOG(
         frame->select_server(),
         DriveModal<DlgLogin>([&](DlgLogin& dialog) {
-            dialog.Show();
-            child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server)->SetValue(address);
-            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), "op");
-            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), "right");
+            fill_login(dialog, address, "op", "right");
             press(dialog, DlgLogin::id_ok);
             states.push_back(frame->get_status_bar()->get_pane()->get_text());
             EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
@@ -142,11 +155,7 @@ TEST_F(LogOn, ALogOnWithoutAnswerEndsWithAMessageAndTheDialogStays)
             states.push_back(frame->get_status_bar()->get_pane()->get_text());
             Tev::Testing::save_screenshot(&dialog, "logon-timed-out");
 
-            for (const char* fault : {"fault 124 none", "fault 927 none"}) {
-                std::size_t before = server->line_count();
-                server->send(fault);
-                EXPECT_FALSE(server->wait_for("ok", before).empty()) << fault;
-            }
+            EXPECT_TRUE(script_answered(*server, {"fault 124 none", "fault 927 none"}));
             press(dialog, DlgLogin::id_ok);
             EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
             states.push_back(frame->get_status_bar()->get_pane()->get_text());
@@ -248,11 +257,7 @@ TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesThe
     uint2 port = start_server({"op:right"});
     std::string address = "127.0.0.1:" + std::to_string(port);
     // The routers are refused once the dialog's log-on went through.
-    for (const char* fault : {"fault 177 reject 4", "fault 192 reject 4"}) {
-        std::size_t before = server->line_count();
-        server->send(fault);
-        ASSERT_FALSE(server->wait_for("ok", before).empty()) << fault;
-    }
+    ASSERT_TRUE(script_answered(*server, {"fault 177 reject 4", "fault 192 reject 4"}));
     Tev::LoginManager("Harvex", "4.7").add_login(address.c_str(), u"op", u"right", true, false);
     int dialogs = 0;
     wxTEST_DIALOG(
