@@ -659,17 +659,18 @@ TEST_F(SocketConnectionTest, APeerThatFallsSilentEndsTheConnection)
     uint4 s = open(a);
     // Heart beats a third of the limit apart, for three times the limit.
     auto began = Clock::now();
+    Clock::time_point last_beat;
     while (Clock::now() - began < std::chrono::milliseconds(3 * limit)) {
+        last_beat = Clock::now();   // before it is sent: it cannot arrive earlier
         peer_does("msg 0 1 ");
         pump_for(limit / 3);
     }
     EXPECT_TRUE(a.closed.empty()) << "heart beats keep the connection";
     EXPECT_TRUE(connection->is_connected());
 
-    auto quiet = Clock::now();
     ASSERT_TRUE(pump_until([&] { return !a.closed.empty(); }, 10000));
-    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - quiet).count();
-    EXPECT_GE(waited, std::int64_t(limit) - 250) << "not before the limit (less the last beat's age)";
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_beat).count();
+    EXPECT_GE(waited, std::int64_t(limit) - 2) << "not before the limit (the tick's grain allowed)";
     ASSERT_EQ(a.closed.size(), 1u);
     EXPECT_EQ(a.closed[0].session, s);
     EXPECT_EQ(a.closed[0].reason, SessionEnd::heart_beat_lost);
