@@ -291,6 +291,7 @@ Connection::Connection(const SharedPtr<OneShot>& timer)
       received(0),
       chunk_size(0),
       scanned(0),
+      progress(0),
       upgrade_handler(nullptr)
 {
     if (!this->timer)
@@ -499,6 +500,15 @@ void Connection::reset_response_timer()
         timer->reset(response_timer);
 }
 
+void Connection::note_body_progress(uint8 count)
+{
+    progress += count;
+    if (progress < progress_size)
+        return;
+    progress = 0;
+    reset_response_timer();
+}
+
 void Connection::on_read()
 {
     if (upgrade_handler) {
@@ -523,6 +533,7 @@ bool Connection::move_body_bytes(uint8 limit)
         request->response_queue.push(block, taken);
         received += taken;
         limit -= taken;
+        note_body_progress(taken);
         client->on_response_data(request.get());
         if (!alive || current.get() != request.get())
             return false;
@@ -565,6 +576,7 @@ void Connection::process_input()
                 return;
             }
             reset_response_timer();
+            progress = 0;
             SharedPtr<Request> request = current;
             request->live_client()->on_response_header(request.get());
             if (!alive || current.get() != request.get() || state != state_awaiting_head)
@@ -581,7 +593,6 @@ void Connection::process_input()
         }
         case state_reading_body:
         case state_reading_to_close: {
-            reset_response_timer();
             bool by_length = state == state_reading_body;
             uint8 limit = by_length ? uint8(current->content_length - received) : ~uint8(0);
             if (!move_body_bytes(limit))
@@ -628,7 +639,6 @@ void Connection::process_input()
             break;
         }
         case state_reading_chunk: {
-            reset_response_timer();
             if (!move_body_bytes(uint8(chunk_size - received)))
                 return;
             if (received < chunk_size)

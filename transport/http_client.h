@@ -231,6 +231,10 @@ public:
     // line ends included; a longer one fails the request with 503.
     static constexpr uint4 max_head_size = 65536;
     static constexpr uint4 max_chunk_line = 1024;
+    // Body bytes that restart the response time-out: a body must bring this
+    // much within each time-out, so a trickle of a byte now and then is timed
+    // out as a silent head is, while a slow but working download goes on.
+    static constexpr uint4 progress_size = 16384;
 
     // An idle connection without a socket; a private timer service is made
     // when none is given.
@@ -286,6 +290,9 @@ private:
     void write_blocks(ByteQueue& queue, uint4 count);
     void arm_idle_timer();
     void reset_response_timer();
+    // Counts body bytes moved; restarts the response time-out for each
+    // progress_size of them.
+    void note_body_progress(uint8 count);
 
     std::deque<SharedPtr<Request>> queue;
     State state;
@@ -299,6 +306,7 @@ private:
     int8 received;   // of the current body or chunk; of the trailer while reading it
     int8 chunk_size;
     uint4 scanned;   // received bytes already searched for the current terminator
+    uint8 progress;  // body bytes since the response time-out last restarted
     SharedPtr<ConnectionWatcher> watcher;
     UpgradeHandler* upgrade_handler;
 };

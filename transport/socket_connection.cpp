@@ -1,7 +1,9 @@
 #include "transport/socket_connection.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/text_helpers.h"
 #include "foundation/trace.h"
+#include "platform/clock.h"
 #include "platform/last_error.h"
 #include "platform/socket.h"
 #include "platform/socket_errors.h"
@@ -74,6 +76,7 @@ SocketConnection::SocketConnection(SocketHandle accepted)
 SocketConnection::~SocketConnection()
 {
     disarm_timer(drain_timer);
+    disarm_timer(silence_timer);
     if (socket != invalid_socket)
         Platform::close_socket(socket);
 }
@@ -95,6 +98,7 @@ void SocketConnection::close_socket()
     write_blocked = false;
     reading_held = false;
     disarm_timer(drain_timer);
+    disarm_timer(silence_timer);
     // The next peer would read the rest of a cut-off message as a length.
     send_queue.pop_discard(sending_rest);
     sending_rest = 0;
@@ -118,6 +122,7 @@ void SocketConnection::attach()
     // A socket still open (the router lost its sessions without detaching)
     // is replaced, and nothing it received is carried over.
     close_socket();
+    silent = false;
     addresses.clear();
     resolve(addresses);
     if (addresses.empty())
@@ -149,6 +154,7 @@ void SocketConnection::connect_next()
         Platform::set_no_delay(handle, true);
         if (Platform::connect_socket(handle, address.get_storage(), address.get_length()) == 0) {
             connected = true;
+            watch_silence();
             send_queued();
             return;
         }
@@ -257,8 +263,38 @@ void SocketConnection::post_close(uint4 error)
                            Platform::make_select_reply(Platform::socket_event_close, error));
 }
 
+void SocketConnection::set_silence_limit(uint4 limit_ms)
+{
+    silence_limit = limit_ms;
+    watch_silence();
+}
+
+void SocketConnection::watch_silence()
+{
+    disarm_timer(silence_timer);
+    last_heard = Platform::tick_count();
+    if (silence_limit != 0 && connected && socket != invalid_socket)
+        silence_timer = arm_timer(silence_limit);
+}
+
 void SocketConnection::on_one_shot_fired(uint4 id)
 {
+    if (id != 0 && id == silence_timer) {
+        silence_timer = 0;
+        uint4 quiet = counter_elapsed(last_heard);
+        // Held reading is our doing, not the peer's silence.
+        if (reading_held || quiet < silence_limit) {
+            silence_timer = arm_timer(reading_held ? silence_limit : silence_limit - quiet);
+            if (reading_held)
+                last_heard = Platform::tick_count();
+            return;
+        }
+        TEV_TRACE(socket, "Tev::Win32::SocketConnection -- nothing heard from the peer for %u ms", unsigned(quiet));
+        silent = true;
+        close_socket();
+        tell_failure(Messaging::LinkFailure::heart_beat);
+        return;
+    }
     if (id == 0 || id != drain_timer) {
         Connection::on_one_shot_fired(id);
         return;
@@ -317,6 +353,7 @@ void SocketConnection::on_socket_notice(uint4 error, uint4 event)
                     tell_failure(Messaging::LinkFailure::remote_disconnect);
             } else {
                 connected = true;
+                watch_silence();
                 send_queued();
             }
             break;
@@ -349,6 +386,7 @@ void SocketConnection::receive(uint4 error)
         int got = NoticeRead::receive_into(socket, receive_queue);
         if (got < 1)
             return;   // nothing yet, or the end (the close notice follows)
+        last_heard = Platform::tick_count();
         cut_messages();
         // A receive that filled its block likely left the rest of a frame
         // whose length is in hand (a 64 KiB message is a few bytes more than

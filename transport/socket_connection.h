@@ -33,6 +33,11 @@
 // within the heart-beat interval ends the connection ("heart beat
 // triggered"), as does a send the socket refuses with an error ("remote
 // disconnect").
+//
+// A peer sends at least a heart beat every heart-beat interval, so a
+// connection may be given a silence limit: connected, a peer from which no
+// byte has come for that long (while reading was not held on our side) has
+// stopped answering, and the connection ends as for a lost heart beat.
 #pragma once
 
 #include "foundation/byte_queue.h"
@@ -55,6 +60,10 @@ public:
     static constexpr uint4 default_max_message_length = 64u << 20;
     static constexpr uint4 default_send_queue_limit = 1u << 20;
     static constexpr uint4 transfer_size = 2048;
+    // A silence limit for a peer that beats at the default interval: two
+    // and a half of its intervals, so one late beat on a loaded machine is
+    // not taken for silence.
+    static constexpr uint4 default_silence_limit = Messaging::Connection::default_heart_beat_interval * 5 / 2;
 
     // A client connection to host and port; connects nothing yet.
     SocketConnection(const StrAsc& host, uint2 port);
@@ -87,6 +96,12 @@ public:
     // to half of it.
     void set_send_queue_limit(uint4 limit) { send_queue_limit = limit; }
     uint4 get_send_queue_limit() const { return send_queue_limit; }
+    // How long (ms) a connected peer may send nothing at all before the
+    // connection ends; 0 (the default) waits for ever.
+    void set_silence_limit(uint4 limit_ms);
+    uint4 get_silence_limit() const { return silence_limit; }
+    // The last connection ended because the peer fell silent (until the next attach).
+    bool went_silent() const { return silent; }
 
     bool is_connected() const { return connected; }
     bool is_server_side() const { return server_side; }
@@ -111,6 +126,8 @@ private:
     void note_sent(uint4 count);
     // Starts or ends the wait for a send queue above its limit to drain.
     void watch_send_queue();
+    // Arms the silence timer afresh for a connected socket with a limit.
+    void watch_silence();
     // Whether reading has to wait now (and is then held until resumed).
     bool must_hold_reading();
     // Has the socket's notice handling end the connection (reason: remote
@@ -145,6 +162,10 @@ private:
     // the timer that ends the connection unless it does.
     uint4 drain_timer;
     bool reading_held;
+    uint4 silence_limit = 0;
+    uint4 silence_timer = 0;
+    uint4 last_heard = 0;   // tick count of the last bytes received
+    bool silent = false;
     // Work after a call into the router asks it whether the call deleted this.
     LifeToken life;
 };

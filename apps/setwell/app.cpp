@@ -58,6 +58,7 @@ bool MyApp::on_init()
     register_strings();
     Tev::Gui::register_string_sections();
     Tev::Gui::register_dialog_string_sections();
+    winsock.bind(new Tev::Win32::WinsockInitialisor);
     if (!run_at_init)
         return true;
     const char* command_line = nullptr;
@@ -185,6 +186,7 @@ void MyApp::on_exit()
     sessions = SessionTable();
     if (frame.get() != nullptr)
         frame->Destroy();
+    winsock.clear();
     config.clear();   // saved when changed
     printing.reset();
 }

@@ -13,6 +13,7 @@
 #include "foundation/shared_ptr.h"
 #include "gui/app_base.h"
 #include "transport/app_excluder.h"
+#include "transport/winsock.h"
 #include "tunevo/library/library_manager.h"
 
 #include <wx/frame.h>
@@ -50,6 +51,8 @@ public:
     const Tev::SharedPtr<AppConfig>& get_config_handle() const { return config; }
     const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
     wxHtmlEasyPrinting* get_printing() const { return printing.get(); }
+    // The socket start-up, held from the start to the exit.
+    const Tev::Win32::WinsockInitialisor* get_winsock() const { return winsock.get_rep(); }
     const SessionTable& get_sessions() const { return sessions; }
     wxFrame* get_frame() const { return frame; }
 
@@ -77,6 +80,7 @@ private:
     // The toolkit deletes what is left of its windows at the end: watched, not owned.
     wxWeakRef<wxFrame> frame;
     std::unique_ptr<wxHtmlEasyPrinting> printing;
+    Tev::SharedPtr<Tev::Win32::WinsockInitialisor> winsock;
 };
 
 } // namespace Setwell

@@ -56,6 +56,8 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     editor->set_sash_position(params.sash_pos > 0 ? params.sash_pos : (GetClientSize().y * 3) / 5);
 
     Bind(wxEVT_CLOSE_WINDOW, &DlgSession::on_close_window, this);
+    logon_timer.SetOwner(this);
+    Bind(wxEVT_TIMER, &DlgSession::on_logon_timer, this, logon_timer.GetId());
     Bind(wxEVT_SIZE, &DlgSession::on_size, this);
     Bind(wxEVT_MOVE, &DlgSession::on_move, this);
 
@@ -76,6 +78,7 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
 
 DlgSession::~DlgSession()
 {
+    logon_timer.Stop();
     toolbar.clear();
     toolbar_router.clear();
     starter.reset();
@@ -92,13 +95,25 @@ void DlgSession::connect()
 {
     try {
         show_text(session_strings().get_string(session_connecting));
-        Tev::SharedPtr<Tev::Messaging::Router> router(
-            new Tev::Messaging::Router(new Tev::Win32::SocketConnection(session->server_address, session->server_port)));
+        auto* link = new Tev::Win32::SocketConnection(session->server_address, session->server_port);
+        // A server that sends nothing, not even its heart beat, has stopped answering.
+        link->set_silence_limit(silence_limit_ms_for_tests != 0 ? silence_limit_ms_for_tests
+                                                                : Tev::Win32::SocketConnection::default_silence_limit);
+        Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
         starter = std::make_unique<StationStarter>(*this, app.get_library(), *session);
         starter->start(router);
+        if (starter->is_logging_on())
+            logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests
+                                                                       : StationStarter::logon_timeout_ms));
     } catch (const std::exception& e) {
         show_text(StationStarter::failure_text(e.what()));
     }
+}
+
+void DlgSession::on_logon_timer(wxTimerEvent&)
+{
+    if (starter != nullptr)
+        starter->log_on_timed_out();
 }
 
 void DlgSession::on_station_failure(const StrAsc& text)

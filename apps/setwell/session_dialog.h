@@ -17,6 +17,7 @@
 #include "transport/toolbar_client.h"
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -42,6 +43,9 @@ public:
     bool has_launcher() const { return toolbar != nullptr; }
     bool is_connecting() const { return starter != nullptr; }
     const StationStarter* get_starter() const { return starter.get(); }
+    // Tests shorten the log-on's time-out.
+    static inline uint4 logon_timeout_ms_for_tests = 0;
+    static inline uint4 silence_limit_ms_for_tests = 0;
 
     // StationStarter::Owner
     void on_station_failure(const StrAsc& text) override;
@@ -62,6 +66,7 @@ private:
     void on_close_window(wxCloseEvent& event);
     void on_size(wxSizeEvent& event);
     void on_move(wxMoveEvent& event);
+    void on_logon_timer(wxTimerEvent& event);
     void store_placement(const wxSize& size);
     void show_text(const StrAsc& text);
 
@@ -69,6 +74,9 @@ private:
     SessionHandle session;
     PanelSettingsEditor2::SettingsEditor* editor = nullptr;
     std::unique_ptr<StationStarter> starter;
+    // The log-on's time-out: a server that takes the connection and never
+    // answers does not leave the dialog connecting for good.
+    wxTimer logon_timer;
     bool closing = false;
     bool destroying = false;
     Tev::SharedPtr<Tev::ToolbarCommunicator> toolbar;

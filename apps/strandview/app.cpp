@@ -43,6 +43,7 @@ bool MyApp::on_init()
     wxInitAllImageHandlers();
     wxArtProvider::Push(new Tev::Gui::TevArtProvider);
     register_strings();
+    winsock.bind(new Tev::Win32::WinsockInitialisor);
     if (!run_at_init)
         return true;
     const char* command_line = nullptr;
@@ -114,6 +115,7 @@ void MyApp::release_program()
 void MyApp::on_exit()
 {
     ++exit_count;
+    winsock.clear();
     release_program();
 }
 

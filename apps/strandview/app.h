@@ -10,6 +10,7 @@
 #include "foundation/login_manager.h"
 #include "foundation/shared_ptr.h"
 #include "gui/app_base.h"
+#include "transport/winsock.h"
 #include "tunevo/library/library_manager.h"
 
 namespace Strandview {
@@ -31,6 +32,8 @@ public:
     const Tev::SharedPtr<AppConfig>& get_config() const { return config; }
     const Tev::SharedPtr<Tev::LoginManager>& get_logins() const { return logins; }
     const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
+    // The socket start-up, held from the start to the exit.
+    const Tev::Win32::WinsockInitialisor* get_winsock() const { return winsock.get_rep(); }
     // How often the shut-down has run.
     int exits_run() const { return exit_count; }
     // The string files were written: the program ends without a window, successfully.
@@ -44,6 +47,7 @@ protected:
 
 private:
     bool run_at_init;
+    Tev::SharedPtr<Tev::Win32::WinsockInitialisor> winsock;
     Tev::SharedPtr<Tev::LoginManager> logins;
     Tev::SharedPtr<AppConfig> config;
     MyFrame* frame = nullptr;

@@ -92,6 +92,8 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
         connection.reconnect_ms = reconnect_ms_for_tests;
         connection.tracking_retry_ms = reconnect_ms_for_tests;
     }
+    if (logon_timeout_ms_for_tests != 0)
+        connection.logon_timeout_ms = logon_timeout_ms_for_tests;
     write_graph_attributes();
     show_scroll_pad(true);
     show_navigation(true);
@@ -113,6 +115,7 @@ MyCanvas::~MyCanvas()
     router_address_setter.clear();
     network_tracker.clear();
     routers_enumerator.clear();
+    session_router.clear();
     // Lines first: they hold their nodes.
     link_shapes.clear();
     node_shapes.clear();
@@ -169,6 +172,7 @@ void MyCanvas::begin_session(bool with_client)
     frame->clear_routers();
     frame->clear_log();
     routers_enumerator.bind(new Veyra::Harvex::PelgramRoutersEnumerator);
+    session_router.clear();
     if (!with_client || !client.get_rep()) {
         if (with_client)
             throw std::runtime_error("the log-on dialog handed over no connection");
@@ -177,14 +181,23 @@ void MyCanvas::begin_session(bool with_client)
         routers_enumerator->set_application_name(StrUni("strandview", true));
         return;
     }
+    session_router = client->get_router();
     routers_enumerator->start(this, client.get_rep());
 }
 
 void MyCanvas::open_socket()
 {
-    Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(
-        new Tev::Win32::SocketConnection(services.logins->get_server_name(), services.logins->get_server_port())));
+    auto* link = new Tev::Win32::SocketConnection(services.logins->get_server_name(), services.logins->get_server_port());
+    link->set_silence_limit(silence_limit_ms());
+    Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
+    session_router = router;
     routers_enumerator->start(this, router);
+}
+
+uint4 MyCanvas::silence_limit_ms()
+{
+    return silence_limit_ms_for_tests != 0 ? silence_limit_ms_for_tests
+                                           : Tev::Win32::SocketConnection::default_silence_limit;
 }
 
 void MyCanvas::show_state(int state) { frame->get_status_bar()->set_connection_state(state, server_text()); }
@@ -215,7 +228,9 @@ void MyCanvas::receive(Tev::SharedPtr<Tev::Event>& event)
 
 void MyCanvas::on_router_added(Veyra::Harvex::PelgramRoutersEnumerator*, const StrUni& name)
 {
-    frame->add_router(make_wx_string(name));
+    ++routers_added_seen;
+    if (!frame->add_router(make_wx_string(name)))
+        return;
     // Named routers come after the start: the saved one is chosen as it comes.
     if (routers_started)
         frame->select_saved_router();
@@ -254,7 +269,21 @@ Tev::VersionNumber MyCanvas::get_interface_version() const
 
 void MyCanvas::on_failure(Veyra::Harvex::PelgramRoutersEnumerator*, uint4 failure)
 {
+    // A server that stopped answering is said in the log; other losses
+    // reconnect silently.
+    auto* link = session_router.get_rep() ? dynamic_cast<Tev::Win32::SocketConnection*>(session_router->get_connection())
+                                          : nullptr;
+    if (link && link->went_silent())
+        frame->log(make_wx_string(canvas_strings().get_string(canvas_log_server_silent)));
     connection.on_enumerator_failure(failure);
+}
+
+void MyCanvas::log_on_timed_out()
+{
+    // Finished first, so a late answer reaches nobody.
+    if (routers_enumerator.get_rep())
+        routers_enumerator->finish();
+    frame->log(make_wx_string(canvas_strings().get_string(canvas_log_logon_timed_out)));
 }
 
 void MyCanvas::version_conflict(bool links)
@@ -417,6 +446,7 @@ void MyCanvas::sync_shapes()
             add_shape(shape);
         }
         MyNode& shape = static_cast<MyNode&>(*node_shapes[address]);
+        shape.update_record(node.record);
         wxString label = wxString::FromUTF8(node.label.c_str());
         if (shape.get_label() != label)
             shape.set_label(label);

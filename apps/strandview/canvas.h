@@ -92,6 +92,11 @@ public:
     // Tests shorten them.
     static inline uint4 layout_limit_for_tests = 0;
     static inline uint4 reconnect_ms_for_tests = 0;
+    static inline uint4 logon_timeout_ms_for_tests = 0;
+    static inline uint4 silence_limit_ms_for_tests = 0;
+    // How long the server may send nothing, not even its heart beat, before
+    // its connection is given up.
+    static uint4 silence_limit_ms();
 
     void start();
     void stop_timers() { connection.stop_timers(); }
@@ -194,6 +199,7 @@ public:
     void show_state(int state) override;
     void end_busy() override;
     bool track() override;
+    void log_on_timed_out() override;
     void version_conflict(bool links) override;
     void sweep() override;
     void repaint() override { Refresh(true); }
@@ -224,6 +230,8 @@ public:
     const Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator>& get_connection() const { return handed_client; }
     int connect_events() const { return connects; }
     int layout_passes() const { return passes; }
+    // How many "router added" notices the routers enumerator has brought.
+    std::size_t router_notices() const { return routers_added_seen; }
     // Position changes of a node shape reach the model and the configuration.
     void node_moved(uint2 address, double x, double y);
 
@@ -245,6 +253,9 @@ private:
     std::map<uint2, Tev::SharedPtr<Shapes::ShapeBase>> node_shapes;
     std::map<uint4, Tev::SharedPtr<Shapes::ShapeBase>> link_shapes;
     Tev::SharedPtr<Veyra::Harvex::PelgramRoutersEnumerator> routers_enumerator;
+    // The router of the current session, held so that its connection can
+    // still tell why the session ended.
+    Tev::SharedPtr<Tev::Messaging::Router> session_router;
     Tev::SharedPtr<Veyra::PgRouter::NetworkTracker> network_tracker;
     // The dialog's logged-on client, until begin_session takes it.
     Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> dialog_client;
@@ -266,6 +277,7 @@ private:
     bool show_metrics = true;
     bool busy = false;
     bool routers_started = false;
+    std::size_t routers_added_seen = 0;
     bool fit_pending = false;
     bool started = false;
     int connects = 0;

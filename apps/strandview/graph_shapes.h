@@ -16,6 +16,7 @@
 // while it lives, and a dialog only while the node still has it.
 #pragma once
 
+#include "apps/strandview/core/graph_model.h"
 #include "apps/strandview/core/ping_series.h"
 #include "foundation/events.h"
 #include "foundation/one_shot.h"
@@ -72,6 +73,10 @@ public:
     ~MyNode() override;
 
     uint2 get_address() const { return address; }
+    // Takes the node's record anew (the graph model's, when the tracker
+    // reports the node changed): address, router and server flags, device.
+    void update_record(const NodeRecord& changed) { record = changed; }
+    const NodeRecord& get_record() const { return record; }
     bool is_locked() const { return locked; }
     void set_locked(bool locked, bool save);
 
@@ -132,6 +137,7 @@ private:
 
     MyCanvas* graph;
     uint2 address;
+    NodeRecord record;
     bool locked = false;
     Tev::SharedPtr<Veyra::PgRouter::RouterResetter> resetter;
     Tev::SharedPtr<Veyra::PgRouter::Pinger> pinger;

@@ -1,5 +1,6 @@
 #include "apps/strandview/login_dialog.h"
 
+#include "apps/strandview/canvas.h"
 #include "apps/strandview/core/server_names.h"
 #include "apps/strandview/core/strandview_strings.h"
 #include "apps/strandview/help_note.h"
@@ -102,6 +103,8 @@ DlgLogin::DlgLogin(MyStatusBar* bar, Tev::SharedPtr<Tev::LoginManager> store, co
     SetAcceleratorTable(wxAcceleratorTable(1, keys));
 
     Bind(wxEVT_BUTTON, &DlgLogin::on_ok, this, id_ok);
+    logon_timer.SetOwner(this);
+    Bind(wxEVT_TIMER, &DlgLogin::on_logon_timer, this, logon_timer.GetId());
     Bind(wxEVT_BUTTON, &DlgLogin::on_cancel, this, id_cancel);
     Bind(wxEVT_BUTTON, &DlgLogin::on_help, this, id_help);
     Bind(wxEVT_MENU, &DlgLogin::on_help, this, id_help);
@@ -172,8 +175,10 @@ void DlgLogin::on_ok(wxCommandEvent&)
         status_bar->set_connection_state(0, status_server_text(under_test.server));
     SetCursor(wxCursor(wxCURSOR_ARROWWAIT));
     try {
-        Tev::SharedPtr<Tev::Messaging::Router> router(
-            new Tev::Messaging::Router(new Tev::Win32::SocketConnection(host, Tev::server_port(under_test.server))));
+        // The canvas goes on over this connection once the log-on worked.
+        auto* link = new Tev::Win32::SocketConnection(host, Tev::server_port(under_test.server));
+        link->set_silence_limit(MyCanvas::silence_limit_ms());
+        Tev::SharedPtr<Tev::Messaging::Router> router(new Tev::Messaging::Router(link));
         ok->Disable();
         estimator.bind(new Veyra::Harvex::ServerTimeEstimator);
         estimator->set_logon_name(under_test.user_name);
@@ -182,6 +187,7 @@ void DlgLogin::on_ok(wxCommandEvent&)
         testing = true;
         estimator->start(this, router);
         set_inputs_enabled(false);
+        logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests : logon_timeout_ms));
     } catch (const std::exception& e) {
         // A test that cannot start says why, so the user is not left guessing.
         testing = false;
@@ -197,6 +203,7 @@ void DlgLogin::on_ok(wxCommandEvent&)
 
 void DlgLogin::end_testing()
 {
+    logon_timer.Stop();
     testing = false;
     SetCursor(wxNullCursor);
 }
@@ -223,14 +230,31 @@ void DlgLogin::on_failure(Veyra::Harvex::ServerTimeEstimator*, uint4 failure)
 {
     // The estimator has finished; it goes with the next test or the dialog
     // (not from inside its own report).
+    test_failed();
+    if (failure == 1)
+        wxMessageBox("\n" + login_text(Tev::Gui::login_not_recognised) + "\n\n" + login_text(Tev::Gui::login_retry), wxString(),
+                     wxOK | wxICON_ERROR, nullptr);
+}
+
+void DlgLogin::test_failed()
+{
     end_testing();
     ok->Enable();
     set_inputs_enabled(true);
     if (status_bar)
         status_bar->set_connection_state(2, status_server_text(logins->get_server_address()));
-    if (failure == 1)
-        wxMessageBox("\n" + login_text(Tev::Gui::login_not_recognised) + "\n\n" + login_text(Tev::Gui::login_retry), wxString(),
-                     wxOK | wxICON_ERROR, nullptr);
+}
+
+void DlgLogin::on_logon_timer(wxTimerEvent&)
+{
+    if (!testing || estimator.get_rep() == nullptr)
+        return;
+    // Finished first, so a late answer reaches nobody.
+    estimator->finish();
+    test_failed();
+    // The canvas's text for the same end of its own log-on.
+    wxMessageBox(make_wx_string(canvas_strings().get_string(canvas_log_logon_timed_out)), app_name,
+                 wxOK | wxICON_ERROR, this);
 }
 
 void DlgLogin::on_cancel(wxCommandEvent&)

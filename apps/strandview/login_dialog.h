@@ -13,6 +13,7 @@
 #include "veyra/harvex/server_time_estimator.h"
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 class wxButton;
 class wxCheckBox;
@@ -52,6 +53,8 @@ public:
     // The fields as they stand (tests read them too).
     LoginForm read_form() const;
     bool is_testing() const { return estimator.get_rep() != nullptr && testing; }
+    // Tests shorten the log-on's time-out.
+    static inline uint4 logon_timeout_ms_for_tests = 0;
 
 private:
     void show_form(const LoginForm& form);
@@ -63,6 +66,10 @@ private:
     void on_text(wxCommandEvent& event);
     void on_automatic(wxCommandEvent& event);
     void end_testing();
+    // A test log-on that failed or timed out: the fields open again and the
+    // status shows the stored login.
+    void test_failed();
+    void on_logon_timer(wxTimerEvent& event);
 
     Tev::SharedPtr<Tev::LoginManager> logins;
     Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator> estimator;
@@ -81,6 +88,9 @@ private:
     int4 previous_state = 2;
     bool busy = true;
     bool testing = false;
+    // A server that takes the connection and never answers does not leave
+    // the dialog testing for good.
+    wxTimer logon_timer;
 };
 
 } // namespace Strandview

@@ -21,6 +21,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/html/htmprint.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -53,7 +54,8 @@ constexpr int network_menu_index = 2;
 } // namespace
 
 MyFrame::MyFrame(const Services& given, const wxString& title, const wxPoint& position, const wxSize& size, long style)
-    : wxFrame(nullptr, wxID_ANY, title, position, size, style, "frame"), services(given)
+    : wxFrame(nullptr, wxID_ANY, title, position, size, style, "frame"), services(given),
+      printing(std::make_unique<wxHtmlEasyPrinting>(wxS("Settings Summary Printing"), this))
 {
     // The launcher's link, when the environment names its port. A link that
     // cannot be made is left as it is: the user logs on through the menu.
@@ -412,18 +414,23 @@ void MyFrame::sync_router_choice()
         router_choice->SetSelection(routers.selection);
 }
 
-void MyFrame::add_router(const wxString& name)
+bool MyFrame::add_router(const wxString& name)
 {
-    routers.names.push_back(make_str_asc(name));
+    // A server may repeat a notice without end: one already known costs a
+    // look through the list and nothing more.
+    if (!Strandview::add_router(routers, make_str_asc(name)))
+        return false;
     router_choice->Append(name);
     rearm_router_timer();
+    return true;
 }
 
 void MyFrame::remove_router(const wxString& name)
 {
     routers.selection = router_choice->GetSelection();
-    if (Strandview::remove_router(routers, make_str_asc(name)))
-        sync_router_choice();
+    if (!Strandview::remove_router(routers, make_str_asc(name)))
+        return;
+    sync_router_choice();
     rearm_router_timer();
 }
 

@@ -23,12 +23,14 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class wxAuiToolBar;
 class wxButton;
 class wxComboBox;
 class wxGrid;
+class wxHtmlEasyPrinting;
 class wxMenu;
 class wxMenuItem;
 
@@ -91,7 +93,8 @@ public:
     StrAsc log_at(const Tev::ZirDate& time, const wxString& message);
     void clear_log();
 
-    void add_router(const wxString& name);
+    // False when the name was not listed anew (known, empty, or the list full).
+    bool add_router(const wxString& name);
     void remove_router(const wxString& name);
     void clear_routers();
     wxString selected_router_name() const;
@@ -137,6 +140,8 @@ public:
     wxAuiManager& get_pane_manager() { return panes; }
     wxMenu* get_file_menu() const { return file_menu; }
     wxMenu* get_network_menu() const { return network_menu; }
+    // The printing that every node's settings dialog shares.
+    wxHtmlEasyPrinting* get_printing() const { return printing.get(); }
     Tev::Gui::MyChoice* get_router_choice() const { return router_choice; }
     wxComboBox* get_zoom_box() const { return zoom_box; }
     int4 get_server_mode() const { return server_mode; }
@@ -173,6 +178,7 @@ private:
     wxMenu* file_menu = nullptr;
     wxMenu* view_menu = nullptr;
     wxMenu* network_menu = nullptr;
+    std::unique_ptr<wxHtmlEasyPrinting> printing;
     wxMenuItem* select_server_item = nullptr;
     MyCanvas* canvas = nullptr;
     wxAuiToolBar* toolbar = nullptr;

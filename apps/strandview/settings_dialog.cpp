@@ -4,6 +4,7 @@
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/core/app_config.h"
 #include "apps/strandview/graph_shapes.h"
+#include "apps/strandview/main_frame.h"
 #include "foundation/registry_manager.h"
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/html_window.h"
@@ -65,8 +66,8 @@ SettingsDialog::SettingsDialog(MyCanvas* canvas_, uint2 address_, MyNode* node_)
 {
     post_start();
 
-    printing = std::make_unique<wxHtmlEasyPrinting>(wxS("Print Settings"), this);
-    editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, false, tunevo_work_dir(), printing.get());
+    editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, false, tunevo_work_dir(),
+                                                      canvas->get_frame()->get_printing());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(editor, 1, wxEXPAND | wxALL, 5);
     editor->SetMinSize(FromDIP(wxSize(400, 400)));

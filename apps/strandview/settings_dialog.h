@@ -101,7 +101,6 @@ private:
     MyNode* node;
     Tev::SharedPtr<AppConfig> config;
     PanelSettingsEditor2::SettingsEditor* editor = nullptr;
-    std::unique_ptr<wxHtmlEasyPrinting> printing;
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     Tev::SharedPtr<Veyra::Device::SettingsEnumerator> enumerator;
     uint2 security_code = 0;

@@ -168,6 +168,8 @@ public:
     // it only asks whether the panel prints (it does); with one, the summary
     // held is printed or previewed. Returns whether the request was handled.
     bool print_summary(wxHtmlEasyPrinting* printer, bool preview);
+    // The printing the owner gave (null when none).
+    wxHtmlEasyPrinting* get_printer() const { return printer; }
     // The summary held as the HTML document the printer gets (empty without one).
     wxString summary_document() const;
     // The rows whose names are near the pattern (enabled rows only), in row

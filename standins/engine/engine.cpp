@@ -247,6 +247,11 @@ bool Engine::set_option(const char* name, const char* value)
         if (*value == '\0')
             return false;
         settings.scenario = value;
+    } else if (option == "heart_beat_ms") {
+        std::string digits(value);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        settings.front_limits.heart_beat_ms = uint4(std::stoul(digits));   // 0: none
     } else if (option == "send_queue_limit" || option == "stall_timeout_ms") {
         std::string digits(value);
         if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)

@@ -60,9 +60,10 @@ public:
     // accounts have every access unless given one), "bind_address" (numeric
     // address of the TCP front, "127.0.0.1" unless set), and the TCP front's
     // limits "send_queue_limit" (bytes) and "stall_timeout_ms" (decimal
-    // numbers above 0), "tcp_listen" ("0": a run asked for TCP support
-    // records the request but opens no port, so a test of a program that
-    // asks for the fixed port binds nothing), and "scenario" (a file of
+    // numbers above 0) and "heart_beat_ms" (0: no heart beats), "tcp_listen"
+    // ("0": a run asked for TCP support records the request but opens no
+    // port, so a test of a program that asks for the fixed port binds
+    // nothing), and "scenario" (a file of
     // script lines run in order at start, before the TCP front listens:
     // blank lines and lines starting with "#" are passed over, and the first
     // line not answered "ok" fails the start, naming the file, the line's

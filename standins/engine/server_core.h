@@ -193,6 +193,10 @@ public:
     std::size_t send_to_session(Message& message);
 
     FaultPlan& faults() { return fault_plan; }
+    // A muted server sends nothing at all (answers, notices, heart beats),
+    // as one that has hung; it still reads.
+    void set_muted(bool on) { muted = on; }
+    bool is_muted() const { return muted; }
     // The access level a command needs (0 unless set).
     void set_required_access(uint4 message_type, uint4 level);
 
@@ -260,6 +264,7 @@ private:
     const Fault* answering = nullptr;
     LogSink log_sink;
     Delay run_later;
+    bool muted = false;
 };
 
 // The 16-byte log-on digest: MD5 of the client nonce, the server nonce and

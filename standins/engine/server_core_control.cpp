@@ -50,6 +50,8 @@ void ServerCore::log_message(const char* direction, Message& message)
 
 void ServerCore::send(Link& link, Message& message)
 {
+    if (muted)
+        return;
     if (answering == nullptr) {
         log_message("out", message);
         link.send(message);
@@ -70,6 +72,8 @@ void ServerCore::send(Link& link, Message& message)
         auto found = links.find(target);
         if (found == links.end() || found->second.serial != serial)
             return;   // the link has gone meanwhile
+        if (muted)
+            return;
         log_message("out", *held);
         target->send(*held);
     });

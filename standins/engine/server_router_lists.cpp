@@ -1,5 +1,7 @@
 #include "standins/engine/server_router_lists.h"
 
+#include "standins/engine/fault_plan.h"
+
 #include <stdexcept>
 
 namespace Standin {
@@ -90,8 +92,25 @@ std::size_t ServerRouterLists::end_lists(ServerCore& core)
     return ended.size();
 }
 
+std::size_t ServerRouterLists::repeat_added(ServerCore& core, uint2 router, uint4 count)
+{
+    core.forget_closed(listers);
+    std::vector<Lister> told = listers;
+    for (uint4 i = 0; i < count; ++i)
+        for (const Lister& lister : told)
+            send_change(core, lister, router, router_added);
+    return told.size();
+}
+
 std::string ServerRouterLists::script(ServerCore& core, const std::vector<std::string>& words)
 {
+    if (words[0] == "routers-repeat") {
+        uint4 router = 0;
+        uint4 count = 0;
+        if (words.size() != 3 || !parse_number(words[1], router) || router > 0xffff || !parse_number(words[2], count))
+            throw std::invalid_argument("usage: routers-repeat ROUTER COUNT");
+        return "ok " + std::to_string(repeat_added(core, uint2(router), count));
+    }
     if (words.size() != 1)
         throw std::invalid_argument("usage: routers-end");
     return "ok " + std::to_string(end_lists(core));

@@ -6,7 +6,9 @@
 //   192 {tran}   193 {tran}, then 194 {tran, uint4 change, wstr name} for
 //                each router (change 1) and for every later change; a
 //                router's name is its address in decimal
-// The script's "routers-end" ends every list with 181 {tran} or 196 {tran}.
+// The script's "routers-end" ends every list with 181 {tran} or 196 {tran};
+// "routers-repeat ROUTER COUNT" tells every list COUNT times that the router
+// was added, as a server that floods its clients would.
 // An outcome fault on 177 answers 178 with that outcome and no routers, and
 // the session hears of no change; a command too short to read is rejected
 // as unsupported.
@@ -39,7 +41,9 @@ public:
     void install(ServerCore& core);
     // Ends every list (181 or 196); how many.
     std::size_t end_lists(ServerCore& core);
-    // The script's "routers-end"; the reply.
+    // Tells every list count times that the router was added; how many lists.
+    std::size_t repeat_added(ServerCore& core, uint2 router, uint4 count);
+    // The script's "routers-end" and "routers-repeat"; the reply.
     std::string script(ServerCore& core, const std::vector<std::string>& words);
 
 private:

@@ -209,6 +209,13 @@ std::string ServerScript::run(const std::string& line)
             return close(words);
         if (verb == "log")
             return log(words);
+        if (verb == "mute") {
+            need(words, 2, 2, "mute on|off");
+            if (words[1] != "on" && words[1] != "off")
+                throw std::invalid_argument("usage: mute on|off");
+            core.set_muted(words[1] == "on");
+            return "ok";
+        }
         if (verb == "map")
             return network_map(words);
         if (verb == "terminal")
@@ -217,7 +224,7 @@ std::string ServerScript::run(const std::string& line)
             return pelgram.script(core, words);
         if (verb == "identify" || verb == "release" || verb == "path" || verb == "link-message")
             return device_link(words);
-        if (verb == "routers-end")
+        if (verb == "routers-end" || verb == "routers-repeat")
             return router_lists.script(core, words);
         if (verb == "echo-answer" || verb == "reset-answer")
             return echo_reset.script(words);

@@ -105,6 +105,9 @@
 //                                link that has it open ("ok N": how many)
 //   close SESSION REASON         that session closed by the server (type 3)
 //                                on every link that has it open
+//   mute on | mute off           the server sends nothing at all (answers,
+//                                notices, heart beats) while it still reads,
+//                                as one that has hung, or speaks again
 //   log on | log off             the message log (lines "in S T HEX" and
 //                                "out S T HEX") on or off
 //   map add NAME TYPE [PARENT]   a device added to the network map, under
@@ -133,6 +136,8 @@
 //                                told to the sessions that list them
 //   routers-end                  every list of the routers ended (181, 196;
 //                                "ok N": how many)
+//   routers-repeat ROUTER COUNT  every list told COUNT times that the router
+//                                was added ("ok N": how many lists)
 //   echo-answer ROUTER NODE OUTCOME ROUND_TRIP_NS [BYTES]
 //                                what an echo of the node answers (515)
 //   reset-answer ROUTER NODE CODE

@@ -2,6 +2,7 @@
 
 #include "platform/last_error.h"
 #include "platform/socket.h"
+#include "transport/messaging_types.h"
 #include "transport/socket_address.h"
 
 #include <algorithm>
@@ -71,7 +72,8 @@ public:
           closed(false),
           paused(false),
           read_waiting(false),
-          last_bytes(Clock::now())
+          last_bytes(Clock::now()),
+          last_sent(Clock::now())
     {
     }
 
@@ -85,6 +87,7 @@ public:
             length[i] = static_cast<unsigned char>(count >> (24 - 8 * i));
         send_queue.push(length, 4);
         write(message.get_storage(), count);
+        last_sent = Clock::now();
         front.peak_send_queue = std::max<std::size_t>(front.peak_send_queue, send_queue.size());
     }
 
@@ -149,6 +152,15 @@ public:
             now - last_bytes > std::chrono::milliseconds(front.limits.stall_timeout_ms);
     }
 
+    // A heart beat when nothing has gone to the client for the interval.
+    void beat_if_due(Clock::time_point now)
+    {
+        if (closed || now - last_sent < std::chrono::milliseconds(front.limits.heart_beat_ms))
+            return;
+        Message heart_beat(0, Tev::Messaging::MessageType::heart_beat);
+        send(heart_beat);
+    }
+
     // Reads what the socket holds now, as a notice of it would.
     void read_now() { on_socket_event(0, Tev::Platform::socket_event_read); }
 
@@ -179,6 +191,7 @@ private:
     bool paused;         // not read until its answers drain
     bool read_waiting;   // a read notice came while paused
     Clock::time_point last_bytes;
+    Clock::time_point last_sent;
 };
 
 // Wakes the engine's thread now and then to look for stalled messages.
@@ -221,8 +234,11 @@ TcpFront::TcpFront(ServerCore& core, Defer defer) : TcpFront(core, std::move(def
 TcpFront::TcpFront(ServerCore& core, Defer defer, Limits limits)
     : core(core), defer(std::move(defer)), limits(limits), port(0), peak_send_queue(0)
 {
-    // A stall is noticed within a quarter of its time-out, at most a second late.
-    auto interval = std::chrono::milliseconds(std::clamp<uint4>(limits.stall_timeout_ms / 4, 10, 1000));
+    // A stall is noticed within a quarter of its time-out, at most a second
+    // late; a heart beat as late.
+    uint4 shortest = std::min(limits.stall_timeout_ms, limits.heart_beat_ms == 0 ? limits.stall_timeout_ms
+                                                                                 : limits.heart_beat_ms);
+    auto interval = std::chrono::milliseconds(std::clamp<uint4>(shortest / 4, 10, 1000));
     ticker = std::make_unique<Ticker>(*this, interval);
 }
 
@@ -285,6 +301,18 @@ void TcpFront::accept()
 
 void TcpFront::check_stalls()
 {
+    if (limits.heart_beat_ms != 0 && !core.is_muted()) {
+        auto alive = life.watch();
+        std::vector<Connection*> links;
+        for (auto& [key, connection] : connections)
+            links.push_back(key);
+        for (Connection* connection : links) {
+            if (connections.count(connection) != 0)
+                connection->beat_if_due(Clock::now());
+            if (!alive)
+                return;
+        }
+    }
     std::vector<Connection*> stalled;
     for (auto& [key, connection] : connections)
         if (connection->has_stalled(Clock::now()))

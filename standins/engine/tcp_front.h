@@ -8,7 +8,9 @@
 // beyond the send-queue limit is no longer read (so TCP holds its client
 // back) until they have drained to half the limit; a message that stays
 // incomplete for the stall time-out ends its link; the listener accepts
-// until no connection waits, with a backlog for bursts of connects.
+// until no connection waits, with a backlog for bursts of connects. As
+// every peer of the protocol does, it sends a link a heart beat when it has
+// sent it nothing for the heart-beat interval (none while the core is muted).
 #pragma once
 
 #include "foundation/int_types.h"
@@ -39,6 +41,9 @@ public:
         uint4 send_queue_limit = 1u << 20;
         // How long (ms) a message may stay incomplete before its link ends.
         uint4 stall_timeout_ms = 30000;
+        // How long (ms) a link may go without a message from us before it
+        // is sent a heart beat.
+        uint4 heart_beat_ms = 60000;
     };
 
     // What the front holds now (tests and diagnostics).
@@ -71,7 +76,8 @@ private:
     void accept();
     // Forgets a connection that has closed, once its notice is handled.
     void retire(Connection* connection);
-    // Ends the links whose incomplete message has stalled.
+    // Ends the links whose incomplete message has stalled and sends heart
+    // beats to the links that are due one.
     void check_stalls();
 
     ServerCore& core;

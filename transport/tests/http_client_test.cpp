@@ -395,6 +395,49 @@ TEST_F(HttpClientTest, SilentServerTimesOut)
     EXPECT_EQ(connection->get_state(), HttpConnection::state_idle);
 }
 
+// A body's bytes restart the response time-out only by the block of
+// progress_size: a trickle of one byte every 100 ms fails as a silent head
+// does, while a body that brings its blocks goes on however long it takes.
+TEST_F(HttpClientTest, ATricklingBodyTimesOutAndASlowOneDoesNot)
+{
+    RequestRecorder trickled;
+    auto request = make_request(trickled, base + "/trickle");
+    request->set_timeout(HttpConnection::minimum_timeout);
+    connection->add_request(request);
+    ASSERT_TRUE(pump_until([&] { return trickled.body.size() >= 2; }, 5000)) << "the trickle started";
+    // Each virtual second waits for a real byte first, so every step brings
+    // the body on.
+    int seconds = 0;
+    while (!trickled.finished && seconds < 40) {
+        std::size_t had = trickled.body.size();
+        ASSERT_TRUE(pump_until([&] { return trickled.body.size() > had || trickled.finished; }, 5000));
+        clock->advance(1000);
+        pump_for(20);
+        ++seconds;
+    }
+    ASSERT_TRUE(trickled.finished) << "still reading after " << seconds << " s and " << trickled.body.size() << " bytes";
+    EXPECT_TRUE(trickled.failed);
+    EXPECT_EQ(request->get_status(), 503);
+    EXPECT_LE(seconds, 22) << "the 20000 ms time-out from the head";
+    EXPECT_LT(trickled.body.size(), std::size_t(HttpConnection::progress_size));
+
+    RequestRecorder slow;
+    auto big = make_request(slow, base + "/slow-big");
+    big->set_timeout(HttpConnection::minimum_timeout);
+    connection->add_request(big);
+    // Each of the five writes brings a block; the clock moves on 15 s after
+    // each, 75 s over the whole body.
+    for (std::size_t writes = 1; writes <= 5 && !slow.finished; ++writes) {
+        ASSERT_TRUE(pump_until([&] { return slow.body.size() >= writes * 20000 || slow.finished; }, 5000));
+        clock->advance(15000);
+        pump_for(20);
+    }
+    ASSERT_TRUE(pump_until([&] { return slow.finished; }, 5000));
+    ASSERT_TRUE(slow.finished);
+    EXPECT_FALSE(slow.failed) << big->get_status();
+    EXPECT_EQ(slow.body.size(), 100000u);
+}
+
 // Interim heads (100 Continue, 103 Early Hints, a 101 nobody asked for)
 // are passed over, alone or with others, in one write or several: the
 // final response answers the request, and the watcher sees every head.

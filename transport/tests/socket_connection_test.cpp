@@ -648,6 +648,38 @@ TEST_F(SocketConnectionTest, TheHeartBeatGoesOutAfterItsIntervalWithoutTraffic)
     EXPECT_TRUE(a.messages.empty());
 }
 
+// With a silence limit, a peer that sends nothing at all is given up as
+// lost ("heart beat triggered"); one whose heart beats keep coming is kept.
+TEST_F(SocketConnectionTest, APeerThatFallsSilentEndsTheConnection)
+{
+    make_router();
+    const uint4 limit = 600;
+    connection->set_silence_limit(limit);
+    Client a;
+    uint4 s = open(a);
+    // Heart beats a third of the limit apart, for three times the limit.
+    auto began = Clock::now();
+    Clock::time_point last_beat;
+    while (Clock::now() - began < std::chrono::milliseconds(3 * limit)) {
+        last_beat = Clock::now();   // before it is sent: it cannot arrive earlier
+        peer_does("msg 0 1 ");
+        pump_for(limit / 3);
+    }
+    EXPECT_TRUE(a.closed.empty()) << "heart beats keep the connection";
+    EXPECT_TRUE(connection->is_connected());
+
+    ASSERT_TRUE(pump_until([&] { return !a.closed.empty(); }, 10000));
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_beat).count();
+    EXPECT_GE(waited, std::int64_t(limit) - 2) << "not before the limit (the tick's grain allowed)";
+    ASSERT_EQ(a.closed.size(), 1u);
+    EXPECT_EQ(a.closed[0].session, s);
+    EXPECT_EQ(a.closed[0].reason, SessionEnd::heart_beat_lost);
+    EXPECT_EQ(a.closed[0].text, "heart beat triggered");
+    EXPECT_TRUE(connection->went_silent());
+    EXPECT_FALSE(connection->is_connected());
+    EXPECT_FALSE(await_peer("closed 1").empty()) << "the socket is closed";
+}
+
 // The answering side: our stub serving a connection the peer opens to us.
 
 namespace {

@@ -114,6 +114,7 @@ bool MyApp::on_init()
     printer = new wxHtmlEasyPrinting("Printing", nullptr);
     wxToolTip::Enable(true);
     wxToolTip::SetDelay(250);
+    winsock.bind(new Tev::Win32::WinsockInitialisor);
     try {
         config = Tev::SharedPtr<AppConfig>(new AppConfig());
         FrameServices services;
@@ -168,6 +169,7 @@ void MyApp::show_init_error(const wxString& text) { show_box(text, app_wx_text(P
 
 void MyApp::on_exit()
 {
+    winsock.clear();
     delete printer;
     printer = nullptr;
     // The configuration is written as it goes.

@@ -11,6 +11,7 @@
 #include "foundation/command_line.h"
 #include "foundation/shared_ptr.h"
 #include "gui/app_base.h"
+#include "transport/winsock.h"
 #include "tunevo/library/library_manager.h"
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
     MyFrame* get_frame() const { return frame; }
     const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
     const Tev::CommandLine& get_command_line() const { return command_line; }
+    // The socket start-up, held from the start to the exit.
+    const Tev::Win32::WinsockInitialisor* get_winsock() const { return winsock.get_rep(); }
     // The server engine library to load (Tunevo's "AppDir" for the debug one).
     static StrAsc get_server_library_name();
     void arm_exit_timer();
@@ -48,6 +51,7 @@ private:
     MyFrame* frame = nullptr;
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
     wxHtmlEasyPrinting* printer = nullptr;
+    Tev::SharedPtr<Tev::Win32::WinsockInitialisor> winsock;
     Tev::CommandLine command_line;
 };
 

@@ -41,6 +41,7 @@ const Row session_table[] = {
     {session_confirm_close_caption, "Confirm Close", nullptr},
     {session_no_network, "Station \"%1%\" does not belong to a Pelgram network.", nullptr},
     {session_no_address, "Station \"%1%\" does not have a valid Pelgram address.", nullptr},
+    {session_logon_timed_out, "the server did not answer the log-on in time", nullptr},
     {0, nullptr, nullptr},
 };
 

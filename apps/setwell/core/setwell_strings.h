@@ -30,6 +30,7 @@ enum SessionText : uint4 {
     session_confirm_close_caption = 5,
     session_no_network = 6,
     session_no_address = 7,
+    session_logon_timed_out = 8,
 };
 
 const Tev::LocalStringLoader& app_strings();

@@ -50,10 +50,22 @@ void StationStarter::start(const Tev::SharedPtr<Tev::Messaging::Router>& router)
         comm_manager->set_logon_password(password);
         comm_manager->set_device_name(station);
         comm_manager->set_application_name(u"setwell");
+        logging_on = true;
         comm_manager->start(this, router);
     } catch (const std::exception& e) {
+        logging_on = false;
         fail(e.what());
     }
+}
+
+void StationStarter::log_on_timed_out()
+{
+    if (!logging_on)
+        return;
+    logging_on = false;
+    // Finished first, so a late answer reaches nobody.
+    comm_manager->finish();
+    fail(session_strings().get_string(session_logon_timed_out));
 }
 
 void StationStarter::fail(const StrAsc& cause)
@@ -63,6 +75,7 @@ void StationStarter::fail(const StrAsc& cause)
 
 void StationStarter::on_started(Veyra::Device::CommResourceManager*)
 {
+    logging_on = false;
     try {
         enumerator.bind(new Veyra::Device::SettingsEnumerator);
         enumerator->set_device_name(station);
@@ -75,6 +88,7 @@ void StationStarter::on_started(Veyra::Device::CommResourceManager*)
 
 void StationStarter::on_failure(Veyra::Device::CommResourceManager*, uint4 failure)
 {
+    logging_on = false;
     std::ostringstream text;
     Veyra::Device::CommResourceManager::format_failure(text, failure);
     fail(text.str().c_str());

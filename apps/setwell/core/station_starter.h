@@ -37,6 +37,15 @@ public:
 
     // Logs on over the router; a failure to start is reported to the owner.
     void start(const Tev::SharedPtr<Tev::Messaging::Router>& router);
+    // How long the log-on and the taking of the station may go without an
+    // answer before they are given up (the dialog's timer counts it).
+    static constexpr uint4 logon_timeout_ms = 30000;
+    // True from start() until the station's resource is held or the start failed.
+    bool is_logging_on() const { return logging_on; }
+    // The log-on got no answer in time: it ends, and the owner hears the
+    // failure; nothing once the log-on is over.
+    void log_on_timed_out();
+
     // Starts the settings manager again over the held resource (the
     // settings are read anew); false when the station's values are not there.
     bool restart_manager();
@@ -72,6 +81,7 @@ private:
     uint2 pelgram_address = 0;
     uint2 security_code = 0;
     bool station_read = false;
+    bool logging_on = false;
 };
 
 } // namespace Setwell

@@ -29,6 +29,7 @@ TEST_F(SetwellInstances, ALaterStartHandsItsRequestOver)
     ASSERT_TRUE(start("setwell --station=Ridge " + port_option));
     DlgSession* first = dialog_of("Ridge");
     ASSERT_NE(first, nullptr);
+    EXPECT_NE(app().get_winsock(), nullptr) << "the socket start-up is held";
 
     const auto began = std::chrono::steady_clock::now();
     const Tev::Testing::ProcessResult second = Tev::Testing::run_process({program, "--station=Adrift", port_option});

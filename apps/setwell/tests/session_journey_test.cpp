@@ -172,6 +172,47 @@ TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
     EXPECT_EQ(loop_ends, 0);
 }
 
+// A server that takes the connection and never answers the log-on: the
+// dialog says so once the time-out has passed, and a late answer changes
+// nothing.
+TEST_F(SetwellJourney, ALogOnWithoutAnswerEndsWithItsMessage)
+{
+    start_server();
+    EXPECT_EQ(server_command("fault 124 drop"), "ok");
+    EXPECT_EQ(server_command("fault 927 drop"), "ok");
+    DlgSession::logon_timeout_ms_for_tests = 1500;
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(message_shows(*dialog, "Connecting to the server."));
+    EXPECT_TRUE(message_shows(*dialog, "Failed to connect to the server: the server did not answer the log-on in time"))
+        << message_of(*dialog);
+    save_screenshot(dialog, "logon-timed-out");
+    EXPECT_FALSE(dialog->get_starter()->is_logging_on());
+    DlgSession::logon_timeout_ms_for_tests = 0;
+    dialog->Close();
+    pump_until([&] { return app().get_sessions().empty(); });
+    EXPECT_TRUE(app().get_sessions().empty()) << "a failed session closes without a question";
+}
+
+// A server that falls silent once the settings show (it sends nothing, not
+// even its heart beat) is given up, and the dialog says so.
+TEST_F(SetwellJourney, AServerThatFallsSilentIsReported)
+{
+    start_server({"--heart-beat", "300"});
+    DlgSession::silence_limit_ms_for_tests = 2000;
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    pump_for(std::chrono::milliseconds(5000));
+    EXPECT_EQ(message_of(*dialog).find("Failed"), std::string::npos) << "heart beats keep an idle session";
+    EXPECT_EQ(server_command("mute on"), "ok");
+    EXPECT_TRUE(message_shows(*dialog, "Failed to connect to the server: Communication with the server has been lost"))
+        << message_of(*dialog);
+    save_screenshot(dialog, "server-silent");
+}
+
 TEST_F(SetwellJourney, AResourceTheServerLetsGoIsReported)
 {
     start_server();

@@ -10,6 +10,7 @@ CanvasConnection::~CanvasConnection()
 {
     disarm(connect_id);
     disarm(tracking_id);
+    disarm(logon_id);
     closing = true;
     if (timer)
         timer->remove_client(this);
@@ -45,6 +46,8 @@ void CanvasConnection::open_session(bool with_client)
     try {
         host.begin_session(with_client);
         immediate_failures = 0;
+        disarm(logon_id);
+        logon_id = arm(logon_timeout_ms);
         if (!with_client) {
             disarm(socket_id);
             socket_id = arm(socket_delay_ms);
@@ -76,6 +79,7 @@ void CanvasConnection::open_socket()
     host.end_busy();
     disarm(connect_id);
     disarm(tracking_id);
+    disarm(logon_id);
     if (host.log_on_automatically()) {
         host.show_state(2);
         connect_id = arm(reconnect_ms);
@@ -88,6 +92,7 @@ void CanvasConnection::stop_timers()
 {
     disarm(connect_id);
     disarm(tracking_id);
+    disarm(logon_id);
 }
 
 void CanvasConnection::schedule_layout()
@@ -119,6 +124,7 @@ void CanvasConnection::removal_deferred()
 
 void CanvasConnection::on_enumerator_started()
 {
+    disarm(logon_id);
     immediate_failures = 0;
     host.end_busy();
     host.show_state(1);
@@ -127,6 +133,7 @@ void CanvasConnection::on_enumerator_started()
 
 void CanvasConnection::on_enumerator_failure(uint4 code)
 {
+    disarm(logon_id);
     if (code == routers_unsupported) {
         host.version_conflict(false);
         return;
@@ -176,6 +183,10 @@ void CanvasConnection::on_one_shot_fired(uint4 id)
         sweep_id = 0;
         host.sweep();
         sweep_id = arm(sweep_ms);
+    } else if (id == logon_id) {
+        logon_id = 0;
+        host.log_on_timed_out();
+        on_enumerator_failure(0);
     }
 }
 

@@ -13,6 +13,10 @@
 //   layout         500 ms after start, and 500 ms after the last change
 //                  while tracking runs (each change restarts it)
 //   sweep          5000 ms after a removal waited, then for good
+//   log-on         30000 ms after a session began: a server that has not
+//                  answered the log-on and the routers list by then is
+//                  given up as a failed one (said in the log) and the
+//                  reconnect follows
 //
 // On expiry the id is compared with connect, tracking retry, layout, open
 // socket and sweep in that order, and the member is cleared before the
@@ -21,6 +25,7 @@
 // 30000 ms reconnect instead of trying again without a pause.
 #pragma once
 
+#include "apps/strandview/core/login_form.h"
 #include "foundation/int_types.h"
 #include "foundation/one_shot.h"
 
@@ -48,6 +53,9 @@ public:
     // is selected (the graph is then cleared). Throws std::exception when
     // the tracker cannot start.
     virtual bool track() = 0;
+    // The log-on got no answer in time: the session is ended and the log
+    // says so.
+    virtual void log_on_timed_out() = 0;
     // "Routers" or "links" enumeration unsupported: the box, then the end.
     virtual void version_conflict(bool links) = 0;
     virtual void run_layout() = 0;
@@ -76,6 +84,7 @@ public:
     // The silent reconnect and the tracking retry (30000 ms); tests shorten them.
     uint4 reconnect_ms = 30000;
     uint4 tracking_retry_ms = 30000;
+    uint4 logon_timeout_ms = Strandview::logon_timeout_ms;
 
     void start();
     void connect();
@@ -107,6 +116,7 @@ public:
     uint4 layout_timer() const { return layout_id; }
     uint4 socket_timer() const { return socket_id; }
     uint4 sweep_timer() const { return sweep_id; }
+    uint4 logon_timer() const { return logon_id; }
 
 private:
     uint4 arm(uint4 ms);
@@ -120,6 +130,7 @@ private:
     uint4 layout_id = 0;
     uint4 socket_id = 0;
     uint4 sweep_id = 0;
+    uint4 logon_id = 0;
     bool network_started = false;
     bool connected_once = false;
     bool closing = false;

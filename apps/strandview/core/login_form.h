@@ -10,6 +10,10 @@
 
 namespace Strandview {
 
+// How long a log-on (and, for the canvas, the routers list after it) may
+// wait for the server's answer before it is given up.
+inline constexpr uint4 logon_timeout_ms = 30000;
+
 struct LoginForm {
     StrAsc server;
     StrUni user_name;

@@ -29,8 +29,8 @@ int4 node_picture_code(const NodeRecord& record)
 {
     if (record.has_device) {
         const auto& codes = node_picture_codes();
-        bool listed = record.device_type != -1 &&
-                      std::find(codes.begin(), codes.end(), record.device_type) != codes.end();
+        // A record of type -1 is the server's own and shows the server's picture.
+        bool listed = std::find(codes.begin(), codes.end(), record.device_type) != codes.end();
         return listed ? record.device_type : 0;
     }
     return record.is_server ? -1 : 0;

@@ -41,7 +41,11 @@ StrAsc status_server_text(const StrAsc& address)
 StrAsc config_server_name(const StrAsc& address)
 {
     uint2 port = 0;
-    StrAsc host = host_of(address, port);
+    // Host names know no letter case: "LOCALHOST" and "localhost" share one file.
+    const StrAsc typed = host_of(address, port);
+    StrAsc host;
+    for (char c : typed.view())
+        host.append(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
     if (host == "127.0.0.1" || host == "::1")
         host = "localhost";
     StrAsc name;

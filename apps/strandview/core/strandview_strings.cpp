@@ -135,6 +135,8 @@ const Row canvas_table[] = {
     {56, "Change server address failed: network locked", "change_error_network_locked"},
     {57, "Change server address failed: unknown failure", "change_error_unknown"},
     {58, "Change server address failed: invalid device name", "change_error_invalid_device_name"},
+    {59, "The server did not answer the log-on in time", "log_logon_timed_out"},
+    {60, "The server has stopped answering: its connection was ended", "log_server_silent"},
     {0, nullptr, nullptr},
 };
 

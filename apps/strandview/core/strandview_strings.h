@@ -108,6 +108,8 @@ enum CanvasText : uint4 {
     canvas_log_link_filtered = 25,
     canvas_routers_enum_not_supported = 26,
     canvas_title = 27,
+    canvas_log_logon_timed_out = 59,
+    canvas_log_server_silent = 60,
 };
 
 // The ping dialog's texts ("PingDialog"): 13 is registered and shown by

@@ -54,6 +54,17 @@ std::optional<double> scale_from_zoom_text(const StrAsc& text)
     }
 }
 
+bool add_router(RouterList& routers, const StrAsc& name)
+{
+    if (name.length() == 0 || routers.names.size() >= max_routers)
+        return false;
+    for (const StrAsc& known : routers.names)
+        if (known.compare(name, false) == 0)
+            return false;
+    routers.names.push_back(name);
+    return true;
+}
+
 bool remove_router(RouterList& routers, const StrAsc& name)
 {
     for (std::size_t i = 0; i < routers.names.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "foundation/strings.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct RouterList {
     std::vector<StrAsc> names;
     int selection = -1;
 };
+// The most routers listed: a server has no more Pelgram addresses (1 to
+// 4094) and the global router, so more are a server that floods.
+inline constexpr std::size_t max_routers = 4096;
+// Appends the name unless it is empty, already listed (compared without
+// letter case) or the list is full; false when it was not appended.
+bool add_router(RouterList& routers, const StrAsc& name);
 // Takes the name (compared without letter case) out of the list: the
 // selected entry leaves with entry 0 selected first; when one entry is left
 // it is selected. False when the name is not listed.

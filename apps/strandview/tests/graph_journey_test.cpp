@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using Strandview::MyCanvas;
 using Strandview::MyFrame;
 using Strandview::MyNode;
+using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 
 class Graph : public Strandview::Testing::GraphTest {};
@@ -91,6 +92,8 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     passes_before = canvas().layout_passes();
     server_command("map rename Creek Brook");
     ASSERT_TRUE(pump_until([&] { return canvas().find_node(12)->get_label() == " [12] Brook "; }, std::chrono::milliseconds(15000)));
+    EXPECT_EQ(canvas().find_node(12)->get_record().device_name, "Brook") << "the node took the changed record";
+    EXPECT_EQ(canvas().find_node(12)->get_record().address, 12);
     ASSERT_TRUE(tracked(5));
     EXPECT_EQ(canvas().find_link(9, 12)->get_label(), "300");
     server_command("pelgram drop-router 4093");
@@ -107,6 +110,42 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     EXPECT_NE(saved.find("<router_selection>4094</router_selection>"), std::string::npos);
     EXPECT_NE(saved.find("<xpos>"), std::string::npos);
     EXPECT_NE(saved.find("name=\"locked-x\">250<"), std::string::npos);
+}
+
+// A server that repeats "router added" lists the router once, and a flood of
+// the notice leaves the window answering input.
+TEST_F(Graph, ARouterAnnouncedAgainAndAgainIsListedOnceAndTheWindowAnswers)
+{
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    Tev::Gui::MyChoice* choice = frame->get_router_choice();
+    ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 2 && choice->GetStringSelection() == "4094"; }));
+    ASSERT_TRUE(tracked(6));
+
+    std::size_t seen = canvas().router_notices();
+    server_command("routers-repeat 4093 3");
+    ASSERT_TRUE(pump_until([&] { return canvas().router_notices() == seen + 3; }));
+    pump_for(std::chrono::milliseconds(700));   // past the menu's rebuild
+    ASSERT_EQ(choice->GetCount(), 2u);
+    EXPECT_EQ(choice->GetString(0), "4093");
+    EXPECT_EQ(choice->GetString(1), "4094");
+    EXPECT_EQ(frame->get_network_menu()->GetMenuItemCount(), 2u);
+
+    // A flood: a key pressed while it comes is handled at once.
+    const std::size_t flood = 1000000;
+    seen = canvas().router_notices();
+    server_command("routers-repeat 4093 " + std::to_string(flood));
+    ASSERT_TRUE(pump_until([&] { return canvas().router_notices() > seen + 1000; }));
+    auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(input.key(&canvas(), WXK_ESCAPE));
+    auto answered = std::chrono::steady_clock::now() - pressed;
+    EXPECT_LT(answered, std::chrono::seconds(5)) << "the key waited behind the flood";
+    Tev::Testing::save_screenshot(frame, "router-flood");
+    ASSERT_TRUE(pump_until([&] { return canvas().router_notices() == seen + flood; }, std::chrono::milliseconds(120000)))
+        << canvas().router_notices() - seen << " of " << flood;
+    EXPECT_EQ(choice->GetCount(), 2u);
+    EXPECT_EQ(choice->GetStringSelection(), "4094");
+    EXPECT_EQ(canvas().get_model().nodes().size(), 6u);
 }
 
 TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
@@ -128,6 +167,51 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     ASSERT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(15000))) << pane();
     ASSERT_TRUE(tracked(6));
     EXPECT_EQ(frame->GetTitle(), "Strandview - 4094");
+}
+
+// A server that takes the connection and never answers the log-on does not
+// leave the window "Connecting": the log-on ends with a line in the log and
+// the reconnect comes; once the server answers, the graph comes back.
+TEST_F(Graph, ALogOnWithoutAnswerEndsWithItsMessageAndIsTriedAgain)
+{
+    MyCanvas::logon_timeout_ms_for_tests = 1500;
+    MyCanvas::reconnect_ms_for_tests = 1000;
+    write_config();
+    ASSERT_TRUE(start_tracking({}, {"fault 124 drop", "fault 927 drop"}));
+    auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
+    ASSERT_TRUE(pump_until([&] { return pane() == "Connecting: " + host; })) << pane();
+    ASSERT_TRUE(logged("The server did not answer the log-on in time")) << pane();
+    ASSERT_TRUE(pump_until([&] { return pane() == "Disconnected: " + host; })) << pane();
+    Tev::Testing::save_screenshot(frame, "graph-logon-timed-out");
+    server_command("fault 124 none");
+    server_command("fault 927 none");
+    ASSERT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(15000))) << pane();
+    ASSERT_TRUE(tracked(6));
+}
+
+// The server's heart beats keep an idle connection; a server that falls
+// silent (it sends nothing, not even them) is given up with a line in the
+// log, and once it speaks again the graph comes back.
+TEST_F(Graph, AServerThatFallsSilentIsGivenUpAndSaidSo)
+{
+    MyCanvas::silence_limit_ms_for_tests = 2000;
+    MyCanvas::logon_timeout_ms_for_tests = 3000;
+    MyCanvas::reconnect_ms_for_tests = 1000;
+    write_config();
+    ASSERT_TRUE(start_tracking({"--heart-beat", "300"}));
+    ASSERT_TRUE(tracked(6));
+    auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
+    pump_for(std::chrono::milliseconds(5000));
+    EXPECT_EQ(pane(), "Connected: " + host) << "heart beats keep an idle connection";
+
+    server_command("mute on");
+    ASSERT_TRUE(logged("The server has stopped answering: its connection was ended")) << pane();
+    ASSERT_TRUE(pump_until([&] { return pane() == "Disconnected: " + host; })) << pane();
+    Tev::Testing::save_screenshot(frame, "graph-server-silent");
+    server_command("mute off");
+    passes_before = canvas().layout_passes();
+    ASSERT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(20000))) << pane();
+    ASSERT_TRUE(tracked(6));
 }
 
 TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)

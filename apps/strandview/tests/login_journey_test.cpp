@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <initializer_list>
 
 namespace {
 
@@ -44,6 +45,28 @@ void type_into(wxTextEntry& field, const wxString& text)
     field.SetValue(text);
 }
 
+// Shows the dialog and fills in the server, user name and password.
+void fill_login(DlgLogin& dialog, const std::string& address, const wxString& user, const wxString& password)
+{
+    dialog.Show();
+    child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server)->SetValue(address);
+    type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), user);
+    type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), password);
+}
+
+// Sends the stand-in each script line in turn; false, naming the line,
+// unless every one is answered.
+::testing::AssertionResult script_answered(Tev::Testing::PeerProcess& server, std::initializer_list<const char*> lines)
+{
+    for (const char* line : lines) {
+        std::size_t before = server.line_count();
+        server.send(line);
+        if (server.wait_for("ok", before).empty())
+            return ::testing::AssertionFailure() << line;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
 {
     uint2 port = start_server({"op:right"});
@@ -59,10 +82,7 @@ TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
     wxTEST_DIALOG(
         frame->select_server(),
         DriveModal<DlgLogin>([&](DlgLogin& dialog) {
-            dialog.Show();
-            child<Tev::Gui::MyComboBox>(dialog, DlgLogin::id_server)->SetValue(address);
-            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_user), "op");
-            type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), "wrong");
+            fill_login(dialog, address, "op", "wrong");
             child<wxCheckBox>(dialog, DlgLogin::id_remember)->SetValue(true);
             Tev::Testing::save_screenshot(&dialog, "filled");
             press(dialog, DlgLogin::id_ok);
@@ -108,6 +128,50 @@ TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
     EXPECT_NE(read_file(config_dir() / "first-server.xml").find("<search_width>444</search_width>"), std::string::npos);
     EXPECT_TRUE(frame->get_canvas()->get_connection().get_rep() != nullptr ||
                 pump_until([&] { return frame->get_canvas()->get_connection().get_rep() != nullptr; }));
+}
+
+// A server that takes the connection and never answers the log-on: the
+// dialog's test ends after its time-out with a message, and a second try
+// once the server answers goes through.
+TEST_F(LogOn, ALogOnWithoutAnswerEndsWithAMessageAndTheDialogStays)
+{
+    uint2 port = start_server({"op:right"});
+    ASSERT_TRUE(script_answered(*server, {"fault 124 drop", "fault 927 drop"}));
+    DlgLogin::logon_timeout_ms_for_tests = 1500;
+    Tev::LoginManager("Harvex", "4.7").add_login("first-server", u"", u"", false, false);
+    ASSERT_TRUE(start());
+    std::string address = "127.0.0.1:" + std::to_string(port);
+    std::vector<wxString> states;
+    std::vector<wxString> texts;
+    wxTEST_DIALOG(
+        frame->select_server(),
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            fill_login(dialog, address, "op", "right");
+            press(dialog, DlgLogin::id_ok);
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            EXPECT_TRUE(child<wxButton>(dialog, DlgLogin::id_ok)->IsEnabled());
+            EXPECT_TRUE(child<wxTextCtrl>(dialog, DlgLogin::id_user)->IsEnabled());
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            Tev::Testing::save_screenshot(&dialog, "logon-timed-out");
+
+            EXPECT_TRUE(script_answered(*server, {"fault 124 none", "fault 927 none"}));
+            press(dialog, DlgLogin::id_ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            states.push_back(frame->get_status_bar()->get_pane()->get_text());
+            dialog.Hide();
+            return dialog.GetReturnCode();
+        }),
+        DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+            texts.push_back(box.GetMessage());
+            return wxID_OK;
+        }));
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0], "Connecting: " + address);
+    EXPECT_EQ(states[1], "Disconnected: first-server");
+    EXPECT_EQ(states[2], "Connected: " + address);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "The server did not answer the log-on in time");
 }
 
 TEST_F(LogOn, WithoutRememberNoPasswordIsStored)
@@ -193,11 +257,7 @@ TEST_F(LogOn, TheDialogComesBackWhenTheServerRefusesTheRoutersAndCancelLeavesThe
     uint2 port = start_server({"op:right"});
     std::string address = "127.0.0.1:" + std::to_string(port);
     // The routers are refused once the dialog's log-on went through.
-    for (const char* fault : {"fault 177 reject 4", "fault 192 reject 4"}) {
-        std::size_t before = server->line_count();
-        server->send(fault);
-        ASSERT_FALSE(server->wait_for("ok", before).empty()) << fault;
-    }
+    ASSERT_TRUE(script_answered(*server, {"fault 177 reject 4", "fault 192 reject 4"}));
     Tev::LoginManager("Harvex", "4.7").add_login(address.c_str(), u"op", u"right", true, false);
     int dialogs = 0;
     wxTEST_DIALOG(

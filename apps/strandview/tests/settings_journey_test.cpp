@@ -19,6 +19,7 @@
 #include "testsupport/gui/modal_driver.h"
 
 #include <wx/display.h>
+#include <wx/html/htmprint.h>
 #include <wx/menu.h>
 
 #include <string>
@@ -104,6 +105,10 @@ TEST_F(NodeSettings, AnEditAppliedReachesTheNodeAndIsReadAgain)
     EXPECT_EQ(Tev::Gui::make_str_asc(dialog->GetTitle()), StrAsc("Settings For [7] Hilltop "));
     ASSERT_TRUE(await_rows(*dialog));
     EXPECT_EQ(dialog->get_security_code(), 4321) << "read from the server's setting 6";
+    // The frame's printing serves every node's dialog.
+    ASSERT_NE(frame->get_printing(), nullptr);
+    EXPECT_EQ(frame->get_printing()->GetName(), "Settings Summary Printing");
+    EXPECT_EQ(dialog->get_editor()->get_printer(), frame->get_printing());
     EXPECT_FALSE(dialog->get_button(button_apply)->IsEnabled());
     pump_for(std::chrono::milliseconds(200));
     save_screenshot(dialog, "read");

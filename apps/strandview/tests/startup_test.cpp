@@ -80,8 +80,9 @@ TEST_F(StartUp, ALoginOnTheCommandLineIsStoredFirstWithAutomaticLogOn)
     EXPECT_STREQ(logins.get_server_address().c_str(), "Host9:7001");
     EXPECT_TRUE(logins.automatic);
     EXPECT_EQ(logins.get_user_name().length(), 0u);
-    // The configuration is the server's own.
-    EXPECT_STREQ(app().get_config()->server_name.c_str(), "Host9");
+    // The configuration is the server's own, named without letter case.
+    EXPECT_STREQ(app().get_config()->server_name.c_str(), "host9");
+    EXPECT_NE(app().get_winsock(), nullptr) << "the socket start-up is held";
     EXPECT_NE(read_file(login_file()).find("Host9:7001"), std::string::npos);
 }
 

@@ -5,14 +5,15 @@
 //   harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]
 //                  [--interface-version TEXT] [--account NAME:PASSWORD]...
 //                  [--access NAME:LEVEL]... [--send-queue-limit BYTES]
-//                  [--stall-timeout MS] [--scenario FILE] [--demo]
+//                  [--stall-timeout MS] [--heart-beat MS] [--scenario FILE] [--demo]
 //
 // Port 6789 and address 127.0.0.1 unless given; port 0 takes a free port.
 // Without --account every log-on is accepted; an account has every access
 // level unless --access gives it one. A client whose answers wait unsent
 // beyond the send-queue limit (1 MiB) is not read until they drain; a
 // message left incomplete for the stall time-out (30000 ms) ends its
-// connection. A scenario is a file of script lines (server_script.h), one
+// connection. A link sent nothing for the heart-beat interval (60000 ms;
+// 0: never) gets a heart beat. A scenario is a file of script lines (server_script.h), one
 // a line, run in order before it listens ("#" starts a comment line); the
 // first line that fails stops the start with a message that names the file,
 // the line's number, the line and the reason, and the exit code 1. Once it
@@ -49,7 +50,7 @@ int usage(const std::string& problem)
               << "usage: harvex-standin [--port N] [--bind ADDRESS] [--server-name TEXT]\n"
               << "                      [--interface-version TEXT] [--account NAME:PASSWORD]...\n"
               << "                      [--access NAME:LEVEL]... [--send-queue-limit BYTES]\n"
-              << "                      [--stall-timeout MS] [--scenario FILE] [--demo]\n";
+              << "                      [--stall-timeout MS] [--heart-beat MS] [--scenario FILE] [--demo]\n";
     return 2;
 }
 
@@ -190,6 +191,8 @@ int main(int argc, char** argv)
             taken = engine.set_option("send_queue_limit", value.c_str());
         else if (option == "--stall-timeout")
             taken = engine.set_option("stall_timeout_ms", value.c_str());
+        else if (option == "--heart-beat")
+            taken = engine.set_option("heart_beat_ms", value.c_str());
         else if (option == "--scenario")
             taken = engine.set_option("scenario", value.c_str());
         else

@@ -250,6 +250,52 @@ print(connected, answered)
     EXPECT_EQ(burst.out, "200 200\n") << "connected at once while the server was busy, then answered";
 }
 
+namespace {
+
+class TcpFrontHeartBeats : public TcpFront {
+protected:
+    static constexpr int heart_beat_ms = 300;
+    std::vector<std::string> options() const override { return {"--heart-beat", std::to_string(heart_beat_ms)}; }
+
+    static std::size_t heart_beats(PeerProcess& client)
+    {
+        std::size_t count = 0;
+        for (const std::string& line : client.lines())
+            count += line == "msg 0 1 ";
+        return count;
+    }
+};
+
+} // namespace
+
+// A link the server has sent nothing for the interval gets a heart beat, as
+// from every peer of the protocol; a muted server sends none, and beats
+// again once it speaks.
+TEST_F(TcpFrontHeartBeats, AnIdleLinkGetsHeartBeatsUnlessTheServerIsMuted)
+{
+    auto client = connect();
+    EXPECT_EQ(client->wait_for("msg 0 1"), "msg 0 1 ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(heart_beat_ms * 4));
+    EXPECT_GE(heart_beats(*client), 2u);
+
+    std::size_t before = server->line_count();
+    server->send("mute on");
+    ASSERT_EQ(server->wait_for("ok", before), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(heart_beat_ms));   // one in flight
+    std::size_t muted = heart_beats(*client);
+    client->send("msg 2 5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(heart_beat_ms * 5));
+    EXPECT_EQ(heart_beats(*client), muted) << "nothing from a muted server";
+    for (const std::string& line : client->lines())
+        EXPECT_NE(line.rfind("msg 2 6", 0), 0u) << "no answer either";
+
+    before = server->line_count();
+    server->send("mute off");
+    ASSERT_EQ(server->wait_for("ok", before), "ok");
+    before = client->line_count();
+    EXPECT_EQ(client->wait_for("msg 0 1", before), "msg 0 1 ");
+}
+
 TEST(HarvexStandin, RefusesBadArgumentsAndBusyPorts)
 {
     struct Row {
@@ -266,6 +312,7 @@ TEST(HarvexStandin, RefusesBadArgumentsAndBusyPorts)
         {{"--port"}, 2, "missing value after --port"},
         {{"--send-queue-limit", "0"}, 2, "invalid value for --send-queue-limit"},
         {{"--stall-timeout", "-5"}, 2, "invalid value for --stall-timeout"},
+        {{"--heart-beat", "soon"}, 2, "invalid value for --heart-beat"},
         {{"--bind", "not-an-address.invalid", "--port", "0"}, 1, "Unable to listen on TCP port 0"},
     };
     for (const Row& row : rows) {

@@ -42,6 +42,10 @@ or PUT is read by its Content-Length or its chunks):
                             /informational-split/ each head in a write of
                             its own, 50 ms apart
     /continue-then-silent   "100 Continue" after a second, then nothing
+    /trickle                200 with Content-Length 100000, then its body one
+                            byte every 100 ms
+    /slow-big               200 with Content-Length 100000, its body in five
+                            writes of 20000 bytes, 300 ms apart
     /overlong               Content-Length 5, and "helloEVIL" in one write
     /overlong-late          200 "hello" with Content-Length; 200 ms later a
                             second response "EVIL" nobody asked for
@@ -246,6 +250,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"\r\n")
         elif path == "/chunked-trailer":
             self.wfile.write(CHUNKED_HEAD + b"5\r\nhello\r\n0\r\nX-Sum: 1\r\nX-More: two\r\n\r\n")
+        elif path == "/trickle":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")
+            self.wfile.flush()
+            try:
+                for _ in range(100000):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except OSError:
+                pass   # the client gave up
+        elif path == "/slow-big":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")
+            for _ in range(5):
+                self.wfile.flush()
+                time.sleep(0.3)
+                self.wfile.write(b"y" * 20000)
         elif path == "/silent":
             released.wait(60)
             self.close_connection = True

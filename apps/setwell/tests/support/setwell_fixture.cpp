@@ -33,6 +33,8 @@ SetwellTest::SetwellTest()
 
 SetwellTest::~SetwellTest()
 {
+    DlgSession::logon_timeout_ms_for_tests = 0;
+    DlgSession::silence_limit_ms_for_tests = 0;
     for (const auto& [key, session] : app().get_sessions().get_sessions())
         if (session->dialog != nullptr)
             session->dialog->Destroy();
@@ -49,10 +51,11 @@ bool SetwellTest::start(const std::string& command_line)
     return app().start_program(command_line.c_str());
 }
 
-uint2 SetwellTest::start_server()
+uint2 SetwellTest::start_server(const std::vector<std::string>& options)
 {
-    server = std::make_unique<Tev::Testing::PeerProcess>(
-        std::vector<std::string>{TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", "0"});
+    std::vector<std::string> command{TEV_BINARY_DIR "/standins/engine/harvex-standin", "--port", "0"};
+    command.insert(command.end(), options.begin(), options.end());
+    server = std::make_unique<Tev::Testing::PeerProcess>(command);
     std::string line = server->wait_for("port ");
     EXPECT_FALSE(line.empty()) << "harvex-standin did not start";
     if (line.empty())

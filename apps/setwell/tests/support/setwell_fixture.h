@@ -29,7 +29,8 @@ protected:
     // Starts the program in process with the command line; false when start-up ended.
     bool start(const std::string& command_line);
     // Starts harvex-standin on a free port with the test stations; its port.
-    uint2 start_server();
+    // Further options go to harvex-standin.
+    uint2 start_server(const std::vector<std::string>& options = {});
     // A script line for the stand-in server, its reply.
     std::string server_command(const std::string& line);
     // The session dialog of the station, once it is open (null on time-out).

@@ -54,6 +54,7 @@ struct Host : Strandview::CanvasConnectionHost {
             throw std::runtime_error("busy");
         return true;
     }
+    void log_on_timed_out() override { note("timed-out"); }
     void version_conflict(bool links) override { note(links ? "conflict-links" : "conflict-routers"); }
     void run_layout() override { note("layout"); }
     void sweep() override { note("sweep"); }
@@ -119,6 +120,33 @@ TEST_F(Connection, AutomaticLogOnConnectsTracksAndLaysOutAfterTheLastChange)
     EXPECT_EQ(connection.layout_timer(), 0u);
 }
 
+// A server that takes the connection and never answers the log-on: 30 s
+// after the session began it is given up (said once) and the silent
+// reconnect follows; an answer in time leaves nothing armed.
+TEST_F(Connection, ALogOnWithoutAnswerIsGivenUpAndTriedAgain)
+{
+    connection.start();
+    jump(10);
+    advance(50);
+    EXPECT_EQ(take(), (Calls{"session@10", "socket@60"}));
+    advance(440);
+    EXPECT_EQ(take(), Calls{"layout@500"});
+    advance(29509);
+    EXPECT_TRUE(take().empty()) << "still waiting for the answer";
+    advance(1);
+    EXPECT_EQ(take(), (Calls{"timed-out@30010", "state2@30010"}));
+    EXPECT_EQ(connection.logon_timer(), 0u);
+    advance(30000);
+    advance(50);
+    EXPECT_EQ(take(), (Calls{"session@60010", "socket@60060"}));
+    EXPECT_NE(connection.logon_timer(), 0u);
+    connection.on_enumerator_started();
+    EXPECT_EQ(connection.logon_timer(), 0u);
+    EXPECT_EQ(take(), (Calls{"state1@60060", "track@60060"}));
+    advance(60000);
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(Connection, RefusedFirstLogOnBringsTheDialogBackThenCancelLeavesItIdle)
 {
     host.automatic = false;
@@ -174,6 +202,8 @@ TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
     host.socket_fails = false;
     advance(30000);
     EXPECT_EQ(take(), Calls{"session@30050"});
+    connection.on_enumerator_started();   // the log-on answered
+    take();
 
     host.track_fails = true;
     connection.start_tracking();

@@ -218,7 +218,7 @@ TEST(NodeList, TextsPicturesAndOrder)
         {router(5, "", 73), true, " [5] ", 73},
         {router(5, "", 73), false, " [5]  ", 73},
         {leaf(6, "Odd", 999), false, " [6] Odd ", 0},
-        {leaf(6, "Odd", -1), false, " [6] Odd ", 0},
+        {leaf(6, "Odd", -1), false, " [6] Odd ", -1},
         {server_node, false, " [4094] ", -1},
         {named_server, false, " [4093] Hub ", 54},
     };

@@ -27,6 +27,9 @@ TEST(ServerNames, StatusTextAndConfigFileName)
         {"::1", "::1", "localhost"},
         {"[::1]:6789", "::1", "localhost"},
         {"server.example:6789", "server.example", "server.example"},
+        // Letter case names no other server.
+        {"LOCALHOST", "LOCALHOST", "localhost"},
+        {"Server.Example:7000", "Server.Example:7000", "server.example"},
         {"server:0", "server", "server"},
         {"[fe80::1]:6789", "fe80::1", "fe80__1"},
         {"[fe80::1]:7000", "[fe80::1]:7000", "fe80__1"},
@@ -126,6 +129,29 @@ TEST(RouterRules, RemovalKeepsASensibleSelection)
     EXPECT_EQ(text_of(Strandview::selected_router(routers)), "r1");
     routers.selection = 1;
     EXPECT_EQ(text_of(Strandview::selected_router(routers)), "r2");
+}
+
+// A router is listed once, whatever the server repeats.
+TEST(RouterRules, ARouterIsListedOnceAndTheListHasAnEnd)
+{
+    struct AdditionCase {
+        const char* name;
+        bool added;
+    };
+    const AdditionCase additions[] = {
+        {"4093", true}, {"4093", false}, {"4094", true}, {"4093", false}, {"__GLOBAL__", true}, {"__global__", false},
+        {"", false},
+    };
+    RouterList added;
+    for (const AdditionCase& c : additions) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Strandview::add_router(added, c.name), c.added);
+    }
+    EXPECT_EQ(added.names.size(), 3u);
+    // A flood of new names stops at the most a server has.
+    for (std::size_t i = 0; i < Strandview::max_routers + 10; ++i)
+        Strandview::add_router(added, StrAsc(("r" + std::to_string(i)).c_str()));
+    EXPECT_EQ(added.names.size(), Strandview::max_routers);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
 #include "apps/strandview/canvas.h"
+#include "apps/strandview/login_dialog.h"
 #include "foundation/registry_manager.h"
 #include "platform/registry.h"
 #include "testsupport/process.h"
@@ -28,6 +29,7 @@ StrandviewTest::StrandviewTest()
 
 StrandviewTest::~StrandviewTest()
 {
+    DlgLogin::logon_timeout_ms_for_tests = 0;
     if (app().get_frame())
         app().get_frame()->Destroy();
     Tev::Testing::pump_for(std::chrono::milliseconds(20));
