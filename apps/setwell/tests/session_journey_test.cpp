@@ -1,6 +1,7 @@
 #include "apps/setwell/tests/support/setwell_fixture.h"
 
 #include "apps/setwell/core/handoff_file.h"
+#include "foundation/exceptions.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/tests/support/editor_rows.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,6 +29,18 @@ namespace {
 using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 using Tev::Testing::save_screenshot;
+
+// Answers a message box through the function.
+class AnswerEachBox : public wxExpectModalBase<wxMessageDialog, AnswerEachBox> {
+public:
+    explicit AnswerEachBox(std::function<int(wxMessageDialog*)> answer) : answer(std::move(answer)) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override { return answer(box); }
+
+private:
+    std::function<int(wxMessageDialog*)> answer;
+};
 
 class SetwellJourney : public SetwellTest {
 protected:
@@ -274,6 +288,36 @@ TEST_F(SetwellJourney, EachDialogAnswersItsOwnRegistration)
     EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 1; }));
     EXPECT_NE(dialog_of("Adrift"), nullptr);
     EXPECT_EQ(loop_ends, 0);
+}
+
+// A handler that throws ends no program: its text shows in the program's
+// error box once its event is done, and the session goes on.
+TEST_F(SetwellJourney, AnExceptionThatLeavesAHandlerIsShownAndTheSessionGoesOn)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    const int failing = wxID_HIGHEST + 1;
+    dialog->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw Tev::MsgExcept("a command failed"); }, failing);
+    std::vector<std::string> shown;
+    auto answer = [&](wxMessageDialog* box) {
+        shown.push_back(box->GetCaption().utf8_string() + "|" + box->GetMessage().utf8_string());
+        return wxID_OK;
+    };
+    wxTEST_DIALOG(
+        {
+            // As the toolkit hands the dialog the events of its controls.
+            wxCommandEvent event(wxEVT_MENU, failing);
+            dialog->HandleWindowEvent(event);
+            app().CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
+            EXPECT_TRUE(pump_until([&] { return shown.size() == 2; }));
+        },
+        AnswerEachBox(answer), AnswerEachBox(answer));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}))
+        << "the program's error caption";
+    EXPECT_TRUE(await_rows(*dialog)) << "the session still reads its station";
+    EXPECT_EQ(dialog_of("Ridge"), dialog);
 }
 
 } // namespace
