@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <dlfcn.h>
 
@@ -59,20 +60,27 @@ void MenuOpener::on_close(wxMenuEvent& event)
     event.Skip();
 }
 
-bool MenuOpener::open(std::size_t index)
+bool MenuOpener::click_title(std::size_t index)
 {
     wxMenuBar* bar = frame->GetMenuBar();
     if (bar == nullptr || index >= bar->GetMenuCount())
         return false;
-    wxMenu* menu = bar->GetMenu(index);
-    const wxRect title = title_rect(menu);
+    const wxRect title = title_rect(bar->GetMenu(index));
     if (title.IsEmpty())
         return false;
-    opened = nullptr;
-    closed = nullptr;
     wxUIActionSimulator simulator;
     simulator.MouseMove(bar->GetScreenPosition() + title.GetPosition() + wxPoint(title.width / 2, title.height / 2));
     simulator.MouseClick();
+    return true;
+}
+
+bool MenuOpener::open(std::size_t index)
+{
+    opened = nullptr;
+    closed = nullptr;
+    if (!click_title(index))
+        return false;
+    wxMenu* menu = frame->GetMenuBar()->GetMenu(index);
     if (!pump_until([&] { return opened == menu; }, std::chrono::seconds(10)))
         return false;
     // Drawn before anyone looks.
@@ -85,12 +93,23 @@ bool MenuOpener::close()
     wxMenu* menu = opened;
     if (menu == nullptr)
         return false;
+    opened = nullptr;
+    // A click beside the frame, as a user dismisses a menu: Escape may be
+    // a key of the frame's own (its char hook sees it first).
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    const wxRect covered = frame->GetScreenRect();
+    for (wxPoint corner : {screen.GetBottomRight(), screen.GetTopRight(), screen.GetBottomLeft(), screen.GetTopLeft()}) {
+        if (covered.Contains(corner))
+            continue;
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(corner);
+        simulator.MouseClick();
+        return pump_until([&] { return closed == menu; }, std::chrono::seconds(10));
+    }
     wxUIActionSimulator simulator;
     simulator.KeyDown(WXK_ESCAPE);
     simulator.KeyUp(WXK_ESCAPE);
-    const bool done = pump_until([&] { return closed == menu; }, std::chrono::seconds(10));
-    opened = nullptr;
-    return done;
+    return pump_until([&] { return closed == menu; }, std::chrono::seconds(10));
 }
 
 std::vector<std::string> MenuOpener::open_each(const std::function<void(std::size_t index)>& while_open)

@@ -2,7 +2,7 @@
 // menu's title, which GTK answers by showing the menu. The frame then gets
 // the menu-open event and, on it, the update-UI event of every item: GTK
 // updates a menu's items only when the menu opens, so a handler that fails
-// on some state fails only then. Escape closes the menu again.
+// on some state fails only then. A click beside the frame closes it.
 #pragma once
 
 #include <wx/frame.h>
@@ -24,7 +24,8 @@ public:
     // Clicks the title of the menu at the index; true once the frame has
     // handled the menu's open event, and with it the updates of its items.
     bool open(std::size_t index);
-    // Presses Escape; true once the frame has heard the open menu close.
+    // Clicks beside the frame (Escape when it covers the screen); true once
+    // the frame has heard the open menu close.
     bool close();
 
     // Opens each menu in turn, calls while_open with its index while it is
@@ -33,6 +34,7 @@ public:
     std::vector<std::string> open_each(const std::function<void(std::size_t index)>& while_open = {});
 
 private:
+    bool click_title(std::size_t index);
     void on_open(wxMenuEvent& event);
     void on_close(wxMenuEvent& event);
 
