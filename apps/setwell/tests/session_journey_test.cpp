@@ -8,6 +8,7 @@
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
+#include "testsupport/gui/box_answerer.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,18 +29,6 @@ namespace {
 using Tev::Testing::pump_for;
 using Tev::Testing::pump_until;
 using Tev::Testing::save_screenshot;
-
-// Answers a message box through the function.
-class AnswerEachBox : public wxExpectModalBase<wxMessageDialog, AnswerEachBox> {
-public:
-    explicit AnswerEachBox(std::function<int(wxMessageDialog*)> answer) : answer(std::move(answer)) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* box) const override { return answer(box); }
-
-private:
-    std::function<int(wxMessageDialog*)> answer;
-};
 
 class SetwellJourney : public SetwellTest {
 protected:
@@ -300,21 +288,14 @@ TEST_F(SetwellJourney, AnExceptionThatLeavesAHandlerIsShownAndTheSessionGoesOn)
     ASSERT_NE(dialog, nullptr);
     const int failing = wxID_HIGHEST + 1;
     dialog->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw Tev::MsgExcept("a command failed"); }, failing);
-    std::vector<std::string> shown;
-    auto answer = [&](wxMessageDialog* box) {
-        shown.push_back(box->GetCaption().utf8_string() + "|" + box->GetMessage().utf8_string());
-        return wxID_OK;
-    };
-    wxTEST_DIALOG(
-        {
-            // As the toolkit hands the dialog the events of its controls.
-            wxCommandEvent event(wxEVT_MENU, failing);
-            dialog->HandleWindowEvent(event);
-            app().CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
-            EXPECT_TRUE(pump_until([&] { return shown.size() == 2; }));
-        },
-        AnswerEachBox(answer), AnswerEachBox(answer));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}))
+    Tev::Testing::BoxRecorder boxes;
+    // As the toolkit hands the dialog the events of its controls.
+    wxCommandEvent event(wxEVT_MENU, failing);
+    dialog->HandleWindowEvent(event);
+    app().CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
+    EXPECT_TRUE(pump_until([&] { return boxes.shown.size() == 2; }));
+    EXPECT_EQ(boxes.shown,
+              (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}))
         << "the program's error caption";
     EXPECT_TRUE(await_rows(*dialog)) << "the session still reads its station";
     EXPECT_EQ(dialog_of("Ridge"), dialog);

@@ -6,6 +6,7 @@
 #include "foundation/exceptions.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"
+#include "testsupport/gui/box_answerer.h"
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -271,7 +272,6 @@ TEST_F(MainFrame, HelpSaysItIsNotAvailableHere)
     EXPECT_TRUE(text.Contains("not available on this platform"));
 }
 
-
 // A handler that throws ends no program: its text shows in the program's
 // error box once its event is done, and the frame goes on.
 TEST_F(MainFrame, AnExceptionThatLeavesAHandlerIsShownAndTheFrameGoesOn)
@@ -279,21 +279,14 @@ TEST_F(MainFrame, AnExceptionThatLeavesAHandlerIsShownAndTheFrameGoesOn)
     ASSERT_TRUE(start());
     const int failing = wxID_HIGHEST + 1;
     frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw Tev::MsgExcept("a command failed"); }, failing);
-    std::vector<std::string> shown;
-    auto answer = [&](wxMessageDialog& box) {
-        shown.push_back(box.GetCaption().utf8_string() + "|" + box.GetMessage().utf8_string());
-        return wxID_OK;
-    };
-    wxTEST_DIALOG(
-        {
-            // As the toolkit hands the frame the events of its controls.
-            wxCommandEvent event(wxEVT_MENU, failing);
-            frame->HandleWindowEvent(event);
-            app().CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
-            EXPECT_TRUE(pump_until([&] { return shown.size() == 2; }));
-        },
-        DriveModal<wxMessageDialog>(answer), DriveModal<wxMessageDialog>(answer));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}));
+    Tev::Testing::BoxRecorder boxes;
+    // As the toolkit hands the frame the events of its controls.
+    wxCommandEvent event(wxEVT_MENU, failing);
+    frame->HandleWindowEvent(event);
+    app().CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
+    EXPECT_TRUE(pump_until([&] { return boxes.shown.size() == 2; }));
+    EXPECT_EQ(boxes.shown,
+              (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}));
 
     command(frame, wxEVT_MENU, MyFrame::id_show_log, false);
     EXPECT_FALSE(frame->get_pane_manager().GetPane("log-window").IsShown()) << "the frame still answers";

@@ -6,11 +6,10 @@
 // Screenshots of an open menu in each state go to <build>/screenshots.
 #include "apps/strandview/tests/support/graph_fixture.h"
 
+#include "testsupport/gui/box_answerer.h"
 #include "testsupport/gui/menu_opener.h"
 
 #include <wx/menu.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 
 #include <chrono>
 #include <string>
@@ -21,26 +20,6 @@ namespace {
 using Strandview::MyFrame;
 using Tev::Testing::pump_until;
 using Tev::Testing::save_screenshot;
-
-// Answers and keeps every message box shown while it lives: a failed update
-// would show one.
-class KeptBoxes : public wxModalDialogHook {
-public:
-    KeptBoxes() { Register(); }
-    ~KeptBoxes() override { Unregister(); }
-    std::vector<std::string> texts;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (box == nullptr)
-            return wxID_NONE;
-        texts.push_back(box->GetMessage().utf8_string());
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 // Opens and closes every menu of the frame; the titles that opened. The
 // screenshot shows the menu at shot_index open.
@@ -59,12 +38,12 @@ using StrandviewMenusLoggedOn = Strandview::Testing::GraphTest;
 TEST_F(StrandviewMenus, EveryMenuOpensLoggedOff)
 {
     ASSERT_TRUE(start());
-    KeptBoxes boxes;
+    Tev::Testing::BoxRecorder boxes;  // a failed update would show one
     EXPECT_EQ(open_menus(frame, "logged-off-view", 1), (std::vector<std::string>{"File", "View", "Help"}))
         << "no routers: the Network menu stays disabled";
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(MyFrame::id_show_log)) << "the log window shows";
     Tev::Testing::pump_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 }
 
 TEST_F(StrandviewMenusLoggedOn, EveryMenuOpensLoggedOn)
@@ -74,11 +53,11 @@ TEST_F(StrandviewMenusLoggedOn, EveryMenuOpensLoggedOn)
     ASSERT_TRUE(pump_until([&] { return frame->GetMenuBar()->IsEnabledTop(2); }, std::chrono::seconds(20)))
         << "the routers reach the Network menu";
     ASSERT_TRUE(tracked(6));
-    KeptBoxes boxes;
+    Tev::Testing::BoxRecorder boxes;  // a failed update would show one
     EXPECT_EQ(open_menus(frame, "logged-on-network", 2), (std::vector<std::string>{"File", "View", "Pelgram Network", "Help"}));
     EXPECT_EQ(frame->GetMenuBar()->GetMenu(2)->GetMenuItemCount(), 2u) << "one item a router";
     Tev::Testing::pump_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 }
 
 } // namespace
