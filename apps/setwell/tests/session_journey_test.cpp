@@ -1,14 +1,13 @@
 #include "apps/setwell/tests/support/setwell_fixture.h"
 
 #include "apps/setwell/core/handoff_file.h"
-#include "foundation/exceptions.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/tests/support/editor_rows.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
-#include "testsupport/gui/box_answerer.h"
+#include "testsupport/gui/failing_handlers.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 
@@ -286,15 +285,7 @@ TEST_F(SetwellJourney, AnExceptionThatLeavesAHandlerIsShownAndTheSessionGoesOn)
     ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
     DlgSession* dialog = dialog_of("Ridge");
     ASSERT_NE(dialog, nullptr);
-    const int failing = wxID_HIGHEST + 1;
-    dialog->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw Tev::MsgExcept("a command failed"); }, failing);
-    Tev::Testing::BoxRecorder boxes;
-    // As the toolkit hands the dialog the events of its controls.
-    wxCommandEvent event(wxEVT_MENU, failing);
-    dialog->HandleWindowEvent(event);
-    app().CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
-    EXPECT_TRUE(pump_until([&] { return boxes.shown.size() == 2; }));
-    EXPECT_EQ(boxes.shown,
+    EXPECT_EQ(Tev::Testing::boxes_of_failing_handlers(dialog),
               (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}))
         << "the program's error caption";
     EXPECT_TRUE(await_rows(*dialog)) << "the session still reads its station";

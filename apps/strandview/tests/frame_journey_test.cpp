@@ -3,10 +3,9 @@
 #include "apps/strandview/login_dialog.h"
 #include "apps/strandview/canvas.h"
 #include "apps/strandview/status_bar.h"
-#include "foundation/exceptions.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"
-#include "testsupport/gui/box_answerer.h"
+#include "testsupport/gui/failing_handlers.h"
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -277,15 +276,7 @@ TEST_F(MainFrame, HelpSaysItIsNotAvailableHere)
 TEST_F(MainFrame, AnExceptionThatLeavesAHandlerIsShownAndTheFrameGoesOn)
 {
     ASSERT_TRUE(start());
-    const int failing = wxID_HIGHEST + 1;
-    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw Tev::MsgExcept("a command failed"); }, failing);
-    Tev::Testing::BoxRecorder boxes;
-    // As the toolkit hands the frame the events of its controls.
-    wxCommandEvent event(wxEVT_MENU, failing);
-    frame->HandleWindowEvent(event);
-    app().CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
-    EXPECT_TRUE(pump_until([&] { return boxes.shown.size() == 2; }));
-    EXPECT_EQ(boxes.shown,
+    EXPECT_EQ(Tev::Testing::boxes_of_failing_handlers(frame),
               (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}));
 
     command(frame, wxEVT_MENU, MyFrame::id_show_log, false);
