@@ -9,6 +9,7 @@
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
 #include "gui/wx_string.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -166,6 +167,13 @@ void MyApp::report_library_errors()
 }
 
 void MyApp::show_init_error(const wxString& text) { show_box(text, app_wx_text(Plotwise::app_startup_failure)); }
+
+void MyApp::show_event_error(const StrAsc& text)
+{
+    // Counted, so the frame stays while it is up.
+    ModalDialogCounter counter;
+    show_box(Tev::Gui::make_wx_string(text), app_wx_text(Plotwise::app_error));
+}
 
 void MyApp::on_exit()
 {

@@ -7,6 +7,7 @@
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
+#include "testsupport/gui/failing_handlers.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 
@@ -315,6 +316,21 @@ TEST_F(SetwellJourney, EachDialogAnswersItsOwnRegistration)
     EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 1; }));
     EXPECT_NE(dialog_of("Adrift"), nullptr);
     EXPECT_EQ(loop_ends, 0);
+}
+
+// A handler that throws ends no program: its text shows in the program's
+// error box once its event is done, and the session goes on.
+TEST_F(SetwellJourney, AnExceptionThatLeavesAHandlerIsShownAndTheSessionGoesOn)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Tev::Testing::boxes_of_failing_handlers(dialog),
+              (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}))
+        << "the program's error caption";
+    EXPECT_TRUE(await_rows(*dialog)) << "the session still reads its station";
+    EXPECT_EQ(dialog_of("Ridge"), dialog);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ void MyFrame::on_search_address(wxCommandEvent&)
 
 void MyFrame::on_backup_menu(wxCommandEvent& event)
 {
-    if (!current_type || state == state_idle || !current_type->supports_logger_backup())
+    if (!menu_item_enabled(Tev::Tunevo::StateMenuItem::back_up, menu_facts()))
         return;
     const Tev::SharedPtr<Device> type = current_type;
     if (event.GetId() == id_back_up)

@@ -972,14 +972,22 @@ void MyFrame::on_page_changed(wxBookCtrlEvent& event)
     }
 }
 
-void MyFrame::on_update_menu(wxUpdateUIEvent& event)
+Tev::Tunevo::MenuFacts MyFrame::menu_facts() const
 {
-    using Tev::Tunevo::StateMenuItem;
     Tev::Tunevo::MenuFacts facts;
     facts.state = state;
     facts.has_type = bool(current_type);
-    facts.supports_backup = current_type && current_type->supports_logger_backup();
-    facts.has_summaries = current_type && current_type->has_default_summaries();
+    facts.has_session = current_type && current_type->get_connect_session();
+    const Tev::SharedPtr<Device> type = current_type;
+    facts.supports_backup = [type] { return type->supports_logger_backup(); };
+    facts.has_summaries = [type] { return type->has_default_summaries(); };
+    return facts;
+}
+
+void MyFrame::on_update_menu(wxUpdateUIEvent& event)
+{
+    using Tev::Tunevo::StateMenuItem;
+    const Tev::Tunevo::MenuFacts facts = menu_facts();
     switch (event.GetId()) {
     case id_back_up:
         event.Enable(menu_item_enabled(StateMenuItem::back_up, facts));

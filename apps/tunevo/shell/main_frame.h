@@ -54,6 +54,10 @@ class MyStaticText;
 class MyTextCtrl;
 }
 
+namespace Tev::Tunevo {
+struct MenuFacts;
+}
+
 namespace Tev::Gui::Connect {
 class DlgLocalCommsFacilitator;
 class SerialPortSelector;
@@ -253,6 +257,8 @@ private:
     void on_refresh_pages(wxCommandEvent& event);
     void on_page_changed(wxBookCtrlEvent& event);
     void on_update_menu(wxUpdateUIEvent& event);
+    // What the state menu items follow; the type is asked only where its answer counts.
+    Tev::Tunevo::MenuFacts menu_facts() const;
     void switch_language(uint4 language);
     void on_connect(wxCommandEvent& event);
     void on_search_address(wxCommandEvent& event);

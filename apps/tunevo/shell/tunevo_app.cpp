@@ -1,5 +1,6 @@
 #include "apps/tunevo/shell/tunevo_app.h"
 
+#include "apps/tunevo/devices/device_error_report.h"
 #include "apps/tunevo/shell/core/start_rules.h"
 #include "apps/tunevo/shell/customisation.h"
 #include "apps/tunevo/shell/main_frame.h"
@@ -118,6 +119,20 @@ void MyApp::on_frame_destroyed()
     excluder.clear();
     winsock.clear();
     end_after_main_window();
+}
+
+void MyApp::show_event_error(const StrAsc& text)
+{
+    wxString title = "Tunevo";
+    StrUni device(u"link_end");
+    Server* server = nullptr;
+    if (frame != nullptr) {
+        title = frame->GetTitle();
+        if (frame->get_current_type())
+            device = frame->get_current_type()->get_server_device_name();
+        server = frame->get_server();
+    }
+    show_device_error(frame, title, text, device, server);
 }
 
 void MyApp::on_exit()
