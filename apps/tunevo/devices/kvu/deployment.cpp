@@ -201,7 +201,8 @@ void Deployment::on_complete(SettingsManager*, bool cancelled)
         end_session(kvu_deployment_strings().get_string(deployment_saved), summary_kept, false);
         return;
     }
-    end_session(cancel_report(manager->has_changes()), {}, true);
+    // Asked at the press: the manager forgets its changes before it reports.
+    end_session(cancel_report(changes_at_cancel), {}, true);
 }
 
 void Deployment::on_commit_failure(SettingsManager*, int4)
@@ -260,6 +261,7 @@ void Deployment::cancel()
 {
     if (busy)
         return;
+    changes_at_cancel = manager->has_changes();
     Disable();
     set_busy(true);
     manager->start_cancel(true);

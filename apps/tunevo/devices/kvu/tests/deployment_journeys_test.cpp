@@ -258,7 +258,22 @@ TEST_F(KvuJourney, CancelAndFactoryDefaultsRunWithThePanelDisabled)
     EXPECT_FALSE(deployment()->IsEnabled());
     ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
     ASSERT_EQ(host.reports.size(), 1u);
-    // The manager forgets its changes with the end: no text to show.
+    // The changes held at the press are said, although the manager has
+    // forgotten them by the end.
+    EXPECT_EQ(host.reports[0].reason, "Settings changes were cancelled and the session ended.");
+    EXPECT_FALSE(host.reports[0].with_summary);
+}
+
+TEST_F(KvuJourney, CancelWithoutChangesEndsTheSessionSilently)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    // Nothing was edited: the manager has nothing to cancel (the button is
+    // off until an edit, so the command is given as the button gives it).
+    ASSERT_FALSE(deployment()->get_manager()->has_changes());
+    deployment()->cancel();
+    ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
+    ASSERT_EQ(host.reports.size(), 1u);
     EXPECT_EQ(host.reports[0].reason, "");
 }
 
