@@ -70,15 +70,6 @@ bool same_text(const StrUni& a, const StrUni& b)
            std::u16string_view(a.c_str(), a.length()) == std::u16string_view(b.c_str(), b.length());
 }
 
-// A label with its information marker: new text and tip, laid out again.
-void relabel(MyStaticText* label, const wxString& text, const wxString& tip)
-{
-    label->get_label()->SetLabel(text);
-    if (label->get_marker() != nullptr)
-        label->get_marker()->SetToolTip(tip);
-    label->Layout();
-}
-
 bool contains_no_case(const wxString& text, const wxString& part)
 {
     return text.Lower().Find(part.Lower()) != wxNOT_FOUND;
@@ -578,11 +569,8 @@ void MyFrame::update_connection_controls()
         set_ip_mode(false);
     const bool ip = ip_button->GetValue();
     port_selector->set_check_state(ip);
-    if (ip) {
-        relabel(port_label, frame_text(FrameText::server_address), frame_text(FrameText::address_tip));
-    } else {
-        relabel(port_label, frame_text(FrameText::communication_port), frame_text(FrameText::port_tip));
-    }
+    port_label->SetLabel(frame_text(ip ? FrameText::server_address : FrameText::communication_port));
+    port_label->set_tip(frame_text(ip ? FrameText::address_tip : FrameText::port_tip));
     baud_label->Show(!ip);
     baud_choice->Show(!ip);
     tcp_password_label->Show(ip);
@@ -594,8 +582,7 @@ void MyFrame::update_connection_controls()
         port_selector->enable_check(true);
         port_selector->discovery_port = desc ? desc->get_discovery_udp_port() : 6785;
         port_selector->device_type = desc ? desc->get_device_type() : 0xFFFF;
-        relabel(tcp_password_label, make_wx_string(current_type->get_network_password_title()),
-                frame_text(FrameText::tcp_password_tip));
+        tcp_password_label->SetLabel(make_wx_string(current_type->get_network_password_title()));
         tcp_password_field->ChangeValue(make_wx_string(config->get_tcp_password(model)));
     } else {
         port_selector->enable_check(false);
@@ -878,20 +865,22 @@ void MyFrame::set_texts()
     connection_type_label->SetLabel(frame_text(FrameText::connection_type));
     direct_button->SetLabel(frame_text(FrameText::direct));
     ip_button->SetLabel(frame_text(FrameText::ip));
-    relabel(tcp_password_label,
-            current_type ? make_wx_string(current_type->get_network_password_title()) : frame_text(FrameText::tcp_password),
-            frame_text(FrameText::tcp_password_tip));
-    relabel(encryption_key_label, frame_text(FrameText::encryption_key), frame_text(FrameText::encryption_key_tip));
+    tcp_password_label->SetLabel(current_type ? make_wx_string(current_type->get_network_password_title())
+                                              : frame_text(FrameText::tcp_password));
+    tcp_password_label->set_tip(frame_text(FrameText::tcp_password_tip));
+    encryption_key_label->SetLabel(frame_text(FrameText::encryption_key));
+    encryption_key_label->set_tip(frame_text(FrameText::encryption_key_tip));
     address_label->SetLabel(frame_text(FrameText::pelgram_address));
     specify_address->SetLabel(frame_text(FrameText::specify_pelgram_address));
     specify_address->SetToolTip(frame_text(FrameText::specify_address_tip));
     search_address_button->SetToolTip(frame_text(FrameText::search_tip));
     device_type_label->SetLabel(frame_text(FrameText::device_type));
-    relabel(baud_label, frame_text(FrameText::baud_rate), frame_text(FrameText::baud_rate_tip));
+    baud_label->SetLabel(frame_text(FrameText::baud_rate));
+    baud_label->set_tip(frame_text(FrameText::baud_rate_tip));
     connect_button->SetLabel(frame_text(state == state_idle ? FrameText::connect : FrameText::disconnect));
     const bool ip = ip_button->GetValue();
-    relabel(port_label, frame_text(ip ? FrameText::server_address : FrameText::communication_port),
-            frame_text(ip ? FrameText::address_tip : FrameText::port_tip));
+    port_label->SetLabel(frame_text(ip ? FrameText::server_address : FrameText::communication_port));
+    port_label->set_tip(frame_text(ip ? FrameText::address_tip : FrameText::port_tip));
 
     const uint4 menu_titles[] = {FrameText::file_menu, FrameText::language_menu, FrameText::backup_menu,
                                  FrameText::options_menu, FrameText::help_menu};

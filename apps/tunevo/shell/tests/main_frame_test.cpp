@@ -235,7 +235,16 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     EXPECT_TRUE(frame->get_baud_choice()->IsShown());
     EXPECT_EQ(frame->get_port_selector()->get_port(), "") << "no serial port stored for the model yet";
 
-    // The selector's own IP box moves the toggles with it.
+    // The selector's own IP box moves the toggles with it (clicked once the
+    // column has settled: the selector lays itself out on its size event).
+    wxRect last_place;
+    pump_until([&] {
+        const wxRect place = frame->get_port_selector()->get_check()->GetScreenRect();
+        const bool settled = place == last_place;
+        last_place = place;
+        pump_for(std::chrono::milliseconds(50));
+        return settled;
+    });
     ASSERT_TRUE(input.click(frame->get_port_selector()->get_check(), wxPoint(6, 6)));
     pump_until([&] { return frame->get_ip_button()->GetValue(); });
     EXPECT_FALSE(frame->get_direct_button()->GetValue());
@@ -451,6 +460,11 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     EXPECT_EQ(frame->get_direct_button()->GetLabel(), "Directe");
     EXPECT_EQ(frame->get_connect_button()->GetLabel(), "&Connecter");
     EXPECT_EQ(frame->get_port_label()->get_label()->GetLabel(), "Port de communication");
+    // The longer label shows whole: the label panel took the room it needs.
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_GE(frame->get_port_label()->GetSize().x, frame->get_port_label()->get_label()->GetBestSize().x);
+    EXPECT_GE(frame->get_port_label()->get_label()->GetSize().x,
+              frame->get_port_label()->get_label()->GetBestSize().x);
     EXPECT_EQ(current_model(), "KV2700") << "the type stays chosen";
     uint4 stored = 0;
     EXPECT_TRUE(read_registry_uint4(stored, "Language", HKEY_CURRENT_USER));
