@@ -227,6 +227,47 @@ void Text::format_end(std::ostream& out)
         write_end(out);
 }
 
+// ---- WideText --------------------------------------------------------------
+
+WideText::WideText(const StrUni& text, const StrAsc& name) : Tag(name, 0), text(text) {}
+
+bool WideText::format_start(std::wostream& out)
+{
+    write_start(out);
+    return true;
+}
+
+bool WideText::format_start(std::ostream& out)
+{
+    write_start(out);
+    return true;
+}
+
+void WideText::format_children(std::wostream& out)
+{
+    out << text;
+    write_children(out);
+}
+
+void WideText::format_children(std::ostream& out)
+{
+    const StrAsc utf8 = text.to_utf8();
+    put(out, utf8);
+    write_children(out);
+}
+
+void WideText::format_end(std::wostream& out)
+{
+    if (!name.empty())
+        write_end(out);
+}
+
+void WideText::format_end(std::ostream& out)
+{
+    if (!name.empty())
+        write_end(out);
+}
+
 // ---- Empty -----------------------------------------------------------------
 
 Empty::Empty() : Tag(StrAsc(), 1) {}

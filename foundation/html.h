@@ -146,6 +146,28 @@ private:
     StrAsc text;
 };
 
+// A wide text, written as it stands (the caller escapes what needs it): as
+// UTF-8 to a byte stream, unchanged to a wide one. With a name it is wrapped
+// in that element; attributes and children are those of any Tag, the
+// children following the text.
+class WideText : public Tag {
+public:
+    explicit WideText(const StrUni& text, const StrAsc& name = StrAsc());
+
+    bool format_start(std::wostream& out) override;
+    bool format_start(std::ostream& out) override;
+    void format_children(std::wostream& out) override;
+    void format_children(std::ostream& out) override;
+    void format_end(std::wostream& out) override;
+    void format_end(std::ostream& out) override;
+
+    virtual void set_text(const StrUni& new_text) { text = new_text; }
+    const StrUni& get_text() const { return text; }
+
+private:
+    StrUni text;
+};
+
 // A container without an element of its own: it writes only its children.
 class Empty : public Tag {
 public:

@@ -674,6 +674,7 @@ TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLin
     EXPECT_TRUE(reported) << report;
     EXPECT_NE(report.find("port_closed_by_peer"), std::string::npos) << report;
     EXPECT_NE(report.find("Communication with the device failed or timed out"), std::string::npos) << report;
+    EXPECT_NE(report.find("Fault"), std::string::npos) << "each message says its severity\n" << report;
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
     save_screenshot(frame, "link-lost-idle");
