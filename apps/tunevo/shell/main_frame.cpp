@@ -3,6 +3,7 @@
 #include "gui/page_events.h"
 #include "apps/tunevo/server/server.h"
 #include "apps/tunevo/shell/core/connection_rules.h"
+#include "apps/tunevo/shell/core/start_rules.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/loopback_dialog.h"
 #include "apps/tunevo/shell/program_icon.h"
@@ -15,6 +16,7 @@
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/labels.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
@@ -22,6 +24,7 @@
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/clipbrd.h>
+#include <wx/display.h>
 #include <wx/filesys.h>
 #include <wx/html/htmprint.h>
 #include <wx/iconbndl.h>
@@ -148,6 +151,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
         Bind(wxEVT_MENU, &MyFrame::on_backup_menu, this, id);
     Bind(wxEVT_MENU, &MyFrame::on_offline_mode, this, id_offline_mode);
     Bind(wxEVT_MENU, &MyFrame::on_serial_port_test, this, id_serial_port_test);
+    Bind(wxEVT_MENU, &MyFrame::on_browse_config, this, id_browse_config);
     Bind(wxEVT_MENU, &MyFrame::on_check_updates, this, id_check_updates);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::on_page_changed, this, id_notebook);
     for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery), int(id_offline_mode), int(id_own_address),
@@ -820,6 +824,41 @@ void MyFrame::on_serial_port_test(wxCommandEvent&)
     dialog.CentreOnParent();
     ModalDialogCounter counter;
     dialog.ShowModal();
+}
+
+wxRect MyFrame::get_browser_rect()
+{
+    std::vector<Tev::Tunevo::ScreenRect> displays;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxRect geometry = wxDisplay(i).GetGeometry();
+        displays.push_back({geometry.x, geometry.y, geometry.width, geometry.height});
+    }
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const Tev::Tunevo::ScreenRect placed = Tev::Tunevo::placed_on_displays(
+        {config->browser_x, config->browser_y, config->browser_width, config->browser_height}, displays,
+        {area.x, area.y, area.width, area.height});
+    return wxRect(placed.x, placed.y, placed.width, placed.height);
+}
+
+void MyFrame::on_browse_config(wxCommandEvent&)
+{
+    const wxRect saved = get_browser_rect();
+    const StrAsc folder = config->browser_path.length() != 0 ? config->browser_path : config->work_dir;
+    PanelSettingsEditor2::DlgConfigBrowser browser(this, frame_text(FrameText::config_browser), library,
+                                                   PanelSettingsEditor2::DlgConfigBrowser::browse_mode, printer,
+                                                   folder, saved.GetPosition(), saved.GetSize());
+    browser.CentreOnParent();
+    {
+        ModalDialogCounter counter;
+        browser.ShowModal();
+    }
+    const wxRect left = browser.GetRect();
+    config->browser_x = left.x;
+    config->browser_y = left.y;
+    config->browser_width = left.width;
+    config->browser_height = left.height;
+    config->browser_path = browser.get_directory();
+    config->changed = true;
 }
 
 void MyFrame::on_printer_setup(wxCommandEvent&)

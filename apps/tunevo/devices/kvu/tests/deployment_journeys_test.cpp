@@ -21,6 +21,8 @@
 #include "foundation/one_shot.h"
 #include "foundation/timer_clock.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/summary/config_summary.h"
 
@@ -311,6 +313,34 @@ TEST_F(KvuJourney, ReadFileTakesASummaryOfTheModelAndRefusesAnotherWithItsText)
         EXPECT_NE(text_of(shown).find("|Read File Failed"), std::string::npos) << text_of(shown);
         EXPECT_EQ(field(DataloggerSubPanel::id_station), "Valley Floor") << "nothing refreshed";
     }
+}
+
+TEST_F(KvuJourney, ReadFileOpensTheBrowserWhereTheFrameSaysAndKeepsWhereItWasLeft)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    host.browser_rect = wxRect(60, 50, 820, 640);
+    wxRect shown;
+    ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> browse([&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
+        shown = browser->GetRect();
+        save_screenshot(browser, "kvu-read-file-browser");
+        browser->EndModal(wxID_CANCEL);
+    });
+    press(Deployment::id_read_file);
+    ASSERT_TRUE(browse.saw_dialog());
+    EXPECT_EQ(shown.GetSize(), wxSize(820, 640));
+    EXPECT_EQ(host.config->browser_width, -1) << "a cancelled browser leaves the configuration alone";
+
+    // Nothing saved: the browser takes its own size, centred on the page.
+    host.browser_rect = wxRect(wxDefaultPosition, wxDefaultSize);
+    wxSize fitted;
+    ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> fit([&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
+        fitted = browser->GetSize();
+        browser->EndModal(wxID_CANCEL);
+    });
+    press(Deployment::id_read_file);
+    ASSERT_TRUE(fit.saw_dialog());
+    EXPECT_NE(fitted, wxSize(820, 640));
 }
 
 TEST_F(KvuJourney, FocusShowsTheSettingsDescriptionAndOnAButtonItsHelp)
