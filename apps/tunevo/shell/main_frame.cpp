@@ -1039,13 +1039,32 @@ void MyFrame::on_update_menu(wxUpdateUIEvent& event)
 
 void MyFrame::on_close_window(wxCloseEvent& event)
 {
+    if (event.CanVeto() && is_modal_dialog_open()) {
+        event.Veto();
+        return;
+    }
+    // The update dialog runs on the stack of its command, inside this
+    // window: it ends first, and the close follows once it has returned.
+    if (update_dialog != nullptr) {
+        close_after_updates = true;
+        force_after_updates = !event.CanVeto();
+        update_dialog->EndModal(wxID_CANCEL);
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
     if (event.CanVeto()) {
-        if (is_modal_dialog_open()) {
+        if (current_type && !current_type->confirm_disconnect()) {
+            close_pending = current_type->query_disconnect_clients();
             event.Veto();
             return;
         }
-        if (current_type && !current_type->confirm_disconnect()) {
-            close_pending = current_type->query_disconnect_clients();
+        // The server takes the link down first; its report closes the frame
+        // again, and then it holds no link.
+        if (server && server->holds_path()) {
+            close_pending = true;
+            server->close_link();
+            server->start_path({}, this);
             event.Veto();
             return;
         }

@@ -41,6 +41,7 @@ class Server;
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
+class wxDialog;
 class wxHtmlEasyPrinting;
 class wxNotebook;
 class wxBookCtrlEvent;
@@ -323,4 +324,8 @@ private:
     std::unique_ptr<Tev::Tunevo::UpdateCheck> update_check;
     wxMenu* new_version_menu = nullptr;
     Tev::VersionNumber newest_version;
+    // The update dialog while it runs, and a close that waits for its end.
+    wxDialog* update_dialog = nullptr;
+    bool close_after_updates = false;
+    bool force_after_updates = false;
 };
