@@ -191,8 +191,32 @@ SharedPtr<Tag> List::add_tag(SharedPtr<Tag> child)
 
 // ---- Text ------------------------------------------------------------------
 
+bool TextElement::format_start(std::wostream& out)
+{
+    write_start(out);
+    return true;
+}
+
+bool TextElement::format_start(std::ostream& out)
+{
+    write_start(out);
+    return true;
+}
+
+void TextElement::format_end(std::wostream& out)
+{
+    if (!name.empty())
+        write_end(out);
+}
+
+void TextElement::format_end(std::ostream& out)
+{
+    if (!name.empty())
+        write_end(out);
+}
+
 Text::Text(const StrAsc& text, const StrAsc& name, bool raw)
-    : Tag(name, 0), text(raw ? text : escape(text, false))
+    : TextElement(name), text(raw ? text : escape(text, false))
 {
 }
 
@@ -200,48 +224,12 @@ const StrAsc& Text::set_attr(const StrAsc&, const StrAsc&) { throw invalid_tag_o
 
 SharedPtr<Tag> Text::add_tag(SharedPtr<Tag>) { throw invalid_tag_operation(); }
 
-bool Text::format_start(std::wostream& out)
-{
-    write_start(out);
-    return true;
-}
-
-bool Text::format_start(std::ostream& out)
-{
-    write_start(out);
-    return true;
-}
-
 void Text::format_children(std::wostream& out) { put(out, text); }
 void Text::format_children(std::ostream& out) { put(out, text); }
 
-void Text::format_end(std::wostream& out)
-{
-    if (!name.empty())
-        write_end(out);
-}
-
-void Text::format_end(std::ostream& out)
-{
-    if (!name.empty())
-        write_end(out);
-}
-
 // ---- WideText --------------------------------------------------------------
 
-WideText::WideText(const StrUni& text, const StrAsc& name) : Tag(name, 0), text(text) {}
-
-bool WideText::format_start(std::wostream& out)
-{
-    write_start(out);
-    return true;
-}
-
-bool WideText::format_start(std::ostream& out)
-{
-    write_start(out);
-    return true;
-}
+WideText::WideText(const StrUni& text, const StrAsc& name) : TextElement(name), text(text) {}
 
 void WideText::format_children(std::wostream& out)
 {
@@ -251,21 +239,8 @@ void WideText::format_children(std::wostream& out)
 
 void WideText::format_children(std::ostream& out)
 {
-    const StrAsc utf8 = text.to_utf8();
-    put(out, utf8);
+    put(out, text.to_utf8());
     write_children(out);
-}
-
-void WideText::format_end(std::wostream& out)
-{
-    if (!name.empty())
-        write_end(out);
-}
-
-void WideText::format_end(std::ostream& out)
-{
-    if (!name.empty())
-        write_end(out);
 }
 
 // ---- Empty -----------------------------------------------------------------
