@@ -174,6 +174,12 @@ void MyFrame::open_session_pages(bool offline, const StrAsc& summary_file)
 void MyFrame::on_path_created()
 {
     if (close_pending) {
+        // The link is gone: the session goes with its pages, and the close
+        // asks nothing of it again.
+        delete_pages();
+        if (current_type)
+            current_type->end_session();
+        current_type.clear();
         Close(false);
         return;
     }

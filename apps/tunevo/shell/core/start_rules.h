@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace Tev::Tunevo {
 
@@ -30,5 +31,13 @@ struct ScreenPoint {
 // client area (integer division toward zero, so a frame larger than the area
 // starts left of or above it).
 ScreenPoint centred_on(const ScreenRect& area, int width, int height);
+
+// Where a saved dialog rectangle is shown: as saved while its top-left
+// corner lies on one of the displays; otherwise centred on the primary
+// display's work area, with its corner kept inside that area so that the
+// title bar can be reached. A rectangle never saved (no width or height)
+// stays as it is: the dialog takes its own size and place.
+ScreenRect placed_on_displays(const ScreenRect& saved, const std::vector<ScreenRect>& displays,
+                              const ScreenRect& primary_work_area);
 
 } // namespace Tev::Tunevo

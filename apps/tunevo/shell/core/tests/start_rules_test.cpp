@@ -51,3 +51,40 @@ TEST(StartRules, AFrameIsCentredOnTheDisplaysClientArea)
         EXPECT_EQ(row.expected.y, point.y);
     }
 }
+
+TEST(StartRules, ASavedBrowserRectangleOffEveryDisplayComesOntoThePrimaryOne)
+{
+    // The primary display (its work area below a 27-pixel panel) and one to
+    // its left.
+    const std::vector<ScreenRect> displays = {{0, 0, 1280, 1024}, {-1920, 0, 1920, 1080}};
+    const ScreenRect work_area{0, 27, 1280, 997};
+    struct Row {
+        const char* name;
+        ScreenRect saved;
+        ScreenRect expected;
+    };
+    const Row rows[] = {
+        {"on the primary display", {30, 40, 700, 500}, {30, 40, 700, 500}},
+        {"on the display to the left", {-1900, 100, 700, 500}, {-1900, 100, 700, 500}},
+        {"the primary's last pixel", {1279, 1023, 700, 500}, {1279, 1023, 700, 500}},
+        {"just right of the primary", {1280, 40, 700, 500}, {290, 275, 700, 500}},
+        {"below every display", {30, 1080, 700, 500}, {290, 275, 700, 500}},
+        {"left of every display", {-1921, 40, 700, 500}, {290, 275, 700, 500}},
+        {"far out", {2147483000, 2147483000, 700, 500}, {290, 275, 700, 500}},
+        {"larger than the work area", {5000, 5000, 1500, 1200}, {0, 27, 1500, 1200}},
+        {"never saved", {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {"without a height", {5000, 5000, 700, 0}, {5000, 5000, 700, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScreenRect placed = placed_on_displays(row.saved, displays, work_area);
+        EXPECT_EQ(row.expected.x, placed.x);
+        EXPECT_EQ(row.expected.y, placed.y);
+        EXPECT_EQ(row.expected.width, placed.width);
+        EXPECT_EQ(row.expected.height, placed.height);
+    }
+    // Without a display listed (none attached) it still lands on the area.
+    const ScreenRect alone = placed_on_displays({30, 40, 700, 500}, {}, work_area);
+    EXPECT_EQ(alone.x, 290);
+    EXPECT_EQ(alone.y, 275);
+}
