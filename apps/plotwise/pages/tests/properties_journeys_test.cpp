@@ -533,6 +533,68 @@ TEST_F(PropertiesJourney, KeyboardOpensOnTheFirstFieldOfTheFirstPageWithAnErrorA
     EXPECT_EQ(result, wxID_CANCEL);
 }
 
+// The ids of the page's controls the focus visits from its first one on as
+// Tab is pressed, each once, until it comes back to one, as the page hears
+// them. (A choice reached by Tab under GTK holds the focus in a part the
+// toolkit does not tell of, so pages of choices are left out here.)
+std::vector<int> tab_order(Tev::Testing::UserInput& input, wxWindow* page, wxWindow* first)
+{
+    std::vector<int> visited;
+    bool again = false;
+    auto note = [&](wxCommandEvent& event) {
+        event.Skip();
+        if (std::find(visited.begin(), visited.end(), event.GetId()) == visited.end())
+            visited.push_back(event.GetId());
+        else if (visited.back() != event.GetId())
+            again = true;
+    };
+    page->Bind(wxEVT_COMMAND_SET_FOCUS, note);
+    if (Tev::Testing::focus(first))
+        for (int presses = 0; presses < 16 && !again; ++presses) {
+            wxWindow* before = wxWindow::FindFocus();
+            input.key(before != nullptr ? before : page, WXK_TAB);
+            Tev::Testing::pump_for(150ms);
+        }
+    page->Unbind(wxEVT_COMMAND_SET_FOCUS, note);
+    return visited;
+}
+
+TEST_F(PropertiesJourney, TabVisitsEveryControlOfAPageInItsOrder)
+{
+    auto north = station("North", {secure_logger_type}, {"Alpha"});
+    device_at(*north, 0).set_security_codes(5, 6, 7);
+    auto south = station("South", {activity_logger_type}, {"Beta"});
+    auto poll = SharedPtr<ActivityBase>(new ActScheduledPoll(&device_at(*north, 0), &device_at(*south, 0)));
+    static_cast<ActScheduledPoll&>(*poll).set_schedule(300000, 120000, 3, 3600000);
+    model.add_activity(poll);
+
+    struct Case {
+        PropertyOwnerBase* owner;
+        int first;
+        std::vector<int> order;
+    } cases[] = {
+        {&device_at(*north, 0), Ids::pelgram_address,
+         {Ids::pelgram_address, Ids::pelgram_code1, Ids::pelgram_code2, Ids::pelgram_code3, Ids::pelgram_key,
+          Ids::pelgram_key_confirm}},
+        {poll.get(), Ids::poll_normal, {Ids::poll_normal, Ids::poll_primary, Ids::poll_count, Ids::poll_secondary}},
+    };
+    for (const Case& c : cases) {
+        auto d = dialog({c.owner});
+        std::vector<int> order;
+        Tev::Testing::run_modal(d.get(), [&] {
+            wxWindow* page = d->get_notebook()->GetPage(0);
+            wxWindow* first = page->FindWindow(c.first);
+            if (auto* spin = dynamic_cast<Gui::MySpinCtrl*>(first))
+                first = spin->get_text();
+            else if (auto* interval = dynamic_cast<Gui::MyIntervalCtrl*>(first))
+                first = interval->get_number()->get_text();
+            order = tab_order(input, page, first);
+            d->EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(order, c.order) << c.first;
+    }
+}
+
 TEST_F(PropertiesJourney, HelpPaneKeepsItsTextForAMissingFileAndAloneGrowsWithTheDialog)
 {
     auto north = station("North", {secure_logger_type}, {"Alpha"});
