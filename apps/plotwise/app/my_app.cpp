@@ -90,6 +90,7 @@ bool MyApp::before_services()
     wxLog::SetLogLevel(wxLOG_FatalError);
     Plotwise::register_program_texts();
     Plotwise::register_device_types();
+    Plotwise::register_pages();
     try {
         parse_command_line(command_line);
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "apps/plotwise/registrations/registrations.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/pages/property_pages.h"
 #include "foundation/veyratools_strings.h"
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
@@ -24,5 +25,7 @@ void register_device_types()
 {
     Tev::Rezevud::register_device_types();
 }
+
+void register_pages() { register_property_pages(); }
 
 } // namespace Plotwise
