@@ -791,7 +791,10 @@ TEST_F(Connecting, ADeviceThatFailsEndsWithTheReportWhileTheFrameStaysLive)
     ticking.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
     ticking.Start(50);
     pump_for(std::chrono::milliseconds(1500));
-    EXPECT_GE(ticks, 10) << "the frame's events went on while the session started";
+    // A frame held up by the session's start would see one tick at most (the
+    // toolkit runs a late timer once); a loaded machine may run fewer than
+    // the 30 a free one does.
+    EXPECT_GE(ticks, 3) << "the frame's events went on while the session started";
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
