@@ -5,6 +5,7 @@
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/gx800_interface.h"
 #include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
@@ -247,6 +248,32 @@ void write_gx800_block(SummaryWriter& writer, const Gx800Interface& cell, uint2 
     writer.set_i32(schedule_id, 0, cell.get_power_on_time());
     writer.set_i32(schedule_id, 1, cell.get_on_duration());
     writer.set_i32(schedule_id, 2, cell.get_repeat_cycle());
+}
+
+uint4 first_linked_code(std::initializer_list<CodedPort> ports)
+{
+    for (const CodedPort& coded : ports)
+        if (coded.port != nullptr && coded.port->get_join_count() > 0)
+            return coded.code;
+    return 0;
+}
+
+void write_cell_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const Gx800Interface& cell)
+{
+    writer.set_u32(id, 0, code);
+    writer.set_text(id, 3, cell.get_ppp_user_name());
+    writer.set_text(id, 4, cell.get_ppp_password());
+}
+
+void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInterface& ppp)
+{
+    writer.set_u32(id, 0, code);
+    writer.set_text(id, 1, ppp.get_address());
+    writer.set_text(id, 2, StrAsc());
+    writer.set_text(id, 3, ppp.get_user_name());
+    writer.set_text(id, 4, ppp.get_password());
+    writer.set_text(id, 5, ppp.get_dial());
+    writer.set_text(id, 6, ppp.get_response());
 }
 
 void write_goes_block(SummaryWriter& writer, const GoesStackMember& layer, const GoesSettingIds& ids)

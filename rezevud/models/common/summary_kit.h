@@ -27,6 +27,7 @@ namespace Tev::Rezevud {
 class ActivityBase;
 class DeviceBase;
 class Gx800Interface;
+class PPPInterface;
 class GoesStackMember;
 class ProtocolStack;
 
@@ -167,6 +168,24 @@ void write_file_send_block(SummaryWriter& writer, const DeviceBase& device,
 // access point name into apn_id, the power-on time, on duration and repeat
 // cycle into components 0 to 2 of schedule_id.
 void write_gx800_block(SummaryWriter& writer, const Gx800Interface& cell, uint2 apn_id, uint2 schedule_id);
+
+// The code of the first linked port of a carrier, in the model's order
+// (each port with its code); 0 when none is linked. Null ports are passed
+// over.
+struct CodedPort {
+    const ProtocolStack* port;
+    uint4 code;
+};
+uint4 first_linked_code(std::initializer_list<CodedPort> ports);
+
+// The PPP setting of a datalogger whose PPP runs over its GX8xx modem:
+// component 0 the code (unsigned 32-bit), 3 and 4 the modem's PPP user
+// name and password.
+void write_cell_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const Gx800Interface& cell);
+// The same over a PPP port: 0 the code, then as texts 1 the interface's
+// address, 2 empty, 3 the user name, 4 the password, 5 the dial string and
+// 6 the modem's response.
+void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInterface& ppp);
 
 // Where a model's summary takes the GOES settings (the holder's, read
 // through the datalogger's own layer).

@@ -120,6 +120,22 @@ TEST_F(DataloggerFamily, ClientStackAskedTwiceIsOneObject)
     EXPECT_EQ(plan_text(model), before);
 }
 
+TEST_F(DataloggerFamily, AClientStackGoesWithItsLastLink)
+{
+    DevKitProbe& a = probe(*station);
+    DevKitProbe& b = probe(*other_station);
+    SharedPtr<ProtocolStack> client = a.make_stack(kit_client_port);
+    SharedPtr<DeviceLink> link = model.add_link(client, b.port(kit_server_port));
+    auto held = [&] {
+        return std::count_if(a.get_stacks().begin(), a.get_stacks().end(),
+                             [&](const SharedPtr<ProtocolStack>& stack) { return stack.get_rep() == client.get_rep(); });
+    };
+    EXPECT_EQ(held(), 1);
+    EXPECT_TRUE(a.is_ip_in_use() || b.is_ip_in_use());
+    model.remove_link(*link);
+    EXPECT_EQ(held(), 0);
+}
+
 TEST_F(DataloggerFamily, RouterSetTwiceMarksOnce)
 {
     DevKitProbe& a = probe(*station);

@@ -5,6 +5,7 @@
 // description.
 #include "rezevud/framework/activity_kinds.h"
 #include "rezevud/framework/gx800_interface.h"
+#include "rezevud/model/ppp_interface.h"
 #include "rezevud/models/common/goes_stack_member.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/common/tests/support/kit_probe.h"
@@ -252,6 +253,43 @@ TEST_F(SummaryKit, ModemAndSatelliteBlocks)
     SummaryWriter satellite(owner(), probe_type, 5);
     write_goes_block(satellite, logger, goes);
     EXPECT_EQ((ids(satellite)), (std::vector<uint2>{400, 401}));
+}
+
+TEST_F(SummaryKit, PppBlocksByCarrier)
+{
+    register_host_test_types();
+    Model model;
+    TestHost& host = add_host_station(model, host_logger_type, "Ppp");
+    PPPInterface& ppp = *host.ppp();
+    ppp.set_address("10.1.1.1");
+    ppp.set_ppp_values("user", "secret", "ATDT5550100", "CONNECT 9600");
+    SummaryWriter writer(owner(), probe_type, 5);
+    write_ppp_block(writer, 56, 4, ppp);
+    SharedPtr<Setting> setting = writer.add(56);
+    ASSERT_EQ(setting->get_components().size(), 7u);
+    EXPECT_EQ(setting->get_comp_int4(0), 4);
+    const char* const texts[] = {"10.1.1.1", "", "user", "secret", "ATDT5550100", "CONNECT 9600"};
+    for (uint4 i = 0; i < 6; ++i) {
+        std::ostringstream out;
+        setting->format_component(out, i + 1, false);
+        EXPECT_NE(out.str().find(texts[i]), std::string::npos) << i << ": " << out.str();
+    }
+
+    Gx800Interface& cell = *host.cell();
+    cell.set_ppp_user_name("celluser");
+    SummaryWriter modem(owner(), probe_type, 5);
+    write_cell_ppp_block(modem, 56, 1, cell);
+    std::ostringstream user;
+    modem.add(56)->format_component(user, 3, false);
+    EXPECT_NE(user.str().find("celluser"), std::string::npos) << user.str();
+
+    // The first linked port in the model's order gives the code.
+    TestHost& client = add_host_station(model, host_logger_type, "Client");
+    ProtocolStack* unlinked = host.get_stacks().at(1).get_rep();
+    link_tcp(model, client, ethernet_at, host, ethernet_at);
+    ProtocolStack* linked = host.get_stacks().at(0).get_rep();
+    EXPECT_EQ(first_linked_code({{nullptr, 9}, {unlinked, 2}, {linked, 5}}), 5u);
+    EXPECT_EQ(first_linked_code({{unlinked, 2}}), 0u);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ inline constexpr int4 kit_comc_rs232_port = 9;
 inline constexpr int4 kit_comc_rs485_port = 10;
 
 // One setting of each value form: 6 u16, 7 i32, 17 u32, 37 neighbour list,
-// 49 u32, 50 file list, 55 u32, 80 a u16 of 1 to 100, 340 text, 349 three
+// 49 u32, 50 file list, 55 u32, 56 a u32 and six texts, 80 a u16 of 1 to 100, 340 text, 349 three
 // i32, 400 text, 401 i32.
 const char* kit_probe_description();
 
