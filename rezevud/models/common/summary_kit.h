@@ -15,6 +15,7 @@
 
 #include <initializer_list>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 namespace Tev::Tunevo {
