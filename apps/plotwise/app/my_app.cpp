@@ -9,6 +9,7 @@
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
 #include "gui/wx_string.h"
+#include "rezevud/models/common/summary_kit.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/filesys.h>
@@ -144,6 +145,8 @@ bool MyApp::on_init()
         library = Tev::SharedPtr<Tev::Tunevo::LibraryManager>();
         Tev::trace(Tev::TraceCategory::gui, "device library: %s", e.what());
     }
+    // The datalogger models make their configuration summaries from it.
+    Tev::Rezevud::set_summary_library(library);
     // Shown once the loop runs, so the frame is up behind it.
     CallAfter([this] { report_library_errors(); });
     return true;
