@@ -1,5 +1,5 @@
 // A datalogger model of our own built from the kit alone (DevKitProbe,
-// type 1019, a TCP/IP host): an RS-232 connector shared by its RS-232, PPP,
+// type 1030, a TCP/IP host): an RS-232 connector shared by its RS-232, PPP,
 // GX8xx and GOES ports, a second one with RS-232, PPP and GX8xx ports (one
 // PPP and one GX8xx layer for both), a terminal wired as RS-232 or RS-485, an Ethernet TCP server and client stacks made on
 // demand, the family operations of a current datalogger, and summaries of
@@ -25,9 +25,9 @@ namespace Tev::Rezevud {
 
 namespace Testing {
 
-inline constexpr uint4 kit_probe_type = 1019;
+inline constexpr uint4 kit_probe_type = 1030;
 // The same probe keeping only the activities it starts (map type 40).
-inline constexpr uint4 kit_source_only_type = 1020;
+inline constexpr uint4 kit_source_only_type = 1031;
 // The probe description's device type and catalogue version.
 inline constexpr uint2 kit_summary_type = 4711;
 inline constexpr uint1 kit_summary_version = 5;
@@ -96,9 +96,9 @@ private:
     std::vector<SharedPtr<ProtocolStack>> ports;
 };
 
-// A satellite transmitter of the tests (type 1021): an RS-232 port topped
+// A satellite transmitter of the tests (type 1032): an RS-232 port topped
 // by a GOES layer of kind 0, so that a probe's GOES port can be linked.
-inline constexpr uint4 kit_transmitter_type = 1021;
+inline constexpr uint4 kit_transmitter_type = 1032;
 inline constexpr int4 kit_transmitter_port = 1;
 
 class DevKitTransmitter : public DeviceBase {
