@@ -304,9 +304,11 @@ TEST_F(CheckUpdates, AnInstallerThatCannotBeStartedIsReportedAndTheDialogStaysOp
     int result = Tev::Testing::run_modal(&dialog, [&] {
         ASSERT_TRUE(pump_until([&] { return dialog.get_update()->IsEnabled(); }, std::chrono::seconds(30)));
         Tev::Testing::UserInput().click(dialog.get_update(), wxPoint(5, 5));
-        ASSERT_TRUE(page_has(dialog, "has failed")) << page_of(dialog);
-        EXPECT_NE(page_of(dialog).find("The update install for version 10.01.10.01.02 has failed: failed to open the "
-                                       "update file (xdg-open: No such file or directory)."),
+        ASSERT_TRUE(page_has(dialog, "did not start")) << page_of(dialog);
+        EXPECT_NE(page_of(dialog).find("The update install for version 10.01.10.01.02 was downloaded to " +
+                                       installer().string() +
+                                       " but did not start: xdg-open could not be started (No such file or "
+                                       "directory)."),
                   std::string::npos)
             << page_of(dialog);
         EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open to show why";
@@ -317,6 +319,35 @@ TEST_F(CheckUpdates, AnInstallerThatCannotBeStartedIsReportedAndTheDialogStaysOp
     EXPECT_EQ(result, wxID_CANCEL) << "not OK: Tunevo would close for an install that never began";
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::exists(installer())) << "the checked file stays for another try";
+}
+
+// The desktop's opener starts but finds nothing to open the installer with
+// (as on a desktop without a program for it): the dialog stays open, says
+// where the file is and why; an opener that hands it on closes it.
+TEST_F(CheckUpdates, AnOpenerThatCannotOpenTheInstallerKeepsTheDialogOpenWithWhereAndWhy)
+{
+    std::ofstream failing(bin.path() / "xdg-open");
+    failing << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (bin.path() / "opened").string() << "'\nsleep 0.3\nexit 4\n";
+    failing.close();
+    DlgCheckUpdates dialog(nullptr, "Tunevo", "2.38", client("10.0"));
+    dialog.set_question([](const wxString&, const wxString&) { return true; });
+    int result = Tev::Testing::run_modal(&dialog, [&] {
+        ASSERT_TRUE(pump_until([&] { return dialog.get_update()->IsEnabled(); }, std::chrono::seconds(30)));
+        Tev::Testing::UserInput().click(dialog.get_update(), wxPoint(5, 5));
+        ASSERT_TRUE(page_has(dialog, "did not start")) << page_of(dialog);
+        EXPECT_NE(page_of(dialog).find("The update install for version 10.01.10.01.02 was downloaded to " +
+                                       installer().string() +
+                                       " but did not start: xdg-open has no program that opens this kind of file."),
+                  std::string::npos)
+            << page_of(dialog);
+        EXPECT_TRUE(dialog.IsModal()) << "Tunevo stays open";
+        EXPECT_TRUE(dialog.get_update()->IsEnabled()) << "another try stays possible";
+        Tev::Testing::save_screenshot(&dialog, "install-opener-failed");
+        Tev::Testing::UserInput().click(dialog.FindWindow(wxID_CANCEL), wxPoint(5, 5));
+    });
+    EXPECT_EQ(result, wxID_CANCEL) << "not OK: Tunevo would close for an install that never began";
+    EXPECT_EQ(Testing::read_file(bin.path() / "opened"), installer().string() + "\n");
+    EXPECT_TRUE(fs::exists(installer()));
 }
 
 TEST_F(CheckUpdates, AMissingLibraryThrowsTheLoadersText)
