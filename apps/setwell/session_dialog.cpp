@@ -8,6 +8,7 @@
 #include "gui/wx_string.h"
 #include "transport/socket_connection.h"
 #include "veyra/modal_dialog_counter.h"
+#include "gui/window_placement.h"
 
 #include <wx/display.h>
 #include <wx/msgdlg.h>
@@ -44,12 +45,13 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     wxSize best = GetBestSize();
     best.IncTo(FromDIP(wxSize(760, 600)));
 
-    const bool on_display = params.x != -1 && params.y != -1 &&
-                            wxDisplay::GetFromPoint(wxPoint(params.x, params.y)) != wxNOT_FOUND;
+    // A saved place is kept; one that does not fit a display is moved below.
+    const bool on_display = params.x != -1 && params.y != -1;
     const wxRect area = wxDisplay(0u).GetClientArea();
     const Rect placed =
         place_dialog(params, on_display, Rect{area.x, area.y, area.width, area.height}, best.x, best.y);
-    SetSize(placed.x, placed.y, placed.width < 0 ? best.x : placed.width, placed.height < 0 ? best.y : placed.height);
+    SetSize(Tev::Gui::placed_on_displays(wxRect(placed.x, placed.y, placed.width < 0 ? best.x : placed.width,
+                                                placed.height < 0 ? best.y : placed.height)));
     if (params.maximised)
         Maximize(true);
     // The rows get the larger part of the editor until the user moves the sash.

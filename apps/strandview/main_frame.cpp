@@ -12,6 +12,7 @@
 #include "gui/labels.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
+#include "gui/window_placement.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -648,8 +649,9 @@ void MyFrame::apply_server_configuration()
     save_frame_state();
     AppConfig& config = *services.config;
     config.reload_for_current_server();
-    Move(config.x, config.y);
-    SetSize(config.width, config.height);
+    const wxRect placed = Tev::Gui::placed_on_displays(wxRect(config.x, config.y, config.width, config.height));
+    Move(placed.GetPosition());
+    SetSize(placed.width, placed.height);
     if (IsMaximized() && !config.maximised)
         Maximize(false);
     else if (!IsMaximized() && config.maximised)

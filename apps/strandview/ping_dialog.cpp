@@ -9,6 +9,7 @@
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
+#include "gui/window_placement.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -117,8 +118,11 @@ void PingDialog::load_settings()
 {
     PingSettings defaults;
     auto value = [&](const char* name, int4 fallback) { return config->get_node_int(address, name, fallback); };
-    Move(value("ping_xpos", defaults.x), value("ping_ypos", defaults.y));
-    SetSize(value("ping_w", defaults.width), value("ping_h", defaults.height));
+    const wxRect placed = Tev::Gui::placed_on_displays(wxRect(value("ping_xpos", defaults.x), value("ping_ypos", defaults.y),
+                                                              value("ping_w", defaults.width),
+                                                              value("ping_h", defaults.height)));
+    Move(placed.GetPosition());
+    SetSize(placed.width, placed.height);
     packet_size->set_value(
         accept_in_range(packet_size_range, int4(packet_size->get_value()), value("packet_size", defaults.packet_size)));
     ping_count->set_value(

@@ -11,6 +11,7 @@
 #include "gui/wx_string.h"
 #include "rezevud/models/common/summary_kit.h"
 #include "veyra/modal_dialog_counter.h"
+#include "gui/window_placement.h"
 
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -128,8 +129,9 @@ bool MyApp::on_init()
             services.arguments.push_back(argument);
         }
         services.on_destroyed = [this] { arm_exit_timer(); };
-        frame = new MyFrame(services, Plotwise::program_title, wxPoint(config->frame_x, config->frame_y),
-                            wxSize(config->frame_width, config->frame_height));
+        const wxRect placed = Tev::Gui::placed_on_displays(
+            wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height));
+        frame = new MyFrame(services, Plotwise::program_title, placed.GetPosition(), placed.GetSize());
         if (config->maximized)
             frame->Maximize(true);
         frame->Show(true);
