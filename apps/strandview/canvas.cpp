@@ -1,5 +1,6 @@
 #include "apps/strandview/canvas.h"
 
+#include "apps/strandview/core/login_form.h"
 #include "apps/strandview/core/node_commands.h"
 #include "apps/strandview/core/route_search.h"
 #include "apps/strandview/core/server_names.h"
@@ -138,6 +139,26 @@ void MyCanvas::start()
 }
 
 StrAsc MyCanvas::server_text() const { return status_server_text(services.logins->get_server_address()); }
+
+StrAsc MyCanvas::following_text() const
+{
+    if (services.logins->logins.empty())
+        return StrAsc();
+    return following_server_text(services.logins->get_server_address());
+}
+
+void MyCanvas::draw(wxDC& dc)
+{
+    CanvasBase::draw(dc);
+    StrAsc text = following_text();
+    if (text.empty())
+        return;
+    wxString shown = make_wx_string(text);
+    dc.SetFont(GetFont().Smaller());
+    dc.SetTextForeground(wxColour(64, 64, 64));
+    wxSize size = dc.GetTextExtent(shown);
+    dc.DrawText(shown, 6, GetClientSize().y - size.y - 4);
+}
 
 // ---- Connection ------------------------------------------------------------------------
 

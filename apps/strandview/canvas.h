@@ -134,6 +134,10 @@ public:
     void select_node_from_list(uint2 address);
     void select_node_from_list();
     void on_canvas_left_up(int x, int y) override;
+    // The graph, then in the bottom-left corner the server it follows (the
+    // current login's), so a log-on tried elsewhere cannot be mistaken for it.
+    void draw(wxDC& dc) override;
+    StrAsc following_text() const;
     // The route between the previous and the selected node, coloured and its
     // total logged; false when there is none.
     bool find_route();
