@@ -329,6 +329,7 @@ StrAsc MyCanvas::router_name() const
 bool MyCanvas::track()
 {
     StrAsc name = router_name();
+    tracked_router = name;
     if (name.length() == 0) {
         clear_graph();
         return false;

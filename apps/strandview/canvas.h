@@ -111,6 +111,8 @@ public:
     void clear_graph();
     // The frame's router choice: the selected name, else the first, else "".
     StrAsc router_name() const;
+    // The router the last tracking start asked for ("" for none).
+    const StrAsc& get_tracked_router() const { return tracked_router; }
 
     void set_show_metrics(bool show);
     bool get_show_metrics() const { return show_metrics; }
@@ -279,6 +281,7 @@ private:
     Tev::SharedPtr<Veyra::Harvex::SettingSetter> server_address_setter;
     Tev::SharedPtr<Veyra::Device::SettingSetter> router_address_setter;
     bool show_metrics = true;
+    StrAsc tracked_router;
     bool busy = false;
     bool routers_started = false;
     std::size_t routers_added_seen = 0;

@@ -122,16 +122,21 @@ TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
     ASSERT_NE(port, 0);
     host = "127.0.0.1:" + std::to_string(port);
     ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
+    // A first start follows the first router (listed after the routers
+    // enumeration started), which has a graph too.
     Tev::Gui::MyChoice* choice = frame->get_router_choice();
-    ASSERT_TRUE(pump_until([&] { return choice->FindString("4094") != wxNOT_FOUND; }));
-    if (choice->GetStringSelection() != "4094") {
-        choice->SetStringSelection("4094");
-        wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
-        picked.SetInt(choice->GetSelection());
-        picked.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(picked);
-    }
+    ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 2 && !choice->GetStringSelection().empty(); }));
+    EXPECT_EQ(choice->GetStringSelection(), "4093");
+    ASSERT_TRUE(tracked(3));
+    Tev::Testing::save_screenshot(frame, "demo-first-router");
+    passes_before = canvas().layout_passes();
+    choice->SetStringSelection("4094");
+    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+    picked.SetInt(choice->GetSelection());
+    picked.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(picked);
     ASSERT_TRUE(tracked(13));
+    EXPECT_EQ(canvas().find_node(4094)->get_label(), " [4094] DemoServer ");
     canvas().set_tooltips_enabled(false);
     auto boxes = [&] {
         std::map<uint2, wxRect> out;
