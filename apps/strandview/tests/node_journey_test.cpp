@@ -315,6 +315,29 @@ TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
     MyCanvas::menu_for_tests = nullptr;
 }
 
+// The ping dialog closes with Escape and with its Close button.
+TEST_F(Nodes, EscapeAndTheCloseButtonCloseThePingDialog)
+{
+    choose(9, command_ping_node);
+    PingDialog* dialog = canvas().find_node(9)->get_ping_dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CLOSE));
+    ASSERT_NE(close, nullptr) << "no Close button";
+    Tev::Testing::save_screenshot(dialog, "ping-dialog");
+    ASSERT_TRUE(Tev::Testing::focus(dialog->get_packet_size()));
+    // The key's release finds no dialog any more.
+    input.key(dialog, WXK_ESCAPE);
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() == nullptr; })) << "Escape";
+
+    choose(9, command_ping_node);
+    dialog = canvas().find_node(9)->get_ping_dialog();
+    ASSERT_NE(dialog, nullptr);
+    close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CLOSE));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(input.click(close, wxPoint(close->GetSize().x / 2, close->GetSize().y / 2)));
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() == nullptr; })) << "Close";
+}
+
 class LowAccess : public Nodes {
 protected:
     LowAccess() { script = {"account-level op 2000"}; }
