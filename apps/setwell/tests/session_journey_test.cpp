@@ -11,6 +11,7 @@
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 
+#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -87,7 +88,8 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     ASSERT_TRUE(start("setwell --station=Ridge --user-name=ann" + server_option()));
     DlgSession* dialog = dialog_of("Ridge");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Tev::Gui::make_str_asc(dialog->GetTitle()), StrAsc("Settings for Ridge (localhost)"));
+    EXPECT_EQ(std::string(Tev::Gui::make_str_asc(dialog->GetTitle()).c_str()),
+              "Settings for Ridge (localhost:" + std::to_string(port) + ")");
     EXPECT_NE(Tev::Gui::make_str_asc(dialog->get_editor()->get_help_page()).find("Connecting to the server.  Please wait..."),
               std::string::npos);
     save_screenshot(dialog, "connecting");
@@ -119,6 +121,23 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     xml << in.rdbuf();
     EXPECT_NE(xml.str().find("name=\"localhost_Ridge\""), std::string::npos) << xml.str();
     EXPECT_NE(xml.str().find("sash-pos="), std::string::npos) << xml.str();
+}
+
+// Escape closes the dialog, wherever the focus is in it.
+TEST_F(SetwellJourney, EscapeClosesTheDialog)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(await_rows(*dialog));
+    auto* retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(Tev::Testing::focus(retry->get_spin()->get_text()));
+    save_screenshot(dialog, "before-escape");
+    input.key(dialog, WXK_ESCAPE);
+    ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)))
+        << "Escape did not close the dialog";
 }
 
 TEST_F(SetwellJourney, DiscardingOnClosingCancelsTheSession)
@@ -166,11 +185,22 @@ TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
     for (const auto& row : rows)
         EXPECT_NE(dialog_of(row.station), nullptr) << row.station << " stays until it is closed";
 
-    // Closing one leaves the program running; closing a failed session asks nothing.
+    // Closing one with its Close button leaves the program running; closing
+    // a failed session asks nothing.
     DlgSession* first = dialog_of("Nowhere");
-    first->Close();
-    pump_until([&] { return app().get_sessions().size() == 3; });
+    auto* close = dynamic_cast<wxButton*>(first->FindWindow(wxID_CLOSE));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->IsShown()) << "a failed dialog has no button to close it";
+    first->Raise();
+    ASSERT_TRUE(input.click(close, wxPoint(close->GetSize().x / 2, close->GetSize().y / 2)));
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 3; }));
     EXPECT_EQ(loop_ends, 0);
+    // Escape closes another.
+    DlgSession* second = dialog_of("Adrift");
+    second->Raise();
+    ASSERT_TRUE(Tev::Testing::focus(second->FindWindow(wxID_CLOSE)));
+    input.key(second, WXK_ESCAPE);
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 2; })) << "Escape";
 }
 
 // A server that takes the connection and never answers the log-on: the
