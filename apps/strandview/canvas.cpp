@@ -342,7 +342,8 @@ bool MyCanvas::track()
     CanvasBase::set_origin(Shapes::Point{config.get_origin_x(name), config.get_origin_y(name)});
     CanvasBase::set_zoom(config.get_scale_factor(name));
     frame->show_zoom();
-    fit_pending = true;
+    // Only a router never zoomed is fitted: a re-log-on keeps the saved zoom.
+    fit_pending = !config.has_scale_factor(name);
     network_tracker->start(this, routers_enumerator.get_rep());
     return true;
 }

@@ -219,6 +219,8 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     ASSERT_TRUE(start_tracking());
     ASSERT_TRUE(tracked(6));
     auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
+    // A zoom at which the graph does not fit the view.
+    canvas().set_scale(4.0);
     server.reset();
     ASSERT_TRUE(pump_until([&] { return pane() == "Disconnected: " + host; })) << pane();
     Tev::Testing::save_screenshot(frame, "graph-server-gone");
@@ -231,6 +233,8 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     ASSERT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(15000))) << pane();
     ASSERT_TRUE(tracked(6));
     EXPECT_EQ(frame->GetTitle(), "Strandview - 4094");
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 4.0) << "the saved zoom was fitted over";
+    Tev::Testing::save_screenshot(frame, "graph-server-back");
 }
 
 // A server that takes the connection and never answers the log-on does not
