@@ -78,6 +78,19 @@ protected:
         EXPECT_EQ(launcher->find("error", before), "") << line;
     }
 
+    // Setwell on the stand-in's station Ridge, its rows read; the Retry
+    // Level row.
+    void open_ridge(DlgSession*& dialog, PanelSettingsEditor2::IntegerEditor*& retry)
+    {
+        start_server();
+        ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+        dialog = dialog_of("Ridge");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(await_rows(*dialog));
+        retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
+        ASSERT_NE(retry, nullptr);
+    }
+
     Tev::Testing::UserInput input;
     std::unique_ptr<Tev::Testing::PeerProcess> launcher;
 };
@@ -126,13 +139,9 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
 // Escape closes the dialog, wherever the focus is in it.
 TEST_F(SetwellJourney, EscapeClosesTheDialog)
 {
-    start_server();
-    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
-    DlgSession* dialog = dialog_of("Ridge");
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(await_rows(*dialog));
-    auto* retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
-    ASSERT_NE(retry, nullptr);
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
     ASSERT_TRUE(Tev::Testing::focus(retry->get_spin()->get_text()));
     save_screenshot(dialog, "before-escape");
     input.key(dialog, WXK_ESCAPE);
@@ -142,13 +151,9 @@ TEST_F(SetwellJourney, EscapeClosesTheDialog)
 
 TEST_F(SetwellJourney, DiscardingOnClosingCancelsTheSession)
 {
-    start_server();
-    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
-    DlgSession* dialog = dialog_of("Ridge");
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(await_rows(*dialog));
-    auto* retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
-    ASSERT_NE(retry, nullptr);
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
     type_into(retry->get_spin()->get_text(), "2");
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
     ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
