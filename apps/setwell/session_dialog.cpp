@@ -10,6 +10,7 @@
 #include "veyra/modal_dialog_counter.h"
 #include "gui/window_placement.h"
 
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -34,12 +35,17 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     if (auto found = app.get_config()->find_session_params(session->key))
         params = *found;
     const StrAsc station = session->station.to_utf8_joined();
-    SetTitle(make_wx_string(session_strings().format(session_title, {station.c_str(), session->server_address.c_str()})));
+    SetTitle(make_wx_string(session_title_text(station, session->server_address, session->server_port)));
 
     editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, true, app.get_config()->get_work_dir(),
                                                        app.get_printing());
+    // A session that failed has no editor buttons to end it with: this one
+    // shows then.
+    close_button = new wxButton(this, wxID_CLOSE);
+    close_button->Hide();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(editor, 1, wxEXPAND | wxALL, 10);
+    sizer->Add(close_button, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
     SetMinSize(FromDIP(wxSize(480, 420)));
     wxSize best = GetBestSize();
@@ -58,6 +64,16 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     editor->set_sash_position(params.sash_pos > 0 ? params.sash_pos : (GetClientSize().y * 3) / 5);
 
     Bind(wxEVT_CLOSE_WINDOW, &DlgSession::on_close_window, this);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    // Escape closes the dialog as its close box does (asking first about
+    // changes), wherever the focus is in it.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+            Close();
+            return;
+        }
+        event.Skip();
+    });
     logon_timer.SetOwner(this);
     Bind(wxEVT_TIMER, &DlgSession::on_logon_timer, this, logon_timer.GetId());
     Bind(wxEVT_SIZE, &DlgSession::on_size, this);
@@ -108,7 +124,7 @@ void DlgSession::connect()
             logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests
                                                                        : StationStarter::logon_timeout_ms));
     } catch (const std::exception& e) {
-        show_text(StationStarter::failure_text(e.what()));
+        on_station_failure(StationStarter::failure_text(e.what()));
     }
 }
 
@@ -121,10 +137,18 @@ void DlgSession::on_logon_timer(wxTimerEvent&)
 void DlgSession::on_station_failure(const StrAsc& text)
 {
     show_text(text);
+    if (!close_button->IsShown()) {
+        close_button->Show();
+        Layout();
+    }
 }
 
 void DlgSession::on_station_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager)
 {
+    if (close_button->IsShown()) {
+        close_button->Hide();
+        Layout();
+    }
     editor->set_settings_manager(manager);
 }
 

@@ -495,7 +495,9 @@ void MyFrame::select_saved_router(bool fall_back)
         index = 0;
     if (index == router_choice->GetSelection())
         return;
-    wxString tracked = selected_router_name();
+    // What the canvas tracks, not what it would track now: routers listed
+    // after its start left it tracking none.
+    wxString tracked = make_wx_string(canvas->get_tracked_router());
     router_choice->SetSelection(index);
     routers.selection = index;
     if (router_choice->GetString(unsigned(index)) != tracked) {

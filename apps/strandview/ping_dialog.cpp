@@ -58,6 +58,9 @@ PingDialog::PingDialog(MyCanvas* canvas, uint2 address, MyNode* node)
     start_button->SetDefault();
     stop_button = new wxButton(this, id_stop, ping_text(ping_stop_caption));
     stop_button->Disable();
+    close_button = new wxButton(this, wxID_CLOSE);
+    // Escape closes the dialog as its Close button does.
+    SetEscapeId(wxID_CLOSE);
     grid = new MessageGrid(this, ping_text(ping_messages_caption), wxSUNKEN_BORDER | wxWANTS_CHARS, "panel");
 
     for (const auto& entry : canvas->get_model().nodes())
@@ -85,6 +88,8 @@ PingDialog::PingDialog(MyCanvas* canvas, uint2 address, MyNode* node)
     buttons->Add(start_button);
     buttons->Add(10, 10);
     buttons->Add(stop_button);
+    buttons->Add(10, 10);
+    buttons->Add(close_button);
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(fields, 0, wxALL, 10);
     main->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 10);
@@ -109,6 +114,7 @@ PingDialog::PingDialog(MyCanvas* canvas, uint2 address, MyNode* node)
     Bind(wxEVT_CLOSE_WINDOW, &PingDialog::on_close, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_start(); }, id_start);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_stop(); }, id_stop);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { enable_count(); }, id_manual_stop);
 }
 
