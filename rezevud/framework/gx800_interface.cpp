@@ -88,6 +88,12 @@ void Gx800Interface::read_properties(Xml::Element& element)
     mark_host_changed();
 }
 
+void Gx800Interface::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    if (edit_on_create())
+        make_page_of(PageKind::gx800, pages, parent, dialog);
+}
+
 StrAsc Gx800Interface::get_page_title() const
 {
     return gx800_texts().get_string(1);

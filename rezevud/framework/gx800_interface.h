@@ -53,6 +53,8 @@ public:
     bool has_unreadable_secret() const override { return ppp_password.is_unreadable(); }
     // "CELL Interface".
     StrAsc get_page_title() const override;
+    // Its page while a link uses it.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
 private:
     void write_cell(Xml::Element& element, bool protect) const;

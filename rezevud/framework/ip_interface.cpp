@@ -94,6 +94,16 @@ bool IpInterface::snapshot_changes(const Xml::Element& current, const Xml::Eleme
     });
 }
 
+void IpInterface::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    make_page_of(PageKind::ip_interface, pages, parent, dialog);
+}
+
+void IpInterface::make_page_of(PageKind kind, std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    make_page(pages, {kind, this, parent, dialog, get_page_title()});
+}
+
 void IpInterface::read_xml(Xml::Element& element)
 {
     read_ip_attributes(element);

@@ -13,6 +13,7 @@
 #include "foundation/strings.h"
 #include "foundation/xml.h"
 #include "rezevud/framework/property_owner.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/property_snapshot.h"
 
 namespace Tev::Rezevud {
@@ -63,6 +64,10 @@ public:
     // addresses compare by their value, so opening and applying the page
     // unchanged is no edit.
     bool snapshot_changes(const Xml::Element& current, const Xml::Element& edited) const override;
+    // The IP page, titled get_page_title(); it asks nothing itself (the host
+    // lists an interface only while a link uses it). The Wi-Fi, PPP and
+    // cellular interfaces offer their own page, and only while in use.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
     // The "interface" element that the host writes: the same five
     // attributes. Reading leaves the name (the host's) and takes absent
@@ -98,6 +103,8 @@ protected:
     void read_ip_attributes(const Xml::Element& element);
     // Marks the host changed with notices (after a snapshot was taken back).
     void mark_host_changed();
+    // Appends the page of the kind for this interface, titled get_page_title().
+    void make_page_of(PageKind kind, std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog);
 
 private:
     TcpIpHost* host;

@@ -68,7 +68,23 @@ public:
 };
 
 // The kinds of page the owners of the plan model ask for.
-enum class PageKind { pelgram, station_notes, rs232, radio_network, interval, scheduled_poll };
+enum class PageKind {
+    pelgram,
+    station_notes,
+    rs232,
+    radio_network,
+    interval,
+    scheduled_poll,
+    // A TCP/IP host's own page (Pelgram address, key, security codes).
+    tcpip_host,
+    // A TCP server layer's port, password and clients.
+    tcp_server,
+    // The IP interfaces' pages, one a kind of interface.
+    ip_interface,
+    wifi,
+    gx800,
+    ppp,
+};
 
 // What an owner gives the maker of its page.
 struct PageRequest {

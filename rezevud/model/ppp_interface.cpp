@@ -83,6 +83,12 @@ void PPPInterface::read_properties(Xml::Element& element)
     IpInterface::read_properties(element);
 }
 
+void PPPInterface::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    if (has_properties())
+        make_page_of(PageKind::ppp, pages, parent, dialog);
+}
+
 StrAsc PPPInterface::get_page_title() const
 {
     const DeviceBase* owner = get_host();

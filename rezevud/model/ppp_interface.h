@@ -47,6 +47,8 @@ public:
     void read_properties(Xml::Element& element) override;
     // "PPP Station1:Logger".
     StrAsc get_page_title() const override;
+    // Its page while a link uses it.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
 private:
     StrAsc user_name;

@@ -191,6 +191,16 @@ StrAsc tcp_client_row_text(const TcpClientRow& row)
     return row.station + StrAsc(":") + row.device;
 }
 
+void TcpStackMember::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    if (!is_server())
+        return;
+    for (const PageHost* page : pages)
+        if (page->get_owner() == this)
+            return;
+    make_page(pages, {PageKind::tcp_server, this, parent, dialog, tcp_server_page_title(*this)});
+}
+
 StrAsc tcp_server_page_title(const TcpStackMember& server)
 {
     StrAsc port_name = server.get_host() != nullptr ? server.get_host()->get_tcp_member_name(server) : StrAsc();

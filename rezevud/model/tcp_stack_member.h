@@ -68,6 +68,9 @@ public:
     // and the password, telling each client's host, then this host.
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    // A server's page, once however often it is asked in one opening (a
+    // server is listed once a link); a client has none.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
     // The "member" element: the base's attributes, then "tcp-stack-member"
     // with "server-port" (a server) or "should-keep-link" (a client) and,

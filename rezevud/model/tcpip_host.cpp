@@ -227,6 +227,20 @@ void TcpIpHost::get_property_owners(std::vector<PropertyOwnerBase*>& out)
     DeviceBase::get_property_owners(out);
 }
 
+void TcpIpHost::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    switch (offered_page()) {
+    case Page::host:
+        make_page(pages, {PageKind::tcpip_host, this, parent, dialog, host_page_title(*this)});
+        break;
+    case Page::pelgram:
+        DeviceBase::make_property_sheets(pages, parent, dialog);
+        break;
+    case Page::none:
+        break;
+    }
+}
+
 bool TcpIpHost::has_unreadable_secret() const
 {
     for (const auto& iface : interfaces)

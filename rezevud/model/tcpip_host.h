@@ -105,6 +105,9 @@ public:
     void write_xml(Xml::Element& element) override;
     // The interfaces with properties first, then the base's owners.
     void get_property_owners(std::vector<PropertyOwnerBase*>& out) override;
+    // The page offered_page() names: the host page, the base's Pelgram page
+    // or none.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
     uint4 count_property_owners() const override;
     // The base's, or one of an interface.
     bool has_unreadable_secret() const override;

@@ -95,6 +95,12 @@ void WifiInterface::read_properties(Xml::Element& element)
     IpInterface::read_properties(element);
 }
 
+void WifiInterface::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    if (has_properties())
+        make_page_of(PageKind::wifi, pages, parent, dialog);
+}
+
 StrAsc WifiInterface::get_page_title() const
 {
     const DeviceBase* owner = get_host();
@@ -121,6 +127,17 @@ ChoiceItems wifi_eap_method_choices()
 bool wifi_eap_enabled(int4 configuration)
 {
     return configuration != WifiInterface::create_network;
+}
+
+StrAsc wifi_ssid_fitted(const StrAsc& ssid)
+{
+    if (ssid.length() <= wifi_ssid_max_bytes)
+        return ssid;
+    std::size_t cut = wifi_ssid_max_bytes;
+    // Back over the continuation bytes of a character the cut would split.
+    while (cut > 0 && (static_cast<unsigned char>(ssid.c_str()[cut]) & 0xC0) == 0x80)
+        --cut;
+    return StrAsc(ssid.c_str(), uint4(cut));
 }
 
 PageMessages wifi_page_messages(const WifiInterface& self, const IpEntries& entries)

@@ -61,6 +61,8 @@ public:
     bool has_unreadable_secret() const override { return password.is_unreadable() || eap_password.is_unreadable(); }
     // "Wifi Station1:Logger".
     StrAsc get_page_title() const override;
+    // Its page while a link uses it.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
 private:
     // Writes the Wi-Fi attributes on a "wifi" child, the passwords
@@ -89,6 +91,12 @@ ChoiceItems wifi_eap_method_choices();
 // Whether the EAP rows are enabled for the mode chosen: not while creating
 // a network.
 bool wifi_eap_enabled(int4 configuration);
+// The devices' SSID setting holds at most this many bytes.
+inline constexpr std::size_t wifi_ssid_max_bytes = 32;
+// The SSID as the devices' setting takes it: a longer name goes as its
+// first wifi_ssid_max_bytes bytes, cut before a character that would not
+// fit whole (UTF-8), so the plan never stores a name longer than that.
+StrAsc wifi_ssid_fitted(const StrAsc& ssid);
 // The Wi-Fi page's messages: the IP page's, without the mask message.
 PageMessages wifi_page_messages(const WifiInterface& self, const IpEntries& entries);
 

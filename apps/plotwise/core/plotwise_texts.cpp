@@ -139,6 +139,7 @@ const Row common_table[] = {
 const Row properties_dialogue_table[] = {
     {1, "Click this button to apply any changes made in any of the property sheets", nullptr},
     {2, "Click this button to cancel any changes made to any of the property sheets", nullptr},
+    {3, "Browsing for Wi-Fi networks is not available in this program.", nullptr},
     {0, nullptr, nullptr},
 };
 

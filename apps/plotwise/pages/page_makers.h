@@ -11,5 +11,11 @@ Tev::Rezevud::PageHost* make_rs232_page(const Tev::Rezevud::PageRequest& request
 Tev::Rezevud::PageHost* make_radio_network_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_interval_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_scheduled_poll_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_tcpip_host_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_tcp_server_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_ip_interface_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_wifi_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_gx800_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_ppp_page(const Tev::Rezevud::PageRequest& request);
 
 } // namespace Plotwise

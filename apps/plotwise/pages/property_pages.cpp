@@ -13,6 +13,12 @@ void register_property_pages()
     Tev::Rezevud::register_page_maker(PageKind::radio_network, make_radio_network_page);
     Tev::Rezevud::register_page_maker(PageKind::interval, make_interval_page);
     Tev::Rezevud::register_page_maker(PageKind::scheduled_poll, make_scheduled_poll_page);
+    Tev::Rezevud::register_page_maker(PageKind::tcpip_host, make_tcpip_host_page);
+    Tev::Rezevud::register_page_maker(PageKind::tcp_server, make_tcp_server_page);
+    Tev::Rezevud::register_page_maker(PageKind::ip_interface, make_ip_interface_page);
+    Tev::Rezevud::register_page_maker(PageKind::wifi, make_wifi_page);
+    Tev::Rezevud::register_page_maker(PageKind::gx800, make_gx800_page);
+    Tev::Rezevud::register_page_maker(PageKind::ppp, make_ppp_page);
 }
 
 } // namespace Plotwise

@@ -2,7 +2,9 @@
 // through the page makers (rezevud/framework/property_pages.h) that
 // register_property_pages() fills, once, at program start: the Pelgram page
 // of a device, a station's notes, an RS-232 port's rate, a radio network's
-// settings, a data activity's interval and a scheduled poll's schedule. The
+// settings, a data activity's interval, a scheduled poll's schedule, and the
+// IP pages: a TCP/IP host's own, a TCP server's, and the IP, Wi-Fi, cellular
+// and PPP interfaces' (browse_ssid.h: the Wi-Fi page's network browse). The
 // page classes are private to their files; tests find their controls by
 // the window ids below.
 #pragma once
@@ -31,6 +33,41 @@ inline constexpr int poll_normal = 6001;
 inline constexpr int poll_primary = 6002;
 inline constexpr int poll_count = 6003;
 inline constexpr int poll_secondary = 6004;
+inline constexpr int host_address = 6001;
+inline constexpr int host_key = 6002;
+inline constexpr int host_code1 = 6003;
+inline constexpr int host_code2 = 6004;
+inline constexpr int host_code3 = 6005;
+inline constexpr int tcp_port = 6000;
+inline constexpr int tcp_password = 6001;
+inline constexpr int tcp_clients = 6002;
+inline constexpr int ip_host_name = 9700;
+inline constexpr int ip_address = 9701;
+inline constexpr int ip_net_mask = 9702;
+inline constexpr int ip_gateway = 9703;
+inline constexpr int wifi_host_name = 9800;
+inline constexpr int wifi_address = 9801;
+inline constexpr int wifi_net_mask = 9802;
+inline constexpr int wifi_gateway = 9803;
+inline constexpr int wifi_configuration = 9804;
+inline constexpr int wifi_ssid = 9805;
+inline constexpr int wifi_browse = 9806;
+inline constexpr int wifi_password = 9807;
+inline constexpr int wifi_eap_user = 9808;
+inline constexpr int wifi_eap_password = 9809;
+inline constexpr int wifi_eap_method = 9810;
+inline constexpr int cell_apn = 6501;
+inline constexpr int cell_start = 6502;
+inline constexpr int cell_duration = 6503;
+inline constexpr int cell_repeat = 6504;
+inline constexpr int cell_user = 6505;
+inline constexpr int cell_password = 6506;
+inline constexpr int ppp_host_name = 9850;
+inline constexpr int ppp_address = 9851;
+inline constexpr int ppp_user = 9852;
+inline constexpr int ppp_password = 9853;
+inline constexpr int ppp_dial = 9854;
+inline constexpr int ppp_response = 9855;
 } // namespace PageIds
 
 } // namespace Plotwise

@@ -6,6 +6,7 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/pages/property_sheet.h"
+#include "apps/plotwise/pages/tests/support/properties_journey.h"
 #include "foundation/html.h"
 #include "gui/address_ctrls.h"
 #include "gui/common_strings.h"
@@ -53,95 +54,11 @@ namespace Gui = Tev::Gui;
 namespace Xml = Tev::Xml;
 namespace Ids = Plotwise::PageIds;
 using namespace std::chrono_literals;
-
-bool contains(const StrAsc& text, const std::string& part) { return std::string(text.c_str()).find(part) != std::string::npos; }
+using Plotwise::Testing::PropertiesJourney;
+using Plotwise::Testing::contains;
+using Plotwise::Testing::tab_order;
 
 std::string device_text(uint4 id) { return find_device_text_section(section_device_base)->get_string(id).c_str(); }
-
-struct PropertiesJourney : ::testing::Test {
-    void SetUp() override
-    {
-        Plotwise::register_texts();
-        Tev::Rezevud::register_texts();
-        register_device_texts();
-        Gui::register_string_sections();
-        register_test_types();
-        Plotwise::register_property_pages();
-        frame = new wxFrame(nullptr, wxID_ANY, "Plan");
-        frame->Show();
-        model.add_client(&client, false, 10);
-    }
-    void TearDown() override
-    {
-        model.remove_client(&client);
-        frame->Destroy();
-    }
-
-    SharedPtr<Station> station(const char* name, std::vector<uint4> types, std::vector<const char*> device_names)
-    {
-        auto made = add_test_station(model, types);
-        made->set_name(name);
-        for (std::size_t i = 0; i < device_names.size(); ++i)
-            device_at(*made, i).set_name(device_names[i]);
-        return made;
-    }
-
-    // The dialog over the owners, its steps going to the processor.
-    std::unique_ptr<DlgProperties> dialog(std::vector<PropertyOwnerBase*> owners, bool new_object = false)
-    {
-        return std::make_unique<DlgProperties>(frame, "Properties", owners, new_object, &model,
-                                               [this](wxCommand* command) { return processor.Submit(command, true); });
-    }
-
-    template <typename Control>
-    static Control* control(DlgProperties& d, std::size_t page, int id)
-    {
-        return dynamic_cast<Control*>(d.get_notebook()->GetPage(page)->FindWindow(id));
-    }
-
-    // Replaces a text field's text as a user would: selects it all and types.
-    void retype(wxTextCtrl* text, const std::string& value)
-    {
-        ASSERT_NE(text, nullptr);
-        ASSERT_TRUE(Tev::Testing::focus(text));
-        text->SelectAll();
-        ASSERT_TRUE(input.type(text, value));
-    }
-    void retype(Gui::MySpinCtrl* spin, const std::string& value) { retype(spin->get_text(), value); }
-
-    // Clicks the button and waits until the dialog has ended.
-    static bool click_to_end(wxDialog& d, wxWindow* button)
-    {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-        simulator.MouseClick();
-        return Tev::Testing::pump_until([&d] { return !d.IsModal(); }, 5s);
-    }
-    static bool press_to_end(wxDialog& d, int key, int modifiers = wxMOD_NONE)
-    {
-        wxUIActionSimulator simulator;
-        if (modifiers != wxMOD_NONE)
-            simulator.KeyDown(key, modifiers), simulator.KeyUp(key, modifiers);
-        else
-            simulator.Char(key);
-        return Tev::Testing::pump_until([&d] { return !d.IsModal(); }, 3s);
-    }
-
-    static void screenshot(wxDialog& d, const std::string& name)
-    {
-        d.Raise();
-        Tev::Testing::pump_for(150ms);
-        EXPECT_FALSE(Tev::Testing::save_screenshot(&d, name).empty());
-    }
-
-    long applied() const { return long(std::count(client.heard.begin(), client.heard.end(), "properties applied")); }
-
-    wxFrame* frame = nullptr;
-    Model model;
-    RecordingClient client;
-    wxCommandProcessor processor;
-    Tev::Testing::UserInput input;
-};
 
 TEST_F(PropertiesJourney, PelgramPageChecksTheAddressKeyAndCodesAndAppliesOneUndoableStep)
 {
@@ -531,32 +448,6 @@ TEST_F(PropertiesJourney, KeyboardOpensOnTheFirstFieldOfTheFirstPageWithAnErrorA
         EXPECT_TRUE(press_to_end(*again, 'c', wxMOD_ALT));
     });
     EXPECT_EQ(result, wxID_CANCEL);
-}
-
-// The ids of the page's controls the focus visits from its first one on as
-// Tab is pressed, each once, until it comes back to one, as the page hears
-// them. (A choice reached by Tab under GTK holds the focus in a part the
-// toolkit does not tell of, so pages of choices are left out here.)
-std::vector<int> tab_order(Tev::Testing::UserInput& input, wxWindow* page, wxWindow* first)
-{
-    std::vector<int> visited;
-    bool again = false;
-    auto note = [&](wxCommandEvent& event) {
-        event.Skip();
-        if (std::find(visited.begin(), visited.end(), event.GetId()) == visited.end())
-            visited.push_back(event.GetId());
-        else if (visited.back() != event.GetId())
-            again = true;
-    };
-    page->Bind(wxEVT_COMMAND_SET_FOCUS, note);
-    if (Tev::Testing::focus(first))
-        for (int presses = 0; presses < 16 && !again; ++presses) {
-            wxWindow* before = wxWindow::FindFocus();
-            input.key(before != nullptr ? before : page, WXK_TAB);
-            Tev::Testing::pump_for(150ms);
-        }
-    page->Unbind(wxEVT_COMMAND_SET_FOCUS, note);
-    return visited;
 }
 
 TEST_F(PropertiesJourney, TabVisitsEveryControlOfAPageInItsOrder)
