@@ -66,6 +66,15 @@ void PropertiesJourney::retype(wxTextCtrl* text, const std::string& value)
     ASSERT_TRUE(input.type(text, value));
 }
 
+void PropertiesJourney::choose(Tev::Gui::MyChoice* choice, int item)
+{
+    choice->SetSelection(item);
+    wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+    chosen.SetEventObject(choice);
+    chosen.SetInt(item);
+    choice->GetEventHandler()->ProcessEvent(chosen);
+}
+
 bool PropertiesJourney::click_to_end(wxDialog& d, wxWindow* button)
 {
     wxUIActionSimulator simulator;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "apps/plotwise/pages/properties_dialog.h"
+#include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
@@ -45,6 +46,9 @@ struct PropertiesJourney : ::testing::Test {
     // Replaces a text field's text as a user would: selects it all and types.
     void retype(wxTextCtrl* text, const std::string& value);
     void retype(Tev::Gui::MySpinCtrl* spin, const std::string& value) { retype(spin->get_text(), value); }
+
+    // Chooses the item of a choice as GTK's own pop-up list reports it.
+    static void choose(Tev::Gui::MyChoice* choice, int item);
 
     // Clicks the button and waits until the dialog has ended.
     static bool click_to_end(wxDialog& d, wxWindow* button);
