@@ -178,6 +178,29 @@ TEST(WifiPageRules, ChoicesEnablingAndChecks)
     EXPECT_TRUE(wifi_page_messages(*host->wifi(), entries).empty()) << "a mask of 0 gives no message here";
 }
 
+TEST(WifiPageRules, AnSsidLongerThanTheDeviceTakesIsCutBeforeAWholeCharacter)
+{
+    const std::string two_byte = "\xc3\xa9";
+    std::string fifteen_letters;
+    for (int i = 0; i < 15; ++i)
+        fifteen_letters += two_byte;
+    struct SsidFitCase {
+        std::string given;
+        std::string kept;
+    } cases[] = {
+        {"", ""},
+        {std::string(32, 'n'), std::string(32, 'n')},
+        {std::string(33, 'n'), std::string(32, 'n')},
+        {"a" + fifteen_letters + two_byte, "a" + fifteen_letters},   // 33 bytes: the last letter would split
+        {fifteen_letters + two_byte + "x", fifteen_letters + two_byte},   // 33 bytes, 32 whole
+        {"ab" + fifteen_letters + "\xe2\x82\xac", "ab" + fifteen_letters},   // a 3-byte letter at 32
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(text_of(wifi_ssid_fitted(Tev::StrAsc(c.given.c_str(), uint4(c.given.size())))), c.kept);
+    }
+}
+
 // ---- the cellular module ----
 
 TEST(Gx800Interface, ANewInterfaceWritesItsScheduleAndReadsItBack)

@@ -303,4 +303,59 @@ TEST(HostPageRules, APelgramAddressInUseElsewhereNamesItsDevice)
     EXPECT_TRUE(host_page_messages(*link, 3, true).empty()) << "no Pelgram settings";
 }
 
+// The kinds and titles of the pages that a host's property owners ask for.
+std::vector<std::string> asked_pages(std::vector<PropertyOwnerBase*> owners)
+{
+    std::vector<std::string> asked;
+    for (PageKind kind : {PageKind::tcpip_host, PageKind::tcp_server, PageKind::ip_interface, PageKind::wifi,
+                          PageKind::gx800, PageKind::ppp, PageKind::pelgram})
+        register_page_maker(kind, [&asked](const PageRequest& request) -> PageHost* {
+            asked.push_back(std::to_string(int(request.kind)) + " " + request.title.c_str());
+            return nullptr;
+        });
+    make_owner_pages(owners, nullptr, nullptr);
+    clear_page_makers();
+    return asked;
+}
+
+std::string page_named(PageKind kind, const char* title) { return std::to_string(int(kind)) + " " + title; }
+
+TEST(HostPages, AHostItsInterfacesInUseAndItsServerEachAskForTheirPageOnce)
+{
+    Model model;
+    TestHost& logger = add_host_station(model, host_logger_type, "North");
+    logger.set_name("Logger");
+    // One client station a server (a second one on the Ethernet); the
+    // model links two stations once.
+    const char* client_names[] = {"South", "West", "Hill", "Dale", "Ford"};
+    std::vector<TestHost*> clients;
+    for (const char* name : client_names)
+        clients.push_back(&add_host_station(model, host_logger_type, name));
+    std::size_t next = 0;
+    for (std::size_t at : {ethernet_at, ethernet_at, wifi_at, ppp_at, cell_at})
+        ASSERT_TRUE(link_tcp(model, *clients[next++], at, logger, at));
+    TestHost& remote = *clients.front();
+
+    std::vector<PropertyOwnerBase*> owners;
+    logger.get_property_owners(owners);
+    // The Ethernet server is listed once a link and asks once.
+    EXPECT_EQ(asked_pages(owners), (std::vector<std::string>{
+                                       page_named(PageKind::ip_interface, "Ethernet North:Logger"),
+                                       page_named(PageKind::wifi, "Wifi North:Logger"),
+                                       page_named(PageKind::ppp, "PPP North:Logger"),
+                                       page_named(PageKind::gx800, "CELL Interface"),
+                                       page_named(PageKind::tcpip_host, "TCP/IP Host North:Logger"),
+                                       page_named(PageKind::tcp_server, "Ethernet TCP Server"),
+                                       page_named(PageKind::tcp_server, "Wifi TCP Server"),
+                                       page_named(PageKind::tcp_server, "PPP TCP Server"),
+                                       page_named(PageKind::tcp_server, "GX800 Series TCP Server"),
+                                   }));
+    // A client layer has no page; an interface out of use and a host whose
+    // IP side is out of use ask for none (the host: its Pelgram page).
+    TestHost& idle = add_host_station(model, host_logger_type, "East");
+    idle.set_name("Idle");
+    EXPECT_EQ(asked_pages({&remote.tcp_of(client_port_base + int4(ethernet_at)), idle.wifi(), idle.cell(), &idle}),
+              std::vector<std::string>{page_named(PageKind::pelgram, "Idle")});
+}
+
 } // namespace

@@ -81,6 +81,8 @@ public:
         ssid_row->Add(3, 3);
         browse = new Tev::Gui::MyButton(this, PageIds::wifi_browse, wxS("..."), wxDefaultPosition, wxDefaultSize,
                                         wxBU_EXACTFIT);
+        // GTK's exact fit leaves the dots no room of their own.
+        browse->SetMinSize(wxSize(browse->GetTextExtent(wxS("...")).x + 20, -1));
         ssid_row->Add(browse, 0);
         grid.add(wifi_text(8), ssid_row, ssid);
 

@@ -178,6 +178,7 @@ TEST_F(IpPagesJourney, IpPageChecksMaskGatewayAndClashesAndSavesAnEmptyAddressAs
     remote_ethernet.set_address("192.168.1.20");
     ethernet.set_host_name("logger0");
     expect_untouched_apply_records_nothing(ethernet);
+    const std::string opened = snapshot_of(ethernet);
 
     auto d = dialog({&ethernet});
     ASSERT_EQ(d->get_pages().size(), 1u);
@@ -240,6 +241,7 @@ TEST_F(IpPagesJourney, IpPageChecksMaskGatewayAndClashesAndSavesAnEmptyAddressAs
     EXPECT_EQ(RzTest::text_of(ethernet.get_host_name()), "logger1");
     EXPECT_EQ(processor.GetCommands().size(), 1u);
     ASSERT_TRUE(processor.Undo());
+    EXPECT_EQ(snapshot_of(ethernet), opened);
     EXPECT_EQ(RzTest::text_of(ethernet.get_address()), "");
     EXPECT_EQ(RzTest::text_of(ethernet.get_host_name()), "logger0");
     ASSERT_TRUE(processor.Redo());
@@ -418,6 +420,7 @@ TEST_F(IpPagesJourney, WifiPageEnablesEapByModeBrowsesForTheSsidAndKeepsAStoredM
     wifi.set_ssid("Office");
     wifi.set_host_name("logger0");
     expect_untouched_apply_records_nothing(wifi);
+    const std::string opened = snapshot_of(wifi);
 
     auto d = dialog({&wifi});
     ASSERT_EQ(d->get_pages().size(), 1u);
@@ -471,7 +474,7 @@ TEST_F(IpPagesJourney, WifiPageEnablesEapByModeBrowsesForTheSsidAndKeepsAStoredM
     EXPECT_EQ(wifi.get_configuration(), Rz::WifiInterface::join_network);
     ASSERT_EQ(processor.GetCommands().size(), 1u);
     ASSERT_TRUE(processor.Undo());
-    EXPECT_EQ(RzTest::text_of(wifi.get_ssid()), "Office");
+    EXPECT_EQ(snapshot_of(wifi), opened);
 }
 
 TEST_F(IpPagesJourney, WifiPageKeepsAStoredModeTheDeviceLacksAndCutsALongSsid)
