@@ -21,6 +21,7 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -386,10 +387,23 @@ TEST_F(IpPagesJourney, TcpServerPageSetsItsClientsPortsAndKeepFlagsFromTheCheckL
         settle(*d);
         d->get_notebook()->SetSelection(at);
         retype(port, "7000");
-        // The list tells the page of its focus: its help shows.
+        // The list tells the page of its focus: its help shows, and it
+        // says when the focus leaves it.
+        std::vector<int> left;
+        wxWindow* page = d->get_notebook()->GetPage(at);
+        auto note_left = [&left](wxCommandEvent& event) {
+            event.Skip();
+            left.push_back(event.GetId());
+        };
+        page->Bind(wxEVT_COMMAND_KILL_FOCUS, note_left);
         ASSERT_TRUE(Tev::Testing::focus(clients));
         EXPECT_TRUE(Tev::Testing::pump_until(
             [&] { return contains(d->get_pane_text(), "Specifies whether client TCP connections"); }));
+        ASSERT_TRUE(Tev::Testing::focus(port->get_text()));
+        EXPECT_TRUE(Tev::Testing::pump_until(
+            [&] { return std::find(left.begin(), left.end(), Ids::tcp_clients) != left.end(); }));
+        page->Unbind(wxEVT_COMMAND_KILL_FOCUS, note_left);
+        ASSERT_TRUE(Tev::Testing::focus(clients));
         clients->SetSelection(0);
         input.key(clients, WXK_SPACE);
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return !clients->IsChecked(0); })) << "Space toggles";
