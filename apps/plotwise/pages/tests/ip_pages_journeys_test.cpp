@@ -515,6 +515,15 @@ TEST_F(IpPagesJourney, WifiPageKeepsAStoredModeTheDeviceLacksAndCutsALongSsid)
         input.key(ssid, 'V', wxMOD_CONTROL);
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return ssid->GetValue().length() == 32; }));
         EXPECT_EQ(ssid->GetValue(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+        // A program without the device-setup browse says so and goes on.
+        Plotwise::set_browse_ssid(nullptr);
+        Tev::Testing::BoxRecorder boxes;
+        input.click(browse, wxPoint(browse->GetSize().x / 2, browse->GetSize().y / 2));
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return !boxes.shown.empty(); }));
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{"Wifi North:Logger|Browsing for Wi-Fi networks is not "
+                                                        "available in this program."});
+        EXPECT_EQ(ssid->GetValue(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+        Plotwise::set_browse_ssid(fake_browse);
         // A browsed name of two-byte letters is cut before a letter that
         // would not fit whole, with a beep.
         browse_answer = BrowseAnswer::long_name;
