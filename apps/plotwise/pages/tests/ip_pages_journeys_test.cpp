@@ -505,7 +505,6 @@ TEST_F(IpPagesJourney, WifiPageKeepsAStoredModeTheDeviceLacksAndCutsALongSsid)
     auto* browse = control<Gui::MyButton>(*d, 0, Ids::wifi_browse);
     ASSERT_TRUE(mode && ssid && browse);
     EXPECT_EQ(mode->GetSelection(), wxNOT_FOUND);
-    const long beeps = Gui::beeps_so_far();
     int result = Tev::Testing::run_modal(d.get(), [&] {
         settle(*d);
         // A pasted name longer than the device's 32 bytes is cut.
@@ -515,6 +514,17 @@ TEST_F(IpPagesJourney, WifiPageKeepsAStoredModeTheDeviceLacksAndCutsALongSsid)
         input.key(ssid, 'V', wxMOD_CONTROL);
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return ssid->GetValue().length() == 32; }));
         EXPECT_EQ(ssid->GetValue(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+        // Twenty two-byte letters fit the field's 32 characters but not the
+        // device's 32 bytes: sixteen stay, with a beep.
+        wxString letters;
+        for (int i = 0; i < 20; ++i)
+            letters += wxString::FromUTF8("\xc3\xa9");
+        ASSERT_TRUE(Tev::Testing::set_clipboard_text(letters));
+        const long before_paste = Gui::beeps_so_far();
+        ssid->SelectAll();
+        input.key(ssid, 'V', wxMOD_CONTROL);
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return Gui::beeps_so_far() > before_paste; }));
+        EXPECT_EQ(ssid->GetValue(), letters.Left(16));
         // A program without the device-setup browse says so and goes on.
         Plotwise::set_browse_ssid(nullptr);
         Tev::Testing::BoxRecorder boxes;
@@ -522,13 +532,14 @@ TEST_F(IpPagesJourney, WifiPageKeepsAStoredModeTheDeviceLacksAndCutsALongSsid)
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return !boxes.shown.empty(); }));
         EXPECT_EQ(boxes.shown, std::vector<std::string>{"Wifi North:Logger|Browsing for Wi-Fi networks is not "
                                                         "available in this program."});
-        EXPECT_EQ(ssid->GetValue(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+        EXPECT_EQ(ssid->GetValue(), letters.Left(16));
         Plotwise::set_browse_ssid(fake_browse);
         // A browsed name of two-byte letters is cut before a letter that
         // would not fit whole, with a beep.
         browse_answer = BrowseAnswer::long_name;
+        const long before_browse = Gui::beeps_so_far();
         input.click(browse, wxPoint(browse->GetSize().x / 2, browse->GetSize().y / 2));
-        EXPECT_TRUE(Tev::Testing::pump_until([&] { return Gui::beeps_so_far() > beeps; }));
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return Gui::beeps_so_far() > before_browse; }));
         EXPECT_TRUE(click_to_end(*d, d->get_apply()));
     });
     EXPECT_EQ(result, wxID_OK);
