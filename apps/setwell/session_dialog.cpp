@@ -137,6 +137,11 @@ void DlgSession::on_logon_timer(wxTimerEvent&)
 void DlgSession::on_station_failure(const StrAsc& text)
 {
     show_text(text);
+    show_close_button();
+}
+
+void DlgSession::show_close_button()
+{
     if (!close_button->IsShown()) {
         close_button->Show();
         Layout();
@@ -150,6 +155,21 @@ void DlgSession::on_station_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsMa
         Layout();
     }
     editor->set_settings_manager(manager);
+    if (manager != nullptr)
+        manager->add_client(this);
+}
+
+void DlgSession::on_started(Tev::Tunevo::SettingsManager*)
+{
+    if (!committed_note)
+        return;
+    committed_note = false;
+    editor->show_message(session_strings().get_string(session_committed));
+}
+
+void DlgSession::on_failure(Tev::Tunevo::SettingsManager*, int4)
+{
+    committed_note = false;
 }
 
 void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
@@ -179,8 +199,14 @@ void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
         return;
     }
     // Saved with the editor's Apply: the station's settings are read again.
-    if (saved && starter != nullptr)
-        starter->restart_manager();
+    if (saved && starter != nullptr) {
+        committed_note = starter->restart_manager();
+        return;
+    }
+    // The session failed (the station did not answer, refused the code...):
+    // the editor's buttons are off, so the dialog's own closes it.
+    if (!saved && ended->failure != 0)
+        show_close_button();
 }
 
 void DlgSession::on_close_window(wxCloseEvent& event)

@@ -28,6 +28,24 @@ StrAsc StationStarter::failure_text(const StrAsc& cause)
     return session_strings().format(session_failed, {cause.c_str()});
 }
 
+StrAsc StationStarter::station_failure_text(const StrAsc& station, const StrAsc& cause)
+{
+    return session_strings().format(session_station_failed, {station.c_str(), cause.c_str()});
+}
+
+bool StationStarter::is_station_failure(uint4 failure)
+{
+    using Manager = Veyra::Device::CommResourceManagerClient;
+    switch (failure) {
+    case Manager::failure_invalid_device_name:
+    case Manager::failure_server_reason_3:
+    case Manager::failure_server_reason_4:
+    case Manager::failure_unreachable:
+    case Manager::failure_online_time_exceeded: return true;
+    default: return false;
+    }
+}
+
 StationStarter::StationStarter(Owner& owner, const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& library,
                                const Session& session)
     : owner(owner), library(library), station(session.station), user_name(session.user_name),
@@ -73,6 +91,11 @@ void StationStarter::fail(const StrAsc& cause)
     owner.on_station_failure(failure_text(cause));
 }
 
+void StationStarter::fail_station(const StrAsc& cause)
+{
+    owner.on_station_failure(station_failure_text(station.to_utf8_joined(), cause));
+}
+
 void StationStarter::on_started(Veyra::Device::CommResourceManager*)
 {
     logging_on = false;
@@ -82,7 +105,7 @@ void StationStarter::on_started(Veyra::Device::CommResourceManager*)
         enumerator->start(this, comm_manager.get_rep());
     } catch (const std::exception& e) {
         enumerator.clear();
-        fail(e.what());
+        fail_station(e.what());
     }
 }
 
@@ -91,7 +114,11 @@ void StationStarter::on_failure(Veyra::Device::CommResourceManager*, uint4 failu
     logging_on = false;
     std::ostringstream text;
     Veyra::Device::CommResourceManager::format_failure(text, failure);
-    fail(text.str().c_str());
+    // The server answered: what failed is the station's part.
+    if (is_station_failure(failure))
+        fail_station(text.str().c_str());
+    else
+        fail(text.str().c_str());
 }
 
 void StationStarter::on_setting_changed(Veyra::Device::SettingsEnumerator*, const Veyra::SettingHandle& setting)
@@ -111,12 +138,13 @@ void StationStarter::on_started(Veyra::Device::SettingsEnumerator*)
     enumerator.clear();
     station_read = true;
     const StrAsc name = station.to_utf8_joined();
+    // These name the station and the cause themselves.
     if (pelgram_address == 0) {
-        fail(session_strings().format(session_no_address, {name.c_str()}));
+        owner.on_station_failure(session_strings().format(session_no_address, {name.c_str()}));
         return;
     }
     if (router_name.length() == 0) {
-        fail(session_strings().format(session_no_network, {name.c_str()}));
+        owner.on_station_failure(session_strings().format(session_no_network, {name.c_str()}));
         return;
     }
     start_manager();
@@ -127,7 +155,10 @@ void StationStarter::on_failure(Veyra::Device::SettingsEnumerator*, uint4 failur
     enumerator.clear();
     std::ostringstream text;
     Veyra::Device::SettingsEnumerator::format_failure(text, failure);
-    fail(text.str().c_str());
+    if (failure == Veyra::Device::SettingsEnumeratorClient::failure_invalid_device_name)
+        fail_station(text.str().c_str());
+    else
+        fail(text.str().c_str());
 }
 
 void StationStarter::start_manager()
@@ -139,7 +170,7 @@ void StationStarter::start_manager()
             new Tev::Tunevo::VeyraPelgramSession(library, comm_manager.get_rep(), router_name, pelgram_address));
         manager->start(session, security_code);
     } catch (const std::exception& e) {
-        fail(e.what());
+        fail_station(e.what());
     }
 }
 
