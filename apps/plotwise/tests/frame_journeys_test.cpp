@@ -575,6 +575,41 @@ TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
 
 } // namespace
 
+// A tool that cannot act yet (the link and activity tools need two
+// stations) says so in the status bar; the hand tool clears the note, and
+// with stations the link tool acts without one.
+TEST_F(PlotwiseFrame, AToolThatCannotActYetSaysSoInTheStatusBar)
+{
+    const std::vector<std::string> menus = {"File", "Edit", "View", "Options", "Help"};
+    start();
+    auto status = [&] { return frame->GetStatusBar()->GetStatusText(); };
+    auto choose = [&](int tool) {
+        wxCommandEvent command(wxEVT_MENU, tool);
+        frame->ProcessWindowEvent(command);
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    };
+    EXPECT_EQ(status(), "");
+    choose(ID_LINK_TOOL);
+    EXPECT_EQ(status(), "The link tool joins two stations, and the plan has fewer than two: place stations from "
+                        "the device palette first.");
+    save_screenshot(frame, "link-tool-empty-plan");
+    {
+        Tev::Testing::MenuOpener opener(frame);
+        EXPECT_EQ(opener.open_each([](std::size_t) {}), menus);
+    }
+    choose(ID_ACTIVITY_TOOL);
+    EXPECT_TRUE(status().StartsWith("The activity tool joins devices of two stations")) << status();
+    choose(ID_HAND_TOOL);
+    EXPECT_EQ(status(), "");
+
+    Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 2, 1, 1);
+    choose(ID_LINK_TOOL);
+    EXPECT_EQ(status(), "") << "two stations can be linked";
+    save_screenshot(frame, "link-tool-two-stations");
+    Tev::Testing::MenuOpener opener(frame);
+    EXPECT_EQ(opener.open_each([](std::size_t) {}), menus);
+}
+
 // Every menu opened as a user does, on the empty plan and on a plan with
 // stations, links and activities: a menu's items are updated only when it
 // opens, so every update handler runs on both, and none may fail.
