@@ -6,6 +6,7 @@
 #include "gui/settings_editor/settings_editor.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/wx_string.h"
+#include "transport/socket_address.h"
 #include "transport/socket_connection.h"
 #include "veyra/modal_dialog_counter.h"
 #include "gui/window_placement.h"
@@ -124,7 +125,7 @@ void DlgSession::connect()
             logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests
                                                                        : StationStarter::logon_timeout_ms));
     } catch (const std::exception& e) {
-        on_station_failure(StationStarter::failure_text(e.what()));
+        on_station_failure(StationStarter::failure_text(Tev::connection_failure_text(e, session->server_address)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "apps/setwell/core/setwell_strings.h"
 #include "foundation/number_format.h"
+#include "transport/socket_address.h"
 #include "tunevo/sessions/pelgram_session.h"
 
 #include <sstream>
@@ -48,8 +49,8 @@ bool StationStarter::is_station_failure(uint4 failure)
 
 StationStarter::StationStarter(Owner& owner, const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& library,
                                const Session& session)
-    : owner(owner), library(library), station(session.station), user_name(session.user_name),
-      password(session.password)
+    : owner(owner), library(library), server_address(session.server_address), station(session.station),
+      user_name(session.user_name), password(session.password)
 {
 }
 
@@ -72,7 +73,7 @@ void StationStarter::start(const Tev::SharedPtr<Tev::Messaging::Router>& router)
         comm_manager->start(this, router);
     } catch (const std::exception& e) {
         logging_on = false;
-        fail(e.what());
+        fail(Tev::connection_failure_text(e, server_address));
     }
 }
 

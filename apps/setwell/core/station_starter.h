@@ -81,6 +81,7 @@ private:
 
     Owner& owner;
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
+    StrAsc server_address;
     StrUni station;
     StrUni user_name;
     StrUni password;

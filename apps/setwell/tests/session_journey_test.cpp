@@ -225,7 +225,7 @@ TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
         {"Adrift", "setwell --station=Adrift", "Station \"Adrift\" does not belong to a Pelgram network."},
         {"Elsewhere", "setwell --station=Elsewhere", "Station \"Elsewhere\" cannot be reached: Specified device is not defined"},
         {"Lost", "setwell --station=Lost --server-address=no-such-host.invalid",
-         "Failed to connect to the server: "},
+         "Failed to connect to the server: The name \"no-such-host.invalid\" does not resolve to an address: "},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.station);
