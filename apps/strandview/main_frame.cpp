@@ -566,7 +566,8 @@ void MyFrame::fit_row(int row)
     wxClientDC dc(log_grid->GetGridWindow());
     wxGridCellAttr* attr = log_grid->GetOrCreateCellAttr(row, 0);
     wxGridCellRenderer* renderer = attr->GetRenderer(log_grid, row, 0);
-    const int height = renderer->GetBestHeight(*log_grid, *attr, dc, row, 0, log_grid->GetColSize(0));
+    // The renderer wraps within the cell less its one-pixel border.
+    const int height = renderer->GetBestHeight(*log_grid, *attr, dc, row, 0, log_grid->GetColSize(0) - 2);
     renderer->DecRef();
     attr->DecRef();
     // The margin the grid's own fitting adds; never below a one-line row.
@@ -587,6 +588,9 @@ void MyFrame::fit_column()
     log_grid->SetColSize(0, width);
     for (int row = 0; row < log_grid->GetNumberRows(); ++row)
         fit_row(row);
+    // The newest line stays in view as the rows grow.
+    if (log_grid->GetNumberRows() > 0)
+        log_grid->MakeCellVisible(log_grid->GetNumberRows() - 1, 0);
     log_grid->EndBatch();
 }
 
