@@ -1,7 +1,9 @@
 #include "transport/socket_address.h"
 
+#include "foundation/exceptions.h"
 #include "foundation/veyratools_strings.h"
 #include "platform/socket.h"
+#include "platform/socket_errors.h"
 #include "platform/text.h"
 #include "transport/winsock.h"
 
@@ -22,6 +24,7 @@ enum : uint4 {
     incomplete_ipv4 = 4,
     incomplete_ipv6 = 5,
     invalid_syntax = 6,
+    name_not_resolved = 7,
 };
 
 const LocalStringLoader::EnglishRow english[] = {
@@ -31,6 +34,8 @@ const LocalStringLoader::EnglishRow english[] = {
     {incomplete_ipv4, "address incomplete for IPv4", nullptr},
     {incomplete_ipv6, "address incomplete for IPv6", nullptr},
     {invalid_syntax, "invalid address syntax", nullptr},
+    {name_not_resolved, "The name \"%1%\" does not resolve to an address: %2%",
+     "%1% is the name looked up, %2% the resolver's reason"},
     {0, nullptr, nullptr},
 };
 
@@ -124,6 +129,21 @@ void SocketAddress::format_classification(std::ostream& out, int classification)
 }
 
 void SocketAddress::supply_texts() { Veyratools::supply_texts(section_name, english); }
+
+StrAsc connection_failure_text(const std::exception& failure, const StrAsc& host)
+{
+    namespace Codes = Platform::SocketError;
+    if (const auto* os = dynamic_cast<const Win32::OsException*>(&failure)) {
+        const uint4 code = os->os_error();
+        if (code == Codes::host_not_found || code == Codes::try_again || code == Codes::no_recovery ||
+            code == Codes::no_data) {
+            SocketAddress::supply_texts();
+            const std::string reason = Codes::system_text(code);
+            return Veyratools::section(section_name).format(name_not_resolved, {host.c_str(), reason.c_str()});
+        }
+    }
+    return StrAsc(failure.what());
+}
 
 bool SocketAddress::is_digit(char c) { return Platform::is_digit(static_cast<unsigned char>(c)); }
 

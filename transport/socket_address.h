@@ -11,6 +11,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 
+#include <exception>
 #include <ostream>
 
 namespace Tev {
@@ -72,5 +73,10 @@ private:
 
 // "[host]:port" for IPv6, "host:port" otherwise.
 std::ostream& operator<<(std::ostream& out, const SocketAddress& address);
+
+// What a user reads of a failure to start a connection to `host`: a name
+// that the resolver cannot turn into an address is said in a sentence naming
+// it and the resolver's reason; any other failure keeps its own text.
+StrAsc connection_failure_text(const std::exception& failure, const StrAsc& host);
 
 } // namespace Tev

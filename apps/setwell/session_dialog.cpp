@@ -6,6 +6,7 @@
 #include "gui/settings_editor/settings_editor.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/wx_string.h"
+#include "transport/socket_address.h"
 #include "transport/socket_connection.h"
 #include "veyra/modal_dialog_counter.h"
 #include "gui/window_placement.h"
@@ -124,7 +125,7 @@ void DlgSession::connect()
             logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests
                                                                        : StationStarter::logon_timeout_ms));
     } catch (const std::exception& e) {
-        on_station_failure(StationStarter::failure_text(e.what()));
+        on_station_failure(StationStarter::failure_text(Tev::connection_failure_text(e, session->server_address)));
     }
 }
 
@@ -137,6 +138,11 @@ void DlgSession::on_logon_timer(wxTimerEvent&)
 void DlgSession::on_station_failure(const StrAsc& text)
 {
     show_text(text);
+    show_close_button();
+}
+
+void DlgSession::show_close_button()
+{
     if (!close_button->IsShown()) {
         close_button->Show();
         Layout();
@@ -150,6 +156,21 @@ void DlgSession::on_station_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsMa
         Layout();
     }
     editor->set_settings_manager(manager);
+    if (manager != nullptr)
+        manager->add_client(this);
+}
+
+void DlgSession::on_started(Tev::Tunevo::SettingsManager*)
+{
+    if (!committed_note)
+        return;
+    committed_note = false;
+    editor->show_message(session_strings().get_string(session_committed));
+}
+
+void DlgSession::on_failure(Tev::Tunevo::SettingsManager*, int4)
+{
+    committed_note = false;
 }
 
 void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
@@ -179,8 +200,14 @@ void DlgSession::receive(Tev::SharedPtr<Tev::Event>& event)
         return;
     }
     // Saved with the editor's Apply: the station's settings are read again.
-    if (saved && starter != nullptr)
-        starter->restart_manager();
+    if (saved && starter != nullptr) {
+        committed_note = starter->restart_manager();
+        return;
+    }
+    // The session failed (the station did not answer, refused the code...):
+    // the editor's buttons are off, so the dialog's own closes it.
+    if (!saved && ended->failure != 0)
+        show_close_button();
 }
 
 void DlgSession::on_close_window(wxCloseEvent& event)

@@ -31,7 +31,10 @@ namespace Setwell {
 
 class MyApp;
 
-class DlgSession : public wxDialog, public StationStarter::Owner, public Tev::ToolbarCommunicatorClient {
+class DlgSession : public wxDialog,
+                   public StationStarter::Owner,
+                   public Tev::ToolbarCommunicatorClient,
+                   public Tev::Tunevo::SettingsManagerClient {
 public:
     DlgSession(MyApp& app, const SessionHandle& session);
     ~DlgSession() override;
@@ -56,6 +59,11 @@ public:
     // The editor's events.
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
+    // The settings manager's: heard after the editor's, so that a commit's
+    // note outlasts the editor's fresh rows.
+    void on_started(Tev::Tunevo::SettingsManager* manager) override;
+    void on_failure(Tev::Tunevo::SettingsManager* manager, int4 failure) override;
+
     // The launcher's requests.
     void on_started(Tev::ToolbarCommunicator* communicator) override;
     bool on_hide(Tev::ToolbarCommunicator* communicator) override;
@@ -71,11 +79,15 @@ private:
     void on_logon_timer(wxTimerEvent& event);
     void store_placement(const wxSize& size);
     void show_text(const StrAsc& text);
+    void show_close_button();
 
     MyApp& app;
     SessionHandle session;
     PanelSettingsEditor2::SettingsEditor* editor = nullptr;
     std::unique_ptr<StationStarter> starter;
+    // Apply committed and the settings are being read again: once they are,
+    // the dialog says that the commit succeeded.
+    bool committed_note = false;
     // The log-on's time-out: a server that takes the connection and never
     // answers does not leave the dialog connecting for good.
     wxTimer logon_timer;

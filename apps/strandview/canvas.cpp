@@ -5,6 +5,7 @@
 #include "apps/strandview/core/route_search.h"
 #include "apps/strandview/core/server_names.h"
 #include "apps/strandview/core/strandview_strings.h"
+#include "apps/strandview/core/view_rules.h"
 #include "apps/strandview/graph_shapes.h"
 #include "apps/strandview/login_dialog.h"
 #include "apps/strandview/main_frame.h"
@@ -16,6 +17,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "shapes/geometry.h"
+#include "shapes/navigation.h"
 #include "transport/messaging_router.h"
 #include "transport/socket_connection.h"
 #include "veyra/settings/setting_factories.h"
@@ -150,6 +152,7 @@ StrAsc MyCanvas::following_text() const
 void MyCanvas::draw(wxDC& dc)
 {
     CanvasBase::draw(dc);
+    place_navigation();
     StrAsc text = following_text();
     if (text.empty())
         return;
@@ -158,6 +161,27 @@ void MyCanvas::draw(wxDC& dc)
     dc.SetTextForeground(wxColour(64, 64, 64));
     wxSize size = dc.GetTextExtent(shown);
     dc.DrawText(shown, 6, GetClientSize().y - size.y - 4);
+}
+
+// The navigation window leaves a corner where a pinned node lies for a free
+// one: the user put the node there to see it. Checked at every drawing, so
+// a drop, a scroll, a zoom or a new size all count.
+void MyCanvas::place_navigation()
+{
+    Shapes::Navigation* navigation = get_navigation();
+    if (navigation == nullptr)
+        return;
+    std::vector<ViewRect> pinned;
+    for (const auto& [address, shape] : node_shapes)
+        if (static_cast<MyNode&>(*shape).is_locked()) {
+            const wxRect rect = shape->get_window_rect();
+            pinned.push_back({rect.x, rect.y, rect.width, rect.height});
+        }
+    const wxSize view = GetClientSize();
+    const wxSize size = navigation->GetSize();
+    const ViewRect place = navigation_place(view.x, view.y, size.x, size.y, pinned);
+    if (navigation->GetPosition() != wxPoint(place.x, place.y))
+        navigation->Move(place.x, place.y);
 }
 
 // ---- Connection ------------------------------------------------------------------------

@@ -139,6 +139,8 @@ public:
     // The graph, then in the bottom-left corner the server it follows (the
     // current login's), so a log-on tried elsewhere cannot be mistaken for it.
     void draw(wxDC& dc) override;
+    // Moves the navigation window off the pinned nodes (core/view_rules.h).
+    void place_navigation();
     StrAsc following_text() const;
     // The route between the previous and the selected node, coloured and its
     // total logged; false when there is none.

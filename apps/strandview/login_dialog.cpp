@@ -11,6 +11,7 @@
 #include "gui/wx_string.h"
 #include "transport/messaging_router.h"
 #include "foundation/text_helpers.h"
+#include "transport/socket_address.h"
 #include "transport/socket_connection.h"
 
 #include <wx/accel.h>
@@ -197,7 +198,8 @@ void DlgLogin::on_ok(wxCommandEvent&)
         set_inputs_enabled(true);
         if (status_bar)
             status_bar->set_connection_state(2, status_server_text(under_test.server));
-        wxMessageBox(make_wx_string(logon_failure_text(under_test.server, e.what())), app_name, wxOK | wxICON_ERROR,
+        wxMessageBox(make_wx_string(logon_failure_text(under_test.server, Tev::connection_failure_text(e, host))),
+                     app_name, wxOK | wxICON_ERROR,
                      this);
     }
 }

@@ -299,6 +299,16 @@ void MyFrame::build_panes()
     log_grid->DisableDragColSize();
     log_grid->SetColMinimalAcceptableWidth(1);
     log_grid->SetColLabelSize(1);
+    // A message wraps within the column, which fills the pane, so that every
+    // line reads whole at any width with its time beside it.
+    log_grid->SetDefaultRenderer(new wxGridCellAutoWrapStringRenderer);
+    log_grid->GetGridWindow()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (!column_fit_pending) {
+            column_fit_pending = true;
+            CallAfter([this] { fit_column(); });
+        }
+    });
     {
         wxClientDC dc(log_grid);
         dc.SetFont(log_grid->GetLabelFont());
@@ -534,8 +544,7 @@ StrAsc MyFrame::log_at(const Tev::ZirDate& time, const wxString& message)
     log_grid->BeginBatch();
     append_row(line);
     int row = log_grid->GetNumberRows() - 1;
-    if (placement.resize)
-        fit_row(row);
+    fit_row(row);
     log_grid->MakeCellVisible(row, 0);
     log_grid->Scroll(0, log_grid->GetViewStart().y);
     log_grid->EndBatch();
@@ -550,23 +559,39 @@ void MyFrame::append_row(const LogLine& line)
     log_grid->SetCellValue(row, 0, make_wx_string(line.message));
 }
 
-// Sizes the column to a wider message and the row to a message of several
-// lines by measuring that one cell: the others are already fitted.
+// Sizes the row to its message wrapped at the column's width by measuring
+// that one cell: the others are already fitted.
 void MyFrame::fit_row(int row)
 {
     wxClientDC dc(log_grid->GetGridWindow());
     wxGridCellAttr* attr = log_grid->GetOrCreateCellAttr(row, 0);
     wxGridCellRenderer* renderer = attr->GetRenderer(log_grid, row, 0);
-    wxSize best = renderer->GetBestSize(*log_grid, *attr, dc, row, 0);
+    // The renderer wraps within the cell less its one-pixel border.
+    const int height = renderer->GetBestHeight(*log_grid, *attr, dc, row, 0, log_grid->GetColSize(0) - 2);
     renderer->DecRef();
     attr->DecRef();
-    // The margins the grid's own fitting adds.
-    int width = best.x + 10;
-    int height = best.y + 6;
-    if (width > log_grid->GetColSize(0))
-        log_grid->SetColSize(0, width);
-    if (height > log_grid->GetRowSize(row))
-        log_grid->SetRowSize(row, height);
+    // The margin the grid's own fitting adds; never below a one-line row.
+    const int fitted = std::max(height + 6, log_grid->GetDefaultRowSize());
+    if (fitted != log_grid->GetRowSize(row))
+        log_grid->SetRowSize(row, fitted);
+}
+
+// The column takes the grid's visible width (less nothing for the time,
+// which is the row's label), and every row is wrapped again to it.
+void MyFrame::fit_column()
+{
+    column_fit_pending = false;
+    const int width = std::max(log_grid->GetGridWindow()->GetClientSize().x, 20);
+    if (width == log_grid->GetColSize(0))
+        return;
+    log_grid->BeginBatch();
+    log_grid->SetColSize(0, width);
+    for (int row = 0; row < log_grid->GetNumberRows(); ++row)
+        fit_row(row);
+    // The newest line stays in view as the rows grow.
+    if (log_grid->GetNumberRows() > 0)
+        log_grid->MakeCellVisible(log_grid->GetNumberRows() - 1, 0);
+    log_grid->EndBatch();
 }
 
 void MyFrame::clear_log()
@@ -586,20 +611,10 @@ void MyFrame::set_paused(bool paused)
     if (lines.empty())
         return;
     log_grid->BeginBatch();
-    std::size_t widest = 0;
-    int widest_row = -1;
     for (const LogLine& line : lines) {
         append_row(line);
-        int row = log_grid->GetNumberRows() - 1;
-        if (line.message.find(u"\n") < line.message.length())
-            fit_row(row);
-        if (line.message.length() > widest) {
-            widest = line.message.length();
-            widest_row = row;
-        }
+        fit_row(log_grid->GetNumberRows() - 1);
     }
-    if (widest_row >= 0)
-        fit_row(widest_row);
     log_grid->MakeCellVisible(log_grid->GetNumberRows() - 1, 0);
     log_grid->EndBatch();
 }

@@ -160,6 +160,7 @@ private:
     void set_paused(bool paused);
     void append_row(const LogLine& line);
     void fit_row(int row);
+    void fit_column();
     void DoGiveHelp(const wxString& text, bool show) override;
     void rearm_router_timer();
     void rebuild_router_menu();
@@ -202,6 +203,8 @@ private:
     int4 server_mode = 2;
     RouterList routers;
     LogKeeper log_keeper;
+    // A fitting of the log's column to the pane's new width is queued.
+    bool column_fit_pending = false;
     uint4 router_menu_timer = 0;
     bool closing = false;
     // The frame's placement when neither maximised nor iconised.

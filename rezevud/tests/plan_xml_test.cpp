@@ -317,11 +317,19 @@ TEST(PlanXml, PlanToolBuildsDumpsAndResaves)
 {
     Tev::Testing::TempDir dir;
     std::string tool = TEV_BINARY_DIR "/rezevud/tools/rezevud-plan";
-    std::string first = (dir / "first.xml").string();
-    std::string second = (dir / "second.xml").string();
+    std::string first = (dir / "first.plw").string();
+    std::string second = (dir / "second.plw").string();
     auto made = Tev::Testing::run_process(
         {tool, "new", first, "--stations", "6", "--devices-per-station", "4", "--links", "7"});
     ASSERT_EQ(made.exit_code, 0) << made.err;
+    // The planner's file form: a zip archive whose "model.xml" is the plan.
+    auto listed = Tev::Testing::run_python("import sys, zipfile\n"
+                                           "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                           "    print(z.namelist())\n"
+                                           "    print(z.read('model.xml')[:9].decode())\n",
+                                           {first});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(Tev::Testing::lines_of(listed.out), (std::vector<std::string>{"['model.xml']", "<plotwise"}));
     auto dump1 = Tev::Testing::run_process({tool, "dump", first});
     ASSERT_EQ(dump1.exit_code, 0) << dump1.err;
     auto resaved = Tev::Testing::run_process({tool, "resave", first, second});
@@ -338,12 +346,21 @@ TEST(PlanXml, PlanToolBuildsDumpsAndResaves)
     EXPECT_EQ(count("link "), 7);
     EXPECT_EQ(count("activity "), 3);
 
-    // A file that is not a plan: a message and status 1, nothing written.
-    std::string junk = dir.write("junk.xml", "<plotwise last-id=\"x\"/>").string();
-    auto failed = Tev::Testing::run_process({tool, "resave", junk, (dir / "out.xml").string()});
+    // Files that are not plans: a message and status 1, nothing written.
+    std::string bare = dir.write("bare.xml", "<plotwise last-id=\"1\"/>").string();
+    auto not_archive = Tev::Testing::run_process({tool, "resave", bare, (dir / "out.plw").string()});
+    EXPECT_EQ(not_archive.exit_code, 1);
+    EXPECT_NE(not_archive.err.find("is not a plan file"), std::string::npos) << not_archive.err;
+    std::string junk = (dir / "junk.plw").string();
+    auto zipped = Tev::Testing::run_python("import sys, zipfile\n"
+                                           "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                           "    z.writestr('model.xml', '<plotwise last-id=\"x\"/>')\n",
+                                           {junk});
+    ASSERT_EQ(zipped.exit_code, 0) << zipped.err;
+    auto failed = Tev::Testing::run_process({tool, "resave", junk, (dir / "out.plw").string()});
     EXPECT_EQ(failed.exit_code, 1);
-    EXPECT_NE(failed.err.find("last-id"), std::string::npos);
-    EXPECT_FALSE(std::ifstream((dir / "out.xml").string()).good());
+    EXPECT_NE(failed.err.find("last-id"), std::string::npos) << failed.err;
+    EXPECT_FALSE(std::ifstream((dir / "out.plw").string()).good());
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 //   rezevud-plan analyse FILE   (the Pelgram facts after one change, as the
 //                                checker rezevud/tests/peers/pelgram_checker.py
 //                                prints them)
+// A plan file has the planner's own form: a zip archive whose entry
+// "model.xml" holds the plan's XML (no background picture), so a plan made
+// here opens in the planner and one the planner saved is read here.
 // A plan that cannot be read or written ends the program with its reason
 // on standard error and status 1; a usage error gives status 2.
 #include "platform/files.h"
@@ -12,10 +15,15 @@
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/zipstrm.h>
+
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,11 +53,27 @@ bool parse_count(const char* text, uint4& value)
     return value <= 100000;
 }
 
+// The entry of the plan's XML in a plan file, as the planner names it.
+constexpr const char* model_entry = "model.xml";
+// What a plan's XML may take in this program: the planner's cap for all of
+// a file's entries.
+constexpr std::size_t max_model_bytes = std::size_t(64) << 20;
+
 void save(Model& model, const std::string& path)
 {
     std::ostringstream text;
     write_plan_xml(text, model);
-    if (!Tev::Platform::replace_file(path, text.str()))
+    const std::string xml = text.str();
+    wxLogNull quiet;
+    wxMemoryOutputStream bytes;
+    {
+        wxZipOutputStream zip(bytes);
+        if (!zip.PutNextEntry(model_entry) || !zip.WriteAll(xml.data(), xml.size()) || !zip.Close())
+            throw std::runtime_error("cannot make the plan archive for " + path);
+    }
+    std::string archive(bytes.GetLength(), '\0');
+    bytes.CopyTo(archive.data(), archive.size());
+    if (!Tev::Platform::replace_file(path, archive))
         throw std::runtime_error("cannot write " + path);
 }
 
@@ -58,7 +82,27 @@ PlanRead load(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot open " + path);
-    return read_plan_xml(in);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string file = whole.str();
+    wxLogNull quiet;
+    wxMemoryInputStream bytes(file.data(), file.size());
+    wxZipInputStream zip(bytes);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        if (entry->GetInternalName() != model_entry)
+            continue;
+        // Read to its end, never sized from the entry's header.
+        std::string xml;
+        char piece[65536];
+        while (zip.Read(piece, sizeof piece).LastRead() > 0) {
+            xml.append(piece, zip.LastRead());
+            if (xml.size() > max_model_bytes)
+                throw std::runtime_error(path + " holds a plan of more than 64 MiB");
+        }
+        std::istringstream text(xml);
+        return read_plan_xml(text);
+    }
+    throw std::runtime_error(path + " is not a plan file (a zip archive holding \"model.xml\")");
 }
 
 // What the file held that the model does not carry as it was.

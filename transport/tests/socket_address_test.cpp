@@ -122,6 +122,42 @@ TEST(SocketAddress, ClassificationTexts)
     }
 }
 
+// A name the resolver cannot find is said in a sentence naming it, with the
+// resolver's reason; other failures keep their own text.
+TEST(ConnectionFailureText, ANameThatDoesNotResolveIsSaidSo)
+{
+    struct FailureTextCase {
+        const char* name;
+        std::exception_ptr failure;
+        const char* text;
+    };
+    const FailureTextCase cases[] = {
+        {"not found", std::make_exception_ptr(Win32::OsException(11001, "address resolution failed")),
+         "The name \"far.example\" does not resolve to an address: Name or service not known"},
+        {"no answer yet", std::make_exception_ptr(Win32::OsException(11002, "address resolution failed")),
+         "The name \"far.example\" does not resolve to an address: Temporary failure in name resolution"},
+        {"refused", std::make_exception_ptr(Win32::OsException(10061, "connect failure")), nullptr},
+        {"plain", std::make_exception_ptr(MsgExcept("name resolution failed")), "name resolution failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            std::rethrow_exception(c.failure);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(connection_failure_text(e, "far.example").c_str()), c.text != nullptr ? c.text : e.what());
+        }
+    }
+    // As the resolver reports a name under ".invalid", which never resolves.
+    Win32::address_list found;
+    try {
+        Win32::resolve_address(found, "no-such-host.invalid", 6789, false, false);
+        ADD_FAILURE() << "a name under .invalid resolved";
+    } catch (const std::exception& e) {
+        const std::string text = connection_failure_text(e, "no-such-host.invalid").c_str();
+        EXPECT_EQ(text.rfind("The name \"no-such-host.invalid\" does not resolve to an address: ", 0), 0u) << text;
+    }
+}
+
 TEST(SocketAddress, CharacterTests)
 {
     for (int c = 0; c < 256; ++c) {

@@ -16,7 +16,8 @@ TEST(TransportTexts, OneCallSuppliesBothSections)
     EXPECT_EQ(section("Tev::SignedJsonStrings").get_string(3), "Invalid signed envelope signature");
     EXPECT_EQ(section("Tev::SignedJsonStrings").get_strings().size(), 3u);
     EXPECT_EQ(section("Tev::SocketAddress").get_string(6), "invalid address syntax");
-    EXPECT_EQ(section("Tev::SocketAddress").get_strings().size(), 6u);
+    EXPECT_EQ(section("Tev::SocketAddress").get_string(7), "The name \"%1%\" does not resolve to an address: %2%");
+    EXPECT_EQ(section("Tev::SocketAddress").get_strings().size(), 7u);
 }
 
 } // namespace

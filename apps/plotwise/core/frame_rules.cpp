@@ -1,5 +1,7 @@
 #include "apps/plotwise/core/frame_rules.h"
 
+#include "apps/plotwise/core/plotwise_texts.h"
+
 #include "foundation/file_system.h"
 
 #include <charconv>
@@ -115,6 +117,17 @@ StrAsc server_library_name(const StrAsc& app_dir)
     if (Tev::file_exists(debug) || Tev::file_exists(library))
         return debug;
     return StrAsc(server_library_release);
+}
+
+std::optional<uint4> tool_note(int tool, std::size_t stations)
+{
+    if (stations >= 2)
+        return std::nullopt;
+    if (tool == link_tool_id)
+        return frame_link_tool_needs_stations;
+    if (tool == activity_tool_id)
+        return frame_activity_tool_needs_stations;
+    return std::nullopt;
 }
 
 } // namespace Plotwise

@@ -9,6 +9,7 @@
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,17 @@ inline constexpr int first_device_tool = 6025;
 inline constexpr int first_add_peripheral = 6147;
 inline constexpr int last_add_peripheral = 6269;
 inline constexpr bool type_code_fits(uint4 type_code) { return type_code >= 1 && first_device_tool + type_code < first_add_peripheral; }
+
+// The toolbar's tools, as the frame's commands name them.
+inline constexpr int link_tool_id = 6022;
+inline constexpr int hand_tool_id = 6023;
+inline constexpr int activity_tool_id = 6024;
+
+// What the status bar says once a tool is chosen: the link and the activity
+// tool each join two stations, so in a plan of fewer than two they cannot
+// act yet and say so (the text's id in the frame's section); any other
+// tool, or enough stations, clears the bar (nothing).
+std::optional<uint4> tool_note(int tool, std::size_t stations);
 
 // The posted events' type identifiers: the CRC-32 of their names.
 inline constexpr uint4 load_file_event_id = Tev::Event::register_type("LoadFileEvent");

@@ -125,6 +125,9 @@ const Row frame_table[] = {
      "installation's and cannot be read here. They are kept as they are and saved unchanged; type them again "
      "to replace them.",
      "%1% lists the devices as station:device, separated by commas"},
+    {frame_link_tool_needs_stations, "The link tool joins two stations, and the plan has fewer than two.", nullptr},
+    {frame_activity_tool_needs_stations,
+     "The activity tool joins devices of two stations, and the plan has fewer than two.", nullptr},
     {0, nullptr, nullptr},
 };
 

@@ -139,6 +139,9 @@ enum FrameText : uint4 {
     frame_rename_station,
     frame_rename_station_prompt,
     frame_unreadable_secrets,
+    // The status bar's notes on a tool that cannot act yet.
+    frame_link_tool_needs_stations,
+    frame_activity_tool_needs_stations,
 };
 
 } // namespace Plotwise

@@ -723,6 +723,9 @@ void MyFrame::on_tool_changed(int tool)
         toolbar->ToggleTool(id, id == tool);
     toolbar->Refresh();
     palette->clear_selection();
+    // A tool with nothing to act on says why rather than ignoring clicks.
+    const auto note = Plotwise::tool_note(tool, model != nullptr ? model->get_stations().size() : 0);
+    status_bar->SetStatusText(note ? text(*note) : wxString());
 }
 
 void MyFrame::on_zoom_choice(wxCommandEvent&)

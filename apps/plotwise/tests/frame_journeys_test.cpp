@@ -18,6 +18,7 @@
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "shapes/navigation.h"
 #include "testsupport/env_guard.h"
+#include "testsupport/gui/box_answerer.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
 #include "testsupport/process.h"
@@ -30,6 +31,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -574,6 +576,80 @@ TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
 }
 
 } // namespace
+
+// The plan tool and the planner share one file form: a plan written by
+// `rezevud-plan new` opens, and one the planner saves is read by the tool.
+TEST_F(PlotwiseFrame, APlanWrittenByThePlanToolOpens)
+{
+    start();
+    // The tool builds its plans of the test device types: the planner
+    // knows them here as it will know the real models the tool comes to use.
+    Tev::Rezevud::Testing::register_test_types();
+    const std::string tool = TEV_BINARY_DIR "/rezevud/tools/rezevud-plan";
+    const fs::path made = dir / "made-by-tool.plw";
+    auto written = Tev::Testing::run_process({tool, "new", made.string(), "--stations", "5", "--links", "4"});
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    {
+        Tev::Testing::BoxRecorder boxes;
+        frame->open_model(StrAsc(made.string().c_str()));
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    }
+    ASSERT_NE(frame->get_model(), nullptr);
+    EXPECT_EQ(frame->get_model()->get_stations().size(), 5u) << "the tool's plan did not open";
+    EXPECT_EQ(frame->get_model()->get_links().size(), 4u);
+    EXPECT_NE(frame->GetTitle().Find("made-by-tool.plw"), wxNOT_FOUND) << frame->GetTitle();
+    save_screenshot(frame, "tool-plan-open");
+    Tev::Testing::MenuOpener opener(frame);
+    EXPECT_EQ(opener.open_each([](std::size_t) {}),
+              (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"}));
+
+    // Saved by the planner, the tool reads it back.
+    const fs::path saved = dir / "saved-by-planner.plw";
+    answers.push_back(saved.string());
+    wxCommandEvent save_as(wxEVT_MENU, wxID_SAVEAS);
+    frame->ProcessWindowEvent(save_as);
+    ASSERT_TRUE(fs::exists(saved));
+    auto dumped = Tev::Testing::run_process({tool, "dump", saved.string()});
+    ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
+    auto lines = Tev::Testing::lines_of(dumped.out);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("station ", 0) == 0; }),
+              5);
+}
+
+// A tool that cannot act yet (the link and activity tools need two
+// stations) says so in the status bar; the hand tool clears the note, and
+// with stations the link tool acts without one.
+TEST_F(PlotwiseFrame, AToolThatCannotActYetSaysSoInTheStatusBar)
+{
+    const std::vector<std::string> menus = {"File", "Edit", "View", "Options", "Help"};
+    start();
+    auto status = [&] { return frame->GetStatusBar()->GetStatusText(); };
+    auto choose = [&](int tool) {
+        wxCommandEvent command(wxEVT_MENU, tool);
+        frame->ProcessWindowEvent(command);
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    };
+    EXPECT_EQ(status(), "");
+    choose(ID_LINK_TOOL);
+    EXPECT_EQ(status(), "The link tool joins two stations, and the plan has fewer than two.");
+    save_screenshot(frame, "link-tool-empty-plan");
+    {
+        Tev::Testing::MenuOpener opener(frame);
+        EXPECT_EQ(opener.open_each([](std::size_t) {}), menus);
+    }
+    choose(ID_ACTIVITY_TOOL);
+    EXPECT_TRUE(status().StartsWith("The activity tool joins devices of two stations")) << status();
+    choose(ID_HAND_TOOL);
+    EXPECT_EQ(status(), "");
+
+    Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 2, 1, 1);
+    choose(ID_LINK_TOOL);
+    EXPECT_EQ(status(), "") << "two stations can be linked";
+    save_screenshot(frame, "link-tool-two-stations");
+    Tev::Testing::MenuOpener opener(frame);
+    EXPECT_EQ(opener.open_each([](std::size_t) {}), menus);
+}
 
 // Every menu opened as a user does, on the empty plan and on a plan with
 // stations, links and activities: a menu's items are updated only when it

@@ -44,6 +44,9 @@ const Row session_table[] = {
     {session_no_network, "Station \"%1%\" does not belong to a Pelgram network.", nullptr},
     {session_no_address, "Station \"%1%\" does not have a valid Pelgram address.", nullptr},
     {session_logon_timed_out, "the server did not answer the log-on in time", nullptr},
+    // The words of Strandview's settings dialog after a commit.
+    {session_committed, "<b>Result:</b><br><br>Settings committed successfully.", nullptr},
+    {session_station_failed, "Station \"%1%\" cannot be reached: %2%", nullptr},
     {0, nullptr, nullptr},
 };
 

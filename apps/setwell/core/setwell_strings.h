@@ -31,6 +31,8 @@ enum SessionText : uint4 {
     session_no_network = 6,
     session_no_address = 7,
     session_logon_timed_out = 8,
+    session_committed = 9,
+    session_station_failed = 10,
 };
 
 // The session dialog's title: the station and the server's address with its

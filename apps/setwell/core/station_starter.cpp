@@ -2,6 +2,7 @@
 
 #include "apps/setwell/core/setwell_strings.h"
 #include "foundation/number_format.h"
+#include "transport/socket_address.h"
 #include "tunevo/sessions/pelgram_session.h"
 
 #include <sstream>
@@ -28,10 +29,28 @@ StrAsc StationStarter::failure_text(const StrAsc& cause)
     return session_strings().format(session_failed, {cause.c_str()});
 }
 
+StrAsc StationStarter::station_failure_text(const StrAsc& station, const StrAsc& cause)
+{
+    return session_strings().format(session_station_failed, {station.c_str(), cause.c_str()});
+}
+
+bool StationStarter::is_station_failure(uint4 failure)
+{
+    using Manager = Veyra::Device::CommResourceManagerClient;
+    switch (failure) {
+    case Manager::failure_invalid_device_name:
+    case Manager::failure_server_reason_3:
+    case Manager::failure_server_reason_4:
+    case Manager::failure_unreachable:
+    case Manager::failure_online_time_exceeded: return true;
+    default: return false;
+    }
+}
+
 StationStarter::StationStarter(Owner& owner, const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& library,
                                const Session& session)
-    : owner(owner), library(library), station(session.station), user_name(session.user_name),
-      password(session.password)
+    : owner(owner), library(library), server_address(session.server_address), station(session.station),
+      user_name(session.user_name), password(session.password)
 {
 }
 
@@ -54,7 +73,7 @@ void StationStarter::start(const Tev::SharedPtr<Tev::Messaging::Router>& router)
         comm_manager->start(this, router);
     } catch (const std::exception& e) {
         logging_on = false;
-        fail(e.what());
+        fail(Tev::connection_failure_text(e, server_address));
     }
 }
 
@@ -73,6 +92,11 @@ void StationStarter::fail(const StrAsc& cause)
     owner.on_station_failure(failure_text(cause));
 }
 
+void StationStarter::fail_station(const StrAsc& cause)
+{
+    owner.on_station_failure(station_failure_text(station.to_utf8_joined(), cause));
+}
+
 void StationStarter::on_started(Veyra::Device::CommResourceManager*)
 {
     logging_on = false;
@@ -82,7 +106,7 @@ void StationStarter::on_started(Veyra::Device::CommResourceManager*)
         enumerator->start(this, comm_manager.get_rep());
     } catch (const std::exception& e) {
         enumerator.clear();
-        fail(e.what());
+        fail_station(e.what());
     }
 }
 
@@ -91,7 +115,11 @@ void StationStarter::on_failure(Veyra::Device::CommResourceManager*, uint4 failu
     logging_on = false;
     std::ostringstream text;
     Veyra::Device::CommResourceManager::format_failure(text, failure);
-    fail(text.str().c_str());
+    // The server answered: what failed is the station's part.
+    if (is_station_failure(failure))
+        fail_station(text.str().c_str());
+    else
+        fail(text.str().c_str());
 }
 
 void StationStarter::on_setting_changed(Veyra::Device::SettingsEnumerator*, const Veyra::SettingHandle& setting)
@@ -111,12 +139,13 @@ void StationStarter::on_started(Veyra::Device::SettingsEnumerator*)
     enumerator.clear();
     station_read = true;
     const StrAsc name = station.to_utf8_joined();
+    // These name the station and the cause themselves.
     if (pelgram_address == 0) {
-        fail(session_strings().format(session_no_address, {name.c_str()}));
+        owner.on_station_failure(session_strings().format(session_no_address, {name.c_str()}));
         return;
     }
     if (router_name.length() == 0) {
-        fail(session_strings().format(session_no_network, {name.c_str()}));
+        owner.on_station_failure(session_strings().format(session_no_network, {name.c_str()}));
         return;
     }
     start_manager();
@@ -127,7 +156,10 @@ void StationStarter::on_failure(Veyra::Device::SettingsEnumerator*, uint4 failur
     enumerator.clear();
     std::ostringstream text;
     Veyra::Device::SettingsEnumerator::format_failure(text, failure);
-    fail(text.str().c_str());
+    if (failure == Veyra::Device::SettingsEnumeratorClient::failure_invalid_device_name)
+        fail_station(text.str().c_str());
+    else
+        fail(text.str().c_str());
 }
 
 void StationStarter::start_manager()
@@ -139,7 +171,7 @@ void StationStarter::start_manager()
             new Tev::Tunevo::VeyraPelgramSession(library, comm_manager.get_rep(), router_name, pelgram_address));
         manager->start(session, security_code);
     } catch (const std::exception& e) {
-        fail(e.what());
+        fail_station(e.what());
     }
 }
 

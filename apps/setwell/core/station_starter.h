@@ -4,7 +4,9 @@
 // (router name) and 6 (security code), then start a settings manager on a
 // Tunevo session carried by the server's Pelgram router to that address.
 // Every failure on the way becomes one text for the editor's message area:
-// "Failed to connect to the server: " and the cause.
+// "Failed to connect to the server: " and the cause while the server itself
+// fails (connection, log-on, lost link); once the server has answered, a
+// text naming the station and the cause.
 #pragma once
 
 #include "apps/setwell/core/session.h"
@@ -52,6 +54,13 @@ public:
 
     // The text of a failure: "Failed to connect to the server: " and the cause.
     static StrAsc failure_text(const StrAsc& cause);
+    // The text of a failure of the station the server answered for:
+    // "Station "NAME" cannot be reached: " and the cause.
+    static StrAsc station_failure_text(const StrAsc& station, const StrAsc& cause);
+    // Whether a failure of the resource manager is the station's (unknown,
+    // shut down, disabled, unreachable, out of on-line time) rather than
+    // the server's.
+    static bool is_station_failure(uint4 failure);
 
     const Tev::SharedPtr<Veyra::Device::CommResourceManager>& get_comm_manager() const { return comm_manager; }
     const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& get_manager() const { return manager; }
@@ -67,10 +76,12 @@ public:
 
 private:
     void fail(const StrAsc& cause);
+    void fail_station(const StrAsc& cause);
     void start_manager();
 
     Owner& owner;
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> library;
+    StrAsc server_address;
     StrUni station;
     StrUni user_name;
     StrUni password;

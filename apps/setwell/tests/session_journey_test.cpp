@@ -1,6 +1,7 @@
 #include "apps/setwell/tests/support/setwell_fixture.h"
 
 #include "apps/setwell/core/handoff_file.h"
+#include "gui/dialogs/html_message_dialog.h"
 #include "gui/settings_editor/editors_by_kind.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/tests/support/editor_rows.h"
@@ -136,6 +137,57 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     EXPECT_NE(xml.str().find("sash-pos="), std::string::npos) << xml.str();
 }
 
+// Apply commits the change and, once the station's settings are read
+// again, says that they were committed, as Strandview's editor does.
+TEST_F(SetwellJourney, ApplySaysTheSettingsWereCommitted)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
+    type_into(retry->get_spin()->get_text(), "3");
+    wxButton* apply = dialog->get_editor()->get_button(PanelSettingsEditor2::SettingsEditor::id_apply);
+    ASSERT_NE(apply, nullptr);
+    ASSERT_TRUE(pump_until([&] { return apply->IsEnabled(); }));
+    {
+        // The device's question before it resets with the new values.
+        Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question(
+            [&](Tev::Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+        ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
+        EXPECT_TRUE(question.saw_dialog());
+    }
+    EXPECT_TRUE(message_shows(*dialog, "Settings committed successfully.")) << message_of(*dialog);
+    // The text stays once the rows are back.
+    ASSERT_TRUE(pump_until([&] {
+        return !dialog->get_editor()->get_editors().empty() && dialog->get_editor()->IsEnabled();
+    }, std::chrono::seconds(30)));
+    pump_for(std::chrono::milliseconds(500));
+    EXPECT_NE(message_of(*dialog).find("Settings committed successfully."), std::string::npos) << message_of(*dialog);
+    save_screenshot(dialog, "committed");
+    EXPECT_EQ(server_command("pelgram tunevo-value 4094 9 11"), "ok 03") << "the change reached the device";
+}
+
+// A station that does not answer (the server's tries at its first request
+// are spent): the dialog names the cause, not the server, and a Close
+// button ends it, as every failed session's.
+TEST_F(SetwellJourney, AStationThatDoesNotAnswerSaysWhyAndCanBeClosed)
+{
+    start_server();
+    EXPECT_EQ(server_command("pelgram tunevo-withhold 4094 9"), "ok");
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(message_shows(*dialog, "Load Failed: Communication with the device failed or timed out"))
+        << message_of(*dialog);
+    EXPECT_EQ(message_of(*dialog).find("Failed to connect to the server"), std::string::npos) << message_of(*dialog);
+    auto* close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CLOSE));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(pump_until([&] { return close->IsShownOnScreen(); })) << "no button closes the failed dialog";
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(dialog, "station-silent");
+    ASSERT_TRUE(input.click(close, wxPoint(close->GetSize().x / 2, close->GetSize().y / 2)));
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().empty(); })) << "Close did not end the session";
+}
+
 // Escape closes the dialog, wherever the focus is in it.
 TEST_F(SetwellJourney, EscapeClosesTheDialog)
 {
@@ -169,11 +221,11 @@ TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
         const char* command_line;   // handed over after the first
         const char* text;
     } rows[] = {
-        {"Nowhere", nullptr, "Failed to connect to the server: Station \"Nowhere\" does not have a valid Pelgram address."},
-        {"Adrift", "setwell --station=Adrift", "Failed to connect to the server: Station \"Adrift\" does not belong to a Pelgram network."},
-        {"Elsewhere", "setwell --station=Elsewhere", "Failed to connect to the server: Specified device is not defined"},
+        {"Nowhere", nullptr, "Station \"Nowhere\" does not have a valid Pelgram address."},
+        {"Adrift", "setwell --station=Adrift", "Station \"Adrift\" does not belong to a Pelgram network."},
+        {"Elsewhere", "setwell --station=Elsewhere", "Station \"Elsewhere\" cannot be reached: Specified device is not defined"},
         {"Lost", "setwell --station=Lost --server-address=no-such-host.invalid",
-         "Failed to connect to the server: "},
+         "Failed to connect to the server: The name \"no-such-host.invalid\" does not resolve to an address: "},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.station);
@@ -182,6 +234,10 @@ TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
         DlgSession* dialog = dialog_of(row.station);
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(message_shows(*dialog, row.text)) << message_of(*dialog);
+        if (std::string(row.text).rfind("Station", 0) == 0) {
+            EXPECT_EQ(message_of(*dialog).find("Failed to connect to the server"), std::string::npos)
+                << "the server answered: " << message_of(*dialog);
+        }
         save_screenshot(dialog, std::string("failed-") + row.station);
         EXPECT_TRUE(dialog->IsShown());
     }
@@ -256,8 +312,8 @@ TEST_F(SetwellJourney, AResourceTheServerLetsGoIsReported)
         const char* reason;
         const char* text;
     } rows[] = {
-        {"3", "Failed to connect to the server: the device has been shut down"},
-        {"4", "Failed to connect to the server: communication has been disabled"},
+        {"3", "Station \"Ridge\" cannot be reached: the device has been shut down"},
+        {"4", "Station \"Ridge\" cannot be reached: communication has been disabled"},
     };
     ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
     for (const auto& row : rows) {

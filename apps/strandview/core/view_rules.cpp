@@ -93,4 +93,34 @@ StrAsc selected_router(const RouterList& routers)
     return routers.names[std::size_t(routers.selection)];
 }
 
+ViewRect navigation_place(int view_width, int view_height, int width, int height,
+                          const std::vector<ViewRect>& pinned)
+{
+    const int right = view_width - width;
+    const int bottom = view_height - height;
+    const ViewRect corners[] = {
+        {right, bottom, width, height},
+        {right, 0, width, height},
+        {0, bottom, width, height},
+    };
+    auto overlaps = [](const ViewRect& a, const ViewRect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const ViewRect* best = nullptr;
+    std::size_t fewest = 0;
+    for (const ViewRect& corner : corners) {
+        std::size_t covered = 0;
+        for (const ViewRect& node : pinned)
+            if (node.width > 0 && node.height > 0 && overlaps(corner, node))
+                ++covered;
+        if (best == nullptr || covered < fewest) {
+            best = &corner;
+            fewest = covered;
+        }
+        if (covered == 0)
+            break;
+    }
+    return *best;
+}
+
 } // namespace Strandview

@@ -1,5 +1,6 @@
 // The main frame's rules without the toolkit: the zoom steps and the zoom
-// box's text, and which router stays selected when one leaves the list.
+// box's text, which router stays selected when one leaves the list, and
+// where the graph's navigation window goes.
 #pragma once
 
 #include "foundation/strings.h"
@@ -46,5 +47,20 @@ bool add_router(RouterList& routers, const StrAsc& name);
 bool remove_router(RouterList& routers, const StrAsc& name);
 // The selected name; the first when none is selected; empty for an empty list.
 StrAsc selected_router(const RouterList& routers);
+
+// A rectangle in the graph view's window pixels.
+struct ViewRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where the navigation window of that size goes in a view of that size: the
+// first of the bottom-right, top-right and bottom-left corners (the pan pad
+// keeps the top left) where it covers none of the pinned nodes; when each
+// covers one, the corner covering the fewest, the earlier on a tie.
+ViewRect navigation_place(int view_width, int view_height, int width, int height,
+                          const std::vector<ViewRect>& pinned);
 
 } // namespace Strandview

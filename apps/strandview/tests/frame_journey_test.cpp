@@ -6,6 +6,7 @@
 #include "gui/controls.h"
 #include "gui/wx_string.h"
 #include "testsupport/gui/failing_handlers.h"
+#include "testsupport/gui/menu_opener.h"
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -14,6 +15,7 @@
 #include <wx/msgdlg.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,49 @@ TEST_F(MainFrame, TheLogHoldsPausesResumesSavesAndClears)
 
     command(frame->FindWindow(MyFrame::id_clear_log), wxEVT_BUTTON, MyFrame::id_clear_log);
     EXPECT_EQ(grid->GetNumberRows(), 0);
+}
+
+// At the pane's first width every line reads whole: a message wraps within
+// its column, which fills the pane (nothing to scroll sideways to), and
+// wraps again when the pane narrows; each line keeps the time it arrived
+// at, also one held while the log was paused.
+TEST_F(MainFrame, TheLogsLinesReadWholeAtItsWidthAndKeepTheirTimes)
+{
+    ASSERT_TRUE(start());
+    wxGrid* grid = frame->get_log_grid();
+    const Tev::ZirDate first(2026, 12, 28, 9, 15, 2, 125000000);
+    const Tev::ZirDate second(2026, 12, 28, 9, 15, 3, 250000000);
+    frame->log_at(first, "dynamic link added from [7] Hilltop to [9] Ridge");
+    frame->log_at(second, "Total Route Time (Summit to Gauge) = 1240 msec, through EastRidge, Riverbend and Weir");
+    pump_for(std::chrono::milliseconds(200));
+    auto fits = [&] { return grid->GetColSize(0) <= grid->GetGridWindow()->GetClientSize().x; };
+    EXPECT_TRUE(fits()) << "the message column (" << grid->GetColSize(0) << ") is wider than the pane shows ("
+                        << grid->GetGridWindow()->GetClientSize().x << ")";
+    const int one_line = grid->GetDefaultRowSize();
+    EXPECT_GT(grid->GetRowSize(1), 2 * one_line) << "the long line does not wrap";
+    Tev::Testing::save_screenshot(frame, "log-wrapped");
+
+    // Paused, a line waits with the time it came at.
+    command(frame->FindWindow(MyFrame::id_pause), wxEVT_CHECKBOX, MyFrame::id_pause, true);
+    const Tev::ZirDate held(2026, 12, 28, 9, 15, 4, 500000000);
+    frame->log_at(held, "held while paused, a line long enough to wrap in the pane at its first width");
+    pump_for(std::chrono::milliseconds(300));
+    command(frame->FindWindow(MyFrame::id_pause), wxEVT_CHECKBOX, MyFrame::id_pause, false);
+    ASSERT_EQ(grid->GetNumberRows(), 3);
+    EXPECT_GT(grid->GetRowSize(2), one_line) << "a resumed line wraps too";
+
+    // A narrower grid wraps the rows again.
+    const int before = grid->GetRowSize(1);
+    grid->SetSize(grid->GetSize().x - 60, grid->GetSize().y);
+    EXPECT_TRUE(pump_until([&] { return grid->GetRowSize(1) > before; })) << "not wrapped again";
+    EXPECT_TRUE(fits());
+    std::vector<std::string> labels;
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        labels.push_back(grid->GetRowLabelValue(row).utf8_string());
+    EXPECT_EQ(labels, (std::vector<std::string>{"09:15:02.125", "09:15:03.250", "09:15:04.500"}));
+    Tev::Testing::save_screenshot(frame, "log-narrower");
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each([](std::size_t) {}), (std::vector<std::string>{"File", "View", "Help"}));
 }
 
 TEST_F(MainFrame, ViewSwitchesShowAndHidePanesAndTheDefaultComesBack)

@@ -6,6 +6,7 @@
 #include "apps/strandview/status_bar.h"
 #include "gui/combo_box.h"
 #include "gui/controls.h"
+#include "testsupport/gui/menu_opener.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -211,6 +212,41 @@ TEST_F(TrackedLogOn, ALogOnWhereNothingAnswersSaysWhyAndTheCanvasNamesItsServer)
     EXPECT_EQ(texts[0], "Could not log on to 127.0.0.1:1.\n\nCommunication with the server has been lost.");
     EXPECT_EQ(state, "Disconnected: 127.0.0.1:1");
     EXPECT_EQ(following, "Following " + host);
+}
+
+// A server name that does not resolve: the box names the name and the
+// resolver's reason, not the socket's raw error record.
+TEST_F(LogOn, ANameThatDoesNotResolveIsSaidSo)
+{
+    ASSERT_TRUE(start());
+    std::vector<wxString> texts;
+    wxString state;
+    wxTEST_DIALOG(
+        frame->select_server(),
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            fill_login(dialog, "no-such-host.invalid", "op", "pw");
+            press(dialog, DlgLogin::id_ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            state = frame->get_status_bar()->get_pane()->get_text();
+            Tev::Testing::save_screenshot(frame, "name-not-resolved");
+            dialog.Hide();
+            return int(DlgLogin::id_cancel);
+        }),
+        DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+            texts.push_back(box.GetMessage());
+            return wxID_OK;
+        }));
+    ASSERT_EQ(texts.size(), 1u) << "the dialog said nothing";
+    const std::string text = texts[0].utf8_string();
+    EXPECT_EQ(text.rfind("Could not log on to no-such-host.invalid.\n\nThe name \"no-such-host.invalid\" does not "
+                         "resolve to an address: ",
+                         0),
+              0u)
+        << text;
+    EXPECT_EQ(text.find("\",\""), std::string::npos) << "a raw error record: " << text;
+    EXPECT_EQ(state, "Disconnected: no-such-host.invalid");
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each([](std::size_t) {}), (std::vector<std::string>{"File", "View", "Help"}));
 }
 
 TEST_F(LogOn, WithoutRememberNoPasswordIsStored)

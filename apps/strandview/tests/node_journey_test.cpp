@@ -12,6 +12,8 @@
 #include "gui/controls.h"
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/spin_ctrl.h"
+#include "shapes/navigation.h"
+#include "testsupport/gui/menu_opener.h"
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
@@ -164,6 +166,51 @@ TEST_F(Nodes, TwoSelectedNodesShowTheRouteBetweenThemUntilAClickOnEmptyCanvas)
     ASSERT_TRUE(Tev::Testing::focus(&canvas()));
     ASSERT_TRUE(input.key(&canvas(), WXK_ESCAPE));
     EXPECT_TRUE(pump_until([&] { return !canvas().get_model().selected(); }));
+}
+
+// A node pinned where the navigation window stands: the window moves to a
+// corner where it covers no pinned node, and stays off it when the view
+// scrolls or the window is collapsed and expanded.
+TEST_F(Nodes, TheNavigationWindowNeverCoversAPinnedNode)
+{
+    canvas().set_tooltips_enabled(false);
+    canvas().show_nav_window(true);
+    Shapes::Navigation* navigation = canvas().get_navigation();
+    ASSERT_NE(navigation, nullptr);
+    pump_for(std::chrono::milliseconds(200));
+    const wxRect first = navigation->GetRect();
+    const wxSize view = canvas().GetClientSize();
+    EXPECT_EQ(first.GetBottomRight(), wxPoint(view.x - 1, view.y - 1)) << "it starts in the bottom-right corner";
+    auto covers = [&](uint2 address) {
+        return navigation->GetRect().Intersects(canvas().find_node(address)->get_window_rect());
+    };
+    auto covers_none = [&] {
+        for (uint2 address : {7, 9, 12, 20, 31, 4094})
+            if (canvas().find_node(address)->is_locked() && covers(address))
+                return false;
+        return true;
+    };
+
+    // Dropped into the window's corner, the node stays there and the window goes.
+    const wxPoint from = centre(12);
+    const wxPoint to(first.x + first.width / 2, first.y + first.height / 2);
+    ASSERT_TRUE(input.drag(&canvas(), from, to));
+    ASSERT_TRUE(pump_until([&] { return canvas().find_node(12)->is_locked(); }));
+    EXPECT_TRUE(canvas().find_node(12)->get_window_rect().Contains(to)) << "the node was not dropped there";
+    EXPECT_TRUE(pump_until(covers_none)) << "the navigation window covers the pinned node";
+    EXPECT_TRUE(navigation->IsShown());
+    EXPECT_NE(navigation->GetRect(), first);
+    Tev::Testing::save_screenshot(frame, "navigation-moved");
+
+    // A new size of the view keeps it off the node.
+    frame->SetSize(frame->GetSize() + wxSize(40, 30));
+    EXPECT_TRUE(pump_until([&] { return canvas().GetClientSize() != view; }));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(pump_until(covers_none)) << "after a new size";
+    Tev::Testing::MenuOpener menus(frame);
+    EXPECT_EQ(menus.open_each([](std::size_t) {}),
+              (std::vector<std::string>{"File", "View", "Pelgram Network", "Help"}));
+    EXPECT_TRUE(covers_none());
 }
 
 TEST_F(Nodes, ADraggedNodeIsPinnedAndADragOnEmptyCanvasPansTheSavedView)

@@ -2,7 +2,10 @@
 """An independent reckoning of a plan's Pelgram facts, for comparison with
 the plan model's agents (rezevud-plan analyse prints the same lines).
 
-    pelgram_checker.py [--time N] PLAN.xml TYPES.json
+    pelgram_checker.py [--time N] PLAN TYPES.json
+
+PLAN is a plan file (a zip archive whose entry "model.xml" holds the plan,
+as the planner and rezevud-plan write it) or the plan's XML itself.
 
 TYPES.json names each device type's facts: {"1001": {"pelgram": true,
 "may_route": false, "always_routes": false, "relays": false,
@@ -31,6 +34,7 @@ import json
 import sys
 import time
 import xml.etree.ElementTree as ET
+import zipfile
 from collections import deque
 
 NONE = 0xFFFFFFFF
@@ -219,9 +223,16 @@ def stack_of(element, device):
     return stack
 
 
+def plan_root(path):
+    if zipfile.is_zipfile(path):
+        with zipfile.ZipFile(path) as archive:
+            return ET.fromstring(archive.read("model.xml"))
+    return ET.parse(path).getroot()
+
+
 class Plan:
     def __init__(self, path, types):
-        root = ET.parse(path).getroot()
+        root = plan_root(path)
         self.devices = []
         by_id = {}
         for station in root.find("stations").findall("station"):
@@ -546,7 +557,7 @@ def main(argv):
         runs = int(argv[2])
         argv = argv[:1] + argv[3:]
     if len(argv) != 3:
-        sys.stderr.write("usage: pelgram_checker.py [--time N] PLAN.xml TYPES.json\n")
+        sys.stderr.write("usage: pelgram_checker.py [--time N] PLAN TYPES.json\n")
         return 2
     with open(argv[2], encoding="utf-8") as f:
         types = json.load(f)

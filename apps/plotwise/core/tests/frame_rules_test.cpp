@@ -1,4 +1,5 @@
 #include "apps/plotwise/core/frame_rules.h"
+#include "apps/plotwise/core/plotwise_texts.h"
 
 #include "testsupport/env_guard.h"
 #include "testsupport/process.h"
@@ -131,6 +132,31 @@ TEST(Identifiers, TypeCodesAndEventIds)
     EXPECT_EQ(std::to_string(load_file_event_id), lines[0]);
     EXPECT_EQ(std::to_string(update_selection_event_id), lines[1]);
     EXPECT_EQ(std::to_string(delay_read_app_info_event_id), lines[2]);
+}
+
+// The tools that join two stations cannot act in a plan of fewer than two
+// and say so; with two they act, and the other tools never need a note.
+TEST(ToolNote, ToolsThatCannotActYet)
+{
+    struct ToolNoteCase {
+        int tool;
+        std::size_t stations;
+        std::optional<uint4> note;
+    };
+    const ToolNoteCase cases[] = {
+        {link_tool_id, 0, frame_link_tool_needs_stations},
+        {link_tool_id, 1, frame_link_tool_needs_stations},
+        {link_tool_id, 2, std::nullopt},
+        {activity_tool_id, 0, frame_activity_tool_needs_stations},
+        {activity_tool_id, 1, frame_activity_tool_needs_stations},
+        {activity_tool_id, 30, std::nullopt},
+        {hand_tool_id, 0, std::nullopt},
+        {first_device_tool + 1, 0, std::nullopt},
+    };
+    for (const ToolNoteCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tool) + " with " + std::to_string(c.stations));
+        EXPECT_EQ(tool_note(c.tool, c.stations), c.note);
+    }
 }
 
 } // namespace

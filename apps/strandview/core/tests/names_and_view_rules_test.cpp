@@ -154,4 +154,42 @@ TEST(RouterRules, ARouterIsListedOnceAndTheListHasAnEnd)
     EXPECT_EQ(added.names.size(), Strandview::max_routers);
 }
 
+// The navigation window (150 x 150 in a 600 x 400 view) leaves its corner
+// for the next free one when a pinned node lies under it.
+TEST(NavigationPlace, NeverOverAPinnedNodeWhileACornerIsFree)
+{
+    using Strandview::ViewRect;
+    struct PlaceCase {
+        const char* name;
+        std::vector<ViewRect> pinned;
+        int x;
+        int y;
+    };
+    const ViewRect under_bottom_right{500, 300, 60, 24};
+    const ViewRect under_top_right{470, 20, 60, 24};
+    const ViewRect under_bottom_left{20, 350, 60, 24};
+    const PlaceCase cases[] = {
+        {"nothing pinned", {}, 450, 250},
+        {"a node elsewhere", {{200, 100, 60, 24}}, 450, 250},
+        {"a node touching the corner's edge", {{390, 250, 60, 24}}, 450, 250},
+        {"a node under the bottom right", {under_bottom_right}, 450, 0},
+        {"under the two right corners", {under_bottom_right, under_top_right}, 0, 250},
+        {"under all three, one each", {under_bottom_right, under_top_right, under_bottom_left}, 450, 250},
+        {"the bottom left still free", {under_bottom_right, {420, 380, 60, 24}, under_top_right}, 0, 250},
+        {"all covered, the top right least",
+         {under_bottom_right, {420, 380, 60, 24}, under_top_right, under_bottom_left},
+         450,
+         0},
+        {"an empty rectangle covers nothing", {{500, 300, 0, 0}}, 450, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewRect place = Strandview::navigation_place(600, 400, 150, 150, c.pinned);
+        EXPECT_EQ(place.x, c.x);
+        EXPECT_EQ(place.y, c.y);
+        EXPECT_EQ(place.width, 150);
+        EXPECT_EQ(place.height, 150);
+    }
+}
+
 } // namespace
