@@ -119,7 +119,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     };
     SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
 
-    commands = std::make_unique<wxCommandProcessor>(-1);
+    commands = std::make_unique<Command::PlanCommandProcessor>();
     build_menus();
     SetMinSize(wxSize(150, 150));
 

@@ -10,6 +10,7 @@
 // it inside their own application object.
 #pragma once
 
+#include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
@@ -127,7 +128,7 @@ public:
     MyCanvas* get_canvas() const { return canvas; }
     wxComboBox* get_zoom_box() const { return zoom_box; }
     wxAuiManager& get_pane_manager() { return aui; }
-    wxCommandProcessor& get_command_processor() { return *commands; }
+    Command::PlanCommandProcessor& get_command_processor() { return *commands; }
     wxFileHistory& get_recent_files() { return recent_files; }
     const wxString& get_default_layout() const { return default_layout; }
     Tev::Gui::ToolPalette::Palette* get_palette() const { return palette; }
@@ -197,7 +198,7 @@ private:
     wxWindow* station_list = nullptr;
     wxWindow* station_summary = nullptr;
     wxWindow* warnings_panel = nullptr;
-    std::unique_ptr<wxCommandProcessor> commands;
+    std::unique_ptr<Command::PlanCommandProcessor> commands;
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     StrAsc file_name;
     wxFileHistory recent_files;
