@@ -46,6 +46,8 @@ DeleteDevice::DeleteDevice(SharedPtr<Station> station, uint4 device_id) :
     station(std::move(station))
 {
     device = this->station->find_device(device_id);
+    const auto& devices = this->station->get_devices();
+    position = std::size_t(std::find(devices.begin(), devices.end(), device) - devices.begin());
     for (const auto& link : this->station->get_links())
         if (touches(*link, device.get()))
             station_links.push_back(link);
@@ -79,7 +81,7 @@ bool DeleteDevice::Undo()
         // coming back keeps its own while no other device took them.
         const uint2 pelgram = device->get_pelgram_address();
         const uint2 bmp1 = device->has_bmp1_address() ? device->get_bmp1_address() : uint2(0);
-        station->add_device(device);
+        station->add_device(device, position);
         Model* model = station->get_model();
         if (model != nullptr && device->is_pelgram_device() && pelgram != 0 &&
             !model->is_pelgram_address_used(pelgram))

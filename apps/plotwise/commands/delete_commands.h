@@ -24,6 +24,7 @@ public:
 private:
     SharedPtr<Station> station;
     SharedPtr<DeviceBase> device;
+    std::size_t position = 0;
     std::vector<SharedPtr<DeviceLink>> station_links;
     std::vector<SharedPtr<DeviceLink>> plan_links;
     std::vector<SharedPtr<ActivityBase>> activities;

@@ -196,6 +196,13 @@ TEST_F(PlanSteps, DeletingADeviceTakesItsLinksAndActivityAndUndoBringsThemBackBe
     EXPECT_STREQ(processor.GetRedoMenuLabel().utf8_str(), "&Redo Delete A:A_2\tCtrl+Y");
 }
 
+TEST_F(PlanSteps, ADeletedFirstDeviceComesBackFirst)
+{
+    round_trip(new Command::DeleteDevice(a, device_at(*a, 0).get_id()));
+    EXPECT_STREQ(a->get_main_device()->get_name().c_str(), "A_1");
+    EXPECT_EQ(a->get_links().size(), 1u);
+}
+
 TEST_F(PlanSteps, DeletingADeviceOfAnotherStationIsRefusedWhenMade)
 {
     EXPECT_THROW(Command::DeleteDevice(a, device_at(*b, 0).get_id()), std::invalid_argument);
