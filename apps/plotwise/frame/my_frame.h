@@ -12,6 +12,8 @@
 
 #include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
+#include "apps/plotwise/core/frame_rules.h"
+#include "apps/plotwise/core/station_shape_rules.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
 #include "transport/toolbar_client.h"
@@ -43,7 +45,7 @@ enum FrameId {
     ID_SHOW_STATION_LIST = 6005,
     ID_SHOW_PALETTE = 6006,
     ID_SHOW_TODO_LIST = 6007,
-    ID_SHOW_SUMMARY = 6008,
+    ID_SHOW_SUMMARY = Plotwise::menu_show_summary,
     ID_TOGGLE_SUMMARY = 6009,
     ID_SHOW_TOOLBAR = 6010,
     ID_SHOW_STATUS_BAR = 6011,
@@ -58,16 +60,16 @@ enum FrameId {
     ID_HAND_TOOL = 6023,
     ID_ACTIVITY_TOOL = 6024,
     ID_FIRST_DEVICE_TOOL = 6025,
-    ID_FIRST_ADD_PERIPHERAL = 6147,
-    ID_ADD_STATION_LINK = 6270,
-    ID_RENAME_STATION = 6271,
-    ID_DELETE_SELECTION = 6272,
+    ID_FIRST_ADD_PERIPHERAL = Plotwise::first_add_peripheral,
+    ID_ADD_STATION_LINK = Plotwise::menu_add_station_link,
+    ID_RENAME_STATION = Plotwise::menu_rename_station,
+    ID_DELETE_SELECTION = Plotwise::menu_delete_selection,
     ID_RESTORE_DEFAULT_VIEW = 6273,
     ID_ZOOM_IN = 6274,
     ID_ZOOM_OUT = 6275,
-    ID_EDIT_PROPERTIES = 6276,
-    ID_ADD_ACTIVITY = 6277,
-    ID_REMOVE_ACTIVITY = 6278,
+    ID_EDIT_PROPERTIES = Plotwise::menu_edit_properties,
+    ID_ADD_ACTIVITY = Plotwise::menu_add_activity,
+    ID_REMOVE_ACTIVITY = Plotwise::menu_remove_activity,
 };
 
 // The frame's status bar: an empty text (or one starting with NUL) clears

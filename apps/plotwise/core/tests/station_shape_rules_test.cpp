@@ -1,0 +1,117 @@
+// The station shape's rules over a real plan of test devices: its menu, a
+// port's tool tip and the sides of its ports in the station's app-info.
+#include "apps/plotwise/core/station_shape_rules.h"
+
+#include "apps/plotwise/core/plotwise_texts.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Rezevud;
+using namespace Tev::Rezevud::Testing;
+using Plotwise::MenuEntry;
+using Tev::SharedPtr;
+using Tev::StrAsc;
+namespace Xml = Tev::Xml;
+
+std::vector<std::string> texts(const std::vector<MenuEntry>& menu)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : menu)
+        out.push_back(std::to_string(entry.id) + " " + entry.text.c_str());
+    return out;
+}
+
+struct StationRules : ::testing::Test {
+    void SetUp() override { Plotwise::register_texts(); }
+    Model model;
+};
+
+TEST_F(StationRules, TheMenuOffersWhatTheStationAndPlanAllow)
+{
+    auto a = add_test_station(model, {activity_logger_type});
+    const std::vector<std::string> alone{"6271 Rename ...", "6272 Delete", "6008 Show Summary",
+                                         "6276 Edit Properties ...", "6277 Add Activity ..."};
+    EXPECT_EQ(texts(Plotwise::station_menu(model, *a)), alone) << "one station: no link to another";
+
+    auto b = add_test_station(model, {pelgram_logger_type});
+    auto activity = device_at(*a, 0).create_activity(device_at(*b, 0), test_activity_kind);
+    model.add_activity(activity);
+    const std::vector<std::string> linked{"6270 Link to Other...",      "6271 Rename ...",
+                                          "6272 Delete",                "6008 Show Summary",
+                                          "6276 Edit Properties ...",   "6277 Add Activity ...",
+                                          "6278 Remove Activity ..."};
+    EXPECT_EQ(texts(Plotwise::station_menu(model, *a)), linked);
+    const auto of_target = texts(Plotwise::station_menu(model, *b));
+    EXPECT_EQ(of_target.back(), "6277 Add Activity ...") << "only the source's station removes activities";
+}
+
+TEST_F(StationRules, APortsToolTipNamesItsDeviceUnlessItIsTheFirstAndEscapesNames)
+{
+    auto a = add_test_station(model, {activity_logger_type, activity_logger_type});
+    auto b = add_test_station(model, {pelgram_logger_type});
+    device_at(*a, 0).set_name("first");
+    device_at(*a, 1).set_name("<a href=\"/?cmd=delete-device&id=1\">");
+    std::vector<SharedPtr<ProtocolStack>> mine, other_mine, theirs;
+    device_at(*a, 0).list_free_stacks(mine);
+    device_at(*a, 1).list_free_stacks(other_mine);
+    device_at(*b, 0).list_free_stacks(theirs);
+    ASSERT_FALSE(mine.empty());
+    ASSERT_FALSE(other_mine.empty());
+    ASSERT_FALSE(theirs.empty());
+    const std::string port = mine.front()->get_name().c_str();
+    EXPECT_EQ(std::string(Plotwise::port_tooltip(device_at(*a, 0), *mine.front(), *theirs.front()).c_str()),
+              "\n<p>\n" + port + "\n</p>\n");
+    const std::string second = Plotwise::port_tooltip(device_at(*a, 1), *other_mine.front(), *theirs.front()).c_str();
+    EXPECT_EQ(second, "\n<p>\n&lt;a href=\"/?cmd=delete-device&amp;id=1\"&gt;:" +
+                          std::string(other_mine.front()->get_name().c_str()) + "\n</p>\n");
+}
+
+TEST_F(StationRules, PortSidesAreWrittenInIdOrderAndReadBackUntilABadEntry)
+{
+    auto app_info = SharedPtr<Xml::Element>::make(Tev::StrUni(u"app-info"));
+    Plotwise::save_port_sides(*app_info, {{7, 16}, {2, 160}, {4, 64}});
+    Plotwise::save_port_sides(*app_info, {{7, 16}, {2, 160}, {4, 64}});
+    std::ostringstream written;
+    app_info->output(written, false);
+    EXPECT_EQ(written.str(), "<app-info><attachment_points><attachment_point direction=\"160\" id=\"2\" />"
+                             "<attachment_point direction=\"64\" id=\"4\" /><attachment_point direction=\"16\" "
+                             "id=\"7\" /></attachment_points></app-info>");
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> entries; // id, direction
+        bool whole;
+        Plotwise::PortSides applied;
+    };
+    const Case cases[] = {
+        {"all good", {{"1", "32"}, {"3", "96"}}, true, {{1, 32}, {3, 96}}},
+        {"a side outside the eight is skipped", {{"1", "33"}, {"3", "144"}}, true, {{3, 144}}},
+        {"a non-integer id ends the load", {{"1", "32"}, {"x", "16"}, {"3", "64"}}, false, {{1, 32}}},
+        {"a missing direction ends it", {{"1", "128"}, {"2", nullptr}}, false, {{1, 128}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Xml::Element info(Tev::StrUni(u"app-info"));
+        auto points = info.add_child(SharedPtr<Xml::Element>::make(Tev::StrUni(u"attachment_points")));
+        for (const auto& [id, side] : c.entries) {
+            auto point = points->add_child(SharedPtr<Xml::Element>::make(Tev::StrUni(u"attachment_point")));
+            point->set_attr_str(StrAsc(id), u"id");
+            if (side != nullptr)
+                point->set_attr_str(StrAsc(side), u"direction");
+        }
+        Plotwise::PortSides applied;
+        EXPECT_EQ(Plotwise::load_port_sides(info, [&](int4 id, int4 side) { applied[id] = side; }), c.whole);
+        EXPECT_EQ(applied, c.applied);
+    }
+    Xml::Element empty(Tev::StrUni(u"app-info"));
+    EXPECT_TRUE(Plotwise::load_port_sides(empty, [](int4, int4) { FAIL(); }));
+    EXPECT_FALSE(empty.has_children()) << "loading makes nothing";
+}
+
+} // namespace
