@@ -10,6 +10,7 @@
 // canvas's own issue.)
 #pragma once
 
+#include "apps/plotwise/commands/canvas_port.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "foundation/shared_ptr.h"
@@ -18,7 +19,11 @@
 
 #include <functional>
 
-class MyCanvas : public Shapes::CanvasBase {
+class MyStationShape;
+class MyStationLink;
+class wxCommand;
+
+class MyCanvas : public Shapes::CanvasBase, public Tev::Rezevud::ModelClient, public Command::CanvasPort {
 public:
     // The tool the view starts with.
     static constexpr int hand_tool = 6023;
@@ -30,8 +35,44 @@ public:
     // Called with the new scale after every change of it.
     void set_zoom_listener(std::function<void(double)> listener) { zoom_listener = std::move(listener); }
 
-    // Makes the plan current (may be empty).
+    ~MyCanvas() override;
+
+    // Makes the plan current (may be empty): the view hears the plan's
+    // changes from then on, after its agents, and shows a shape for each
+    // station and each link between stations; once all stand, the stations
+    // take back the sides of their ports, and the view paints once.
     void set_model(Tev::SharedPtr<Tev::Rezevud::Model> model);
+    // Where the shapes hand their undoable steps (the frame's history);
+    // without it a step is dropped.
+    void set_submit(std::function<bool(wxCommand*)> submit) { submitter = std::move(submit); }
+    bool submit(wxCommand* command);
+    bool uses_device_images() const { return config.use_device_images != 0; }
+
+    MyStationShape* find_station_shape(const Tev::Rezevud::Station& station) const;
+    MyStationLink* find_link_shape(const Tev::Rezevud::DeviceLink& link) const;
+
+    // The plan's notices.
+    void on_station_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station) override;
+    void on_station_renamed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                            const StrAsc& old_name) override;
+    void on_station_moved(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station) override;
+    void on_station_removed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station) override;
+    void on_link_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& first,
+                       const Tev::SharedPtr<Tev::Rezevud::Station>& second,
+                       const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& link) override;
+    void on_link_removed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& first,
+                         const Tev::SharedPtr<Tev::Rezevud::Station>& second,
+                         const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& link) override;
+    void on_model_changed(Tev::Rezevud::Model& model) override;
+    void on_load_begin(Tev::Rezevud::Model& model) override;
+    void on_load_end(Tev::Rezevud::Model& model) override;
+    void on_properties_applied(Tev::Rezevud::Model& model) override;
+
+    // What the commands ask of the view.
+    bool read_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 id2, int4& side1, int4& side2) override;
+    void apply_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 side1, int4 id2, int4 side2) override;
+    bool move_station_port(Tev::Rezevud::Station& station, int4 id, int4 side) override;
+    void set_background(const wxImage& picture) override;
     const Tev::SharedPtr<Tev::Rezevud::Model>& get_model() const { return model; }
     bool is_loading() const { return loading; }
 
@@ -58,6 +99,8 @@ public:
 
 private:
     void mark_changed();
+    void paint_unless_loading();
+    ShapePtr station_shape_ptr(const Tev::Rezevud::Station* station) const;
     void show_pending_background();
 
     AppConfig& config;
@@ -68,4 +111,5 @@ private:
     bool background_pending = false;
     bool quiet_refresh = false;
     int tool = hand_tool;
+    std::function<bool(wxCommand*)> submitter;
 };

@@ -337,6 +337,7 @@ void MyFrame::build_panes()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     canvas = new MyCanvas(panel, config);
     canvas->set_zoom_listener([this](double scale) { on_zoom_changed(scale); });
+    canvas->set_submit([this](wxCommand* command) { return commands->submit_checked(command); });
     sizer->Add(canvas, 1, wxEXPAND);
     sizer->SetItemMinSize(canvas, 400, 200);
     panel->SetSizer(sizer);

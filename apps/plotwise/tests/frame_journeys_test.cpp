@@ -4,6 +4,9 @@
 // dropped on the window, the zoom box and the keyboard. Each state is
 // saved as a screenshot.
 #include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/canvas/station_shapes.h"
+#include "apps/plotwise/commands/canvas_commands.h"
+#include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/registrations/registrations.h"
@@ -608,4 +611,71 @@ TEST_F(PlotwiseFrame, EveryMenuOpensOnTheEmptyPlanAndOnAPlanWithStations)
     frame->ProcessWindowEvent(station_list);
     EXPECT_EQ(open_menus("plan-view", 2), menus);
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_STATION_LIST));
+}
+
+// A plan's stations and links on the canvas: each at its station's place,
+// a deleted link back by Undo where its ends attached, and a port's side
+// moved by an undoable step that the saved plan keeps.
+TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
+{
+    start();
+    Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 3, 2, 2);
+    double x = 80;
+    for (const auto& station : frame->get_model()->get_stations()) {
+        station->set_position(x, 60 + x / 2);
+        x += 100;
+    }
+    const fs::path plan = dir / "canvas.plw";
+    Plotwise::write_plan_file(StrAsc(plan.string().c_str()), *frame->get_model(), Plotwise::ViewState{},
+                              Plotwise::BackgroundPicture());
+    frame->open_model(StrAsc(plan.string().c_str()));
+    MyCanvas* canvas = frame->get_canvas();
+    auto& model = *frame->get_model();
+    ASSERT_EQ(model.get_stations().size(), 3u);
+    ASSERT_FALSE(model.get_links().empty());
+    for (const auto& station : model.get_stations()) {
+        MyStationShape* shape = canvas->find_station_shape(*station);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->get_position().x, station->get_x());
+        EXPECT_EQ(shape->get_position().y, station->get_y());
+        EXPECT_EQ(shape->get_label(), wxString::FromUTF8(station->get_name().c_str()));
+    }
+    for (const auto& link : model.get_links())
+        EXPECT_NE(canvas->find_link_shape(*link), nullptr);
+    EXPECT_FALSE(canvas->get_selection()) << "nothing selected after opening";
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "canvas-opened");
+
+    // The first link's ends are moved by the user's steps.
+    Tev::SharedPtr<Tev::Rezevud::DeviceLink> link = model.get_links().front();
+    const int4 id1 = link->get_first()->get_attachment_id(true);
+    const int4 id2 = link->get_second()->get_attachment_id(true);
+    auto& processor = frame->get_command_processor();
+    auto first = Tev::SharedPtr<Tev::Rezevud::Station>(model.find_station(link->get_first_station()->get_id()));
+    auto second = Tev::SharedPtr<Tev::Rezevud::Station>(model.find_station(link->get_second_station()->get_id()));
+    const int4 old_side = canvas->find_station_shape(*first)->get_attachment_direction(id1);
+    ASSERT_TRUE(processor.submit_checked(
+        new Command::MoveAttachmentPoint(canvas, first, frame->get_model(), id1, old_side, 144)));
+    ASSERT_TRUE(processor.submit_checked(new Command::MoveAttachmentPoint(
+        canvas, second, frame->get_model(), id2, canvas->find_station_shape(*second)->get_attachment_direction(id2), 64)));
+    EXPECT_EQ(processor.GetUndoMenuLabel().BeforeFirst('\t'), "&Undo Move Attachment Point");
+
+    // Deleted and undone: the new link's ends attach where the old ones did.
+    ASSERT_TRUE(processor.submit_checked(new Command::DeleteInterstationLink(frame->get_model(), link, canvas)));
+    EXPECT_EQ(canvas->find_link_shape(*link), nullptr);
+    ASSERT_TRUE(processor.Undo());
+    Tev::SharedPtr<Tev::Rezevud::DeviceLink> back = *model.find_link(*first, *second);
+    ASSERT_NE(canvas->find_link_shape(*back), nullptr);
+    EXPECT_EQ(canvas->find_station_shape(*first)->get_attachment_direction(id1), 144);
+    EXPECT_EQ(canvas->find_station_shape(*second)->get_attachment_direction(id2), 64);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "canvas-link-restored");
+
+    // Saved and opened again: the stations take their ports' sides back.
+    Plotwise::write_plan_file(StrAsc(plan.string().c_str()), model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
+    frame->open_model(StrAsc(plan.string().c_str()));
+    auto& reopened = *frame->get_model();
+    auto again1 = reopened.find_station(first->get_id());
+    EXPECT_EQ(canvas->find_station_shape(*again1)->get_attachment_direction(id1), 144);
+    EXPECT_FALSE(frame->get_command_processor().CanUndo()) << "opening clears the history";
 }

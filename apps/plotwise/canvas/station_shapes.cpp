@@ -1,0 +1,111 @@
+#include "apps/plotwise/canvas/station_shapes.h"
+
+#include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/commands/canvas_commands.h"
+
+#include <wx/dcmemory.h>
+
+namespace {
+
+// The 20 x 36 pin a station shows without device pictures.
+wxBitmap pin_picture()
+{
+    wxBitmap made(20, 36);
+    wxMemoryDC dc(made);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(120, 0, 0)));
+    dc.SetBrush(wxBrush(wxColour(210, 30, 30)));
+    const wxPoint tip[] = {{3, 13}, {17, 13}, {10, 35}};
+    dc.DrawPolygon(3, tip);
+    dc.DrawCircle(10, 10, 9);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawCircle(10, 10, 3);
+    dc.SelectObject(wxNullBitmap);
+    return made;
+}
+
+} // namespace
+
+MyStationShape::MyStationShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station)
+    : Shapes::BitmapShape(canvas), view(canvas), station(std::move(station))
+{
+    set_label(wxString::FromUTF8(this->station->get_name().c_str()));
+    refresh_picture(canvas->uses_device_images());
+    set_position(Shapes::Point{this->station->get_x(), this->station->get_y()}, false);
+}
+
+void MyStationShape::refresh_picture(bool device_images)
+{
+    wxImage own = device_images ? station->make_image() : wxImage();
+    set_bitmap(own.IsOk() ? wxBitmap(own) : pin_picture());
+}
+
+int4 MyStationShape::get_attachment_direction(int4 id) const
+{
+    auto found = ports.find(id);
+    return found == ports.end() ? Command::no_side : found->second.side;
+}
+
+void MyStationShape::apply_attachment_direction(int4 id, int4 side)
+{
+    auto found = ports.find(id);
+    if (found == ports.end() || !Plotwise::is_port_side(side))
+        return;
+    found->second.side = side;
+    refresh_canvas();
+}
+
+void MyStationShape::save_attachment_points()
+{
+    Plotwise::PortSides sides;
+    for (const auto& [id, port] : ports)
+        sides[id] = port.side;
+    if (station->get_app_info())
+        Plotwise::save_port_sides(*station->get_app_info(), sides);
+    if (Tev::Rezevud::Model* model = station->get_model())
+        model->set_changed(true);
+}
+
+void MyStationShape::load_attachment_points()
+{
+    if (station->get_app_info())
+        Plotwise::load_port_sides(*station->get_app_info(),
+                                  [this](int4 id, int4 side) { apply_attachment_direction(id, side); });
+}
+
+void MyStationShape::end_port_drag(int port_key, int previous_side)
+{
+    auto found = ports.find(port_key);
+    if (found == ports.end())
+        return;
+    const int4 new_side = found->second.side;
+    // The move is the step's to make: the port goes back until it runs.
+    found->second.side = previous_side;
+    if (new_side == previous_side)
+        return;
+    view->submit(new Command::MoveAttachmentPoint(view, station, view->get_model(), port_key, previous_side, new_side));
+    refresh_canvas();
+}
+
+MyStationLink::MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,
+                             Tev::SharedPtr<Tev::Rezevud::DeviceLink> link)
+    : MyStationLink(canvas, first, second, link, take_keys(*link))
+{
+}
+
+MyStationLink::MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,
+                             Tev::SharedPtr<Tev::Rezevud::DeviceLink> link, Keys keys)
+    : Shapes::LineBase(canvas, first, second, keys.first, keys.second), link(std::move(link))
+{
+    load_end_images();
+}
+
+MyStationLink::Keys MyStationLink::take_keys(const Tev::Rezevud::DeviceLink& link)
+{
+    // The second stack's first, so that fresh stacks number as the plan
+    // always numbered them.
+    const int second = link.get_second()->get_attachment_id(true);
+    const int first = link.get_first()->get_attachment_id(true);
+    return {first, second};
+}

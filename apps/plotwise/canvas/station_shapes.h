@@ -1,0 +1,59 @@
+// The plan's stations and the links between them on the canvas: a station
+// shape shows its station's picture (or the pin) with its name and keeps
+// the sides of its ports in the station's app-info; a station link runs
+// between the ports of its two stacks' attachment ids.
+#pragma once
+
+#include "apps/plotwise/core/station_shape_rules.h"
+#include "foundation/shared_ptr.h"
+#include "rezevud/model/model.h"
+#include "shapes/line.h"
+#include "shapes/shape.h"
+
+class MyCanvas;
+
+class MyStationShape : public Shapes::BitmapShape {
+public:
+    MyStationShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station);
+
+    const Tev::SharedPtr<Tev::Rezevud::Station>& get_station() const { return station; }
+    unsigned layer() const override { return 2; }
+    int get_default_draw_order() const override { return station->is_notes() ? 100 : 10; }
+    // The user dropped a dragged port on another side: the move becomes an
+    // undoable step (the shape itself changes nothing outside it).
+    void end_port_drag(int port_key, int previous_side) override;
+
+    // The side of the port, Command::no_side when the shape has none.
+    int4 get_attachment_direction(int4 id) const;
+    // Moves an existing port (others: nothing) and repaints.
+    void apply_attachment_direction(int4 id, int4 side);
+    // The ports' sides into the station's app-info; marks the plan changed.
+    void save_attachment_points();
+    void load_attachment_points();
+    // The picture as the view's switch says: the station's own or the pin.
+    void refresh_picture(bool device_images);
+
+private:
+    MyCanvas* view;
+    Tev::SharedPtr<Tev::Rezevud::Station> station;
+};
+
+class MyStationLink : public Shapes::LineBase {
+public:
+    MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,
+                  Tev::SharedPtr<Tev::Rezevud::DeviceLink> link);
+
+    const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& get_link() const { return link; }
+    unsigned layer() const override { return 4; }
+
+private:
+    struct Keys {
+        int first;
+        int second;
+    };
+    MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,
+                  Tev::SharedPtr<Tev::Rezevud::DeviceLink> link, Keys keys);
+    static Keys take_keys(const Tev::Rezevud::DeviceLink& link);
+
+    Tev::SharedPtr<Tev::Rezevud::DeviceLink> link;
+};
