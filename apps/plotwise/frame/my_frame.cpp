@@ -1,6 +1,8 @@
 #include "apps/plotwise/frame/my_frame.h"
 
 #include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/canvas/station_shapes.h"
+#include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/core/plotwise_texts.h"
@@ -164,6 +166,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_MENU, &MyFrame::on_exit, this, wxID_EXIT);
     Bind(wxEVT_DROP_FILES, &MyFrame::on_drop_files, this);
     Bind(wxEVT_MENU, &MyFrame::on_undo, this, wxID_UNDO);
+    Bind(wxEVT_MENU, &MyFrame::on_delete_selection, this, ID_DELETE_SELECTION);
     Bind(wxEVT_MENU, &MyFrame::on_redo, this, wxID_REDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_undo, this, wxID_UNDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_redo, this, wxID_REDO);
@@ -585,6 +588,17 @@ void MyFrame::on_drop_files(wxDropFilesEvent& event)
 }
 
 void MyFrame::on_undo(wxCommandEvent&) { commands->Undo(); }
+
+void MyFrame::on_delete_selection(wxCommandEvent&)
+{
+    if (!model || canvas == nullptr)
+        return;
+    Shapes::ShapeBase* selected = canvas->get_selection().get();
+    if (auto* station = dynamic_cast<MyStationShape*>(selected))
+        commands->submit_checked(new Command::DeleteStation(model, station->get_station(), canvas));
+    else if (auto* link = dynamic_cast<MyStationLink*>(selected))
+        commands->submit_checked(new Command::DeleteInterstationLink(model, link->get_link(), canvas));
+}
 void MyFrame::on_redo(wxCommandEvent&) { commands->Redo(); }
 void MyFrame::on_update_undo(wxUpdateUIEvent& event) { event.Enable(commands->CanUndo()); }
 void MyFrame::on_update_redo(wxUpdateUIEvent& event) { event.Enable(commands->CanRedo()); }

@@ -166,6 +166,9 @@ private:
     void on_exit(wxCommandEvent& event);
     void on_drop_files(wxDropFilesEvent& event);
     void on_undo(wxCommandEvent& event);
+    // The canvas's selected station or link between stations is deleted by
+    // one undoable step.
+    void on_delete_selection(wxCommandEvent& event);
     void on_redo(wxCommandEvent& event);
     void on_update_undo(wxUpdateUIEvent& event);
     void on_update_redo(wxUpdateUIEvent& event);

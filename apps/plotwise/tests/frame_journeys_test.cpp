@@ -671,6 +671,25 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "canvas-link-restored");
 
+    // The selected link and then the selected station deleted from the
+    // frame, each undone.
+    const std::size_t links = model.get_links().size();
+    canvas->set_selection(canvas->find_link_shape(*back), false);
+    wxCommandEvent remove(wxEVT_MENU, ID_DELETE_SELECTION);
+    frame->ProcessWindowEvent(remove);
+    EXPECT_EQ(model.get_links().size(), links - 1);
+    EXPECT_FALSE(canvas->get_selection()) << "the deleted link's shape is gone";
+    ASSERT_TRUE(processor.Undo());
+    EXPECT_EQ(model.get_links().size(), links);
+    canvas->set_selection(canvas->find_station_shape(*second), false);
+    frame->ProcessWindowEvent(remove);
+    EXPECT_EQ(model.get_stations().size(), 2u);
+    EXPECT_EQ(canvas->find_station_shape(*second), nullptr);
+    ASSERT_TRUE(processor.Undo());
+    ASSERT_NE(canvas->find_station_shape(*second), nullptr);
+    EXPECT_EQ(canvas->find_station_shape(*second)->get_attachment_direction(id2), 64);
+    EXPECT_EQ(processor.GetRedoMenuLabel().BeforeFirst('\t'), "&Redo Delete " + wxString::FromUTF8(second->get_name().c_str()));
+
     // Saved and opened again: the stations take their ports' sides back.
     Plotwise::write_plan_file(StrAsc(plan.string().c_str()), model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
     frame->open_model(StrAsc(plan.string().c_str()));
