@@ -220,6 +220,34 @@ void MyCanvas::on_link_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::R
     paint_unless_loading();
 }
 
+MyActivityLink* MyCanvas::find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const
+{
+    for (const auto& shape : get_shapes())
+        if (auto* found = dynamic_cast<MyActivityLink*>(shape.get()); found != nullptr && found->get_activity() == &activity)
+            return found;
+    return nullptr;
+}
+
+void MyCanvas::on_activity_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity)
+{
+    if (!activity || activity->get_source() == nullptr || activity->get_target() == nullptr ||
+        find_activity_shape(*activity) != nullptr)
+        return;
+    ShapePtr source = station_shape_ptr(activity->get_source()->get_station());
+    ShapePtr target = station_shape_ptr(activity->get_target()->get_station());
+    if (!source || !target)
+        return;
+    add_shape(Tev::SharedPtr<MyActivityLink>::make(this, activity, source, target));
+    paint_unless_loading();
+}
+
+void MyCanvas::on_activity_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity)
+{
+    if (MyActivityLink* shape = find_activity_shape(*activity))
+        remove_shape(shape);
+    paint_unless_loading();
+}
+
 void MyCanvas::on_model_changed(Tev::Rezevud::Model&)
 {
     for (const auto& shape : get_shapes())

@@ -21,6 +21,7 @@
 
 class MyStationShape;
 class MyStationLink;
+class MyActivityLink;
 class wxCommand;
 
 class MyCanvas : public Shapes::CanvasBase, public Tev::Rezevud::ModelClient, public Command::CanvasPort {
@@ -50,6 +51,7 @@ public:
 
     MyStationShape* find_station_shape(const Tev::Rezevud::Station& station) const;
     MyStationLink* find_link_shape(const Tev::Rezevud::DeviceLink& link) const;
+    MyActivityLink* find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const;
 
     // The plan's notices.
     void on_station_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station) override;
@@ -63,6 +65,9 @@ public:
     void on_link_removed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& first,
                          const Tev::SharedPtr<Tev::Rezevud::Station>& second,
                          const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& link) override;
+    void on_activity_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity) override;
+    void on_activity_removed(Tev::Rezevud::Model& model,
+                             const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity) override;
     void on_model_changed(Tev::Rezevud::Model& model) override;
     void on_load_begin(Tev::Rezevud::Model& model) override;
     void on_load_end(Tev::Rezevud::Model& model) override;

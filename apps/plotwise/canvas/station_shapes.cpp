@@ -3,6 +3,9 @@
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/commands/canvas_commands.h"
 
+#include "rezevud/framework/device_pictures.h"
+
+#include <wx/artprov.h>
 #include <wx/dcmemory.h>
 
 namespace {
@@ -109,3 +112,30 @@ MyStationLink::Keys MyStationLink::take_keys(const Tev::Rezevud::DeviceLink& lin
     const int first = link.get_first()->get_attachment_id(true);
     return {first, second};
 }
+
+wxImage MyStationLink::start_image() { return Tev::Rezevud::get_stack_image(link->get_first()->get_type_id()); }
+
+wxImage MyStationLink::end_image() { return Tev::Rezevud::get_stack_image(link->get_second()->get_type_id()); }
+
+void MyStationLink::describe(std::ostream& out) { out << Plotwise::link_tooltip(*link).c_str(); }
+
+namespace {
+
+int activity_key(Tev::Rezevud::ActivityBase& activity) { return activity.get_attachment(); }
+
+wxImage activity_end() { return wxArtProvider::GetBitmap("art_id_dumbell", wxART_OTHER).ConvertToImage(); }
+
+} // namespace
+
+MyActivityLink::MyActivityLink(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity,
+                               const ShapePtr& source, const ShapePtr& target)
+    : Shapes::LineBase(canvas, source, target, activity_key(*activity), activity_key(*activity)),
+      activity(std::move(activity))
+{
+    set_pen_style(wxPENSTYLE_DOT_DASH);
+    load_end_images();
+}
+
+wxImage MyActivityLink::start_image() { return activity_end(); }
+
+wxImage MyActivityLink::end_image() { return activity_end(); }

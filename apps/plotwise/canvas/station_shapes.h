@@ -45,6 +45,10 @@ public:
 
     const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& get_link() const { return link; }
     unsigned layer() const override { return 4; }
+    // Each end shows the picture of its stack's kind.
+    wxImage start_image() override;
+    wxImage end_image() override;
+    void describe(std::ostream& out) override;
 
 private:
     struct Keys {
@@ -56,4 +60,21 @@ private:
     static Keys take_keys(const Tev::Rezevud::DeviceLink& link);
 
     Tev::SharedPtr<Tev::Rezevud::DeviceLink> link;
+};
+
+// An activity: a dot-dashed line (layer 8) between its devices' stations,
+// the activity's own attachment id at both ends, so that each activity has
+// its own port on each shape, also when both ends are one station.
+class MyActivityLink : public Shapes::LineBase {
+public:
+    MyActivityLink(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity, const ShapePtr& source,
+                   const ShapePtr& target);
+
+    const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& get_activity() const { return activity; }
+    unsigned layer() const override { return 8; }
+    wxImage start_image() override;
+    wxImage end_image() override;
+
+private:
+    Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity;
 };

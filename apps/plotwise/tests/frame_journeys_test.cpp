@@ -643,8 +643,21 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     for (const auto& link : model.get_links())
         EXPECT_NE(canvas->find_link_shape(*link), nullptr);
     EXPECT_FALSE(canvas->get_selection()) << "nothing selected after opening";
+    ASSERT_FALSE(model.get_activities().empty());
+    for (const auto& activity : model.get_activities()) {
+        MyActivityLink* line = canvas->find_activity_shape(*activity);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->get_start_key(), activity->get_attachment());
+        EXPECT_EQ(line->get_end_key(), activity->get_attachment());
+        EXPECT_EQ(canvas->get_layer_mask() & line->layer(), 0u) << "activities are hidden at the default mask";
+    }
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "canvas-opened");
+
+    canvas->set_layer_mask(15);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "canvas-with-activities");
+    canvas->set_layer_mask(7);
 
     // The first link's ends are moved by the user's steps.
     Tev::SharedPtr<Tev::Rezevud::DeviceLink> link = model.get_links().front();
