@@ -300,3 +300,15 @@ void MyCanvas::set_background(const wxImage& picture)
     set_background_picture(picture.IsOk() ? Plotwise::BackgroundPicture(picture) : Plotwise::BackgroundPicture());
     Refresh(false);
 }
+
+void MyCanvas::set_selection(const ShapePtr& shape, bool scroll_into_view)
+{
+    const ShapePtr previous = get_selection();
+    Shapes::CanvasBase::set_selection(shape, scroll_into_view);
+    if (get_selection() == previous || loading || selection_receiver == nullptr)
+        return;
+    auto* station = dynamic_cast<MyStationShape*>(get_selection().get());
+    (new UpdateSelectionEvent(selection_receiver, station != nullptr ? station->get_station()
+                                                                     : Tev::SharedPtr<Tev::Rezevud::Station>()))
+        ->post(true);
+}

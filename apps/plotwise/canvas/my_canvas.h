@@ -13,6 +13,7 @@
 #include "apps/plotwise/commands/canvas_port.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/plan_file.h"
+#include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
 #include "shapes/canvas.h"
@@ -23,6 +24,19 @@ class MyStationShape;
 class MyStationLink;
 class MyActivityLink;
 class wxCommand;
+
+// Tells the frame which station the canvas selected (empty: none, or a
+// line); posted once per change of the selection, never while a plan is
+// being installed.
+class UpdateSelectionEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("UpdateSelectionEvent");
+    UpdateSelectionEvent(Tev::EventReceiver* receiver, Tev::SharedPtr<Tev::Rezevud::Station> station)
+        : Tev::Event(event_id, receiver), station(std::move(station))
+    {
+    }
+    const Tev::SharedPtr<Tev::Rezevud::Station> station;
+};
 
 class MyCanvas : public Shapes::CanvasBase, public Tev::Rezevud::ModelClient, public Command::CanvasPort {
 public:
@@ -47,6 +61,10 @@ public:
     // without it a step is dropped.
     void set_submit(std::function<bool(wxCommand*)> submit) { submitter = std::move(submit); }
     bool submit(wxCommand* command);
+    // Where the selection's changes are posted (null: nowhere).
+    void set_selection_receiver(Tev::EventReceiver* receiver) { selection_receiver = receiver; }
+    using Shapes::CanvasBase::set_selection;
+    void set_selection(const ShapePtr& shape, bool scroll_into_view) override;
     bool uses_device_images() const { return config.use_device_images != 0; }
 
     MyStationShape* find_station_shape(const Tev::Rezevud::Station& station) const;
@@ -117,4 +135,5 @@ private:
     bool quiet_refresh = false;
     int tool = hand_tool;
     std::function<bool(wxCommand*)> submitter;
+    Tev::EventReceiver* selection_receiver = nullptr;
 };

@@ -341,6 +341,7 @@ void MyFrame::build_panes()
     canvas = new MyCanvas(panel, config);
     canvas->set_zoom_listener([this](double scale) { on_zoom_changed(scale); });
     canvas->set_submit([this](wxCommand* command) { return commands->submit_checked(command); });
+    canvas->set_selection_receiver(this);
     sizer->Add(canvas, 1, wxEXPAND);
     sizer->SetItemMinSize(canvas, 400, 200);
     panel->SetSizer(sizer);
@@ -839,4 +840,8 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() == LoadFileEvent::event_id)
         open_model(static_cast<LoadFileEvent&>(*event).path);
+    else if (event->get_type() == UpdateSelectionEvent::event_id) {
+        ++selection_reports;
+        selected_station = static_cast<UpdateSelectionEvent&>(*event).station;
+    }
 }

@@ -144,6 +144,10 @@ public:
     bool on_restore(Tev::ToolbarCommunicator* communicator) override;
     bool on_close(Tev::ToolbarCommunicator* communicator) override;
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    // The station the canvas last reported selected (empty: none).
+    const Tev::SharedPtr<Tev::Rezevud::Station>& get_selected_station() const { return selected_station; }
+    // How many selection reports arrived from the canvas.
+    uint4 get_selection_reports() const { return selection_reports; }
 
 private:
     void build_menus();
@@ -209,6 +213,8 @@ private:
     wxFileHistory recent_files;
     wxString default_layout;
     bool installing = false;
+    Tev::SharedPtr<Tev::Rezevud::Station> selected_station;
+    uint4 selection_reports = 0;
     std::unique_ptr<Tev::ToolbarCommunicator> launcher;
     Tev::SharedPtr<Tev::Messaging::Router> launcher_router;
 };

@@ -654,6 +654,20 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "canvas-opened");
 
+    // Selections reach the frame once per change.
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    const uint4 reports = frame->get_selection_reports();
+    auto chosen = model.get_stations().front();
+    canvas->set_selection(canvas->find_station_shape(*chosen), false);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 1; }));
+    EXPECT_EQ(frame->get_selected_station().get(), chosen.get());
+    canvas->set_selection(canvas->find_station_shape(*chosen), false);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(frame->get_selection_reports(), reports + 1) << "the same selection again posts nothing";
+    canvas->set_selection(nullptr, false);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 2; }));
+    EXPECT_FALSE(frame->get_selected_station());
+
     canvas->set_layer_mask(15);
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "canvas-with-activities");
