@@ -2,6 +2,8 @@
 
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/commands/canvas_commands.h"
+#include "apps/plotwise/pages/properties_dialog.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include "rezevud/framework/device_pictures.h"
 
@@ -89,6 +91,20 @@ void MyStationShape::end_port_drag(int port_key, int previous_side)
         return;
     view->submit(new Command::MoveAttachmentPoint(view, station, view->get_model(), port_key, previous_side, new_side));
     refresh_canvas();
+}
+
+void MyStationShape::on_double_click(const wxPoint&)
+{
+    std::vector<Tev::Rezevud::PropertyOwnerBase*> owners;
+    station->get_property_owners(owners);
+    if (owners.empty())
+        return;
+    Plotwise::DlgProperties dialog(nullptr, wxString::FromUTF8(Plotwise::station_properties_title(*station).c_str()),
+                                   owners, false, view->get_model().get(),
+                                   [this](wxCommand* command) { return view->submit(command); });
+    dialog.CentreOnScreen(wxBOTH);
+    ModalDialogCounter counting;
+    dialog.ShowModal();
 }
 
 MyStationLink::MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,

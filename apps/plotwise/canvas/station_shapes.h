@@ -22,6 +22,9 @@ public:
     // The user dropped a dragged port on another side: the move becomes an
     // undoable step (the shape itself changes nothing outside it).
     void end_port_drag(int port_key, int previous_side) override;
+    // The properties dialog over the station's owners, applying its pages as
+    // one undoable step; nothing for a station without owners.
+    void on_double_click(const wxPoint& point) override;
 
     // The side of the port, Command::no_side when the shape has none.
     int4 get_attachment_direction(int4 id) const;

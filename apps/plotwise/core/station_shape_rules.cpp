@@ -26,6 +26,8 @@ enum StationShapeText : uint4 {
     text_edit_properties,
     text_add_activity,
     text_remove_activity,
+    text_station_properties,
+    text_device_properties,
 };
 
 MenuEntry item(int id, uint4 text) { return {id, station_shape_section().get_string(text), false, {}}; }
@@ -116,6 +118,13 @@ std::vector<MenuEntry> station_menu(const Model& model, const Station& station)
             menu.push_back(item(menu_remove_activity, text_remove_activity));
     }
     return menu;
+}
+
+StrAsc station_properties_title(const Station& station)
+{
+    return station_shape_section().format(station.get_device_count() < 2 ? text_device_properties
+                                                                          : text_station_properties,
+                                          {station.get_name().c_str()});
 }
 
 StrAsc port_tooltip(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& other)

@@ -51,6 +51,11 @@ struct MenuEntry {
 // Delete, Show Summary and Edit Properties only.
 std::vector<MenuEntry> station_menu(const Tev::Rezevud::Model& model, const Tev::Rezevud::Station& station);
 
+// The title of the station's properties dialog: "Properties for Device: "
+// with fewer than two devices, else "Properties for Station: ", then the
+// station's name.
+StrAsc station_properties_title(const Tev::Rezevud::Station& station);
+
 // The tool tip of a port at its station shape: the port's name for the
 // station's first device, else "device:port", in a paragraph, then what the
 // device says of the link to the other stack. Names are escaped, the

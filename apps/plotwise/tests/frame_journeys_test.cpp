@@ -9,6 +9,7 @@
 #include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/registrations/registrations.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
@@ -76,6 +77,24 @@ protected:
 
 private:
     int answer;
+};
+
+// Answers a dialog and remembers its title.
+template <typename Dialog>
+class ExpectTitled : public wxExpectModalBase<Dialog, ExpectTitled<Dialog>> {
+public:
+    ExpectTitled(int answer, wxString* title) : answer(answer), title(title) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        *title = dialog->GetTitle();
+        return answer;
+    }
+
+private:
+    int answer;
+    wxString* title;
 };
 
 class PlotwiseFrame : public ::testing::Test {
@@ -653,6 +672,15 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     }
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "canvas-opened");
+
+    // A double-click opens the station's properties over its owners.
+    {
+        auto station = model.get_stations().back();
+        wxString title;
+        wxTEST_DIALOG(canvas->find_station_shape(*station)->on_double_click(wxPoint()),
+                      ExpectTitled<Plotwise::DlgProperties>(wxID_CANCEL, &title));
+        EXPECT_EQ(title, "Properties for Station: " + wxString::FromUTF8(station->get_name().c_str()));
+    }
 
     // Selections reach the frame once per change.
     Tev::Testing::pump_for(std::chrono::milliseconds(100));

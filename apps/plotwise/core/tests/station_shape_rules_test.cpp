@@ -51,6 +51,16 @@ TEST_F(StationRules, TheMenuOffersWhatTheStationAndPlanAllow)
     EXPECT_EQ(of_target.back(), "6277 Add Activity ...") << "only the source's station removes activities";
 }
 
+TEST_F(StationRules, ThePropertiesTitleNamesADeviceForAStationOfOne)
+{
+    auto one = add_test_station(model, {activity_logger_type});
+    one->set_name("M_1");
+    auto two = add_test_station(model, {activity_logger_type, peripheral_type});
+    two->set_name("North");
+    EXPECT_STREQ(Plotwise::station_properties_title(*one).c_str(), "Properties for Device: M_1");
+    EXPECT_STREQ(Plotwise::station_properties_title(*two).c_str(), "Properties for Station: North");
+}
+
 TEST_F(StationRules, APortsToolTipNamesItsDeviceUnlessItIsTheFirstAndEscapesNames)
 {
     auto a = add_test_station(model, {activity_logger_type, activity_logger_type});
