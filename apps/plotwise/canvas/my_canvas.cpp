@@ -3,6 +3,7 @@
 #include "apps/plotwise/canvas/station_shapes.h"
 
 #include <wx/cmdproc.h>
+#include <wx/menu.h>
 
 #include <wx/settings.h>
 
@@ -311,4 +312,19 @@ void MyCanvas::set_selection(const ShapePtr& shape, bool scroll_into_view)
     (new UpdateSelectionEvent(selection_receiver, station != nullptr ? station->get_station()
                                                                      : Tev::SharedPtr<Tev::Rezevud::Station>()))
         ->post(true);
+}
+
+std::function<int(wxMenu&)> MyCanvas::menu_for_tests;
+
+void MyCanvas::popup_menu(wxMenu& menu)
+{
+    set_tooltips_enabled(false);
+    if (!menu_for_tests) {
+        PopupMenu(&menu);
+    } else if (int id = menu_for_tests(menu); id != wxID_NONE) {
+        wxCommandEvent chosen(wxEVT_MENU, id);
+        chosen.SetEventObject(&menu);
+        GetEventHandler()->ProcessEvent(chosen);
+    }
+    set_tooltips_enabled(true);
 }

@@ -24,6 +24,7 @@ class MyStationShape;
 class MyStationLink;
 class MyActivityLink;
 class wxCommand;
+class wxMenu;
 
 // Tells the frame which station the canvas selected (empty: none, or a
 // line); posted once per change of the selection, never while a plan is
@@ -61,6 +62,12 @@ public:
     // without it a step is dropped.
     void set_submit(std::function<bool(wxCommand*)> submit) { submitter = std::move(submit); }
     bool submit(wxCommand* command);
+    // Pops the menu up at the pointer with the tool tips off meanwhile; its
+    // items go to the frame. With menu_for_tests set, that chooses instead
+    // (wxID_NONE: nothing) and the choice is sent as the menu would.
+    void popup_menu(wxMenu& menu);
+    static std::function<int(wxMenu&)> menu_for_tests;
+
     // Where the selection's changes are posted (null: nowhere).
     void set_selection_receiver(Tev::EventReceiver* receiver) { selection_receiver = receiver; }
     using Shapes::CanvasBase::set_selection;

@@ -7,7 +7,12 @@
 
 #include "rezevud/framework/device_pictures.h"
 
+#include "apps/plotwise/core/plotwise_texts.h"
+
 #include <wx/artprov.h>
+#include <wx/menu.h>
+
+#include <memory>
 #include <wx/dcmemory.h>
 
 namespace {
@@ -28,6 +33,29 @@ wxBitmap pin_picture()
     dc.DrawCircle(10, 10, 3);
     dc.SelectObject(wxNullBitmap);
     return made;
+}
+
+void fill_menu(wxMenu& menu, const std::vector<Plotwise::MenuEntry>& entries)
+{
+    for (const auto& entry : entries) {
+        const wxString text = wxString::FromUTF8(entry.text.c_str());
+        if (entry.submenu) {
+            auto* submenu = new wxMenu;
+            fill_menu(*submenu, entry.items);
+            menu.AppendSubMenu(submenu, text, wxString());
+        } else {
+            menu.Append(entry.id, text, wxString());
+        }
+    }
+}
+
+// The one-item menu of a line: delete it (the frame's Delete Selection).
+void show_line_menu(MyCanvas* view, const char* section)
+{
+    wxMenu menu;
+    menu.Append(Plotwise::menu_delete_selection, wxString::FromUTF8(Plotwise::section(section).get_string(1).c_str()),
+                wxString());
+    view->popup_menu(menu);
 }
 
 } // namespace
@@ -105,6 +133,29 @@ void MyStationShape::on_double_click(const wxPoint&)
     dialog.CentreOnScreen(wxBOTH);
     ModalDialogCounter counting;
     dialog.ShowModal();
+}
+
+wxMenu* MyStationShape::make_context_menu() const
+{
+    auto* menu = new wxMenu;
+    if (Tev::Rezevud::Model* model = station->get_model())
+        fill_menu(*menu, Plotwise::station_menu(*model, *station));
+    return menu;
+}
+
+void MyStationShape::on_right_click(const wxPoint&) { on_context_menu(); }
+
+void MyStationShape::on_context_menu()
+{
+    std::unique_ptr<wxMenu> menu(make_context_menu());
+    view->popup_menu(*menu);
+}
+
+void MyStationLink::on_right_click(const wxPoint&) { show_line_menu(static_cast<MyCanvas*>(canvas), "MyDeviceLink"); }
+
+void MyActivityLink::on_right_click(const wxPoint&)
+{
+    show_line_menu(static_cast<MyCanvas*>(canvas), "MyActivityLink");
 }
 
 MyStationLink::MyStationLink(MyCanvas* canvas, const ShapePtr& first, const ShapePtr& second,

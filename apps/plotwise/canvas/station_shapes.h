@@ -11,6 +11,7 @@
 #include "shapes/shape.h"
 
 class MyCanvas;
+class wxMenu;
 
 class MyStationShape : public Shapes::BitmapShape {
 public:
@@ -25,6 +26,10 @@ public:
     // The properties dialog over the station's owners, applying its pages as
     // one undoable step; nothing for a station without owners.
     void on_double_click(const wxPoint& point) override;
+    void on_right_click(const wxPoint& point) override;
+    void on_context_menu() override;
+    // The station's menu (core/station_shape_rules.h); the caller owns it.
+    wxMenu* make_context_menu() const;
 
     // The side of the port, Command::no_side when the shape has none.
     int4 get_attachment_direction(int4 id) const;
@@ -52,6 +57,8 @@ public:
     wxImage start_image() override;
     wxImage end_image() override;
     void describe(std::ostream& out) override;
+    // "Delete this Link", which the frame carries out on the selection.
+    void on_right_click(const wxPoint& point) override;
 
 private:
     struct Keys {
@@ -77,6 +84,8 @@ public:
     unsigned layer() const override { return 8; }
     wxImage start_image() override;
     wxImage end_image() override;
+    // "Delete this Activity", as a station link's menu.
+    void on_right_click(const wxPoint& point) override;
 
 private:
     Tev::SharedPtr<Tev::Rezevud::ActivityBase> activity;

@@ -599,6 +599,8 @@ void MyFrame::on_delete_selection(wxCommandEvent&)
         commands->submit_checked(new Command::DeleteStation(model, station->get_station(), canvas));
     else if (auto* link = dynamic_cast<MyStationLink*>(selected))
         commands->submit_checked(new Command::DeleteInterstationLink(model, link->get_link(), canvas));
+    else if (auto* activity = dynamic_cast<MyActivityLink*>(selected))
+        commands->submit_checked(new Command::DeleteActivity(model, activity->get_activity()));
 }
 void MyFrame::on_redo(wxCommandEvent&) { commands->Redo(); }
 void MyFrame::on_update_undo(wxUpdateUIEvent& event) { event.Enable(commands->CanUndo()); }

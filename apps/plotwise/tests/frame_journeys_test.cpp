@@ -113,6 +113,7 @@ protected:
     }
     void TearDown() override
     {
+        MyCanvas::menu_for_tests = nullptr;
         close_frame();
         config.reset();
         services.reset();
@@ -726,18 +727,28 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     save_screenshot(frame, "canvas-link-restored");
 
-    // The selected link and then the selected station deleted from the
-    // frame, each undone.
+    // The link's menu deletes it (the selection, as the click made it),
+    // and the station's; each is undone.
     const std::size_t links = model.get_links().size();
+    std::vector<std::string> offered;
+    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        offered.clear();
+        for (wxMenuItem* item : menu.GetMenuItems())
+            offered.push_back(std::to_string(item->GetId()) + " " + item->GetItemLabelText().utf8_string());
+        return int(ID_DELETE_SELECTION);
+    };
     canvas->set_selection(canvas->find_link_shape(*back), false);
-    wxCommandEvent remove(wxEVT_MENU, ID_DELETE_SELECTION);
-    frame->ProcessWindowEvent(remove);
+    canvas->find_link_shape(*back)->on_right_click(wxPoint());
+    EXPECT_EQ(offered, std::vector<std::string>{"6272 Delete this Link"});
     EXPECT_EQ(model.get_links().size(), links - 1);
     EXPECT_FALSE(canvas->get_selection()) << "the deleted link's shape is gone";
     ASSERT_TRUE(processor.Undo());
     EXPECT_EQ(model.get_links().size(), links);
     canvas->set_selection(canvas->find_station_shape(*second), false);
-    frame->ProcessWindowEvent(remove);
+    canvas->find_station_shape(*second)->on_right_click(wxPoint());
+    MyCanvas::menu_for_tests = nullptr;
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), "6272 Delete"), 1);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), "6270 Link to Other..."), 1);
     EXPECT_EQ(model.get_stations().size(), 2u);
     EXPECT_EQ(canvas->find_station_shape(*second), nullptr);
     ASSERT_TRUE(processor.Undo());
