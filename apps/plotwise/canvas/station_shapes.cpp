@@ -135,6 +135,35 @@ void MyStationShape::on_double_click(const wxPoint&)
     dialog.ShowModal();
 }
 
+void MyStationShape::describe(std::ostream& out)
+{
+    if (hot_port != -1)
+        describe_port(hot_port, out);
+}
+
+void MyStationShape::describe_port(int port_key, std::ostream& out) const
+{
+    for (const auto& shape : view->get_shapes()) {
+        auto* line = dynamic_cast<MyStationLink*>(shape.get());
+        if (line == nullptr)
+            continue;
+        const Tev::Rezevud::DeviceLink& link = *line->get_link();
+        const Tev::Rezevud::ProtocolStack* own = nullptr;
+        const Tev::Rezevud::ProtocolStack* other = nullptr;
+        if (line->get_start() == this && line->get_start_key() == port_key) {
+            own = link.get_first().get();
+            other = link.get_second().get();
+        } else if (line->get_end() == this && line->get_end_key() == port_key) {
+            own = link.get_second().get();
+            other = link.get_first().get();
+        }
+        if (own != nullptr && other != nullptr && own->get_device() != nullptr) {
+            out << Plotwise::port_tooltip(*own->get_device(), *own, *other).c_str();
+            return;
+        }
+    }
+}
+
 wxMenu* MyStationShape::make_context_menu() const
 {
     auto* menu = new wxMenu;

@@ -28,6 +28,12 @@ public:
     void on_double_click(const wxPoint& point) override;
     void on_right_click(const wxPoint& point) override;
     void on_context_menu() override;
+    // The tool tip of the port under the pointer: what describe_port says.
+    void describe(std::ostream& out) override;
+    // The port's name (with its device's unless that is the first) and what
+    // the device says of the link between stations that ends there; nothing
+    // for a port without such a link.
+    void describe_port(int port_key, std::ostream& out) const;
     // The station's menu (core/station_shape_rules.h); the caller owns it.
     wxMenu* make_context_menu() const;
 

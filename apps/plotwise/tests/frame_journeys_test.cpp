@@ -683,6 +683,29 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
         EXPECT_EQ(title, "Properties for Station: " + wxString::FromUTF8(station->get_name().c_str()));
     }
 
+    // A port's tool tip names the port (with its device, escaped, unless
+    // that is the station's first).
+    {
+        const auto& link = model.get_links().front();
+        const int4 id1 = link->get_first()->get_attachment_id(true);
+        Tev::Rezevud::Station& end = *link->get_first_station();
+        Tev::Rezevud::DeviceBase& device = *link->get_first()->get_device();
+        const StrAsc name = device.get_name();
+        device.set_name("<a href=\"/?cmd=delete-device&id=1\">");
+        std::ostringstream tip;
+        canvas->find_station_shape(end)->describe_port(id1, tip);
+        const std::string port = link->get_first()->get_name().c_str();
+        if (end.get_main_device() == &device)
+            EXPECT_NE(tip.str().find("<p>\n" + port + "\n</p>"), std::string::npos) << tip.str();
+        else
+            EXPECT_NE(tip.str().find("&lt;a href=\"/?cmd=delete-device&amp;id=1\"&gt;:" + port), std::string::npos)
+                << tip.str();
+        std::ostringstream none;
+        canvas->find_station_shape(end)->describe_port(99999, none);
+        EXPECT_TRUE(none.str().empty()) << "a port without a link says nothing";
+        device.set_name(name);
+    }
+
     // Selections reach the frame once per change.
     Tev::Testing::pump_for(std::chrono::milliseconds(100));
     const uint4 reports = frame->get_selection_reports();
