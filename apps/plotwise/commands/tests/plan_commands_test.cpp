@@ -8,6 +8,7 @@
 #include "apps/plotwise/commands/set_properties.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "rezevud/framework/device_creator.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -30,10 +32,19 @@ using Tev::StrAsc;
 
 // The canvas as the commands see it: a link has a shape while its link
 // object is in the plan, a station while it is in the plan; each station
-// shape keeps a side per attachment id.
-class FakeCanvas : public Command::CanvasPort {
+// shape keeps a side per attachment id. As the view's link shapes do, it
+// gives a link's stacks their attachment ids when it hears of the link.
+class FakeCanvas : public Command::CanvasPort, public ModelClient {
 public:
-    explicit FakeCanvas(Model& model) : model(model) {}
+    explicit FakeCanvas(Model& model) : model(model) { model.add_client(this, true, 4294967295u); }
+    ~FakeCanvas() override { model.remove_client(this); }
+
+    void on_link_added(Model&, const SharedPtr<Station>&, const SharedPtr<Station>&,
+                       const SharedPtr<DeviceLink>& link) override
+    {
+        link->get_second()->get_attachment_id(true);
+        link->get_first()->get_attachment_id(true);
+    }
 
     bool read_link_sides(const DeviceLink& link, int4 id1, int4 id2, int4& side1, int4& side2) override
     {
@@ -381,6 +392,7 @@ TEST_F(PlanSteps, ASeededWalkAgreesWithTheSnapshotsAtEveryStep)
     std::mt19937 random(20261228);
     std::vector<std::string> states{unordered(snapshot())};
     std::size_t position = 0;
+    std::set<int> stored;
     int made = 0;
     auto next_step = [&](int kind) -> wxCommand* {
         ++made;
@@ -412,10 +424,35 @@ TEST_F(PlanSteps, ASeededWalkAgreesWithTheSnapshotsAtEveryStep)
             return new Command::ChangeBackgroundImage(&canvas, model, canvas.background, wxImage(made, 2));
         case 8:
             return a->get_devices().size() < 2 ? nullptr : new Command::DeleteDevice(a, a->get_devices().back()->get_id());
-        default:
+        case 9: {
+            auto made_activity = device_at(*a, 0).create_activity(device_at(*c, 0), test_activity_kind);
+            return made_activity ? new Command::AddActivity(model, made_activity) : nullptr;
+        }
+        case 10:
+            try {
+                auto peripheral = DeviceCreator::make_device(peripheral_type, model->new_id());
+                peripheral->set_name(StrAsc("P") + std::to_string(made).c_str());
+                auto joined = possible_link(*peripheral, device_at(*c, 0));
+                return new Command::AddStationPeripheral(c, peripheral, joined->get_first(), joined->get_second());
+            } catch (const std::logic_error&) {
+                return nullptr;
+            }
+        case 11: {
+            auto* command = new Command::SetProperties(model.get());
+            auto element = SharedPtr<Tev::Xml::Element>::make(Tev::StrUni(u"properties"));
+            auto before = element->add_child(SharedPtr<Tev::Xml::Element>::make(Tev::StrUni(u"before")));
+            auto after = element->add_child(SharedPtr<Tev::Xml::Element>::make(Tev::StrUni(u"after")));
+            c->write_properties(*before);
+            c->write_properties(*after);
+            after->find_elem(u"notes")->set_cdata(Tev::StrUni(("walked " + std::to_string(made)).c_str(), true));
+            command->add(c.get(), element);
+            return command;
+        }
+        case 12:
             // Also made while B is gone: such a deletion is refused.
             return new Command::DeleteStation(model, b, &canvas);
         }
+        return nullptr;
     };
     for (int round = 0; round < 300; ++round) {
         const int action = int(random() % 4);
@@ -425,8 +462,9 @@ TEST_F(PlanSteps, ASeededWalkAgreesWithTheSnapshotsAtEveryStep)
         } else if (action == 1 && processor.CanRedo()) {
             ASSERT_TRUE(processor.Redo());
             ++position;
-        } else if (wxCommand* command = next_step(int(random() % 10))) {
+        } else if (const int kind = int(random() % 13); wxCommand* command = next_step(kind)) {
             if (processor.submit_checked(command)) {
+                stored.insert(kind);
                 states.resize(position + 1);
                 states.push_back(unordered(snapshot()));
                 ++position;
@@ -434,6 +472,7 @@ TEST_F(PlanSteps, ASeededWalkAgreesWithTheSnapshotsAtEveryStep)
         }
         ASSERT_EQ(unordered(snapshot()), states[position]) << "round " << round;
     }
+    EXPECT_EQ(stored.size(), 13u) << "every kind of step was stored at least once";
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "apps/plotwise/core/station_shape_rules.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "rezevud/framework/device_creator.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,52 @@ struct StationRules : ::testing::Test {
     Model model;
 };
 
+// Types of this test's own under codes the menu offers (the test types' are
+// too high for a menu identifier): each has one RS-232 port.
+constexpr uint4 rule_station_type = 115;
+constexpr uint4 rule_first_peripheral = 116;
+constexpr uint4 rule_second_peripheral = 117;
+
+class RuleDeviceCreator : public DeviceCreator {
+public:
+    RuleDeviceCreator(uint4 code, const char* name) : DeviceCreator(code, name) {}
+    SharedPtr<DeviceBase> create_device(uint4 id) const override { return with_rs232(make(id)); }
+    bool in_category(int4) const override { return false; }
+    StrAsc get_description() const override { return get_model_name(); }
+
+    static SharedPtr<TestDevice> with_rs232(SharedPtr<TestDevice> device)
+    {
+        device->add_port(rs232_port, 1, "RS232",
+                         {SharedPtr<ProtocolStackMember>(new TestLayer(device.get(), "rs232", 1))});
+        return device;
+    }
+
+private:
+    SharedPtr<TestDevice> make(uint4 id) const { return SharedPtr<TestDevice>::make(get_type_code(), id, TestTraits{}); }
+};
+
+// A station's first device that takes no peripheral at all.
+class RefusingRuleDevice : public TestDevice {
+public:
+    using TestDevice::TestDevice;
+    bool accepts_peripheral(uint4) const override { return false; }
+};
+
+void register_rule_types()
+{
+    DeviceCreator::register_creator(std::make_unique<RuleDeviceCreator>(rule_station_type, "RS-Logger"));
+    DeviceCreator::register_creator(std::make_unique<RuleDeviceCreator>(rule_first_peripheral, "RS-Probe"));
+    DeviceCreator::register_creator(std::make_unique<RuleDeviceCreator>(rule_second_peripheral, "RS-Gauge"));
+}
+
+SharedPtr<Station> station_of(Model& model, SharedPtr<DeviceBase> first)
+{
+    auto station = SharedPtr<Station>::make(model.new_id());
+    station->add_device(std::move(first));
+    model.add_station(station);
+    return station;
+}
+
 TEST_F(StationRules, TheMenuOffersWhatTheStationAndPlanAllow)
 {
     auto a = add_test_station(model, {activity_logger_type});
@@ -49,6 +97,51 @@ TEST_F(StationRules, TheMenuOffersWhatTheStationAndPlanAllow)
     EXPECT_EQ(texts(Plotwise::station_menu(model, *a)), linked);
     const auto of_target = texts(Plotwise::station_menu(model, *b));
     EXPECT_EQ(of_target.back(), "6277 Add Activity ...") << "only the source's station removes activities";
+}
+
+TEST_F(StationRules, ANotesStationOffersDeleteSummaryAndPropertiesWhenItHasOwners)
+{
+    add_test_station(model, {activity_logger_type});
+    struct NotesCase {
+        const char* name;
+        bool owners;
+        std::vector<std::string> menu;
+    };
+    const NotesCase cases[] = {
+        {"without owners", false, {"6272 Delete", "6008 Show Summary"}},
+        {"with owners", true, {"6272 Delete", "6008 Show Summary", "6276 Edit Properties ..."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTraits traits;
+        traits.security_codes = c.owners;
+        auto device = RuleDeviceCreator::with_rs232(
+            SharedPtr<TestDevice>::make(Station::notes_type_code, model.new_id(), traits));
+        auto notes = station_of(model, device);
+        ASSERT_TRUE(notes->is_notes());
+        EXPECT_EQ(texts(Plotwise::station_menu(model, *notes)), c.menu);
+        model.remove_station(*notes);
+    }
+}
+
+TEST_F(StationRules, TheAddPeripheralSubmenuNeverOffersTheOwnTypeAndMayBeShownEmpty)
+{
+    register_rule_types();
+    auto station = station_of(model, DeviceCreator::make_device(rule_station_type, model.new_id()));
+    auto menu = Plotwise::station_menu(model, *station);
+    ASSERT_FALSE(menu.empty());
+    ASSERT_TRUE(menu.front().submenu);
+    EXPECT_STREQ(menu.front().text.c_str(), "Add Peripheral");
+    EXPECT_EQ(texts(menu.front().items), (std::vector<std::string>{"6263 RS-Probe", "6264 RS-Gauge"}))
+        << "the station's own type (6262) is not offered";
+
+    auto refusing = RuleDeviceCreator::with_rs232(
+        SharedPtr<RefusingRuleDevice>::make(rule_second_peripheral, model.new_id(), TestTraits{}));
+    auto choosy = station_of(model, refusing);
+    menu = Plotwise::station_menu(model, *choosy);
+    ASSERT_FALSE(menu.empty());
+    ASSERT_TRUE(menu.front().submenu) << "a type would link, so the submenu is there";
+    EXPECT_TRUE(menu.front().items.empty()) << "but the station takes none of them now";
 }
 
 TEST_F(StationRules, ThePropertiesTitleNamesADeviceForAStationOfOne)
@@ -80,6 +173,38 @@ TEST_F(StationRules, APortsToolTipNamesItsDeviceUnlessItIsTheFirstAndEscapesName
     const std::string second = Plotwise::port_tooltip(device_at(*a, 1), *other_mine.front(), *theirs.front()).c_str();
     EXPECT_EQ(second, "\n<p>\n&lt;a href=\"/?cmd=delete-device&amp;id=1\"&gt;:" +
                           std::string(other_mine.front()->get_name().c_str()) + "\n</p>\n");
+}
+
+TEST_F(StationRules, ALinksToolTipHasAnEndsSectionEachTheSecondAfterARule)
+{
+    auto a = add_test_station(model, {pelgram_logger_type});
+    auto b = add_test_station(model, {pelgram_logger_type});
+    a->set_name("North & <South>");
+    b->set_name("B");
+    device_at(*a, 0).set_name("one");
+    device_at(*b, 0).set_name("two");
+    std::vector<SharedPtr<ProtocolStack>> mine, theirs;
+    device_at(*a, 0).list_free_stacks(mine);
+    device_at(*b, 0).list_free_stacks(theirs);
+    ASSERT_FALSE(mine.empty());
+    ASSERT_FALSE(theirs.empty());
+    auto link = model.add_link(mine.front(), theirs.front());
+    ASSERT_TRUE(link);
+    EXPECT_STREQ(Plotwise::link_tooltip(*link).c_str(), "") << "ends without details say nothing";
+    for (const auto& stack : {link->get_first(), link->get_second()})
+        for (const auto& member : stack->get_members())
+            if (auto* layer = dynamic_cast<TestLayer*>(member.get()))
+                layer->set_conflicting(true);
+    const std::string tip = Plotwise::link_tooltip(*link).c_str();
+    const auto first = tip.find("<b>\nNorth &amp; &lt;South&gt;:one\n</b>");
+    const auto rule = tip.find("<hr>");
+    const auto second = tip.find("<b>\nB:two\n</b>");
+    ASSERT_NE(first, std::string::npos) << tip;
+    ASSERT_NE(rule, std::string::npos) << tip;
+    ASSERT_NE(second, std::string::npos) << tip;
+    EXPECT_LT(first, rule);
+    EXPECT_LT(rule, second);
+    EXPECT_NE(tip.find("rs232 faces rs232", second), std::string::npos) << "the device's own markup follows";
 }
 
 TEST_F(StationRules, PortSidesAreWrittenInIdOrderAndReadBackUntilABadEntry)
