@@ -7,6 +7,8 @@
 
 #include <wx/settings.h>
 
+#include <memory>
+
 MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config)
     : Shapes::CanvasBase(parent, config.layer_mask), config(config)
 {
@@ -22,7 +24,7 @@ MyCanvas::~MyCanvas()
         model->remove_client(this);
 }
 
-void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model)
+void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model, Plotwise::BackgroundPicture background)
 {
     loading = true;
     if (model)
@@ -48,6 +50,7 @@ void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model)
         for (const auto& shape : get_shapes())
             if (auto* station = dynamic_cast<MyStationShape*>(shape.get()))
                 station->load_attachment_points();
+        set_background_picture(std::move(background));
     }
     loading = false;
     Refresh();
@@ -107,8 +110,10 @@ void MyCanvas::set_origin(const Shapes::Point& origin)
 
 void MyCanvas::Refresh(bool erase_background, const wxRect* rect)
 {
-    if (!loading && !quiet_refresh)
-        Shapes::CanvasBase::Refresh(erase_background, rect);
+    if (loading || quiet_refresh)
+        return;
+    ++redraws;
+    Shapes::CanvasBase::Refresh(erase_background, rect);
 }
 
 void MyCanvas::on_view_options_changed()
@@ -249,12 +254,23 @@ void MyCanvas::on_activity_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Te
     paint_unless_loading();
 }
 
-void MyCanvas::on_model_changed(Tev::Rezevud::Model&)
+void MyCanvas::on_model_changed(Tev::Rezevud::Model&) { refresh_station_pictures(); }
+
+void MyCanvas::refresh_station_pictures()
 {
     for (const auto& shape : get_shapes())
         if (auto* station = dynamic_cast<MyStationShape*>(shape.get()))
             station->refresh_picture(uses_device_images());
     paint_unless_loading();
+}
+
+void MyCanvas::on_canvas_right_click(int, int)
+{
+    if (!make_canvas_menu)
+        return;
+    std::unique_ptr<wxMenu> menu(make_canvas_menu());
+    if (menu)
+        popup_menu(*menu);
 }
 
 void MyCanvas::on_load_begin(Tev::Rezevud::Model&) { loading = true; }

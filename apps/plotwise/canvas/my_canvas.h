@@ -56,8 +56,10 @@ public:
     // Makes the plan current (may be empty): the view hears the plan's
     // changes from then on, after its agents, and shows a shape for each
     // station and each link between stations; once all stand, the stations
-    // take back the sides of their ports, and the view paints once.
-    void set_model(Tev::SharedPtr<Tev::Rezevud::Model> model);
+    // take back the sides of their ports, and the view paints once, with
+    // the plan file's picture as the background.
+    void set_model(Tev::SharedPtr<Tev::Rezevud::Model> model,
+                   Plotwise::BackgroundPicture background = Plotwise::BackgroundPicture());
     // Where the shapes hand their undoable steps (the frame's history);
     // without it a step is dropped.
     void set_submit(std::function<bool(wxCommand*)> submit) { submitter = std::move(submit); }
@@ -73,6 +75,16 @@ public:
     using Shapes::CanvasBase::set_selection;
     void set_selection(const ShapePtr& shape, bool scroll_into_view) override;
     bool uses_device_images() const { return config.use_device_images != 0; }
+    // Every station takes the picture the "use-device-images" switch says
+    // (its own or the pin), then the view repaints once.
+    void refresh_station_pictures();
+    // How often the view has asked for a repaint (none while a plan is
+    // being installed).
+    uint4 get_redraws() const { return redraws; }
+    // The menu over the empty canvas (the frame's background commands); the
+    // view owns and deletes each one made.
+    void set_canvas_menu(std::function<wxMenu*()> make) { make_canvas_menu = std::move(make); }
+    void on_canvas_right_click(int x, int y) override;
 
     MyStationShape* find_station_shape(const Tev::Rezevud::Station& station) const;
     MyStationLink* find_link_shape(const Tev::Rezevud::DeviceLink& link) const;
@@ -142,5 +154,7 @@ private:
     bool quiet_refresh = false;
     int tool = hand_tool;
     std::function<bool(wxCommand*)> submitter;
+    std::function<wxMenu*()> make_canvas_menu;
+    uint4 redraws = 0;
     Tev::EventReceiver* selection_receiver = nullptr;
 };

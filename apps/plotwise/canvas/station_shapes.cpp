@@ -121,7 +121,9 @@ void MyStationShape::end_port_drag(int port_key, int previous_side)
     refresh_canvas();
 }
 
-void MyStationShape::on_double_click(const wxPoint&)
+void MyStationShape::on_double_click(const wxPoint&) { edit_properties(); }
+
+void MyStationShape::edit_properties()
 {
     std::vector<Tev::Rezevud::PropertyOwnerBase*> owners;
     station->get_property_owners(owners);

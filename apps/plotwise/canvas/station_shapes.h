@@ -26,6 +26,8 @@ public:
     // The properties dialog over the station's owners, applying its pages as
     // one undoable step; nothing for a station without owners.
     void on_double_click(const wxPoint& point) override;
+    // That dialog, also the frame's Edit Properties.
+    void edit_properties();
     void on_right_click(const wxPoint& point) override;
     void on_context_menu() override;
     // The tool tip of the port under the pointer: what describe_port says.

@@ -167,6 +167,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_DROP_FILES, &MyFrame::on_drop_files, this);
     Bind(wxEVT_MENU, &MyFrame::on_undo, this, wxID_UNDO);
     Bind(wxEVT_MENU, &MyFrame::on_delete_selection, this, ID_DELETE_SELECTION);
+    Bind(wxEVT_MENU, &MyFrame::on_edit_properties, this, ID_EDIT_PROPERTIES);
     Bind(wxEVT_MENU, &MyFrame::on_redo, this, wxID_REDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_undo, this, wxID_UNDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_redo, this, wxID_REDO);
@@ -342,6 +343,16 @@ void MyFrame::build_panes()
     canvas->set_zoom_listener([this](double scale) { on_zoom_changed(scale); });
     canvas->set_submit([this](wxCommand* command) { return commands->submit_checked(command); });
     canvas->set_selection_receiver(this);
+    canvas->set_canvas_menu([this] {
+        auto* menu = new wxMenu;
+        menu->Append(ID_CHANGE_BACKGROUND, text(Plotwise::frame_change_background),
+                     text(Plotwise::frame_change_background_help));
+        menu->Append(ID_PASTE_BACKGROUND, text(Plotwise::frame_paste_background),
+                     text(Plotwise::frame_paste_background_help));
+        menu->Append(ID_CLEAR_BACKGROUND, text(Plotwise::frame_clear_background),
+                     text(Plotwise::frame_clear_background_help));
+        return menu;
+    });
     sizer->Add(canvas, 1, wxEXPAND);
     sizer->SetItemMinSize(canvas, 400, 200);
     panel->SetSizer(sizer);
@@ -414,12 +425,13 @@ void MyFrame::Refresh(bool erase_background, const wxRect* rect)
         wxFrame::Refresh(erase_background, rect);
 }
 
-void MyFrame::install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> new_model)
+void MyFrame::install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> new_model,
+                            Plotwise::BackgroundPicture background)
 {
     installing = true;
     file_name = path;
     model = std::move(new_model);
-    canvas->set_model(model);
+    canvas->set_model(model, std::move(background));
     commands->ClearCommands();
     commands->SetMenuStrings();
     update_title();
@@ -456,8 +468,7 @@ void MyFrame::open_model(const StrAsc& path)
 {
     try {
         Plotwise::PlanFileContent content = Plotwise::read_plan_file(path);
-        install_model(path, content.model);
-        canvas->set_background_picture(content.background);
+        install_model(path, content.model, content.background);
         add_recent_file(path);
         model->set_changed(false);
         if (content.dropped_activities != 0) {
@@ -601,6 +612,15 @@ void MyFrame::on_delete_selection(wxCommandEvent&)
         commands->submit_checked(new Command::DeleteInterstationLink(model, link->get_link(), canvas));
     else if (auto* activity = dynamic_cast<MyActivityLink*>(selected))
         commands->submit_checked(new Command::DeleteActivity(model, activity->get_activity()));
+    canvas->set_tool(ID_HAND_TOOL);
+    on_tool_changed(ID_HAND_TOOL);
+}
+
+void MyFrame::on_edit_properties(wxCommandEvent&)
+{
+    if (selected_station && canvas != nullptr)
+        if (MyStationShape* shape = canvas->find_station_shape(*selected_station))
+            shape->edit_properties();
 }
 void MyFrame::on_redo(wxCommandEvent&) { commands->Redo(); }
 void MyFrame::on_update_undo(wxUpdateUIEvent& event) { event.Enable(commands->CanUndo()); }
@@ -689,7 +709,7 @@ void MyFrame::on_layer(wxCommandEvent& event)
 void MyFrame::on_show_device_images(wxCommandEvent& event)
 {
     config.set_use_device_images(event.IsChecked() ? 1 : 0);
-    canvas->Refresh();
+    canvas->refresh_station_pictures();
 }
 
 void MyFrame::on_restore_default_view(wxCommandEvent&)
@@ -699,7 +719,7 @@ void MyFrame::on_restore_default_view(wxCommandEvent&)
     config.use_device_images = 1;
     config.changed = true;
     canvas->set_layer_mask(7);
-    canvas->Refresh();
+    canvas->refresh_station_pictures();
     status_bar->Show(true);
     aui.LoadPerspective(default_layout, true);
     SendSizeEvent();

@@ -13,6 +13,7 @@
 #include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/frame_rules.h"
+#include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/core/station_shape_rules.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
@@ -114,7 +115,8 @@ public:
     // The plan file operations.
     bool save_model();
     void open_model(const StrAsc& path);
-    void install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> model);
+    void install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> model,
+                       Plotwise::BackgroundPicture background = Plotwise::BackgroundPicture());
     void update_title();
 
     // Called by the canvas when its scale changed.
@@ -167,6 +169,8 @@ private:
     void on_save(wxCommandEvent& event);
     void on_save_as(wxCommandEvent& event);
     void on_print(wxCommandEvent& event);
+    // The selected station's properties dialog, as its double-click opens.
+    void on_edit_properties(wxCommandEvent& event);
     void on_exit(wxCommandEvent& event);
     void on_drop_files(wxDropFilesEvent& event);
     void on_undo(wxCommandEvent& event);

@@ -10,6 +10,7 @@
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
+#include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/registrations/registrations.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
@@ -20,10 +21,14 @@
 #include "foundation/secret_cipher.h"
 #include "rezevud/tests/support/host_fixtures.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/framework/device_creator.h"
 #include "shapes/navigation.h"
+#include "shapes/tooltip_window.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/menu_opener.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -33,8 +38,12 @@
 #include <wx/filesys.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -787,3 +796,442 @@ TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
     EXPECT_EQ(canvas->find_station_shape(*again1)->get_attachment_direction(id1), 144);
     EXPECT_FALSE(frame->get_command_processor().CanUndo()) << "opening clears the history";
 }
+
+namespace {
+
+// ---- the plan on the canvas, as a user meets it ----------------------------
+
+// The canvas journeys' plan, made with the model and saved by the program's
+// writer: A (two loggers linked inside it, the second linked to B's), B, C,
+// the one-device station M_1 and P of a type with a picture; two activities
+// from A to C and one inside A. A keeps its link port's side, and the side
+// of an id no link makes.
+struct CanvasPlanPorts {
+    int4 a_port = -1;   // A's end of the link A-B
+    int4 b_port = -1;
+};
+
+Tev::SharedPtr<Tev::Rezevud::DeviceLink> canvas_plan_link(Tev::Rezevud::DeviceBase& a, Tev::Rezevud::DeviceBase& b)
+{
+    std::vector<Tev::SharedPtr<Tev::Rezevud::ProtocolStack>> mine;
+    std::vector<Tev::SharedPtr<Tev::Rezevud::ProtocolStack>> theirs;
+    a.list_free_stacks(mine);
+    b.list_free_stacks(theirs);
+    std::vector<Tev::SharedPtr<Tev::Rezevud::DeviceLink>> candidates;
+    Tev::Rezevud::find_possible_links(candidates, mine, theirs);
+    if (candidates.empty())
+        throw std::logic_error("the canvas plan's devices cannot be linked");
+    return candidates.front();
+}
+
+// A registered type of the program's own that a station may have and that
+// has a picture.
+uint4 pictured_station_type()
+{
+    for (const auto& [code, creator] : Tev::Rezevud::DeviceCreator::registry())
+        if (code < 1000 && creator->can_be_station() && creator->get_large_image().IsOk() && creator->create_device(1))
+            return code;
+    return 0;
+}
+
+const char* const station_markup = "<a href=\"/?cmd=delete-device&id=1\">";
+
+class PlotwiseCanvas : public PlotwiseFrame {
+protected:
+    void SetUp() override
+    {
+        PlotwiseFrame::SetUp();
+        Plotwise::register_pages();
+        Tev::Rezevud::Testing::register_test_types();
+    }
+
+    CanvasPlanPorts write_canvas_plan(const fs::path& file)
+    {
+        using namespace Tev::Rezevud;
+        using namespace Tev::Rezevud::Testing;
+        Model model;
+        struct Made {
+            const char* name;
+            std::vector<uint4> types;
+            double x, y;
+        };
+        const uint4 pictured = pictured_station_type();
+        EXPECT_NE(pictured, 0u) << "a type with a picture";
+        const Made made[] = {
+            {"A", {activity_logger_type, activity_logger_type}, 150, 150},
+            {"B", {pelgram_logger_type}, 320, 110},
+            {"C", {activity_logger_type}, 310, 270},
+            {"M_1", {pelgram_logger_type}, 190, 330},
+            {"P", {pictured}, 60, 290},
+        };
+        std::map<std::string, Tev::SharedPtr<Station>> stations;
+        for (const auto& m : made) {
+            auto station = add_test_station(model, m.types);
+            station->set_name(m.name);
+            station->set_position(m.x, m.y);
+            for (std::size_t i = 0; i < station->get_devices().size(); ++i)
+                station->get_devices()[i]->set_name(StrAsc(m.name) + (std::string(m.name) == "M_1" ? std::string() : "_" + std::to_string(i + 1)).c_str());
+            stations[m.name] = station;
+        }
+        Station& a = *stations["A"];
+        auto inside = canvas_plan_link(device_at(a, 0), device_at(a, 1));
+        a.add_link(inside->get_first(), inside->get_second());
+        auto between = canvas_plan_link(device_at(a, 1), device_at(*stations["B"], 0));
+        auto link = model.add_link(between->get_first(), between->get_second());
+        CanvasPlanPorts ports;
+        ports.b_port = link->get_second()->get_attachment_id(true);
+        ports.a_port = link->get_first()->get_attachment_id(true);
+        Station& c = *stations["C"];
+        for (auto [source, target] : {std::pair{&device_at(a, 0), &device_at(c, 0)}, {&device_at(a, 1), &device_at(c, 0)},
+                                      {&device_at(a, 0), &device_at(a, 1)}})
+            model.add_activity(source->create_activity(*target, test_activity_kind));
+        Plotwise::save_port_sides(*a.get_app_info(), {{ports.a_port, 144}, {777, 32}});
+        Plotwise::write_plan_file(StrAsc(file.string().c_str()), model, Plotwise::ViewState{},
+                                  Plotwise::BackgroundPicture());
+        return ports;
+    }
+
+    // Starts the program and opens the plan.
+    CanvasPlanPorts open_canvas_plan()
+    {
+        start();
+        plan = dir / "canvas-plan.plw";
+        CanvasPlanPorts ports = write_canvas_plan(plan);
+        frame->open_model(StrAsc(plan.string().c_str()));
+        canvas = frame->get_canvas();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        return ports;
+    }
+
+    Tev::SharedPtr<Tev::Rezevud::Station> station(const char* name) const
+    {
+        for (const auto& s : frame->get_model()->get_stations())
+            if (std::string(s->get_name().c_str()) == name)
+                return s;
+        ADD_FAILURE() << "no station " << name;
+        return {};
+    }
+    MyStationShape* shape(const char* name) const { return canvas->find_station_shape(*station(name)); }
+    Tev::SharedPtr<Tev::Rezevud::DeviceLink> a_b_link() const
+    {
+        const auto& model = *frame->get_model();
+        auto found = model.find_link(*station("A"), *station("B"));
+        return found != model.get_links().end() ? *found : Tev::SharedPtr<Tev::Rezevud::DeviceLink>();
+    }
+    static wxPoint centre(const wxRect& r) { return r.GetPosition() + r.GetSize() / 2; }
+    static wxPoint line_middle(Shapes::LineBase& line) { return (line.start_point() + line.end_point()) / 2; }
+    // A port's grip on the window.
+    wxPoint grip(MyStationShape* on, int4 port) const
+    {
+        return canvas->drawing_to_window_point(on->attachment_point(port));
+    }
+    // A point of the canvas itself (no shape, no pad button) near the top.
+    wxPoint empty_point() const
+    {
+        const wxSize size = canvas->GetClientSize();
+        for (int y = 40; y < size.y / 2; y += 10)
+            for (int x = size.x / 3; x < size.x * 2 / 3; x += 10)
+                if (!canvas->find_shape_at(x, y, true) &&
+                    wxFindWindowAtPoint(canvas->ClientToScreen(wxPoint(x, y))) == canvas)
+                    return wxPoint(x, y);
+        ADD_FAILURE() << "no empty place on the canvas";
+        return wxPoint(5, 5);
+    }
+    void menu_command(int id, int checked = -1)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        if (checked >= 0)
+            event.SetInt(checked);
+        frame->ProcessWindowEvent(event);
+    }
+    // The menu a right click pops up, its items as "id text"; it chooses
+    // answer.
+    std::vector<std::string> right_click_menu(wxPoint at, int answer)
+    {
+        std::vector<std::string> offered;
+        MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+            for (wxMenuItem* item : menu.GetMenuItems())
+                offered.push_back(std::to_string(item->GetId()) + " " + item->GetItemLabelText().utf8_string());
+            return answer;
+        };
+        EXPECT_TRUE(input.click(canvas, at, wxMOUSE_BTN_RIGHT));
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        MyCanvas::menu_for_tests = nullptr;
+        return offered;
+    }
+    // The text the tool tip shows once it is up with that part.
+    wxString hover(wxPoint at, const std::string& part)
+    {
+        Shapes::TooltipWindow* tip = canvas->get_tooltip();
+        EXPECT_TRUE(input.move(canvas, at));
+        EXPECT_TRUE(Tev::Testing::pump_until(
+            [&] { return tip->IsShown() && tip->get_page().find(part) != std::string::npos; }, std::chrono::seconds(20)))
+            << tip->get_page();
+        return tip->get_view()->ToText();
+    }
+
+    fs::path plan;
+    MyCanvas* canvas = nullptr;
+    Tev::Testing::UserInput input;
+};
+
+TEST_F(PlotwiseCanvas, J1_AnOpenedPlanShowsEveryShapeInPlaceWithOneRedrawAndTheChosenPictures)
+{
+    start();
+    plan = dir / "canvas-plan.plw";
+    const CanvasPlanPorts ports = write_canvas_plan(plan);
+    canvas = frame->get_canvas();
+    const uint4 redraws = canvas->get_redraws();
+    frame->open_model(StrAsc(plan.string().c_str()));
+    EXPECT_EQ(canvas->get_redraws(), redraws + 1) << "one full redraw, none per shape";
+    auto& model = *frame->get_model();
+    ASSERT_EQ(model.get_stations().size(), 5u);
+    for (const auto& s : model.get_stations()) {
+        MyStationShape* on = canvas->find_station_shape(*s);
+        ASSERT_NE(on, nullptr);
+        EXPECT_EQ(on->get_position().x, s->get_x());
+        EXPECT_EQ(on->get_position().y, s->get_y());
+        EXPECT_EQ(on->get_label(), wxString::FromUTF8(s->get_name().c_str()));
+    }
+    EXPECT_FALSE(canvas->get_selection()) << "nothing selected after opening";
+    ASSERT_TRUE(a_b_link());
+    EXPECT_NE(canvas->find_link_shape(*a_b_link()), nullptr);
+    EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), 144) << "the stored side, loaded once all stand";
+    EXPECT_EQ(shape("A")->get_attachment_direction(777), Command::no_side) << "an id no link makes is ignored";
+    ASSERT_EQ(model.get_activities().size(), 3u);
+    for (const auto& activity : model.get_activities()) {
+        MyActivityLink* line = canvas->find_activity_shape(*activity);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->get_start_key(), activity->get_attachment());
+        EXPECT_EQ(line->get_end_key(), activity->get_attachment());
+        EXPECT_EQ(canvas->get_layer_mask() & line->layer(), 0u) << "hidden at the default mask 7";
+    }
+    const wxSize pin(20, 36);
+    EXPECT_NE(shape("P")->get_bitmap().GetSize(), pin) << "device pictures by default";
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(Tev::Testing::save_screenshot(frame, "opened").empty());
+
+    menu_command(ID_SHOW_ACTIVITY_LINKS, 1);
+    EXPECT_EQ(canvas->get_layer_mask(), 15u);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "activities-shown");
+    menu_command(ID_SHOW_ACTIVITY_LINKS, 0);
+
+    const wxSize picture = shape("P")->get_bitmap().GetSize();
+    menu_command(ID_SHOW_DEVICE_IMAGES, 0);
+    for (const auto& s : model.get_stations())
+        EXPECT_EQ(canvas->find_station_shape(*s)->get_bitmap().GetSize(), pin) << s->get_name().c_str();
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "pins");
+    menu_command(ID_RESTORE_DEFAULT_VIEW);
+    EXPECT_EQ(shape("P")->get_bitmap().GetSize(), picture) << "the default view shows device pictures again";
+}
+
+TEST_F(PlotwiseCanvas, J2_AClickedStationReachesTheFrameOnceAndTheEmptyCanvasOffersTheBackground)
+{
+    open_canvas_plan();
+    const uint4 reports = frame->get_selection_reports();
+    const wxPoint on_a = centre(shape("A")->get_window_rect());
+    ASSERT_TRUE(input.click(canvas, on_a));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 1; }));
+    EXPECT_EQ(frame->get_selected_station().get(), station("A").get());
+    save_screenshot(frame, "station-clicked");
+    ASSERT_TRUE(input.click(canvas, on_a));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_selection_reports(), reports + 1) << "a second click posts nothing";
+
+    const wxPoint empty = empty_point();
+    ASSERT_TRUE(input.click(canvas, empty));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 2; }));
+    EXPECT_FALSE(frame->get_selected_station()) << "the empty canvas posts an empty station";
+    const std::vector<std::string> background{std::to_string(ID_CHANGE_BACKGROUND) + " Change Background Image",
+                                              std::to_string(ID_PASTE_BACKGROUND) + " Paste the background Image",
+                                              std::to_string(ID_CLEAR_BACKGROUND) + " Clear the Background Image"};
+    EXPECT_EQ(right_click_menu(empty, wxID_NONE), background);
+    EXPECT_TRUE(canvas->get_tooltips_enabled()) << "tool tips are back on after the menu";
+}
+
+TEST_F(PlotwiseCanvas, J3_ALinksMenuDeletesItUndoPutsItBackAtItsSidesAndANotesStationsMenuIsItsOwn)
+{
+    const CanvasPlanPorts ports = open_canvas_plan();
+    auto link = a_b_link();
+    ASSERT_TRUE(link);
+    const int4 b_side = shape("B")->get_attachment_direction(ports.b_port);
+    canvas->set_tool(ID_LINK_TOOL);
+    const wxPoint middle = line_middle(*canvas->find_link_shape(*link));
+    EXPECT_EQ(right_click_menu(middle, ID_DELETE_SELECTION), std::vector<std::string>{"6272 Delete this Link"});
+    EXPECT_FALSE(a_b_link()) << "the link went";
+    EXPECT_EQ(canvas->get_tool(), int(ID_HAND_TOOL)) << "after a delete the hand tool is active";
+    EXPECT_EQ(frame->get_command_processor().GetUndoMenuLabel().BeforeFirst('\t'), "&Undo Delete link between A:A_2 and B:B_1");
+
+    menu_command(wxID_UNDO);
+    ASSERT_TRUE(a_b_link());
+    ASSERT_NE(canvas->find_link_shape(*a_b_link()), nullptr);
+    EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), 144);
+    EXPECT_EQ(shape("B")->get_attachment_direction(ports.b_port), b_side);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "link-back");
+
+    // A notes station (a test device of the notes type).
+    auto notes = Tev::SharedPtr<Tev::Rezevud::Station>::make(frame->get_model()->new_id());
+    notes->add_device(Tev::SharedPtr<Tev::Rezevud::Testing::TestDevice>::make(
+        Tev::Rezevud::Station::notes_type_code, frame->get_model()->new_id(), Tev::Rezevud::Testing::TestTraits{}));
+    notes->set_name("Notes");
+    notes->set_position(120, 440);
+    frame->get_model()->add_station(notes);
+    MyStationShape* notes_shape = canvas->find_station_shape(*notes);
+    ASSERT_NE(notes_shape, nullptr);
+    EXPECT_EQ(notes_shape->get_default_draw_order(), 100);
+    EXPECT_EQ(right_click_menu(centre(notes_shape->get_window_rect()), wxID_NONE),
+              (std::vector<std::string>{"6272 Delete", "6008 Show Summary"}));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "notes-station");
+}
+
+TEST_F(PlotwiseCanvas, J4_APortDraggedToAnotherSideIsAnUndoableStepThatTheSavedPlanKeeps)
+{
+    const CanvasPlanPorts ports = open_canvas_plan();
+    MyStationShape* a = shape("A");
+    ASSERT_TRUE(input.click(canvas, centre(a->get_window_rect())));
+    const wxRect body = a->get_window_rect();
+    const wxPoint from = grip(a, ports.a_port);
+    ASSERT_TRUE(input.move(canvas, from));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return a->get_hot_port() == ports.a_port; }));
+    ASSERT_TRUE(input.drag(canvas, from, wxPoint(body.x + body.width / 2, body.y - 8)));
+    const int4 moved = a->get_attachment_direction(ports.a_port);
+    EXPECT_NE(moved, 144);
+    EXPECT_TRUE(Plotwise::is_port_side(moved));
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(frame->GetMenuBar()->GetLabel(wxID_UNDO).BeforeFirst('\t'), "&Undo Move Attachment Point");
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "port-moved");
+
+    frame->get_model()->set_changed(false);
+    menu_command(wxID_UNDO);
+    EXPECT_EQ(a->get_attachment_direction(ports.a_port), 144) << "Undo restores the old side";
+    EXPECT_TRUE(frame->get_model()->is_changed());
+    menu_command(wxID_REDO);
+    EXPECT_EQ(a->get_attachment_direction(ports.a_port), moved);
+
+    menu_command(wxID_SAVE);
+    EXPECT_FALSE(frame->get_model()->is_changed());
+    frame->open_model(StrAsc(plan.string().c_str()));
+    EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), moved) << "the reopened plan keeps the side";
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "port-reopened");
+}
+
+TEST_F(PlotwiseCanvas, J5_DoubleClickingAOneDeviceStationEditsItsPropertiesAsOneUndoableStep)
+{
+    open_canvas_plan();
+    auto m = station("M_1");
+    wxString title;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> driver([&](Plotwise::DlgProperties* d) {
+        title = d->GetTitle();
+        wxTextCtrl* notes = nullptr;
+        for (std::size_t page = 0; page < d->get_notebook()->GetPageCount() && notes == nullptr; ++page)
+            if ((notes = dynamic_cast<wxTextCtrl*>(d->get_notebook()->GetPage(page)->FindWindow(
+                     Plotwise::PageIds::station_notes))) != nullptr)
+                d->get_notebook()->SetSelection(page);
+        ASSERT_NE(notes, nullptr);
+        ASSERT_TRUE(Tev::Testing::focus(notes));
+        ASSERT_TRUE(input.type(notes, "Checked in May"));
+        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        save_screenshot(d, "properties");
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(d->get_apply()->GetScreenRect().GetPosition() + d->get_apply()->GetSize() / 2);
+        simulator.MouseClick();
+        Tev::Testing::pump_until([&] { return !d->IsModal(); }, std::chrono::seconds(5));
+    });
+    input.double_click(canvas, centre(shape("M_1")->get_window_rect()));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }));
+    EXPECT_EQ(title, "Properties for Device: M_1");
+    auto& processor = frame->get_command_processor();
+    EXPECT_EQ(processor.GetCommands().GetCount(), 1u) << "one entry";
+    EXPECT_EQ(processor.GetUndoMenuLabel().BeforeFirst('\t'), "&Undo Set Properties");
+    EXPECT_STREQ(m->get_notes().c_str(), "Checked in May");
+    menu_command(wxID_UNDO);
+    EXPECT_STREQ(m->get_notes().c_str(), "") << "Undo restores the value";
+    EXPECT_EQ(processor.GetRedoMenuLabel().BeforeFirst('\t'), "&Redo Set Properties");
+}
+
+TEST_F(PlotwiseCanvas, J6_HoveringAPortOrALinkNamesThemAndAStationsMarkupShowsLiterally)
+{
+    open_canvas_plan();
+    canvas->set_tooltip_delay(100);
+    auto link = a_b_link();
+    ASSERT_TRUE(frame->get_command_processor().submit_checked(new Command::RenameStation(station("B"), station_markup)));
+    for (const auto& stack : {link->get_first(), link->get_second()})
+        for (const auto& member : stack->get_members())
+            if (auto* layer = dynamic_cast<Tev::Rezevud::Testing::TestLayer*>(member.get()))
+                layer->set_conflicting(true);
+
+    MyStationShape* a = shape("A");
+    ASSERT_TRUE(input.click(canvas, centre(a->get_window_rect())));
+    const std::string port = link->get_first()->get_name().c_str();
+    // On the grip, just off the line's end (the line is found first).
+    MyStationLink& line = *canvas->find_link_shape(*link);
+    const wxPoint end = line.start_point();
+    const wxPoint away = end - line.end_point();
+    const double length = std::hypot(double(away.x), double(away.y));
+    const wxPoint off_line = end + wxPoint(int(std::lround(6 * away.x / length)), int(std::lround(6 * away.y / length)));
+    ASSERT_EQ(canvas->find_shape_at(off_line.x, off_line.y, true).get(), a);
+    const wxString on_port = hover(off_line, "A_2:");
+    EXPECT_TRUE(on_port.Contains(wxString::FromUTF8(("A_2:" + port).c_str()))) << on_port.utf8_string()
+        << ": the port of A's second device, with its name";
+    save_screenshot(canvas->get_tooltip(), "port-tip");
+
+    ASSERT_TRUE(input.move(canvas, empty_point()));
+    const wxString on_link = hover(line_middle(*canvas->find_link_shape(*link)), "hr");
+    EXPECT_TRUE(on_link.Contains(wxString::FromUTF8(station_markup) + ":B_1")) << on_link.utf8_string();
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    save_screenshot(canvas->get_tooltip(), "link-tip");
+    save_screenshot(frame, "markup-label");
+}
+
+TEST_F(PlotwiseCanvas, J7_PrintingThroughTheFilePrinterWritesThePageOfStations)
+{
+    open_canvas_plan();
+    const fs::path folder = dir / "printed";
+    fs::create_directories(folder);
+    auto printed = Tev::Testing::print_to_file(canvas->get_print_data(), folder, frame,
+                                               [&] { menu_command(wxID_PRINT); });
+    EXPECT_TRUE(printed.dialog_seen);
+    ASSERT_EQ(printed.content.substr(0, 5), "%PDF-");
+    std::ofstream(dir / "printed.pdf", std::ios::binary) << printed.content;
+    std::printf("printed %zu bytes\n", printed.content.size());
+}
+
+// The closing note's figure: the plan-file benchmark's plan (1,000 stations
+// of three test devices and 1,000 links) installed and painted.
+TEST_F(PlotwiseCanvas, AThousandStationPlanIsInstalledAndPainted)
+{
+    start();
+    {
+        Tev::Rezevud::Model model;
+        Tev::Rezevud::Testing::build_test_plan(model, 1000, 3, 1000, false);
+        double x = 0;
+        for (const auto& s : model.get_stations()) {
+            s->set_position(std::fmod(x, 3000.0), 40 * std::floor(x / 3000.0));
+            x += 90;
+        }
+        Plotwise::write_plan_file(path("thousand.plw"), model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
+    }
+    canvas = frame->get_canvas();
+    const long paints = Tev::Testing::events_seen(canvas, wxEVT_PAINT);
+    const auto began = std::chrono::steady_clock::now();
+    frame->open_model(path("thousand.plw"));
+    const auto installed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return Tev::Testing::events_seen(canvas, wxEVT_PAINT) > paints; },
+                                         std::chrono::seconds(60)));
+    const auto painted = std::chrono::steady_clock::now();
+    EXPECT_EQ(frame->get_model()->get_stations().size(), 1000u);
+    auto ms = [](auto span) { return std::chrono::duration_cast<std::chrono::milliseconds>(span).count(); };
+    std::printf("1,000-station plan: opened and installed in %lld ms, painted after %lld ms in all\n",
+                static_cast<long long>(ms(installed - began)), static_cast<long long>(ms(painted - began)));
+    RecordProperty("install_ms", std::to_string(ms(installed - began)));
+    RecordProperty("painted_ms", std::to_string(ms(painted - began)));
+    save_screenshot(frame, "thousand");
+}
+
+} // namespace
