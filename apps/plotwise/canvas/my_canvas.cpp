@@ -254,7 +254,33 @@ void MyCanvas::on_activity_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Te
     paint_unless_loading();
 }
 
-void MyCanvas::on_model_changed(Tev::Rezevud::Model&) { refresh_station_pictures(); }
+void MyCanvas::on_device_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                               const Tev::SharedPtr<Tev::Rezevud::DeviceBase>&)
+{
+    // Only this station's picture changes: a replay adds every device, and
+    // redrawing every station's picture for each made opening a large plan
+    // take minutes.
+    if (MyStationShape* shape = find_station_shape(*station))
+        shape->refresh_picture(uses_device_images());
+    paint_unless_loading();
+}
+
+void MyCanvas::on_device_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                                 const Tev::SharedPtr<Tev::Rezevud::DeviceBase>&)
+{
+    if (MyStationShape* shape = find_station_shape(*station))
+        shape->refresh_picture(uses_device_images());
+    paint_unless_loading();
+}
+
+void MyCanvas::on_model_changed(Tev::Rezevud::Model&) { paint_unless_loading(); }
+
+const wxBitmap& MyCanvas::station_pin()
+{
+    if (!pin.IsOk())
+        pin = make_station_pin();
+    return pin;
+}
 
 void MyCanvas::refresh_station_pictures()
 {

@@ -78,6 +78,7 @@ public:
     // Every station takes the picture the "use-device-images" switch says
     // (its own or the pin), then the view repaints once.
     void refresh_station_pictures();
+    const wxBitmap& station_pin();
     // How often the view has asked for a repaint (none while a plan is
     // being installed).
     uint4 get_redraws() const { return redraws; }
@@ -105,6 +106,11 @@ public:
     void on_activity_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity) override;
     void on_activity_removed(Tev::Rezevud::Model& model,
                              const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity) override;
+    // A station's picture follows its devices.
+    void on_device_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                         const Tev::SharedPtr<Tev::Rezevud::DeviceBase>& device) override;
+    void on_device_removed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                           const Tev::SharedPtr<Tev::Rezevud::DeviceBase>& device) override;
     void on_model_changed(Tev::Rezevud::Model& model) override;
     void on_load_begin(Tev::Rezevud::Model& model) override;
     void on_load_end(Tev::Rezevud::Model& model) override;
@@ -156,5 +162,6 @@ private:
     std::function<bool(wxCommand*)> submitter;
     std::function<wxMenu*()> make_canvas_menu;
     uint4 redraws = 0;
+    wxBitmap pin;
     Tev::EventReceiver* selection_receiver = nullptr;
 };

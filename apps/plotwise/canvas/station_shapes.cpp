@@ -15,10 +15,8 @@
 #include <memory>
 #include <wx/dcmemory.h>
 
-namespace {
-
 // The 20 x 36 pin a station shows without device pictures.
-wxBitmap pin_picture()
+wxBitmap make_station_pin()
 {
     wxBitmap made(20, 36);
     wxMemoryDC dc(made);
@@ -34,6 +32,8 @@ wxBitmap pin_picture()
     dc.SelectObject(wxNullBitmap);
     return made;
 }
+
+namespace {
 
 void fill_menu(wxMenu& menu, const std::vector<Plotwise::MenuEntry>& entries)
 {
@@ -71,7 +71,7 @@ MyStationShape::MyStationShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::St
 void MyStationShape::refresh_picture(bool device_images)
 {
     wxImage own = device_images ? station->make_image() : wxImage();
-    set_bitmap(own.IsOk() ? wxBitmap(own) : pin_picture());
+    set_bitmap(own.IsOk() ? wxBitmap(own) : view->station_pin());
 }
 
 int4 MyStationShape::get_attachment_direction(int4 id) const

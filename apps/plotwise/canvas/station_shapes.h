@@ -13,6 +13,9 @@
 class MyCanvas;
 class wxMenu;
 
+// The pin a station shows without device pictures (MyCanvas keeps one).
+wxBitmap make_station_pin();
+
 class MyStationShape : public Shapes::BitmapShape {
 public:
     MyStationShape(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Station> station);
