@@ -1036,6 +1036,8 @@ TEST_F(PlotwiseCanvas, J2_AClickedStationReachesTheFrameOnceAndTheEmptyCanvasOff
     ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 1; }));
     EXPECT_EQ(frame->get_selected_station().get(), station("A").get());
     save_screenshot(frame, "station-clicked");
+    // Later than a double-click would be.
+    Tev::Testing::pump_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(input.click(canvas, on_a));
     Tev::Testing::pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(frame->get_selection_reports(), reports + 1) << "a second click posts nothing";
@@ -1160,7 +1162,10 @@ TEST_F(PlotwiseCanvas, J6_HoveringAPortOrALinkNamesThemAndAStationsMarkupShowsLi
     open_canvas_plan();
     canvas->set_tooltip_delay(100);
     auto link = a_b_link();
-    ASSERT_TRUE(frame->get_command_processor().submit_checked(new Command::RenameStation(station("B"), station_markup)));
+    auto b = station("B");
+    ASSERT_TRUE(frame->get_command_processor().submit_checked(new Command::RenameStation(b, station_markup)));
+    // The long name's label fits the canvas there.
+    b->set_position(250, 95);
     for (const auto& stack : {link->get_first(), link->get_second()})
         for (const auto& member : stack->get_members())
             if (auto* layer = dynamic_cast<Tev::Rezevud::Testing::TestLayer*>(member.get()))
