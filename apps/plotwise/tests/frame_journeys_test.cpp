@@ -1207,6 +1207,58 @@ TEST_F(PlotwiseCanvas, J7_PrintingThroughTheFilePrinterWritesThePageOfStations)
     std::printf("printed %zu bytes\n", printed.content.size());
 }
 
+// Damaged plans (made from the canvas plan by make_plan_files.py): the
+// canvas shows what is valid and the rest of the plan is untouched.
+TEST_F(PlotwiseCanvas, DamagedPortSidesAndLinksShowWhatIsValid)
+{
+    start();
+    plan = dir / "canvas-plan.plw";
+    const CanvasPlanPorts ports = write_canvas_plan(plan);
+    make_fixtures();
+    canvas = frame->get_canvas();
+    struct DamagedPlan {
+        const char* file;
+        int4 side;   // of A's link port; 0: the side it takes without a stored one
+    };
+    const DamagedPlan cases[] = {
+        {"canvas_side_outside.plw", 0},
+        {"canvas_not_integer.plw", 96},
+        {"canvas_many_points.plw", 96},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto began = std::chrono::steady_clock::now();
+        frame->open_model(path(c.file));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+        EXPECT_STREQ(frame->get_file_name().c_str(), path(c.file).c_str());
+        ASSERT_EQ(frame->get_model()->get_stations().size(), 5u);
+        EXPECT_EQ(frame->get_model()->get_links().size(), 1u);
+        EXPECT_EQ(frame->get_model()->get_activities().size(), 3u);
+        MyStationShape* a = shape("A");
+        ASSERT_NE(a, nullptr);
+        const int4 side = a->get_attachment_direction(ports.a_port);
+        EXPECT_TRUE(Plotwise::is_port_side(side)) << side;
+        if (c.side != 0)
+            EXPECT_EQ(side, c.side) << "the entries before the bad one, and no later one";
+        else
+            EXPECT_NE(side, 144);
+        EXPECT_EQ(a->get_attachment_direction(2000), Command::no_side);
+        EXPECT_FALSE(frame->get_model()->is_changed()) << "opening changes nothing";
+    }
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "damaged");
+
+    // A link naming a device the plan lacks: the file is refused, saying
+    // so, and the plan shown stays.
+    auto shown = frame->get_model();
+    wxString seen;
+    wxTEST_DIALOG(frame->open_model(path("canvas_missing_device.plw")), ExpectMessage(wxID_OK, &seen));
+    EXPECT_TRUE(seen.StartsWith("File Open Failure|Open failed:  \"invalid device id (element \"link\", attribute "
+                                "\"device2-id\" = \"99999\")\"")) << seen.utf8_string();
+    EXPECT_TRUE(frame->get_model() == shown);
+    EXPECT_NE(shape("A"), nullptr);
+}
+
 // The closing note's figure: the plan-file benchmark's plan (1,000 stations
 // of three test devices and 1,000 links) installed and painted.
 TEST_F(PlotwiseCanvas, AThousandStationPlanIsInstalledAndPainted)
