@@ -37,10 +37,13 @@
 #include <wx/filedlg.h>
 #include <wx/filesys.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 #include <wx/testing.h>
+#include <wx/zstream.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -834,6 +837,31 @@ uint4 pictured_station_type()
     return 0;
 }
 
+// The first picture of a PDF that the file printer wrote: an RGB image
+// packed with zlib, as its page holds the canvas's rendering.
+wxImage printed_picture(const std::string& pdf)
+{
+    static const std::regex image(R"(/Subtype /Image\s*/Width (\d+)\s*/Height (\d+)\s*/ColorSpace /DeviceRGB)");
+    std::smatch found;
+    if (!std::regex_search(pdf, found, image))
+        return wxImage();
+    const int width = std::stoi(found[1]);
+    const int height = std::stoi(found[2]);
+    const std::size_t stream = pdf.find("stream\n", std::size_t(found.position(0)));
+    if (stream == std::string::npos)
+        return wxImage();
+    wxMemoryInputStream packed(pdf.data() + stream + 7, pdf.size() - stream - 7);
+    wxZlibInputStream unpacked(packed, wxZLIB_ZLIB);
+    const std::size_t size = std::size_t(width) * std::size_t(height) * 3;
+    auto* pixels = static_cast<unsigned char*>(malloc(size));
+    unpacked.Read(pixels, size);
+    if (unpacked.LastRead() != size) {
+        free(pixels);
+        return wxImage();
+    }
+    return wxImage(width, height, pixels);   // the image frees them
+}
+
 const char* const station_markup = "<a href=\"/?cmd=delete-device&id=1\">";
 
 class PlotwiseCanvas : public PlotwiseFrame {
@@ -975,7 +1003,7 @@ protected:
     Tev::Testing::UserInput input;
 };
 
-TEST_F(PlotwiseCanvas, J1_AnOpenedPlanShowsEveryShapeInPlaceWithOneRedrawAndTheChosenPictures)
+TEST_F(PlotwiseCanvas, AnOpenedPlanShowsEveryShapeInPlaceWithOneRedrawAndTheChosenPictures)
 {
     start();
     plan = dir / "canvas-plan.plw";
@@ -1027,7 +1055,7 @@ TEST_F(PlotwiseCanvas, J1_AnOpenedPlanShowsEveryShapeInPlaceWithOneRedrawAndTheC
     EXPECT_EQ(shape("P")->get_bitmap().GetSize(), picture) << "the default view shows device pictures again";
 }
 
-TEST_F(PlotwiseCanvas, J2_AClickedStationReachesTheFrameOnceAndTheEmptyCanvasOffersTheBackground)
+TEST_F(PlotwiseCanvas, AClickedStationReachesTheFrameOnceAndTheEmptyCanvasOffersTheBackground)
 {
     open_canvas_plan();
     const uint4 reports = frame->get_selection_reports();
@@ -1053,7 +1081,7 @@ TEST_F(PlotwiseCanvas, J2_AClickedStationReachesTheFrameOnceAndTheEmptyCanvasOff
     EXPECT_TRUE(canvas->get_tooltips_enabled()) << "tool tips are back on after the menu";
 }
 
-TEST_F(PlotwiseCanvas, J3_ALinksMenuDeletesItUndoPutsItBackAtItsSidesAndANotesStationsMenuIsItsOwn)
+TEST_F(PlotwiseCanvas, ALinksMenuDeletesItUndoPutsItBackAtItsSidesAndANotesStationsMenuIsItsOwn)
 {
     const CanvasPlanPorts ports = open_canvas_plan();
     auto link = a_b_link();
@@ -1090,7 +1118,7 @@ TEST_F(PlotwiseCanvas, J3_ALinksMenuDeletesItUndoPutsItBackAtItsSidesAndANotesSt
     save_screenshot(frame, "notes-station");
 }
 
-TEST_F(PlotwiseCanvas, J4_APortDraggedToAnotherSideIsAnUndoableStepThatTheSavedPlanKeeps)
+TEST_F(PlotwiseCanvas, APortDraggedToAnotherSideIsAnUndoableStepThatTheSavedPlanKeeps)
 {
     const CanvasPlanPorts ports = open_canvas_plan();
     MyStationShape* a = shape("A");
@@ -1123,7 +1151,7 @@ TEST_F(PlotwiseCanvas, J4_APortDraggedToAnotherSideIsAnUndoableStepThatTheSavedP
     save_screenshot(frame, "port-reopened");
 }
 
-TEST_F(PlotwiseCanvas, J5_DoubleClickingAOneDeviceStationEditsItsPropertiesAsOneUndoableStep)
+TEST_F(PlotwiseCanvas, DoubleClickingAOneDeviceStationEditsItsPropertiesAsOneUndoableStep)
 {
     open_canvas_plan();
     auto m = station("M_1");
@@ -1157,7 +1185,7 @@ TEST_F(PlotwiseCanvas, J5_DoubleClickingAOneDeviceStationEditsItsPropertiesAsOne
     EXPECT_EQ(processor.GetRedoMenuLabel().BeforeFirst('\t'), "&Redo Set Properties");
 }
 
-TEST_F(PlotwiseCanvas, J6_HoveringAPortOrALinkNamesThemAndAStationsMarkupShowsLiterally)
+TEST_F(PlotwiseCanvas, HoveringAPortOrALinkNamesThemAndAStationsMarkupShowsLiterally)
 {
     open_canvas_plan();
     canvas->set_tooltip_delay(100);
@@ -1194,7 +1222,7 @@ TEST_F(PlotwiseCanvas, J6_HoveringAPortOrALinkNamesThemAndAStationsMarkupShowsLi
     save_screenshot(frame, "markup-label");
 }
 
-TEST_F(PlotwiseCanvas, J7_PrintingThroughTheFilePrinterWritesThePageOfStations)
+TEST_F(PlotwiseCanvas, PrintingThroughTheFilePrinterWritesThePageOfStations)
 {
     open_canvas_plan();
     const fs::path folder = dir / "printed";
@@ -1203,8 +1231,15 @@ TEST_F(PlotwiseCanvas, J7_PrintingThroughTheFilePrinterWritesThePageOfStations)
                                                [&] { menu_command(wxID_PRINT); });
     EXPECT_TRUE(printed.dialog_seen);
     ASSERT_EQ(printed.content.substr(0, 5), "%PDF-");
-    std::ofstream(dir / "printed.pdf", std::ios::binary) << printed.content;
-    std::printf("printed %zu bytes\n", printed.content.size());
+    // The page's picture, as the file printer wrote it.
+    wxImage page = printed_picture(printed.content);
+    ASSERT_TRUE(page.IsOk());
+    page.SaveFile(std::string(TEV_BINARY_DIR) + "/screenshots/PlotwiseCanvas.PrintingThroughTheFilePrinterWritesThePageOfStations-page.png", wxBITMAP_TYPE_PNG);
+    int pin_red = 0;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            pin_red += page.GetRed(x, y) > 180 && page.GetGreen(x, y) < 80 && page.GetBlue(x, y) < 80 ? 1 : 0;
+    EXPECT_GT(pin_red, 4 * 100) << "the stations' pins are on the page";
 }
 
 // Damaged plans (made from the canvas plan by make_plan_files.py): the
