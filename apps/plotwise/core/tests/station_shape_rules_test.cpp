@@ -72,7 +72,7 @@ void register_rule_types()
     DeviceCreator::register_creator(std::make_unique<RuleDeviceCreator>(rule_second_peripheral, "RS-Gauge"));
 }
 
-SharedPtr<Station> station_of(Model& model, SharedPtr<DeviceBase> first)
+SharedPtr<Station> add_rule_station(Model& model, SharedPtr<DeviceBase> first)
 {
     auto station = SharedPtr<Station>::make(model.new_id());
     station->add_device(std::move(first));
@@ -117,7 +117,7 @@ TEST_F(StationRules, ANotesStationOffersDeleteSummaryAndPropertiesWhenItHasOwner
         traits.security_codes = c.owners;
         auto device = RuleDeviceCreator::with_rs232(
             SharedPtr<TestDevice>::make(Station::notes_type_code, model.new_id(), traits));
-        auto notes = station_of(model, device);
+        auto notes = add_rule_station(model, device);
         ASSERT_TRUE(notes->is_notes());
         EXPECT_EQ(texts(Plotwise::station_menu(model, *notes)), c.menu);
         model.remove_station(*notes);
@@ -127,7 +127,7 @@ TEST_F(StationRules, ANotesStationOffersDeleteSummaryAndPropertiesWhenItHasOwner
 TEST_F(StationRules, TheAddPeripheralSubmenuNeverOffersTheOwnTypeAndMayBeShownEmpty)
 {
     register_rule_types();
-    auto station = station_of(model, DeviceCreator::make_device(rule_station_type, model.new_id()));
+    auto station = add_rule_station(model, DeviceCreator::make_device(rule_station_type, model.new_id()));
     auto menu = Plotwise::station_menu(model, *station);
     ASSERT_FALSE(menu.empty());
     ASSERT_TRUE(menu.front().submenu);
@@ -137,7 +137,7 @@ TEST_F(StationRules, TheAddPeripheralSubmenuNeverOffersTheOwnTypeAndMayBeShownEm
 
     auto refusing = RuleDeviceCreator::with_rs232(
         SharedPtr<RefusingRuleDevice>::make(rule_second_peripheral, model.new_id(), TestTraits{}));
-    auto choosy = station_of(model, refusing);
+    auto choosy = add_rule_station(model, refusing);
     menu = Plotwise::station_menu(model, *choosy);
     ASSERT_FALSE(menu.empty());
     ASSERT_TRUE(menu.front().submenu) << "a type would link, so the submenu is there";
