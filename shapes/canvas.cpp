@@ -66,6 +66,8 @@ CanvasBase::CanvasBase(wxWindow* parent, unsigned layer_mask)
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxCLIP_CHILDREN);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BACKGROUND));
     tooltip = new TooltipWindow(this);
+    print_data.SetOrientation(wxLANDSCAPE);
+    print_data.SetPaperId(wxPAPER_LETTER);
     hide_pad_image = Artwork::toggle(true);
     show_pad_image = Artwork::toggle(false);
     create_pad();
@@ -495,13 +497,11 @@ void CanvasBase::update_background()
 
 void CanvasBase::print()
 {
-    wxPrintData settings;
-    settings.SetOrientation(wxLANDSCAPE);
-    settings.SetPaperId(wxPAPER_LETTER);
-    wxPrintDialogData dialog_data(settings);
+    wxPrintDialogData dialog_data(print_data);
     wxPrinter printer(&dialog_data);
     Printout printout(this);
-    printer.Print(this, &printout, true);
+    if (printer.Print(this, &printout, true))
+        print_data = printer.GetPrintDialogData().GetPrintData();
 }
 
 void CanvasBase::on_paint(wxPaintEvent&)

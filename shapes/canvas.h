@@ -26,6 +26,7 @@
 #include "shapes/geometry.h"
 #include "shapes/shape.h"
 
+#include <wx/cmndata.h>
 #include <wx/dc.h>
 #include <wx/image.h>
 #include <wx/timer.h>
@@ -140,6 +141,7 @@ public:
     void set_mode(int mode);
     int get_mode() const { return mode; }
     void set_tooltips_enabled(bool on);
+    bool get_tooltips_enabled() const { return tooltips_enabled; }
     void restart_tooltip_timer();
     // Tests shorten it; the canvas uses default_tooltip_delay_ms.
     void set_tooltip_delay(int milliseconds) { tooltip_delay = milliseconds; }
@@ -149,8 +151,10 @@ public:
     // A file that cannot be read leaves no picture, without a message.
     void set_background_file(const wxString& file_name);
     void update_background();
-    // Prints everything on one landscape US Letter page, print dialog first.
+    // Prints everything on one landscape US Letter page, print dialog first;
+    // the dialog starts from the choices made at the last print.
     void print();
+    wxPrintData& get_print_data() { return print_data; }
 
     void set_movable(bool on) { movable = on; }
     bool is_movable() const { return movable; }
@@ -196,6 +200,7 @@ private:
     wxString background_file;
     wxImage background_image;
     wxBitmap background_bitmap;
+    wxPrintData print_data;
     Tev::Gui::MyBitmapButton* pad_toggle = nullptr;
     MyScrollBtn* scroll_up = nullptr;
     MyScrollBtn* scroll_left = nullptr;

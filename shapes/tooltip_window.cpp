@@ -3,6 +3,9 @@
 #include "foundation/strings.h"
 #include "gui/wx_string.h"
 
+#include <algorithm>
+
+#include <wx/html/htmlcell.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -17,7 +20,7 @@ TooltipWindow::TooltipWindow(CanvasBase* canvas)
                                       wxHW_SCROLLBAR_NEVER | wxSUNKEN_BORDER, "htmlwindow");
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(view, 1, wxEXPAND);
-    column->SetMinSize(200, 200);
+    column->SetMinSize(min_side, min_side / 4);
     SetSizerAndFit(column);
     Hide();
 }
@@ -42,11 +45,29 @@ void TooltipWindow::show_for(const CanvasBase::ShapePtr& shape)
     // Bytes that are not UTF-8 are read in the ANSI code page, not dropped.
     view->SetPage(Tev::Gui::make_wx_string(page.c_str()));
     view->SetForegroundColour(foreground);
+    fit_to_page();
     // Shown afresh it lies above the other windows; raising a frame that is
     // shown already would activate it and take the focus from the canvas.
     if (IsShown())
         Hide();
     ShowWithoutActivating();
+}
+
+void TooltipWindow::fit_to_page()
+{
+    // As wide as the text's widest unbreakable run needs (within limits),
+    // as high as the text then is: a long name or a link's two sections are
+    // shown whole instead of cut at a fixed size.
+    wxHtmlContainerCell* cell = view->GetInternalRepresentation();
+    if (cell == nullptr)
+        return;
+    const wxSize border = view->GetSize() - view->GetClientSize();
+    cell->Layout(max_width);
+    const int width = std::clamp(cell->GetMaxTotalWidth(), min_side, max_width);
+    cell->Layout(width);
+    const int height = std::clamp(cell->GetHeight(), min_side / 4, max_height);
+    SetClientSize(wxSize(width, height) + border);
+    Layout();
 }
 
 } // namespace Shapes

@@ -23,7 +23,14 @@ public:
     // The page last given to the view (UTF-8).
     const std::string& get_page() const { return page; }
 
+    // The window's limits: it fits its text within them.
+    static constexpr int min_side = 200;
+    static constexpr int max_width = 480;
+    static constexpr int max_height = 600;
+
 private:
+    void fit_to_page();
+
     Tev::Gui::MyHtmlWindow* view;
     CanvasBase* canvas;
     std::string page;

@@ -366,18 +366,21 @@ bool Model::is_bmp1_address_used(uint2 address) const
 
 int4 Model::new_attachment_id() const
 {
-    for (int4 n = 0;; ++n) {
-        bool used = false;
-        for (const auto& station : stations)
-            if (station->uses_attachment_id(n)) {
-                used = true;
-                break;
-            }
-        for (std::size_t i = 0; !used && i < activities.size(); ++i)
-            used = activities[i]->peek_attachment() == n;
-        if (!used)
-            return n;
-    }
+    // The ids in use, gathered once: asking every stack about each candidate
+    // in turn made showing a plan of a thousand links take most of a minute.
+    // An id at or above the count of holders cannot be the lowest free one.
+    std::vector<int4> held;
+    for (const auto& station : stations)
+        for (const auto& device : station->get_devices())
+            for (const auto& stack : device->get_stacks())
+                held.push_back(stack->peek_attachment_id());
+    for (const auto& activity : activities)
+        held.push_back(activity->peek_attachment());
+    std::vector<bool> used(held.size() + 1, false);
+    for (int4 id : held)
+        if (id >= 0 && std::size_t(id) < used.size())
+            used[std::size_t(id)] = true;
+    return int4(std::find(used.begin(), used.end(), false) - used.begin());
 }
 
 // ---- clients ----

@@ -7,6 +7,7 @@
 #include "rezevud/model/model.h"
 #include "rezevud/rezevud_strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -66,13 +67,13 @@ void Station::set_position(double x, double y)
         model->notify_station_moved(*this);
 }
 
-void Station::add_device(SharedPtr<DeviceBase> device)
+void Station::add_device(SharedPtr<DeviceBase> device, std::size_t position)
 {
     for (const auto& present : devices)
         if (present.get() == device.get())
             return;
     DeviceBase& added = *device;
-    devices.push_back(device);
+    devices.insert(devices.begin() + std::ptrdiff_t(std::min(position, devices.size())), device);
     added.set_station(this);
     changed = true;
     if (model == nullptr)

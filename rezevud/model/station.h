@@ -52,9 +52,11 @@ public:
     // model carries the name; an equal name does nothing.
     void set_name(const StrAsc& value);
     void set_position(double x, double y);
-    // Appends a device (ignored when present); in a model, a Pelgram device
-    // gets a fresh address and a block-mode holder a fresh one.
-    void add_device(SharedPtr<DeviceBase> device);
+    // Appends a device (ignored when present), or puts it at the position
+    // (an undone deletion keeps the station's first device first); in a
+    // model, a Pelgram device gets a fresh address and a block-mode holder
+    // a fresh one.
+    void add_device(SharedPtr<DeviceBase> device, std::size_t position = std::size_t(-1));
     // Takes down the device's links here, its links and activities in the
     // model, then the device.
     void remove_device(DeviceBase& device);

@@ -466,6 +466,22 @@ TEST(PlanModelAttachments, NewAttachmentIdAndSharedActivityNumbers)
     EXPECT_EQ(model.new_attachment_id(), 2);
 }
 
+TEST(PlanModelAttachments, ANewAttachmentIdFillsTheLowestGapFirst)
+{
+    Model model;
+    std::vector<SharedPtr<Station>> held;
+    for (int4 expected = 0; expected < 5; ++expected) {
+        held.push_back(add_test_station(model, {pelgram_logger_type}));
+        EXPECT_EQ(device_at(*held.back(), 0).get_stacks()[0]->get_attachment_id(true), expected);
+    }
+    model.remove_station(*held[3]);
+    model.remove_station(*held[1]);
+    for (int4 expected : {1, 3, 5, 6}) {
+        auto station = add_test_station(model, {pelgram_logger_type});
+        EXPECT_EQ(device_at(*station, 0).get_stacks()[0]->get_attachment_id(true), expected);
+    }
+}
+
 TEST(PlanModelChanges, FlagsAcrossModelStationsAndDevices)
 {
     Model model;

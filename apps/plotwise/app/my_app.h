@@ -20,6 +20,8 @@
 class MyFrame;
 class wxHtmlEasyPrinting;
 
+class wxCommand;
+
 class MyApp : public Tev::Gui::AppBase {
 public:
     MyApp();
@@ -27,6 +29,10 @@ public:
 
     AppConfig& get_config();
     MyFrame* get_frame() const { return frame; }
+    // Hands the step to the main frame's history (with the store flag);
+    // false when it was refused (its text then with the processor) or there
+    // is no frame, when the step is deleted.
+    bool submit_command(wxCommand* command);
     const Tev::SharedPtr<Tev::Tunevo::LibraryManager>& get_library() const { return library; }
     const Tev::CommandLine& get_command_line() const { return command_line; }
     // The socket start-up, held from the start to the exit.

@@ -1,6 +1,13 @@
 #include "apps/plotwise/canvas/my_canvas.h"
 
+#include "apps/plotwise/canvas/station_shapes.h"
+
+#include <wx/cmdproc.h>
+#include <wx/menu.h>
+
 #include <wx/settings.h>
+
+#include <memory>
 
 MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config)
     : Shapes::CanvasBase(parent, config.layer_mask), config(config)
@@ -11,9 +18,17 @@ MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config)
     show_navigation(config.show_nav_window);
 }
 
-void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model)
+MyCanvas::~MyCanvas()
+{
+    if (model)
+        model->remove_client(this);
+}
+
+void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model, Plotwise::BackgroundPicture background)
 {
     loading = true;
+    if (model)
+        model->remove_client(this);
     picture = Plotwise::BackgroundPicture();
     background_pending = false;
     if (model) {
@@ -30,6 +45,12 @@ void MyCanvas::set_model(Tev::SharedPtr<Tev::Rezevud::Model> new_model)
             if (view->scale)
                 set_zoom(*view->scale);
         }
+        // Window priority: after the agents (0 to 2).
+        model->add_client(this, true, 4294967295u);
+        for (const auto& shape : get_shapes())
+            if (auto* station = dynamic_cast<MyStationShape*>(shape.get()))
+                station->load_attachment_points();
+        set_background_picture(std::move(background));
     }
     loading = false;
     Refresh();
@@ -89,8 +110,10 @@ void MyCanvas::set_origin(const Shapes::Point& origin)
 
 void MyCanvas::Refresh(bool erase_background, const wxRect* rect)
 {
-    if (!loading && !quiet_refresh)
-        Shapes::CanvasBase::Refresh(erase_background, rect);
+    if (loading || quiet_refresh)
+        return;
+    ++redraws;
+    Shapes::CanvasBase::Refresh(erase_background, rect);
 }
 
 void MyCanvas::on_view_options_changed()
@@ -104,4 +127,246 @@ void MyCanvas::mark_changed()
     // The installer clears the new plan's mark once it is in place.
     if (model)
         model->set_changed(true);
+}
+
+bool MyCanvas::submit(wxCommand* command)
+{
+    if (!submitter) {
+        delete command;
+        return false;
+    }
+    return submitter(command);
+}
+
+Shapes::CanvasBase::ShapePtr MyCanvas::station_shape_ptr(const Tev::Rezevud::Station* station) const
+{
+    for (const auto& shape : get_shapes())
+        if (auto* found = dynamic_cast<MyStationShape*>(shape.get()); found != nullptr && found->get_station() == station)
+            return shape;
+    return ShapePtr();
+}
+
+MyStationShape* MyCanvas::find_station_shape(const Tev::Rezevud::Station& station) const
+{
+    return static_cast<MyStationShape*>(station_shape_ptr(&station).get());
+}
+
+MyStationLink* MyCanvas::find_link_shape(const Tev::Rezevud::DeviceLink& link) const
+{
+    for (const auto& shape : get_shapes())
+        if (auto* found = dynamic_cast<MyStationLink*>(shape.get()); found != nullptr && found->get_link() == &link)
+            return found;
+    return nullptr;
+}
+
+void MyCanvas::paint_unless_loading()
+{
+    if (!loading)
+        Refresh(false);
+}
+
+void MyCanvas::on_station_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
+{
+    if (find_station_shape(*station) != nullptr)
+        return;
+    add_shape(Tev::SharedPtr<MyStationShape>::make(this, station));
+    paint_unless_loading();
+}
+
+void MyCanvas::on_station_renamed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                                  const StrAsc&)
+{
+    if (MyStationShape* shape = find_station_shape(*station))
+        shape->set_label(wxString::FromUTF8(station->get_name().c_str()));
+    paint_unless_loading();
+}
+
+void MyCanvas::on_station_moved(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
+{
+    if (MyStationShape* shape = find_station_shape(*station))
+        shape->set_position(Shapes::Point{station->get_x(), station->get_y()}, !loading);
+}
+
+void MyCanvas::on_station_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
+{
+    // Lines that still end at the station go with it.
+    ShapePtr own = station_shape_ptr(station.get());
+    if (!own)
+        return;
+    std::vector<Shapes::ShapeBase*> going;
+    for (const auto& shape : get_shapes())
+        if (auto* line = dynamic_cast<Shapes::LineBase*>(shape.get()))
+            if (line->get_start() == own.get() || line->get_end() == own.get())
+                going.push_back(line);
+    for (Shapes::ShapeBase* line : going)
+        remove_shape(line);
+    remove_shape(own.get());
+    paint_unless_loading();
+}
+
+void MyCanvas::on_link_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>&,
+                             const Tev::SharedPtr<Tev::Rezevud::Station>&,
+                             const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& link)
+{
+    // A link naming a station the view does not show is left out.
+    ShapePtr start = station_shape_ptr(link->get_first_station());
+    ShapePtr end = station_shape_ptr(link->get_second_station());
+    if (!start || !end || find_link_shape(*link) != nullptr)
+        return;
+    add_shape(Tev::SharedPtr<MyStationLink>::make(this, start, end, link));
+    paint_unless_loading();
+}
+
+void MyCanvas::on_link_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>&,
+                               const Tev::SharedPtr<Tev::Rezevud::Station>&,
+                               const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& link)
+{
+    if (MyStationLink* shape = find_link_shape(*link))
+        remove_shape(shape);
+    paint_unless_loading();
+}
+
+MyActivityLink* MyCanvas::find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const
+{
+    for (const auto& shape : get_shapes())
+        if (auto* found = dynamic_cast<MyActivityLink*>(shape.get()); found != nullptr && found->get_activity() == &activity)
+            return found;
+    return nullptr;
+}
+
+void MyCanvas::on_activity_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity)
+{
+    if (!activity || activity->get_source() == nullptr || activity->get_target() == nullptr ||
+        find_activity_shape(*activity) != nullptr)
+        return;
+    ShapePtr source = station_shape_ptr(activity->get_source()->get_station());
+    ShapePtr target = station_shape_ptr(activity->get_target()->get_station());
+    if (!source || !target)
+        return;
+    add_shape(Tev::SharedPtr<MyActivityLink>::make(this, activity, source, target));
+    paint_unless_loading();
+}
+
+void MyCanvas::on_activity_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity)
+{
+    if (MyActivityLink* shape = find_activity_shape(*activity))
+        remove_shape(shape);
+    paint_unless_loading();
+}
+
+void MyCanvas::on_device_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                               const Tev::SharedPtr<Tev::Rezevud::DeviceBase>&)
+{
+    // Only this station's picture changes: a replay adds every device, and
+    // redrawing every station's picture for each made opening a large plan
+    // take minutes.
+    if (MyStationShape* shape = find_station_shape(*station))
+        shape->refresh_picture(uses_device_images());
+    paint_unless_loading();
+}
+
+void MyCanvas::on_device_removed(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                                 const Tev::SharedPtr<Tev::Rezevud::DeviceBase>&)
+{
+    if (MyStationShape* shape = find_station_shape(*station))
+        shape->refresh_picture(uses_device_images());
+    paint_unless_loading();
+}
+
+void MyCanvas::on_model_changed(Tev::Rezevud::Model&) { paint_unless_loading(); }
+
+const wxBitmap& MyCanvas::station_pin()
+{
+    if (!pin.IsOk())
+        pin = make_station_pin();
+    return pin;
+}
+
+void MyCanvas::refresh_station_pictures()
+{
+    for (const auto& shape : get_shapes())
+        if (auto* station = dynamic_cast<MyStationShape*>(shape.get()))
+            station->refresh_picture(uses_device_images());
+    paint_unless_loading();
+}
+
+void MyCanvas::on_canvas_right_click(int, int)
+{
+    if (!make_canvas_menu)
+        return;
+    std::unique_ptr<wxMenu> menu(make_canvas_menu());
+    if (menu)
+        popup_menu(*menu);
+}
+
+void MyCanvas::on_load_begin(Tev::Rezevud::Model&) { loading = true; }
+
+void MyCanvas::on_load_end(Tev::Rezevud::Model&)
+{
+    loading = false;
+    Refresh();
+}
+
+void MyCanvas::on_properties_applied(Tev::Rezevud::Model&) { Refresh(false); }
+
+bool MyCanvas::read_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 id2, int4& side1, int4& side2)
+{
+    MyStationLink* shape = find_link_shape(link);
+    if (shape == nullptr)
+        return false;
+    side1 = dynamic_cast<MyStationShape&>(*shape->get_start()).get_attachment_direction(id1);
+    side2 = dynamic_cast<MyStationShape&>(*shape->get_end()).get_attachment_direction(id2);
+    return true;
+}
+
+void MyCanvas::apply_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 side1, int4 id2, int4 side2)
+{
+    MyStationLink* shape = find_link_shape(link);
+    if (shape == nullptr)
+        return;
+    dynamic_cast<MyStationShape&>(*shape->get_start()).apply_attachment_direction(id1, side1);
+    dynamic_cast<MyStationShape&>(*shape->get_end()).apply_attachment_direction(id2, side2);
+}
+
+bool MyCanvas::move_station_port(Tev::Rezevud::Station& station, int4 id, int4 side)
+{
+    MyStationShape* shape = find_station_shape(station);
+    if (shape == nullptr)
+        return false;
+    shape->apply_attachment_direction(id, side);
+    shape->save_attachment_points();
+    return true;
+}
+
+void MyCanvas::set_background(const wxImage& picture)
+{
+    set_background_picture(picture.IsOk() ? Plotwise::BackgroundPicture(picture) : Plotwise::BackgroundPicture());
+    Refresh(false);
+}
+
+void MyCanvas::set_selection(const ShapePtr& shape, bool scroll_into_view)
+{
+    const ShapePtr previous = get_selection();
+    Shapes::CanvasBase::set_selection(shape, scroll_into_view);
+    if (get_selection() == previous || loading || selection_receiver == nullptr)
+        return;
+    auto* station = dynamic_cast<MyStationShape*>(get_selection().get());
+    (new UpdateSelectionEvent(selection_receiver, station != nullptr ? station->get_station()
+                                                                     : Tev::SharedPtr<Tev::Rezevud::Station>()))
+        ->post(true);
+}
+
+std::function<int(wxMenu&)> MyCanvas::menu_for_tests;
+
+void MyCanvas::popup_menu(wxMenu& menu)
+{
+    set_tooltips_enabled(false);
+    if (!menu_for_tests) {
+        PopupMenu(&menu);
+    } else if (int id = menu_for_tests(menu); id != wxID_NONE) {
+        wxCommandEvent chosen(wxEVT_MENU, id);
+        chosen.SetEventObject(&menu);
+        GetEventHandler()->ProcessEvent(chosen);
+    }
+    set_tooltips_enabled(true);
 }

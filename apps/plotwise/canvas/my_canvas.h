@@ -10,15 +10,36 @@
 // canvas's own issue.)
 #pragma once
 
+#include "apps/plotwise/commands/canvas_port.h"
 #include "apps/plotwise/core/app_config.h"
 #include "apps/plotwise/core/plan_file.h"
+#include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
 #include "shapes/canvas.h"
 
 #include <functional>
 
-class MyCanvas : public Shapes::CanvasBase {
+class MyStationShape;
+class MyStationLink;
+class MyActivityLink;
+class wxCommand;
+class wxMenu;
+
+// Tells the frame which station the canvas selected (empty: none, or a
+// line); posted once per change of the selection, never while a plan is
+// being installed.
+class UpdateSelectionEvent : public Tev::Event {
+public:
+    static constexpr uint4 event_id = Tev::Event::register_type("UpdateSelectionEvent");
+    UpdateSelectionEvent(Tev::EventReceiver* receiver, Tev::SharedPtr<Tev::Rezevud::Station> station)
+        : Tev::Event(event_id, receiver), station(std::move(station))
+    {
+    }
+    const Tev::SharedPtr<Tev::Rezevud::Station> station;
+};
+
+class MyCanvas : public Shapes::CanvasBase, public Tev::Rezevud::ModelClient, public Command::CanvasPort {
 public:
     // The tool the view starts with.
     static constexpr int hand_tool = 6023;
@@ -30,8 +51,76 @@ public:
     // Called with the new scale after every change of it.
     void set_zoom_listener(std::function<void(double)> listener) { zoom_listener = std::move(listener); }
 
-    // Makes the plan current (may be empty).
-    void set_model(Tev::SharedPtr<Tev::Rezevud::Model> model);
+    ~MyCanvas() override;
+
+    // Makes the plan current (may be empty): the view hears the plan's
+    // changes from then on, after its agents, and shows a shape for each
+    // station and each link between stations; once all stand, the stations
+    // take back the sides of their ports, and the view paints once, with
+    // the plan file's picture as the background.
+    void set_model(Tev::SharedPtr<Tev::Rezevud::Model> model,
+                   Plotwise::BackgroundPicture background = Plotwise::BackgroundPicture());
+    // Where the shapes hand their undoable steps (the frame's history);
+    // without it a step is dropped.
+    void set_submit(std::function<bool(wxCommand*)> submit) { submitter = std::move(submit); }
+    bool submit(wxCommand* command);
+    // Pops the menu up at the pointer with the tool tips off meanwhile; its
+    // items go to the frame. With menu_for_tests set, that chooses instead
+    // (wxID_NONE: nothing) and the choice is sent as the menu would.
+    void popup_menu(wxMenu& menu);
+    static std::function<int(wxMenu&)> menu_for_tests;
+
+    // Where the selection's changes are posted (null: nowhere).
+    void set_selection_receiver(Tev::EventReceiver* receiver) { selection_receiver = receiver; }
+    using Shapes::CanvasBase::set_selection;
+    void set_selection(const ShapePtr& shape, bool scroll_into_view) override;
+    bool uses_device_images() const { return config.use_device_images != 0; }
+    // Every station takes the picture the "use-device-images" switch says
+    // (its own or the pin), then the view repaints once.
+    void refresh_station_pictures();
+    const wxBitmap& station_pin();
+    // How often the view has asked for a repaint (none while a plan is
+    // being installed).
+    uint4 get_redraws() const { return redraws; }
+    // The menu over the empty canvas (the frame's background commands); the
+    // view owns and deletes each one made.
+    void set_canvas_menu(std::function<wxMenu*()> make) { make_canvas_menu = std::move(make); }
+    void on_canvas_right_click(int x, int y) override;
+
+    MyStationShape* find_station_shape(const Tev::Rezevud::Station& station) const;
+    MyStationLink* find_link_shape(const Tev::Rezevud::DeviceLink& link) const;
+    MyActivityLink* find_activity_shape(const Tev::Rezevud::ActivityBase& activity) const;
+
+    // The plan's notices.
+    void on_station_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station) override;
+    void on_station_renamed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                            const StrAsc& old_name) override;
+    void on_station_moved(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station) override;
+    void on_station_removed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station) override;
+    void on_link_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& first,
+                       const Tev::SharedPtr<Tev::Rezevud::Station>& second,
+                       const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& link) override;
+    void on_link_removed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& first,
+                         const Tev::SharedPtr<Tev::Rezevud::Station>& second,
+                         const Tev::SharedPtr<Tev::Rezevud::DeviceLink>& link) override;
+    void on_activity_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity) override;
+    void on_activity_removed(Tev::Rezevud::Model& model,
+                             const Tev::SharedPtr<Tev::Rezevud::ActivityBase>& activity) override;
+    // A station's picture follows its devices.
+    void on_device_added(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                         const Tev::SharedPtr<Tev::Rezevud::DeviceBase>& device) override;
+    void on_device_removed(Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station,
+                           const Tev::SharedPtr<Tev::Rezevud::DeviceBase>& device) override;
+    void on_model_changed(Tev::Rezevud::Model& model) override;
+    void on_load_begin(Tev::Rezevud::Model& model) override;
+    void on_load_end(Tev::Rezevud::Model& model) override;
+    void on_properties_applied(Tev::Rezevud::Model& model) override;
+
+    // What the commands ask of the view.
+    bool read_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 id2, int4& side1, int4& side2) override;
+    void apply_link_sides(const Tev::Rezevud::DeviceLink& link, int4 id1, int4 side1, int4 id2, int4 side2) override;
+    bool move_station_port(Tev::Rezevud::Station& station, int4 id, int4 side) override;
+    void set_background(const wxImage& picture) override;
     const Tev::SharedPtr<Tev::Rezevud::Model>& get_model() const { return model; }
     bool is_loading() const { return loading; }
 
@@ -58,6 +147,8 @@ public:
 
 private:
     void mark_changed();
+    void paint_unless_loading();
+    ShapePtr station_shape_ptr(const Tev::Rezevud::Station* station) const;
     void show_pending_background();
 
     AppConfig& config;
@@ -68,4 +159,9 @@ private:
     bool background_pending = false;
     bool quiet_refresh = false;
     int tool = hand_tool;
+    std::function<bool(wxCommand*)> submitter;
+    std::function<wxMenu*()> make_canvas_menu;
+    uint4 redraws = 0;
+    wxBitmap pin;
+    Tev::EventReceiver* selection_receiver = nullptr;
 };

@@ -1,22 +1,12 @@
 #include "apps/plotwise/commands/set_properties.h"
 
-#include "apps/plotwise/core/plotwise_texts.h"
 #include "rezevud/model/model.h"
 
 #include <exception>
 
 namespace Command {
 
-namespace {
-
-wxString step_name()
-{
-    return wxString::FromUTF8(Plotwise::section("Command::SetProperties").get_string(1).c_str());
-}
-
-} // namespace
-
-SetProperties::SetProperties(Tev::Rezevud::Model* model) : wxCommand(true, step_name()), model(model) {}
+SetProperties::SetProperties(Tev::Rezevud::Model* model) : PlanCommand(describe("Command::SetProperties")), model(model) {}
 
 void SetProperties::add(Tev::Rezevud::PropertyOwnerBase* owner, Tev::SharedPtr<Tev::Xml::Element> snapshot)
 {
@@ -33,6 +23,7 @@ bool SetProperties::step(bool forward)
     try {
         Tev::Rezevud::apply_changes(changes, forward);
     } catch (const std::exception& error) {
+        keep_failure(error.what());
         if (failure)
             *failure = error.what();
         done = false;

@@ -6,10 +6,9 @@
 // dialog.
 #pragma once
 
+#include "apps/plotwise/commands/plan_command.h"
 #include "foundation/strings.h"
 #include "rezevud/framework/property_pages.h"
-
-#include <wx/cmdproc.h>
 
 #include <functional>
 #include <memory>
@@ -20,7 +19,7 @@ class Model;
 
 namespace Command {
 
-class SetProperties : public wxCommand {
+class SetProperties : public PlanCommand {
 public:
     // The plan whose clients hear of each step (may be null).
     explicit SetProperties(Tev::Rezevud::Model* model);

@@ -1,6 +1,8 @@
 #include "apps/plotwise/frame/my_frame.h"
 
 #include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/canvas/station_shapes.h"
+#include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/core/plotwise_texts.h"
@@ -119,7 +121,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     };
     SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
 
-    commands = std::make_unique<wxCommandProcessor>(-1);
+    commands = std::make_unique<Command::PlanCommandProcessor>();
     build_menus();
     SetMinSize(wxSize(150, 150));
 
@@ -164,6 +166,8 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_MENU, &MyFrame::on_exit, this, wxID_EXIT);
     Bind(wxEVT_DROP_FILES, &MyFrame::on_drop_files, this);
     Bind(wxEVT_MENU, &MyFrame::on_undo, this, wxID_UNDO);
+    Bind(wxEVT_MENU, &MyFrame::on_delete_selection, this, ID_DELETE_SELECTION);
+    Bind(wxEVT_MENU, &MyFrame::on_edit_properties, this, ID_EDIT_PROPERTIES);
     Bind(wxEVT_MENU, &MyFrame::on_redo, this, wxID_REDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_undo, this, wxID_UNDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_redo, this, wxID_REDO);
@@ -337,6 +341,18 @@ void MyFrame::build_panes()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     canvas = new MyCanvas(panel, config);
     canvas->set_zoom_listener([this](double scale) { on_zoom_changed(scale); });
+    canvas->set_submit([this](wxCommand* command) { return commands->submit_checked(command); });
+    canvas->set_selection_receiver(this);
+    canvas->set_canvas_menu([this] {
+        auto* menu = new wxMenu;
+        menu->Append(ID_CHANGE_BACKGROUND, text(Plotwise::frame_change_background),
+                     text(Plotwise::frame_change_background_help));
+        menu->Append(ID_PASTE_BACKGROUND, text(Plotwise::frame_paste_background),
+                     text(Plotwise::frame_paste_background_help));
+        menu->Append(ID_CLEAR_BACKGROUND, text(Plotwise::frame_clear_background),
+                     text(Plotwise::frame_clear_background_help));
+        return menu;
+    });
     sizer->Add(canvas, 1, wxEXPAND);
     sizer->SetItemMinSize(canvas, 400, 200);
     panel->SetSizer(sizer);
@@ -409,12 +425,13 @@ void MyFrame::Refresh(bool erase_background, const wxRect* rect)
         wxFrame::Refresh(erase_background, rect);
 }
 
-void MyFrame::install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> new_model)
+void MyFrame::install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> new_model,
+                            Plotwise::BackgroundPicture background)
 {
     installing = true;
     file_name = path;
     model = std::move(new_model);
-    canvas->set_model(model);
+    canvas->set_model(model, std::move(background));
     commands->ClearCommands();
     commands->SetMenuStrings();
     update_title();
@@ -451,8 +468,7 @@ void MyFrame::open_model(const StrAsc& path)
 {
     try {
         Plotwise::PlanFileContent content = Plotwise::read_plan_file(path);
-        install_model(path, content.model);
-        canvas->set_background_picture(content.background);
+        install_model(path, content.model, content.background);
         add_recent_file(path);
         model->set_changed(false);
         if (content.dropped_activities != 0) {
@@ -584,6 +600,28 @@ void MyFrame::on_drop_files(wxDropFilesEvent& event)
 }
 
 void MyFrame::on_undo(wxCommandEvent&) { commands->Undo(); }
+
+void MyFrame::on_delete_selection(wxCommandEvent&)
+{
+    if (!model || canvas == nullptr)
+        return;
+    Shapes::ShapeBase* selected = canvas->get_selection().get();
+    if (auto* station = dynamic_cast<MyStationShape*>(selected))
+        commands->submit_checked(new Command::DeleteStation(model, station->get_station(), canvas));
+    else if (auto* link = dynamic_cast<MyStationLink*>(selected))
+        commands->submit_checked(new Command::DeleteInterstationLink(model, link->get_link(), canvas));
+    else if (auto* activity = dynamic_cast<MyActivityLink*>(selected))
+        commands->submit_checked(new Command::DeleteActivity(model, activity->get_activity()));
+    canvas->set_tool(ID_HAND_TOOL);
+    on_tool_changed(ID_HAND_TOOL);
+}
+
+void MyFrame::on_edit_properties(wxCommandEvent&)
+{
+    if (selected_station && canvas != nullptr)
+        if (MyStationShape* shape = canvas->find_station_shape(*selected_station))
+            shape->edit_properties();
+}
 void MyFrame::on_redo(wxCommandEvent&) { commands->Redo(); }
 void MyFrame::on_update_undo(wxUpdateUIEvent& event) { event.Enable(commands->CanUndo()); }
 void MyFrame::on_update_redo(wxUpdateUIEvent& event) { event.Enable(commands->CanRedo()); }
@@ -671,7 +709,7 @@ void MyFrame::on_layer(wxCommandEvent& event)
 void MyFrame::on_show_device_images(wxCommandEvent& event)
 {
     config.set_use_device_images(event.IsChecked() ? 1 : 0);
-    canvas->Refresh();
+    canvas->refresh_station_pictures();
 }
 
 void MyFrame::on_restore_default_view(wxCommandEvent&)
@@ -681,7 +719,7 @@ void MyFrame::on_restore_default_view(wxCommandEvent&)
     config.use_device_images = 1;
     config.changed = true;
     canvas->set_layer_mask(7);
-    canvas->Refresh();
+    canvas->refresh_station_pictures();
     status_bar->Show(true);
     aui.LoadPerspective(default_layout, true);
     SendSizeEvent();
@@ -827,4 +865,8 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() == LoadFileEvent::event_id)
         open_model(static_cast<LoadFileEvent&>(*event).path);
+    else if (event->get_type() == UpdateSelectionEvent::event_id) {
+        ++selection_reports;
+        selected_station = static_cast<UpdateSelectionEvent&>(*event).station;
+    }
 }

@@ -10,7 +10,11 @@
 // it inside their own application object.
 #pragma once
 
+#include "apps/plotwise/commands/plan_command_processor.h"
 #include "apps/plotwise/core/app_config.h"
+#include "apps/plotwise/core/frame_rules.h"
+#include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/core/station_shape_rules.h"
 #include "foundation/shared_ptr.h"
 #include "rezevud/model/model.h"
 #include "transport/toolbar_client.h"
@@ -42,7 +46,7 @@ enum FrameId {
     ID_SHOW_STATION_LIST = 6005,
     ID_SHOW_PALETTE = 6006,
     ID_SHOW_TODO_LIST = 6007,
-    ID_SHOW_SUMMARY = 6008,
+    ID_SHOW_SUMMARY = Plotwise::menu_show_summary,
     ID_TOGGLE_SUMMARY = 6009,
     ID_SHOW_TOOLBAR = 6010,
     ID_SHOW_STATUS_BAR = 6011,
@@ -57,16 +61,16 @@ enum FrameId {
     ID_HAND_TOOL = 6023,
     ID_ACTIVITY_TOOL = 6024,
     ID_FIRST_DEVICE_TOOL = 6025,
-    ID_FIRST_ADD_PERIPHERAL = 6147,
-    ID_ADD_STATION_LINK = 6270,
-    ID_RENAME_STATION = 6271,
-    ID_DELETE_SELECTION = 6272,
+    ID_FIRST_ADD_PERIPHERAL = Plotwise::first_add_peripheral,
+    ID_ADD_STATION_LINK = Plotwise::menu_add_station_link,
+    ID_RENAME_STATION = Plotwise::menu_rename_station,
+    ID_DELETE_SELECTION = Plotwise::menu_delete_selection,
     ID_RESTORE_DEFAULT_VIEW = 6273,
     ID_ZOOM_IN = 6274,
     ID_ZOOM_OUT = 6275,
-    ID_EDIT_PROPERTIES = 6276,
-    ID_ADD_ACTIVITY = 6277,
-    ID_REMOVE_ACTIVITY = 6278,
+    ID_EDIT_PROPERTIES = Plotwise::menu_edit_properties,
+    ID_ADD_ACTIVITY = Plotwise::menu_add_activity,
+    ID_REMOVE_ACTIVITY = Plotwise::menu_remove_activity,
 };
 
 // The frame's status bar: an empty text (or one starting with NUL) clears
@@ -111,7 +115,8 @@ public:
     // The plan file operations.
     bool save_model();
     void open_model(const StrAsc& path);
-    void install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> model);
+    void install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Model> model,
+                       Plotwise::BackgroundPicture background = Plotwise::BackgroundPicture());
     void update_title();
 
     // Called by the canvas when its scale changed.
@@ -127,7 +132,7 @@ public:
     MyCanvas* get_canvas() const { return canvas; }
     wxComboBox* get_zoom_box() const { return zoom_box; }
     wxAuiManager& get_pane_manager() { return aui; }
-    wxCommandProcessor& get_command_processor() { return *commands; }
+    Command::PlanCommandProcessor& get_command_processor() { return *commands; }
     wxFileHistory& get_recent_files() { return recent_files; }
     const wxString& get_default_layout() const { return default_layout; }
     Tev::Gui::ToolPalette::Palette* get_palette() const { return palette; }
@@ -141,6 +146,10 @@ public:
     bool on_restore(Tev::ToolbarCommunicator* communicator) override;
     bool on_close(Tev::ToolbarCommunicator* communicator) override;
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
+    // The station the canvas last reported selected (empty: none).
+    const Tev::SharedPtr<Tev::Rezevud::Station>& get_selected_station() const { return selected_station; }
+    // How many selection reports arrived from the canvas.
+    uint4 get_selection_reports() const { return selection_reports; }
 
 private:
     void build_menus();
@@ -160,9 +169,14 @@ private:
     void on_save(wxCommandEvent& event);
     void on_save_as(wxCommandEvent& event);
     void on_print(wxCommandEvent& event);
+    // The selected station's properties dialog, as its double-click opens.
+    void on_edit_properties(wxCommandEvent& event);
     void on_exit(wxCommandEvent& event);
     void on_drop_files(wxDropFilesEvent& event);
     void on_undo(wxCommandEvent& event);
+    // The canvas's selected station or link between stations is deleted by
+    // one undoable step.
+    void on_delete_selection(wxCommandEvent& event);
     void on_redo(wxCommandEvent& event);
     void on_update_undo(wxUpdateUIEvent& event);
     void on_update_redo(wxUpdateUIEvent& event);
@@ -197,12 +211,14 @@ private:
     wxWindow* station_list = nullptr;
     wxWindow* station_summary = nullptr;
     wxWindow* warnings_panel = nullptr;
-    std::unique_ptr<wxCommandProcessor> commands;
+    std::unique_ptr<Command::PlanCommandProcessor> commands;
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     StrAsc file_name;
     wxFileHistory recent_files;
     wxString default_layout;
     bool installing = false;
+    Tev::SharedPtr<Tev::Rezevud::Station> selected_station;
+    uint4 selection_reports = 0;
     std::unique_ptr<Tev::ToolbarCommunicator> launcher;
     Tev::SharedPtr<Tev::Messaging::Router> launcher_router;
 };

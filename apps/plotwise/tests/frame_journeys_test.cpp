@@ -4,8 +4,13 @@
 // dropped on the window, the zoom box and the keyboard. Each state is
 // saved as a screenshot.
 #include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/canvas/station_shapes.h"
+#include "apps/plotwise/commands/canvas_commands.h"
+#include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/pages/properties_dialog.h"
+#include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/registrations/registrations.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
@@ -16,11 +21,15 @@
 #include "foundation/secret_cipher.h"
 #include "rezevud/tests/support/host_fixtures.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/framework/device_creator.h"
 #include "shapes/navigation.h"
+#include "shapes/tooltip_window.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/box_answerer.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/menu_opener.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -29,10 +38,17 @@
 #include <wx/filedlg.h>
 #include <wx/filesys.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 #include <wx/testing.h>
+#include <wx/zstream.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -77,6 +93,24 @@ private:
     int answer;
 };
 
+// Answers a dialog and remembers its title.
+template <typename Dialog>
+class ExpectTitled : public wxExpectModalBase<Dialog, ExpectTitled<Dialog>> {
+public:
+    ExpectTitled(int answer, wxString* title) : answer(answer), title(title) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        *title = dialog->GetTitle();
+        return answer;
+    }
+
+private:
+    int answer;
+    wxString* title;
+};
+
 class PlotwiseFrame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -93,6 +127,7 @@ protected:
     }
     void TearDown() override
     {
+        MyCanvas::menu_for_tests = nullptr;
         close_frame();
         config.reset();
         services.reset();
@@ -685,3 +720,686 @@ TEST_F(PlotwiseFrame, EveryMenuOpensOnTheEmptyPlanAndOnAPlanWithStations)
     EXPECT_EQ(open_menus("plan-view", 2), menus);
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_STATION_LIST));
 }
+
+// A plan's stations and links on the canvas: each at its station's place,
+// a deleted link back by Undo where its ends attached, and a port's side
+// moved by an undoable step that the saved plan keeps.
+TEST_F(PlotwiseFrame, ThePlanOnTheCanvasWithItsLinksAndPortSides)
+{
+    start();
+    Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 3, 2, 2);
+    double x = 80;
+    for (const auto& station : frame->get_model()->get_stations()) {
+        station->set_position(x, 60 + x / 2);
+        x += 100;
+    }
+    const fs::path plan = dir / "canvas.plw";
+    Plotwise::write_plan_file(StrAsc(plan.string().c_str()), *frame->get_model(), Plotwise::ViewState{},
+                              Plotwise::BackgroundPicture());
+    frame->open_model(StrAsc(plan.string().c_str()));
+    MyCanvas* canvas = frame->get_canvas();
+    auto& model = *frame->get_model();
+    ASSERT_EQ(model.get_stations().size(), 3u);
+    ASSERT_FALSE(model.get_links().empty());
+    for (const auto& station : model.get_stations()) {
+        MyStationShape* shape = canvas->find_station_shape(*station);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->get_position().x, station->get_x());
+        EXPECT_EQ(shape->get_position().y, station->get_y());
+        EXPECT_EQ(shape->get_label(), wxString::FromUTF8(station->get_name().c_str()));
+    }
+    for (const auto& link : model.get_links())
+        EXPECT_NE(canvas->find_link_shape(*link), nullptr);
+    EXPECT_FALSE(canvas->get_selection()) << "nothing selected after opening";
+    ASSERT_FALSE(model.get_activities().empty());
+    for (const auto& activity : model.get_activities()) {
+        MyActivityLink* line = canvas->find_activity_shape(*activity);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->get_start_key(), activity->get_attachment());
+        EXPECT_EQ(line->get_end_key(), activity->get_attachment());
+        EXPECT_EQ(canvas->get_layer_mask() & line->layer(), 0u) << "activities are hidden at the default mask";
+    }
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "canvas-opened");
+
+    // A double-click opens the station's properties over its owners.
+    {
+        auto station = model.get_stations().back();
+        wxString title;
+        wxTEST_DIALOG(canvas->find_station_shape(*station)->on_double_click(wxPoint()),
+                      ExpectTitled<Plotwise::DlgProperties>(wxID_CANCEL, &title));
+        EXPECT_EQ(title, "Properties for Station: " + wxString::FromUTF8(station->get_name().c_str()));
+    }
+
+    // A port's tool tip names the port (with its device, escaped, unless
+    // that is the station's first).
+    {
+        const auto& link = model.get_links().front();
+        const int4 id1 = link->get_first()->get_attachment_id(true);
+        Tev::Rezevud::Station& end = *link->get_first_station();
+        Tev::Rezevud::DeviceBase& device = *link->get_first()->get_device();
+        const StrAsc name = device.get_name();
+        device.set_name("<a href=\"/?cmd=delete-device&id=1\">");
+        std::ostringstream tip;
+        canvas->find_station_shape(end)->describe_port(id1, tip);
+        const std::string port = link->get_first()->get_name().c_str();
+        if (end.get_main_device() == &device)
+            EXPECT_NE(tip.str().find("<p>\n" + port + "\n</p>"), std::string::npos) << tip.str();
+        else
+            EXPECT_NE(tip.str().find("&lt;a href=\"/?cmd=delete-device&amp;id=1\"&gt;:" + port), std::string::npos)
+                << tip.str();
+        std::ostringstream none;
+        canvas->find_station_shape(end)->describe_port(99999, none);
+        EXPECT_TRUE(none.str().empty()) << "a port without a link says nothing";
+        device.set_name(name);
+    }
+
+    // Selections reach the frame once per change.
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    const uint4 reports = frame->get_selection_reports();
+    auto chosen = model.get_stations().front();
+    canvas->set_selection(canvas->find_station_shape(*chosen), false);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 1; }));
+    EXPECT_EQ(frame->get_selected_station().get(), chosen.get());
+    canvas->set_selection(canvas->find_station_shape(*chosen), false);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(frame->get_selection_reports(), reports + 1) << "the same selection again posts nothing";
+    canvas->set_selection(nullptr, false);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 2; }));
+    EXPECT_FALSE(frame->get_selected_station());
+
+    canvas->set_layer_mask(15);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "canvas-with-activities");
+    canvas->set_layer_mask(7);
+
+    // The first link's ends are moved by the user's steps.
+    Tev::SharedPtr<Tev::Rezevud::DeviceLink> link = model.get_links().front();
+    const int4 id1 = link->get_first()->get_attachment_id(true);
+    const int4 id2 = link->get_second()->get_attachment_id(true);
+    auto& processor = frame->get_command_processor();
+    auto first = Tev::SharedPtr<Tev::Rezevud::Station>(model.find_station(link->get_first_station()->get_id()));
+    auto second = Tev::SharedPtr<Tev::Rezevud::Station>(model.find_station(link->get_second_station()->get_id()));
+    const int4 old_side = canvas->find_station_shape(*first)->get_attachment_direction(id1);
+    ASSERT_TRUE(processor.submit_checked(
+        new Command::MoveAttachmentPoint(canvas, first, frame->get_model(), id1, old_side, 144)));
+    ASSERT_TRUE(processor.submit_checked(new Command::MoveAttachmentPoint(
+        canvas, second, frame->get_model(), id2, canvas->find_station_shape(*second)->get_attachment_direction(id2), 64)));
+    EXPECT_EQ(processor.GetUndoMenuLabel().BeforeFirst('\t'), "&Undo Move Attachment Point");
+
+    // Deleted and undone: the new link's ends attach where the old ones did.
+    ASSERT_TRUE(processor.submit_checked(new Command::DeleteInterstationLink(frame->get_model(), link, canvas)));
+    EXPECT_EQ(canvas->find_link_shape(*link), nullptr);
+    ASSERT_TRUE(processor.Undo());
+    Tev::SharedPtr<Tev::Rezevud::DeviceLink> back = *model.find_link(*first, *second);
+    ASSERT_NE(canvas->find_link_shape(*back), nullptr);
+    EXPECT_EQ(canvas->find_station_shape(*first)->get_attachment_direction(id1), 144);
+    EXPECT_EQ(canvas->find_station_shape(*second)->get_attachment_direction(id2), 64);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "canvas-link-restored");
+
+    // The link's menu deletes it (the selection, as the click made it),
+    // and the station's; each is undone.
+    const std::size_t links = model.get_links().size();
+    std::vector<std::string> offered;
+    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        offered.clear();
+        for (wxMenuItem* item : menu.GetMenuItems())
+            offered.push_back(std::to_string(item->GetId()) + " " + item->GetItemLabelText().utf8_string());
+        return int(ID_DELETE_SELECTION);
+    };
+    canvas->set_selection(canvas->find_link_shape(*back), false);
+    canvas->find_link_shape(*back)->on_right_click(wxPoint());
+    EXPECT_EQ(offered, std::vector<std::string>{"6272 Delete this Link"});
+    EXPECT_EQ(model.get_links().size(), links - 1);
+    EXPECT_FALSE(canvas->get_selection()) << "the deleted link's shape is gone";
+    ASSERT_TRUE(processor.Undo());
+    EXPECT_EQ(model.get_links().size(), links);
+    canvas->set_selection(canvas->find_station_shape(*second), false);
+    canvas->find_station_shape(*second)->on_right_click(wxPoint());
+    MyCanvas::menu_for_tests = nullptr;
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), "6272 Delete"), 1);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), "6270 Link to Other..."), 1);
+    EXPECT_EQ(model.get_stations().size(), 2u);
+    EXPECT_EQ(canvas->find_station_shape(*second), nullptr);
+    ASSERT_TRUE(processor.Undo());
+    ASSERT_NE(canvas->find_station_shape(*second), nullptr);
+    EXPECT_EQ(canvas->find_station_shape(*second)->get_attachment_direction(id2), 64);
+    EXPECT_EQ(processor.GetRedoMenuLabel().BeforeFirst('\t'), "&Redo Delete " + wxString::FromUTF8(second->get_name().c_str()));
+
+    // Saved and opened again: the stations take their ports' sides back.
+    Plotwise::write_plan_file(StrAsc(plan.string().c_str()), model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
+    frame->open_model(StrAsc(plan.string().c_str()));
+    auto& reopened = *frame->get_model();
+    auto again1 = reopened.find_station(first->get_id());
+    EXPECT_EQ(canvas->find_station_shape(*again1)->get_attachment_direction(id1), 144);
+    EXPECT_FALSE(frame->get_command_processor().CanUndo()) << "opening clears the history";
+}
+
+namespace {
+
+// ---- the plan on the canvas, as a user meets it ----------------------------
+
+// The canvas journeys' plan, made with the model and saved by the program's
+// writer: A (two loggers linked inside it, the second linked to B's), B, C,
+// the one-device station M_1 and P of a type with a picture; two activities
+// from A to C and one inside A. A keeps its link port's side, and the side
+// of an id no link makes.
+struct CanvasPlanPorts {
+    int4 a_port = -1;   // A's end of the link A-B
+    int4 b_port = -1;
+};
+
+Tev::SharedPtr<Tev::Rezevud::DeviceLink> canvas_plan_link(Tev::Rezevud::DeviceBase& a, Tev::Rezevud::DeviceBase& b)
+{
+    std::vector<Tev::SharedPtr<Tev::Rezevud::ProtocolStack>> mine;
+    std::vector<Tev::SharedPtr<Tev::Rezevud::ProtocolStack>> theirs;
+    a.list_free_stacks(mine);
+    b.list_free_stacks(theirs);
+    std::vector<Tev::SharedPtr<Tev::Rezevud::DeviceLink>> candidates;
+    Tev::Rezevud::find_possible_links(candidates, mine, theirs);
+    if (candidates.empty())
+        throw std::logic_error("the canvas plan's devices cannot be linked");
+    return candidates.front();
+}
+
+// A registered type of the program's own that a station may have and that
+// has a picture.
+uint4 pictured_station_type()
+{
+    for (const auto& [code, creator] : Tev::Rezevud::DeviceCreator::registry())
+        if (code < 1000 && creator->can_be_station() && creator->get_large_image().IsOk() && creator->create_device(1))
+            return code;
+    return 0;
+}
+
+// The first picture of a PDF that the file printer wrote: an RGB image
+// packed with zlib, as its page holds the canvas's rendering.
+wxImage printed_picture(const std::string& pdf)
+{
+    static const std::regex image(R"(/Subtype /Image\s*/Width (\d+)\s*/Height (\d+)\s*/ColorSpace /DeviceRGB)");
+    std::smatch found;
+    if (!std::regex_search(pdf, found, image))
+        return wxImage();
+    const int width = std::stoi(found[1]);
+    const int height = std::stoi(found[2]);
+    const std::size_t stream = pdf.find("stream\n", std::size_t(found.position(0)));
+    if (stream == std::string::npos)
+        return wxImage();
+    wxMemoryInputStream packed(pdf.data() + stream + 7, pdf.size() - stream - 7);
+    wxZlibInputStream unpacked(packed, wxZLIB_ZLIB);
+    const std::size_t size = std::size_t(width) * std::size_t(height) * 3;
+    auto* pixels = static_cast<unsigned char*>(malloc(size));
+    unpacked.Read(pixels, size);
+    if (unpacked.LastRead() != size) {
+        free(pixels);
+        return wxImage();
+    }
+    return wxImage(width, height, pixels);   // the image frees them
+}
+
+const char* const station_markup = "<a href=\"/?cmd=delete-device&id=1\">";
+
+class PlotwiseCanvas : public PlotwiseFrame {
+protected:
+    void SetUp() override
+    {
+        PlotwiseFrame::SetUp();
+        Plotwise::register_pages();
+        Tev::Rezevud::Testing::register_test_types();
+    }
+
+    CanvasPlanPorts write_canvas_plan(const fs::path& file)
+    {
+        using namespace Tev::Rezevud;
+        using namespace Tev::Rezevud::Testing;
+        Model model;
+        struct Made {
+            const char* name;
+            std::vector<uint4> types;
+            double x, y;
+        };
+        const uint4 pictured = pictured_station_type();
+        EXPECT_NE(pictured, 0u) << "a type with a picture";
+        const Made made[] = {
+            {"A", {activity_logger_type, activity_logger_type}, 150, 150},
+            {"B", {pelgram_logger_type}, 320, 110},
+            {"C", {activity_logger_type}, 310, 270},
+            {"M_1", {pelgram_logger_type}, 190, 330},
+            {"P", {pictured}, 60, 290},
+        };
+        std::map<std::string, Tev::SharedPtr<Station>> stations;
+        for (const auto& m : made) {
+            auto station = add_test_station(model, m.types);
+            station->set_name(m.name);
+            station->set_position(m.x, m.y);
+            for (std::size_t i = 0; i < station->get_devices().size(); ++i)
+                station->get_devices()[i]->set_name(StrAsc(m.name) + (std::string(m.name) == "M_1" ? std::string() : "_" + std::to_string(i + 1)).c_str());
+            stations[m.name] = station;
+        }
+        Station& a = *stations["A"];
+        auto inside = canvas_plan_link(device_at(a, 0), device_at(a, 1));
+        a.add_link(inside->get_first(), inside->get_second());
+        auto between = canvas_plan_link(device_at(a, 1), device_at(*stations["B"], 0));
+        auto link = model.add_link(between->get_first(), between->get_second());
+        CanvasPlanPorts ports;
+        ports.b_port = link->get_second()->get_attachment_id(true);
+        ports.a_port = link->get_first()->get_attachment_id(true);
+        Station& c = *stations["C"];
+        for (auto [source, target] : {std::pair{&device_at(a, 0), &device_at(c, 0)}, {&device_at(a, 1), &device_at(c, 0)},
+                                      {&device_at(a, 0), &device_at(a, 1)}})
+            model.add_activity(source->create_activity(*target, test_activity_kind));
+        Plotwise::save_port_sides(*a.get_app_info(), {{ports.a_port, 144}, {777, 32}});
+        Plotwise::write_plan_file(StrAsc(file.string().c_str()), model, Plotwise::ViewState{},
+                                  Plotwise::BackgroundPicture());
+        return ports;
+    }
+
+    // Starts the program and opens the plan.
+    CanvasPlanPorts open_canvas_plan()
+    {
+        start();
+        plan = dir / "canvas-plan.plw";
+        CanvasPlanPorts ports = write_canvas_plan(plan);
+        frame->open_model(StrAsc(plan.string().c_str()));
+        canvas = frame->get_canvas();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        return ports;
+    }
+
+    Tev::SharedPtr<Tev::Rezevud::Station> station(const char* name) const
+    {
+        for (const auto& s : frame->get_model()->get_stations())
+            if (std::string(s->get_name().c_str()) == name)
+                return s;
+        ADD_FAILURE() << "no station " << name;
+        return {};
+    }
+    MyStationShape* shape(const char* name) const { return canvas->find_station_shape(*station(name)); }
+    Tev::SharedPtr<Tev::Rezevud::DeviceLink> a_b_link() const
+    {
+        const auto& model = *frame->get_model();
+        auto found = model.find_link(*station("A"), *station("B"));
+        return found != model.get_links().end() ? *found : Tev::SharedPtr<Tev::Rezevud::DeviceLink>();
+    }
+    static wxPoint centre(const wxRect& r) { return r.GetPosition() + r.GetSize() / 2; }
+    static wxPoint line_middle(Shapes::LineBase& line) { return (line.start_point() + line.end_point()) / 2; }
+    // A port's grip on the window.
+    wxPoint grip(MyStationShape* on, int4 port) const
+    {
+        return canvas->drawing_to_window_point(on->attachment_point(port));
+    }
+    // A point of the canvas itself (no shape, no pad button) near the top.
+    wxPoint empty_point() const
+    {
+        const wxSize size = canvas->GetClientSize();
+        for (int y = 40; y < size.y / 2; y += 10)
+            for (int x = size.x / 3; x < size.x * 2 / 3; x += 10)
+                if (!canvas->find_shape_at(x, y, true) &&
+                    wxFindWindowAtPoint(canvas->ClientToScreen(wxPoint(x, y))) == canvas)
+                    return wxPoint(x, y);
+        ADD_FAILURE() << "no empty place on the canvas";
+        return wxPoint(5, 5);
+    }
+    void menu_command(int id, int checked = -1)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        if (checked >= 0)
+            event.SetInt(checked);
+        frame->ProcessWindowEvent(event);
+    }
+    // The menu a right click pops up, its items as "id text"; it chooses
+    // answer.
+    std::vector<std::string> right_click_menu(wxPoint at, int answer)
+    {
+        std::vector<std::string> offered;
+        MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+            for (wxMenuItem* item : menu.GetMenuItems())
+                offered.push_back(std::to_string(item->GetId()) + " " + item->GetItemLabelText().utf8_string());
+            return answer;
+        };
+        EXPECT_TRUE(input.click(canvas, at, wxMOUSE_BTN_RIGHT));
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        MyCanvas::menu_for_tests = nullptr;
+        return offered;
+    }
+    // The text the tool tip shows once it is up with that part.
+    wxString hover(wxPoint at, const std::string& part)
+    {
+        Shapes::TooltipWindow* tip = canvas->get_tooltip();
+        EXPECT_TRUE(input.move(canvas, at));
+        EXPECT_TRUE(Tev::Testing::pump_until(
+            [&] { return tip->IsShown() && tip->get_page().find(part) != std::string::npos; }, std::chrono::seconds(20)))
+            << tip->get_page();
+        return tip->get_view()->ToText();
+    }
+
+    fs::path plan;
+    MyCanvas* canvas = nullptr;
+    Tev::Testing::UserInput input;
+};
+
+TEST_F(PlotwiseCanvas, AnOpenedPlanShowsEveryShapeInPlaceWithOneRedrawAndTheChosenPictures)
+{
+    start();
+    plan = dir / "canvas-plan.plw";
+    const CanvasPlanPorts ports = write_canvas_plan(plan);
+    canvas = frame->get_canvas();
+    const uint4 redraws = canvas->get_redraws();
+    frame->open_model(StrAsc(plan.string().c_str()));
+    EXPECT_EQ(canvas->get_redraws(), redraws + 1) << "one full redraw, none per shape";
+    auto& model = *frame->get_model();
+    ASSERT_EQ(model.get_stations().size(), 5u);
+    for (const auto& s : model.get_stations()) {
+        MyStationShape* on = canvas->find_station_shape(*s);
+        ASSERT_NE(on, nullptr);
+        EXPECT_EQ(on->get_position().x, s->get_x());
+        EXPECT_EQ(on->get_position().y, s->get_y());
+        EXPECT_EQ(on->get_label(), wxString::FromUTF8(s->get_name().c_str()));
+    }
+    EXPECT_FALSE(canvas->get_selection()) << "nothing selected after opening";
+    ASSERT_TRUE(a_b_link());
+    EXPECT_NE(canvas->find_link_shape(*a_b_link()), nullptr);
+    EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), 144) << "the stored side, loaded once all stand";
+    EXPECT_EQ(shape("A")->get_attachment_direction(777), Command::no_side) << "an id no link makes is ignored";
+    ASSERT_EQ(model.get_activities().size(), 3u);
+    for (const auto& activity : model.get_activities()) {
+        MyActivityLink* line = canvas->find_activity_shape(*activity);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->get_start_key(), activity->get_attachment());
+        EXPECT_EQ(line->get_end_key(), activity->get_attachment());
+        EXPECT_EQ(canvas->get_layer_mask() & line->layer(), 0u) << "hidden at the default mask 7";
+    }
+    const wxSize pin(20, 36);
+    EXPECT_NE(shape("P")->get_bitmap().GetSize(), pin) << "device pictures by default";
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(Tev::Testing::save_screenshot(frame, "opened").empty());
+
+    menu_command(ID_SHOW_ACTIVITY_LINKS, 1);
+    EXPECT_EQ(canvas->get_layer_mask(), 15u);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "activities-shown");
+    menu_command(ID_SHOW_ACTIVITY_LINKS, 0);
+
+    const wxSize picture = shape("P")->get_bitmap().GetSize();
+    menu_command(ID_SHOW_DEVICE_IMAGES, 0);
+    for (const auto& s : model.get_stations())
+        EXPECT_EQ(canvas->find_station_shape(*s)->get_bitmap().GetSize(), pin) << s->get_name().c_str();
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "pins");
+    menu_command(ID_RESTORE_DEFAULT_VIEW);
+    EXPECT_EQ(shape("P")->get_bitmap().GetSize(), picture) << "the default view shows device pictures again";
+}
+
+TEST_F(PlotwiseCanvas, AClickedStationReachesTheFrameOnceAndTheEmptyCanvasOffersTheBackground)
+{
+    open_canvas_plan();
+    const uint4 reports = frame->get_selection_reports();
+    const wxPoint on_a = centre(shape("A")->get_window_rect());
+    ASSERT_TRUE(input.click(canvas, on_a));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 1; }));
+    EXPECT_EQ(frame->get_selected_station().get(), station("A").get());
+    save_screenshot(frame, "station-clicked");
+    // Later than a double-click would be.
+    Tev::Testing::pump_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(input.click(canvas, on_a));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_selection_reports(), reports + 1) << "a second click posts nothing";
+
+    const wxPoint empty = empty_point();
+    ASSERT_TRUE(input.click(canvas, empty));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selection_reports() == reports + 2; }));
+    EXPECT_FALSE(frame->get_selected_station()) << "the empty canvas posts an empty station";
+    const std::vector<std::string> background{std::to_string(ID_CHANGE_BACKGROUND) + " Change Background Image",
+                                              std::to_string(ID_PASTE_BACKGROUND) + " Paste the background Image",
+                                              std::to_string(ID_CLEAR_BACKGROUND) + " Clear the Background Image"};
+    EXPECT_EQ(right_click_menu(empty, wxID_NONE), background);
+    EXPECT_TRUE(canvas->get_tooltips_enabled()) << "tool tips are back on after the menu";
+}
+
+TEST_F(PlotwiseCanvas, ALinksMenuDeletesItUndoPutsItBackAtItsSidesAndANotesStationsMenuIsItsOwn)
+{
+    const CanvasPlanPorts ports = open_canvas_plan();
+    auto link = a_b_link();
+    ASSERT_TRUE(link);
+    const int4 b_side = shape("B")->get_attachment_direction(ports.b_port);
+    canvas->set_tool(ID_LINK_TOOL);
+    const wxPoint middle = line_middle(*canvas->find_link_shape(*link));
+    EXPECT_EQ(right_click_menu(middle, ID_DELETE_SELECTION), std::vector<std::string>{"6272 Delete this Link"});
+    EXPECT_FALSE(a_b_link()) << "the link went";
+    EXPECT_EQ(canvas->get_tool(), int(ID_HAND_TOOL)) << "after a delete the hand tool is active";
+    EXPECT_EQ(frame->get_command_processor().GetUndoMenuLabel().BeforeFirst('\t'), "&Undo Delete link between A:A_2 and B:B_1");
+
+    menu_command(wxID_UNDO);
+    ASSERT_TRUE(a_b_link());
+    ASSERT_NE(canvas->find_link_shape(*a_b_link()), nullptr);
+    EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), 144);
+    EXPECT_EQ(shape("B")->get_attachment_direction(ports.b_port), b_side);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "link-back");
+
+    // A notes station (a test device of the notes type).
+    auto notes = Tev::SharedPtr<Tev::Rezevud::Station>::make(frame->get_model()->new_id());
+    notes->add_device(Tev::SharedPtr<Tev::Rezevud::Testing::TestDevice>::make(
+        Tev::Rezevud::Station::notes_type_code, frame->get_model()->new_id(), Tev::Rezevud::Testing::TestTraits{}));
+    notes->set_name("Notes");
+    notes->set_position(120, 440);
+    frame->get_model()->add_station(notes);
+    MyStationShape* notes_shape = canvas->find_station_shape(*notes);
+    ASSERT_NE(notes_shape, nullptr);
+    EXPECT_EQ(notes_shape->get_default_draw_order(), 100);
+    EXPECT_EQ(right_click_menu(centre(notes_shape->get_window_rect()), wxID_NONE),
+              (std::vector<std::string>{"6272 Delete", "6008 Show Summary"}));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "notes-station");
+}
+
+TEST_F(PlotwiseCanvas, APortDraggedToAnotherSideIsAnUndoableStepThatTheSavedPlanKeeps)
+{
+    const CanvasPlanPorts ports = open_canvas_plan();
+    MyStationShape* a = shape("A");
+    ASSERT_TRUE(input.click(canvas, centre(a->get_window_rect())));
+    const wxRect body = a->get_window_rect();
+    const wxPoint from = grip(a, ports.a_port);
+    ASSERT_TRUE(input.move(canvas, from));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return a->get_hot_port() == ports.a_port; }));
+    ASSERT_TRUE(input.drag(canvas, from, wxPoint(body.x + body.width / 2, body.y - 8)));
+    const int4 moved = a->get_attachment_direction(ports.a_port);
+    EXPECT_NE(moved, 144);
+    EXPECT_TRUE(Plotwise::is_port_side(moved));
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(frame->GetMenuBar()->GetLabel(wxID_UNDO).BeforeFirst('\t'), "&Undo Move Attachment Point");
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "port-moved");
+
+    frame->get_model()->set_changed(false);
+    menu_command(wxID_UNDO);
+    EXPECT_EQ(a->get_attachment_direction(ports.a_port), 144) << "Undo restores the old side";
+    EXPECT_TRUE(frame->get_model()->is_changed());
+    menu_command(wxID_REDO);
+    EXPECT_EQ(a->get_attachment_direction(ports.a_port), moved);
+
+    menu_command(wxID_SAVE);
+    EXPECT_FALSE(frame->get_model()->is_changed());
+    frame->open_model(StrAsc(plan.string().c_str()));
+    EXPECT_EQ(shape("A")->get_attachment_direction(ports.a_port), moved) << "the reopened plan keeps the side";
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "port-reopened");
+}
+
+TEST_F(PlotwiseCanvas, DoubleClickingAOneDeviceStationEditsItsPropertiesAsOneUndoableStep)
+{
+    open_canvas_plan();
+    auto m = station("M_1");
+    wxString title;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> driver([&](Plotwise::DlgProperties* d) {
+        title = d->GetTitle();
+        wxTextCtrl* notes = nullptr;
+        for (std::size_t page = 0; page < d->get_notebook()->GetPageCount() && notes == nullptr; ++page)
+            if ((notes = dynamic_cast<wxTextCtrl*>(d->get_notebook()->GetPage(page)->FindWindow(
+                     Plotwise::PageIds::station_notes))) != nullptr)
+                d->get_notebook()->SetSelection(page);
+        ASSERT_NE(notes, nullptr);
+        ASSERT_TRUE(Tev::Testing::focus(notes));
+        ASSERT_TRUE(input.type(notes, "Checked in May"));
+        Tev::Testing::pump_for(std::chrono::milliseconds(150));
+        save_screenshot(d, "properties");
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(d->get_apply()->GetScreenRect().GetPosition() + d->get_apply()->GetSize() / 2);
+        simulator.MouseClick();
+        Tev::Testing::pump_until([&] { return !d->IsModal(); }, std::chrono::seconds(5));
+    });
+    input.double_click(canvas, centre(shape("M_1")->get_window_rect()));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }));
+    EXPECT_EQ(title, "Properties for Device: M_1");
+    auto& processor = frame->get_command_processor();
+    EXPECT_EQ(processor.GetCommands().GetCount(), 1u) << "one entry";
+    EXPECT_EQ(processor.GetUndoMenuLabel().BeforeFirst('\t'), "&Undo Set Properties");
+    EXPECT_STREQ(m->get_notes().c_str(), "Checked in May");
+    menu_command(wxID_UNDO);
+    EXPECT_STREQ(m->get_notes().c_str(), "") << "Undo restores the value";
+    EXPECT_EQ(processor.GetRedoMenuLabel().BeforeFirst('\t'), "&Redo Set Properties");
+}
+
+TEST_F(PlotwiseCanvas, HoveringAPortOrALinkNamesThemAndAStationsMarkupShowsLiterally)
+{
+    open_canvas_plan();
+    canvas->set_tooltip_delay(100);
+    auto link = a_b_link();
+    auto b = station("B");
+    ASSERT_TRUE(frame->get_command_processor().submit_checked(new Command::RenameStation(b, station_markup)));
+    // The long name's label fits the canvas there.
+    b->set_position(250, 95);
+    for (const auto& stack : {link->get_first(), link->get_second()})
+        for (const auto& member : stack->get_members())
+            if (auto* layer = dynamic_cast<Tev::Rezevud::Testing::TestLayer*>(member.get()))
+                layer->set_conflicting(true);
+
+    MyStationShape* a = shape("A");
+    ASSERT_TRUE(input.click(canvas, centre(a->get_window_rect())));
+    const std::string port = link->get_first()->get_name().c_str();
+    // On the grip, just off the line's end (the line is found first).
+    MyStationLink& line = *canvas->find_link_shape(*link);
+    const wxPoint end = line.start_point();
+    const wxPoint away = end - line.end_point();
+    const double length = std::hypot(double(away.x), double(away.y));
+    const wxPoint off_line = end + wxPoint(int(std::lround(6 * away.x / length)), int(std::lround(6 * away.y / length)));
+    ASSERT_EQ(canvas->find_shape_at(off_line.x, off_line.y, true).get(), a);
+    const wxString on_port = hover(off_line, "A_2:");
+    EXPECT_TRUE(on_port.Contains(wxString::FromUTF8(("A_2:" + port).c_str()))) << on_port.utf8_string()
+        << ": the port of A's second device, with its name";
+    save_screenshot(canvas->get_tooltip(), "port-tip");
+
+    ASSERT_TRUE(input.move(canvas, empty_point()));
+    const wxString on_link = hover(line_middle(*canvas->find_link_shape(*link)), "hr");
+    EXPECT_TRUE(on_link.Contains(wxString::FromUTF8(station_markup) + ":B_1")) << on_link.utf8_string();
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    save_screenshot(canvas->get_tooltip(), "link-tip");
+    save_screenshot(frame, "markup-label");
+}
+
+TEST_F(PlotwiseCanvas, PrintingThroughTheFilePrinterWritesThePageOfStations)
+{
+    open_canvas_plan();
+    const fs::path folder = dir / "printed";
+    fs::create_directories(folder);
+    auto printed = Tev::Testing::print_to_file(canvas->get_print_data(), folder, frame,
+                                               [&] { menu_command(wxID_PRINT); });
+    EXPECT_TRUE(printed.dialog_seen);
+    ASSERT_EQ(printed.content.substr(0, 5), "%PDF-");
+    // The page's picture, as the file printer wrote it.
+    wxImage page = printed_picture(printed.content);
+    ASSERT_TRUE(page.IsOk());
+    page.SaveFile(std::string(TEV_BINARY_DIR) + "/screenshots/PlotwiseCanvas.PrintingThroughTheFilePrinterWritesThePageOfStations-page.png", wxBITMAP_TYPE_PNG);
+    int pin_red = 0;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            pin_red += page.GetRed(x, y) > 180 && page.GetGreen(x, y) < 80 && page.GetBlue(x, y) < 80 ? 1 : 0;
+    EXPECT_GT(pin_red, 4 * 100) << "the stations' pins are on the page";
+}
+
+// Damaged plans (made from the canvas plan by make_plan_files.py): the
+// canvas shows what is valid and the rest of the plan is untouched.
+TEST_F(PlotwiseCanvas, DamagedPortSidesAndLinksShowWhatIsValid)
+{
+    start();
+    plan = dir / "canvas-plan.plw";
+    const CanvasPlanPorts ports = write_canvas_plan(plan);
+    make_fixtures();
+    canvas = frame->get_canvas();
+    struct DamagedPlan {
+        const char* file;
+        int4 side;   // of A's link port; 0: the side it takes without a stored one
+    };
+    const DamagedPlan cases[] = {
+        {"canvas_side_outside.plw", 0},
+        {"canvas_not_integer.plw", 96},
+        {"canvas_many_points.plw", 96},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto began = std::chrono::steady_clock::now();
+        frame->open_model(path(c.file));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+        EXPECT_STREQ(frame->get_file_name().c_str(), path(c.file).c_str());
+        ASSERT_EQ(frame->get_model()->get_stations().size(), 5u);
+        EXPECT_EQ(frame->get_model()->get_links().size(), 1u);
+        EXPECT_EQ(frame->get_model()->get_activities().size(), 3u);
+        MyStationShape* a = shape("A");
+        ASSERT_NE(a, nullptr);
+        const int4 side = a->get_attachment_direction(ports.a_port);
+        EXPECT_TRUE(Plotwise::is_port_side(side)) << side;
+        if (c.side != 0)
+            EXPECT_EQ(side, c.side) << "the entries before the bad one, and no later one";
+        else
+            EXPECT_NE(side, 144);
+        EXPECT_EQ(a->get_attachment_direction(2000), Command::no_side);
+        EXPECT_FALSE(frame->get_model()->is_changed()) << "opening changes nothing";
+    }
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "damaged");
+
+    // A link naming a device the plan lacks: the file is refused, saying
+    // so, and the plan shown stays.
+    auto shown = frame->get_model();
+    wxString seen;
+    wxTEST_DIALOG(frame->open_model(path("canvas_missing_device.plw")), ExpectMessage(wxID_OK, &seen));
+    EXPECT_TRUE(seen.StartsWith("File Open Failure|Open failed:  \"invalid device id (element \"link\", attribute "
+                                "\"device2-id\" = \"99999\")\"")) << seen.utf8_string();
+    EXPECT_TRUE(frame->get_model() == shown);
+    EXPECT_NE(shape("A"), nullptr);
+}
+
+// The closing note's figure: the plan-file benchmark's plan (1,000 stations
+// of three test devices and 1,000 links) installed and painted.
+TEST_F(PlotwiseCanvas, AThousandStationPlanIsInstalledAndPainted)
+{
+    start();
+    {
+        Tev::Rezevud::Model model;
+        Tev::Rezevud::Testing::build_test_plan(model, 1000, 3, 1000, false);
+        double x = 0;
+        for (const auto& s : model.get_stations()) {
+            s->set_position(std::fmod(x, 3000.0), 40 * std::floor(x / 3000.0));
+            x += 90;
+        }
+        Plotwise::write_plan_file(path("thousand.plw"), model, Plotwise::ViewState{}, Plotwise::BackgroundPicture());
+    }
+    canvas = frame->get_canvas();
+    const long paints = Tev::Testing::events_seen(canvas, wxEVT_PAINT);
+    const auto began = std::chrono::steady_clock::now();
+    frame->open_model(path("thousand.plw"));
+    const auto installed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return Tev::Testing::events_seen(canvas, wxEVT_PAINT) > paints; },
+                                         std::chrono::seconds(60)));
+    const auto painted = std::chrono::steady_clock::now();
+    EXPECT_EQ(frame->get_model()->get_stations().size(), 1000u);
+    auto ms = [](auto span) { return std::chrono::duration_cast<std::chrono::milliseconds>(span).count(); };
+    std::printf("1,000-station plan: opened and installed in %lld ms, painted after %lld ms in all\n",
+                static_cast<long long>(ms(installed - began)), static_cast<long long>(ms(painted - began)));
+    RecordProperty("install_ms", std::to_string(ms(installed - began)));
+    RecordProperty("painted_ms", std::to_string(ms(painted - began)));
+    save_screenshot(frame, "thousand");
+}
+
+} // namespace

@@ -12,6 +12,7 @@ import sys
 import zipfile
 import zlib
 import os
+import re
 
 MINIMAL = '<plotwise last-id="3" last-pelgram-address="2">\r\n  <stations />\r\n  <links />\r\n  <activities />\r\n</plotwise>'
 WITH_VIEW = ('<plotwise last-id="3" last-pelgram-address="2">\r\n  <app-info>\r\n'
@@ -100,6 +101,35 @@ def main(folder):
             '<plotwise last-id="3" last-pelgram-address="2">' + ('<a ' + names + '/>') * 100 + '</plotwise>')])
     # 3 MiB in all, each entry below it.
     write(folder, 'large_picture.plw', [('model.xml', MINIMAL), ('back-image.png', b'\x00' * (3 << 20))])
+    damage_canvas_plan(folder)
+
+
+def damage_canvas_plan(folder):
+    """From the plan of the canvas journeys (canvas-plan.plw, written by the
+    program, its station A keeping the side of its link's port first), the
+    damaged plans: a side outside the eight, a non-integer id between two
+    good entries, thousands of entries, and a link naming a missing device."""
+    source = os.path.join(folder, 'canvas-plan.plw')
+    if not os.path.exists(source):
+        return
+    with zipfile.ZipFile(source) as plan:
+        model = plan.read('model.xml').decode('utf-8')
+    points = re.search(r'<attachment_points>(.*?)</attachment_points>', model, re.S)
+    link_port = re.search(r'<attachment_point direction="144" id="(\d+)"', points.group(1)).group(1)
+
+    def point(port, side):
+        return '<attachment_point direction="%s" id="%s" />' % (side, port)
+
+    def with_points(entries):
+        return [('model.xml', model[:points.start(1)] + entries + model[points.end(1):])]
+
+    write(folder, 'canvas_side_outside.plw', with_points(point(link_port, 7)))
+    write(folder, 'canvas_not_integer.plw',
+          with_points(point(link_port, 96) + point('x7', 32) + point(link_port, 16)))
+    write(folder, 'canvas_many_points.plw',
+          with_points(''.join(point(2000 + i, 64) for i in range(5000)) + point(link_port, 96)))
+    missing = re.sub(r'(<link [^>]*device2-id=")\d+"', r'\g<1>99999"', model, count=1)
+    write(folder, 'canvas_missing_device.plw', [('model.xml', missing)])
 
 
 if __name__ == '__main__':
