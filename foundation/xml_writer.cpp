@@ -12,6 +12,10 @@
 #include <typeinfo>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Tev::Xml {
 
 namespace Detail {
@@ -108,6 +112,40 @@ uint4 pair_at(const char16_t* u, const char16_t* end)
     return 0;
 }
 
+#ifdef __SSE2__
+// Eight units at u (before end) narrowed into eight bytes at p (before
+// limit) while they stand as they are, eight at a time.
+// A unit stands when it is at least `low` and at most `high` and none of the
+// `special` characters (0 for none). A byte after the last unit that stood
+// may be written too: p has room for eight.
+template <char16_t low, char16_t high, bool escapes>
+void copy_plain_run(const char16_t*& u, const char16_t* end, char*& p, const char* limit)
+{
+    const __m128i below = _mm_set1_epi16(short(low));
+    const __m128i above = _mm_set1_epi16(short(high));
+    while (end - u >= 8 && limit - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+        // Signed compares: a unit from 0x8000 up is below `low` too.
+        __m128i stops = _mm_or_si128(_mm_cmplt_epi16(v, below), _mm_cmpgt_epi16(v, above));
+        if constexpr (escapes) {
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(v, _mm_set1_epi16('"')));
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(v, _mm_set1_epi16('&')));
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(v, _mm_set1_epi16('\'')));
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(v, _mm_set1_epi16('<')));
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+        const unsigned mask = unsigned(_mm_movemask_epi8(stops));
+        if (mask != 0) {
+            const std::size_t n = std::size_t(__builtin_ctz(mask)) / 2;
+            u += n, p += n;
+            return;
+        }
+        u += 8, p += 8;
+    }
+}
+#endif
+
 // UTF-8 for UTF-16 units: runs of ASCII straight across, a surrogate pair as
 // one 4-byte sequence (as other XML tools require), a lone surrogate as a
 // 3-byte sequence of its own.
@@ -117,6 +155,9 @@ void put_utf8(Sink& sink, const char16_t* u, const char16_t* end)
     while (u != end) {
         char* p = sink.room(4);
         char* limit = sink.limit();
+#ifdef __SSE2__
+        copy_plain_run<0, 0x7F, false>(u, end, p, limit);
+#endif
         while (u != end && p != limit && *u < 0x80)
             *p++ = char(*u++);
         if (u != end && *u >= 0x80 && limit - p >= 4) {
@@ -184,6 +225,9 @@ void put_encoded(Sink& sink, const char16_t* u, const char16_t* end)
     while (u != end) {
         char* p = sink.room(longest_escape);
         char* limit = sink.limit();
+#ifdef __SSE2__
+        copy_plain_run<0x20, 0x7E, true>(u, end, p, limit);
+#endif
         while (u != end && p != limit && *u < 0x80 && plain_units[*u])
             *p++ = char(*u++);
         if (u != end && limit - p >= std::ptrdiff_t(longest_escape) && !(*u < 0x80 && plain_units[*u])) {

@@ -96,7 +96,7 @@ for path in "${programs[@]}"; do
     if grep -q -- '--rounds=' "$program"; then
         run+=("--rounds=$repetitions")
     fi
-    if grep -q 'libwx_\|libgtk' <<<"$needed"; then
+    if grep -q 'libwx_\|libgtk\|libX11' <<<"$needed"; then
         run=("$TOP/testsupport/gui/xvfb_test_launcher.sh" "${run[@]}")
     fi
     load="load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -65,7 +65,6 @@ CanvasBase::CanvasBase(wxWindow* parent, unsigned layer_mask)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxCLIP_CHILDREN);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BACKGROUND));
-    tooltip = new TooltipWindow(this);
     print_data.SetOrientation(wxLANDSCAPE);
     print_data.SetPaperId(wxPAPER_LETTER);
     hide_pad_image = Artwork::toggle(true);
@@ -426,9 +425,19 @@ void CanvasBase::set_tooltips_enabled(bool on)
     tooltip_timer.Stop();
 }
 
+TooltipWindow* CanvasBase::get_tooltip() const
+{
+    // Not at the start: its frame and HTML view are a good part of a
+    // program's way to its first window, and many runs never hover over a
+    // shape.
+    if (tooltip == nullptr)
+        tooltip = new TooltipWindow(const_cast<CanvasBase*>(this));
+    return tooltip;
+}
+
 void CanvasBase::restart_tooltip_timer()
 {
-    if (tooltips_enabled && !(tooltip->IsShown() && tooltip_timer.IsRunning()))
+    if (tooltips_enabled && !(tooltip != nullptr && tooltip->IsShown() && tooltip_timer.IsRunning()))
         tooltip_timer.StartOnce(tooltip_delay);
 }
 
@@ -668,11 +677,12 @@ void CanvasBase::on_timer(wxTimerEvent&)
     if (mouse != last_mouse)
         return;
     ShapePtr shape = find_shape_at(last_mouse.x, last_mouse.y, true);
-    tooltip->show_for(shape);
+    TooltipWindow* tip = get_tooltip();
+    tip->show_for(shape);
     if (!shape)
         return;
     wxPoint at = wxGetMousePosition();
-    wxSize size = tooltip->GetSize();
+    wxSize size = tip->GetSize();
     wxWindow* parent = GetParent();
     if (parent != nullptr) {
         // The parent's rectangle on the screen.
@@ -682,7 +692,7 @@ void CanvasBase::on_timer(wxTimerEvent&)
         if (at.y + size.y - 1 > bounds.GetBottom() && at.y - size.y > bounds.y)
             at.y -= size.y;
     }
-    tooltip->Move(at);
+    tip->Move(at);
 }
 
 void CanvasBase::on_pad(wxCommandEvent& event)

@@ -166,7 +166,8 @@ public:
     const wxString& get_background_file() const { return background_file; }
     const wxRect& get_drag_rect() const { return drag_rect; }
     Navigation* get_navigation() const { return navigation; }
-    TooltipWindow* get_tooltip() const { return tooltip; }
+    // Made when first asked for.
+    TooltipWindow* get_tooltip() const;
     wxWindow* get_pad_button(wxWindowID id) const;
 
 private:
@@ -212,7 +213,7 @@ private:
     Navigation* navigation = nullptr;
     bool pad_shown = false;
     wxTimer tooltip_timer;
-    TooltipWindow* tooltip = nullptr;
+    mutable TooltipWindow* tooltip = nullptr;
     wxPoint last_mouse;
     unsigned layer_mask;
     Point origin;

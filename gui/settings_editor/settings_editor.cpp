@@ -99,6 +99,10 @@ SettingsEditor::SettingsEditor(wxWindow* parent, const Tev::SharedPtr<Tev::Tunev
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
     Bind(wxEVT_MENU, &SettingsEditor::on_accelerator, this, id_previous_page, id_alt_summary);
     Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &SettingsEditor::on_sash_changed, this, id_splitter);
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        reach_selected_page();
+        event.Skip();
+    });
     Bind(wxEVT_TEXT, &SettingsEditor::on_search_text, this, id_search);
     Bind(Tev::Gui::EVT_MY_SEARCH, &SettingsEditor::on_search_chosen, this, id_search);
     SetSizer(main_sizer);
@@ -391,6 +395,8 @@ void SettingsEditor::build_pages()
             pages.push_back(page);
             by_plan.push_back(page);
         }
+    // Before the rows are placed, so that none is visited twice.
+    reach_selected_page();
     std::size_t row = 0;
     for (auto& editor : editors) {
         SettingsPanel* page = use_tabs ? by_plan[plan.page_of_row[row]] : single_page;
@@ -469,9 +475,19 @@ void SettingsEditor::show_row(CompEditorBase& row)
                 const int index = notebook->FindPage(page);
                 if (index != wxNOT_FOUND)
                     notebook->SetSelection(static_cast<std::size_t>(index));
+                reach_selected_page();
                 break;
             }
     row.set_focus();
+}
+
+void SettingsEditor::reach_selected_page()
+{
+    if (!use_tabs)
+        return;
+    wxWindow* selected = notebook->GetCurrentPage();
+    for (auto* page : pages)
+        page->set_reachable(page == selected);
 }
 
 void SettingsEditor::find(const StrAsc& pattern, bool show_first)
@@ -673,8 +689,10 @@ void SettingsEditor::step_page(bool forward)
 {
     const int current = use_tabs ? notebook->GetSelection() : -1;
     const PageStep step = page_step(use_tabs, current, static_cast<int>(notebook->GetPageCount()), forward);
-    if (step.page >= 0)
+    if (step.page >= 0) {
         notebook->SetSelection(static_cast<std::size_t>(step.page));
+        reach_selected_page();
+    }
     if (step.pass_on)
         Navigate(forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward);
 }

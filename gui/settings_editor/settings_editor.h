@@ -219,6 +219,9 @@ private:
     void on_search_chosen(Tev::Gui::MySearchEvent& event);
     // Selects the page that shows the row and gives the row the focus.
     void show_row(CompEditorBase& row);
+    // Lets input reach the rows of the selected page only (see
+    // SettingsPanel::set_reachable).
+    void reach_selected_page();
 
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     Tev::SharedPtr<Tev::Tunevo::ConfigSummary> summary;

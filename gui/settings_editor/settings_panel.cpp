@@ -37,4 +37,14 @@ bool SettingsPanel::shows(const CompEditorBase* editor) const
     return false;
 }
 
+void SettingsPanel::set_reachable(bool on)
+{
+    if (on == reachable)
+        return;
+    reachable = on;
+    // The native part of Enable alone: IsEnabled() and the rows' own states
+    // stay as they are.
+    DoEnable(on);
+}
+
 } // namespace PanelSettingsEditor2

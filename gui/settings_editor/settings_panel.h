@@ -26,6 +26,13 @@ public:
     // their owner).
     void clear_rows();
     bool shows(const CompEditorBase* editor) const;
+    // Whether the toolkit lets input reach the rows, apart from what the
+    // window's own and its parents' enabling say (which this leaves as it
+    // is). A page not shown is kept unreachable so that disabling the editor
+    // for a read passes over its rows: the toolkit visits every row under a
+    // window whose sensitivity changes, and a thousand rows take longer to
+    // visit twice than to refresh.
+    void set_reachable(bool reachable);
 
     const StrAsc& get_name() const { return name; }
     wxBoxSizer* get_sizer() const { return sizer; }
@@ -35,6 +42,7 @@ private:
     StrAsc name;
     wxBoxSizer* sizer;
     editors_type editors;
+    bool reachable = true;
 };
 
 } // namespace PanelSettingsEditor2

@@ -108,6 +108,46 @@ const Pictures::EmbeddedPicture* Pictures::find_embedded(std::string_view name)
     return nullptr;
 }
 
+namespace {
+
+// The in-memory file system's handler (all of its instances share the
+// files), which publishes the device pictures when asked for a file it
+// lacks, and for a listing.
+class PicturesOnDemandHandler : public wxMemoryFSHandler {
+public:
+    wxFSFile* OpenFile(wxFileSystem& files, const wxString& location) override
+    {
+        if (wxFSFile* file = wxMemoryFSHandler::OpenFile(files, location))
+            return file;
+        publish_device_pictures();
+        return wxMemoryFSHandler::OpenFile(files, location);
+    }
+    wxString FindFirst(const wxString& spec, int flags) override
+    {
+        publish_device_pictures();
+        return wxMemoryFSHandler::FindFirst(spec, flags);
+    }
+};
+
+bool on_demand_added = false;
+
+void add_on_demand_handler()
+{
+    if (on_demand_added)
+        return;
+    on_demand_added = true;
+    wxFileSystem::AddHandler(new PicturesOnDemandHandler);
+}
+
+} // namespace
+
+void publish_device_pictures_when_asked()
+{
+    ensure_image_handlers();
+    // Beside a plain handler the program added: a miss there comes here.
+    add_on_demand_handler();
+}
+
 void ensure_image_handlers()
 {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)

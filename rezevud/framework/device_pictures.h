@@ -57,6 +57,12 @@ bool has_stack_picture(int4 kind);
 // further pictures. Types without a name or a picture publish nothing.
 void publish_device_pictures();
 
+// Publishes them when the in-memory file system is first asked for a file
+// it does not hold (and again at each such miss, for types registered
+// since), instead of now: a program's first window shows none of them, and
+// encoding them all takes longer than the rest of its start.
+void publish_device_pictures_when_asked();
+
 // Publishes an image as a file of the in-memory file system unless a file
 // of that name was published before; true when it was added now.
 bool publish_memory_picture(const char* file_name, const wxImage& image, wxBitmapType type);

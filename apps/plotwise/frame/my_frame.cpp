@@ -104,8 +104,8 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
         Tev::StringLoader::load_language(languages, Tev::StringLoader::get_language_id());
 
     // The summaries show the device types' pictures from the in-memory file
-    // system.
-    Tev::Rezevud::publish_device_pictures();
+    // system, which makes them when first asked.
+    Tev::Rezevud::publish_device_pictures_when_asked();
 
     start_launcher();
     wxToolTip::Enable(true);

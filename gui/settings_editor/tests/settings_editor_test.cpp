@@ -562,6 +562,37 @@ TEST_F(SettingsEditorSessions, RefreshReadsTheDeviceAgainUnlessThereAreChanges)
     Tev::Testing::save_screenshot(frame, "refresh_ignored");
 }
 
+// Only the shown page's rows take input while the editor is idle (the
+// others are passed over when a read disables it): after a refresh, the
+// rows of the page Ctrl+Tab moves to and of the page a search shows take
+// what is typed.
+TEST_F(SettingsEditorSessions, AfterARefreshThePagesMovedToTakeTyping)
+{
+    open();
+    press(WXK_F5);
+    pump_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pump_until([&] { return editor->IsEnabled(); })) << help_text();
+    ASSERT_TRUE(focus_inside());
+    ASSERT_TRUE(input.key(editor, WXK_TAB, wxMOD_CONTROL));
+    pump_for(std::chrono::milliseconds(50));
+    std::string typed_row;
+    for (auto* page : editor->get_pages())
+        if (page == editor->get_notebook()->GetCurrentPage())
+            for (auto& shown : page->get_editors())
+                if (typed_row.empty() && dynamic_cast<StringEditor*>(shown.get_rep()) != nullptr)
+                    typed_row = shown->get_name().c_str();
+    ASSERT_FALSE(typed_row.empty()) << "a text row on " << page_title();
+    type_into(typed_row, "Abc");
+    EXPECT_EQ(shown_text(typed_row), "Abc");
+    EXPECT_EQ(status_of(typed_row), "*");
+
+    // A row a search shows takes text too.
+    editor->find(StrAsc("Station Name"), true);
+    pump_for(std::chrono::milliseconds(50));
+    type_into("Station Name", "Found");
+    EXPECT_EQ(shown_text("Station Name"), "Found");
+}
+
 TEST_F(SettingsEditorSessions, ARefreshInTheTurnTheRowsAppearReadsTheDeviceAgain)
 {
     // An owner's first command may come in the very turn that built the

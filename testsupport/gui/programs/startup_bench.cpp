@@ -1,0 +1,26 @@
+// One program's start against the toolkit's minimal frame program, each in a
+// fresh process with a private home, to the first window shown (built for
+// each program by tev_startup_bench, testsupport/gui/CMakeLists.txt).
+//   <program>_startup_bench [--rounds=N] [PATH]
+// PATH: another build of the program (an earlier one, say) in its place.
+#include "testsupport/gui/first_window.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
+    std::unique_ptr<Tev::Testing::DemoServer> server;
+    if (std::string(TEV_STARTUP_STANDIN).size() > 0)
+        server = std::make_unique<Tev::Testing::DemoServer>(TEV_STARTUP_STANDIN);
+    std::vector<std::string> program{argc > 1 ? argv[1] : TEV_STARTUP_PROGRAM};
+    for (const char* argument : {TEV_STARTUP_ARGUMENTS})
+        if (*argument != '\0')
+            program.push_back(argument);
+    Tev::Testing::print_first_window_row(std::cout, TEV_STARTUP_NAME, program, TEV_MINIMAL_FRAME, options.rounds);
+    std::cout << "load average " << Tev::Testing::load_average() << "\n";
+    return 0;
+}
