@@ -98,6 +98,21 @@ bool DevCellular::relays_between(const ProtocolStack& arriving, const ProtocolSt
            (a == network_server_port && b == serial_server_port);
 }
 
+bool DevCellular::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    (void)partner;
+    switch (own.get_type_id()) {
+    case ppp_port:
+    case dialed_port:
+    case serial_server_port:
+    case network_server_port:
+    case circuit_port:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DevCellular::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
 {
     const ProtocolStackMember* partner_first =

@@ -44,6 +44,9 @@ public:
     // Between the dialled and circuit-switched ports, and between the two
     // TCP serial server sides.
     bool relays_between(const ProtocolStack& arriving, const ProtocolStack& leaving) const override;
+    // Every link of one of its ports gets its note in the summary, not only
+    // one whose layers conflict.
+    bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
     // The note of the connection chosen, by the own port's type (the
     // dialled number escaped); the serial ports add the RS-232 line's own.
     void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;

@@ -172,6 +172,19 @@ TEST_F(CellularModels, ASecondPppPartnerIsRefused)
     EXPECT_EQ(notes(cell, *ppp, *datalogger.port(kit_ppp_port)), "<p>PPP connection at 9600 baud (data type account).</p>");
 }
 
+TEST_F(CellularModels, TheDeviceSummaryCarriesTheLinkNotes)
+{
+    DevCellular& cell = modem();
+    model.add_link(stack_of(cell, DevCellular::ppp_port), logger(*logger_station).port(kit_ppp_port));
+    Html::Tag tag("div");
+    cell.describe(tag, 3);
+    std::ostringstream out;
+    tag.format_children(out);
+    EXPECT_NE(out.str().find("PPP connection at 9600 baud (data type account)."), std::string::npos) << out.str();
+    EXPECT_TRUE(cell.needs_link_check(*stack_of(cell, DevCellular::circuit_port), *logger(*logger_station).port(kit_rs232_port)));
+    EXPECT_FALSE(cell.needs_link_check(*logger(*logger_station).port(kit_server_port), *stack_of(cell, DevCellular::circuit_port)));
+}
+
 TEST_F(CellularModels, LinkNotesEscapeTheDialledNumber)
 {
     DevCellular& cell = modem();
