@@ -5,6 +5,7 @@
 #include "rezevud/framework/activity_kinds.h"
 #include "rezevud/framework/data_activities.h"
 #include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/common/tests/support/kit_probe.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -149,6 +150,17 @@ TEST_F(DataloggerFamily, RouterSetTwiceMarksOnce)
     EXPECT_FALSE(a.is_changed());
     EXPECT_TRUE(a.can_be_router());
     EXPECT_TRUE(a.is_pelgram_device());
+}
+
+TEST_F(DataloggerFamily, TcpLayersAreNamedByTheirInterface)
+{
+    DevKitProbe& a = probe(*station);
+    auto& server_layer = dynamic_cast<TcpStackMember&>(*a.port(kit_server_port)->get_members()[0]);
+    EXPECT_EQ(a.get_tcp_member_name(server_layer), "Ethernet");
+    // A changed TCP layer leaves the device as it is.
+    a.mark_changed(false, false);
+    a.on_tcp_member_changed(server_layer);
+    EXPECT_FALSE(a.is_changed());
 }
 
 TEST_F(DataloggerFamily, ProposalsFollowThePeer)
