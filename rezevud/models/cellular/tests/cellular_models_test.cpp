@@ -212,8 +212,10 @@ TEST_F(CellularModels, APlanOfBothGoesRoundUnchanged)
     datalogger.get_todo_items().at(0)->set_done(true);
     model.add_link(stack_of(module(), DevGx8xx::rs232_port), datalogger.port(kit_gx_port));
     model.add_link(stack_of(modem(), DevCellular::circuit_port), logger(*other_logger_station).port(kit_rs232_port));
+    model.add_link(logger(*other_logger_station).make_stack(kit_client_port), datalogger.port(kit_server_port));
     link_transmitter();
     const std::string text = plan_text(model);
+    EXPECT_NE(text.find("Pelgram/TCP/Ethernet Client"), std::string::npos);
     EXPECT_NE(text.find("goes-member"), std::string::npos);
     PlanRead read = read_text(text);
     ASSERT_TRUE(read.model);
