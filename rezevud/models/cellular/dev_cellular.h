@@ -53,6 +53,8 @@ public:
 
     // While the TCP layer is linked.
     bool is_ip_in_use() const override;
+    // The modem keeps no host settings of its own: no host page.
+    bool has_network_settings() const override { return false; }
     StrAsc get_tcp_member_name(const TcpStackMember& member) const override;
 
 private:

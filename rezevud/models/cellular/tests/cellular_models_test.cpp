@@ -136,6 +136,9 @@ TEST_F(CellularModels, ModemOffersItsPortsAsItsLinksAllow)
     SharedPtr<DeviceLink> network =
         model.add_link(stack_of(cell, DevCellular::network_server_port), logger(*other_logger_station).make_stack(kit_client_port));
     EXPECT_TRUE(cell.is_ip_in_use());
+    // In use, but the modem has no host page of its own.
+    EXPECT_TRUE(cell.has_properties());
+    EXPECT_EQ(cell.offered_page(), TcpIpHost::Page::none);
     model.remove_link(*network);
     model.remove_link(*serial);
 
