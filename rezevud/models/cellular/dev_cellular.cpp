@@ -82,10 +82,19 @@ void DevCellular::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     if (serial_stack->get_join_count() > 0 && network_stack->has_room())
         out.push_back(network_stack);
     if (circuit_stack->get_join_count() > 0) {
-        if (!dialed_stack)
-            dialed_stack = make_stack(dialed_port);
-        if (dialed_stack->has_room())
-            out.push_back(dialed_stack);
+        // The device's own dialled port, whether made here, read with the
+        // plan or made again after its call went (a transient port leaves
+        // the device with its last link); one only.
+        SharedPtr<ProtocolStack> dialed;
+        for (const auto& stack : get_stacks())
+            if (stack->get_type_id() == dialed_port) {
+                dialed = stack;
+                break;
+            }
+        if (!dialed)
+            dialed = make_stack(dialed_port);
+        if (dialed->has_room())
+            out.push_back(dialed);
     }
 }
 

@@ -38,8 +38,8 @@ public:
     // While the RS-232 line is free: "PPP" (unless the TCP server is
     // linked), the serial side "TCP Serial Server" and "Circuit Switched";
     // then the network side once the serial side is linked, and the dialled
-    // port (made once) once the circuit-switched port is, each while it
-    // has room.
+    // port (one, made when the device has none) once the circuit-switched
+    // port is, each while it has room.
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
     // Between the dialled and circuit-switched ports, and between the two
     // TCP serial server sides.
@@ -66,7 +66,6 @@ private:
     SharedPtr<ProtocolStack> serial_stack;
     SharedPtr<ProtocolStack> circuit_stack;
     SharedPtr<ProtocolStack> network_stack;
-    SharedPtr<ProtocolStack> dialed_stack;
 };
 
 } // namespace Tev::Rezevud

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,44 @@ TEST_F(CellularModels, ModemOffersItsPortsAsItsLinksAllow)
 
     EXPECT_FALSE(cell.make_model_stack(5, 9));
     EXPECT_THROW(cell.make_stack(5), std::invalid_argument);
+}
+
+TEST_F(CellularModels, ADialledCallCanBeMadeAgainAndIsKeptInThePlan)
+{
+    DevCellular& cell = modem();
+    auto far_station = add_test_station(model, {kit_probe_type, cellular_type_code});
+    auto& far = dynamic_cast<DevCellular&>(*far_station->get_devices().at(1));
+    model.add_link(stack_of(cell, DevCellular::circuit_port), logger(*logger_station).port(kit_rs232_port));
+    model.add_link(stack_of(far, DevCellular::circuit_port), dynamic_cast<DevKitProbe&>(*far_station->get_devices().at(0)).port(kit_rs232_port));
+    auto dialed_of = [](DevCellular& device) {
+        std::vector<SharedPtr<ProtocolStack>> stacks;
+        device.list_free_stacks(stacks);
+        EXPECT_EQ(stacks.size(), 1u);
+        return stacks.empty() ? SharedPtr<ProtocolStack>() : stacks.back();
+    };
+    SharedPtr<DeviceLink> call = model.add_link(dialed_of(cell), dialed_of(far));
+    model.remove_link(*call);
+    // Called again after the first call was taken away.
+    SharedPtr<ProtocolStack> again = dialed_of(cell);
+    ASSERT_TRUE(again);
+    model.add_link(again, dialed_of(far));
+    EXPECT_EQ(std::count_if(cell.get_stacks().begin(), cell.get_stacks().end(),
+                            [&](const SharedPtr<ProtocolStack>& stack) { return stack.get_rep() == again.get_rep(); }),
+              1);
+    const std::string text = plan_text(model);
+    PlanRead read = read_text(text);
+    ASSERT_TRUE(read.model);
+    EXPECT_EQ(plan_text(*read.model), text);
+    EXPECT_EQ(read.model->get_links().size(), model.get_links().size());
+    // Read back, the linked call's port is the one the modem has: none more
+    // is offered.
+    for (const auto& station : read.model->get_stations())
+        for (const auto& device : station->get_devices())
+            if (auto* modem = dynamic_cast<DevCellular*>(device.get_rep())) {
+                std::vector<SharedPtr<ProtocolStack>> free;
+                modem->list_free_stacks(free);
+                EXPECT_TRUE(free.empty()) << free.size();
+            }
 }
 
 TEST_F(CellularModels, ASecondPppPartnerIsRefused)
