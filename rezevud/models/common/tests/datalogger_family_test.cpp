@@ -150,6 +150,10 @@ TEST_F(DataloggerFamily, RouterSetTwiceMarksOnce)
     EXPECT_FALSE(a.is_changed());
     EXPECT_TRUE(a.can_be_router());
     EXPECT_TRUE(a.is_pelgram_device());
+    // Traffic passes only between the row's pairs, in either order.
+    EXPECT_TRUE(a.relays_between(*a.port(kit_server_port), *a.port(kit_server_port)));
+    EXPECT_FALSE(a.relays_between(*a.port(kit_rs232_port), *a.port(kit_server_port)));
+    EXPECT_FALSE(a.relays_between(*a.port(kit_server_port), *a.port(kit_rs232_port)));
 }
 
 TEST_F(DataloggerFamily, TcpLayersAreNamedByTheirInterface)
