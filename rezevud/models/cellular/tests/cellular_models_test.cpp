@@ -112,6 +112,20 @@ TEST_F(CellularModels, ModuleOffersBothPortsUntilOneIsLinked)
     EXPECT_FALSE(gx.make_config_summary());
 }
 
+TEST_F(CellularModels, ModuleLinkedOnItsQrioPortOffersNeitherPort)
+{
+    DevGx8xx& gx = module();
+    DevKitProbe& datalogger = logger(*logger_station);
+    SharedPtr<DeviceLink> link = model.add_link(stack_of(gx, DevGx8xx::qrio_port), datalogger.port(kit_qrio_gx_port));
+    EXPECT_TRUE(names(gx).empty());
+    EXPECT_TRUE(gx.make_config_summary());
+    // The datalogger's GX8xx ports are taken with it.
+    for (const std::string& name : names(datalogger))
+        EXPECT_EQ(name.find("GX8xx"), std::string::npos) << name;
+    model.remove_link(*link);
+    EXPECT_EQ(names(gx), (std::vector<std::string>{"QR I/O SDC8", "RS-232"}));
+}
+
 TEST_F(CellularModels, ModuleJoinedToADataloggerWithoutMakerHasNoSummary)
 {
     DevGx8xx& gx = module();

@@ -78,13 +78,14 @@ TEST_F(DataloggerFamily, PortsFollowTheTableAndTheLinks)
         names.push_back(stack->get_name().c_str());
     EXPECT_EQ(names, (std::vector<std::string>{"RS-232", "PPP/RS-232", "GX8xx/RS-232", "GOES/RS-232",
                                                "Pelgram/TCP/Ethernet Server", "COM2", "PPP/COM2", "GX8xx/COM2",
-                                               "COMC1 RS-232", "COMC1 RS-485", "Radio"}));
+                                               "COMC1 RS-232", "COMC1 RS-485", "Radio",
+                                               "GX8xx/QR I/O SDC8"}));
     // One connector layer and one PPP layer for all their ports.
     EXPECT_EQ(a.port(kit_rs232_port)->get_members()[0].get_rep(), a.port(kit_goes_port)->get_members()[0].get_rep());
     EXPECT_EQ(a.port(kit_ppp_port)->get_members()[1].get_rep(), a.port(kit_com2_ppp_port)->get_members()[1].get_rep());
     EXPECT_EQ(free_names(a), (std::vector<std::string>{"RS-232", "GOES/RS-232", "PPP/RS-232", "GX8xx/RS-232", "COM2",
                                                        "PPP/COM2", "GX8xx/COM2", "COMC1 RS-232", "COMC1 RS-485",
-                                                       "Pelgram/TCP/Ethernet Server", "Radio",
+                                                       "GX8xx/QR I/O SDC8", "Pelgram/TCP/Ethernet Server", "Radio",
                                                        "Pelgram/TCP/Ethernet Client"}));
 
     // PPP on one connector: no GX8xx port anywhere, nor a second PPP port.
@@ -95,7 +96,7 @@ TEST_F(DataloggerFamily, PortsFollowTheTableAndTheLinks)
                                                        "Pelgram/TCP/Ethernet Server", "Radio", "Pelgram/TCP/Ethernet Client"}));
     model.remove_link(*link);
     EXPECT_FALSE(a.ppp_link_in_use());
-    EXPECT_EQ(free_names(a).size(), 12u);
+    EXPECT_EQ(free_names(a).size(), 13u);
 
     // A partner on the RS-485 side: the terminal is RS-485 from now on.
     SharedPtr<DeviceLink> bus = model.add_link(a.port(kit_comc_rs485_port), b.port(kit_comc_rs485_port));

@@ -1,6 +1,7 @@
 #include "rezevud/models/common/tests/support/kit_probe.h"
 
 #include "rezevud/framework/device_creator.h"
+#include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/rs232_stack_member.h"
@@ -50,6 +51,7 @@ enum Layer : std::size_t {
     comc_rs485_layer,
     radio_layer,
     radio_pelgram_layer,
+    qrio_layer,
 };
 
 const PortRow probe_ports[] = {
@@ -64,6 +66,7 @@ const PortRow probe_ports[] = {
     {kit_comc_rs232_port, "COMC1 RS-232", 50, 1, {comc_rs232_layer, pelgram_layer}},
     {kit_comc_rs485_port, "COMC1 RS-485", 50, 1, {comc_rs485_layer, pelgram_layer}},
     {kit_radio_port, "Radio", 25, 7, {radio_layer, radio_pelgram_layer}},
+    {kit_qrio_gx_port, "GX8xx/QR I/O SDC8", 25, 12, {qrio_layer, cell_layer}},
 };
 
 const ClientRow probe_clients[] = {{kit_client_port, "Pelgram/TCP/Ethernet Client", 0}};
@@ -188,9 +191,11 @@ DevKitProbe::DevKitProbe(uint4 type_code, uint4 id)
     comc_rs485_member.bind(new Rs485StackMember(this, 1200, 115200, 9600));
     radio_member.bind(new RadioNetworkMember(this, 78));
     radio_pelgram_member.bind(new MyPelgramMember<DevKitProbe>(this));
+    // QR I/O kind 4: the datalogger's SDC8, which a GX8xx module joins.
+    qrio_member.bind(new QrioStackMember(this, 4, 115200, 1200, 115200, false));
     ports = add_port_rows(*this, probe_ports,
                           {rs232_member, pelgram_member, ppp_member, cell_member, goes_member, server, com2_member,
-                           comc_rs232_member, comc_rs485_member, radio_member, radio_pelgram_member});
+                           comc_rs232_member, comc_rs485_member, radio_member, radio_pelgram_member, qrio_member});
 }
 
 SharedPtr<ProtocolStack> DevKitProbe::port(int4 type_id) const
@@ -219,6 +224,7 @@ void DevKitProbe::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     offer_serial(out, *com2_member, carriers, {port(kit_com2_port), {}, port(kit_com2_ppp_port), port(kit_com2_gx_port)});
     offer_pair(out, *comc_rs232_member, *comc_rs485_member, carriers, {port(kit_comc_rs232_port), {}, {}, {}},
                port(kit_comc_rs485_port));
+    offer_serial(out, *qrio_member, carriers, {{}, {}, {}, port(kit_qrio_gx_port)});
     if (port(kit_server_port)->has_room())
         out.push_back(port(kit_server_port));
     if (port(kit_radio_port)->has_room())

@@ -48,6 +48,7 @@ inline constexpr int4 kit_com2_gx_port = 8;
 inline constexpr int4 kit_comc_rs232_port = 9;
 inline constexpr int4 kit_comc_rs485_port = 10;
 inline constexpr int4 kit_radio_port = 11;
+inline constexpr int4 kit_qrio_gx_port = 12;
 
 // One setting of each value form: 3 u16, 4 three u16, 7 i32, 17 u32, 37
 // compact neighbour list, 49 u32, 50 file list, 55 u32, 56 a u32 and six
@@ -105,6 +106,7 @@ private:
     SharedPtr<ProtocolStackMember> comc_rs485_member;
     SharedPtr<PelgramStackMember> pelgram_member;
     SharedPtr<RadioNetworkMember> radio_member;
+    SharedPtr<ProtocolStackMember> qrio_member;
     SharedPtr<PelgramStackMember> radio_pelgram_member;
     SharedPtr<PPPStackMember> ppp_member;
     SharedPtr<Gx800StackMember> cell_member;
