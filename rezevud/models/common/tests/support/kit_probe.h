@@ -1,9 +1,10 @@
 // A datalogger model of our own built from the kit alone (DevKitProbe,
 // type 1030, a TCP/IP host): an RS-232 connector shared by its RS-232, PPP,
 // GX8xx and GOES ports, a second one with RS-232, PPP and GX8xx ports (one
-// PPP and one GX8xx layer for both), a terminal wired as RS-232 or RS-485, an Ethernet TCP server and client stacks made on
-// demand, the family operations of a current datalogger, and summaries of
-// the probe description. Also the probe description in a library of its
+// PPP and one GX8xx layer for both), a terminal wired as RS-232 or RS-485,
+// an Ethernet TCP server and client stacks made on demand, a low-power
+// radio and a QR I/O SDC8 port for a GX8xx module, the family operations
+// of a current datalogger, and summaries of the probe description. Also the probe description in a library of its
 // own, set as the summaries' library while a KitLibrary lives.
 #pragma once
 
