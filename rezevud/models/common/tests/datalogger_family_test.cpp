@@ -183,6 +183,11 @@ TEST_F(DataloggerFamily, ProposalsFollowThePeer)
     model.remove_activity(*a.get_activities().front());
     EXPECT_TRUE(a.get_activities().empty());
     EXPECT_FALSE(a.create_activity(peer, activity_file_send));
+    // Every kind but the callback is taken as a target.
+    for (uint4 kind = 0; kind <= 8; ++kind)
+        EXPECT_EQ(a.supports_activity(kind), kind != 0 && kind != 6 && kind != 8) << kind;
+    EXPECT_TRUE(a.can_source_activities(true));
+    EXPECT_TRUE(a.can_source_activities(false));
 }
 
 TEST_F(DataloggerFamily, FileDestinationsTable)
