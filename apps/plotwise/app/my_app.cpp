@@ -188,6 +188,8 @@ void MyApp::on_exit()
     printer = nullptr;
     // The configuration is written as it goes.
     config = Tev::SharedPtr<AppConfig>();
+    // The models' summaries let go of it too, so it goes here, not at exit.
+    Tev::Rezevud::set_summary_library({});
     library = Tev::SharedPtr<Tev::Tunevo::LibraryManager>();
 }
 

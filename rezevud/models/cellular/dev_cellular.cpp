@@ -82,10 +82,19 @@ void DevCellular::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
     if (serial_stack->get_join_count() > 0 && network_stack->has_room())
         out.push_back(network_stack);
     if (circuit_stack->get_join_count() > 0) {
-        if (!dialed_stack)
-            dialed_stack = make_stack(dialed_port);
-        if (dialed_stack->has_room())
-            out.push_back(dialed_stack);
+        // The device's own dialled port, whether made here, read with the
+        // plan or made again after its call went (a transient port leaves
+        // the device with its last link); one only.
+        SharedPtr<ProtocolStack> dialed;
+        for (const auto& stack : get_stacks())
+            if (stack->get_type_id() == dialed_port) {
+                dialed = stack;
+                break;
+            }
+        if (!dialed)
+            dialed = make_stack(dialed_port);
+        if (dialed->has_room())
+            out.push_back(dialed);
     }
 }
 
@@ -96,6 +105,21 @@ bool DevCellular::relays_between(const ProtocolStack& arriving, const ProtocolSt
     return (a == dialed_port && b == circuit_port) || (a == circuit_port && b == dialed_port) ||
            (a == serial_server_port && b == network_server_port) ||
            (a == network_server_port && b == serial_server_port);
+}
+
+bool DevCellular::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    (void)partner;
+    switch (own.get_type_id()) {
+    case ppp_port:
+    case dialed_port:
+    case serial_server_port:
+    case network_server_port:
+    case circuit_port:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DevCellular::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const

@@ -38,18 +38,23 @@ public:
     // While the RS-232 line is free: "PPP" (unless the TCP server is
     // linked), the serial side "TCP Serial Server" and "Circuit Switched";
     // then the network side once the serial side is linked, and the dialled
-    // port (made once) once the circuit-switched port is, each while it
-    // has room.
+    // port (one, made when the device has none) once the circuit-switched
+    // port is, each while it has room.
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
     // Between the dialled and circuit-switched ports, and between the two
     // TCP serial server sides.
     bool relays_between(const ProtocolStack& arriving, const ProtocolStack& leaving) const override;
+    // Every link of one of its ports gets its note in the summary, not only
+    // one whose layers conflict.
+    bool needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const override;
     // The note of the connection chosen, by the own port's type (the
     // dialled number escaped); the serial ports add the RS-232 line's own.
     void check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const override;
 
     // While the TCP layer is linked.
     bool is_ip_in_use() const override;
+    // The modem keeps no host settings of its own: no host page.
+    bool has_network_settings() const override { return false; }
     StrAsc get_tcp_member_name(const TcpStackMember& member) const override;
 
 private:
@@ -61,7 +66,6 @@ private:
     SharedPtr<ProtocolStack> serial_stack;
     SharedPtr<ProtocolStack> circuit_stack;
     SharedPtr<ProtocolStack> network_stack;
-    SharedPtr<ProtocolStack> dialed_stack;
 };
 
 } // namespace Tev::Rezevud

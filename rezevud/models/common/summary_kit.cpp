@@ -6,7 +6,9 @@
 #include "rezevud/framework/gx800_interface.h"
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/ppp_interface.h"
+#include "rezevud/model/pelgram_stack_member.h"
 #include "rezevud/model/protocol_stack.h"
+#include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/station.h"
 #include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/models/common/goes_stack_member.h"
@@ -276,20 +278,82 @@ void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInter
     writer.set_text(id, 6, ppp.get_response());
 }
 
-void write_goes_block(SummaryWriter& writer, const GoesStackMember& layer, const GoesSettingIds& ids)
+void write_goes_block(SummaryWriter& writer, uint2 id, const GoesStackMember& layer,
+                      std::initializer_list<CodedPort> ports, uint4 unused_code)
 {
-    writer.add({ids.platform_id, ids.self_timed_channel, ids.self_timed_baud_rate, ids.self_timed_interval,
-                ids.self_timed_offset, ids.random_channel, ids.random_baud_rate, ids.random_tx_rate,
-                ids.random_repeat_count});
-    writer.set_text(ids.platform_id, 0, layer.get_platform_id());
-    writer.set_i32(ids.self_timed_channel, 0, layer.get_self_timed_channel());
-    writer.set_i32(ids.self_timed_baud_rate, 0, layer.get_self_timed_baud_rate());
-    writer.set_text(ids.self_timed_interval, 0, layer.get_self_timed_interval());
-    writer.set_text(ids.self_timed_offset, 0, layer.get_self_timed_offset());
-    writer.set_i32(ids.random_channel, 0, layer.get_random_channel());
-    writer.set_i32(ids.random_baud_rate, 0, layer.get_random_baud_rate());
-    writer.set_text(ids.random_tx_rate, 0, layer.get_random_tx_rate());
-    writer.set_i32(ids.random_repeat_count, 0, layer.get_random_repeat_count());
+    writer.add(id);
+    if (layer.get_join_count() > 0) {
+        writer.set_i32(id, 0, 1);
+        // The last linked port in the model's order stands.
+        const CodedPort* linked = nullptr;
+        for (const CodedPort& coded : ports)
+            if (coded.port != nullptr && coded.port->get_join_count() > 0)
+                linked = &coded;
+        if (linked != nullptr)
+            writer.set_i32(id, 1, int4(linked->code));
+    } else {
+        writer.set_i32(id, 0, 0);
+        writer.set_i32(id, 1, int4(unused_code));
+    }
+    writer.set_i32(id, 2, 10);
+    writer.set_i32(id, 3, layer.get_random_repeat_count());
+    writer.set_text(id, 4, layer.get_platform_id());
+    writer.set_i32(id, 5, layer.get_random_baud_rate());
+    writer.set_i32(id, 6, layer.get_random_channel());
+    writer.set_i32(id, 7, layer.get_self_timed_baud_rate());
+    writer.set_i32(id, 8, layer.get_self_timed_channel());
+    writer.set_text(id, 9, layer.get_random_tx_rate());
+    writer.set_text(id, 10, layer.get_self_timed_interval());
+    writer.set_text(id, 11, layer.get_self_timed_offset());
+}
+
+int4 radio_power_mode_code(int4 power_mode)
+{
+    switch (power_mode) {
+    case 1:
+        return 2;
+    case 3:
+        return 1;
+    case 4:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+int4 radio_retry_level_code(int4 retry_level)
+{
+    return retry_level >= 1 && retry_level <= 3 ? retry_level : 0;
+}
+
+void write_low_power_radio_block(SummaryWriter& writer, const DeviceBase& device, const RadioNetworkMember& radio,
+                                 const ProtocolStack& radio_stack, const PelgramStackMember& pelgram,
+                                 const RadioSettingIds& ids, NumberForm form)
+{
+    auto number = [&](uint2 id, int4 value) {
+        if (form == NumberForm::signed32)
+            writer.set_i32(id, 0, value);
+        else
+            writer.set_u32(id, 0, uint4(value));
+    };
+    writer.add(ids.net_address);
+    if (ids.protocol != 0)
+        writer.add(ids.protocol);
+    writer.add({ids.power_mode, ids.retry_level, ids.beacon, ids.verify, ids.neighbours});
+    // The 868 MHz radio has no hop sequence.
+    if (radio_has_hop_control(radio.get_radio_kind()))
+        number(ids.hop_sequence, radio.get_hop_sequence());
+    number(ids.net_address, radio.get_net_address());
+    if (ids.protocol != 0)
+        number(ids.protocol, 0);
+    number(ids.power_mode, radio_power_mode_code(radio.get_power_mode()));
+    number(ids.retry_level, radio_retry_level_code(radio.get_retry_level()));
+    const bool constrained = pelgram.is_constrained();
+    number(ids.beacon, constrained ? 0 : int4(seconds(pelgram.get_beacon_interval(false))));
+    number(ids.verify, int4(seconds(pelgram.get_verify_interval(false))));
+    if (constrained)
+        writer.set_list(ids.neighbours,
+                        format_ranges(neighbour_ranges(device, radio_stack, true), NeighbourForm::spaced));
 }
 
 } // namespace Tev::Rezevud

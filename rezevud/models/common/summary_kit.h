@@ -30,7 +30,9 @@ class DeviceBase;
 class Gx800Interface;
 class PPPInterface;
 class GoesStackMember;
+class PelgramStackMember;
 class ProtocolStack;
+class RadioNetworkMember;
 
 // ---- the library ----
 
@@ -188,21 +190,47 @@ void write_cell_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const Gx8
 // 6 the modem's response.
 void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInterface& ppp);
 
-// Where a model's summary takes the GOES settings (the holder's, read
-// through the datalogger's own layer).
-struct GoesSettingIds {
-    uint2 platform_id;
-    uint2 self_timed_channel;
-    uint2 self_timed_baud_rate;
-    uint2 self_timed_interval;
-    uint2 self_timed_offset;
-    uint2 random_channel;
-    uint2 random_baud_rate;
-    uint2 random_tx_rate;
-    uint2 random_repeat_count;
+// The GOES setting of a datalogger, one setting of twelve components
+// (numbers signed 32-bit): while the GOES layer is in use, [0] 1 and [1]
+// the code of the last linked of the GOES ports in the model's order (not
+// written when none of them is); otherwise [0] 0 and [1] unused_code. Then
+// [2] 10 and the settings as the layer reads them through its holder:
+// [3] random repeat count, [4] platform id (text), [5] random baud rate,
+// [6] random channel, [7] self-timed baud rate, [8] self-timed channel,
+// [9] random TX rate, [10] self-timed interval, [11] self-timed offset
+// (texts).
+void write_goes_block(SummaryWriter& writer, uint2 id, const GoesStackMember& layer,
+                      std::initializer_list<CodedPort> ports, uint4 unused_code);
+
+// Where a model's summary takes the settings of its low-power radio; a
+// protocol of 0: the model has no protocol setting.
+struct RadioSettingIds {
+    uint2 net_address;
+    uint2 protocol;
+    uint2 power_mode;
+    uint2 retry_level;
+    uint2 beacon;
+    uint2 verify;
+    uint2 neighbours;
+    uint2 hop_sequence;
 };
-// Each into component 0 of its setting, in the order above (numbers as
-// signed 32-bit values).
-void write_goes_block(SummaryWriter& writer, const GoesStackMember& layer, const GoesSettingIds& ids);
+
+// The form the model writes the radio's numbers in.
+enum class NumberForm { signed32, unsigned32 };
+
+// The low-power radio's block, linked or not: the settings added in the
+// order of the ids, and the hop sequence last unless the radio kind has
+// none (80). Net address, protocol 0, power mode as the device codes it
+// (1 gives 2, 3 gives 1, 4 gives 3, others 0), retry level (1 to 3, others
+// 0), the beacon (0 while the radio's Pelgram layer is constrained) and
+// verify intervals in seconds; while constrained, the neighbours over the
+// radio's stack below 4000 in the spaced form.
+void write_low_power_radio_block(SummaryWriter& writer, const DeviceBase& device, const RadioNetworkMember& radio,
+                                 const ProtocolStack& radio_stack, const PelgramStackMember& pelgram,
+                                 const RadioSettingIds& ids, NumberForm form);
+
+// The value the device takes for a radio's power mode and retry level.
+int4 radio_power_mode_code(int4 power_mode);
+int4 radio_retry_level_code(int4 retry_level);
 
 } // namespace Tev::Rezevud

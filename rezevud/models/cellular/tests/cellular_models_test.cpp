@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,20 @@ TEST_F(CellularModels, ModuleOffersBothPortsUntilOneIsLinked)
     EXPECT_FALSE(gx.make_config_summary());
 }
 
+TEST_F(CellularModels, ModuleLinkedOnItsQrioPortOffersNeitherPort)
+{
+    DevGx8xx& gx = module();
+    DevKitProbe& datalogger = logger(*logger_station);
+    SharedPtr<DeviceLink> link = model.add_link(stack_of(gx, DevGx8xx::qrio_port), datalogger.port(kit_qrio_gx_port));
+    EXPECT_TRUE(names(gx).empty());
+    EXPECT_TRUE(gx.make_config_summary());
+    // The datalogger's GX8xx ports are taken with it.
+    for (const std::string& name : names(datalogger))
+        EXPECT_EQ(name.find("GX8xx"), std::string::npos) << name;
+    model.remove_link(*link);
+    EXPECT_EQ(names(gx), (std::vector<std::string>{"QR I/O SDC8", "RS-232"}));
+}
+
 TEST_F(CellularModels, ModuleJoinedToADataloggerWithoutMakerHasNoSummary)
 {
     DevGx8xx& gx = module();
@@ -136,6 +151,9 @@ TEST_F(CellularModels, ModemOffersItsPortsAsItsLinksAllow)
     SharedPtr<DeviceLink> network =
         model.add_link(stack_of(cell, DevCellular::network_server_port), logger(*other_logger_station).make_stack(kit_client_port));
     EXPECT_TRUE(cell.is_ip_in_use());
+    // In use, but the modem has no host page of its own.
+    EXPECT_TRUE(cell.has_properties());
+    EXPECT_EQ(cell.offered_page(), TcpIpHost::Page::none);
     model.remove_link(*network);
     model.remove_link(*serial);
 
@@ -159,6 +177,44 @@ TEST_F(CellularModels, ModemOffersItsPortsAsItsLinksAllow)
     EXPECT_THROW(cell.make_stack(5), std::invalid_argument);
 }
 
+TEST_F(CellularModels, ADialledCallCanBeMadeAgainAndIsKeptInThePlan)
+{
+    DevCellular& cell = modem();
+    auto far_station = add_test_station(model, {kit_probe_type, cellular_type_code});
+    auto& far = dynamic_cast<DevCellular&>(*far_station->get_devices().at(1));
+    model.add_link(stack_of(cell, DevCellular::circuit_port), logger(*logger_station).port(kit_rs232_port));
+    model.add_link(stack_of(far, DevCellular::circuit_port), dynamic_cast<DevKitProbe&>(*far_station->get_devices().at(0)).port(kit_rs232_port));
+    auto dialed_of = [](DevCellular& device) {
+        std::vector<SharedPtr<ProtocolStack>> stacks;
+        device.list_free_stacks(stacks);
+        EXPECT_EQ(stacks.size(), 1u);
+        return stacks.empty() ? SharedPtr<ProtocolStack>() : stacks.back();
+    };
+    SharedPtr<DeviceLink> call = model.add_link(dialed_of(cell), dialed_of(far));
+    model.remove_link(*call);
+    // Called again after the first call was taken away.
+    SharedPtr<ProtocolStack> again = dialed_of(cell);
+    ASSERT_TRUE(again);
+    model.add_link(again, dialed_of(far));
+    EXPECT_EQ(std::count_if(cell.get_stacks().begin(), cell.get_stacks().end(),
+                            [&](const SharedPtr<ProtocolStack>& stack) { return stack.get_rep() == again.get_rep(); }),
+              1);
+    const std::string text = plan_text(model);
+    PlanRead read = read_text(text);
+    ASSERT_TRUE(read.model);
+    EXPECT_EQ(plan_text(*read.model), text);
+    EXPECT_EQ(read.model->get_links().size(), model.get_links().size());
+    // Read back, the linked call's port is the one the modem has: none more
+    // is offered.
+    for (const auto& station : read.model->get_stations())
+        for (const auto& device : station->get_devices())
+            if (auto* modem = dynamic_cast<DevCellular*>(device.get_rep())) {
+                std::vector<SharedPtr<ProtocolStack>> free;
+                modem->list_free_stacks(free);
+                EXPECT_TRUE(free.empty()) << free.size();
+            }
+}
+
 TEST_F(CellularModels, ASecondPppPartnerIsRefused)
 {
     DevCellular& cell = modem();
@@ -170,6 +226,19 @@ TEST_F(CellularModels, ASecondPppPartnerIsRefused)
     EXPECT_FALSE(layer.is_compatible(logger(*other_logger_station).ppp()));
     EXPECT_FALSE(ppp->can_join(*logger(*other_logger_station).port(kit_ppp_port)));
     EXPECT_EQ(notes(cell, *ppp, *datalogger.port(kit_ppp_port)), "<p>PPP connection at 9600 baud (data type account).</p>");
+}
+
+TEST_F(CellularModels, TheDeviceSummaryCarriesTheLinkNotes)
+{
+    DevCellular& cell = modem();
+    model.add_link(stack_of(cell, DevCellular::ppp_port), logger(*logger_station).port(kit_ppp_port));
+    Html::Tag tag("div");
+    cell.describe(tag, 3);
+    std::ostringstream out;
+    tag.format_children(out);
+    EXPECT_NE(out.str().find("PPP connection at 9600 baud (data type account)."), std::string::npos) << out.str();
+    EXPECT_TRUE(cell.needs_link_check(*stack_of(cell, DevCellular::circuit_port), *logger(*logger_station).port(kit_rs232_port)));
+    EXPECT_FALSE(cell.needs_link_check(*logger(*logger_station).port(kit_server_port), *stack_of(cell, DevCellular::circuit_port)));
 }
 
 TEST_F(CellularModels, LinkNotesEscapeTheDialledNumber)
@@ -199,8 +268,10 @@ TEST_F(CellularModels, APlanOfBothGoesRoundUnchanged)
     datalogger.get_todo_items().at(0)->set_done(true);
     model.add_link(stack_of(module(), DevGx8xx::rs232_port), datalogger.port(kit_gx_port));
     model.add_link(stack_of(modem(), DevCellular::circuit_port), logger(*other_logger_station).port(kit_rs232_port));
+    model.add_link(logger(*other_logger_station).make_stack(kit_client_port), datalogger.port(kit_server_port));
     link_transmitter();
     const std::string text = plan_text(model);
+    EXPECT_NE(text.find("Pelgram/TCP/Ethernet Client"), std::string::npos);
     EXPECT_NE(text.find("goes-member"), std::string::npos);
     PlanRead read = read_text(text);
     ASSERT_TRUE(read.model);

@@ -5,6 +5,7 @@
 #include "rezevud/framework/activity_kinds.h"
 #include "rezevud/framework/data_activities.h"
 #include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/common/tests/support/kit_probe.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -77,23 +78,25 @@ TEST_F(DataloggerFamily, PortsFollowTheTableAndTheLinks)
         names.push_back(stack->get_name().c_str());
     EXPECT_EQ(names, (std::vector<std::string>{"RS-232", "PPP/RS-232", "GX8xx/RS-232", "GOES/RS-232",
                                                "Pelgram/TCP/Ethernet Server", "COM2", "PPP/COM2", "GX8xx/COM2",
-                                               "COMC1 RS-232", "COMC1 RS-485"}));
+                                               "COMC1 RS-232", "COMC1 RS-485", "Radio",
+                                               "GX8xx/QR I/O SDC8"}));
     // One connector layer and one PPP layer for all their ports.
     EXPECT_EQ(a.port(kit_rs232_port)->get_members()[0].get_rep(), a.port(kit_goes_port)->get_members()[0].get_rep());
     EXPECT_EQ(a.port(kit_ppp_port)->get_members()[1].get_rep(), a.port(kit_com2_ppp_port)->get_members()[1].get_rep());
     EXPECT_EQ(free_names(a), (std::vector<std::string>{"RS-232", "GOES/RS-232", "PPP/RS-232", "GX8xx/RS-232", "COM2",
                                                        "PPP/COM2", "GX8xx/COM2", "COMC1 RS-232", "COMC1 RS-485",
-                                                       "Pelgram/TCP/Ethernet Server", "Pelgram/TCP/Ethernet Client"}));
+                                                       "GX8xx/QR I/O SDC8", "Pelgram/TCP/Ethernet Server", "Radio",
+                                                       "Pelgram/TCP/Ethernet Client"}));
 
     // PPP on one connector: no GX8xx port anywhere, nor a second PPP port.
     DevKitProbe& b = probe(*other_station);
     SharedPtr<DeviceLink> link = model.add_link(a.port(kit_ppp_port), b.port(kit_ppp_port));
     EXPECT_TRUE(a.ppp_link_in_use());
     EXPECT_EQ(free_names(a), (std::vector<std::string>{"COM2", "COMC1 RS-232", "COMC1 RS-485",
-                                                       "Pelgram/TCP/Ethernet Server", "Pelgram/TCP/Ethernet Client"}));
+                                                       "Pelgram/TCP/Ethernet Server", "Radio", "Pelgram/TCP/Ethernet Client"}));
     model.remove_link(*link);
     EXPECT_FALSE(a.ppp_link_in_use());
-    EXPECT_EQ(free_names(a).size(), 11u);
+    EXPECT_EQ(free_names(a).size(), 13u);
 
     // A partner on the RS-485 side: the terminal is RS-485 from now on.
     SharedPtr<DeviceLink> bus = model.add_link(a.port(kit_comc_rs485_port), b.port(kit_comc_rs485_port));
@@ -148,6 +151,21 @@ TEST_F(DataloggerFamily, RouterSetTwiceMarksOnce)
     EXPECT_FALSE(a.is_changed());
     EXPECT_TRUE(a.can_be_router());
     EXPECT_TRUE(a.is_pelgram_device());
+    // Traffic passes only between the row's pairs, in either order.
+    EXPECT_TRUE(a.relays_between(*a.port(kit_server_port), *a.port(kit_server_port)));
+    EXPECT_FALSE(a.relays_between(*a.port(kit_rs232_port), *a.port(kit_server_port)));
+    EXPECT_FALSE(a.relays_between(*a.port(kit_server_port), *a.port(kit_rs232_port)));
+}
+
+TEST_F(DataloggerFamily, TcpLayersAreNamedByTheirInterface)
+{
+    DevKitProbe& a = probe(*station);
+    auto& server_layer = dynamic_cast<TcpStackMember&>(*a.port(kit_server_port)->get_members()[0]);
+    EXPECT_EQ(a.get_tcp_member_name(server_layer), "Ethernet");
+    // A changed TCP layer leaves the device as it is.
+    a.mark_changed(false, false);
+    a.on_tcp_member_changed(server_layer);
+    EXPECT_FALSE(a.is_changed());
 }
 
 TEST_F(DataloggerFamily, ProposalsFollowThePeer)
@@ -165,6 +183,11 @@ TEST_F(DataloggerFamily, ProposalsFollowThePeer)
     model.remove_activity(*a.get_activities().front());
     EXPECT_TRUE(a.get_activities().empty());
     EXPECT_FALSE(a.create_activity(peer, activity_file_send));
+    // Every kind but the callback is taken as a target.
+    for (uint4 kind = 0; kind <= 8; ++kind)
+        EXPECT_EQ(a.supports_activity(kind), kind != 0 && kind != 6 && kind != 8) << kind;
+    EXPECT_TRUE(a.can_source_activities(true));
+    EXPECT_TRUE(a.can_source_activities(false));
 }
 
 TEST_F(DataloggerFamily, FileDestinationsTable)

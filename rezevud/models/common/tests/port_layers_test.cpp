@@ -7,6 +7,7 @@
 #include "rezevud/models/common/goes_stack_member.h"
 #include "rezevud/models/common/gx800_stack_member.h"
 #include "rezevud/models/common/model_pelgram_member.h"
+#include "rezevud/models/common/port_table.h"
 #include "rezevud/models/common/ppp_stack_member.h"
 #include "rezevud/tests/support/test_devices.h"
 
@@ -250,6 +251,46 @@ TEST_F(PortLayers, DialedPhoneKeepsItsNumberInThePlan)
     EXPECT_THROW(read.read_xml(bare), std::exception);
     own.on_unjoin(&peer);
     EXPECT_EQ(own.get_peer(), nullptr);
+}
+
+bool only_for_logger_type(uint4 type_code)
+{
+    return type_code == pelgram_logger_type;
+}
+
+bool never(uint4 type_code)
+{
+    (void)type_code;
+    return false;
+}
+
+TEST_F(PortLayers, PortRowsBuildTheVariantsPorts)
+{
+    SharedPtr<ProtocolStackMember> serial(new PPPStackMember(&device));
+    SharedPtr<ProtocolStackMember> top(new GoesStackMember(&device, GoesStackMember::datalogger));
+    const PortRow rows[] = {
+        {31, "First", 50, 1, {0, 1}},
+        {32, "Absent", 50, 1, {0}, never},
+        {33, "Second", 50, 1, {0}, only_for_logger_type},
+    };
+    const std::size_t before = device.get_stacks().size();
+    const auto stacks = add_port_rows(device, rows, {serial, top});
+    ASSERT_EQ(stacks.size(), 3u);
+    EXPECT_FALSE(stacks[1]);
+    EXPECT_EQ(device.get_stacks().size(), before + 2);
+    EXPECT_EQ(stacks[0]->get_name(), "First");
+    EXPECT_EQ(stacks[0]->get_id(), 31);
+    // A layer shared by two rows is one object in both.
+    EXPECT_EQ(stacks[0]->get_members()[0].get_rep(), stacks[2]->get_members()[0].get_rep());
+    EXPECT_EQ(stacks[0]->get_members()[1].get_rep(), top.get_rep());
+    EXPECT_EQ(port_of(stacks, 33), stacks[2].get_rep());
+    EXPECT_EQ(port_of(stacks, 32), nullptr);
+
+    // A layer place outside the list: no port of the row, nor any after.
+    const PortRow broken[] = {{34, "Broken", 50, 1, {0, 5}}, {35, "After", 50, 1, {0}}};
+    const std::size_t held = device.get_stacks().size();
+    EXPECT_THROW(add_port_rows(device, broken, {serial}), std::out_of_range);
+    EXPECT_EQ(device.get_stacks().size(), held);
 }
 
 struct ProbeModel;

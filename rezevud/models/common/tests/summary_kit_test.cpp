@@ -229,7 +229,7 @@ TEST_F(SummaryKit, ClientConnectionsNameTheServer)
     EXPECT_EQ(tcp_client_list(client, {client_port_base + int4(ppp_at)}), "");
 }
 
-TEST_F(SummaryKit, ModemAndSatelliteBlocks)
+TEST_F(SummaryKit, ModemBlock)
 {
     register_host_test_types();
     Model model;
@@ -244,15 +244,6 @@ TEST_F(SummaryKit, ModemAndSatelliteBlocks)
     EXPECT_EQ(power->get_comp_int4(0), 600);
     EXPECT_EQ(power->get_comp_int4(1), 60);
     EXPECT_EQ(power->get_comp_int4(2), 1441);
-
-    GoesStackMember logger(&host, GoesStackMember::datalogger);
-    GoesStackMember::Settings settings;
-    settings.self_timed_channel = 151;
-    logger.set_settings(settings);
-    const GoesSettingIds goes{400, 401, 401, 400, 400, 401, 401, 400, 401};
-    SummaryWriter satellite(owner(), probe_type, 5);
-    write_goes_block(satellite, logger, goes);
-    EXPECT_EQ((ids(satellite)), (std::vector<uint2>{400, 401}));
 }
 
 TEST_F(SummaryKit, PppBlocksByCarrier)

@@ -1,9 +1,10 @@
 // A datalogger model of our own built from the kit alone (DevKitProbe,
 // type 1030, a TCP/IP host): an RS-232 connector shared by its RS-232, PPP,
 // GX8xx and GOES ports, a second one with RS-232, PPP and GX8xx ports (one
-// PPP and one GX8xx layer for both), a terminal wired as RS-232 or RS-485, an Ethernet TCP server and client stacks made on
-// demand, the family operations of a current datalogger, and summaries of
-// the probe description. Also the probe description in a library of its
+// PPP and one GX8xx layer for both), a terminal wired as RS-232 or RS-485,
+// an Ethernet TCP server and client stacks made on demand, a low-power
+// radio and a QR I/O SDC8 port for a GX8xx module, the family operations
+// of a current datalogger, and summaries of the probe description. Also the probe description in a library of its
 // own, set as the summaries' library while a KitLibrary lives.
 #pragma once
 
@@ -11,6 +12,8 @@
 #include "rezevud/framework/gx800_config_maker.h"
 #include "rezevud/framework/gx800_interface.h"
 #include "rezevud/framework/tunevo_device.h"
+#include "rezevud/model/pelgram_stack_member.h"
+#include "rezevud/model/radio_network_member.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/common/goes_stack_member.h"
@@ -19,6 +22,7 @@
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
+#include <string>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -44,11 +48,19 @@ inline constexpr int4 kit_com2_ppp_port = 7;
 inline constexpr int4 kit_com2_gx_port = 8;
 inline constexpr int4 kit_comc_rs232_port = 9;
 inline constexpr int4 kit_comc_rs485_port = 10;
+inline constexpr int4 kit_radio_port = 11;
+inline constexpr int4 kit_qrio_gx_port = 12;
 
-// One setting of each value form: 6 u16, 7 i32, 17 u32, 37 neighbour list,
-// 49 u32, 50 file list, 55 u32, 56 a u32 and six texts, 80 a u16 of 1 to 100, 340 text, 349 three
-// i32, 400 text, 401 i32.
+// One setting of each value form: 3 u16, 4 three u16, 7 i32, 17 u32, 37
+// compact neighbour list, 49 u32, 50 file list, 55 u32, 56 a u32 and six
+// texts, 65 connection list, 80 a u16 of 1 to 100, the radio's 116, 126,
+// 281, 284 to 287 i32 and 136 spaced neighbour list, 340 text, 349 three
+// i32, 384 the twelve GOES components (i32, texts at 4, 9, 10, 11).
 const char* kit_probe_description();
+
+// The summary as "id[component]=value" lines, in the summary's order
+// (values in their plain text form).
+std::vector<std::string> summary_lines(const Tunevo::ConfigSummary& summary);
 
 class KitLibrary {
 public:
@@ -70,6 +82,9 @@ public:
     Gx800StackMember& cell() const { return *cell_member; }
     GoesStackMember& goes() const { return *goes_member; }
     Gx800Interface& cell_interface() const { return *cell_iface; }
+    RadioNetworkMember& radio() const { return *radio_member; }
+    PelgramStackMember& radio_pelgram() const { return *radio_pelgram_member; }
+    PelgramStackMember& rs232_pelgram() const { return *pelgram_member; }
     SharedPtr<ProtocolStack> port(int4 type_id) const;
 
     bool ppp_link_in_use() const override;
@@ -77,8 +92,10 @@ public:
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
     SharedPtr<ProtocolStack> make_model_stack(int4 type_id, int4 id) override;
 
-    // Address (6), the RS-232 port's rate (7) and beacon (17) with its
-    // packet limit (49), the received files (50, 55) and the GOES block.
+    // Address (3), codes (4), client connections (65), the RS-232 port's
+    // rate (7), beacon (17) and neighbours (37) with its packet limit (49),
+    // the received files (50, 55), the GOES setting (384) and the radio's
+    // block.
     SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
     // 340 and 349 from the cellular interface.
     SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
@@ -88,7 +105,10 @@ private:
     SharedPtr<Rs232StackMember> com2_member;
     SharedPtr<Rs232StackMember> comc_rs232_member;
     SharedPtr<ProtocolStackMember> comc_rs485_member;
-    SharedPtr<ProtocolStackMember> pelgram_member;
+    SharedPtr<PelgramStackMember> pelgram_member;
+    SharedPtr<RadioNetworkMember> radio_member;
+    SharedPtr<ProtocolStackMember> qrio_member;
+    SharedPtr<PelgramStackMember> radio_pelgram_member;
     SharedPtr<PPPStackMember> ppp_member;
     SharedPtr<Gx800StackMember> cell_member;
     SharedPtr<GoesStackMember> goes_member;

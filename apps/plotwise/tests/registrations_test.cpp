@@ -1,0 +1,28 @@
+// The planner's start registers the device types with the models of the
+// families it has: a plan's GX8xx module and other cellular modem are those
+// models, not the framework's placeholder.
+#include "apps/plotwise/registrations/registrations.h"
+#include "rezevud/framework/device_creator.h"
+#include "rezevud/models/cellular/dev_cellular.h"
+#include "rezevud/models/cellular/dev_gx8xx.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Tev::Rezevud;
+
+TEST(PlotwiseRegistrations, TheCellularFamiliesMakeTheirModels)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    Tev::SharedPtr<DeviceBase> module = DeviceCreator::make_device(gx8xx_type_code, 1);
+    EXPECT_NE(dynamic_cast<DevGx8xx*>(module.get_rep()), nullptr);
+    Tev::SharedPtr<DeviceBase> modem = DeviceCreator::make_device(cellular_type_code, 2);
+    EXPECT_NE(dynamic_cast<DevCellular*>(modem.get_rep()), nullptr);
+    // Registering again changes nothing.
+    Plotwise::register_device_types();
+    EXPECT_NE(dynamic_cast<DevGx8xx*>(DeviceCreator::make_device(gx8xx_type_code, 3).get_rep()), nullptr);
+}
+
+} // namespace
