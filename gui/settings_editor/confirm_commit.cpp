@@ -10,6 +10,9 @@ bool confirm_settings_commit(wxWindow* parent, Tev::Tunevo::SettingsManager& man
 {
     if (!manager.has_changes())
         return false;
+    // Off line no device takes the settings: its apply message does not apply.
+    if (manager.get_session() && manager.get_session()->is_emulated())
+        return true;
     const auto& description = manager.get_description();
     if (description == nullptr || description->get_apply_message().empty())
         return true;

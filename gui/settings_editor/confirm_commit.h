@@ -1,6 +1,6 @@
 // The question asked before settings are written to a device: none when
-// nothing changed, otherwise the description's apply message (when it has
-// one) in a Yes/No box.
+// nothing changed or off line (an emulated session), otherwise the
+// description's apply message (when it has one) in a Yes/No box.
 #pragma once
 
 #include "tunevo/settings/manager/settings_manager.h"

@@ -551,7 +551,9 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
 {
     release_editors();
     if (!cancelled) {
-        show_help_text(editor_strings().get_string(text_saved));
+        // Off line nothing reached a device: what is left is the summary.
+        const StrAsc saved = editor_strings().get_string(offline_commit ? text_offline_saved : text_saved);
+        show_help_text(saved);
         if (!apply_on_cancel) {
             // The summary shares the manager's settings; what the commit
             // added is its time and the device's messages.
@@ -559,8 +561,7 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
                 summary->set_timestamp(Tev::ZirDate::now());
                 summary->append_messages(*manager);
             }
-            post_to_owner(new SessionEndedEvent(owner, this, editor_strings().get_string(text_saved), summary,
-                                                false, false, 0));
+            post_to_owner(new SessionEndedEvent(owner, this, saved, summary, false, false, 0));
             return;
         }
     } else {
@@ -576,6 +577,7 @@ bool SettingsEditor::apply()
         return false;
     Disable();
     show_help_text(editor_strings().get_string(text_saving));
+    offline_commit = manager->get_session() && manager->get_session()->is_emulated();
     summary.bind(new Tev::Tunevo::ConfigSummary(*manager, true));
     manager->start_commit();
     return true;

@@ -244,6 +244,9 @@ private:
     wxHtmlEasyPrinting* printer;
     bool reverting = false;
     bool apply_on_cancel = false;
+    // The commit under way is an off-line one (an emulated session, which
+    // the manager lets go before it reports the end).
+    bool offline_commit = false;
     bool polling_enabled = true;
     Tev::SharedPtr<Scheduler> scheduler;
     uint4 schedule_id = 0;

@@ -119,7 +119,9 @@ bool Device::confirm_disconnect()
     if (Tev::Tunevo::disconnect_asks(facts)) {
         ModalDialogCounter counter;
         wxMessageDialog box(host != nullptr ? host->get_window() : nullptr,
-                            make_wx_string(device_strings().get_string(Tev::Tunevo::device_unsaved_changes)),
+                            make_wx_string(device_strings().get_string(
+                                facts.emulated ? Tev::Tunevo::device_offline_unsaved_changes
+                                               : Tev::Tunevo::device_unsaved_changes)),
                             make_wx_string(device_strings().get_string(Tev::Tunevo::device_disconnect_confirmation)),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
         const int chosen = box.ShowModal();
