@@ -678,3 +678,28 @@ TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickT
     EXPECT_EQ(std::string(config->last_model.c_str()), "CM-200");
     save_screenshot(frame, "search-enter-picks-the-match");
 }
+
+TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
+{
+    open();
+    std::vector<std::string> without_page;
+    for (const auto& type : frame->get_catalogue()) {
+        if (!type->is_included(config->customisation))
+            continue;
+        const std::string model = type->get_model_name().to_utf8().c_str();
+        frame->select_device_type(type->get_model_name());
+        pump_for(std::chrono::milliseconds(50));
+        auto* page = find_page<PanelDescription>();
+        if (page == nullptr) {
+            without_page.push_back(model + ": no description page");
+            continue;
+        }
+        wxString text = page->get_html()->ToText();
+        text.Trim(false).Trim();
+        if (text.empty() || text.Contains("connection instructions"))
+            without_page.push_back(model + ": " + text.utf8_string());
+        if (model == "SE100")
+            save_screenshot(frame, "se100-instructions");
+    }
+    EXPECT_TRUE(without_page.empty()) << ::testing::PrintToString(without_page);
+}
