@@ -236,8 +236,12 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     type_into(name->get_text(), "North Ridge");
     EXPECT_EQ(text_of(name->get_status_control()->GetLabel()), "*");
     EXPECT_TRUE(editor()->can_apply());
-    // The first change leaves the editor alone on the notebook.
+    // The first change leaves the editor alone on the notebook, and the
+    // Disconnect button off until Apply or Cancel ends the session (the
+    // README's words).
     EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell"}; }));
+    EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
+    save_screenshot(frame, "connecting-first-edit");
 
     // Apply: the stand-in holds the value, the summary reports it, and the
     // off-line pages come back.
