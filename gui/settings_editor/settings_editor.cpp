@@ -552,7 +552,7 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
     release_editors();
     if (!cancelled) {
         // Off line nothing reached a device: what is left is the summary.
-        const StrAsc saved = editor_strings().get_string(offline_commit ? text_offline_saved : text_saved);
+        const StrAsc saved = editor_strings().get_string(off_line ? text_offline_saved : text_saved);
         show_help_text(saved);
         if (!apply_on_cancel) {
             // The summary shares the manager's settings; what the commit
@@ -573,11 +573,10 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
 
 bool SettingsEditor::apply()
 {
-    if (!confirm_settings_commit(this, *manager))
+    if (!confirm_settings_commit(this, *manager, off_line))
         return false;
     Disable();
     show_help_text(editor_strings().get_string(text_saving));
-    offline_commit = manager->get_session() && manager->get_session()->is_emulated();
     summary.bind(new Tev::Tunevo::ConfigSummary(*manager, true));
     manager->start_commit();
     return true;

@@ -151,6 +151,10 @@ public:
     // EventReceiver
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 
+    // Off line (a saved configuration edited without its device): Apply
+    // asks no device's question and ends in the summary to save.
+    void set_off_line(bool value) { off_line = value; }
+
     // The user's commands (also what the buttons and keys run). apply: true
     // when the commit started. cancel: true when the user abandoned it
     // (the session goes on as it was).
@@ -244,9 +248,7 @@ private:
     wxHtmlEasyPrinting* printer;
     bool reverting = false;
     bool apply_on_cancel = false;
-    // The commit under way is an off-line one (an emulated session, which
-    // the manager lets go before it reports the end).
-    bool offline_commit = false;
+    bool off_line = false;
     bool polling_enabled = true;
     Tev::SharedPtr<Scheduler> scheduler;
     uint4 schedule_id = 0;

@@ -75,6 +75,8 @@ void Device::create_session_panels(wxNotebook* notebook, DeviceHost& host, const
     if (session && (!description || description->get_supports_editor()))
         editor = new PanelSettingsEditor2::SettingsEditor(notebook, manager, connect_session.get_rep(), true,
                                                           config ? config->work_dir : StrAsc(), host.get_printer());
+    if (editor != nullptr)
+        editor->set_off_line(offline);
 
     notebook->DeleteAllPages();
     if (editor != nullptr) {
