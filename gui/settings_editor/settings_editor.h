@@ -134,6 +134,8 @@ public:
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> get_manager() override { return manager; }
     bool set_polling_enabled(bool enabled) override;
     bool get_polling_enabled() override { return polling_enabled; }
+    StrAsc get_file_folder() override { return file_folder.length() != 0 ? file_folder : work_folder; }
+    void keep_file_folder(const StrAsc& folder) override { file_folder = folder; }
     bool is_refresh_scheduled() const { return schedule_id != 0; }
     // Whether a read of the automatically refreshed rows is under way.
     bool is_polling() const { return polling; }
@@ -245,6 +247,7 @@ private:
     bool show_buttons;
     bool use_tabs = true;
     StrAsc work_folder;
+    StrAsc file_folder;   // of the file a row's dialog chose last
     wxHtmlEasyPrinting* printer;
     bool reverting = false;
     bool apply_on_cancel = false;
