@@ -16,6 +16,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -389,6 +390,19 @@ unsigned SerialPort::wait(SerialWake* wake, bool want_write, std::uint32_t timeo
     if (fds[1].revents & POLLIN)
         result |= wait_woken;
     return result;
+}
+
+std::uint32_t serial_port_access_error(std::string_view path)
+{
+    const std::string name(path);
+    struct stat found {};
+    if (::stat(name.c_str(), &found) != 0)
+        return std::uint32_t(errno);
+    if (!S_ISCHR(found.st_mode))
+        return ENOTTY;
+    if (::access(name.c_str(), R_OK | W_OK) != 0)
+        return std::uint32_t(errno);
+    return 0;
 }
 
 std::string serial_open_advice(std::uint32_t code)

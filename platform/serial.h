@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Tev::Platform {
 
@@ -125,5 +126,11 @@ private:
 // that the user must belong to the "dialout" group); empty when there is
 // nothing to add.
 std::string serial_open_advice(std::uint32_t code);
+
+// Why the port cannot be opened without trying it (which would take it from
+// whoever holds it): ENOENT when the path names nothing, ENOTTY when it is
+// no character device, the access error when the user may not read and
+// write it; 0 when none of these stands in the way.
+std::uint32_t serial_port_access_error(std::string_view path);
 
 } // namespace Tev::Platform

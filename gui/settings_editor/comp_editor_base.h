@@ -51,6 +51,11 @@ public:
     // Returns the previous value.
     virtual bool set_polling_enabled(bool enabled) { (void)enabled; return false; }
     virtual bool get_polling_enabled() { return false; }
+    // Where a row's file dialog starts (the folder used last, else the
+    // program's working folder; empty: the toolkit's choice), and the
+    // folder of a file chosen there.
+    virtual StrAsc get_file_folder() { return StrAsc(); }
+    virtual void keep_file_folder(const StrAsc& folder) { (void)folder; }
 };
 
 class CompEditorBase : public wxEvtHandler, public EnableSource {

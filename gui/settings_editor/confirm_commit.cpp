@@ -6,10 +6,13 @@
 
 namespace PanelSettingsEditor2 {
 
-bool confirm_settings_commit(wxWindow* parent, Tev::Tunevo::SettingsManager& manager)
+bool confirm_settings_commit(wxWindow* parent, Tev::Tunevo::SettingsManager& manager, bool off_line)
 {
     if (!manager.has_changes())
         return false;
+    // Off line no device takes the settings: its apply message does not apply.
+    if (off_line)
+        return true;
     const auto& description = manager.get_description();
     if (description == nullptr || description->get_apply_message().empty())
         return true;

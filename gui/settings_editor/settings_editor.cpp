@@ -567,7 +567,9 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
 {
     release_editors();
     if (!cancelled) {
-        show_help_text(editor_strings().get_string(text_saved));
+        // Off line nothing reached a device: what is left is the summary.
+        const StrAsc saved = editor_strings().get_string(off_line ? text_offline_saved : text_saved);
+        show_help_text(saved);
         if (!apply_on_cancel) {
             // The summary shares the manager's settings; what the commit
             // added is its time and the device's messages.
@@ -575,8 +577,7 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
                 summary->set_timestamp(Tev::ZirDate::now());
                 summary->append_messages(*manager);
             }
-            post_to_owner(new SessionEndedEvent(owner, this, editor_strings().get_string(text_saved), summary,
-                                                false, false, 0));
+            post_to_owner(new SessionEndedEvent(owner, this, saved, summary, false, false, 0));
             return;
         }
     } else {
@@ -588,7 +589,7 @@ void SettingsEditor::on_complete(Tev::Tunevo::SettingsManager*, bool cancelled)
 
 bool SettingsEditor::apply()
 {
-    if (!confirm_settings_commit(this, *manager))
+    if (!confirm_settings_commit(this, *manager, off_line))
         return false;
     Disable();
     show_help_text(editor_strings().get_string(text_saving));

@@ -134,6 +134,8 @@ public:
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> get_manager() override { return manager; }
     bool set_polling_enabled(bool enabled) override;
     bool get_polling_enabled() override { return polling_enabled; }
+    StrAsc get_file_folder() override { return file_folder.length() != 0 ? file_folder : work_folder; }
+    void keep_file_folder(const StrAsc& folder) override { file_folder = folder; }
     bool is_refresh_scheduled() const { return schedule_id != 0; }
     // Whether a read of the automatically refreshed rows is under way.
     bool is_polling() const { return polling; }
@@ -150,6 +152,10 @@ public:
 
     // EventReceiver
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
+
+    // Off line (a saved configuration edited without its device): Apply
+    // asks no device's question and ends in the summary to save.
+    void set_off_line(bool value) { off_line = value; }
 
     // The user's commands (also what the buttons and keys run). apply: true
     // when the commit started. cancel: true when the user abandoned it
@@ -244,9 +250,11 @@ private:
     bool show_buttons;
     bool use_tabs = true;
     StrAsc work_folder;
+    StrAsc file_folder;   // of the file a row's dialog chose last
     wxHtmlEasyPrinting* printer;
     bool reverting = false;
     bool apply_on_cancel = false;
+    bool off_line = false;
     bool polling_enabled = true;
     Tev::SharedPtr<Scheduler> scheduler;
     uint4 schedule_id = 0;

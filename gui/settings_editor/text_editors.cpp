@@ -146,10 +146,11 @@ void StringEditor::on_browse(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    wxFileDialog dialog(browse->GetParent(), make_wx_string(get_name()), wxString(), wxString(), wxS("*.*"),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(browse->GetParent(), make_wx_string(get_name()), make_wx_string(owner->get_file_folder()),
+                        wxString(), wxS("*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (show_modal(dialog) != wxID_OK)
         return;
+    owner->keep_file_folder(make_str_asc(dialog.GetDirectory()));
     StrAsc content, reason;
     if (!read_capped_file(make_str_asc(dialog.GetPath()), max_length > 0 ? max_length : browse_cap, content,
                           reason)) {
@@ -338,10 +339,12 @@ void TlsEditor::on_set(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    wxFileDialog dialog(set_button->GetParent(), make_wx_string(get_name()), wxString(), wxString(), wxS("*.*"),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (show_modal(dialog) == wxID_OK)
-        load_file(make_str_asc(dialog.GetPath()));
+    wxFileDialog dialog(set_button->GetParent(), make_wx_string(get_name()), make_wx_string(owner->get_file_folder()),
+                        wxString(), wxS("*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (show_modal(dialog) != wxID_OK)
+        return;
+    owner->keep_file_folder(make_str_asc(dialog.GetDirectory()));
+    load_file(make_str_asc(dialog.GetPath()));
 }
 
 void TlsEditor::on_clear(wxCommandEvent& event)

@@ -111,6 +111,25 @@ TEST(SerialPortOpen, AdviceNamesTheDialoutGroup)
     EXPECT_TRUE(serial_open_advice(ENOENT).empty());
 }
 
+TEST(SerialPortOpen, TheAccessErrorSaysWhyAPortCannotBeOpenedWithoutOpeningIt)
+{
+    Tev::Testing::TempDir dir;
+    dir.write("plain", "x");
+    PtyMaster pty;
+    struct AccessCase {
+        const char* what;
+        std::string path;
+        std::uint32_t error;
+    } cases[] = {
+        {"nothing there", dir.str() + "/ttyNONE", std::uint32_t(ENOENT)},
+        {"a plain file", dir.str() + "/plain", std::uint32_t(ENOTTY)},
+        {"a folder's path through a file", dir.str() + "/plain/tty", std::uint32_t(ENOTDIR)},
+        {"a terminal the user may use", pty.slave_path(), 0},
+    };
+    for (const AccessCase& c : cases)
+        EXPECT_EQ(serial_port_access_error(c.path), c.error) << c.what;
+}
+
 TEST_F(PtyPort, RawBytesPassUnchangedBothWays)
 {
     std::string bytes = all_bytes() + "\r\n\n\r\x03\x04\x11\x13\x1a\x7f";

@@ -5,6 +5,7 @@
 #include "foundation/file_system.h"
 #include "foundation/registry_manager.h"
 #include "foundation/trace.h"
+#include "platform/files.h"
 #include "tunevo/library/library_manager.h"
 
 #include <algorithm>
@@ -159,6 +160,9 @@ AppConfig::AppConfig(const StrAsc& working_directory)
     if (work_dir.length() == 0) {
         Tev::Win32::RegistryManager registry(product_name, product_version);
         registry.read_work_dir(work_dir);
+        // The maker's default folder ("c:\Quorrel\...") is held, and so shown
+        // and offered in every dialog, as the folder it stands for here.
+        work_dir = StrAsc(Tev::Platform::native_path(work_dir.view()));
     }
     if (work_dir.length() == 0 || (work_dir.last() != '\\' && work_dir.last() != '/'))
         Tev::add_path_separator(work_dir);
@@ -378,6 +382,16 @@ void AppConfig::set_customisation(const SharedPtr<Element>& element)
     config_file.append("sys\\inifiles\\");
     config_file.append(name);
     load();
+}
+
+StrAsc AppConfig::dialog_folder(const StrAsc& last) const
+{
+    if (last.length() != 0) {
+        Tev::Win32::FileSystemObject entry(last);
+        if (entry.get_exists() && entry.is_directory())
+            return StrAsc(Tev::Platform::native_path(last.view()));
+    }
+    return StrAsc(Tev::Platform::native_path(work_dir.view()));
 }
 
 AppConfig::ModelRecord& AppConfig::model_record(const StrAsc& model)

@@ -131,6 +131,11 @@ public:
     void set_last_file_control_path(const StrAsc& value, const StrAsc& model = StrAsc());
     void set_last_file_control_file(const StrAsc& value, const StrAsc& model = StrAsc());
 
+    // Where a file dialog starts: the folder used last when it is still a
+    // folder, else the working directory, in the native form (never the
+    // process's current folder, never a Windows path).
+    StrAsc dialog_folder(const StrAsc& last) const;
+
     // The record's last connection becomes now (UTC); marks a change.
     void stamp_connection(const StrAsc& model = StrAsc());
     // The names of the models connected most recently (at most max_count

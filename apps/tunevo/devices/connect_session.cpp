@@ -1,7 +1,9 @@
 #include "apps/tunevo/devices/connect_session.h"
 
+#include "apps/tunevo/devices/core/device_base.h"
 #include "apps/tunevo/devices/core/session_rules.h"
 #include "apps/tunevo/server/session_driver.h"
+#include "platform/serial.h"
 #include "gui/settings_editor/core/editor_texts.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "tunevo/summary/config_summary.h"
@@ -63,8 +65,9 @@ void ConnectSession::receive(SharedPtr<Event>& event)
         // itself if it cannot.
         if (host == nullptr || (manager && manager->has_changes()))
             return;
-        end(PanelSettingsEditor2::editor_strings().get_string(PanelSettingsEditor2::text_failure_communication),
-            PanelSettingsEditor2::failure_communication, {}, false);
+        // Said as what it is: no request failed, and over IP it is no
+        // sign of a wrong password either.
+        end(Tev::Tunevo::device_strings().get_string(Tev::Tunevo::device_link_lost), 0, {}, false);
         break;
     case PanelSettingsEditor2::SashPosChangedEvent::event_id: {
         auto* moved = dynamic_cast<PanelSettingsEditor2::SashPosChangedEvent*>(event.get_rep());
@@ -88,6 +91,12 @@ void ConnectSession::end(const StrAsc& text, uint4 failure, const SharedPtr<Conf
     auto config = host->get_config();
     const bool use_tcp = config && config->get_use_tcp(config->last_model);
     StrAsc message = session_ended_message(text, use_tcp, failure, desc.get_rep());
+    // A serial port that cannot be opened is the cause to name, not a time-out.
+    if (config && !use_tcp && failure == Tev::Tunevo::session_failure_communication) {
+        const StrAsc port = config->get_com_port(config->last_model);
+        if (auto cause = Tev::Tunevo::port_failure_message(port, Tev::Platform::serial_port_access_error(port.view())))
+            message = *cause;
+    }
     DeviceHost* reporting = host;
     host = nullptr;
     notebook = nullptr;

@@ -75,6 +75,8 @@ void Device::create_session_panels(wxNotebook* notebook, DeviceHost& host, const
     if (session && (!description || description->get_supports_editor()))
         editor = new PanelSettingsEditor2::SettingsEditor(notebook, manager, connect_session.get_rep(), true,
                                                           config ? config->work_dir : StrAsc(), host.get_printer());
+    if (editor != nullptr)
+        editor->set_off_line(offline);
 
     notebook->DeleteAllPages();
     if (editor != nullptr) {
@@ -119,7 +121,9 @@ bool Device::confirm_disconnect()
     if (Tev::Tunevo::disconnect_asks(facts)) {
         ModalDialogCounter counter;
         wxMessageDialog box(host != nullptr ? host->get_window() : nullptr,
-                            make_wx_string(device_strings().get_string(Tev::Tunevo::device_unsaved_changes)),
+                            make_wx_string(device_strings().get_string(
+                                facts.emulated ? Tev::Tunevo::device_offline_unsaved_changes
+                                               : Tev::Tunevo::device_unsaved_changes)),
                             make_wx_string(device_strings().get_string(Tev::Tunevo::device_disconnect_confirmation)),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
         const int chosen = box.ShowModal();

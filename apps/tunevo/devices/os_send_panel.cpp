@@ -225,7 +225,7 @@ void PanelOsSend::start_send()
     const StrAsc model = device != nullptr ? device->get_model_name().to_utf8() : StrAsc();
     wxString chosen;
     {
-        wxString folder = config ? make_wx_string(config->get_os_dir(model)) : wxString();
+        wxString folder = config ? make_wx_string(config->dialog_folder(config->get_os_dir(model))) : wxString();
         wxFileDialog dialog(this, "Select the operating system to send", folder, wxString(),
                             make_wx_string(loader->get_file_filter()), wxFD_OPEN);
         dialog.CentreOnParent();

@@ -27,10 +27,21 @@ PanelDescription::PanelDescription(Device* device, wxWindow* parent, const StrAs
         // A page that is missing shows empty; the toolkit's own log box
         // would stop start-up with a dialog.
         wxLogNull quiet;
+        bool shown = false;
         if (local_file)
-            html->LoadFile(wxFileName(wxString::FromUTF8(Tev::Platform::native_path(location.view()))));
+            shown = html->LoadFile(wxFileName(wxString::FromUTF8(Tev::Platform::native_path(location.view()))));
         else if (location.length() != 0)
-            html->LoadPage(make_wx_string(location));
+            shown = html->LoadPage(make_wx_string(location));
+        // Without a page the window says so, rather than stand blank.
+        if (!shown) {
+            using namespace Tev::Tunevo;
+            const StrAsc model = device != nullptr ? device->get_model_name().to_utf8() : StrAsc();
+            const StrAsc line = location.length() != 0
+                                    ? device_strings().format(device_instructions_unreadable, {location.c_str()})
+                                    : device_strings().format(device_no_instructions, {model.c_str()});
+            html->SetPage(wxS("<html><body><p>") + Tev::Gui::html_escape(make_wx_string(line)) +
+                          wxS("</p></body></html>"));
+        }
     }
 
     html->Bind(Tev::Gui::EVT_MY_HTML_LINK, &PanelDescription::on_link, this);

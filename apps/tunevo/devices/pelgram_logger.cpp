@@ -167,6 +167,8 @@ PanelSettingsEditor2::SettingsEditor* DevPelgramLogger::add_editor_page(wxNotebo
     auto config = host.get_config();
     auto* editor = new PanelSettingsEditor2::SettingsEditor(notebook, manager, connect_session.get_rep(), true,
                                                             config ? config->work_dir : StrAsc(), host.get_printer());
+    // The program's only emulated session is its off-line mode.
+    editor->set_off_line(manager && manager->get_session() && manager->get_session()->is_emulated());
     notebook->AddPage(editor, pelgram_logger_text(Tev::Tunevo::pelgram_settings_editor), false);
     if (config && config->editor_sash_pos > 0)
         editor->set_sash_position(config->editor_sash_pos);

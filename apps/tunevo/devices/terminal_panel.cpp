@@ -1,6 +1,8 @@
 #include "apps/tunevo/devices/terminal_panel.h"
 
+#include "foundation/file_system.h"
 #include "gui/page_events.h"
+#include "gui/wx_string.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
@@ -16,6 +18,8 @@
 #include <vector>
 
 using Tev::SharedPtr;
+using Tev::Gui::make_str_asc;
+using Tev::Gui::make_wx_string;
 
 namespace {
 
@@ -36,7 +40,7 @@ FedTerminalControl::FedTerminalControl(wxWindow* parent, wxWindowID id, bool sca
 void FedTerminalControl::show_text(const char* text) { receive_bytes(text, std::strlen(text)); }
 
 TerminalPanelBase::TerminalPanelBase(wxWindow* parent, DeviceHost& host, const Ids& ids_)
-    : wxPanel(parent, wxID_ANY), ids(ids_), timer(host.get_timer())
+    : wxPanel(parent, wxID_ANY), ids(ids_), config(host.get_config()), timer(host.get_timer())
 {
 }
 
@@ -143,7 +147,7 @@ void TerminalPanelBase::on_export(wxCommandEvent&)
         end_export();
         return;
     }
-    wxFileDialog dialog(this, "Choose an export file", wxString(), wxString(), "*.*",
+    wxFileDialog dialog(this, "Choose an export file", dialog_folder(), wxString(), "*.*",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     dialog.CentreOnParent();
     int answer;
@@ -151,9 +155,21 @@ void TerminalPanelBase::on_export(wxCommandEvent&)
         ModalDialogCounter counter;
         answer = dialog.ShowModal();
     }
-    if (answer == wxID_OK)
+    if (answer == wxID_OK) {
+        keep_folder(dialog.GetPath());
         toggle_export(dialog.GetPath());
+    }
     control->SetFocus();
+}
+
+wxString TerminalPanelBase::dialog_folder() const
+{
+    return config ? make_wx_string(config->dialog_folder(last_folder)) : make_wx_string(last_folder);
+}
+
+void TerminalPanelBase::keep_folder(const wxString& path)
+{
+    Tev::split_file_path(&last_folder, nullptr, make_str_asc(path));
 }
 
 void TerminalPanelBase::toggle_export(const wxString& path)
@@ -211,7 +227,7 @@ void TerminalPanelBase::on_one_shot_fired(uint4 id)
 
 void TerminalPanelBase::on_send_file(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Choose a file to transmit", wxString(), wxString(), "*.*",
+    wxFileDialog dialog(this, "Choose a file to transmit", dialog_folder(), wxString(), "*.*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     dialog.CentreOnParent();
     int answer;
@@ -219,8 +235,10 @@ void TerminalPanelBase::on_send_file(wxCommandEvent&)
         ModalDialogCounter counter;
         answer = dialog.ShowModal();
     }
-    if (answer == wxID_OK)
+    if (answer == wxID_OK) {
+        keep_folder(dialog.GetPath());
         send_file(dialog.GetPath());
+    }
     control->SetFocus();
 }
 

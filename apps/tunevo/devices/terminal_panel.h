@@ -103,8 +103,13 @@ private:
     void on_clear(wxCommandEvent& event);
     void on_tab_changed(wxCommandEvent& event);
     void end_export();
+    // Where the file dialogs start: the folder of the file chosen last.
+    wxString dialog_folder() const;
+    void keep_folder(const wxString& path);
 
     Ids ids;
+    Tev::SharedPtr<AppConfig> config;
+    StrAsc last_folder;
     FedTerminalControl* control = nullptr;
     wxCheckBox* all_caps_box = nullptr;
     wxCheckBox* echo_box = nullptr;

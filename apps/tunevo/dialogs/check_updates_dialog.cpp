@@ -14,6 +14,7 @@
 #include "platform/last_error.h"
 #include "platform/process.h"
 #include "update/changelog_formatter.h"
+#include "update/service_address.h"
 
 #include <boost/format.hpp>
 
@@ -48,6 +49,8 @@ const LocalStringLoader::EnglishRow check_updates_table[] = {
     {check_updates_mismatch, "downloaded checksum does not match the reported checksum", nullptr},
     {check_updates_not_started,
      "<p>The update install for version %1% was downloaded to %2% but did not start: %3%.</p>", nullptr},
+    {check_updates_no_service, "<p>No update service is configured, so no newer version can be looked for. %1%</p>",
+     "%1% says where the service's address is read from"},
     {0, nullptr, nullptr},
 };
 
@@ -56,6 +59,18 @@ constexpr int poll_download_ms = 1000;
 constexpr int poll_opener_ms = 100;
 // An opener still running after this long waits on the installer it started.
 constexpr uint4 opener_patience_ms = 10000;
+
+// Why no update service can be asked (its address's setting names the file
+// to fill), or empty when one is configured.
+StrAsc missing_service()
+{
+    try {
+        SoftwareUpdate::ServiceAddress::get(SoftwareUpdate::server_production);
+        return StrAsc();
+    } catch (const std::exception& error) {
+        return StrAsc(error.what());
+    }
+}
 
 // Texts from the service and exceptions reach the page escaped.
 StrAsc escaped(const StrAsc& text)
@@ -211,9 +226,13 @@ void DlgCheckUpdates::poll_versions()
             render_page();
             start_next_changelog();
         } else {
+            // Without a service the check never went out: that is the cause
+            // to mend, not a service that does not answer.
+            const StrAsc missing = missing_service();
             std::ostringstream reason;
             SoftwareUpdate::describe_failure(reason, state);
-            show_text(text(check_updates_failed, {escaped(reason.str().c_str()).c_str()}));
+            show_text(missing.length() != 0 ? text(check_updates_no_service, {escaped(missing).c_str()})
+                                            : text(check_updates_failed, {escaped(reason.str().c_str()).c_str()}));
         }
     } catch (const std::exception& error) {
         choice = UpdateChoice();

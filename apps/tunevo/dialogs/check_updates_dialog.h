@@ -45,6 +45,7 @@ enum CheckUpdatesText : uint4 {
     check_updates_confirm = 13,
     check_updates_mismatch = 14,
     check_updates_not_started = 15,
+    check_updates_no_service = 16,
 };
 
 // The section "Check Updates"; registered by the first call.

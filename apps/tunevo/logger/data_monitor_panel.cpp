@@ -94,6 +94,8 @@ PanelDataMonitor::PanelDataMonitor(wxWindow* parent, const DevPelgramLoggerHelpe
     if (reset != nullptr)
         reset->Bind(wxEVT_BUTTON, &PanelDataMonitor::on_reset, this);
 
+    // Until the list comes, the page says what it waits for.
+    show_hint(data_monitor_strings().get_string(monitor_wait_for_tables));
     browser.bind(new Veyra::Harvex::BrokerBrowser2);
     browser->start(this, mapper());
 }
@@ -156,11 +158,13 @@ void PanelDataMonitor::on_broker_changed(const StrUni& broker_name)
     if (!chosen.empty())
         tables->SetStringSelection(chosen);
     GetSizer()->Layout();
-    if (broker->get_tables().empty() && !refresher) {
+    if (broker->get_tables().empty() && !refresher && !tables_refreshed) {
         refresher.bind(new Veyra::Device::TableDefsRefresher);
         refresher->set_device_name(device_name);
         refresher->start(this, mapper());
         show_hint(data_monitor_strings().get_string(monitor_wait_for_tables));
+    } else if (!refresher && active_table.length() == 0) {
+        show_hint(data_monitor_strings().get_string(tables->IsEmpty() ? monitor_no_tables : monitor_select_table));
     }
 }
 
@@ -168,7 +172,9 @@ void PanelDataMonitor::on_complete(Veyra::Device::TableDefsRefresher* done, uint
 {
     (void)done, (void)outcome;
     refresher.clear();
-    show_hint(data_monitor_strings().get_string(monitor_select_table));
+    tables_refreshed = true;
+    // A logger whose definitions came back without a table has nothing to show.
+    show_hint(data_monitor_strings().get_string(tables->IsEmpty() ? monitor_no_tables : monitor_select_table));
 }
 
 void PanelDataMonitor::on_table_selected(wxCommandEvent& event)

@@ -108,6 +108,8 @@ private:
     uint4 schedule_id = 0;
     uint4 poll_count = 0;
     bool editing = false;
+    // The table definitions were asked for once; a list still empty then is empty.
+    bool tables_refreshed = false;
 
     wxListBox* tables = nullptr;
     Tev::Gui::MyGrid* grid = nullptr;

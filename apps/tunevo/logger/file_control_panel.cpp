@@ -350,7 +350,8 @@ void PanelFileControl::on_send(wxCommandEvent&)
     if (drive_index < 0 || std::size_t(drive_index) >= listing.drives.size())
         return;
     Tev::SharedPtr<AppConfig> config = context.host.get_config();
-    wxFileDialog dialog(this, file_control_wx(fc_select_send_files), make_wx_string(config->get_last_file_control_path()),
+    wxFileDialog dialog(this, file_control_wx(fc_select_send_files),
+                        make_wx_string(config->dialog_folder(config->get_last_file_control_path())),
                         make_wx_string(config->get_last_file_control_file()),
                         make_wx_string(context.logger.get_file_send_filter()),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
@@ -384,7 +385,8 @@ void PanelFileControl::on_retrieve(wxCommandEvent&)
     if (selected_files.empty())
         return;
     Tev::SharedPtr<AppConfig> config = context.host.get_config();
-    wxDirDialog dialog(this, file_control_wx(fc_select_destination), make_wx_string(config->get_last_file_control_path()),
+    wxDirDialog dialog(this, file_control_wx(fc_select_destination),
+                       make_wx_string(config->dialog_folder(config->get_last_file_control_path())),
                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     {
         ModalDialogCounter counter;

@@ -164,8 +164,9 @@ void PanelLoggerControl::build_program_box(wxSizer* top)
         name_row->Add(change, 0);
         box->Add(name_row, 0, wxEXPAND | wxALL, 5);
     }
-    statistics = new wxTextCtrl(owner, id_statistics, wxString(), wxDefaultPosition, wxSize(-1, 120),
-                                wxTE_MULTILINE | wxTE_READONLY);
+    // Until the logger reports a program the box says so.
+    statistics = new wxTextCtrl(owner, id_statistics, control_text(control_no_statistics), wxDefaultPosition,
+                                wxSize(-1, 120), wxTE_MULTILINE | wxTE_READONLY);
     box->Add(statistics, 1, wxEXPAND | wxALL, 5);
     box->Add(new wxStaticText(owner, wxID_ANY, control_text(control_send_status)), 0, wxLEFT | wxRIGHT, 5);
     status = new wxTextCtrl(owner, id_status, control_text(control_send_hint), wxDefaultPosition, wxDefaultSize,
@@ -439,7 +440,8 @@ void PanelLoggerControl::on_send(wxCommandEvent& event)
     wxString path;
     {
         ModalDialogCounter counter;
-        wxFileDialog dialog(this, control_text(control_choose_program), make_wx_string(config.get_prog_dir()),
+        wxFileDialog dialog(this, control_text(control_choose_program),
+                            make_wx_string(config.dialog_folder(config.get_prog_dir())),
                             make_wx_string(config.get_prog_name()), make_wx_string(context.logger.get_os_file_filter()),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         dialog.CentreOnParent();
@@ -460,7 +462,7 @@ void PanelLoggerControl::on_send(wxCommandEvent& event)
     send_button->SetLabel(control_text(control_abort_program));
     set_operation_buttons(true, false, false, false);
     sender->start(this, mapper());
-    statistics->ChangeValue(wxString());
+    statistics->ChangeValue(control_text(control_no_statistics));
     set_status(control_text(control_preparing_send));
     close_after_send = closes_after_send(file);
     if (close_after_send)
@@ -534,8 +536,9 @@ void PanelLoggerControl::on_retrieve(wxCommandEvent& event)
     wxString path;
     {
         ModalDialogCounter counter;
-        wxFileDialog dialog(this, control_text(control_choose_retrieve), make_wx_string(config.get_prog_dir()),
-                            make_wx_string(last_stats.running_program),
+        wxFileDialog dialog(this, control_text(control_choose_retrieve),
+                            make_wx_string(config.dialog_folder(config.get_prog_dir())),
+                            make_wx_string(retrieve_file_name(last_stats.running_program, config.get_prog_name())),
                             make_wx_string(context.logger.get_os_file_filter()), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         dialog.CentreOnParent();
         if (dialog.ShowModal() != wxID_OK)
@@ -565,6 +568,7 @@ void PanelLoggerControl::on_complete(Veyra::Device::ProgramFileReceiver* done, u
     // The file is closed with the receiver, before it takes the chosen name.
     receiver.clear();
     std::unique_ptr<RetrieveTarget> target = std::move(retrieve_target);
+    const StrAsc chosen = target ? target->get_chosen() : StrAsc();
     std::optional<StrAsc> failure;
     if (outcome == ProgramFileReceiverClient::outcome_success) {
         if (target)
@@ -577,7 +581,10 @@ void PanelLoggerControl::on_complete(Veyra::Device::ProgramFileReceiver* done, u
     target.reset();
     if (failure)
         show_failure(control_retrieve_failed_caption, control_failure_text(control_retrieve_failed, *failure));
-    set_status(control_text(control_send_hint));
+    // A retrieve that ended well says where the program went.
+    set_status(failure || chosen.length() == 0
+                   ? control_text(control_send_hint)
+                   : make_wx_string(logger_control_strings().format(control_retrieved, {chosen.c_str()})));
     set_operation_buttons(true, true, true, true);
     retrieve_button->SetLabel(control_text(control_retrieve_program));
     checks_allowed = true;

@@ -154,6 +154,8 @@ void intro_page::on_browse(wxCommandEvent&)
     StrAsc folder;
     StrAsc file;
     Tev::split_file_path(&folder, &file, make_str_asc(name_box->GetValue()));
+    if (SharedPtr<AppConfig> config = wizard->get_host().get_config())
+        folder = config->dialog_folder(folder);
     wxFileDialog dialog(this, restore_text(RestoreText::select_input_file), make_wx_string(folder),
                         make_wx_string(file), restore_text(RestoreText::zip_filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     dialog.CentreOnParent();

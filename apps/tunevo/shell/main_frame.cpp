@@ -3,6 +3,7 @@
 #include "gui/page_events.h"
 #include "apps/tunevo/server/server.h"
 #include "apps/tunevo/shell/core/connection_rules.h"
+#include "apps/tunevo/shell/core/palette_captions.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/loopback_dialog.h"
 #include "apps/tunevo/shell/program_icon.h"
@@ -49,6 +50,7 @@ using Tev::Gui::MyCheckBox;
 using Tev::Gui::MyChoice;
 using Tev::Gui::MySpinCtrl;
 using Tev::Gui::ToolPalette::Palette;
+using Tev::Gui::ToolPalette::Tool;
 using Tev::Gui::ToolPalette::ToolSelectedEvent;
 
 using Tev::Gui::MyStaticText;
@@ -75,6 +77,14 @@ bool same_text(const StrUni& a, const StrUni& b)
 bool contains_no_case(const wxString& text, const wxString& part)
 {
     return text.Lower().Find(part.Lower()) != wxNOT_FOUND;
+}
+
+// A type is listed when the search text is empty or found in its description
+// or model name, in any letter case.
+bool search_matches(const Device& type, const wxString& filter)
+{
+    return filter.empty() || contains_no_case(make_wx_string(type.get_description()), filter) ||
+           contains_no_case(make_wx_string(type.get_model_name()), filter);
 }
 
 } // namespace
@@ -128,6 +138,8 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
     Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_tool_selected, this, id_palette);
     Bind(wxEVT_TEXT, &MyFrame::on_search_text, this, id_search);
     Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, [this](wxCommandEvent&) { search->Clear(); }, id_search);
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { pick_search_match(); }, id_search);
+    Bind(wxEVT_SEARCHCTRL_SEARCH_BTN, [this](wxCommandEvent&) { pick_search_match(); }, id_search);
     Bind(wxEVT_TOGGLEBUTTON, &MyFrame::on_direct, this, id_direct);
     Bind(wxEVT_TOGGLEBUTTON, &MyFrame::on_ip, this, id_ip);
     Bind(wxEVT_CHECKBOX, &MyFrame::on_specify_address, this, id_specify_address);
@@ -277,8 +289,9 @@ void MyFrame::create_controls()
     // Made in the order the keyboard visits them: the left column from top to
     // bottom, then the pages.
     device_type_label = new wxStaticText(panel, wxID_ANY, frame_text(FrameText::device_type));
-    search = new wxSearchCtrl(panel, id_search);
+    search = new wxSearchCtrl(panel, id_search, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     search->ShowCancelButton(true);
+    search->Bind(wxEVT_KEY_DOWN, &MyFrame::on_search_key, this);
     palette = new Palette(panel, id_palette, 5);
     connection_type_label = new wxStaticText(panel, wxID_ANY, frame_text(FrameText::connection_type));
     wxFont bold = connection_type_label->GetFont();
@@ -421,7 +434,7 @@ void MyFrame::fill_device_palette(bool select_last)
             continue;
         wxString description = make_wx_string(type->get_description());
         wxString model = make_wx_string(type->get_model_name());
-        if (!filter.empty() && !contains_no_case(description, filter) && !contains_no_case(model, filter))
+        if (!search_matches(*type, filter))
             continue;
         wxString category = categories ? make_wx_string(type->get_category()) : frame_text(FrameText::devices);
         type->set_palette_tool(palette->add_tool(-1, model, description, wxBitmap(), category, category, 0));
@@ -444,7 +457,25 @@ void MyFrame::update_favourites(bool refresh)
 {
     if (!config->view_categories)
         return;
-    std::list<StrUni> recent = config->get_recent_models(10);
+    // The recent models as they stand in the catalogue, with the search
+    // applied as to the other categories.
+    std::list<StrUni> recent_models = config->get_recent_models(10);
+    const wxString filter = search->GetValue();
+    std::vector<Tev::SharedPtr<Device>> listed;
+    std::vector<Tev::Tunevo::FavouriteType> listed_facts;
+    std::list<StrUni> recent;
+    for (const auto& type : *catalogue) {
+        const bool is_recent = std::any_of(recent_models.begin(), recent_models.end(),
+                                           [&](const StrUni& name) { return same_text(name, type->get_model_name()); });
+        if (!is_recent || !type->is_included(config->customisation) || !search_matches(*type, filter)) {
+            type->set_favourites_tool(Device::tool_handle());
+            continue;
+        }
+        listed.push_back(type);
+        listed_facts.push_back({type->get_model_name(), type->get_category(), type->get_description()});
+    }
+    const std::vector<StrUni> captions = Tev::Tunevo::favourite_captions(listed_facts);
+    recent.assign(captions.begin(), captions.end());
     if (!favourites_category) {
         favourites_category = palette->add_category(-1, frame_text(FrameText::favourites),
                                                     frame_text(FrameText::favourites), -1);
@@ -457,15 +488,9 @@ void MyFrame::update_favourites(bool refresh)
     if (!same) {
         favourites_category->clear_tools();
         favourites.assign(recent.begin(), recent.end());
-        for (const auto& type : *catalogue) {
-            bool listed = std::any_of(favourites.begin(), favourites.end(),
-                                      [&](const StrUni& name) { return same_text(name, type->get_model_name()); });
-            if (listed)
-                type->set_favourites_tool(favourites_category->add_tool(
-                    -1, wxBitmap(), make_wx_string(type->get_model_name()), make_wx_string(type->get_description())));
-            else
-                type->set_favourites_tool(Device::tool_handle());
-        }
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            listed[i]->set_favourites_tool(favourites_category->add_tool(
+                -1, wxBitmap(), make_wx_string(captions[i]), make_wx_string(listed[i]->get_description())));
     }
     if (refresh)
         palette->Refresh();
@@ -487,6 +512,52 @@ void MyFrame::on_tool_selected(ToolSelectedEvent& event)
 }
 
 void MyFrame::on_search_text(wxCommandEvent&) { fill_device_palette(false); }
+
+namespace {
+
+Tool* first_listed_tool(const Palette& palette)
+{
+    for (const auto& category : palette.get_categories())
+        if (!category->get_tools().empty())
+            return category->get_tools().front().get_rep();
+    return nullptr;
+}
+
+} // namespace
+
+void MyFrame::on_search_key(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if ((code != WXK_DOWN && code != WXK_NUMPAD_DOWN) || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    // Down goes on into the list, at the first match when none is chosen.
+    if (palette->get_selected() == nullptr)
+        if (Tool* first = first_listed_tool(*palette))
+            palette->select_tool(first, true);
+    focus_palette();
+}
+
+void MyFrame::focus_palette()
+{
+    // Once the chosen type's pages are in, which may take the focus.
+    palette->SetFocus();
+    CallAfter([this] { palette->SetFocus(); });
+}
+
+void MyFrame::pick_search_match()
+{
+    Tool* chosen = palette->get_selected();
+    if (chosen == nullptr)
+        chosen = first_listed_tool(*palette);
+    if (chosen == nullptr) {
+        wxBell();
+        return;
+    }
+    palette->select_tool(chosen, true);
+    focus_palette();
+}
 
 void MyFrame::select_device_type(const StrUni& model)
 {

@@ -49,6 +49,7 @@ class wxSearchCtrl;
 class wxStaticText;
 class wxTextCtrl;
 class wxToggleButton;
+class wxKeyEvent;
 namespace Tev::Gui {
 class MyChoice;
 class MyCheckBox;
@@ -242,6 +243,11 @@ private:
     void on_close_window(wxCloseEvent& event);
     void on_tool_selected(Tev::Gui::ToolPalette::ToolSelectedEvent& event);
     void on_search_text(wxCommandEvent& event);
+    // Down in the search field moves into the list; Enter (or the search
+    // button) makes the selected match, else the first, the current type.
+    void on_search_key(wxKeyEvent& event);
+    void pick_search_match();
+    void focus_palette();
     void on_direct(wxCommandEvent& event);
     void on_ip(wxCommandEvent& event);
     // Presses Direct or IP and puts the model's stored port or address in

@@ -12,7 +12,9 @@
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/text_editors.h"
 #include "gui/wx_string.h"
+#include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/sessions/emulated_session.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "tunevo/summary/config_summary.h"
@@ -103,10 +105,11 @@ protected:
     }
 
     // The panel in a frame of default size; the session started and read.
-    void open(bool show_buttons = true)
+    void open(bool show_buttons = true, const std::string& work_folder = std::string())
     {
         frame = new wxFrame(nullptr, wxID_ANY, wxS("Settings editor"), wxDefaultPosition, wxSize(800, 700));
-        editor = new SettingsEditor(frame, manager, owner_holder.get(), show_buttons, StrAsc(), nullptr);
+        editor = new SettingsEditor(frame, manager, owner_holder.get(), show_buttons, StrAsc(work_folder.c_str()),
+                                    nullptr);
         frame->Show();
         manager->start(SharedPtr<Tev::Tunevo::SessionBase>(session), 0);
         ASSERT_TRUE(pump_until([&] { return !editor->get_editors().empty(); }));
@@ -910,4 +913,27 @@ TEST_F(SettingsEditorSessions, ALongMultiLineRowKeepsItsFirstVisibleLineOnRefres
     EXPECT_EQ(first_visible(), 15);
     EXPECT_FALSE(manager->has_changes());
     Tev::Testing::save_screenshot(frame, "multi_line_refreshed");
+}
+
+TEST_F(SettingsEditorJourneys, ARowsFileDialogStartsInTheWorkingFolderThenInTheOneUsedLast)
+{
+    Tev::Testing::TempDir work;
+    Tev::Testing::TempDir keys;
+    const std::string key =
+        keys.write("key.pem", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n").string();
+    open(true, work.str());
+    auto& tls = row<TlsEditor>("TLS Private Key");
+    auto press_set = [&] {
+        wxCommandEvent clicked(wxEVT_BUTTON, tls.get_set_button()->GetId());
+        tls.get_set_button()->GetEventHandler()->ProcessEvent(clicked);
+    };
+    Tev::Testing::FileDialogSeen first;
+    wxTEST_DIALOG(press_set(), Tev::Testing::ChooseFile(key, &first));
+    EXPECT_TRUE(std::filesystem::equivalent(first.folder.utf8_string(), work.path()))
+        << "not the process's current folder: " << first.folder.utf8_string();
+    EXPECT_EQ(status_of("TLS Private Key"), "will send " + key);
+    Tev::Testing::FileDialogSeen second;
+    wxTEST_DIALOG(press_set(), Tev::Testing::ChooseFile(key, &second));
+    EXPECT_TRUE(std::filesystem::equivalent(second.folder.utf8_string(), keys.path()))
+        << "the folder used last: " << second.folder.utf8_string();
 }

@@ -576,7 +576,8 @@ TEST_F(Configuration, TheWorkingDirectoryComesFromTheOptionTheStoreOrTheMakersFo
          dir / "opt2/sys/inifiles/Tunevo.xml"},
         {"store", "", (dir / "stored").string(), (dir / "stored").string() + "/",
          dir / "stored/sys/inifiles/Tunevo.xml"},
-        {"maker's folder", "", "", "c:\\Quorrel\\Tunevo\\2.25\\",
+        // Held as the folder it stands for: no Windows path is shown here.
+        {"maker's folder", "", "", data + "/Quorrel/Tunevo/2.25/",
          fs::path(data) / "Quorrel/Tunevo/2.25/sys/inifiles/Tunevo.xml"},
     };
     for (const Row& row : rows) {
@@ -701,4 +702,32 @@ TEST_F(Configuration, TheFallBackViewerIsKeptOnlyWhenOneIsSet)
         config->changed = true;
     }
     EXPECT_EQ(open()->view_fallback_program.to_string(), "/usr/bin/my viewer");
+}
+
+TEST_F(Configuration, FileDialogsStartInTheFolderUsedLastOrTheWorkingDirectory)
+{
+    dir.write("used/program.kv9", "x");
+    const auto config = open();
+    const std::string used = (dir / "used").string();
+    struct FolderCase {
+        const char* what;
+        std::string last;
+        std::string folder;
+    } cases[] = {
+        {"none used yet", "", work()},
+        {"a folder used", used, used},
+        {"a folder that went", (dir / "gone").string(), work()},
+        {"a file, not a folder", used + "/program.kv9", work()},
+        {"the maker's folder in its Windows form", "c:\\Quorrel\\Tunevo", work()},
+    };
+    for (const FolderCase& c : cases)
+        EXPECT_EQ(config->dialog_folder(StrAsc(c.last.c_str())).to_string(), c.folder) << c.what;
+
+    // The working directory of the maker's default folder is its native place.
+    fs::create_directories(dir / "data/Quorrel/Tunevo/2.25");
+    AppConfig made{StrAsc()};
+    const std::string native = (dir / "data").string() + "/Quorrel/Tunevo/2.25/";
+    EXPECT_EQ(made.dialog_folder(StrAsc()).to_string(), native);
+    EXPECT_EQ(made.dialog_folder(StrAsc("c:\\Quorrel\\Tunevo\\2.25")).to_string(), native.substr(0, native.size() - 1))
+        << "a folder stored in its Windows form is offered in the native one";
 }

@@ -28,6 +28,15 @@ const LocalStringLoader::EnglishRow device_table[] = {
      "port (/dev/ttyUSB or /dev/ttyACM) in the connection panel.",
      nullptr},
     {device_select_offline, "Select Off-Line Configuration", nullptr},
+    {device_no_instructions, "The %1% has no connection instructions: choose its port and baud rate on the left "
+                             "and press Connect.", "%1% is the model"},
+    {device_instructions_unreadable, "The connection instructions could not be read from %1%.",
+     "%1% is the page's file or address"},
+    {device_link_lost, "The link to the device was lost: the device or its port closed it.", nullptr},
+    {device_port_cannot_open, "The port %1% cannot be opened: %2%.", "%1% is the port, %2% the system's reason"},
+    {device_offline_unsaved_changes,
+     "The off-line settings have been changed but not saved.  Do you want to see their summary to save them now?",
+     nullptr},
     {0, nullptr, nullptr},
 };
 

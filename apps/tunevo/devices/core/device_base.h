@@ -43,6 +43,11 @@ enum DeviceText : uint4 {
     device_network_os_warning = 9,
     device_select_offline = 10,
     device_usb_driver_not_needed = 11,
+    device_no_instructions = 12,
+    device_instructions_unreadable = 13,
+    device_link_lost = 14,
+    device_offline_unsaved_changes = 15,
+    device_port_cannot_open = 16,
 };
 const LocalStringLoader& device_strings();
 

@@ -1,6 +1,8 @@
 #include "apps/tunevo/devices/core/session_rules.h"
 
 #include "apps/tunevo/devices/core/device_base.h"
+#include "platform/last_error.h"
+#include "platform/serial.h"
 
 namespace Tev::Tunevo {
 
@@ -14,6 +16,20 @@ StrAsc session_ended_message(const StrAsc& event_text, bool use_tcp, uint4 failu
     return device_strings().format(device_load_failed, {title.c_str()});
 }
 
+std::optional<StrAsc> port_failure_message(const StrAsc& port, uint4 access_error)
+{
+    if (access_error == 0 || port.length() == 0)
+        return std::nullopt;
+    StrAsc message = device_strings().format(
+        device_port_cannot_open, {port.c_str(), Platform::system_error_text(access_error).c_str()});
+    const std::string advice = Platform::serial_open_advice(access_error);
+    if (!advice.empty()) {
+        message += " ";
+        message += advice.c_str();
+    }
+    return message;
+}
+
 SessionStartTries session_start_tries(const DeviceDesc& desc, bool ip)
 {
     if (ip)
@@ -23,7 +39,7 @@ SessionStartTries session_start_tries(const DeviceDesc& desc, bool ip)
 
 bool disconnect_asks(const DisconnectFacts& facts)
 {
-    return facts.clients_agree && facts.has_live_manager && !facts.emulated && facts.has_changes;
+    return facts.clients_agree && facts.has_live_manager && facts.has_changes;
 }
 
 DisconnectAction disconnect_action(const DisconnectFacts& facts, std::optional<DisconnectAnswer> answer)

@@ -21,6 +21,13 @@ inline constexpr uint4 session_failure_communication = 3;
 // else "TCP Password").
 StrAsc session_ended_message(const StrAsc& event_text, bool use_tcp, uint4 failure, const DeviceDesc* desc);
 
+// The message of a load that failed on communication over a serial port
+// that cannot be opened (access_error from
+// Platform::serial_port_access_error): the port, the system's reason and
+// what to do about it. None when nothing stood in the way, or no port was
+// named.
+std::optional<StrAsc> port_failure_message(const StrAsc& port, uint4 access_error);
+
 // How often and how long a configuration session tries to start: the
 // description's tries on a serial line; over IP a few long ones, as a
 // network link answers at once or not at all.
@@ -33,7 +40,7 @@ SessionStartTries session_start_tries(const DeviceDesc& desc, bool ip);
 struct DisconnectFacts {
     bool clients_agree = true;       // every disconnect client may let go
     bool has_live_manager = false;   // a connect session with a live settings manager
-    bool emulated = false;           // the session is off line
+    bool emulated = false;           // the session is off line (asked with a text of its own)
     bool has_changes = false;        // the manager holds unsaved changes
     bool edits_settings = true;      // no description, or one with the settings editor
 };
@@ -47,7 +54,8 @@ enum class DisconnectAction {
     cancel_session,   // drop the changes (control action 5); its end disconnects
 };
 
-// Whether the user is asked about unsaved changes.
+// Whether the user is asked about unsaved changes, off line too: they exist
+// nowhere else.
 bool disconnect_asks(const DisconnectFacts& facts);
 // What follows; the answer is the user's when disconnect_asks said so.
 DisconnectAction disconnect_action(const DisconnectFacts& facts, std::optional<DisconnectAnswer> answer);

@@ -250,7 +250,9 @@ void Deployment::set_busy(bool now_busy)
 
 void Deployment::apply()
 {
-    if (busy || !PanelSettingsEditor2::confirm_settings_commit(this, *manager))
+    // Off line (the program's only emulated session) no logger takes the settings.
+    const bool off_line = manager->get_session() && manager->get_session()->is_emulated();
+    if (busy || !PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line))
         return;
     summary_kept.bind(new ConfigSummary(*manager, true));
     set_busy(true);

@@ -207,6 +207,34 @@ TEST_F(DeviceWindows, OfflinePagesSetTheBaudRateAndShowTheDescription)
     EXPECT_EQ(host.baud_rate, 0u);
 }
 
+TEST_F(DeviceWindows, ADescriptionPageWithoutItsPageSaysSoInALine)
+{
+    struct MissingPageCase {
+        const char* name;
+        std::string attributes;
+        std::string line;
+    } cases[] = {
+        {"no page named", "",
+         "The KVX has no connection instructions: choose its port and baud rate on the left and press Connect."},
+        {"a page that is not there", "connect-instructions=\"dev/gone.html\"",
+         "The connection instructions could not be read from " + dir.str() + "/dev/gone.html."},
+    };
+    for (const MissingPageCase& c : cases) {
+        Host host(dir);
+        CountingDevice device;
+        device.set_description(read_desc(dir, "model-no=\"KVX\" " + c.attributes));
+        notebook->DeleteAllPages();
+        device.create_offline_panels(notebook, host, nullptr);
+        ASSERT_EQ(notebook->GetPageCount(), 1u) << c.name;
+        auto* page = dynamic_cast<PanelDescription*>(notebook->GetPage(0));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->get_html()->ToText().Trim(false).Trim().utf8_string(), c.line) << c.name;
+        frame->Layout();
+        pump_for(std::chrono::milliseconds(50));
+        save_screenshot(frame, std::string("description-without-page-") + (c.attributes.empty() ? "none" : "gone"));
+    }
+}
+
 TEST_F(DeviceWindows, TheDescriptionPageKeepsItsCommandAndHandsOtherLinksOn)
 {
     dir.write("dev/connect.html", "<html><body><a href=\"?cmd=install-usb-driver\">driver</a> "

@@ -131,6 +131,20 @@ TEST_F(CheckUpdates, TheNewestIsOfferedAndEveryNewerChangeLogShownInListOrder)
     Tev::Testing::save_screenshot(&dialog, "update-available");
 }
 
+TEST_F(CheckUpdates, WithoutAConfiguredServiceTheDialogSaysSoAndWhereItsAddressGoes)
+{
+    const std::string nowhere = (settings.path() / "no-such-file").string();
+    env.set("TEV_UPDATE_SERVICE_FILE", nowhere);
+    DlgCheckUpdates dialog(nullptr, "Tunevo", "2.38", client("9.0"));
+    dialog.Show();
+    ASSERT_TRUE(page_has(dialog, "No update service is configured")) << page_of(dialog);
+    const std::string page = page_of(dialog);
+    EXPECT_NE(page.find(nowhere), std::string::npos) << "the file to fill is named\n" << page;
+    EXPECT_EQ(page.find("could not be reached"), std::string::npos) << page;
+    EXPECT_FALSE(dialog.get_update()->IsEnabled());
+    Tev::Testing::save_screenshot(&dialog, "no-update-service");
+}
+
 TEST_F(CheckUpdates, RepliesOfTheWrongShapeGiveTheFailureText)
 {
     struct BadReply {

@@ -25,6 +25,7 @@ const Tev::LocalStringLoader::EnglishRow monitor_table[] = {
      nullptr},
     {monitor_reset_done, "<p>Table <tt>%1%</tt> was successfully reset</p>", nullptr},
     {monitor_poll_failed, "<p>Data polling failed for the following reason:</p>\n<p>%1%.</p>", nullptr},
+    {monitor_no_tables, "The logger has no tables to monitor: it runs no program that stores data.", nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -74,6 +75,8 @@ const Tev::LocalStringLoader::EnglishRow control_table[] = {
     {control_retrieve_progress, "Received %1% bytes", nullptr},
     {control_choose_retrieve, "Specify the File to Retrieve", nullptr},
     {control_preparing_retrieve, "Preparing to retrieve the program.", nullptr},
+    {control_no_statistics, "The logger has not reported a program yet.", nullptr},
+    {control_retrieved, "The program was retrieved into %1%.", "%1% is the file chosen"},
     {0, nullptr, nullptr},
 };
 

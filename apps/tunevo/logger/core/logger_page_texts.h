@@ -23,6 +23,7 @@ enum DataMonitorText : uint4 {
     monitor_reset_failed = 11,
     monitor_reset_done = 12,
     monitor_poll_failed = 14,
+    monitor_no_tables = 15,
 };
 const Tev::LocalStringLoader& data_monitor_strings();
 
@@ -65,6 +66,8 @@ enum LoggerControlText : uint4 {
     control_retrieve_progress = 57,
     control_choose_retrieve = 58,
     control_preparing_retrieve = 59,
+    control_no_statistics = 60,
+    control_retrieved = 61,
 };
 const Tev::LocalStringLoader& logger_control_strings();
 

@@ -2,9 +2,19 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace Tev::Tunevo {
+
+StrAsc retrieve_file_name(const StrAsc& running_program, const StrAsc& last_sent)
+{
+    std::string_view name = running_program.view();
+    const std::size_t cut = name.find_last_of(":\\/");
+    if (cut != std::string_view::npos)
+        name.remove_prefix(cut + 1);
+    return name.empty() ? last_sent : StrAsc(name);
+}
 
 RetrieveTarget::RetrieveTarget(const StrAsc& chosen) : chosen(chosen)
 {

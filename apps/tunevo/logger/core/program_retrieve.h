@@ -11,6 +11,11 @@
 
 namespace Tev::Tunevo {
 
+// The name a retrieve proposes: the running program's, without the logger's
+// drive ("CPU:run.kv9" gives "run.kv9"), else the program sent last; empty
+// when neither is known.
+StrAsc retrieve_file_name(const StrAsc& running_program, const StrAsc& last_sent);
+
 class RetrieveTarget {
 public:
     // The temporary name is the chosen one with ".part" (then ".part2",

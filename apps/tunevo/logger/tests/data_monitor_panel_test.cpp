@@ -96,6 +96,21 @@ protected:
 
 } // namespace
 
+TEST_F(DataMonitorJourney, APageWithNothingToShowSaysSoInALine)
+{
+    start_server({"device logger", "broker 7 logger 1"});
+    ASSERT_EQ(engine.command("log on"), "ok");
+    PanelDataMonitor* panel = make_panel();
+    EXPECT_NE(hint_text(panel).find("Please wait while table definitions are retrieved"), std::string::npos)
+        << "the page says what it waits for from the start";
+    ASSERT_TRUE(pump_until([&] { return hint_text(panel).find("no tables") != std::string::npos; },
+                           std::chrono::seconds(30)))
+        << hint_text(panel);
+    EXPECT_EQ(panel->get_table_list()->GetCount(), 0u);
+    EXPECT_EQ(hint_text(panel).find("Select a table"), std::string::npos) << "there is none to select";
+    save_screenshot(frame, "no-tables");
+}
+
 TEST_F(DataMonitorJourney, WatchesTheChosenTableAndWritesAValue)
 {
     start_server(monitor_script);

@@ -96,6 +96,8 @@ protected:
     }
 
     std::string text(int id) { return static_cast<wxTextCtrl*>(panel->FindWindow(id))->GetValue().utf8_string(); }
+    // The box shows statistics read from the logger, not its line without them.
+    bool has_statistics() { return text(PanelLoggerControl::id_statistics).find("run.kv9") != std::string::npos; }
     wxButton* button(int id) { return static_cast<wxButton*>(panel->FindWindow(id)); }
     bool seen_status(const std::string& wanted)
     {
@@ -254,8 +256,9 @@ TEST_F(LoggerControlJourney, ProgramsAreSentWithProgressAndTheirFailuresShown)
     script.push_back("setting logger 13 " + program_info_hex("run.kv9", 1'000'000'000'000'000'000LL));
     start_server(script);
     make_panel();
-    ASSERT_TRUE(pump_until([&] { return panel->IsEnabled() && !text(PanelLoggerControl::id_statistics).empty(); },
-                           std::chrono::seconds(10)));
+    EXPECT_EQ(text(PanelLoggerControl::id_statistics), "The logger has not reported a program yet.")
+        << "the box says so until the statistics come";
+    ASSERT_TRUE(pump_until([&] { return panel->IsEnabled() && has_statistics(); }, std::chrono::seconds(10)));
     EXPECT_NE(text(PanelLoggerControl::id_statistics).find("run.kv9"), std::string::npos);
     EXPECT_EQ(panel->get_statistics_reads(), 1u);
     // The same compile time again is no new program.
@@ -384,7 +387,7 @@ TEST_F(LoggerControlJourney, TheProgramIsRetrievedWholeOrNotAtAll)
     start_server(script);
     make_panel();
     ASSERT_TRUE(pump_until([&] { return panel->IsEnabled() && panel->get_statistics_reads() == 1 &&
-                                        !text(PanelLoggerControl::id_statistics).empty(); },
+                                        has_statistics(); },
                            std::chrono::seconds(10)));
 
     // The dialog proposes the running program's name.
@@ -396,6 +399,11 @@ TEST_F(LoggerControlJourney, TheProgramIsRetrievedWholeOrNotAtAll)
     EXPECT_EQ(read_file(chosen), program);
     EXPECT_FALSE(std::filesystem::exists(chosen + ".part"));
     EXPECT_TRUE(seen_status("Received 5000 bytes"));
+    EXPECT_EQ(text(PanelLoggerControl::id_status), "The program was retrieved into " + chosen + ".")
+        << "a retrieve that ended says so";
+    EXPECT_TRUE(std::filesystem::equivalent(seen.folder.utf8_string(), work.path()))
+        << "the first dialog starts in the working directory, not in " << seen.folder.utf8_string();
+    save_screenshot(frame, "retrieved");
     EXPECT_EQ(button(PanelLoggerControl::id_retrieve)->GetLabel(), "&Retrieve Program");
 
     // Aborted half-way: the earlier file stays as it was and nothing else is left.

@@ -208,14 +208,15 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Send OS", "Terminal"}));
     // What the user typed reached the path: the root port's port setting.
     EXPECT_EQ(text_of(make_wx_string(config->get_com_port("KV2700"))), pty_path);
-    // The model joined the favourites: a tool for each type of that name
-    // (the library's older KV2700 description is a type of its own).
+    // The model joined the favourites: a tool for each type of that name,
+    // told apart (the library's older KV2700 description is a type of its own).
     std::vector<std::string> favourites;
     for (const auto& category : frame->get_palette()->get_categories())
         if (category->get_caption() == frame_text(FrameText::favourites))
             for (const auto& tool : category->get_tools())
                 favourites.push_back(text_of(tool->get_caption()));
-    EXPECT_EQ(favourites, (std::vector<std::string>{"KV2700", "KV2700"}));
+    EXPECT_EQ(favourites, (std::vector<std::string>{"KV2700 \u2013 Dataloggers",
+                                                    "KV2700 \u2013 KV2700 (first operating systems)"}));
     save_screenshot(frame, "connecting-session");
 
     // A value the rules refuse is red and blocks Apply; a good one shows "*".
@@ -235,8 +236,12 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     type_into(name->get_text(), "North Ridge");
     EXPECT_EQ(text_of(name->get_status_control()->GetLabel()), "*");
     EXPECT_TRUE(editor()->can_apply());
-    // The first change leaves the editor alone on the notebook.
+    // The first change leaves the editor alone on the notebook, and the
+    // Disconnect button off until Apply or Cancel ends the session (the
+    // README's words).
     EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell"}; }));
+    EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
+    save_screenshot(frame, "connecting-first-edit");
 
     // Apply: the stand-in holds the value, the summary reports it, and the
     // off-line pages come back.
@@ -504,6 +509,64 @@ TEST_F(Connecting, OffLineModeChoosesASummaryAndDisconnectEndsIt)
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
 }
 
+TEST_F(Connecting, OffLineApplySpeaksOfNoDeviceAndLeavingWithEditsAsksFirst)
+{
+    open();
+    choose("SE100");
+    Tev::Testing::ModalDriver<DlgSelectSummary> pick([&](DlgSelectSummary* dialog) {
+        dialog->EndModal(DlgSelectSummary::id_ok);
+    });
+    command(MyFrame::id_offline_mode);
+    ASSERT_TRUE(await_settings());
+    ASSERT_EQ(frame->get_state(), MyFrame::state_offline);
+    auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Bench copy");
+
+    // Leaving with the edits asks first; Cancel stays.
+    wxString question;
+    wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_CANCEL, &question));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(text_of(question), "The off-line settings have been changed but not saved.  Do you want to see their "
+                                 "summary to save them now?");
+    EXPECT_EQ(frame->get_state(), MyFrame::state_offline);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(text_of(name->get_text()->GetValue()), "Bench copy") << "the edit is kept";
+    save_screenshot(frame, "offline-edited");
+
+    // Apply asks nothing of a device and says what is left: the summary.
+    bool device_question = false;
+    Tev::Testing::ModalDriver<Gui::HtmlMessageDialog> apply_message([&](Gui::HtmlMessageDialog* box) {
+        device_question = true;
+        box->EndModal(wxID_YES);
+    });
+    std::string summary_title;
+    std::string summary_text;
+    Tev::Testing::ModalDriver<SummaryDialog> summary([&](SummaryDialog* box) {
+        summary_title = text_of(box->GetTitle());
+        summary_text = text_of(box->get_page_text());
+        save_screenshot(box, "offline-apply-summary");
+        box->EndModal(wxID_OK);
+    });
+    editor()->apply();
+    ASSERT_TRUE(idle_again());
+    EXPECT_FALSE(device_question) << "the station's apply message is for a station";
+    EXPECT_TRUE(summary.saw_dialog());
+    EXPECT_EQ(summary_title, "The off-line settings are complete: save their summary to keep them.");
+    EXPECT_EQ(summary_title.find("device"), std::string::npos);
+    EXPECT_NE(summary_text.find("Bench copy"), std::string::npos) << summary_text;
+
+    // No drops the edits and leaves.
+    command(MyFrame::id_offline_mode);
+    ASSERT_TRUE(await_settings());
+    name = row<PanelSettingsEditor2::StringEditor>("Station Name");
+    ASSERT_NE(name, nullptr);
+    type_into(name->get_text(), "Dropped");
+    wxTEST_DIALOG(command(MyFrame::id_connect), AnswerMessage(wxID_NO, nullptr));
+    ASSERT_TRUE(idle_again());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"SE100"}));
+}
+
 TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles)
 {
     ASSERT_NO_FATAL_FAILURE(connect_kv2700());
@@ -710,11 +773,38 @@ TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLin
     EXPECT_EQ(message, "Device Disconnected");
     EXPECT_TRUE(reported) << report;
     EXPECT_NE(report.find("port_closed_by_peer"), std::string::npos) << report;
-    EXPECT_NE(report.find("Communication with the device failed or timed out"), std::string::npos) << report;
+    EXPECT_NE(report.find("The link to the device was lost"), std::string::npos) << "the cause, not a time-out\n"
+                                                                                  << report;
+    EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
     EXPECT_NE(report.find("Fault"), std::string::npos) << "each message says its severity\n" << report;
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
     save_screenshot(frame, "link-lost-idle");
+}
+
+TEST_F(Connecting, APortThatCannotBeOpenedIsReportedWithItsCause)
+{
+    open();
+    choose("SE100");
+    const std::string port = "/dev/tunevo-no-such-port";
+    std::string report;
+    std::string reason;
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+        pump_until([&] { return dialog->has_report(); }, std::chrono::seconds(10));
+        report = text_of(dialog->get_report_window()->ToText());
+        save_screenshot(dialog, "port-cannot-be-opened");
+        dialog->EndModal(wxID_OK);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    connect_to(port);
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(box.saw_dialog());
+    EXPECT_NE(report.find(port), std::string::npos) << report;
+    EXPECT_NE(report.find("cannot be opened"), std::string::npos) << "the cause, not a time-out\n" << report;
+    EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25))
+        << "a port that is not there is not tried again and again";
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"SE100"}));
 }
 
 TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)

@@ -627,3 +627,79 @@ TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
     EXPECT_TRUE(printed.dialog_seen);
     EXPECT_EQ(printed.content.substr(0, 5), "%PDF-");
 }
+
+TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickTheMatch)
+{
+    config = make_config(journey_library);
+    config->model_record("KV2700").last_connect_stamp = ZirDate::system();
+    config->model_record("CM-200").last_connect_stamp = ZirDate::system();
+    show_frame();
+    auto favourites = [&] {
+        std::vector<std::string> captions;
+        for (const std::string& caption : tool_captions())
+            if (caption.rfind("Favorites/", 0) == 0)
+                captions.push_back(caption.substr(10));
+        return captions;
+    };
+    // Both types of the KV2700 are favourites, told apart.
+    const std::string first_kv2700 = "KV2700 \u2013 Dataloggers";
+    const std::string older_kv2700 = "KV2700 \u2013 KV2700 (first operating systems)";
+    EXPECT_EQ(favourites(), (std::vector<std::string>{"CM-200", first_kv2700, older_kv2700}));
+
+    ASSERT_TRUE(input.type(frame->get_search(), "kv27"));
+    pump_until([&] { return favourites().size() == 2; });
+    EXPECT_EQ(favourites(), (std::vector<std::string>{first_kv2700, older_kv2700}))
+        << "the search filters the favourites too";
+    save_screenshot(frame, "search-favourites-filtered");
+
+    // Down goes into the list at the first match, which becomes the type.
+    ASSERT_TRUE(input.key(frame->get_search(), WXK_DOWN));
+    pump_until([&] { return frame->get_palette()->HasFocus() && current_model() == "KV2700"; });
+    EXPECT_TRUE(frame->get_palette()->HasFocus());
+    EXPECT_EQ(current_model(), "KV2700");
+    // and Down again walks on through the matches.
+    ASSERT_TRUE(input.key(frame->get_palette(), WXK_DOWN));
+    auto selected = [&] {
+        const Tool* tool = frame->get_palette()->get_selected();
+        return tool != nullptr ? tool->get_caption().utf8_string() : std::string();
+    };
+    pump_until([&] { return selected() == older_kv2700; });
+    EXPECT_EQ(selected(), older_kv2700);
+    save_screenshot(frame, "search-down-into-the-list");
+
+    // Enter in the field picks the match.
+    frame->get_search()->SetFocus();
+    frame->get_search()->SelectAll();
+    ASSERT_TRUE(input.type(frame->get_search(), "cm-2"));
+    pump_until([&] { return tool_captions().size() == 2; });
+    ASSERT_TRUE(input.key(frame->get_search(), WXK_RETURN));
+    pump_until([&] { return current_model() == "CM-200"; });
+    EXPECT_EQ(current_model(), "CM-200");
+    EXPECT_EQ(std::string(config->last_model.c_str()), "CM-200");
+    save_screenshot(frame, "search-enter-picks-the-match");
+}
+
+TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
+{
+    open();
+    std::vector<std::string> without_page;
+    for (const auto& type : frame->get_catalogue()) {
+        if (!type->is_included(config->customisation))
+            continue;
+        const std::string model = type->get_model_name().to_utf8().c_str();
+        frame->select_device_type(type->get_model_name());
+        pump_for(std::chrono::milliseconds(50));
+        auto* page = find_page<PanelDescription>();
+        if (page == nullptr) {
+            without_page.push_back(model + ": no description page");
+            continue;
+        }
+        wxString text = page->get_html()->ToText();
+        text.Trim(false).Trim();
+        if (text.empty() || text.Contains("connection instructions"))
+            without_page.push_back(model + ": " + text.utf8_string());
+        if (model == "SE100")
+            save_screenshot(frame, "se100-instructions");
+    }
+    EXPECT_TRUE(without_page.empty()) << ::testing::PrintToString(without_page);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,31 @@ TEST(SessionRules, ASessionStartsWithTheDescriptionsTriesOnALineAndThreeLongOnes
     }
 }
 
+TEST(SessionRules, APortThatCannotBeOpenedIsNamedWithTheReasonAndWhatToDo)
+{
+    struct PortCase {
+        const char* port;
+        uint4 error;
+        const char* message;   // null: none
+    } cases[] = {
+        {"/dev/ttyUSB7", ENOENT, "The port /dev/ttyUSB7 cannot be opened: No such file or directory."},
+        {"/dev/ttyS0", EACCES,
+         "The port /dev/ttyS0 cannot be opened: Permission denied. Serial ports may only be opened by members of "
+         "the \"dialout\" group: add the user to that group and log in again."},
+        {"/dev/ttyS0", 0, nullptr},
+        {"", ENOENT, nullptr},
+    };
+    for (const PortCase& c : cases) {
+        const auto message = port_failure_message(c.port, c.error);
+        if (c.message == nullptr) {
+            EXPECT_FALSE(message) << c.port << " " << c.error;
+            continue;
+        }
+        ASSERT_TRUE(message) << c.port << " " << c.error;
+        EXPECT_EQ(message->to_string(), c.message);
+    }
+}
+
 TEST(SessionRules, DisconnectFollowsTheClientsTheChangesAndTheAnswer)
 {
     using A = DisconnectAction;
@@ -93,7 +119,10 @@ TEST(SessionRules, DisconnectFollowsTheClientsTheChangesAndTheAnswer)
         {"no manager", {true, false, false, true, true}, std::nullopt, false, A::allow},
         {"no changes: cancel without reboot", {true, true, false, false, true}, std::nullopt, false, A::cancel_session},
         {"no changes, no editor", {true, true, false, false, false}, std::nullopt, false, A::allow},
-        {"emulated with changes never asks", {true, true, true, true, true}, std::nullopt, false, A::cancel_session},
+        {"emulated with changes asks", {true, true, true, true, true}, std::nullopt, true, A::refuse},
+        {"emulated, Yes commits into the summary", {true, true, true, true, true}, Ans::yes, true, A::commit},
+        {"emulated, No drops the changes", {true, true, true, true, true}, Ans::no, true, A::cancel_session},
+        {"emulated without changes", {true, true, true, false, true}, std::nullopt, false, A::cancel_session},
         {"changes, Yes commits", {true, true, false, true, true}, Ans::yes, true, A::commit},
         {"changes, No cancels", {true, true, false, true, true}, Ans::no, true, A::cancel_session},
         {"changes, No without editor", {true, true, false, true, false}, Ans::no, true, A::allow},

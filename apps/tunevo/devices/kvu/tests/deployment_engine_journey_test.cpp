@@ -150,6 +150,12 @@ TEST_F(KvuNodeDeploymentJourney, ANeighbourRangeEditOnThePortsPageReachesTheNode
     EXPECT_EQ(node_log(), "ok") << "nothing reaches the logger before Apply";
     save_screenshot(frame, "kvu-node-ports-range-removed");
 
+    // The description's question first: No keeps the session and sends nothing.
+    wxTEST_DIALOG(KvuTesting::press(*book, Deployment::id_apply), KvuTesting::AnswerNo());
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(host.reports.empty()) << "No keeps the session";
+    EXPECT_EQ(node_log(), "ok");
+
     apply();
     // The RS-232 neighbours (setting 409) alone, then the commit.
     EXPECT_EQ(node_log(), "ok set 409, control 1");

@@ -253,19 +253,23 @@ TEST_F(KvuJourney, AKeyThatDiffersFromItsConfirmationKeepsApplyOffWhateverChange
     EXPECT_FALSE(apply_enabled());
 }
 
-TEST_F(KvuJourney, ApplyAsksTheDescriptionsQuestionThenEndsTheSessionWithTheSummary)
+TEST_F(KvuJourney, OffLineApplyAsksNoDevicesQuestionAndEndsTheSessionWithTheSummary)
 {
+    // The description's apply question is for a logger that takes the
+    // settings (asked on line: KvuNodeDeploymentJourney); off line none does.
     make_type(DevKvu::Model::kv2700x);
     open_kv2700x();
     type_into(DataloggerSubPanel::id_station, "East");
-    wxString asked;
-    wxTEST_DIALOG(press(Deployment::id_apply), Answer<Tev::Gui::HtmlMessageDialog>(wxID_NO, nullptr));
-    pump_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(host.reports.empty()) << "No keeps the session";
-    wxTEST_DIALOG(press(Deployment::id_apply), Answer<Tev::Gui::HtmlMessageDialog>(wxID_YES, nullptr));
+    bool asked = false;
+    Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question([&](Tev::Gui::HtmlMessageDialog* box) {
+        asked = true;
+        box->EndModal(wxID_YES);
+    });
+    press(Deployment::id_apply);
     EXPECT_FALSE(deployment()->get_button(Deployment::id_cancel)->IsEnabled()) << "no cancel during the commit";
     ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
     ASSERT_EQ(host.reports.size(), 1u) << "the editor's report of the same end is dropped";
+    EXPECT_FALSE(asked);
     EXPECT_EQ(host.reports[0].reason, "Setting changes were saved");
     EXPECT_TRUE(host.reports[0].with_summary);
 }

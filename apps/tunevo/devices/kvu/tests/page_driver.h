@@ -44,6 +44,12 @@ protected:
     int OnInvoked(Tev::Gui::HtmlMessageDialog*) const override { return wxID_YES; }
 };
 
+// Answers the commit's question No.
+class AnswerNo : public wxExpectModalBase<Tev::Gui::HtmlMessageDialog, AnswerNo> {
+protected:
+    int OnInvoked(Tev::Gui::HtmlMessageDialog*) const override { return wxID_NO; }
+};
+
 // Presses Apply and answers the commit's question Yes.
 inline void apply_answering_yes(DevKvu::Deployment& book)
 {

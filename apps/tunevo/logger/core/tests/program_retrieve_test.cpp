@@ -89,3 +89,21 @@ TEST(RetrieveTarget, ARenameThatFailsGivesTheReasonAndCleansUp)
     EXPECT_FALSE(std::filesystem::exists(target.get_temporary().to_string()));
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
 }
+
+TEST(RetrieveFileName, IsTheRunningProgramsNameWithoutItsDriveElseTheOneSentLast)
+{
+    struct NameCase {
+        const char* running;
+        const char* last_sent;
+        const char* proposed;
+    } cases[] = {
+        {"run.kv9", "", "run.kv9"},
+        {"CPU:Main.CR1", "", "Main.CR1"},
+        {"USR:dir/field.kv9", "other.kv9", "field.kv9"},
+        {"", "sent.kv9", "sent.kv9"},
+        {"CPU:", "sent.kv9", "sent.kv9"},
+        {"", "", ""},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(Tev::Tunevo::retrieve_file_name(c.running, c.last_sent).to_string(), c.proposed) << c.running;
+}
