@@ -15,6 +15,7 @@
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/labels.h"
+#include "gui/quit_key.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
@@ -148,6 +149,11 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
         {wxACCEL_ALT, 'M', id_offline_mode},
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+    // Ctrl+Q is File > Exit wherever the focus is (a page may keep every key).
+    Tev::Gui::bind_quit_key(this, [this] {
+        wxCommandEvent exit(wxEVT_MENU, id_exit);
+        ProcessWindowEvent(exit);
+    });
 
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
     Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_tool_selected, this, id_palette);
