@@ -8,7 +8,11 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
+#include <algorithm>
+
 #include <wx/clipbrd.h>
+#include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/dataobj.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -157,6 +161,42 @@ bool show_html_document(wxHtmlWindow* window, Tev::Html::Document& document)
     }
     // As it is: the document is complete, so no wrapping.
     return window->wxHtmlWindow::SetPage(out.str());
+}
+
+void fit_to_page(wxHtmlWindow* window, const wxSize& least, const wxSize& most)
+{
+    wxHtmlContainerCell* page = window->GetInternalRepresentation();
+    if (page == nullptr) {
+        window->SetMinSize(least);
+        return;
+    }
+    const wxSize frame = window->GetSize() - window->GetClientSize();
+    // A little room beyond the widest line, so that it does not wrap again.
+    const int slack = 4;
+    int width = std::clamp(page->GetMaxTotalWidth() + slack + frame.x, least.x, std::max(least.x, most.x));
+    page->Layout(width - frame.x);
+    int height = page->GetHeight() + frame.y;
+    if (height > most.y) {
+        int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, window);
+        if (bar <= 0)
+            bar = 16;
+        width = std::min(width + bar, std::max(least.x, most.x));
+        height = most.y;
+    }
+    height = std::max(height, least.y);
+    window->SetMinSize(wxSize(width, height));
+    // Laid out again at the size it gets.
+    page->Layout(width - frame.x);
+}
+
+wxSize page_room(const wxWindow* window, int percent, const wxSize& around)
+{
+    int at = window != nullptr ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    if (at == wxNOT_FOUND)
+        at = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(at)).GetClientArea();
+    return wxSize(std::max(100, area.width * percent / 100 - around.x),
+                  std::max(60, area.height * percent / 100 - around.y));
 }
 
 } // namespace Tev::Gui

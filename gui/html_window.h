@@ -113,6 +113,18 @@ private:
     wxString fallback_folder;
 };
 
+// Gives the window, as its least size, the size that shows its page whole:
+// the page's width unwrapped, wrapped where it is wider than most allows,
+// and the height it then takes, each kept within least and most (a page
+// taller than most scrolls, its scroll bar added to the width). A box laid
+// out after this is sized to its content.
+void fit_to_page(wxHtmlWindow* window, const wxSize& least, const wxSize& most);
+
+// The largest a box on the window's display may make its page: the share of
+// the display's work area (percent of each side) less the room its caption,
+// borders and buttons take.
+wxSize page_room(const wxWindow* window, int percent, const wxSize& around);
+
 // The character set named in every page's head: that of the ANSI code page.
 wxString system_charset();
 

@@ -8,6 +8,7 @@
 #include "gui/art_provider.h"
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
+#include "gui/quit_key.h"
 #include "gui/wx_string.h"
 
 #include <wx/artprov.h>
@@ -110,6 +111,17 @@ bool MyApp::start_program(const char* command_line)
         frame = new wxFrame(nullptr, wxID_ANY, wxS("setwell"), wxDefaultPosition, wxDefaultSize,
                             wxDEFAULT_FRAME_STYLE, wxS("frame"));
         SetTopWindow(frame);
+        // Ctrl+Q closes every station's window, wherever the focus is; each
+        // asks first about changes, as its close box does, and the program
+        // ends with the last.
+        Tev::Gui::bind_quit_key(frame, [] {
+            std::vector<DlgSession*> open;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<DlgSession*>(window))
+                    open.push_back(dialog);
+            for (DlgSession* dialog : open)
+                dialog->Close();
+        });
     } catch (const std::exception& e) {
         error_box(make_wx_string(e.what()), app_text(app_error));
         return false;

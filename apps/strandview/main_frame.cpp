@@ -10,6 +10,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/labels.h"
+#include "gui/quit_key.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
 #include "gui/window_placement.h"
@@ -189,6 +190,11 @@ void MyFrame::build_menus()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { select_server(); }, id_select_server);
     Bind(wxEVT_MENU, [](wxCommandEvent&) {}, id_print);   // the graph canvas prints itself
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, wxID_EXIT);
+    // Ctrl+Q is File > Exit wherever the focus is.
+    Tev::Gui::bind_quit_key(this, [this] {
+        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+        ProcessWindowEvent(exit);
+    });
     auto toggle_pane = [this](const char* name) {
         return [this, name](wxCommandEvent& event) { show_pane(name, event.IsChecked()); };
     };

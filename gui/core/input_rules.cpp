@@ -211,4 +211,9 @@ int4 goes_seconds(const std::vector<int8>& values)
     return static_cast<int4>(std::clamp<int8>(seconds, INT_MIN, INT_MAX));
 }
 
+bool is_quit_key(int key_code, bool control, bool shift, bool alt)
+{
+    return (key_code == 'Q' || key_code == 'q') && control && !shift && !alt;
+}
+
 } // namespace Tev::Gui

@@ -133,4 +133,11 @@ std::string goes_text(const std::vector<int8>& values);
 // 32-bit count.
 int4 goes_seconds(const std::vector<int8>& values);
 
+// ---- The program's keys -------------------------------------------------------
+
+// Whether a key press ends the program (gui/quit_key.h): Q, in either case
+// (Caps Lock), with Control and no other modifier; Ctrl+Shift+Q and
+// Ctrl+Alt+Q are other keys.
+bool is_quit_key(int key_code, bool control, bool shift, bool alt);
+
 } // namespace Tev::Gui

@@ -4,6 +4,8 @@
 #include "gui/core/dialog_rules.h"
 #include "gui/wx_string.h"
 
+#include <algorithm>
+
 #include <wx/filename.h>
 #include <wx/filesys.h>
 
@@ -69,8 +71,9 @@ HtmlMessageDialog::HtmlMessageDialog(wxWindow* parent, const wxString& message, 
         base_url.RemoveLast();
 
     html = new MyHtmlWindow(this, html_id, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO | wxBORDER_SUNKEN);
-    html->SetMinSize(wxSize(600, 400));
-    buttons = make_message_buttons(this, style, false);
+    // Enter answers the default: No with wxNO_DEFAULT, else Yes, as the
+    // toolkit's own boxes do.
+    buttons = make_message_buttons(this, style, true);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(html, 1, wxEXPAND | wxALL, 10);
@@ -78,7 +81,7 @@ HtmlMessageDialog::HtmlMessageDialog(wxWindow* parent, const wxString& message, 
         column->Add(buttons.make_row(wxLEFT | wxRIGHT, 10), 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 10);
         column->Add(10, 10);
     }
-    SetSizerAndFit(column);
+    SetSizer(column);
 
     Bind(EVT_MY_HTML_OPENING_URL, &HtmlMessageDialog::on_opening_url, this);
     // Taken here so that a click does not travel on to the parent windows;
@@ -97,6 +100,11 @@ HtmlMessageDialog::HtmlMessageDialog(wxWindow* parent, const wxString& message, 
         html->LoadPage(message);
     else
         html->SetPage(message);
+    // Sized to the text: a line's question in a small box, a long report as
+    // large as the display allows, and scrolled.
+    const wxSize room = page_room(parent, 80, wxSize(60, 120));
+    fit_to_page(html, wxSize(300, 40), wxSize(std::min(room.x, 560), room.y));
+    column->SetSizeHints(this);
 }
 
 void HtmlMessageDialog::on_opening_url(MyHtmlWindowOpeningUrlEvent& event)

@@ -8,6 +8,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace Tev::Gui {
 
 DlgHtmlMessage::DlgHtmlMessage(wxWindow* parent, const wxString& title, const wxString& text, bool timed,
@@ -17,6 +19,7 @@ DlgHtmlMessage::DlgHtmlMessage(wxWindow* parent, const wxString& title, const wx
 {
     build(title, timed, style);
     html->SetPage(text);
+    fit_to_text();
 }
 
 DlgHtmlMessage::DlgHtmlMessage(wxWindow* parent, const wxString& title, Tev::Html::Document& document,
@@ -26,6 +29,15 @@ DlgHtmlMessage::DlgHtmlMessage(wxWindow* parent, const wxString& title, Tev::Htm
 {
     build(title, timed, style);
     show_html_document(html, document);
+    fit_to_text();
+}
+
+void DlgHtmlMessage::fit_to_text()
+{
+    // Sized to the text, as the HTML message box is.
+    const wxSize room = page_room(GetParent(), 80, wxSize(60, 160));
+    fit_to_page(html, wxSize(300, 40), wxSize(std::min(room.x, 560), room.y));
+    GetSizer()->SetSizeHints(this);
 }
 
 void DlgHtmlMessage::build(const wxString&, bool timed, long style)

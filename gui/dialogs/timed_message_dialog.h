@@ -42,6 +42,8 @@ public:
 
 private:
     void build(const wxString& title, bool timed, long style);
+    // The box sized to its text once the page is set.
+    void fit_to_text();
     // The button whose id a close request (and Escape) answers with.
     wxButton* close_answer() const;
     void on_close(wxCloseEvent& event);

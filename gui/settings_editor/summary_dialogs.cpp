@@ -80,7 +80,6 @@ DlgConfigCompare::DlgConfigCompare(wxWindow* parent, const SharedPtr<Tev::Tunevo
     html = page_window(this, id_html);
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(html, 1, wxEXPAND | wxALL, 10);
-    main->GetItem(html)->SetMinSize(wxSize(400, 300));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, common_label(Tev::Gui::common_ok));
     ok->SetDefault();
@@ -98,6 +97,8 @@ DlgConfigCompare::DlgConfigCompare(wxWindow* parent, const SharedPtr<Tev::Tunevo
     build_comparison(page, first, second, first_name, second_name);
     page_text = document_text(page);
     Tev::Gui::show_html_document(html, page);
+    Tev::Gui::fit_to_page(html, wxSize(400, 300), Tev::Gui::page_room(parent, 85, wxSize(40, 90)));
+    main->SetSizeHints(this);
 }
 
 void DlgConfigCompare::on_print(wxCommandEvent&)
@@ -127,11 +128,12 @@ DlgConfigSummary::DlgConfigSummary(wxWindow* parent, const wxString& title, cons
     summary->format_html(page);
     page_text = document_text(page);
     Tev::Gui::show_html_document(html, page);
+    // As large as the page, within most of the display.
+    Tev::Gui::fit_to_page(html, wxSize(400, 300), Tev::Gui::page_room(parent, 85, wxSize(40, 110)));
 
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->AddSpacer(10);
     main->Add(html, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    main->GetItem(html)->SetMinSize(wxSize(400, 300));
     main->AddSpacer(10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     for (wxButton* button : {ok_button, save_button, print_button, compare_button}) {

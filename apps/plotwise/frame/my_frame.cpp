@@ -12,6 +12,7 @@
 #include "foundation/version_number.h"
 #include "gui/art_provider.h"
 #include "gui/dialogs/about_box.h"
+#include "gui/quit_key.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/device_pictures.h"
@@ -164,6 +165,11 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_MENU, &MyFrame::on_save_as, this, wxID_SAVEAS);
     Bind(wxEVT_MENU, &MyFrame::on_print, this, wxID_PRINT);
     Bind(wxEVT_MENU, &MyFrame::on_exit, this, wxID_EXIT);
+    // Ctrl+Q is File > Exit too, wherever the focus is.
+    Tev::Gui::bind_quit_key(this, [this] {
+        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+        ProcessWindowEvent(exit);
+    });
     Bind(wxEVT_DROP_FILES, &MyFrame::on_drop_files, this);
     Bind(wxEVT_MENU, &MyFrame::on_undo, this, wxID_UNDO);
     Bind(wxEVT_MENU, &MyFrame::on_delete_selection, this, ID_DELETE_SELECTION);

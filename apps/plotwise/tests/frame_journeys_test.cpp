@@ -1403,3 +1403,16 @@ TEST_F(PlotwiseCanvas, AThousandStationPlanIsInstalledAndPainted)
 }
 
 } // namespace
+
+TEST_F(PlotwiseFrame, CtrlQIsExitWhereverTheFocusIs)
+{
+    // From the zoom box, a text field: Ctrl+Q is no text command, so it is
+    // Exit there too (Ctrl+X cuts in a field).
+    start();
+    Tev::Testing::UserInput input;
+    frame->get_zoom_box()->SetFocus();
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    save_screenshot(frame, "before-ctrl-q");
+    input.key(frame->get_zoom_box(), 'Q', wxMOD_CONTROL);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(5)));
+}

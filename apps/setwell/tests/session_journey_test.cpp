@@ -201,6 +201,17 @@ TEST_F(SetwellJourney, EscapeClosesTheDialog)
         << "Escape did not close the dialog";
 }
 
+TEST_F(SetwellJourney, CtrlQClosesTheStationsWindowsWhereverTheFocusIs)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
+    ASSERT_TRUE(Tev::Testing::focus(retry->get_spin()->get_text()));
+    input.key(retry->get_spin()->get_text(), 'Q', wxMOD_CONTROL);
+    ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)))
+        << "Ctrl+Q did not close the station's window";
+}
+
 TEST_F(SetwellJourney, DiscardingOnClosingCancelsTheSession)
 {
     DlgSession* dialog = nullptr;

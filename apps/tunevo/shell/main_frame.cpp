@@ -16,6 +16,7 @@
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/labels.h"
+#include "gui/quit_key.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
@@ -87,6 +88,31 @@ bool search_matches(const Device& type, const wxString& filter)
            contains_no_case(make_wx_string(type.get_model_name()), filter);
 }
 
+// The width a box sizer takes with every item it holds shown, hidden ones
+// too: a sizer measures only what is shown, so a column measured while a row
+// is hidden is too narrow for it once it shows.
+int width_with_all_shown(const wxSizer& sizer)
+{
+    const auto* box = dynamic_cast<const wxBoxSizer*>(&sizer);
+    const bool across = box != nullptr && box->GetOrientation() == wxHORIZONTAL;
+    int width = 0;
+    for (const wxSizerItem* item : sizer.GetChildren()) {
+        int own = 0;
+        if (item->IsWindow())
+            own = item->GetWindow()->GetEffectiveMinSize().x;
+        else if (item->IsSizer())
+            own = width_with_all_shown(*item->GetSizer());
+        else if (item->IsSpacer())
+            own = item->GetSpacer().x;
+        if (item->GetFlag() & wxLEFT)
+            own += item->GetBorder();
+        if (item->GetFlag() & wxRIGHT)
+            own += item->GetBorder();
+        width = across ? width + own : std::max(width, own);
+    }
+    return width;
+}
+
 } // namespace
 
 MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& services)
@@ -133,6 +159,11 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
         {wxACCEL_ALT, 'M', id_offline_mode},
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+    // Ctrl+Q is File > Exit wherever the focus is (a page may keep every key).
+    Tev::Gui::bind_quit_key(this, [this] {
+        wxCommandEvent exit(wxEVT_MENU, id_exit);
+        ProcessWindowEvent(exit);
+    });
 
     Bind(wxEVT_CLOSE_WINDOW, &MyFrame::on_close_window, this);
     Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, &MyFrame::on_tool_selected, this, id_palette);
@@ -372,6 +403,7 @@ void MyFrame::layout_controls()
     left_sizer->Add(address_row, 0, wxLEFT | wxRIGHT, 10);
     left_sizer->Add(connect_button, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, 10);
 
+    left_sizer->SetMinSize(wxSize(width_with_all_shown(*left_sizer), -1));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(left_sizer, 0, wxEXPAND);
     row->Add(notebook, 1, wxEXPAND);
@@ -379,7 +411,8 @@ void MyFrame::layout_controls()
     auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
     frame_sizer->Add(panel, 1, wxEXPAND);
     SetSizer(frame_sizer);
-    SetMinSize(wxSize(1024, 768));
+    // Small enough for a 1024 by 600 screen: the palette gives up the height.
+    SetMinSize(wxSize(1024, 600));
     SetSize(wxSize(1024, 768));
     Layout();
 }
@@ -630,7 +663,23 @@ void MyFrame::show_device_type(bool select_in_palette)
     update_connection_controls();
     connect_button->Enable(current_type->has_config_protocol());
     current_type->create_offline_panels(notebook, *this, server.get_rep());
+    size_pages();
     notebook->Refresh();
+}
+
+void MyFrame::size_pages()
+{
+    // Pages are made at the toolkit's default size; laid out so small, their
+    // scrolled parts get less than their scroll bars need (GTK's critical
+    // "gtk_box_gadget_distribute" errors) before the notebook sizes them.
+    const wxSize area = notebook->GetClientSize();
+    for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
+        wxWindow* page = notebook->GetPage(i);
+        if (page->GetSize().x < area.x / 2 || page->GetSize().y < area.y / 2) {
+            page->SetSize(area);
+            page->Layout();
+        }
+    }
 }
 
 void MyFrame::update_connection_controls()
@@ -674,7 +723,7 @@ void MyFrame::update_connection_controls()
     search_address_button->Show(address_shown);
     port_selector->Enable(true);
     tcp_password_field->Enable(true);
-    left_sizer->Layout();
+    fit_left_column();
     Refresh();
 }
 
@@ -1006,7 +1055,16 @@ void MyFrame::set_texts()
     menu_bar->SetHelpString(id_exit, frame_text(FrameText::exit_help));
     menu_bar->SetHelpString(id_about, frame_text(FrameText::about_help));
     label_new_version_menu();
-    left_sizer->Layout();
+    fit_left_column();
+}
+
+void MyFrame::fit_left_column()
+{
+    // As wide as the widest state needs, so that no state cuts a control off
+    // and the column does not jump as rows come and go; the whole panel is
+    // laid out again, since the column's width is the panel's to give.
+    left_sizer->SetMinSize(wxSize(width_with_all_shown(*left_sizer), -1));
+    notebook->GetParent()->Layout();
 }
 
 void MyFrame::on_page_step(wxCommandEvent& event)

@@ -231,6 +231,10 @@ private:
     void create_menus();
     void create_controls();
     void layout_controls();
+    // The left column as wide as its controls need in every state, laid out again.
+    void fit_left_column();
+    // The notebook's pages laid out at its size before they are first drawn.
+    void size_pages();
     void set_texts();
     void set_frame_icon();
     void fill_baud_rates(uint4 min_rate, uint4 max_rate);

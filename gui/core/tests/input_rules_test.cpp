@@ -244,3 +244,26 @@ TEST(InputRules, SatelliteIntervalTextGoesToTheFieldsFromTheRight)
     EXPECT_EQ(goes_seconds({1, 2, 3}), 3723);
     EXPECT_EQ(goes_seconds({2, 1, 2, 3}), 2 * 86400 + 3723);
 }
+
+TEST(InputRules, OnlyControlAndQEndsTheProgram)
+{
+    struct QuitKeyCase {
+        int key;
+        bool control, shift, alt;
+        bool quits;
+    };
+    const QuitKeyCase cases[] = {
+        {'Q', true, false, false, true},
+        {'q', true, false, false, true},    // Caps Lock
+        {'Q', false, false, false, false},  // typed text
+        {'Q', true, true, false, false},
+        {'Q', true, false, true, false},
+        {'W', true, false, false, false},
+        {'X', true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, char(c.key)) + (c.control ? " ctrl" : "") + (c.shift ? " shift" : "") +
+                     (c.alt ? " alt" : ""));
+        EXPECT_EQ(is_quit_key(c.key, c.control, c.shift, c.alt), c.quits);
+    }
+}

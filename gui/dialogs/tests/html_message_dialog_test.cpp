@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -37,10 +38,10 @@ TEST(HtmlMessageDialog, EachStyleGetsItsButtonsAndAnswersWithTheirIds)
     };
     const StyleCase cases[] = {
         {"ok", wxOK, {wxID_OK}, wxID_OK},
-        {"yes-no", wxYES_NO, {wxID_YES, wxID_NO}, 0},
+        {"yes-no", wxYES_NO, {wxID_YES, wxID_NO}, wxID_YES},
         {"yes-no-no-default", wxYES_NO | wxNO_DEFAULT, {wxID_YES, wxID_NO}, wxID_NO},
         {"ok-cancel", wxOK | wxCANCEL, {wxID_OK, wxID_CANCEL}, wxID_OK},
-        {"yes-no-cancel", wxYES_NO | wxCANCEL | wxICON_QUESTION, {wxID_YES, wxID_NO, wxID_CANCEL}, 0},
+        {"yes-no-cancel", wxYES_NO | wxCANCEL | wxICON_QUESTION, {wxID_YES, wxID_NO, wxID_CANCEL}, wxID_YES},
         {"none", 0, {}, 0},
     };
     for (const auto& c : cases) {
@@ -139,4 +140,81 @@ TEST(HtmlMessageDialog, ALinkClickDoesNotTravelToTheParent)
     EXPECT_EQ(clicked, 1);
     EXPECT_EQ(reached_parent, 0);
     frame->Destroy();
+}
+
+TEST(HtmlMessageDialog, EnterAnswersTheDefaultButtonWhereverTheBoxPutsTheFocus)
+{
+    register_string_sections();
+    struct EnterCase {
+        const char* name;
+        long style;
+        int answer;
+    };
+    // Yes and No without wxNO_DEFAULT: Yes, as the toolkit's own boxes.
+    const EnterCase cases[] = {
+        {"yes-no", wxYES_NO, wxID_YES},
+        {"yes-no-no-default", wxYES_NO | wxNO_DEFAULT, wxID_NO},
+        {"ok", wxOK, wxID_OK},
+        {"ok-cancel", wxOK | wxCANCEL, wxID_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HtmlMessageDialog dialog(nullptr, "<p>The station restarts its radio after the settings are applied. Apply now?</p>",
+                                 false, wxString(), c.style);
+        dialog.CentreOnScreen();
+        const int result = run_modal(&dialog, [&] {
+            Tev::Testing::pump_for(std::chrono::milliseconds(200));
+            wxWindow* focused = wxWindow::FindFocus();
+            ASSERT_NE(focused, nullptr);
+            if (std::string(c.name) == "yes-no")
+                Tev::Testing::save_screenshot(&dialog, "enter");
+            UserInput().key(focused, WXK_RETURN);
+        });
+        EXPECT_EQ(result, c.answer);
+    }
+}
+
+TEST(HtmlMessageDialog, TheBoxIsSizedToItsTextWithinTheDisplay)
+{
+    register_string_sections();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    wxString long_text;
+    for (int i = 0; i < 200; ++i)
+        long_text << "<p>Line " << i << " of a long report on what the device did.</p>";
+    struct SizeCase {
+        const char* name;
+        wxString text;
+    };
+    const SizeCase cases[] = {
+        {"short", "<p>Apply now?</p>"},
+        {"paragraphs", "<html><head><title>Confirm Settings Apply</title></head><body><p>We are about to apply setting "
+                       "changes to the device.  This will force the device to reset and can result in changes in the "
+                       "way that the device behaves.</p><p>Are you sure that you want to apply these changes?</p>"
+                       "</body></html>"},
+        {"long", long_text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HtmlMessageDialog dialog(nullptr, c.text, false, wxString(), wxYES_NO);
+        dialog.CentreOnScreen();
+        dialog.Show();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        Tev::Testing::save_screenshot(&dialog, c.name);
+        const wxSize size = dialog.GetSize();
+        EXPECT_LE(size.x, area.width);
+        EXPECT_LE(size.y, area.height);
+        // The whole text shows without scrolling unless the display is too small for it.
+        MyHtmlWindow* html = dialog.get_html();
+        const int text_height = html->GetInternalRepresentation()->GetHeight();
+        EXPECT_LE(html->GetVirtualSize().x, html->GetClientSize().x) << "the text is cut at the side";
+        if (std::string(c.name) != "long") {
+            EXPECT_LE(text_height, html->GetClientSize().y) << "the text is cut";
+            // No more blank than a line's worth below the text.
+            EXPECT_LT(html->GetClientSize().y - text_height, 60) << "the box is larger than its text";
+            EXPECT_LT(size.x, 700);
+        } else {
+            EXPECT_GT(size.y, area.height / 2) << "a long text takes the room there is";
+        }
+        dialog.Hide();
+    }
 }

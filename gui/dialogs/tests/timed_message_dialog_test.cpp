@@ -145,3 +145,14 @@ TEST_F(TimedMessage, ACloseRequestAnswersAsCancelElseAsTheDefaultButton)
                   c.answer);
     }
 }
+
+TEST_F(TimedMessage, TheBoxIsSizedToItsText)
+{
+    DlgHtmlMessage dialog(nullptr, "OS Send Complete", "<p>The operating system was sent.</p>", true, wxOK);
+    dialog.Show();
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    Tev::Testing::save_screenshot(&dialog, "sized");
+    EXPECT_LT(dialog.GetSize().y, 250) << "a line's message in a small box";
+    EXPECT_LT(dialog.GetSize().x, 600);
+    dialog.Hide();
+}

@@ -15,6 +15,7 @@
 #include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/gui/modal_driver.h"
 #include "tunevo/sessions/emulated_session.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "tunevo/summary/config_summary.h"
@@ -199,6 +200,27 @@ TEST_F(SettingsEditorJourneys, RowsStandOnTheirPagesAndCtrlTabMovesBetweenThem)
     pump_for(std::chrono::milliseconds(50));
     EXPECT_EQ(page_title(), titles.back());
     Tev::Testing::save_screenshot(frame, "settings_editor_last_page");
+}
+
+TEST_F(SettingsEditorJourneys, EnterAnswersTheApplyMessageWithYes)
+{
+    open();
+    type_into("Station Name", "North ridge");
+    auto* apply = editor->get_button(SettingsEditor::id_apply);
+    ASSERT_TRUE(apply->IsEnabled());
+    std::string asked;
+    Tev::Testing::ModalDriver<Tev::Gui::HtmlMessageDialog> question([&](Tev::Gui::HtmlMessageDialog* box) {
+        pump_for(std::chrono::milliseconds(100));
+        asked = box->get_html()->ToText().utf8_string();
+        Tev::Testing::save_screenshot(box, "apply_now");
+        wxWindow* focused = wxWindow::FindFocus();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(Tev::Testing::press_to_end(box, focused, WXK_RETURN));
+    });
+    ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
+    ASSERT_TRUE(pump_until([&] { return question.saw_dialog(); }));
+    EXPECT_NE(asked.find("Apply now?"), std::string::npos) << asked;
+    EXPECT_TRUE(pump_until([&] { return !owner_holder->ends.empty(); })) << "Enter applied the changes";
 }
 
 TEST_F(SettingsEditorJourneys, ApplyCommitsOnlyAcceptedChangesAfterTheApplyMessage)

@@ -13,6 +13,7 @@
 
 #include <wx/button.h>
 #include <wx/datetime.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/html/htmprint.h>
 #include <wx/listbox.h>
@@ -265,3 +266,23 @@ TEST_F(SummaryJourneys, ASummaryOfAnotherDeviceIsRefusedWithAClearText)
 }
 
 } // namespace
+
+TEST_F(SummaryJourneys, TheSummaryIsSizedToItsPageWithinTheDisplay)
+{
+    SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(*manager, false));
+    auto* dialog = new DlgConfigSummary(frame, wxS("Current Device Settings Summary"), summary, nullptr,
+                                        StrAsc(folder.string().c_str()));
+    dialog->Show();
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    Tev::Testing::save_screenshot(dialog, "sized");
+    auto* html = dynamic_cast<wxHtmlWindow*>(dialog->FindWindow(DlgConfigSummary::id_html));
+    ASSERT_NE(html, nullptr);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_LE(dialog->GetSize().x, area.width);
+    EXPECT_LE(dialog->GetSize().y, area.height);
+    // The table's columns are whole: nothing to scroll sideways; the page
+    // is longer than the display, so the box takes most of its height.
+    EXPECT_LE(html->GetVirtualSize().x, html->GetClientSize().x) << "the table is cut at the side";
+    EXPECT_GT(dialog->GetSize().y, area.height / 2);
+    dialog->Destroy();
+}
