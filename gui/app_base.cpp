@@ -19,6 +19,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -66,27 +67,39 @@ public:
     }
 
 private:
+    // Passes follow one another in one idle round while the toolkit has
+    // nothing of its own waiting and the budget lasts: a chain of messages
+    // that each post the next (a session's answers, say) then costs one
+    // round of idle events to every window, not one a message.
     void on_idle(wxIdleEvent& event)
     {
         event.Skip();
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            if (closed || !wanted)
-                return;
-            wanted = false;
+        const auto started = std::chrono::steady_clock::now();
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (closed || !wanted)
+                    return;
+                wanted = false;
+            }
+            std::optional<int> quit;
+            try {
+                quit = Platform::dispatch_pending_messages();
+            } catch (const std::exception& e) {
+                if (hooks.on_exception)
+                    hooks.on_exception(&e);
+            } catch (...) {
+                if (hooks.on_exception)
+                    hooks.on_exception(nullptr);
+            }
+            if (quit) {
+                if (hooks.on_quit)
+                    hooks.on_quit(*quit);
+                break;
+            }
+            if (std::chrono::steady_clock::now() - started >= Platform::default_dispatch_budget || app->Pending())
+                break;
         }
-        std::optional<int> quit;
-        try {
-            quit = Platform::dispatch_pending_messages();
-        } catch (const std::exception& e) {
-            if (hooks.on_exception)
-                hooks.on_exception(&e);
-        } catch (...) {
-            if (hooks.on_exception)
-                hooks.on_exception(nullptr);
-        }
-        if (quit && hooks.on_quit)
-            hooks.on_quit(*quit);
         // A pass that left messages has asked for the next one already.
         std::lock_guard<std::mutex> guard(lock);
         if (wanted && !closed)

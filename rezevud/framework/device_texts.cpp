@@ -305,6 +305,18 @@ const Row bz4xx_rows[] = {
 const Row pv820_rows[] = {{1, "PV820 Rugged Digital Camera", nullptr}, {0, nullptr, nullptr}};
 const Row dx370_rows[] = {{1, "DX370 Lumadex II Dual Line Display", nullptr}, {0, nullptr, nullptr}};
 const Row gx800_rows[] = {{1, "GX800 Series Cellular Modem", nullptr}, {0, nullptr, nullptr}};
+const Row cellular_rows[] = {
+    {3, "Pelgram/Dialed", nullptr},
+    {4, "<p>Dialing &quot;%1%&quot; (voice type account).</p>", "%1% is the phone number dialled"},
+    {6, "<p>PPP connection at %1% baud (data type account).</p>", "%1% is the baud rate"},
+    {8, "TCP Serial Server", nullptr},
+    {9, "<p>TCP serial server on port %1% (data type account)</p>", "%1% is the TCP port"},
+    {10, "Circuit Switched (voice type account)", nullptr},
+    {11,
+     "<p>This option requires a voice type account and must be dialled using an analog phone modem.</p>",
+     nullptr},
+    {0, nullptr, nullptr},
+};
 const Row harvex_rows[] = {{1, "Harvex Server", nullptr}, {0, nullptr, nullptr}};
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};
 const Row yv310_rows[] = {{1, "YV310 Network Link", nullptr}, {0, nullptr, nullptr}};
@@ -410,6 +422,7 @@ const SectionRows device_sections[] = {
     {"PV820", pv820_rows},
     {"DX370", dx370_rows},
     {"GX800 Modem", gx800_rows},
+    {"Cellular Modem", cellular_rows},
     {"Harvex", harvex_rows},
     {"UB760", ub760_rows},
     {"YV310", yv310_rows},

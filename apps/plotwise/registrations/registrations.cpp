@@ -6,6 +6,7 @@
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
 #include "rezevud/framework/device_types.h"
+#include "rezevud/models/cellular/cellular_models.h"
 #include "rezevud/rezevud_strings.h"
 #include "transport/transport_texts.h"
 
@@ -24,6 +25,7 @@ void register_program_texts()
 void register_device_types()
 {
     Tev::Rezevud::register_device_types();
+    Tev::Rezevud::register_cellular_models();
 }
 
 void register_pages() { register_property_pages(); }

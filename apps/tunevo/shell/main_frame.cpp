@@ -3,7 +3,6 @@
 #include "gui/page_events.h"
 #include "apps/tunevo/server/server.h"
 #include "apps/tunevo/shell/core/connection_rules.h"
-#include "apps/tunevo/shell/core/start_rules.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/loopback_dialog.h"
 #include "apps/tunevo/shell/program_icon.h"
@@ -19,12 +18,12 @@
 #include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
+#include "gui/window_placement.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/clipbrd.h>
-#include <wx/display.h>
 #include <wx/filesys.h>
 #include <wx/html/htmprint.h>
 #include <wx/iconbndl.h>
@@ -828,16 +827,8 @@ void MyFrame::on_serial_port_test(wxCommandEvent&)
 
 wxRect MyFrame::get_browser_rect()
 {
-    std::vector<Tev::Tunevo::ScreenRect> displays;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-        const wxRect geometry = wxDisplay(i).GetGeometry();
-        displays.push_back({geometry.x, geometry.y, geometry.width, geometry.height});
-    }
-    const wxRect area = wxDisplay(0u).GetClientArea();
-    const Tev::Tunevo::ScreenRect placed = Tev::Tunevo::placed_on_displays(
-        {config->browser_x, config->browser_y, config->browser_width, config->browser_height}, displays,
-        {area.x, area.y, area.width, area.height});
-    return wxRect(placed.x, placed.y, placed.width, placed.height);
+    return Tev::Gui::placed_on_displays(
+        wxRect(config->browser_x, config->browser_y, config->browser_width, config->browser_height));
 }
 
 void MyFrame::on_browse_config(wxCommandEvent&)

@@ -232,6 +232,12 @@ public:
     std::vector<std::string> activity_events;
     void on_activity_added(ActivityBase& activity) override;
     void on_activity_removed(ActivityBase& activity) override;
+    // The server computer takes one-way data and callbacks, as the plan's
+    // server does; the others take none.
+    bool supports_activity(uint4 kind) const override
+    {
+        return get_type_code() == server_computer_type && (kind == 4 || kind == 6);
+    }
 
 private:
     TestTraits traits;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 
 namespace Tev::Tunevo {
 
@@ -35,28 +34,6 @@ const char* customisation_mime_type(std::string_view entry_name)
     if (contains_no_case(entry_name, ".jpg") || contains_no_case(entry_name, ".jpeg"))
         return "image/jpeg";
     return "application/octet-stream";
-}
-
-ScreenPoint centred_on(const ScreenRect& area, int width, int height)
-{
-    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2};
-}
-
-ScreenRect placed_on_displays(const ScreenRect& saved, const std::vector<ScreenRect>& displays,
-                              const ScreenRect& primary_work_area)
-{
-    if (saved.width <= 0 || saved.height <= 0)
-        return saved;
-    const bool on_a_display = std::any_of(displays.begin(), displays.end(), [&](const ScreenRect& display) {
-        // In 64 bits: a corner far out must not wrap onto a display.
-        return saved.x >= display.x && std::int64_t(saved.x) < std::int64_t(display.x) + display.width &&
-               saved.y >= display.y && std::int64_t(saved.y) < std::int64_t(display.y) + display.height;
-    });
-    if (on_a_display)
-        return saved;
-    const ScreenPoint centred = centred_on(primary_work_area, saved.width, saved.height);
-    return {std::max(centred.x, primary_work_area.x), std::max(centred.y, primary_work_area.y), saved.width,
-            saved.height};
 }
 
 } // namespace Tev::Tunevo

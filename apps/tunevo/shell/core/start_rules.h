@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 namespace Tev::Tunevo {
 
@@ -14,30 +13,5 @@ bool is_factory_value(std::string_view value);
 // the in-memory file system, chosen from the entry's name: ".html" anywhere
 // first, then ".png", then ".jpg" or ".jpeg", in any case.
 const char* customisation_mime_type(std::string_view entry_name);
-
-struct ScreenRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-struct ScreenPoint {
-    int x;
-    int y;
-};
-
-// The top-left corner that centres a frame of the saved size on a display's
-// client area (integer division toward zero, so a frame larger than the area
-// starts left of or above it).
-ScreenPoint centred_on(const ScreenRect& area, int width, int height);
-
-// Where a saved dialog rectangle is shown: as saved while its top-left
-// corner lies on one of the displays; otherwise centred on the primary
-// display's work area, with its corner kept inside that area so that the
-// title bar can be reached. A rectangle never saved (no width or height)
-// stays as it is: the dialog takes its own size and place.
-ScreenRect placed_on_displays(const ScreenRect& saved, const std::vector<ScreenRect>& displays,
-                              const ScreenRect& primary_work_area);
 
 } // namespace Tev::Tunevo

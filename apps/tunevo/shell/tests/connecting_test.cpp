@@ -379,7 +379,6 @@ TEST_F(Connecting, ClosingWhileConnectedWaitsUntilTheServerHasRemovedThePath)
     // Kept beyond the frame, to see what the server held when it went.
     SharedPtr<Server> server = frame->get_server_ref();
     ASSERT_TRUE(server->holds_path());
-    pump_for(std::chrono::milliseconds(300));
     Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> report(
         [](Gui::Connect::DlgDeviceCommError* dialog) { dialog->EndModal(wxID_OK); });
     EXPECT_FALSE(frame->Close(false)) << "the close waits for the server";
@@ -390,6 +389,25 @@ TEST_F(Connecting, ClosingWhileConnectedWaitsUntilTheServerHasRemovedThePath)
     EXPECT_FALSE(server->has_root_devices()) << "the path went before the frame";
     EXPECT_FALSE(report.saw_dialog()) << "a close is no failure to report";
     server.clear();
+}
+
+// The first moment the settings show, before their pages have been laid
+// out, a close or a Disconnect ends the session as it does later.
+TEST_F(Connecting, ClosingOrDisconnectingTheMomentTheSettingsShowEndsTheSession)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(idle_again());
+    save_screenshot(frame, "connecting-disconnected-at-once");
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(await_settings());
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> report(
+        [](Gui::Connect::DlgDeviceCommError* dialog) { dialog->EndModal(wxID_OK); });
+    frame->Close(false);
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(report.saw_dialog());
 }
 
 TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
