@@ -111,8 +111,11 @@ void CanvasConnection::start_tracking()
     // No router to follow yet (the routers may come after the list's start)
     // is tried again like a failed start: no router choice need ever come.
     try {
-        if (host.track())
+        if (host.track()) {
+            // A retry still waiting would start it all over again.
+            disarm(tracking_id);
             return;
+        }
     } catch (const std::exception&) {
     }
     disarm(tracking_id);

@@ -230,6 +230,21 @@ TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
     connection.on_enumerator_failure(3);
     connection.on_tracker_failure(6);
     EXPECT_EQ(take(), (Calls{"conflict-routers@90050", "conflict-links@90050"}));
+
+    // A router chosen while a retry waits is tracked at once, and the retry
+    // goes: tracking that runs is not started all over again.
+    for (bool failed_start : {false, true}) {
+        SCOPED_TRACE(failed_start ? "after a failed start" : "after a start without a router");
+        host.no_router = !failed_start;
+        host.track_fails = failed_start;
+        connection.start_tracking();
+        host.no_router = host.track_fails = false;
+        connection.start_tracking();
+        EXPECT_EQ(connection.tracking_timer(), 0u);
+        take();
+        advance(30000);
+        EXPECT_EQ(take(), Calls{}) << "no tracking start after the one that tracked";
+    }
 }
 
 TEST_F(Connection, ASessionThatCannotBeginRetriesAtOnceOnlyAFewTimes)
