@@ -99,6 +99,15 @@ uint4 OneShot::get_elapsed(uint4 id) const
     return ::counter_elapsed(it->second.start_tick, clock->now());
 }
 
+bool OneShot::any_due() const
+{
+    uint4 now = clock->now();
+    for (const auto& [id, timer] : timers)
+        if (::counter_elapsed(timer.start_tick, now) >= timer.interval)
+            return true;
+    return false;
+}
+
 bool OneShot::is_working() const
 {
     return !failed.load() && is_running() && next_wait.load() <= longest_sleep;

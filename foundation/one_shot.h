@@ -79,6 +79,9 @@ public:
 
     // How many timers are armed (tests and diagnostics).
     uint4 armed_count() const { return static_cast<uint4>(timers.size()); }
+    // Whether an armed timer's interval has passed by the clock: its callback
+    // waits for the next expiry pass (tests that move a virtual clock).
+    bool any_due() const;
 
 protected:
     void execute() override;

@@ -10,8 +10,11 @@ line. Commands on standard input, each answered "ok <line>" (or "error
   set KEY=VALUE ...   fault knobs (below), kept until changed
   transcript          "rx|tx <seconds> <hex>" for every chunk so far
   sync                answered once every earlier line is out
+  counts              "counts rx=N tx=M": the link's bytes so far each way
   hangup              drops the link (a pty comes back under a new path)
 
+Knobs of every kind: lag=MS (0), a pause before each chunk received is
+taken, as a busy device's.
 Knobs by kind:
   records   model=TEXT (HKS970), reset=ok|none|wrong (ok), echo_after=N (1),
             erase=1|0 (1), answers=06,15,04,... (one per record; then 06,
@@ -120,6 +123,9 @@ class Device:
 
     def data(self, data):
         """Takes the bytes and steps the dialogue until a step changes nothing."""
+        lag = int(self.knob("lag", "0"))
+        if lag:
+            time.sleep(lag / 1000)
         self.buf += data
         while True:
             before = (getattr(self, "phase", None), len(self.buf))
@@ -370,6 +376,10 @@ def command(line, link, device):
     elif words[0] == "transcript":
         for direction, when, data in transcript:
             say("%s %.3f %s" % (direction, when, data.hex()))
+    elif words[0] == "counts":
+        rx = sum(len(data) for direction, _, data in transcript if direction == "rx")
+        tx = sum(len(data) for direction, _, data in transcript if direction == "tx")
+        say("counts rx=%d tx=%d" % (rx, tx))
     elif words[0] == "hangup":
         link.close()
     elif words[0] not in ("sync",):

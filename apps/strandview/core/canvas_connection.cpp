@@ -108,12 +108,18 @@ void CanvasConnection::schedule_layout()
 void CanvasConnection::start_tracking()
 {
     network_started = false;
+    // No router to follow yet (the routers may come after the list's start)
+    // is tried again like a failed start: no router choice need ever come.
     try {
-        host.track();
+        if (host.track()) {
+            // A retry still waiting would start it all over again.
+            disarm(tracking_id);
+            return;
+        }
     } catch (const std::exception&) {
-        disarm(tracking_id);
-        tracking_id = arm(tracking_retry_ms);
     }
+    disarm(tracking_id);
+    tracking_id = arm(tracking_retry_ms);
 }
 
 void CanvasConnection::removal_deferred()

@@ -9,7 +9,9 @@
 //                  log-on is automatic or tracking has run once, else 50 ms
 //                  (the dialog comes back)
 //   open socket    50 ms after a session without a client began
-//   tracking retry 30000 ms after a tracking start or tracker failed
+//   tracking retry 30000 ms after a tracking start failed or found no
+//                  router to follow, or the tracker failed; a start that
+//                  tracks drops it
 //   layout         500 ms after start, and 500 ms after the last change
 //                  while tracking runs (each change restarts it)
 //   sweep          5000 ms after a removal waited, then for good

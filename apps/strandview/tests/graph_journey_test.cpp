@@ -366,7 +366,7 @@ TEST_F(Graph, AnUnsupportedEnumerationShowsItsConflictAndEndsTheProgram)
             }));
         EXPECT_EQ(shown, std::vector<std::string>{std::string("Version Conflict: ") + c.text});
         EXPECT_EQ(app().get_frame(), nullptr) << "the frame closed for good";
-        frame = nullptr;
+        end_frame();
         app().release_program();
         server.reset();
     }

@@ -320,9 +320,12 @@ TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
     EXPECT_TRUE(canvas().find_node(9)->get_ping_dialog()->IsShown());
 
     // A command for a node that went while its menu was open does nothing.
+    // The node leaves the router's list before its link goes: one still
+    // listed through 7 comes back on a derived link at the next relist.
     MyCanvas::menu_for_tests = [&](wxMenu&) {
+        server_command("pelgram drop-node 4094 20");
         server_command("pelgram drop-link 4094 7 20");
-        pump_until([&] { return canvas().find_node(20) == nullptr; });
+        EXPECT_TRUE(pump_until([&] { return canvas().find_node(20) == nullptr; })) << "node 20 did not go";
         return int(command_reset_node);
     };
     canvas().find_node(20)->on_right_click(centre(20));

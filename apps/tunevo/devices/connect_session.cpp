@@ -101,7 +101,7 @@ void ConnectSession::end(const StrAsc& text, uint4 failure, const SharedPtr<Conf
     host = nullptr;
     notebook = nullptr;
     input_hold.reset();
-    reporting->show_comm_error(message, summary, security_failure);
+    reporting->post_comm_error(message, summary, security_failure);
 }
 
 void ConnectSession::hold_input()

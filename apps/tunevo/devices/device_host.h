@@ -60,6 +60,15 @@ public:
         (void)summary;
         (void)needs_code;
     }
+    // The same once the event being delivered has returned, for a session
+    // that ends inside an event's delivery: without nested delivery, a
+    // report shown there would see no further event while it is open (the
+    // link's messages among them) whenever other events wait behind it.
+    virtual void post_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
+                                 bool needs_code)
+    {
+        show_comm_error(reason, summary, needs_code);
+    }
     // The Pelgram address the user specified for the connection (0: none,
     // the box is clear), and an address found for it, which only lands
     // while the box is checked.

@@ -252,6 +252,15 @@ void MyFrame::show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tu
 
 void MyFrame::on_wrong_device_type(const StrAsc& model) { (new WrongDeviceEvent(this, model))->post(); }
 
+void MyFrame::post_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
+                              bool needs_code)
+{
+    CallAfter([this, reason, summary, needs_code] {
+        if (state != state_idle || close_pending)
+            show_comm_error(reason, summary, needs_code);
+    });
+}
+
 void MyFrame::receive_connection_event(Tev::SharedPtr<Tev::Event>& event)
 {
     if (event->get_type() == Server::ev_path_created) {

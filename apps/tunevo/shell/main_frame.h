@@ -169,6 +169,10 @@ public:
     // given, the path is built again instead.
     void show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
                          bool needs_code) override;
+    // Runs show_comm_error from the toolkit's queue, outside the delivery of
+    // events, unless the connection has ended by then.
+    void post_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
+                         bool needs_code) override;
     // Offers to connect as the model the device reported (once the current
     // callback is done).
     void on_wrong_device_type(const StrAsc& model) override;

@@ -23,6 +23,7 @@ struct Host : Strandview::CanvasConnectionHost {
     int session_failures = 0;   // begin_session throws this many times
     bool socket_fails = false;
     bool track_fails = false;
+    bool no_router = false;
 
     void note(const std::string& call) { calls.push_back(call + "@" + std::to_string(clock->now() - 1000)); }
     bool log_on_automatically() override { return automatic; }
@@ -52,7 +53,7 @@ struct Host : Strandview::CanvasConnectionHost {
         note("track");
         if (track_fails)
             throw std::runtime_error("busy");
-        return true;
+        return !no_router;
     }
     void log_on_timed_out() override { note("timed-out"); }
     void version_conflict(bool links) override { note(links ? "conflict-links" : "conflict-routers"); }
@@ -215,9 +216,35 @@ TEST_F(Connection, FailuresOfTheSocketTrackingAndUnsupportedTransactions)
     EXPECT_EQ(calls.back(), "track@60050");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "track@60050"), 1) << "one retry, not two";
 
+    // A start that finds no router to follow yet (named routers come after
+    // the list's start) is tried again too, and a start that tracks arms
+    // nothing.
+    host.no_router = true;
+    connection.start_tracking();
+    EXPECT_NE(connection.tracking_timer(), 0u);
+    host.no_router = false;
+    advance(30000);
+    EXPECT_EQ(take(), (Calls{"track@60050", "track@90050"}));
+    EXPECT_EQ(connection.tracking_timer(), 0u);
+
     connection.on_enumerator_failure(3);
     connection.on_tracker_failure(6);
-    EXPECT_EQ(take(), (Calls{"conflict-routers@60050", "conflict-links@60050"}));
+    EXPECT_EQ(take(), (Calls{"conflict-routers@90050", "conflict-links@90050"}));
+
+    // A router chosen while a retry waits is tracked at once, and the retry
+    // goes: tracking that runs is not started all over again.
+    for (bool failed_start : {false, true}) {
+        SCOPED_TRACE(failed_start ? "after a failed start" : "after a start without a router");
+        host.no_router = !failed_start;
+        host.track_fails = failed_start;
+        connection.start_tracking();
+        host.no_router = host.track_fails = false;
+        connection.start_tracking();
+        EXPECT_EQ(connection.tracking_timer(), 0u);
+        take();
+        advance(30000);
+        EXPECT_EQ(take(), Calls{}) << "no tracking start after the one that tracked";
+    }
 }
 
 TEST_F(Connection, ASessionThatCannotBeginRetriesAtOnceOnlyAFewTimes)

@@ -30,13 +30,22 @@ StrandviewTest::StrandviewTest()
 StrandviewTest::~StrandviewTest()
 {
     DlgLogin::logon_timeout_ms_for_tests = 0;
-    if (app().get_frame())
-        app().get_frame()->Destroy();
-    Tev::Testing::pump_for(std::chrono::milliseconds(20));
+    end_frame();
     app().release_program();
     launcher.reset();
     server.reset();
     Tev::Platform::Testing::set_registry_folder("");
+}
+
+void StrandviewTest::end_frame()
+{
+    // The frame goes at idle time, and what the program holds must outlive
+    // it: a loaded machine can take a while to get there.
+    if (app().get_frame())
+        app().get_frame()->Destroy();
+    Tev::Testing::pump_until([&] { return app().get_frame() == nullptr; }, std::chrono::milliseconds(20000));
+    Tev::Testing::pump_for(std::chrono::milliseconds(20));
+    frame = nullptr;
 }
 
 MyApp& StrandviewTest::app() const { return static_cast<MyApp&>(*wxTheApp); }

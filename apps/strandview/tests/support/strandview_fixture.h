@@ -46,6 +46,9 @@ protected:
     // Starts the program with the command line ("strandview ..."); the
     // frame, or null when start-up ended.
     MyFrame* start(const std::string& command_line = "strandview");
+    // Destroys the program's frame, if it has one, and waits until it has
+    // gone (before the program's objects are released).
+    void end_frame();
     // Starts harvex-standin on a free port with the accounts
     // ("NAME:PASSWORD") and further options; returns its port.
     uint2 start_server(const std::vector<std::string>& accounts = {}, const std::vector<std::string>& options = {});

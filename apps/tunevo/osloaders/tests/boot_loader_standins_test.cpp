@@ -26,21 +26,17 @@ class BootLoaderStandins : public BootLoaderFixture {
 protected:
     bool completed() const { return !events.completes.empty(); }
     // Pumps for the stand-in's answers and moves the clock on a step only
-    // once the stand-in has said nothing for half a second: the loader's
-    // time passes only while the device is silent, as it would at a device.
-    // Step 0 never moves it (the device answers everything in time).
+    // once the dialogue has nothing in flight either way: the loader's time
+    // passes only while it waits on a device that has answered everything,
+    // as it would at a device. Step 0 never moves it (the device answers
+    // everything in time).
     bool run_to_end(uint4 step, uint4 limit)
     {
         if (step == 0)
             return pump_until([&] { return completed(); }, limit);
         for (uint4 passed = 0; passed <= limit; passed += step) {
-            for (;;) {
-                std::size_t said = peer->line_count();
-                if (pump_until([&] { return completed() || peer->line_count() != said; }, 500) && completed())
-                    return true;
-                if (peer->line_count() == said)
-                    break;
-            }
+            if (!caught_up() || completed())
+                return completed();
             advance(step);
         }
         return completed();
@@ -149,6 +145,7 @@ TEST_F(BootLoaderStandins, TheBootTerminalSendsPaddedFragmentsTheDeviceChecks)
         {"from the terminal", QrtermLoader::method_terminal, "entry=prompt", ""},
         {"the terminal's four returns", QrtermLoader::method_terminal, "entry=cr4", ""},
         {"reset first", QrtermLoader::method_reset, "", ""},
+        {"reset first on a busy device", QrtermLoader::method_reset, "lag=700", ""},
         {"a silent erase", QrtermLoader::method_direct, "erase=silent", ""},
         {"a wrong signature", QrtermLoader::method_direct, "signature=wrong", "Invalid fragment signature received."},
         {"no reboot", QrtermLoader::method_direct, "reboot=0", "No response from the device after reboot."},

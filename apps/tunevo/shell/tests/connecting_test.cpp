@@ -8,6 +8,7 @@
 #include "apps/tunevo/devices/server_terminal.h"
 #include "apps/tunevo/devices/session_terminal.h"
 #include "apps/tunevo/server/road/tests/support/road_device.h"
+#include "apps/tunevo/server/session_driver.h"
 #include "apps/tunevo/shell/frame_strings.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
@@ -805,6 +806,37 @@ TEST_F(Connecting, APortThatCannotBeOpenedIsReportedWithItsCause)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25))
         << "a port that is not there is not tried again and again";
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"SE100"}));
+}
+
+// Receives what the test posts behind another event and nothing more.
+class IgnoringReceiver : public Tev::EventReceiver {
+public:
+    void receive(SharedPtr<Tev::Event>&) override {}
+};
+
+// The lost link's report is shown outside the delivery of its event: there,
+// with other events waiting behind it, the dispatcher (without nested
+// delivery) would hand the report no answer while it is open.
+TEST_F(Connecting, ALinkLostWithEventsWaitingBehindItStillShowsTheServersLinkMessages)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ::Tunevo::Testing::EngineControls engine;
+    ASSERT_EQ(engine.command("link-message link_end 2 5000000000 port_closed_by_peer"), "ok");
+    bool reported = false;
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
+        reported = pump_until([&] { return dialog->has_report(); }, std::chrono::seconds(10));
+        dialog->EndModal(wxID_OK);
+    });
+    editor()->set_polling_enabled(false);
+    auto session = frame->get_current_type()->get_connect_session();
+    ASSERT_TRUE(session);
+    IgnoringReceiver behind;
+    // Posted together, the two are delivered in one pass.
+    (new Tev::Event(SessionDriver::event_link_lost, session.get_rep()))->post();
+    (new Tev::Event(Tev::Event::register_type("ConnectingTest::behind"), &behind))->post();
+    ASSERT_TRUE(idle_again());
+    EXPECT_TRUE(box.saw_dialog());
+    EXPECT_TRUE(reported) << "the report got no answer from the server";
 }
 
 TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)

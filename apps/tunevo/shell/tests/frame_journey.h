@@ -53,11 +53,15 @@ protected:
         unsetenv("TEV_REGISTRY_DIR");
     }
 
-    // Destroys the frame, if there is one, and lets it go.
+    // Destroys the frame, if there is one, and waits until it has gone: it
+    // goes at idle time, which a loaded machine can reach late, and it uses
+    // the catalogue, configuration and services until then.
     void destroy_frame()
     {
-        if (frame != nullptr)
+        if (frame != nullptr) {
             frame->Destroy();
+            EXPECT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(30))) << "the frame stayed";
+        }
         pump_for(std::chrono::milliseconds(100));
     }
 

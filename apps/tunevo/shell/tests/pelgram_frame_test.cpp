@@ -81,8 +81,12 @@ protected:
     }
     ~PelgramFrame() override
     {
-        if (frame != nullptr)
+        // The frame goes at idle time and uses the catalogue, configuration
+        // and services until then.
+        if (frame != nullptr) {
             frame->Destroy();
+            EXPECT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(30))) << "the frame stayed";
+        }
         pump_for(std::chrono::milliseconds(100));
         config.clear();
         services.reset();

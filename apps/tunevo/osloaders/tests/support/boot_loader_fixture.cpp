@@ -99,6 +99,7 @@ void BootLoaderFixture::start_standin(const std::string& kind)
 
 void BootLoaderFixture::start_over_standin(OsLoader::OsLoaderBase& loader)
 {
+    link_destroyed = std::make_shared<bool>(false);
     link = new TcpLoaderLink(&loader, link_destroyed);
     SharedPtr<OsLoader::OsLoaderDriver> connected(link);
     link->open("127.0.0.1", port);
@@ -122,12 +123,43 @@ std::size_t BootLoaderFixture::count_events(const std::string& prefix)
 
 void BootLoaderFixture::settle()
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < deadline) {
+    // A timer due within the service's polling window keeps its thread
+    // awake: a while without sleep then ends the wait, but only once no
+    // timer is due by the clock, or a loaded machine's late expiry pass
+    // would meet the clock's next move.
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
         bool asleep = clock->sleepers() > 0;
-        if (EventLoop::pump_queued() == 0 && asleep)
+        bool idle = EventLoop::pump_queued() == 0;
+        if (idle && asleep)
+            return;
+        auto now = std::chrono::steady_clock::now();
+        if (idle && now - start > std::chrono::milliseconds(300) && !timer->any_due())
+            return;
+        if (now - start > std::chrono::seconds(20))
             return;
         Platform::wait_message(2);
+    }
+}
+
+bool BootLoaderFixture::caught_up(uint4 timeout_ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (*link_destroyed)
+            return true;
+        std::size_t skip = peer->line_count();
+        peer->send("counts");
+        std::string line = await_peer("counts ", skip, timeout_ms);
+        auto rx = line.find(" rx="), tx = line.find(" tx=");
+        if (rx == std::string::npos || tx == std::string::npos)
+            return false;
+        if (!*link_destroyed && std::stoull(line.substr(rx + 4)) == link->bytes_sent &&
+            std::stoull(line.substr(tx + 4)) == link->bytes_received && EventLoop::pump_queued() == 0)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pump_for(20);
     }
 }
 

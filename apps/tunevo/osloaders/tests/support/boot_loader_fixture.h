@@ -55,9 +55,16 @@ protected:
     // The device fixture's settle and advance, except that a timer due
     // within the service's polling window (the loaders' 10 ms steps) keeps
     // its thread polling instead of asleep: then they give up waiting for
-    // sleep after a moment, and the clock's next move fires the timer.
+    // sleep after a moment, once no timer is due by the clock, and the
+    // clock's next move fires the timer.
     void settle();
     void advance(uint4 ms);
+    // True once the stand-in has taken every byte the loader sent and the
+    // link every byte the stand-in sent (each read goes to the loader at
+    // once), and nothing is queued here: the dialogue waits for the clock.
+    // A loaded stand-in can be silent for a long while with bytes still to
+    // answer. False when that does not come within the time.
+    bool caught_up(uint4 timeout_ms = 20000);
     // Advances the clock in steps until done holds (at most limit ms).
     bool advance_until(const std::function<bool()>& done, uint4 step, uint4 limit);
 

@@ -9,8 +9,10 @@ TcpLoaderLink::~TcpLoaderLink()
 
 void TcpLoaderLink::send(const void* bytes, uint4 length)
 {
-    if (connected)
-        write(bytes, length);
+    if (!connected)
+        return;
+    write(bytes, length);
+    bytes_sent += length;
 }
 
 void TcpLoaderLink::on_connected(const SocketAddress&)
@@ -22,6 +24,7 @@ void TcpLoaderLink::on_read()
 {
     received.clear();
     receive_queue.pop_to_str(received, receive_queue.size());
+    bytes_received += received.length();
     if (!received.empty() && InstanceValidator::is_valid_instance<OsLoader::OsLoaderBase>(loader))
         loader->on_driver_data(this, received.data(), received.length());
 }

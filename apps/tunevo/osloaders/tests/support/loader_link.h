@@ -29,6 +29,10 @@ public:
 
     bool connected = false;
     int failures_reported = 0;
+    // Bytes written to the socket and bytes read from it (each read is
+    // handed to the loader at once) so far.
+    uint8 bytes_sent = 0;
+    uint8 bytes_received = 0;
 
 private:
     OsLoader::OsLoaderBase* loader;
