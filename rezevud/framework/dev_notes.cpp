@@ -85,7 +85,9 @@ void DevNotes::set_size(int4 new_width, int4 new_height)
 
 void DevNotes::set_font(const StrAsc& value)
 {
-    if (is_notes_font(value))
+    // Empty is the canvas's font: a snapshot of a note that never had its
+    // own puts that back.
+    if (value.length() == 0 || is_notes_font(value))
         font = value;
 }
 

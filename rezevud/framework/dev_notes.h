@@ -31,7 +31,8 @@ public:
     const StrAsc& get_font() const { return font; }
     // "#RRGGBB".
     const StrAsc& get_colour() const { return colour; }
-    // Texts that do not parse leave the font or colour as it was.
+    // Texts that do not parse leave the font or colour as it was; an empty
+    // font is the canvas's.
     void set_font(const StrAsc& value);
     void set_colour(const StrAsc& value);
     // The station's notes text (UTF-8); empty without a station.

@@ -152,12 +152,15 @@ TEST_F(NotesDevice, AFontOrColourThatDoesNotParseLeavesItAsItWas)
     DevNotes& note = note_of(*add_note(model, "x"));
     note.set_font(serif);
     note.set_colour("#00ff00");
-    for (const char* font : {"", "0;-12;0;0;0;400;0;0;0;0;3;2;1;34;Arial", "1;12;-1;0"})
+    for (const char* font : {"0;-12;0;0;0;400;0;0;0;0;3;2;1;34;Arial", "1;12;-1;0"})
         note.set_font(font);
     for (const char* colour : {"", "red", "#12345", "#1234567", "#12345g", "rgb(1,2,3)"})
         note.set_colour(colour);
     EXPECT_STREQ(note.get_font().c_str(), serif);
     EXPECT_STREQ(note.get_colour().c_str(), "#00ff00");
+    // Empty is the canvas's font, not a text that fails.
+    note.set_font("");
+    EXPECT_STREQ(note.get_font().c_str(), "");
 }
 
 TEST_F(NotesDevice, AnAppliedSnapshotSetsTextSizeStyleAndTheRememberedStyle)
@@ -191,6 +194,8 @@ TEST_F(NotesDevice, AnAppliedSnapshotSetsTextSizeStyleAndTheRememberedStyle)
     EXPECT_STREQ(station->get_notes().c_str(), "before");
     EXPECT_EQ(note.get_width(), 300);
     EXPECT_STREQ(note.get_colour().c_str(), "#000000");
+    EXPECT_STREQ(note.get_font().c_str(), "") << "the canvas's font again";
+    EXPECT_STREQ(remembered_notes_font().c_str(), serif) << "what was chosen stays remembered";
 }
 
 TEST_F(NotesDevice, ASnapshotWithoutNotesWidthOrHeightFailsAndChangesNothing)
