@@ -9,6 +9,8 @@
 
 namespace Tev::Rezevud {
 
+static_assert(notes_type_code == Station::notes_type_code);
+
 namespace {
 
 StrAsc& notes_font_memory()

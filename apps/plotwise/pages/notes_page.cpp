@@ -101,9 +101,8 @@ public:
         wxColour colour(*wxBLACK);
         if (Tev::Rezevud::is_notes_colour(colour_text))
             colour.Set(Tev::Gui::make_wx_string(colour_text));
-        text->SetFont(font);
-        text->SetForegroundColour(colour);
         text->ChangeValue(Tev::Gui::make_wx_string(notes->get_cdata()));
+        show_style(font, colour);
     }
 
     void save_properties(Tev::Xml::Element& element) override
@@ -124,6 +123,18 @@ private:
     {
         grid->Add(new wxStaticText(this, wxID_ANY, ui_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+    }
+
+    // The control keeps the font and colour (what the page saves) and shows
+    // its text in them: GTK's multi-line control paints its text with the
+    // style of the text itself.
+    void show_style(const wxFont& font, const wxColour& colour)
+    {
+        text->SetFont(font);
+        text->SetForegroundColour(colour);
+        const wxTextAttr style(colour, wxNullColour, font);
+        text->SetDefaultStyle(style);
+        text->SetStyle(0, text->GetLastPosition(), style);
     }
 
     void on_focus(wxCommandEvent& event)
@@ -155,10 +166,8 @@ private:
         data.SetShowHelp(false);
         if (!show_font_dialog(this, data))
             return;
-        if (data.GetChosenFont().IsOk())
-            text->SetFont(data.GetChosenFont());
-        if (data.GetColour().IsOk())
-            text->SetForegroundColour(data.GetColour());
+        show_style(data.GetChosenFont().IsOk() ? data.GetChosenFont() : text->GetFont(),
+                   data.GetColour().IsOk() ? data.GetColour() : text->GetForegroundColour());
         text->Refresh();
         on_changed();
     }

@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -158,6 +159,12 @@ TEST_F(NotesJourneys, ANewNoteIsThreeHundredByTwoHundredInTheCanvasFontAndWithou
     const wxRect box = note->get_window_rect();
     EXPECT_GT(dark_pixels(box), 30) << "the text is drawn in black inside the box";
     save_screenshot(frame, "new-note");
+
+    // The tool tip shows the text as it stands, markup and all.
+    written->set_notes("<b>pump</b> & valve");
+    std::ostringstream tip;
+    note->describe(tip);
+    EXPECT_EQ(tip.str(), "&lt;b&gt;pump&lt;/b&gt; &amp; valve");
 }
 
 TEST_F(NotesJourneys, TypedTextWrapsInsideTheBoxWithTabsAndLineFeeds)
@@ -249,6 +256,7 @@ TEST_F(NotesJourneys, ThePageSetsSizeFontColourAndTextAndTheNextNoteLooksTheSame
         ASSERT_NE(width, nullptr);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(width->get_value(), 300);
+        EXPECT_EQ(text->GetValue(), "Old text");
         EXPECT_EQ(width->get_min(), 100) << "sizes start at 100";
         small_rejected = !width->set_value(60) || width->get_value() >= 100;
         width->set_value(420);
