@@ -5,6 +5,7 @@
 // saved as a screenshot.
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/text_shape.h"
+#include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
@@ -296,6 +297,33 @@ TEST_F(NotesJourneys, ThePageSetsSizeFontColourAndTextAndTheNextNoteLooksTheSame
     EXPECT_STREQ(note.get_colour().c_str(), "#000000");
     EXPECT_STREQ(note.get_font().c_str(), "");
     save_screenshot(frame, "page-undone");
+}
+
+TEST_F(NotesJourneys, AnOpenedPlanShowsItsNotesAndNewNotesTakeTheFirstNotesStyle)
+{
+    {
+        Tev::Rezevud::Model written;
+        auto station = Tev::Rezevud::Testing::add_test_station(written, {Tev::Rezevud::notes_type_code}, false);
+        station->set_position(300, 250);
+        station->set_notes("From the file");
+        note_of(*station).set_size(260, 120);
+        note_of(*station).set_font("Serif Italic 15");
+        note_of(*station).set_colour("#0000c0");
+        Plotwise::write_plan_file(StrAsc((dir / "notes.plw").string().c_str()), written, Plotwise::ViewState{},
+                                  Plotwise::BackgroundPicture());
+    }
+    Tev::Rezevud::forget_notes_style();
+    frame->open_model(StrAsc((dir / "notes.plw").string().c_str()));
+    Tev::Testing::pump_for(200ms);
+    ASSERT_EQ(frame->get_model()->get_stations().size(), 1u);
+    auto station = frame->get_model()->get_stations().front();
+    TextShape* note = shape_of(*station);
+    EXPECT_EQ(note->get_width(), 260);
+    EXPECT_EQ(note->make_font().GetStyle(), wxFONTSTYLE_ITALIC);
+    EXPECT_STREQ(Tev::Rezevud::remembered_notes_font().c_str(), "Serif Italic 15");
+    auto fresh = add_note("Added after", 300, 450);
+    EXPECT_STREQ(note_of(*fresh).get_colour().c_str(), "#0000c0");
+    save_screenshot(frame, "opened");
 }
 
 TEST_F(NotesJourneys, ANoteOfAbsurdSizeIsKeptAndDrawnOnlyWhereTheWindowShowsIt)
