@@ -237,6 +237,22 @@ TEST_F(NotesJourneys, TheGripsResizeAsUndoableStepsThatSurviveAPanAndAZoom)
     EXPECT_DOUBLE_EQ(station->get_y(), 250);
 }
 
+TEST_F(NotesJourneys, DraggingTheLeftGripKeepsTheRightEdgeInPlace)
+{
+    auto station = add_note("Left grip", 300, 250);
+    TextShape* note = shape_of(*station);
+    canvas->set_selection(canvas->find_station_shape(*station), false);
+    Tev::Testing::pump_for(100ms);
+    const int right_edge = note->get_drawing_rect().GetRight();
+    const wxPoint left = grip(note, Shapes::side_left);
+    ASSERT_TRUE(input.drag(canvas, left, left + wxPoint(50, 0)));
+    Tev::Testing::pump_for(150ms);
+    EXPECT_EQ(note_of(*station).get_width(), 250);
+    EXPECT_EQ(note->get_drawing_rect().GetRight(), right_edge);
+    EXPECT_NEAR(station->get_x(), 325, 1.0);
+    save_screenshot(frame, "left-grip");
+}
+
 TEST_F(NotesJourneys, ThePageSetsSizeFontColourAndTextAndTheNextNoteLooksTheSame)
 {
     auto station = add_note("Old text", 300, 250);
