@@ -323,7 +323,25 @@ const Row yv310_rows[] = {{1, "YV310 Network Link", nullptr}, {0, nullptr, nullp
 const Row yv520_rows[] = {{1, "YV520 Network Link", nullptr}, {0, nullptr, nullptr}};
 const Row yv580_rows[] = {{1, "YV580 Network Link", nullptr}, {0, nullptr, nullptr}};
 const Row yv581_rows[] = {{1, "YV581 WiFi Network Link", nullptr}, {0, nullptr, nullptr}};
-const Row notes_rows[] = {{1, "Notes Field", nullptr}, {0, nullptr, nullptr}};
+const Row notes_rows[] = {
+    {1, "Notes Field", nullptr},
+    {2, "Width:", nullptr},
+    {3,
+     "<p>This control specifies the width, in pixels, of the note on the canvas.  It can also be resized using the "
+     "mouse.</p>",
+     nullptr},
+    {4, "Height:", nullptr},
+    {5,
+     "<p>This control specifies the height, in pixels, of the note on the canvas.  It can also be resized using the "
+     "mouse.</p>",
+     nullptr},
+    {6, "Resize Notes", nullptr},
+    {7, "Notes:", nullptr},
+    {8, "<p>This control specifies the notes that will appear on the canvas.</p>", nullptr},
+    {9, "Change &Font", nullptr},
+    {10, "Click this button to change the font and/or color used for the note.", nullptr},
+    {0, nullptr, nullptr},
+};
 
 const Row phone_modem_rows[] = {
     {2, "RS232 Base Phone Modem", nullptr},

@@ -84,6 +84,8 @@ enum class PageKind {
     wifi,
     gx800,
     ppp,
+    // A note's size, font, colour and text.
+    notes,
 };
 
 // What an owner gives the maker of its page.

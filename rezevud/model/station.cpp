@@ -333,10 +333,14 @@ void Station::read_properties(Xml::Element& element)
     auto child = element.find_child(StrUni(u"notes"));
     if (child == element.end())
         return;
-    StrAsc taken = notes_text(**child);
-    if (taken.compare(notes, true) == 0)
+    set_notes(notes_text(**child));
+}
+
+void Station::set_notes(const StrAsc& value)
+{
+    if (value.compare(notes, true) == 0)
         return;
-    notes = taken;
+    notes = value;
     set_changed(true);
 }
 

@@ -52,6 +52,8 @@ public:
     // model carries the name; an equal name does nothing.
     void set_name(const StrAsc& value);
     void set_position(double x, double y);
+    // A different text marks the station changed; an equal one does nothing.
+    void set_notes(const StrAsc& value);
     // Appends a device (ignored when present), or puts it at the position
     // (an undone deletion keeps the station's first device first); in a
     // model, a Pelgram device gets a fresh address and a block-mode holder

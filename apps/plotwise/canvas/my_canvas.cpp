@@ -1,5 +1,6 @@
 #include "apps/plotwise/canvas/my_canvas.h"
 
+#include "apps/plotwise/canvas/station_shape_makers.h"
 #include "apps/plotwise/canvas/station_shapes.h"
 
 #include <wx/cmdproc.h>
@@ -169,7 +170,7 @@ void MyCanvas::on_station_added(Tev::Rezevud::Model&, const Tev::SharedPtr<Tev::
 {
     if (find_station_shape(*station) != nullptr)
         return;
-    add_shape(Tev::SharedPtr<MyStationShape>::make(this, station));
+    add_shape(make_station_shape(this, station));
     paint_unless_loading();
 }
 

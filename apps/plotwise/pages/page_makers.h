@@ -17,5 +17,6 @@ Tev::Rezevud::PageHost* make_ip_interface_page(const Tev::Rezevud::PageRequest& 
 Tev::Rezevud::PageHost* make_wifi_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_gx800_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_ppp_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_notes_page(const Tev::Rezevud::PageRequest& request);
 
 } // namespace Plotwise

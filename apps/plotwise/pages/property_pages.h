@@ -9,10 +9,20 @@
 // the window ids below.
 #pragma once
 
+#include <functional>
+
+class wxFontData;
+class wxWindow;
+
 namespace Plotwise {
 
 // Registers the maker of every page kind (later calls do nothing new).
 void register_property_pages();
+
+// What a note's font button shows instead of the font dialog (tests: the
+// toolkit's native dialog takes no scripted input); it answers whether the
+// user chose, with the choice in the data. Empty: the font dialog.
+void set_notes_font_chooser(std::function<bool(wxWindow*, wxFontData&)> chooser);
 
 // Window ids of the pages' controls.
 namespace PageIds {
@@ -68,6 +78,10 @@ inline constexpr int ppp_user = 9852;
 inline constexpr int ppp_password = 9853;
 inline constexpr int ppp_dial = 9854;
 inline constexpr int ppp_response = 9855;
+inline constexpr int notes_width = 12949;
+inline constexpr int notes_height = 12950;
+inline constexpr int notes_font = 12951;
+inline constexpr int notes_text = 12952;
 } // namespace PageIds
 
 } // namespace Plotwise
