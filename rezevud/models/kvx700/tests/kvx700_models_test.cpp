@@ -36,8 +36,9 @@ using Tev::StrAsc;
 namespace Html = Tev::Html;
 namespace P = Kvx700Port;
 
-// A box with a QR I/O port of the partner kind of SDC7 carrying PPP, so
-// that the datalogger's "PPP/SDC7" can be linked.
+// A box with QR I/O ports of the partner kinds of SDC7 (carrying PPP) and
+// of the first IP bridge, so that the datalogger's "PPP/SDC7" and "QR I/O
+// IP #1" can be linked.
 constexpr uint4 sdc7_ppp_peer_type = 1201;
 
 class Sdc7PppPeer : public DeviceBase {
@@ -48,6 +49,9 @@ public:
         stack->add_member(SharedPtr<ProtocolStackMember>(new QrioStackMember(this, 3, 115200, 1200, 115200, false)));
         stack->add_member(SharedPtr<ProtocolStackMember>(new PPPStackMember(this)));
         add_stack(stack);
+        SharedPtr<ProtocolStack> bridge(new ProtocolStack(2, 2, this, "Bridge peer", 25, 2, 60000, 60000));
+        bridge->add_member(SharedPtr<ProtocolStackMember>(new QrioStackMember(this, 14, 115200, 1200, 115200, false)));
+        add_stack(bridge);
     }
     bool is_pelgram_device() const override { return false; }
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override { out.push_back(get_stacks().at(0)); }
@@ -577,6 +581,56 @@ TEST_F(Kvx700Models, ThePlanKeepsRouterPasswordAndLinks)
     auto& read_logger = dynamic_cast<DevKvx700&>(*stations.at(0)->get_devices().at(0));
     EXPECT_TRUE(read_logger.is_router());
     EXPECT_EQ(std::string(read_logger.get_tcp_password().c_str()), "p&w");
+}
+
+TEST_F(Kvx700Models, APlanThatDoesNotFitTheModelsFailsToRead)
+{
+    DevKvx700& logger = add_logger(1);
+    link_ppp(logger);
+    model.add_link(logger.make_stack(P::tcp_client_ppp), add_logger(2).port(P::tcp_server_ppp));
+    const std::string text = plan_text(model);
+    ASSERT_NO_THROW(read_text(text));
+    struct Case {
+        const char* what;
+        std::string from;
+        std::string to;
+        const char* message;   // part of the error; null: any
+    };
+    const Case cases[] = {
+        {"an unknown device type", "type=\"2\"", "type=\"999\"", nullptr},
+        {"an unknown port type", "name=\"PPP/RS232\" type-id=\"19\"", "name=\"PPP/RS232\" type-id=\"77\"",
+         nullptr},
+        {"a client port before its carrier", "id=\"19\" name=\"PPP/RS232\" type-id=\"19\"",
+         "id=\"19\" name=\"PPP/RS232\" type-id=\"12\"", nullptr},
+        {"an unreadable router flag", "<is-router>false</is-router>", "<is-router>maybe</is-router>", "is-router"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bad = text;
+        const auto at = bad.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        bad.replace(at, c.from.size(), c.to);
+        try {
+            read_text(bad);
+            ADD_FAILURE() << "the plan reads";
+        } catch (const std::exception& error) {
+            if (c.message != nullptr) {
+                EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            }
+        }
+    }
+}
+
+TEST_F(Kvx700Models, BridgeLinksLeaveTheHostPropertiesOff)
+{
+    DevKvx700& logger = add_logger(1);
+    auto peer = add_test_station(model, {sdc7_ppp_peer_type});
+    link(logger, P::bridge1, *peer->get_devices().at(0), 2);
+    EXPECT_TRUE(offers(logger, "Bridge #1 TCP Server"));
+    EXPECT_TRUE(offers(logger, "Bridge #1 TCP Client"));
+    EXPECT_FALSE(offers(logger, "QR I/O IP #1"));
+    model.add_link(logger.make_stack(P::bridge1_client), add_logger(3).port(P::bridge1_server));
+    EXPECT_FALSE(logger.is_ip_in_use());
 }
 
 TEST_F(Kvx700Models, TheOwnElementReadsPlainMissingAndBadValues)
