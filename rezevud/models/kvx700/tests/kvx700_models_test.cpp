@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -666,6 +667,24 @@ TEST_F(Kvx700Models, TheOwnElementReadsPlainMissingAndBadValues)
     older.read_xml(element);
     EXPECT_FALSE(older.is_router());
     EXPECT_TRUE(older.get_tcp_password().empty());
+}
+
+TEST_F(Kvx700Models, AStoredPlanWithPlainPasswordsReadsAndIsSavedProtected)
+{
+    std::ifstream in(TEV_SOURCE_DIR "/rezevud/models/kvx700/fuzz/seeds/kvx700_plain_password.xml");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    PlanRead read = read_text(text.str());
+    uint4 loggers = 0;
+    for (const auto& station : read.model->get_stations())
+        for (const auto& device : station->get_devices())
+            if (auto* logger = dynamic_cast<DevKvx700*>(device.get_rep())) {
+                ++loggers;
+                EXPECT_EQ(std::string(logger->get_tcp_password().c_str()), "plainpw");
+            }
+    EXPECT_EQ(loggers, 6u);
+    EXPECT_EQ(plan_text(*read.model).find("plainpw"), std::string::npos);
 }
 
 // ---- the kit's look-ups ----
