@@ -400,6 +400,31 @@ TEST_F(Kvx700Models, AModuleTakesTheConnectorOfItsKindOnly)
     EXPECT_EQ(candidates(ethernet), (std::vector<std::string>{"Pelgram/TCP Client", "Pelgram/TCP Server"}));
 }
 
+TEST_F(Kvx700Models, AnEthernetModuleServesTwentyClientsAndDescribesItsClientLinks)
+{
+    auto attached = [&] {
+        DevKvx700& logger = add_logger(1);
+        DevYv340& module = dynamic_cast<DevYv340&>(add_module(logger, yv340_type_code));
+        link(logger, P::peripheral_pelgram, module, DevYv340::peripheral_port);
+        return &module;
+    };
+    DevYv340& server = *attached();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(offers(server, "Pelgram/TCP Server")) << i;
+        DevYv340& client = *attached();
+        auto port = client.make_stack(DevYv340::client_port);
+        if (i == 0) {
+            EXPECT_TRUE(client.needs_link_check(*port, *server.get_server_port()));
+            EXPECT_NE(notes(client, *port, *server.get_server_port())
+                          .find("connection to an unknown server address using EtherNet"),
+                      std::string::npos);
+        }
+        model.add_link(port, server.get_server_port());
+    }
+    EXPECT_EQ(candidates(server), (std::vector<std::string>{"Pelgram/TCP Client"}));
+    EXPECT_TRUE(server.uses_ip_network());
+}
+
 TEST_F(Kvx700Models, ControlAndExpansionLayersUnjoinAsTheirConnectorsAllow)
 {
     DevKvx700& logger = add_logger(1);
