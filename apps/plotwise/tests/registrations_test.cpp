@@ -1,10 +1,13 @@
 // The planner's start registers the device types with the models of the
-// families it has: a plan's GX8xx module and other cellular modem are those
-// models, not the framework's placeholder.
+// families it has: a plan's GX8xx module, other cellular modem, KVx700
+// dataloggers and their modules are those models, not the framework's
+// placeholder.
 #include "apps/plotwise/registrations/registrations.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/models/cellular/dev_cellular.h"
 #include "rezevud/models/cellular/dev_gx8xx.h"
+#include "rezevud/models/kvx700/dev_kvx700.h"
+#include "rezevud/models/kvx700/dev_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,17 @@ TEST(PlotwiseRegistrations, TheCellularFamiliesMakeTheirModels)
     // Registering again changes nothing.
     Plotwise::register_device_types();
     EXPECT_NE(dynamic_cast<DevGx8xx*>(DeviceCreator::make_device(gx8xx_type_code, 3).get_rep()), nullptr);
+}
+
+TEST(PlotwiseRegistrations, TheKvx700FamiliesMakeTheirModels)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    for (uint4 type : {1u, 2u, 3u, 4u, 14u, 36u})
+        EXPECT_NE(dynamic_cast<DevKvx700*>(DeviceCreator::make_device(type, 10 + type).get_rep()), nullptr) << type;
+    EXPECT_NE(dynamic_cast<DevYv340*>(DeviceCreator::make_device(yv340_type_code, 1).get_rep()), nullptr);
+    EXPECT_NE(dynamic_cast<DevYv340*>(DeviceCreator::make_device(yv360_type_code, 2).get_rep()), nullptr);
+    EXPECT_NE(dynamic_cast<DevTpd300*>(DeviceCreator::make_device(tpd300_type_code, 3).get_rep()), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+// Small look-ups the datalogger models share: the first activity of a kind
+// aimed at a device, the first TCP layer of a port, a checked PPP
+// interface, the "device" element of a server's network map.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "foundation/xml.h"
+#include "rezevud/framework/activity.h"
+#include "rezevud/model/ppp_interface.h"
+#include "rezevud/model/protocol_stack.h"
+#include "rezevud/model/tcp_stack_member.h"
+
+#include <vector>
+
+namespace Tev::Rezevud {
+
+using activity_list = std::vector<SharedPtr<ActivityBase>>;
+
+// The first activity from first on whose target has the id and whose kind
+// is kind, or last. An empty entry on the way throws SharedPtrException.
+activity_list::const_iterator find_activity(activity_list::const_iterator first, activity_list::const_iterator last,
+                                            uint4 target_id, uint4 kind);
+
+// The first TCP layer among the layers, or last.
+ProtocolStack::members_type::const_iterator find_tcp_layer(ProtocolStack::members_type::const_iterator first,
+                                                           ProtocolStack::members_type::const_iterator last);
+// The same over a port's layers; null when it has none.
+TcpStackMember* first_tcp_layer(const ProtocolStack& stack);
+
+// The interface as a PPP interface, sharing it; empty for an empty one,
+// std::bad_cast for an interface of another kind.
+SharedPtr<PPPInterface> to_ppp_interface(const SharedPtr<IpInterface>& iface);
+
+// Whether the element is a "device" with the name and the decimal type code.
+bool is_device_element(Xml::Element& element, const StrAsc& name, uint4 type_code);
+
+} // namespace Tev::Rezevud
