@@ -7,6 +7,8 @@
 #include "rezevud/framework/ip_strings.h"
 #include "rezevud/framework/ipv4_text.h"
 
+#include <wx/textctrl.h>
+
 namespace Plotwise {
 
 std::optional<uint4> field_address(const Tev::Gui::MyIpAddressCtrl& field)
@@ -34,6 +36,29 @@ std::vector<uint4> read_address_fields(const std::vector<AddressField>& fields, 
         errors.push_back(Tev::Html::escape(texts.format(17, {label.c_str()}), true));
     }
     return values;
+}
+
+void show_address(Tev::Gui::MyIpAddressCtrl* field, uint4 value)
+{
+    if (value == 0)
+        field->ChangeValue(wxString());
+    else
+        field->set_address(value);
+}
+
+Tev::Rezevud::IpEntries read_ip_entries(const wxTextCtrl& host_name, const std::vector<AddressField>& fields,
+                                        std::vector<Tev::StrAsc>& errors)
+{
+    const std::vector<uint4> values = read_address_fields(fields, errors);
+    Tev::Rezevud::IpEntries entries;
+    entries.host_name = Tev::Gui::make_str_asc(host_name.GetValue());
+    if (!values.empty())
+        entries.address = values[0];
+    if (values.size() >= 3) {
+        entries.net_mask = values[1];
+        entries.gateway = values[2];
+    }
+    return entries;
 }
 
 bool add_page_messages(std::vector<Tev::StrAsc>& errors, const Tev::Rezevud::PageMessages& messages)

@@ -5,6 +5,7 @@
 
 #include "foundation/int_types.h"
 #include "foundation/strings.h"
+#include "rezevud/framework/ip_interface.h"
 #include "rezevud/framework/property_snapshot.h"
 
 #include <optional>
@@ -13,6 +14,7 @@
 namespace Tev::Gui {
 class MyIpAddressCtrl;
 }
+class wxTextCtrl;
 
 namespace Plotwise {
 
@@ -31,6 +33,15 @@ struct AddressField {
 // each such field "<label>: invalid IP address format." is appended to
 // errors, so the page refuses it rather than saving 255.255.255.255.
 std::vector<uint4> read_address_fields(const std::vector<AddressField>& fields, std::vector<Tev::StrAsc>& errors);
+
+// Shows a stored address; 0 (none) shows as an empty field.
+void show_address(Tev::Gui::MyIpAddressCtrl* field, uint4 value);
+
+// An interface page's entries: the host name and the fields' addresses in
+// the order address, net mask, gateway (a page without the mask and gateway
+// rows gives the address alone), checked as read_address_fields does.
+Tev::Rezevud::IpEntries read_ip_entries(const wxTextCtrl& host_name, const std::vector<AddressField>& fields,
+                                        std::vector<Tev::StrAsc>& errors);
 
 // Appends the messages as the pane shows them (escaped: they name stations
 // and devices of the plan); true when there were none.

@@ -161,24 +161,7 @@ public:
     }
 
 private:
-    static void show_address(Tev::Gui::MyIpAddressCtrl* field, uint4 value)
-    {
-        if (value == 0)
-            field->ChangeValue(wxString());
-        else
-            field->set_address(value);
-    }
-
-    IpEntries read_entries(std::vector<StrAsc>& errors) const
-    {
-        const std::vector<uint4> values = read_address_fields(fields, errors);
-        IpEntries entries;
-        entries.host_name = make_str_asc(host_name->GetValue());
-        entries.address = values[0];
-        entries.net_mask = values[1];
-        entries.gateway = values[2];
-        return entries;
-    }
+    IpEntries read_entries(std::vector<StrAsc>& errors) const { return read_ip_entries(*host_name, fields, errors); }
 
     void update_enabling()
     {
