@@ -5,17 +5,20 @@
 // listener, scripted by command lines.
 #pragma once
 
+#include "apps/tunevo/server/road/tests/support/road_device.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
 #include "gui/app_base.h"
 #include "gui/connect/serial_port_selector.h"
+#include "gui/settings_editor/settings_editor.h"
 #include "standins/tunevo_device/tests/support/device_standin.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/peer_process.h"
 #include "testsupport/process.h"
 #include "testsupport/pty.h"
 #include "testsupport/temp_dir.h"
+#include "tunevo/summary/config_summary.h"
 
 #include <gtest/gtest.h>
 #include <wx/html/htmlcell.h>
@@ -166,6 +169,25 @@ protected:
             tcp_port = std::stoi(where.substr(4));
         }
         ASSERT_NE(device->wait_for("ready", 0, 20000), "");
+    }
+
+    // The fixture's KV2700 (every setting of its catalogue) on the device
+    // stand-in over a pty, chosen and connected until its settings show.
+    void connect_kv2700_over_pty()
+    {
+        SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(journey_library.c_str()));
+        std::size_t readable = 0;
+        const std::string model = ::Tunevo::Testing::kv2700_model(*library, readable);
+        ASSERT_FALSE(model.empty());
+        start_device_file(true, work.write("device.json", model).string());
+        open();
+        choose("KV2700");
+        type_port(pty_path);
+        ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+        ASSERT_TRUE(pump_until([&] {
+            auto* editor = find_page<PanelSettingsEditor2::SettingsEditor>();
+            return editor != nullptr && !editor->get_editors().empty();
+        }, std::chrono::seconds(60)));
     }
 
     // A command to the stand-in and its answer line ("ok ...", "value ...").

@@ -37,24 +37,6 @@ protected:
         EXPECT_EQ(menus.open_each(), keys_menus) << shot;
     }
 
-    // The fixture's KV2700 on the device stand-in over a pty, its settings shown.
-    void connect_kv2700()
-    {
-        SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(journey_library.c_str()));
-        std::size_t readable = 0;
-        const std::string model = ::Tunevo::Testing::kv2700_model(*library, readable);
-        ASSERT_FALSE(model.empty());
-        start_device_file(true, work.write("device.json", model).string());
-        open();
-        choose("KV2700");
-        type_port(pty_path);
-        ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
-        ASSERT_TRUE(pump_until([&] {
-            auto* editor = find_page<PanelSettingsEditor2::SettingsEditor>();
-            return editor != nullptr && !editor->get_editors().empty();
-        }, std::chrono::seconds(60)));
-    }
-
     PanelSettingsEditor2::SettingsEditor* editor() const { return find_page<PanelSettingsEditor2::SettingsEditor>(); }
 
     // Ctrl+Q typed into the window; true once the frame has gone.
@@ -93,7 +75,7 @@ TEST_F(TunevoKeys, CtrlQEndsTheProgramFromTheSearchFieldAndThePalette)
 
 TEST_F(TunevoKeys, CtrlQEndsTheProgramFromAConnectedDevicesTerminal)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700_over_pty());
     auto* terminal = find_page<PanelSessionTermEmu>();
     ASSERT_NE(terminal, nullptr);
     frame->select_page(terminal);
@@ -110,7 +92,7 @@ TEST_F(TunevoKeys, CtrlQEndsTheProgramFromAConnectedDevicesTerminal)
 
 TEST_F(TunevoKeys, EnterAnswersConfirmSettingsApplyAndTheSettingsGo)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700_over_pty());
     auto* name = dynamic_cast<PanelSettingsEditor2::StringEditor*>([&]() -> PanelSettingsEditor2::CompEditorBase* {
         for (auto& each : editor()->get_editors())
             if (std::string(each->get_name().c_str()) == "Station Name")

@@ -151,19 +151,7 @@ TEST_F(TunevoMenus, EveryMenuOpensWhileConnecting)
 
 TEST_F(TunevoMenus, EveryMenuOpensWhileConnected)
 {
-    SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(journey_library.c_str()));
-    std::size_t readable = 0;
-    const std::string model = ::Tunevo::Testing::kv2700_model(*library, readable);
-    ASSERT_FALSE(model.empty());
-    start_device_file(true, work.write("device.json", model).string());
-    open();
-    choose("KV2700");
-    type_port(pty_path);
-    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
-    ASSERT_TRUE(pump_until([&] {
-        auto* editor = find_page<PanelSettingsEditor2::SettingsEditor>();
-        return editor != nullptr && !editor->get_editors().empty();
-    }, std::chrono::seconds(60)));
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700_over_pty());
 
     EXPECT_EQ(open_menus("connected-backup", 1), tunevo_menus);
     EXPECT_FALSE(backup_enabled()) << "the KV2700 backs nothing up";
