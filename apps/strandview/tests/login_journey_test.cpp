@@ -56,6 +56,39 @@ void fill_login(DlgLogin& dialog, const std::string& address, const wxString& us
     type_into(*child<wxTextCtrl>(dialog, DlgLogin::id_password), password);
 }
 
+// A log-on the dialog tries and cannot make: the boxes' texts and the status
+// once the try has ended (the canvas's text is read then too), with a
+// screenshot of that state.
+struct FailedLogOn {
+    std::vector<wxString> texts;
+    wxString state;
+    std::string following;
+};
+
+FailedLogOn fail_log_on(Strandview::MyFrame* frame, const std::string& address, const char* shot)
+{
+    FailedLogOn seen;
+    wxTEST_DIALOG(
+        frame->select_server(),
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            fill_login(dialog, address, "op", "pw");
+            press(dialog, DlgLogin::id_ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            seen.state = frame->get_status_bar()->get_pane()->get_text();
+            seen.following = frame->get_canvas()->following_text().c_str();
+            frame->Refresh();
+            Tev::Testing::save_screenshot(frame, shot);
+            dialog.Hide();
+            return int(DlgLogin::id_cancel);
+        }),
+        DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+            seen.texts.push_back(box.GetMessage());
+            return wxID_OK;
+        }));
+    return seen;
+}
+
+
 // Sends the stand-in each script line in turn; false, naming the line,
 // unless every one is answered.
 ::testing::AssertionResult script_answered(Tev::Testing::PeerProcess& server, std::initializer_list<const char*> lines)
@@ -188,30 +221,11 @@ TEST_F(TrackedLogOn, ALogOnWhereNothingAnswersSaysWhyAndTheCanvasNamesItsServer)
     ASSERT_TRUE(tracked(6));
     Strandview::MyCanvas& graph = *frame->get_canvas();
     EXPECT_EQ(std::string(graph.following_text().c_str()), "Following " + host);
-    std::vector<wxString> texts;
-    wxString state;
-    std::string following;
-    wxTEST_DIALOG(
-        frame->select_server(),
-        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
-            fill_login(dialog, "127.0.0.1:1", "op", "pw");
-            press(dialog, DlgLogin::id_ok);
-            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
-            state = frame->get_status_bar()->get_pane()->get_text();
-            following = graph.following_text().c_str();
-            frame->Refresh();
-            Tev::Testing::save_screenshot(frame, "nothing-answers");
-            dialog.Hide();
-            return int(DlgLogin::id_cancel);
-        }),
-        DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
-            texts.push_back(box.GetMessage());
-            return wxID_OK;
-        }));
-    ASSERT_EQ(texts.size(), 1u) << "the dialog said nothing";
-    EXPECT_EQ(texts[0], "Could not log on to 127.0.0.1:1.\n\nCommunication with the server has been lost.");
-    EXPECT_EQ(state, "Disconnected: 127.0.0.1:1");
-    EXPECT_EQ(following, "Following " + host);
+    const FailedLogOn seen = fail_log_on(frame, "127.0.0.1:1", "nothing-answers");
+    ASSERT_EQ(seen.texts.size(), 1u) << "the dialog said nothing";
+    EXPECT_EQ(seen.texts[0], "Could not log on to 127.0.0.1:1.\n\nCommunication with the server has been lost.");
+    EXPECT_EQ(seen.state, "Disconnected: 127.0.0.1:1");
+    EXPECT_EQ(seen.following, "Following " + host);
 }
 
 // A server name that does not resolve: the box names the name and the
@@ -219,32 +233,16 @@ TEST_F(TrackedLogOn, ALogOnWhereNothingAnswersSaysWhyAndTheCanvasNamesItsServer)
 TEST_F(LogOn, ANameThatDoesNotResolveIsSaidSo)
 {
     ASSERT_TRUE(start());
-    std::vector<wxString> texts;
-    wxString state;
-    wxTEST_DIALOG(
-        frame->select_server(),
-        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
-            fill_login(dialog, "no-such-host.invalid", "op", "pw");
-            press(dialog, DlgLogin::id_ok);
-            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
-            state = frame->get_status_bar()->get_pane()->get_text();
-            Tev::Testing::save_screenshot(frame, "name-not-resolved");
-            dialog.Hide();
-            return int(DlgLogin::id_cancel);
-        }),
-        DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
-            texts.push_back(box.GetMessage());
-            return wxID_OK;
-        }));
-    ASSERT_EQ(texts.size(), 1u) << "the dialog said nothing";
-    const std::string text = texts[0].utf8_string();
+    const FailedLogOn seen = fail_log_on(frame, "no-such-host.invalid", "name-not-resolved");
+    ASSERT_EQ(seen.texts.size(), 1u) << "the dialog said nothing";
+    const std::string text = seen.texts[0].utf8_string();
     EXPECT_EQ(text.rfind("Could not log on to no-such-host.invalid.\n\nThe name \"no-such-host.invalid\" does not "
                          "resolve to an address: ",
                          0),
               0u)
         << text;
     EXPECT_EQ(text.find("\",\""), std::string::npos) << "a raw error record: " << text;
-    EXPECT_EQ(state, "Disconnected: no-such-host.invalid");
+    EXPECT_EQ(seen.state, "Disconnected: no-such-host.invalid");
     Tev::Testing::MenuOpener menus(frame);
     EXPECT_EQ(menus.open_each([](std::size_t) {}), (std::vector<std::string>{"File", "View", "Help"}));
 }
