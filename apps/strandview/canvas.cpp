@@ -979,7 +979,13 @@ void MyCanvas::run_layout()
         return;
     }
     layout_again = false;
+    start_layout_pass();
+    // While dot works: the list needs the model only.
     frame->get_node_list()->rebuild(model);
+}
+
+void MyCanvas::start_layout_pass()
+{
     std::string output = work_folder + "temp.stv";
     std::string input = work_folder + "temp.dot";
     uint4 limit = layout_limit_for_tests != 0 ? layout_limit_for_tests : layout_limit_ms;

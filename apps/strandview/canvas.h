@@ -259,6 +259,7 @@ private:
     void remove_link_shape(uint4 id);
     void restyle_links(const std::set<uint4>& ids);
     void layout_failed(const std::string& cause, const std::string& text);
+    void start_layout_pass();
     void layout_ended(const Tev::Win32::ProgramRunner::event_program_ended& ended);
     std::string dot_program() const;
     StrAsc server_text() const;
