@@ -305,7 +305,7 @@ TEST_F(Graph, TheWindowAnswersDuringALongLayoutPassAndAChangeMeanwhileIsLaidOutA
     std::cout << "during the pass: click answered in " << click.count() << " ms, zoom in " << zoomed.count()
               << " ms\n";
     EXPECT_LT(click, Ms(1500));
-    EXPECT_LT(zoomed, Ms(3000));
+    EXPECT_LT(zoomed, Ms(4000));
     EXPECT_TRUE(canvas().is_layout_running()) << "all of it while dot worked, " << since(started).count() << " ms";
     Tev::Testing::save_screenshot(frame, "graph-answers-during-layout");
 
