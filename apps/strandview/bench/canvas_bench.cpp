@@ -21,6 +21,7 @@
 #include "testsupport/temp_dir.h"
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -28,7 +29,6 @@
 #include <iostream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -79,16 +79,28 @@ void pump()
     wxTheApp->ProcessIdle();
 }
 
-// Pumps the loop until the canvas has ended one more layout pass than
-// `before`; false after two minutes.
+// Wakes a waiting loop now and then, so a wait cannot miss its end.
+class Waker : public wxTimer {
+public:
+    void Notify() override {}
+};
+
+// Runs the loop until the canvas has ended one more layout pass than
+// `before`; false after two minutes. It waits as the program's loop does
+// (a loop that spun would take processor time from dot on a busy machine).
 bool pass_ended(Strandview::MyCanvas& canvas, int before)
 {
     auto limit = Clock::now() + std::chrono::minutes(2);
+    Waker waker;
+    waker.Start(20);
     while (canvas.layout_passes() <= before) {
         if (Clock::now() > limit)
             return false;
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!wxTheApp->Pending())
+            wxTheApp->ProcessIdle();
+        if (canvas.layout_passes() > before)
+            break;
+        wxTheApp->Dispatch();
     }
     return true;
 }
