@@ -2,6 +2,7 @@
 
 #include "transport/messaging_message.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -41,16 +42,38 @@ bool Record::lay_values()
 {
     uint8 offset = 0;
     native_order = true;
+    number_runs.clear();
     for (const ValueHandle& value : values) {
         uint4 size = value->get_size();
         if (offset + size > storage_len)
             return false;
         value->set_data(storage.get() + offset);
+        const uint4 width = value->get_direct_width();
+        if (!number_runs.empty() && number_runs.back().width == width)
+            ++number_runs.back().count;
+        else
+            number_runs.push_back({uint4(&value - values.data()), 1, width, uint4(offset)});
         offset += size;
         if (native_order)
             native_order = value->is_binary_native();
     }
     return offset == storage_len;
+}
+
+std::size_t Record::get_doubles(double* out, std::size_t room) const
+{
+    for (const NumberRun& run : number_runs) {
+        if (run.first >= room)
+            break;
+        const std::size_t count = std::min<std::size_t>(run.count, room - run.first);
+        if (run.width != 0) {
+            Value::widen_direct(storage.get() + run.offset, run.width, count, out + run.first);
+            continue;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            values[run.first + i]->to_double(out[run.first + i]);
+    }
+    return values.size();
 }
 
 void Record::copy_values(const Record& other)

@@ -73,6 +73,11 @@ public:
     uint4 get_storage_len() const { return storage_len; }
     // Whether every value's stored bytes already are its binary form.
     bool get_native_order() const { return native_order; }
+    // The values' to_double readings in their order (0 for a value without
+    // one), the first `room` of them; answers the count of values. A run of
+    // singles or doubles that to_double reads itself is widened in one loop,
+    // without a call a value.
+    std::size_t get_doubles(double* out, std::size_t room) const;
 
     void set_stamp(const Tev::ZirDate& value) { stamp = value; }
     void set_record_no(uint4 value) { record_no = value; }
@@ -141,7 +146,18 @@ private:
     // Points every value into the buffer; false when they do not tile it.
     bool lay_values();
 
+    // Values in a row alike to get_doubles: `count` of them from value
+    // `first`, of the direct width `width` from byte `offset`, or of width
+    // 0, each read through to_double. Worked out when the values are laid.
+    struct NumberRun {
+        uint4 first = 0;
+        uint4 count = 0;
+        uint4 width = 0;
+        uint4 offset = 0;
+    };
+
     values_type values;
+    std::vector<NumberRun> number_runs;
     RecordDescHandle desc;
     Tev::ZirDate stamp;
     uint4 record_no = 0;

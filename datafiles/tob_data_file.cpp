@@ -7,6 +7,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -58,8 +59,6 @@ bool take_digits(const char*& text, uint8& value)
     }
     return true;
 }
-
-uint4 le_uint4(const unsigned char* p) { return uint4(p[0]) | uint4(p[1]) << 8 | uint4(p[2]) << 16 | uint4(p[3]) << 24; }
 
 } // namespace
 
@@ -132,7 +131,18 @@ void Frame::set_view(const unsigned char* source, uint4 count, int8 offset, Data
     file = owner;
     minors.clear();
     split = false;
-    footer = file->file_type != DataFile::type_tob1 && length >= 4 ? le_uint4(bytes + length - 4) : 0;
+    if (file->file_type == DataFile::type_tob1) {
+        // No footer, and a whole frame's records worked out once for the
+        // file: TOB1 frames are single records, read one after another.
+        footer = 0;
+        header_len = file->get_ts_header_len();
+        valid_alone = length >= file->frame_size;
+        own_records = !valid_alone ? 0
+                      : length == file->frame_size ? file->tob1_frame_records
+                                                   : (length - header_len) / file->get_record_len();
+        return;
+    }
+    footer = length >= 4 ? le_uint4(bytes + length - 4) : 0;
     header_len = get_header_len();
     valid_alone = is_valid(0);
     const uint4 record_len = file->get_record_len();
@@ -238,21 +248,6 @@ int8 Frame::get_record_offset(uint4 index)
 
 int8 Frame::get_frame_no() const { return (file_offset - file->header_len) / file->frame_size; }
 
-ZirDate Frame::get_time() const
-{
-    if (is_empty())
-        return ZirDate(int8(0));
-    uint4 seconds, subseconds;
-    if (file->file_type == DataFile::type_tob1) {
-        seconds = file->seconds_offset >= 0 ? read_uint4(file->seconds_offset) : 0;
-        subseconds = file->nanoseconds_offset >= 0 ? read_uint4(file->nanoseconds_offset) : 0;
-    } else {
-        seconds = read_uint4(0);
-        subseconds = read_uint4(4);
-    }
-    return ZirDate(int8(seconds) * ZirDate::nsec_per_sec + int8(subseconds) * int8(file->frame_time_res));
-}
-
 uint4 Frame::get_record_no() const
 {
     if (is_empty())
@@ -300,10 +295,10 @@ void Frame::split_minor_frames()
     split = true;
 }
 
-bool Frame::read_record(uint4 index, ZirDate* time, uint4* record_no, const unsigned char** record, bool* file_mark,
-                        bool* remove_mark)
+bool Frame::read_framed_record(uint4 index, ZirDate* time, uint4* record_no, const unsigned char** record,
+                               bool* file_mark, bool* remove_mark)
 {
-    if (is_full_size() && has_minor_frames() && file->file_type != DataFile::type_tob1) {
+    if (is_full_size() && has_minor_frames()) {
         split_minor_frames();
         uint4 before = 0;
         for (Frame& minor : minors) {
@@ -319,8 +314,7 @@ bool Frame::read_record(uint4 index, ZirDate* time, uint4* record_no, const unsi
         return false;
     if (time)
         *time = ZirDate(get_time().get_count() + int8(index) * file->record_interval);
-    if (record_no && (file->file_type == DataFile::type_tob3 ||
-                      (file->file_type == DataFile::type_tob1 && file->record_offset >= 0)))
+    if (record_no && file->file_type == DataFile::type_tob3)
         *record_no = get_record_no() + index;
     if (record)
         *record = bytes + header_len + std::size_t(file->get_record_len()) * index;
@@ -332,35 +326,21 @@ bool Frame::read_record(uint4 index, ZirDate* time, uint4* record_no, const unsi
     return true;
 }
 
-uint4 Frame::read_uint4(int8 offset) const
-{
-    if (offset < 0 || offset + 4 > int8(length))
-        return 0;
-    return le_uint4(bytes + offset);
-}
-
 // ---- DataFile ---------------------------------------------------------------------------------
 
 Tev::FilePtr DataFile::open()
 {
-    constexpr std::size_t most_read_ahead = 1 << 20;
-    constexpr std::size_t least_read_ahead = 4096;
-    Tev::FilePtr opened(open_file(file_name, StrAsc("rb")));
-    if (!opened)
-        return opened;
-    // A short file needs no more than its length (one that grows gets more on
-    // its next open); the stream that used the old buffer is closed by now.
-    int8 length = long_file_length(opened.get());
-    std::size_t wanted = most_read_ahead;
-    if (length >= 0 && std::uint64_t(length) < most_read_ahead)
-        wanted = std::max(std::size_t(length) + 1, least_read_ahead);
-    if (read_ahead_size < wanted) {
-        read_ahead.reset(new char[wanted]);
-        read_ahead_size = wanted;
-    }
-    // Only the buffer changes: a stream that cannot take it reads as before.
-    std::setvbuf(opened.get(), read_ahead.get(), _IOFBF, read_ahead_size);
-    return opened;
+    ahead_len = 0;
+    next_frame_offset = -1;
+    return Tev::FilePtr(open_file(file_name, StrAsc("rb")));
+}
+
+void DataFile::settle()
+{
+    if (next_frame_offset >= 0 && file)
+        file_seek64(file.get(), next_frame_offset, SEEK_SET);
+    next_frame_offset = -1;
+    ahead_len = 0;
 }
 
 DataFile::DataFile(const StrAsc& name) : file_name(name)
@@ -483,6 +463,8 @@ void DataFile::read_header()
     if (values == 0 || values > room)
         throw std::invalid_argument("Invalid record length");
     record_len = uint4(values);
+    if (file_type == type_tob1)
+        tob1_frame_records = (frame_size - ts_header_len) / record_len;
 }
 
 int8 DataFile::get_frame_count()
@@ -493,60 +475,114 @@ int8 DataFile::get_frame_count()
     return data > 0 ? data / frame_size : 0;
 }
 
-int8 DataFile::get_position()
-{
-    if (!file)
-        return 0;
-    return next_frame_offset >= 0 ? next_frame_offset : file_tell64(file.get());
-}
+int8 DataFile::stream_position() { return file ? file_tell64(file.get()) : 0; }
 
 void DataFile::seek_frame(int8 frame_no)
 {
     if (frame_no < 0 || frame_no > get_frame_count())
         throw std::invalid_argument("invalid frame number");
     next_frame_offset = -1;
+    ahead_len = 0;
     file_seek64(file.get(), header_len + frame_no * int8(frame_size), SEEK_SET);
 }
 
 void DataFile::seek_position(int8 position)
 {
     next_frame_offset = -1;
+    ahead_len = 0;
     if (file)
         file_seek64(file.get(), position, SEEK_SET);
 }
 
-void DataFile::read_frame(Frame& frame)
+const unsigned char* DataFile::take_frame(int8& offset)
 {
+    constexpr int8 most_read_ahead = 1 << 20;
+    constexpr int8 page_size = 4096;
     if (!file)
         throw ExcEndOfFile();
-    int8 offset = next_frame_offset >= 0 ? next_frame_offset : file_tell64(file.get());
-    next_frame_offset = -1;
+    offset = get_position();
     // Filled only from a frame that is there: the size comes from the header.
     // The length is asked again only where the one known ends (a logger appends).
     if (known_length - offset < int8(frame_size))
         known_length = long_file_length(file.get());
     if (known_length - offset < int8(frame_size)) {
+        next_frame_offset = -1;
+        ahead_len = 0;
         file_seek64(file.get(), 0, SEEK_END);
         throw ExcEndOfFile();
     }
-    frame.own.resize(frame_size);
-    // Without the stream's lock: the stream is this object's alone, and a
-    // TOB1 frame is a single record of some hundred bytes.
-    std::size_t got = fread_unlocked(frame.own.data(), 1, frame_size, file.get());
-    if (got < frame_size)
+    if (next_frame_offset >= 0 && offset + int8(frame_size) <= ahead_offset + int8(ahead_len)) {
+        next_frame_offset = offset + int8(frame_size);
+        return ahead_bytes + (offset - ahead_offset);
+    }
+    // Read on from where the stream stands (the end of what was read ahead,
+    // or the position itself), keeping the start of the frame read already.
+    const std::size_t kept = next_frame_offset >= 0 ? std::size_t(ahead_offset + int8(ahead_len) - offset) : 0;
+    const unsigned char* kept_bytes = kept > 0 ? ahead_bytes + (offset - ahead_offset) : nullptr;
+    // The bytes lie at the place they have within a page of the file, on a
+    // page of their own: the system copies whole pages, and much more slowly
+    // to another place within a page. A short file needs no more than its
+    // length, a long one 1 MiB a read; a larger frame is there whole, as
+    // checked above.
+    const std::size_t skip = std::size_t(offset % page_size);
+    std::size_t wanted = skip + std::max<std::size_t>(frame_size, std::size_t(std::clamp<int8>(
+                                                                     known_length - offset + 1, page_size, most_read_ahead)));
+    wanted += page_size - 1 - (wanted - 1) % page_size;
+    if (ahead_size < wanted) {
+        std::unique_ptr<unsigned char[]> memory(new unsigned char[wanted + page_size]);
+        const std::size_t misplaced = reinterpret_cast<std::uintptr_t>(memory.get()) % page_size;
+        unsigned char* page = memory.get() + (misplaced == 0 ? 0 : page_size - misplaced);
+        if (kept > 0)
+            std::memcpy(page + skip, kept_bytes, kept);
+        ahead_memory = std::move(memory);
+        ahead = page;
+        ahead_size = wanted;
+    } else if (kept > 0) {
+        std::memmove(ahead + skip, kept_bytes, kept);
+    }
+    ahead_bytes = ahead + skip;
+    // Without the stream's lock: the stream is this object's alone.
+    const std::size_t got = fread_unlocked(ahead_bytes + kept, 1, ahead_size - skip - kept, file.get());
+    ahead_offset = offset;
+    ahead_len = kept + got;
+    if (ahead_len < frame_size) {
+        // The stream stands after the bytes there were.
+        next_frame_offset = -1;
+        ahead_len = 0;
         throw ExcEndOfFile();
+    }
     next_frame_offset = offset + int8(frame_size);
-    frame.set(frame.own.data(), frame_size, offset, this);
+    return ahead_bytes;
+}
+
+void DataFile::read_frame(Frame& frame)
+{
+    int8 offset = 0;
+    const unsigned char* bytes = take_frame(offset);
+    frame.set(bytes, frame_size, offset, this);
     if (!frame.is_valid(validation_stamp))
         throw ExcInvalidFrame();
 }
 
+void DataFile::read_frame_at_last(Frame& frame)
+{
+    if (file_type != type_tob1) {
+        read_frame(frame);
+        return;
+    }
+    // A whole TOB1 frame is valid (it has no validation stamp), as
+    // read_frame would find it.
+    int8 offset = 0;
+    const unsigned char* bytes = take_frame(offset);
+    frame.set_tob1(bytes, offset, this);
+}
+
 void DataFile::read_header_text(StrBin& out)
 {
-    next_frame_offset = -1;
     out.clear();
     if (!file)
         return;
+    settle();
     int8 position = file_tell64(file.get());
     buffer.resize(std::size_t(header_len));
     file_seek64(file.get(), 0, SEEK_SET);
@@ -631,7 +667,7 @@ void DataFile::suspend()
 {
     if (!file)
         return;
-    next_frame_offset = -1;
+    settle();
     int8 length = long_file_length(file.get());
     saved_sample_len = 0;
     saved_data_sig = sig_seed;
@@ -654,7 +690,6 @@ bool DataFile::resume(bool& changed)
 {
     if (!suspended)
         return false;
-    next_frame_offset = -1;
     file = open();
     if (!file)
         return false;

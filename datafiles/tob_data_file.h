@@ -51,7 +51,8 @@ class DataFile;
 
 // One frame or minor frame, with the records it holds. A frame read from
 // the file owns its bytes (one buffer, reused for every frame read into the
-// object); its minor frames view pieces of them.
+// object), but for a TOB1 frame read in place, which views the file's
+// read-ahead; its minor frames view pieces of them.
 class Frame {
 public:
     // Footer bits.
@@ -86,7 +87,7 @@ public:
     int8 get_frame_no() const;
     int8 get_file_offset() const { return file_offset; }
     uint4 get_length() const { return length; }
-    ZirDate get_time() const;
+    inline ZirDate get_time() const;
     // std::invalid_argument "Cannot read record_no from the frame" for TOB2
     // and for TOB1 without a RECORD column.
     uint4 get_record_no() const;
@@ -100,11 +101,11 @@ public:
     // given otherwise), bytes (the record length, when given) and marks
     // (only the last record of a frame can carry them). False when the
     // frame holds no such record.
-    bool read_record(uint4 index, ZirDate* time, uint4* record_no, const unsigned char** bytes, bool* file_mark,
-                     bool* remove_mark);
+    inline bool read_record(uint4 index, ZirDate* time, uint4* record_no, const unsigned char** bytes,
+                            bool* file_mark, bool* remove_mark);
 
     // The little-endian uint4 at the offset; 0 when fewer than 4 bytes are there.
-    uint4 read_uint4(int8 offset) const;
+    inline uint4 read_uint4(int8 offset) const;
 
 private:
     friend class DataFile;
@@ -114,6 +115,15 @@ private:
     // The footer bit, or the bit in any minor frame.
     bool has_bit(uint4 bit);
     void set_view(const unsigned char* bytes, uint4 length, int8 file_offset, DataFile* file);
+    // set_view of a whole TOB1 frame, as it works that out.
+    inline void set_tob1(const unsigned char* bytes, int8 file_offset, DataFile* file);
+    static uint4 le_uint4(const unsigned char* p)
+    {
+        return uint4(p[0]) | uint4(p[1]) << 8 | uint4(p[2]) << 16 | uint4(p[3]) << 24;
+    }
+    // read_record of a TOB2 or TOB3 frame.
+    bool read_framed_record(uint4 index, ZirDate* time, uint4* record_no, const unsigned char** bytes,
+                            bool* file_mark, bool* remove_mark);
 
     std::vector<unsigned char> own;
     const unsigned char* bytes = nullptr;
@@ -146,7 +156,7 @@ public:
 
     // Whole frames after the header; 0 without an open file.
     int8 get_frame_count();
-    int8 get_position();
+    int8 get_position() { return next_frame_offset >= 0 ? next_frame_offset : stream_position(); }
     // std::invalid_argument "invalid frame number" above the frame count.
     void seek_frame(int8 frame_no);
     // Back to a position that get_position gave.
@@ -154,6 +164,30 @@ public:
     // Reads the frame at the position (ExcEndOfFile when the file ends
     // first; ExcInvalidFrame when it fails the validation stamp).
     void read_frame(Frame& frame);
+    // The same for a TOB1 file, without copying: the frame views the bytes
+    // where they were read, which hold until the next frame is read from
+    // the file (a TOB1 frame is one record, so a copy would cost as much as
+    // the reading). Other files' frames are copied as read_frame does.
+    void read_frame_in_place(Frame& frame)
+    {
+        if (!read_frame_at_hand(frame))
+            read_frame_at_last(frame);
+    }
+    // read_frame_in_place of the next TOB1 frame when it was read already
+    // and the file holds it as the length known says (as take_frame finds
+    // it, without a call); false, changing nothing, for any other frame.
+    bool read_frame_at_hand(Frame& frame)
+    {
+        if (file_type != type_tob1 || next_frame_offset < 0)
+            return false;
+        const int8 offset = next_frame_offset;
+        const int8 end = offset + int8(frame_size);
+        if (end > known_length || end > ahead_offset + int8(ahead_len))
+            return false;
+        next_frame_offset = end;
+        frame.set_tob1(ahead_bytes + (offset - ahead_offset), offset, this);
+        return true;
+    }
     uint4 get_record_len() const { return record_len; }
     uint4 get_ts_header_len() const { return ts_header_len; }
     // The header bytes; empty without an open file.
@@ -196,28 +230,50 @@ public:
     int8 header_len = 0;
 
 private:
+    friend class Frame;
+
     void read_header();
+    // The stream's position; 0 without an open file.
+    int8 stream_position();
+    // read_frame_in_place where the frame is not at hand.
+    void read_frame_at_last(Frame& frame);
     // Reads frame_no into frame; false, without raising, when it is not
     // there or not valid.
     bool probe(int8 frame_no, Frame& frame);
 
-    // Opens the file with the stream's read buffer; null when it cannot.
+    // Opens the file; null when it cannot.
     Tev::FilePtr open();
+    // The frame at the position in the read-ahead, the position moved past
+    // it (the checks and exceptions of read_frame but the validation stamp's).
+    const unsigned char* take_frame(int8& offset);
+    // Forgets what was read ahead, the stream left at the position (before
+    // anything else uses the stream).
+    void settle();
 
     StrAsc file_name;
-    // The file's stream reads ahead into this (declared before the stream,
-    // which uses it until it is closed): frames are a few KiB, and one read
-    // of the system each would cost more than the reading itself.
-    std::unique_ptr<char[]> read_ahead;
-    std::size_t read_ahead_size = 0;
     Tev::FilePtr file;
+    // Frames are read from this, filled by reads of up to 1 MiB straight
+    // from the file: frames are a few KiB or a TOB1 record, and one read of
+    // the system each, or a copy through the stream's buffer, would cost
+    // more than the reading itself. It holds the bytes [ahead_offset,
+    // ahead_offset + ahead_len) of the file at ahead_bytes, the stream
+    // standing at their end; it is filled only by reading a frame, so bytes a frame views stay
+    // until then.
+    std::unique_ptr<unsigned char[]> ahead_memory;
+    unsigned char* ahead = nullptr;   // the first page boundary in ahead_memory
+    std::size_t ahead_size = 0;       // the bytes from `ahead` on
+    unsigned char* ahead_bytes = nullptr;
+    int8 ahead_offset = 0;
+    std::size_t ahead_len = 0;
     std::vector<unsigned char> buffer;
     uint4 record_len = 0;
     uint4 ts_header_len = 0;
+    uint4 tob1_frame_records = 0;   // the records of a whole TOB1 frame
     int8 known_length = 0;   // the file's length when last asked
-    // Where the stream stands after read_frame read a frame, or -1 once
-    // anything else may have moved it: asking the stream costs more than
-    // a small frame's reading.
+    // The position after the last frame read while the stream stands
+    // elsewhere (at the end of the read-ahead), or -1 when the stream stands
+    // at the position: asking the stream costs more than a small frame's
+    // reading.
     int8 next_frame_offset = -1;
 
     bool suspended = false;
@@ -226,6 +282,66 @@ private:
     int8 saved_sample_len = 0;
     uint2 saved_data_sig = 0;
 };
+
+inline void Frame::set_tob1(const unsigned char* source, int8 offset, DataFile* owner)
+{
+    bytes = source;
+    length = owner->frame_size;
+    file_offset = offset;
+    file = owner;
+    minors.clear();
+    split = false;
+    is_minor = false;
+    footer = 0;
+    header_len = owner->ts_header_len;
+    valid_alone = true;
+    own_records = owner->tob1_frame_records;
+}
+
+inline uint4 Frame::read_uint4(int8 offset) const
+{
+    if (offset < 0 || offset + 4 > int8(length))
+        return 0;
+    return le_uint4(bytes + offset);
+}
+
+inline ZirDate Frame::get_time() const
+{
+    if (is_empty())
+        return ZirDate(int8(0));
+    uint4 seconds, subseconds;
+    if (file->file_type == DataFile::type_tob1) {
+        seconds = file->seconds_offset >= 0 ? read_uint4(file->seconds_offset) : 0;
+        subseconds = file->nanoseconds_offset >= 0 ? read_uint4(file->nanoseconds_offset) : 0;
+    } else {
+        seconds = read_uint4(0);
+        subseconds = read_uint4(4);
+    }
+    return ZirDate(int8(seconds) * ZirDate::nsec_per_sec + int8(subseconds) * int8(file->frame_time_res));
+}
+
+// A TOB1 frame has no minor frames and no footer, so none of its records
+// has a mark: its records are read here, every other frame's by
+// read_framed_record.
+inline bool Frame::read_record(uint4 index, ZirDate* time, uint4* record_no, const unsigned char** record,
+                               bool* file_mark, bool* remove_mark)
+{
+    if (file->file_type != DataFile::type_tob1)
+        return read_framed_record(index, time, record_no, record, file_mark, remove_mark);
+    if (index >= own_records)
+        return false;
+    if (time)
+        *time = ZirDate(get_time().get_count() + int8(index) * file->record_interval);
+    if (record_no && file->record_offset >= 0)
+        *record_no = read_uint4(file->record_offset) + index;
+    if (record)
+        *record = bytes + header_len + std::size_t(file->record_len) * index;
+    if (file_mark)
+        *file_mark = false;
+    if (remove_mark)
+        *remove_mark = false;
+    return true;
+}
 
 // The nanoseconds of a record interval such as "500 MSEC" or "60 MIN";
 // std::invalid_argument "Invalid record interval" / "Invalid record

@@ -82,7 +82,7 @@ void TobFileReader::prepare()
     last_record_no = -1;
     try {
         find_ring_ends();
-        data_file->read_frame(*frame);
+        data_file->read_frame_in_place(*frame);
         frame_valid = true;
     } catch (const ExcEndOfFile&) {
         data_file->seek_frame(oldest_frame);
@@ -143,7 +143,7 @@ TobFileReader::Move TobFileReader::next_frame()
             return Move::end;
         }
         try {
-            data_file->read_frame(*frame);
+            data_file->read_frame_in_place(*frame);
             frame_valid = true;
             return Move::moved;
         } catch (const ExcInvalidFrame&) {
@@ -198,6 +198,13 @@ int TobFileReader::read_next_record(RecordHandle& record, bool* file_mark, bool*
                 record->set(candidate, 0, stamp, bytes, record_len);
                 return read_record;
             }
+        }
+        // The next TOB1 frame read already: next_frame without its care of
+        // a ring (a TOB1 file has none) and of the file's end.
+        if (oldest_frame == 0 && data_file->read_frame_at_hand(*frame)) {
+            record_index = 0;
+            frame_valid = true;
+            continue;
         }
         switch (next_frame()) {
         case Move::moved:
@@ -288,7 +295,7 @@ void TobFileReader::seek_data(int8 offset, bool)
         frame_no -= count;
     data_file->seek_frame(frame_no);
     try {
-        data_file->read_frame(*frame);
+        data_file->read_frame_in_place(*frame);
     } catch (const ExcInvalidFrame&) {
         frame_valid = false;
         data_file->seek_frame(frame_no);

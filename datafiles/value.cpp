@@ -4,7 +4,13 @@
 #include "foundation/exceptions.h"
 #include "foundation/number_format.h"
 
+#include <bit>
+#include <cstring>
 #include <sstream>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Veyra::Broker {
 
@@ -76,6 +82,49 @@ bool Value::read_number(double& value) const
 {
     value = 0;
     return false;
+}
+
+void Value::widen_direct(const unsigned char* bytes, uint4 width, std::size_t count, double* out)
+{
+    if (width != 4) {
+        for (std::size_t i = 0; i < count; ++i) {
+            double number;
+            std::memcpy(&number, bytes + 8 * i, sizeof number);
+            out[i] = quiet_double(number);
+        }
+        return;
+    }
+    // Readings are seldom NaN or infinite: they are widened four at a time
+    // as they stand, and one by one again when there was one among them
+    // (a signalling NaN becomes the plain quiet NaN, which the processor's
+    // widening does not make).
+    constexpr uint4 exponent = 0x7F800000u;
+    std::size_t i = 0;
+    bool special = false;
+#if defined(__SSE2__)
+    const __m128i exponents = _mm_set1_epi32(int(exponent));
+    __m128i specials = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * i));
+        specials = _mm_or_si128(specials, _mm_cmpeq_epi32(_mm_and_si128(four, exponents), exponents));
+        const __m128 singles = _mm_castsi128_ps(four);
+        _mm_storeu_pd(out + i, _mm_cvtps_pd(singles));
+        _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(singles, singles)));
+    }
+    special = _mm_movemask_epi8(specials) != 0;
+#endif
+    for (; i < count; ++i) {
+        uint4 bits;
+        std::memcpy(&bits, bytes + 4 * i, sizeof bits);
+        special |= (bits & exponent) == exponent;
+        out[i] = double(std::bit_cast<float>(bits));
+    }
+    if (special)
+        for (i = 0; i < count; ++i) {
+            uint4 bits;
+            std::memcpy(&bits, bytes + 4 * i, sizeof bits);
+            out[i] = widened_single(bits);
+        }
 }
 
 void Value::write_binary(StrBin& out) const { out.append(bytes(), get_size()); }

@@ -29,6 +29,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <ostream>
@@ -79,25 +80,43 @@ public:
     // True with the numeric reading in value; 0 and false for a value
     // without one. Singles and doubles in the host's byte order are read
     // here, without a call through the table: widening every value of a
-    // data file comes this way.
+    // data file comes this way (or through Record::get_doubles).
     bool to_double(double& value) const
     {
-        const ValueDesc* type = desc.get();
-        if (data != nullptr && type != nullptr) {
-            if (number_form == NumberForm::single && type->data_type == Tev::TevIeee4Lsf) {
+        if (data != nullptr) {
+            switch (get_direct_width()) {
+            case 4: {
                 uint4 bits;
                 std::memcpy(&bits, data, sizeof bits);
                 value = widened_single(bits);
                 return true;
             }
-            if (number_form == NumberForm::twin && type->data_type == Tev::TevIeee8Lsf) {
+            case 8:
                 std::memcpy(&value, data, sizeof value);
                 value = quiet_double(value);
                 return true;
+            default:
+                break;
             }
         }
         return read_number(value);
     }
+    // The bytes to_double reads itself: 4 for a single, 8 for a double in
+    // the host's byte order; 0 for a value whose class reads it.
+    uint4 get_direct_width() const
+    {
+        const ValueDesc* type = desc.get();
+        if (type == nullptr)
+            return 0;
+        if (number_form == NumberForm::single && type->data_type == Tev::TevIeee4Lsf)
+            return 4;
+        if (number_form == NumberForm::twin && type->data_type == Tev::TevIeee8Lsf)
+            return 8;
+        return 0;
+    }
+    // The to_double readings of `count` values of that width (4 or 8) laid
+    // one after another from bytes, several at a time.
+    static void widen_direct(const unsigned char* bytes, uint4 width, std::size_t count, double* out);
     // Appends the compact binary form; base: the stored bytes.
     virtual void write_binary(StrBin& out) const;
     // Whether comma-separated output quotes the text form; base: false.

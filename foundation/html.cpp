@@ -191,8 +191,32 @@ SharedPtr<Tag> List::add_tag(SharedPtr<Tag> child)
 
 // ---- Text ------------------------------------------------------------------
 
+bool TextElement::format_start(std::wostream& out)
+{
+    write_start(out);
+    return true;
+}
+
+bool TextElement::format_start(std::ostream& out)
+{
+    write_start(out);
+    return true;
+}
+
+void TextElement::format_end(std::wostream& out)
+{
+    if (!name.empty())
+        write_end(out);
+}
+
+void TextElement::format_end(std::ostream& out)
+{
+    if (!name.empty())
+        write_end(out);
+}
+
 Text::Text(const StrAsc& text, const StrAsc& name, bool raw)
-    : Tag(name, 0), text(raw ? text : escape(text, false))
+    : TextElement(name), text(raw ? text : escape(text, false))
 {
 }
 
@@ -200,31 +224,23 @@ const StrAsc& Text::set_attr(const StrAsc&, const StrAsc&) { throw invalid_tag_o
 
 SharedPtr<Tag> Text::add_tag(SharedPtr<Tag>) { throw invalid_tag_operation(); }
 
-bool Text::format_start(std::wostream& out)
-{
-    write_start(out);
-    return true;
-}
-
-bool Text::format_start(std::ostream& out)
-{
-    write_start(out);
-    return true;
-}
-
 void Text::format_children(std::wostream& out) { put(out, text); }
 void Text::format_children(std::ostream& out) { put(out, text); }
 
-void Text::format_end(std::wostream& out)
+// ---- WideText --------------------------------------------------------------
+
+WideText::WideText(const StrUni& text, const StrAsc& name) : TextElement(name), text(text) {}
+
+void WideText::format_children(std::wostream& out)
 {
-    if (!name.empty())
-        write_end(out);
+    out << text;
+    write_children(out);
 }
 
-void Text::format_end(std::ostream& out)
+void WideText::format_children(std::ostream& out)
 {
-    if (!name.empty())
-        write_end(out);
+    put(out, text.to_utf8());
+    write_children(out);
 }
 
 // ---- Empty -----------------------------------------------------------------

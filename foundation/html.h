@@ -121,9 +121,22 @@ public:
     SharedPtr<Tag> add_tag(SharedPtr<Tag> child) override;
 };
 
+// The start and end of a text element: written as any Tag's when it has a
+// name; without one its content still goes out, alone.
+class TextElement : public Tag {
+public:
+    bool format_start(std::wostream& out) override;
+    bool format_start(std::ostream& out) override;
+    void format_end(std::wostream& out) override;
+    void format_end(std::ostream& out) override;
+
+protected:
+    explicit TextElement(const StrAsc& name) : Tag(name, 0) {}
+};
+
 // Text, escaped when built unless raw is set (raw text may hold markup). With
 // a name it is wrapped in that element; it can have no attributes or children.
-class Text : public Tag {
+class Text : public TextElement {
 public:
     explicit Text(const StrAsc& text, const StrAsc& name = StrAsc(), bool raw = false);
 
@@ -131,12 +144,8 @@ public:
     using Tag::add_tag;
     SharedPtr<Tag> add_tag(SharedPtr<Tag> child) override;
 
-    bool format_start(std::wostream& out) override;
-    bool format_start(std::ostream& out) override;
     void format_children(std::wostream& out) override;
     void format_children(std::ostream& out) override;
-    void format_end(std::wostream& out) override;
-    void format_end(std::ostream& out) override;
 
     // Replaces the text as it is (not escaped).
     virtual void set_text(const StrAsc& new_text) { text = new_text; }
@@ -144,6 +153,24 @@ public:
 
 private:
     StrAsc text;
+};
+
+// A wide text, written as it stands (the caller escapes what needs it): as
+// UTF-8 to a byte stream, unchanged to a wide one. With a name it is wrapped
+// in that element; attributes and children are those of any Tag, the
+// children following the text.
+class WideText : public TextElement {
+public:
+    explicit WideText(const StrUni& text, const StrAsc& name = StrAsc());
+
+    void format_children(std::wostream& out) override;
+    void format_children(std::ostream& out) override;
+
+    virtual void set_text(const StrUni& new_text) { text = new_text; }
+    const StrUni& get_text() const { return text; }
+
+private:
+    StrUni text;
 };
 
 // A container without an element of its own: it writes only its children.

@@ -7,6 +7,7 @@
 #include "platform/wall_clock.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -473,6 +474,18 @@ private:
 // views of the text's other characters, kept in order in one buffer; a
 // short text (nearly every date) needs no allocation.
 class Tokens {
+    // What each character is to the split, looked up once a character.
+    enum class CharKind : unsigned char { kept, dropped, space, separator, letter_t };
+    static constexpr std::array<CharKind, 256> char_kinds = [] {
+        std::array<CharKind, 256> kinds{};
+        for (unsigned char c : std::string_view("-./:;"))
+            kinds[c] = CharKind::separator;
+        kinds[' '] = CharKind::space;
+        kinds[','] = CharKind::dropped;
+        kinds['T'] = CharKind::letter_t;
+        return kinds;
+    }();
+
 public:
     Tokens(const char* text, bool t_separates)
     {
@@ -485,33 +498,52 @@ public:
             bounds = heap_bounds.data();
             separator_chars = heap_separators.data();
         }
-        uint4 used = 0, start = 0;
-        char previous = 0;
-        for (const char* p = text; *p; previous = *p, ++p) {
-            char c = *p;
-            if ((c == ' ' && previous == ' ') || c == ',')
+        // Locals, not the members: the stores through char pointers could
+        // change any member, which would then be read again every character.
+        char* const token_chars = chars;
+        Bounds* const ends = bounds;
+        char* const separators_seen = separator_chars;
+        uint4 used = 0, start = 0, tokens = 0, separators = 0;
+        for (const char* p = text; *p; ++p) {
+            const char c = *p;
+            switch (char_kinds[static_cast<unsigned char>(c)]) {
+            case CharKind::kept:
+                token_chars[used++] = c;
                 continue;
-            if (c == ' ' || c == '-' || c == '.' || c == '/' || c == ':' || c == ';' || (t_separates && c == 'T')) {
-                bounds[count++] = {start, used - start};
-                start = used;
-                separator_chars[separator_count++] = c;
-            } else {
-                chars[used++] = c;
+            case CharKind::dropped:
+                continue;
+            case CharKind::space:
+                if (p != text && p[-1] == ' ')
+                    continue;
+                break;
+            case CharKind::letter_t:
+                if (!t_separates) {
+                    token_chars[used++] = c;
+                    continue;
+                }
+                break;
+            case CharKind::separator:
+                break;
             }
+            ends[tokens++] = {start, used - start};
+            start = used;
+            separators_seen[separators++] = c;
         }
         if (used > start)
-            bounds[count++] = {start, used - start};
+            ends[tokens++] = {start, used - start};
+        count = tokens;
+        separator_count = separators;
     }
     Tokens(const Tokens&) = delete;
     Tokens& operator=(const Tokens&) = delete;
 
     uint4 size() const noexcept { return count; }
-    // The message is the one the date parser's token list has always given
-    // for a missing date field; callers and tests know it.
+    // The parser asks for a token a dozen times a date: the throw stays out
+    // of line, so this stays small enough to be inlined wherever it is used.
     std::string_view operator[](uint4 index) const
     {
         if (index >= count)
-            throw MsgExcept("ListOf::seekToIndex: bounds error");
+            throw_missing_field();
         return {chars + bounds[index].start, bounds[index].length};
     }
     std::string_view separators() const noexcept { return {separator_chars, separator_count}; }
@@ -520,6 +552,12 @@ private:
     struct Bounds {
         uint4 start, length;
     };
+    // The message is the one the date parser's token list has always given
+    // for a missing date field; callers and tests know it.
+    [[noreturn, gnu::cold, gnu::noinline]] static void throw_missing_field()
+    {
+        throw MsgExcept("ListOf::seekToIndex: bounds error");
+    }
     static constexpr std::size_t inline_size = 64;
     char inline_chars[inline_size];
     Bounds inline_bounds[inline_size + 1];
@@ -912,7 +950,7 @@ ZirDate ZirDate::from_str(const char* text)
     const Tokens t(text ? text : "", true);
     const uint4 n = t.size();
     auto numeric_of_length = [&](uint4 index, uint4 max_length) {
-        return is_numeric(t[index]) && t[index].size() <= max_length;
+        return t[index].size() <= max_length && is_numeric(t[index]);
     };
     int4 year = 0, month = 0, day = 0;
     uint4 time_start;
@@ -931,13 +969,13 @@ ZirDate ZirDate::from_str(const char* text)
         }
         year = read_int(t[2]);
         time_start = 3;
-    } else if (n >= 1 && is_numeric(t[0]) && (t[0].size() == 6 || t[0].size() == 8)) {
+    } else if (n >= 1 && (t[0].size() == 6 || t[0].size() == 8) && is_numeric(t[0])) {
         int4 v = read_int(t[0]);
         year = v / 10000;
         month = (v / 100) % 100;
         day = v % 100;
         time_start = 1;
-    } else if (n >= 3 && is_numeric(t[0]) && t[0].size() == 4 && is_numeric(t[1]) && is_numeric(t[2])) {
+    } else if (n >= 3 && t[0].size() == 4 && is_numeric(t[0]) && is_numeric(t[1]) && is_numeric(t[2])) {
         year = read_int(t[0]);
         month = read_int(t[1]);
         day = read_int(t[2]);

@@ -18,6 +18,8 @@
 #include <wx/apptrait.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -65,27 +67,39 @@ public:
     }
 
 private:
+    // Passes follow one another in one idle round while the toolkit has
+    // nothing of its own waiting and the budget lasts: a chain of messages
+    // that each post the next (a session's answers, say) then costs one
+    // round of idle events to every window, not one a message.
     void on_idle(wxIdleEvent& event)
     {
         event.Skip();
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            if (closed || !wanted)
-                return;
-            wanted = false;
+        const auto started = std::chrono::steady_clock::now();
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (closed || !wanted)
+                    return;
+                wanted = false;
+            }
+            std::optional<int> quit;
+            try {
+                quit = Platform::dispatch_pending_messages();
+            } catch (const std::exception& e) {
+                if (hooks.on_exception)
+                    hooks.on_exception(&e);
+            } catch (...) {
+                if (hooks.on_exception)
+                    hooks.on_exception(nullptr);
+            }
+            if (quit) {
+                if (hooks.on_quit)
+                    hooks.on_quit(*quit);
+                break;
+            }
+            if (std::chrono::steady_clock::now() - started >= Platform::default_dispatch_budget || app->Pending())
+                break;
         }
-        std::optional<int> quit;
-        try {
-            quit = Platform::dispatch_pending_messages();
-        } catch (const std::exception& e) {
-            if (hooks.on_exception)
-                hooks.on_exception(&e);
-        } catch (...) {
-            if (hooks.on_exception)
-                hooks.on_exception(nullptr);
-        }
-        if (quit && hooks.on_quit)
-            hooks.on_quit(*quit);
         // A pass that left messages has asked for the next one already.
         std::lock_guard<std::mutex> guard(lock);
         if (wanted && !closed)
@@ -292,6 +306,82 @@ void AppBase::on_dispatch_exception(const std::exception* error)
     const char* text = error ? error->what() : "an exception of unknown type";
     TEV_TRACE(gui, "Tev::Gui::AppBase -- event delivery ended by %s", text);
     std::fprintf(stderr, "%s: event delivery ended by %s\n", make_str_asc(settings.program_name).c_str(), text);
+}
+
+bool AppBase::OnExceptionInMainLoop()
+{
+    report_event_exception();
+    return true;
+}
+
+// Queued calls and idle handlers run outside any native event, where the
+// toolkit catches nothing: an exception there would cross the GTK main loop.
+void AppBase::ProcessPendingEvents()
+{
+    try {
+        wxApp::ProcessPendingEvents();
+    } catch (...) {
+        report_event_exception();
+    }
+}
+
+bool AppBase::ProcessIdle()
+{
+    try {
+        return wxApp::ProcessIdle();
+    } catch (...) {
+        report_event_exception();
+        return false;
+    }
+}
+
+void AppBase::report_event_exception()
+{
+    StrAsc text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "an exception of unknown type";
+    }
+    TEV_TRACE(gui, "Tev::Gui::AppBase -- an event handler ended by %s", text.c_str());
+    std::fprintf(stderr, "%s: an event handler ended by %s\n", make_str_asc(settings.program_name).c_str(),
+                 text.c_str());
+    if (std::find(event_errors.begin(), event_errors.end(), text) == event_errors.end())
+        event_errors.push_back(text);
+    // Shown once the failed event is done: a dialog inside it (a menu that
+    // is opening, say) would run a loop under the toolkit's feet.
+    if (!event_errors_queued && !showing_event_error) {
+        event_errors_queued = true;
+        CallAfter([this] { show_event_errors(); });
+    }
+}
+
+void AppBase::show_event_errors()
+{
+    event_errors_queued = false;
+    if (showing_event_error)
+        return;
+    showing_event_error = true;
+    while (!event_errors.empty()) {
+        const StrAsc text = event_errors.front();
+        try {
+            show_event_error(text);
+        } catch (const std::exception& e) {
+            TEV_TRACE(gui, "Tev::Gui::AppBase -- the report of an event handler's failure failed: %s", e.what());
+        } catch (...) {
+            TEV_TRACE(gui, "Tev::Gui::AppBase -- the report of an event handler's failure failed");
+        }
+        event_errors.pop_front();
+    }
+    showing_event_error = false;
+}
+
+void AppBase::show_event_error(const StrAsc& text)
+{
+    wxMessageDialog box(GetTopWindow(), make_wx_string(text), GetAppDisplayName(), wxOK | wxICON_ERROR | wxCENTRE);
+    box.ShowModal();
 }
 
 void AppBase::show_init_error(const wxString& text)

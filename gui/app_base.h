@@ -23,6 +23,12 @@
 // Once the main window has gone (end_after_main_window), a main loop that
 // still runs a second later (another top-level window, a modal loop) no
 // longer keeps the process: the shut-down runs, once, and the process ends.
+// An exception that leaves an event handler (a window's, a queued call's, an
+// idle handler's) ends no program: it is traced and written to standard
+// error, the handler's event ends there, and once it is done the user is
+// told (show_event_error: a message box unless the program shows its own
+// report); the program goes on. Reports that come while one is shown follow
+// it, and the same text waiting already is not queued twice.
 #pragma once
 
 #include "foundation/one_shot.h"
@@ -32,6 +38,7 @@
 #include <wx/app.h>
 #include <wx/stdpaths.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -102,6 +109,9 @@ public:
     int OnRun() override;
     int OnExit() final;
     wxAppTraits* CreateTraits() override;
+    bool OnExceptionInMainLoop() override;
+    void ProcessPendingEvents() override;
+    bool ProcessIdle() override;
 
     ProgramServices& get_services() const { return *services; }
     OneShot& get_timer() const { return services->get_timer(); }
@@ -127,6 +137,8 @@ protected:
     virtual void on_dispatch_exception(const std::exception* error);
     // Shows the start-up failure to the user.
     virtual void show_init_error(const wxString& text);
+    // Tells the user of an exception that left an event handler (its text).
+    virtual void show_event_error(const StrAsc& text);
 
 private:
     class ExitTimer : public OneShotClient {
@@ -138,6 +150,9 @@ private:
     };
 
     void stop_services();
+    // The exception being handled, traced and queued for show_event_error.
+    void report_event_exception();
+    void show_event_errors();
 
     Settings settings;
     ExitTimer exit_timer{*this};
@@ -145,6 +160,9 @@ private:
     StrAsc program_name_utf8;
     std::unique_ptr<ProgramServices> services;
     std::optional<int> quit_code;
+    std::deque<StrAsc> event_errors;   // waiting to be shown
+    bool event_errors_queued = false;
+    bool showing_event_error = false;
 };
 
 } // namespace Tev::Gui

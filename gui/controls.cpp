@@ -170,6 +170,12 @@ void MyTextCtrl::on_char(wxKeyEvent& event)
     case WXK_END:
     case WXK_LEFT:
     case WXK_RIGHT:
+    // The filter is for what is typed into the text: Tab moves on, Enter
+    // presses the window's default button, Esc closes a dialog.
+    case WXK_TAB:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_ESCAPE:
         event.Skip();
         return;
     default:

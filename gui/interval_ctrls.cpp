@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ MyIntervalCtrl::MyIntervalCtrl(wxWindow* parent, wxWindowID id, int8 interval, i
       maximum(maximum)
 {
     NumberRange range = interval_number_range(allow_negative, allow_zero);
+    count_minimum = range.minimum;
+    count_maximum = range.maximum;
     number = new MySpinCtrl(this, interval_number_id, range.minimum, range.maximum, 0);
     unit = new MyChoice(this, interval_unit_id);
     for (const IntervalUnit& offered : offered_units(minimum, maximum))
@@ -49,21 +52,50 @@ MyIntervalCtrl::MyIntervalCtrl(wxWindow* parent, wxWindowID id, int8 interval, i
             event.Skip();
     });
     Bind(EVT_MY_SPIN_CTRL_CHANGED, [](MySpinCtrlChangedEvent&) {}, interval_number_id);
-    unit->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { report_change(); });
+    unit->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        fit_number_range();
+        report_change();
+    });
     set_interval(interval);
+    fit_number_range();
 }
 
 int8 MyIntervalCtrl::get_interval() const { return number->get_value() * int8(unit->get_selected_data()); }
 
 void MyIntervalCtrl::set_interval(int8 interval)
 {
-    NumberRange range{number->get_min(), number->get_max()};
+    NumberRange range{count_minimum, count_maximum};
     auto shown = show_interval(interval, minimum, maximum, range);
     if (!shown)
         return;
+    number->set_range(count_minimum, count_maximum);
     number->set_value(shown->number);
     if (shown->unit)
         unit->select_by_data(int(shown->unit->length));
+    fit_number_range();
+}
+
+void MyIntervalCtrl::fit_number_range()
+{
+    const int8 length = unit->get_selected_data();
+    int8 low = count_minimum;
+    int8 high = count_maximum;
+    if (length > 0) {
+        if (minimum > 0)
+            low = std::max(low, (minimum + length - 1) / length);
+        if (maximum > 0)
+            high = std::min(high, maximum / length);
+    }
+    if (low > high) {
+        low = count_minimum;
+        high = count_maximum;
+    }
+    number->set_range(low, high);
+    // A unit chosen after the count takes the nearer limit.
+    if (number->get_value() > high)
+        number->set_value(high);
+    else if (number->get_value() < low)
+        number->set_value(low);
 }
 
 void MyIntervalCtrl::report_change()

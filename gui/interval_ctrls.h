@@ -49,10 +49,16 @@ public:
 
 private:
     void report_change();
+    // Keeps the number part within what the chosen unit allows of the
+    // interval's limits, so that it refuses (and corrects when left) a
+    // count beyond them.
+    void fit_number_range();
 
     FocusWithin focus;
     int8 minimum;
     int8 maximum;
+    int8 count_minimum;
+    int8 count_maximum;
     MySpinCtrl* number = nullptr;
     MyChoice* unit = nullptr;
 };

@@ -43,6 +43,35 @@ MyStaticText::MyStaticText(wxWindow* parent, wxWindowID id, const wxString& text
     SetSizerAndFit(row);
 }
 
+void MyStaticText::SetLabel(const wxString& text)
+{
+    label->SetLabel(text);
+    fit_texts();
+}
+
+wxString MyStaticText::GetLabel() const { return label != nullptr ? label->GetLabel() : wxPanel::GetLabel(); }
+
+void MyStaticText::set_large_text(const wxString& text)
+{
+    if (marker == nullptr)
+        return;
+    marker->SetLabel(text);
+    fit_texts();
+}
+
+void MyStaticText::set_tip(const wxString& tip)
+{
+    if (marker != nullptr)
+        marker->SetToolTip(tip);
+}
+
+void MyStaticText::fit_texts()
+{
+    InvalidateBestSize();
+    GetSizer()->SetSizeHints(this);
+    Layout();
+}
+
 TransparentLabel::TransparentLabel(const wxString& text, wxWindow* parent, wxWindowID id, const wxPoint& position,
                                    const wxSize& size, long, const wxString& name)
     : label(text)

@@ -21,12 +21,23 @@ public:
     MyStaticText(wxWindow* parent, wxWindowID id, const wxString& label, const wxString& tip = wxString(),
                  const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize);
 
+    // Replaces the label's text and sizes the panel to it again.
+    void SetLabel(const wxString& text) override;
+    wxString GetLabel() const override;
+    // Replaces the marker's text the same way; nothing without a marker.
+    void set_large_text(const wxString& text);
+    // Replaces the marker's tool tip; nothing without a marker.
+    void set_tip(const wxString& tip);
+
     wxStaticText* get_label() const { return label; }
     // Null when there is no tip.
     wxStaticText* get_marker() const { return marker; }
 
 private:
-    wxStaticText* label;
+    // Lets the sizer take the texts' new size; the parent lays itself out.
+    void fit_texts();
+
+    wxStaticText* label = nullptr;
     wxStaticText* marker = nullptr;
 };
 

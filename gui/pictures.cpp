@@ -1,7 +1,9 @@
 #include "gui/pictures.h"
 
 #include <algorithm>
+#include <wx/brush.h>
 #include <wx/graphics.h>
+#include <wx/pen.h>
 
 #include <array>
 #include <cmath>

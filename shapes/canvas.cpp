@@ -168,6 +168,12 @@ void CanvasBase::draw(wxDC& dc)
     dc.Clear();
     if ((layer_mask & 1) && background_bitmap.IsOk())
         dc.DrawBitmap(background_bitmap, background_position, true);
+    // The shapes, their text and lines are drawn in drawing units: the
+    // context's scale gives them the view's size.
+    double kept_x = 1.0;
+    double kept_y = 1.0;
+    dc.GetUserScale(&kept_x, &kept_y);
+    dc.SetUserScale(kept_x * zoom, kept_y * zoom);
     draw_shapes(dc);
     if (mode == mode_dragging) {
         // The outline is drawn afresh on every paint, so it needs no
@@ -179,6 +185,7 @@ void CanvasBase::draw(wxDC& dc)
         dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
         dc.DrawRectangle(drag_rect);
     }
+    dc.SetUserScale(kept_x, kept_y);
 }
 
 void CanvasBase::draw_shapes(wxDC& dc)
@@ -373,8 +380,13 @@ void CanvasBase::scroll_to_show(const Point& point)
 
 CanvasBase::ShapePtr CanvasBase::find_shape_at(int x, int y, bool with_ports)
 {
+    return find_shape_at_drawing(to_drawing(wxPoint(x, y), zoom), with_ports);
+}
+
+CanvasBase::ShapePtr CanvasBase::find_shape_at_drawing(const wxPoint& point, bool with_ports)
+{
     for (const ShapePtr& shape : shapes) {
-        if ((shape->layer() & layer_mask) != 0 && shape->hit_test(wxPoint(x, y), with_ports))
+        if ((shape->layer() & layer_mask) != 0 && shape->hit_test(point, with_ports))
             return shape;
     }
     return ShapePtr();
@@ -514,6 +526,11 @@ void CanvasBase::on_paint(wxPaintEvent&)
     draw(dc);
 }
 
+wxPoint CanvasBase::drawing_to_window_point(const wxPoint& drawing) const
+{
+    return drawing_to_window(wxRect(drawing, wxSize(0, 0)), zoom).GetTopLeft();
+}
+
 void CanvasBase::on_key(wxKeyEvent& event)
 {
     if (!selection)
@@ -577,43 +594,59 @@ void CanvasBase::on_size(wxSizeEvent& event)
 
 void CanvasBase::drag_logic(wxMouseEvent& event)
 {
+    // The event is in drawing units.
     wxPoint at = event.GetPosition();
     if (event.LeftDown()) {
         mode = mode_select;
-        set_selection(find_shape_at(at.x, at.y, true), false);
+        drag_armed = false;
+        set_selection(find_shape_at_drawing(at, true), false);
         if (selection && movable && !selection->on_mouse(event)) {
-            drag_rect = selection->get_window_rect();
+            drag_rect = selection->get_drawing_rect();
             drag_offset = at - drag_rect.GetTopLeft();
+            drag_armed = true;
             Refresh(false);
         }
     } else if (event.Dragging() && event.LeftIsDown() && movable) {
         if (!selection || selection->is_line())
             return;
-        if (mode != mode_dragging && !selection->hit_test(at, true))
-            return;   // a drag must start over the selected shape
+        // A drag must start over the selected shape; the pointer of a quick
+        // one may be past its edge by its first motion.
+        if (mode != mode_dragging && !drag_armed && !selection->hit_test(at, true))
+            return;
         mode = mode_dragging;
         drag_rect.SetPosition(at - drag_offset);
         Refresh(false);
-    } else if (event.LeftUp() && mode == mode_dragging) {
+    } else if (event.LeftUp()) {
+        drag_armed = false;
+        if (mode != mode_dragging)
+            return;
         mode = mode_select;
-        Point d = to_model(at - drag_offset, origin, zoom);
+        Point d = to_model(at - drag_offset, origin, 1.0);
         drag_offset = wxPoint();
         drag_rect = wxRect();
         if (selection) {
             int w = selection->get_width();
             int h = selection->get_height();
-            selection->set_position(Point{d.x + (w / 2) / zoom, d.y + (h / 2) / zoom}, true);
+            selection->set_position(Point{d.x + w / 2, d.y + h / 2}, true);
         }
     }
 }
 
 void CanvasBase::on_mouse(wxMouseEvent& event)
 {
-    bool handled = route_mouse_to_selection(event);
+    // Shapes see the pointer in drawing units; menus and the owner's
+    // handlers keep window pixels.
+    wxMouseEvent drawn(event);
     wxPoint at = event.GetPosition();
+    if (at != wxPoint(-1, -1)) {
+        wxPoint inside = to_drawing(at, zoom);
+        drawn.m_x = inside.x;
+        drawn.m_y = inside.y;
+    }
+    bool handled = route_mouse_to_selection(drawn);
     if (!handled) {
         if (mode != mode_shape_tracking)
-            drag_logic(event);
+            drag_logic(drawn);
         if (event.RightUp()) {
             if (at == wxPoint(-1, -1)) {
                 if (selection)

@@ -1,6 +1,8 @@
 // The drawing surface of the shapes library: a child window holding an
 // ordered collection of shapes and lines (shapes/shape.h, shapes/line.h),
-// shown at a zoom over an optional background picture. The user selects,
+// shown at a zoom over an optional background picture: the shapes, their
+// text and lines are drawn in drawing units scaled by the zoom, so the whole
+// picture grows and shrinks with the view, hit tests and tool tips with it. The user selects,
 // drags and inspects shapes with mouse and keyboard; the canvas carries a pad
 // of pan buttons with its toggle, an overview window (shapes/navigation.h),
 // a tool tip (shapes/tooltip_window.h) and printing (shapes/printout.h).
@@ -131,7 +133,10 @@ public:
     // The client area in window pixels.
     wxRect get_visible_rect() const { return GetClientRect(); }
     void scroll_to_show(const Point& point);
+    // The top shape at a window point.
     ShapePtr find_shape_at(int x, int y, bool with_ports);
+    // A point in drawing units (shapes/geometry.h) in window pixels.
+    wxPoint drawing_to_window_point(const wxPoint& drawing) const;
     ShapePtr find_shape_in_rect(const Rect& rect, bool with_ports, bool include_lines);
     Point get_min_position();
     void clear_shapes();
@@ -176,14 +181,19 @@ private:
     void on_timer(wxTimerEvent& event);
     void on_pad(wxCommandEvent& event);
     void on_toggle(wxCommandEvent& event);
+    // The event in drawing units.
     void drag_logic(wxMouseEvent& event);
+    ShapePtr find_shape_at_drawing(const wxPoint& point, bool with_ports);
 
+    // In drawing units.
     wxRect drag_rect;
     ShapeList shapes;
     // Shapes were added without a sort: the next add sorts the whole list.
     bool unsorted = false;
     int mode = mode_select;
     wxPoint drag_offset;
+    // The press that may start a drag was on the selected shape.
+    bool drag_armed = false;
     bool movable = true;
     double zoom = 1.0;
     wxPoint background_position;

@@ -46,6 +46,20 @@ Point to_model(const wxPoint& window, const Point& origin, double zoom)
     return {window.x / zoom + origin.x, window.y / zoom + origin.y};
 }
 
+wxPoint to_drawing(const wxPoint& window, double zoom)
+{
+    return wxPoint(saturating_trunc(std::floor(window.x / zoom)), saturating_trunc(std::floor(window.y / zoom)));
+}
+
+wxRect drawing_to_window(const wxRect& drawing, double zoom)
+{
+    int left = saturating_trunc(std::floor(drawing.x * zoom));
+    int top = saturating_trunc(std::floor(drawing.y * zoom));
+    double right = std::ceil((static_cast<double>(drawing.x) + drawing.width) * zoom);
+    double bottom = std::ceil((static_cast<double>(drawing.y) + drawing.height) * zoom);
+    return wxRect(left, top, std::max(0, saturating_trunc(right - left)), std::max(0, saturating_trunc(bottom - top)));
+}
+
 double clamp_zoom(double requested, double current)
 {
     if (!std::isfinite(requested))

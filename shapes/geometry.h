@@ -4,7 +4,11 @@
 // pixel is one unit, the picture's top-left corner at (0, 0)) and window
 // coordinates (int pixels of the canvas's client area). A model point p is
 // drawn at trunc((p - origin) * zoom) on each axis; a window point w stands
-// for w / zoom + origin. Shapes keep their size in pixels at every zoom.
+// for w / zoom + origin. Shapes are sized and drawn in drawing units: the
+// picture at zoom 1 with the origin at (0, 0), a model point p at
+// trunc(p - origin); the canvas scales its drawing by the zoom, so shapes,
+// their text and lines grow and shrink with the view, and a window point w
+// is drawing point w / zoom.
 //
 // Numbers read from files are not trusted: conversions to pixels saturate at
 // the int range instead of overflowing, and a zoom that is not a finite
@@ -62,6 +66,11 @@ int to_window(double model, double origin, double zoom);
 wxPoint to_window(const Point& model, const Point& origin, double zoom);
 // Window to model.
 Point to_model(const wxPoint& window, const Point& origin, double zoom);
+
+// Window to drawing units (rounded down), and a drawing rectangle to the
+// window pixels it covers (its edges rounded outward).
+wxPoint to_drawing(const wxPoint& window, double zoom);
+wxRect drawing_to_window(const wxRect& drawing, double zoom);
 
 // The smallest zoom the canvas shows.
 constexpr double min_zoom = 0.01;

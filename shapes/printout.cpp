@@ -55,6 +55,7 @@ bool Printout::OnPrintPage(int)
                     memory.DrawBitmap(wxBitmap(shown), saturating_trunc(-extent.x * render_zoom),
                                       saturating_trunc(-extent.y * render_zoom), true);
                 }
+                memory.SetUserScale(render_zoom, render_zoom);
                 canvas->draw_shapes(memory);
             }
             wxSize size = page->GetSize();

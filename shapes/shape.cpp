@@ -17,10 +17,12 @@ namespace {
 constexpr int draw_margin = 64;
 
 // What a shape may draw of a rectangle: all of it near the view, else only
-// the part near the view.
+// the part near the view (the context's scale makes its units drawing units).
 wxRect drawable(wxDC& dc, const wxRect& rect)
 {
-    wxRect visible(wxPoint(0, 0), dc.GetSize());
+    wxSize size = dc.GetSize();
+    wxRect visible(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0), dc.DeviceToLogicalXRel(size.x),
+                   dc.DeviceToLogicalYRel(size.y));
     return drawable_part(rect, visible, draw_margin);
 }
 
@@ -82,7 +84,7 @@ void ShapeBase::draw(wxDC& dc)
     PenAndBrush saved(dc);
     dc.SetPen(wxPen(outline_colour, line_width, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(fill_colour, wxBRUSHSTYLE_SOLID));
-    wxRect body = get_window_rect();
+    wxRect body = get_drawing_rect();
     body.Inflate(line_width, line_width);
     wxRect part = drawable(dc, body);
     if (!part.IsEmpty())
@@ -94,7 +96,7 @@ void ShapeBase::draw_selected(wxDC& dc)
     PenAndBrush saved(dc);
     dc.SetPen(wxPen(selection_colour, selection_width, wxPENSTYLE_SOLID));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    wxRect rect = get_window_rect();
+    wxRect rect = get_drawing_rect();
     wxRect frame = rect;
     frame.Inflate(grip_image.GetWidth() / 2, grip_image.GetHeight() / 2);
     wxRect part = drawable(dc, frame);
@@ -114,13 +116,13 @@ void ShapeBase::draw_hot_port(wxDC& dc)
     int g = saturating_trunc(get_grip_size());
     dc.SetPen(*wxRED_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    wxPoint at = get_window_rect().GetTopLeft() + grip_offset(port->second.side);
+    wxPoint at = get_drawing_rect().GetTopLeft() + grip_offset(port->second.side);
     dc.DrawRoundedRectangle(wxRect(at, wxSize(g, g)), 3.0);
 }
 
 void ShapeBase::draw_label(wxDC& dc)
 {
-    wxRect rect = get_window_rect();
+    wxRect rect = get_drawing_rect();
     wxRect box(rect.x + (rect.width - label_width) / 2, rect.y + rect.height - label_height, label_width,
                label_height);
     wxRect part = drawable(dc, box);
@@ -145,7 +147,7 @@ void ShapeBase::describe(std::ostream&) {}
 
 bool ShapeBase::hit_test(const wxPoint& point, bool with_ports)
 {
-    wxRect rect = get_window_rect();
+    wxRect rect = get_drawing_rect();
     if (with_ports) {
         int g = saturating_trunc(get_grip_size());
         rect.Inflate(g, g);
@@ -163,14 +165,18 @@ void ShapeBase::set_position(const Point& new_position, bool refresh)
 int ShapeBase::get_width() { return label_width; }
 int ShapeBase::get_height() { return label_height; }
 
-wxRect ShapeBase::get_window_rect()
+wxRect ShapeBase::get_drawing_rect()
 {
     int w = get_width();
     int h = get_height();
     Point origin = canvas != nullptr ? canvas->get_origin() : Point{};
-    double zoom = canvas != nullptr ? canvas->get_zoom() : 1.0;
-    wxPoint centre = to_window(position, origin, zoom);
+    wxPoint centre = to_window(position, origin, 1.0);
     return wxRect(centre.x - w / 2, centre.y - h / 2, w, h);
+}
+
+wxRect ShapeBase::get_window_rect()
+{
+    return drawing_to_window(get_drawing_rect(), canvas != nullptr ? canvas->get_zoom() : 1.0);
 }
 
 Rect ShapeBase::get_model_rect(bool with_ports)
@@ -231,7 +237,7 @@ void ShapeBase::remove_port(int port_key)
 
 wxPoint ShapeBase::grip_offset(int side)
 {
-    wxRect rect = get_window_rect();
+    wxRect rect = get_drawing_rect();
     return Shapes::grip_offset(side, rect.width, rect.height, saturating_trunc(get_grip_size()));
 }
 
@@ -240,12 +246,12 @@ wxPoint ShapeBase::attachment_point(int port_key)
     auto found = ports.find(port_key);
     int side = found == ports.end() ? int(side_centre) : found->second.side;
     int g = saturating_trunc(get_grip_size());
-    return get_window_rect().GetTopLeft() + grip_offset(side) + wxPoint(g / 2, g / 2);
+    return get_drawing_rect().GetTopLeft() + grip_offset(side) + wxPoint(g / 2, g / 2);
 }
 
 int ShapeBase::nearest_side(const wxPoint& point, int current_side)
 {
-    wxRect rect = get_window_rect();
+    wxRect rect = get_drawing_rect();
     int g = saturating_trunc(get_grip_size());
     wxPoint q = point - wxPoint(g / 2, g / 2) - rect.GetTopLeft();
     return Shapes::nearest_side(q, used_sides(), current_side, rect.width, rect.height, g);
@@ -253,7 +259,7 @@ int ShapeBase::nearest_side(const wxPoint& point, int current_side)
 
 int ShapeBase::grip_at(const wxPoint& point)
 {
-    wxRect rect = get_window_rect();
+    wxRect rect = get_drawing_rect();
     int g = saturating_trunc(get_grip_size());
     for (int side : outer_sides) {
         if (wxRect(rect.GetTopLeft() + grip_offset(side), wxSize(g, g)).Contains(point))
@@ -397,7 +403,7 @@ void BitmapShape::draw(wxDC& dc)
         ShapeBase::draw(dc);
         return;
     }
-    wxRect rect = get_window_rect();
+    wxRect rect = get_drawing_rect();
     dc.DrawBitmap(picture, rect.x + (rect.width - picture.GetWidth()) / 2, rect.y, true);
 }
 

@@ -1,5 +1,6 @@
 // The shapes a canvas (shapes/canvas.h) holds. A shape has a position in
-// model coordinates (its centre), a size in window pixels, a label, colours,
+// model coordinates (its centre), a size in drawing units (shapes/geometry.h:
+// pixels at zoom 1; the canvas scales the whole drawing by its zoom), a label, colours,
 // and ports: attachment points for lines on one of eight sides of the shape
 // or its centre, each used by the lines that carry its port key. A selected
 // shape shows a frame and eight grips, and its ports can be dragged from one
@@ -47,6 +48,7 @@ public:
     virtual void draw_hot_port(wxDC& dc);
     // The label on a grey gradient, centred at the bottom of the rectangle.
     virtual void draw_label(wxDC& dc);
+    // The click's window point (where a menu opens).
     virtual void on_right_click(const wxPoint& point);
     virtual void on_double_click(const wxPoint& point);
     virtual void on_left_up(const wxPoint& point);
@@ -55,14 +57,18 @@ public:
     // Writes the tool-tip text (UTF-8, markup allowed; texts from outside
     // must be escaped); nothing here, so a plain shape has no tool tip.
     virtual void describe(std::ostream& out);
-    // Whether a window point lies in the window rectangle (grown by the grip
-    // size with ports).
+    // Whether a drawing point lies in the drawing rectangle (grown by the
+    // grip size with ports).
     virtual bool hit_test(const wxPoint& point, bool with_ports);
     virtual void set_position(const Point& position, bool refresh);
-    // Size in pixels: the label's here.
+    // Size in drawing units: the label's here.
     virtual int get_width();
     virtual int get_height();
-    virtual wxRect get_window_rect();
+    // The rectangle in drawing units, where the shape draws itself and where
+    // its ports, grips and label lie.
+    virtual wxRect get_drawing_rect();
+    // The window pixels that rectangle covers at the canvas's zoom.
+    wxRect get_window_rect();
     // The rectangle in model units; with ports (lines excepted), each port
     // grows it by the grip size toward its side.
     virtual Rect get_model_rect(bool with_ports);
@@ -73,7 +79,7 @@ public:
     // while the pointer is elsewhere.
     virtual bool is_busy() { return false; }
     // True when the shape handled the event (the canvas gives it only to the
-    // selected shape).
+    // selected shape, its position in drawing units).
     virtual bool on_mouse(wxMouseEvent& event);
     // The user released a dragged port; the map holds the side it was
     // dragged to. Here the port goes back to its previous side.
@@ -86,11 +92,11 @@ public:
     void add_port(int port_key, int side);
     // One user less; the port goes with its last user. Unknown keys: nothing.
     void remove_port(int port_key);
-    // The centre of the key's grip square in window pixels (a key not in the
+    // The centre of the key's grip square in drawing units (a key not in the
     // map attaches at the centre).
     wxPoint attachment_point(int port_key);
     wxPoint grip_offset(int side);
-    // The side a port dragged to the window point moves to.
+    // The side a port dragged to the drawing point moves to.
     int nearest_side(const wxPoint& point, int current_side);
     // The side whose grip square holds the point; 0 for none.
     int grip_at(const wxPoint& point);

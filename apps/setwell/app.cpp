@@ -191,4 +191,7 @@ void MyApp::on_exit()
     printing.reset();
 }
 
+// A handler's failure in the program's own error box.
+void MyApp::show_event_error(const StrAsc& text) { error_box(make_wx_string(text), app_text(app_error)); }
+
 } // namespace Setwell

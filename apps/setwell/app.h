@@ -68,6 +68,7 @@ public:
 protected:
     bool on_init() override;
     void on_exit() override;
+    void show_event_error(const StrAsc& text) override;
 
 private:
     void read_requests();

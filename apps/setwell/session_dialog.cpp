@@ -8,7 +8,9 @@
 #include "gui/wx_string.h"
 #include "transport/socket_connection.h"
 #include "veyra/modal_dialog_counter.h"
+#include "gui/window_placement.h"
 
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -33,29 +35,45 @@ DlgSession::DlgSession(MyApp& app_, const SessionHandle& session_)
     if (auto found = app.get_config()->find_session_params(session->key))
         params = *found;
     const StrAsc station = session->station.to_utf8_joined();
-    SetTitle(make_wx_string(session_strings().format(session_title, {station.c_str(), session->server_address.c_str()})));
+    SetTitle(make_wx_string(session_title_text(station, session->server_address, session->server_port)));
 
     editor = new PanelSettingsEditor2::SettingsEditor(this, {}, this, true, app.get_config()->get_work_dir(),
                                                        app.get_printing());
+    // A session that failed has no editor buttons to end it with: this one
+    // shows then.
+    close_button = new wxButton(this, wxID_CLOSE);
+    close_button->Hide();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(editor, 1, wxEXPAND | wxALL, 10);
+    sizer->Add(close_button, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
     SetMinSize(FromDIP(wxSize(480, 420)));
     wxSize best = GetBestSize();
     best.IncTo(FromDIP(wxSize(760, 600)));
 
-    const bool on_display = params.x != -1 && params.y != -1 &&
-                            wxDisplay::GetFromPoint(wxPoint(params.x, params.y)) != wxNOT_FOUND;
+    // A saved place is kept; one that does not fit a display is moved below.
+    const bool on_display = params.x != -1 && params.y != -1;
     const wxRect area = wxDisplay(0u).GetClientArea();
     const Rect placed =
         place_dialog(params, on_display, Rect{area.x, area.y, area.width, area.height}, best.x, best.y);
-    SetSize(placed.x, placed.y, placed.width < 0 ? best.x : placed.width, placed.height < 0 ? best.y : placed.height);
+    SetSize(Tev::Gui::placed_on_displays(wxRect(placed.x, placed.y, placed.width < 0 ? best.x : placed.width,
+                                                placed.height < 0 ? best.y : placed.height)));
     if (params.maximised)
         Maximize(true);
     // The rows get the larger part of the editor until the user moves the sash.
     editor->set_sash_position(params.sash_pos > 0 ? params.sash_pos : (GetClientSize().y * 3) / 5);
 
     Bind(wxEVT_CLOSE_WINDOW, &DlgSession::on_close_window, this);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
+    // Escape closes the dialog as its close box does (asking first about
+    // changes), wherever the focus is in it.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+            Close();
+            return;
+        }
+        event.Skip();
+    });
     logon_timer.SetOwner(this);
     Bind(wxEVT_TIMER, &DlgSession::on_logon_timer, this, logon_timer.GetId());
     Bind(wxEVT_SIZE, &DlgSession::on_size, this);
@@ -106,7 +124,7 @@ void DlgSession::connect()
             logon_timer.StartOnce(int(logon_timeout_ms_for_tests != 0 ? logon_timeout_ms_for_tests
                                                                        : StationStarter::logon_timeout_ms));
     } catch (const std::exception& e) {
-        show_text(StationStarter::failure_text(e.what()));
+        on_station_failure(StationStarter::failure_text(e.what()));
     }
 }
 
@@ -119,10 +137,18 @@ void DlgSession::on_logon_timer(wxTimerEvent&)
 void DlgSession::on_station_failure(const StrAsc& text)
 {
     show_text(text);
+    if (!close_button->IsShown()) {
+        close_button->Show();
+        Layout();
+    }
 }
 
 void DlgSession::on_station_manager(const Tev::SharedPtr<Tev::Tunevo::SettingsManager>& manager)
 {
+    if (close_button->IsShown()) {
+        close_button->Hide();
+        Layout();
+    }
     editor->set_settings_manager(manager);
 }
 

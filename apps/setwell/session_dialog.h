@@ -25,6 +25,8 @@ namespace PanelSettingsEditor2 {
 class SettingsEditor;
 }
 
+class wxButton;
+
 namespace Setwell {
 
 class MyApp;
@@ -79,6 +81,7 @@ private:
     wxTimer logon_timer;
     bool closing = false;
     bool destroying = false;
+    wxButton* close_button = nullptr;
     Tev::SharedPtr<Tev::ToolbarCommunicator> toolbar;
     Tev::SharedPtr<Tev::Messaging::Router> toolbar_router;
 };

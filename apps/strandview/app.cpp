@@ -7,6 +7,7 @@
 #include "foundation/string_files.h"
 #include "gui/art_provider.h"
 #include "gui/wx_string.h"
+#include "gui/window_placement.h"
 
 #include <wx/artprov.h>
 #include <wx/image.h>
@@ -83,8 +84,9 @@ bool MyApp::start_program(const char* command_line)
             frame = nullptr;
             end_after_main_window();
         };
-        frame = new MyFrame(services, MyFrame::title_text, wxPoint(config->x, config->y),
-                            wxSize(config->width, config->height));
+        const wxRect placed =
+            Tev::Gui::placed_on_displays(wxRect(config->x, config->y, config->width, config->height));
+        frame = new MyFrame(services, MyFrame::title_text, placed.GetPosition(), placed.GetSize());
     } catch (const std::exception& e) {
         error_box(make_wx_string(e.what()), app_text(app_error));
         return false;
@@ -118,5 +120,8 @@ void MyApp::on_exit()
     winsock.clear();
     release_program();
 }
+
+// A handler's failure in the program's own error box.
+void MyApp::show_event_error(const StrAsc& text) { error_box(make_wx_string(text), app_text(app_error)); }
 
 } // namespace Strandview

@@ -44,6 +44,7 @@ public:
 protected:
     bool on_init() override;
     void on_exit() override;
+    void show_event_error(const StrAsc& text) override;
 
 private:
     bool run_at_init;

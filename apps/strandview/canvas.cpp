@@ -1,5 +1,6 @@
 #include "apps/strandview/canvas.h"
 
+#include "apps/strandview/core/login_form.h"
 #include "apps/strandview/core/node_commands.h"
 #include "apps/strandview/core/route_search.h"
 #include "apps/strandview/core/server_names.h"
@@ -140,6 +141,26 @@ void MyCanvas::start()
 }
 
 StrAsc MyCanvas::server_text() const { return status_server_text(services.logins->get_server_address()); }
+
+StrAsc MyCanvas::following_text() const
+{
+    if (services.logins->logins.empty())
+        return StrAsc();
+    return following_server_text(services.logins->get_server_address());
+}
+
+void MyCanvas::draw(wxDC& dc)
+{
+    CanvasBase::draw(dc);
+    StrAsc text = following_text();
+    if (text.empty())
+        return;
+    wxString shown = make_wx_string(text);
+    dc.SetFont(GetFont().Smaller());
+    dc.SetTextForeground(wxColour(64, 64, 64));
+    wxSize size = dc.GetTextExtent(shown);
+    dc.DrawText(shown, 6, GetClientSize().y - size.y - 4);
+}
 
 // ---- Connection ------------------------------------------------------------------------
 
@@ -316,6 +337,7 @@ StrAsc MyCanvas::router_name() const
 bool MyCanvas::track()
 {
     StrAsc name = router_name();
+    tracked_router = name;
     if (name.length() == 0) {
         clear_graph();
         return false;
@@ -328,7 +350,8 @@ bool MyCanvas::track()
     CanvasBase::set_origin(Shapes::Point{config.get_origin_x(name), config.get_origin_y(name)});
     CanvasBase::set_zoom(config.get_scale_factor(name));
     frame->show_zoom();
-    fit_pending = true;
+    // Only a router never zoomed is fitted: a re-log-on keeps the saved zoom.
+    fit_pending = !config.has_scale_factor(name);
     network_tracker->start(this, routers_enumerator.get_rep());
     return true;
 }

@@ -116,6 +116,8 @@ public:
     void clear_graph();
     // The frame's router choice: the selected name, else the first, else "".
     StrAsc router_name() const;
+    // The router the last tracking start asked for ("" for none).
+    const StrAsc& get_tracked_router() const { return tracked_router; }
 
     void set_show_metrics(bool show);
     bool get_show_metrics() const { return show_metrics; }
@@ -139,6 +141,10 @@ public:
     void select_node_from_list(uint2 address);
     void select_node_from_list();
     void on_canvas_left_up(int x, int y) override;
+    // The graph, then in the bottom-left corner the server it follows (the
+    // current login's), so a log-on tried elsewhere cannot be mistaken for it.
+    void draw(wxDC& dc) override;
+    StrAsc following_text() const;
     // The route between the previous and the selected node, coloured and its
     // total logged; false when there is none.
     bool find_route();
@@ -292,6 +298,7 @@ private:
     Tev::SharedPtr<Veyra::Harvex::SettingSetter> server_address_setter;
     Tev::SharedPtr<Veyra::Device::SettingSetter> router_address_setter;
     bool show_metrics = true;
+    StrAsc tracked_router;
     bool busy = false;
     bool routers_started = false;
     std::size_t routers_added_seen = 0;

@@ -86,7 +86,7 @@ void MyNode::set_locked(bool on, bool save)
 
 void MyNode::draw_label(wxDC& dc)
 {
-    wxRect rect = get_window_rect();
+    wxRect rect = get_drawing_rect();
     dc.SetTextForeground(*wxBLACK);
     dc.DrawText(label, rect.x + rect.width / 2 - label_width / 2, rect.y + rect.height / 2 - label_height / 2);
 }

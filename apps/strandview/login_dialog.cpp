@@ -196,8 +196,9 @@ void DlgLogin::on_ok(wxCommandEvent&)
         ok->Enable();
         set_inputs_enabled(true);
         if (status_bar)
-            status_bar->set_connection_state(2, status_server_text(logins->get_server_address()));
-        wxMessageBox(make_wx_string(e.what()), app_name, wxOK | wxICON_ERROR, this);
+            status_bar->set_connection_state(2, status_server_text(under_test.server));
+        wxMessageBox(make_wx_string(logon_failure_text(under_test.server, e.what())), app_name, wxOK | wxICON_ERROR,
+                     this);
     }
 }
 
@@ -234,6 +235,11 @@ void DlgLogin::on_failure(Veyra::Harvex::ServerTimeEstimator*, uint4 failure)
     if (failure == 1)
         wxMessageBox("\n" + login_text(Tev::Gui::login_not_recognised) + "\n\n" + login_text(Tev::Gui::login_retry), wxString(),
                      wxOK | wxICON_ERROR, nullptr);
+    else
+        // Every other end says why too: a dialog left open without a word
+        // looks as if it were still trying.
+        wxMessageBox(make_wx_string(logon_failure_text(under_test.server, Veyra::ClientBase::failure_text(failure))),
+                     app_name, wxOK | wxICON_ERROR, this);
 }
 
 void DlgLogin::test_failed()
@@ -241,8 +247,9 @@ void DlgLogin::test_failed()
     end_testing();
     ok->Enable();
     set_inputs_enabled(true);
+    // The address tried: the one the user is looking at.
     if (status_bar)
-        status_bar->set_connection_state(2, status_server_text(logins->get_server_address()));
+        status_bar->set_connection_state(2, status_server_text(under_test.server));
 }
 
 void DlgLogin::on_logon_timer(wxTimerEvent&)
@@ -253,8 +260,9 @@ void DlgLogin::on_logon_timer(wxTimerEvent&)
     estimator->finish();
     test_failed();
     // The canvas's text for the same end of its own log-on.
-    wxMessageBox(make_wx_string(canvas_strings().get_string(canvas_log_logon_timed_out)), app_name,
-                 wxOK | wxICON_ERROR, this);
+    wxMessageBox(make_wx_string(logon_failure_text(under_test.server,
+                                                   canvas_strings().get_string(canvas_log_logon_timed_out))),
+                 app_name, wxOK | wxICON_ERROR, this);
 }
 
 void DlgLogin::on_cancel(wxCommandEvent&)

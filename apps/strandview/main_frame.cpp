@@ -12,6 +12,7 @@
 #include "gui/labels.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
+#include "gui/window_placement.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -494,7 +495,9 @@ void MyFrame::select_saved_router(bool fall_back)
         index = 0;
     if (index == router_choice->GetSelection())
         return;
-    wxString tracked = selected_router_name();
+    // What the canvas tracks, not what it would track now: routers listed
+    // after its start left it tracking none.
+    wxString tracked = make_wx_string(canvas->get_tracked_router());
     router_choice->SetSelection(index);
     routers.selection = index;
     if (router_choice->GetString(unsigned(index)) != tracked) {
@@ -648,8 +651,9 @@ void MyFrame::apply_server_configuration()
     save_frame_state();
     AppConfig& config = *services.config;
     config.reload_for_current_server();
-    Move(config.x, config.y);
-    SetSize(config.width, config.height);
+    const wxRect placed = Tev::Gui::placed_on_displays(wxRect(config.x, config.y, config.width, config.height));
+    Move(placed.GetPosition());
+    SetSize(placed.width, placed.height);
     if (IsMaximized() && !config.maximised)
         Maximize(false);
     else if (!IsMaximized() && config.maximised)

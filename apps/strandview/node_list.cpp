@@ -150,7 +150,11 @@ void ComponentList::on_selected(wxListEvent& event)
 
 void ComponentList::on_right_click(wxListEvent& event)
 {
-    uint2 address = uint2(GetItemData(event.GetIndex()));
+    // The list reports a click beside its items too, with no item (-1).
+    long item = event.GetIndex();
+    if (item < 0 || item >= GetItemCount())
+        return;
+    uint2 address = uint2(GetItemData(item));
     if (!canvas->node_for_menu(address))
         return;
     wxMenu menu;

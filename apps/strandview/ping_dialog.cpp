@@ -9,6 +9,7 @@
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
+#include "gui/window_placement.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -57,6 +58,9 @@ PingDialog::PingDialog(MyCanvas* canvas, uint2 address, MyNode* node)
     start_button->SetDefault();
     stop_button = new wxButton(this, id_stop, ping_text(ping_stop_caption));
     stop_button->Disable();
+    close_button = new wxButton(this, wxID_CLOSE);
+    // Escape closes the dialog as its Close button does.
+    SetEscapeId(wxID_CLOSE);
     grid = new MessageGrid(this, ping_text(ping_messages_caption), wxSUNKEN_BORDER | wxWANTS_CHARS, "panel");
 
     for (const auto& entry : canvas->get_model().nodes())
@@ -84,6 +88,8 @@ PingDialog::PingDialog(MyCanvas* canvas, uint2 address, MyNode* node)
     buttons->Add(start_button);
     buttons->Add(10, 10);
     buttons->Add(stop_button);
+    buttons->Add(10, 10);
+    buttons->Add(close_button);
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(fields, 0, wxALL, 10);
     main->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 10);
@@ -108,6 +114,7 @@ PingDialog::PingDialog(MyCanvas* canvas, uint2 address, MyNode* node)
     Bind(wxEVT_CLOSE_WINDOW, &PingDialog::on_close, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_start(); }, id_start);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { on_stop(); }, id_stop);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { enable_count(); }, id_manual_stop);
 }
 
@@ -117,8 +124,11 @@ void PingDialog::load_settings()
 {
     PingSettings defaults;
     auto value = [&](const char* name, int4 fallback) { return config->get_node_int(address, name, fallback); };
-    Move(value("ping_xpos", defaults.x), value("ping_ypos", defaults.y));
-    SetSize(value("ping_w", defaults.width), value("ping_h", defaults.height));
+    const wxRect placed = Tev::Gui::placed_on_displays(wxRect(value("ping_xpos", defaults.x), value("ping_ypos", defaults.y),
+                                                              value("ping_w", defaults.width),
+                                                              value("ping_h", defaults.height)));
+    Move(placed.GetPosition());
+    SetSize(placed.width, placed.height);
     packet_size->set_value(
         accept_in_range(packet_size_range, int4(packet_size->get_value()), value("packet_size", defaults.packet_size)));
     ping_count->set_value(

@@ -90,6 +90,7 @@ private:
     Tev::Gui::MyChoice* delay_unit = nullptr;
     Tev::Gui::MyCheckBox* keep_connection = nullptr;
     wxButton* start_button = nullptr;
+    wxButton* close_button = nullptr;
     wxButton* stop_button = nullptr;
     MessageGrid* grid = nullptr;
 };

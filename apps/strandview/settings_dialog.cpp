@@ -13,8 +13,8 @@
 #include "tunevo/sessions/pelgram_session.h"
 #include "tunevo/summary/config_summary.h"
 #include "veyra/modal_dialog_counter.h"
+#include "gui/window_placement.h"
 
-#include <wx/display.h>
 #include <wx/html/htmprint.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -93,9 +93,8 @@ SettingsDialog::SettingsDialog(MyCanvas* canvas_, uint2 address_, MyNode* node_)
     remembered.width = config->get_node_int(address, "width", -1);
     remembered.height = config->get_node_int(address, "height", -1);
     remembered.sash = config->get_node_int(address, "sash_pos", -1);
-    const bool on_display = remembered.x != SettingsPlacement::not_set && remembered.y != SettingsPlacement::not_set &&
-                            wxDisplay::GetFromPoint(wxPoint(remembered.x, remembered.y)) != wxNOT_FOUND;
-    const SettingsPlacing placing = place_settings_dialog(remembered, on_display);
+    // A saved place is kept; one that does not fit a display is moved below.
+    const SettingsPlacing placing = place_settings_dialog(remembered, true);
     // First shown, the rows get room to read; the sizer's minimum stays the floor.
     wxSize best = GetBestSize();
     best.IncTo(FromDIP(wxSize(560, 620)));
@@ -104,7 +103,7 @@ SettingsDialog::SettingsDialog(MyCanvas* canvas_, uint2 address_, MyNode* node_)
         SetSize(placing.use_size ? size : best);
         CentreOnParent();
     } else {
-        SetSize(placing.x, placing.y, size.x, size.y);
+        SetSize(Tev::Gui::placed_on_displays(wxRect(placing.x, placing.y, size.x, size.y)));
     }
     Layout();
     editor->set_sash_position(placing.sash > 0 ? placing.sash : (editor->GetSize().y * 3) / 5);

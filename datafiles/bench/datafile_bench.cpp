@@ -5,8 +5,10 @@
 //   TOA1 beside the csv module;
 //   TOB3 (4096-byte frames) beside numpy reading 1 MiB pieces through a
 //   structured dtype with the same frame checks, both widening every value
-//   to a double, in turns (goal: at most twice numpy's time);
-//   TOB1 beside numpy the same way, without frames;
+//   to a double, in turns (goal: at most 1.8 times numpy's time), warm and
+//   each side in a fresh process of its own (as the programs read a file:
+//   once);
+//   TOB1 beside numpy the same way, without frames (goal: twice numpy's time);
 //   XML beside xml.etree.ElementTree.iterparse (goal: its speed);
 //   mixed arrays (the readings and the clock values of one array) beside the
 //   csv module (goal: twice its speed);
@@ -14,7 +16,8 @@
 //   lines and TOB1 records beside Python's csv writer and struct.pack
 //   writing the same bytes (goal: five times their speed; write_bench.cpp).
 // Arguments: [--rounds=N] megabytes (200), folder, then the formats to run
-// (all).
+// (all); "--once FILE" reads the binary file once, widened, and prints its
+// seconds (the fresh-process side).
 #include "datafiles/bench/write_bench.h"
 #include "datafiles/data_file_reader.h"
 #include "foundation/file_system.h"
@@ -152,14 +155,8 @@ Figures read_ours(const std::string& path, const std::string& second = "", uint4
         if (status != DataFileReader::read_record)
             continue;
         ++figures.records;
-        if (widen) {
-            std::size_t at = 0;
-            for (const auto& value : record->get_values()) {
-                double number = 0;
-                if (value->to_double(number) && at < std::size(widened))
-                    widened[at++] = number;
-            }
-        }
+        if (widen)
+            record->get_doubles(widened, std::size(widened));
     }
     widened_sum = widened[0];
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -226,6 +223,12 @@ bool wanted(const std::vector<std::string>& formats, const char* format)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--once") == 0) {
+        Figures once = read_ours(argv[2], "", 0, nullptr, true);
+        // The stream's classic form: the parent reads it back in the C locale.
+        std::cout << std::setprecision(6) << once.seconds << " " << once.records << "\n";
+        return once.records > 0 ? 0 : 1;
+    }
     // --rounds=N (5): the rounds of the rows timed in turns; taken out first.
     const int rounds = Tev::Testing::take_row_options(argc, argv).rounds;
     long long megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
@@ -250,7 +253,7 @@ int main(int argc, char** argv)
     // The binary formats beside numpy in turns (bench_pairs.h): both warm,
     // ours after one reading untimed, numpy timed on its second reading.
     auto binary_row = [&](const char* format, const char* extension, const std::string& peer_mode,
-                          const std::string& peer_extra) {
+                          const std::string& peer_extra, double goal) {
         const std::string path = path_of(extension);
         generate(path, format, bytes);
         int8 header = 0;
@@ -277,14 +280,25 @@ int main(int argc, char** argv)
             std::cout << format << ": numpy read " << peer_records << " records, ours " << first.records << "\n";
         const std::string row = std::string(format) + ", " + std::to_string(file_bytes(path) / 1000000) +
                                 " MB, values widened to double" + (peer_extra.empty() ? "" : ", frame checks");
-        Tev::Testing::print_row(std::cout, row, "numpy, warm, 1 MiB pieces", times, Tev::Testing::Goal{2.0}, "s", 1);
+        Tev::Testing::print_row(std::cout, row, "numpy, warm, 1 MiB pieces", times, Tev::Testing::Goal{goal}, "s", 1);
         Tev::Testing::print_row(std::cout, row + ", processor time", "numpy, warm, 1 MiB pieces", cpu,
-                                Tev::Testing::Goal{2.0}, "s", 1);
+                                Tev::Testing::Goal{goal}, "s", 1);
+        // Each side once in a process of its own, the file in the page cache:
+        // fresh memory is faulted in on both sides.
+        Tev::Testing::PairTimes fresh = Tev::Testing::time_pair(
+            rounds, [&] { return Tev::Testing::time_in_fresh_process("--once '" + path + "'"); },
+            [&] {
+                Figures peer = read_peer(peer_mode, arguments + " once");
+                return peer.records == first.records ? peer.seconds : 0.0;
+            },
+            false);
+        Tev::Testing::print_row(std::cout, row + ", fresh process", "numpy, fresh process, 1 MiB pieces", fresh,
+                                Tev::Testing::Goal{goal}, "s", 1);
     };
     if (wanted(formats, "TOB3"))
-        binary_row("TOB3", "tob3", "numpy-tob3", " 4096");
+        binary_row("TOB3", "tob3", "numpy-tob3", " 4096", 1.8);
     if (wanted(formats, "TOB1"))
-        binary_row("TOB1", "tob1", "numpy-tob1", "");
+        binary_row("TOB1", "tob1", "numpy-tob1", "", 2.0);
     if (wanted(formats, "XML")) {
         const std::string xml = path_of("xml");
         generate(xml, "XML", bytes);

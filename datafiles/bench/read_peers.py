@@ -3,8 +3,8 @@
 
   read_peers.py csv FILE HEADER_LINES KINDS
   read_peers.py pandas FILE HEADER_LINES KINDS
-  read_peers.py numpy-tob3 FILE HEADER_LENGTH FRAME_SIZE
-  read_peers.py numpy-tob1 FILE HEADER_LENGTH
+  read_peers.py numpy-tob3 FILE HEADER_LENGTH FRAME_SIZE [once]
+  read_peers.py numpy-tob1 FILE HEADER_LENGTH [once]
   read_peers.py iterparse FILE
   read_peers.py csv-mixed FILE
 
@@ -13,7 +13,8 @@ t text. Prints "RECORDS SECONDS CPU_SECONDS", the time of the reading alone
 (after the interpreter and its modules have started) and the processor time
 it took (on a loaded machine the wall time swings with the others' work);
 the numpy readers read twice and time the second reading (warm: numpy's
-first call faults in fresh memory).
+first call faults in fresh memory), or with "once" read once and time that
+(a fresh process, as ours is timed beside it).
 
 csv: Python's csv module, each field converted as our readers convert it
 (the stamp parsed, the record number an integer, numbers floats, texts kept).
@@ -165,7 +166,7 @@ def main():
         'iterparse': lambda: read_iterparse(path),
         'csv-mixed': lambda: read_csv_mixed(path),
     }
-    if mode in ('numpy-tob3', 'numpy-tob1'):
+    if mode in ('numpy-tob3', 'numpy-tob1') and sys.argv[-1] != 'once':
         # Warm: the first call faults in numpy's fresh memory and is left out
         # (our side reads the file once untimed as well).
         readers[mode]()

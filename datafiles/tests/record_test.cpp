@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,76 @@ TEST(Record, NativeOrderWhenEveryValueIsItsBinaryForm)
                     .get_native_order());
     EXPECT_FALSE(Record(describe({{u"a", 20, {}}, {u"b", 6, {}}}), factory).get_native_order());
     EXPECT_TRUE(Record(describe({}), factory).get_native_order());
+}
+
+// The readings of all values at once are each value's to_double, bit for
+// bit: runs of singles with and without NaNs and infinities (a signalling
+// NaN becomes the plain quiet NaN), doubles, and the values read by their
+// class between them; only `room` of them are written.
+TEST(Record, GetDoublesGivesWhatToDoubleGivesForEveryValue)
+{
+    ValueFactory factory;
+    std::vector<Column> columns;
+    auto add = [&](uint4 type, int count) {
+        for (int i = 0; i < count; ++i)
+            columns.push_back({u"v", type, {uint4(columns.size() + 1)}});
+    };
+    add(Tev::TevIeee4Lsf, 9);   // normal, then NaNs, an infinity, a denormal, -0
+    add(Tev::TevIeee4, 1);      // most significant byte first: read by its class
+    add(Tev::TevIeee8Lsf, 3);
+    add(Tev::TevInt4Lsf, 1);
+    columns.push_back({u"s", 11, {1}});
+    columns.push_back({u"s", 11, {2}});
+    add(Tev::TevBool, 1);
+    add(Tev::TevIeee4Lsf, 6);   // all plain
+    Record record(describe(columns), factory);
+    ASSERT_EQ(record.get_values().size(), 22u);
+    const uint4 singles[] = {0x3F800000u, 0xC2F6E979u, 0x7F800001u, 0x7FC12345u, 0xFF800000u,
+                             0x00000001u, 0x80000000u, 0x7FA00000u, 0x41200000u};
+    const uint8 doubles[] = {0x400921FB54442D18ull, 0x7FF0000000000001ull, 0xFFF8000000000123ull};
+    unsigned char* bytes = record.get_storage();
+    std::memcpy(bytes, singles, sizeof singles);
+    bytes += sizeof singles;
+    const unsigned char big[4] = {0x40, 0x49, 0x0F, 0xDB};
+    std::memcpy(bytes, big, 4);
+    bytes += 4;
+    std::memcpy(bytes, doubles, sizeof doubles);
+    bytes += sizeof doubles;
+    const int4 integer = -123456;
+    std::memcpy(bytes, &integer, 4);
+    bytes += 4;
+    std::memcpy(bytes, "ab\xFF", 3);   // the text, then a true boolean
+    bytes += 3;
+    const float plain[6] = {1.5f, -2.25f, 3e38f, -1e-38f, 0.1f, 65504.f};
+    std::memcpy(bytes, plain, sizeof plain);
+
+    std::vector<uint8> expected;
+    for (const ValueHandle& value : record.get_values()) {
+        double number = -1;
+        value->to_double(number);
+        expected.push_back(std::bit_cast<uint8>(number));
+    }
+    for (std::size_t room : {std::size_t(22), std::size_t(30), std::size_t(0), std::size_t(5), std::size_t(11),
+                             std::size_t(19)}) {
+        SCOPED_TRACE(room);
+        std::vector<double> out(31, 42.0);
+        EXPECT_EQ(record.get_doubles(out.data(), room), 22u);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint8>(out[i]), i < std::min<std::size_t>(room, 22) ? expected[i]
+                                                                                        : std::bit_cast<uint8>(42.0))
+                << i;
+    }
+    EXPECT_EQ(expected[2], 0x7FF8000000000000ull);    // the signalling NaN
+    EXPECT_EQ(expected[3], std::bit_cast<uint8>(double(std::bit_cast<float>(0x7FC12345u))));
+    EXPECT_EQ(std::bit_cast<double>(expected[13]), -123456.0);
+    EXPECT_EQ(std::bit_cast<double>(expected[14]), 0.0);   // the text has no reading
+    EXPECT_EQ(std::bit_cast<double>(expected[15]), -1.0);  // a true boolean
+    // A copy of the record reads the same.
+    Record copy(record);
+    std::vector<double> out(22);
+    copy.get_doubles(out.data(), out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint8>(out[i]), expected[i]) << i;
 }
 
 TEST(Record, RefusesDescriptionsItCannotHold)

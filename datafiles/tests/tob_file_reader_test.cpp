@@ -3,10 +3,12 @@
 #include "datafiles/data_file_kind.h"
 #include "datafiles/tests/support/generated_files.h"
 #include "datafiles/tests/support/value_text.h"
+#include "foundation/checksums.h"
 #include "foundation/exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -269,6 +271,74 @@ TEST(TobFiles, Tob1RecordsAndTheirTimeAndNumberColumns)
         EXPECT_EQ(index[1].data_offset, 32);   // the second frame after its SECONDS column
         EXPECT_EQ(counter, 102u);
     }
+}
+
+// A TOB1 file of more than a read-ahead of 1 MiB, its 26-byte records
+// lying across the end of the first read: every record as written, also
+// after the header's signature, the data length, a suspension and seeks
+// were asked for later on (each moves the file's stream).
+TEST(TobFiles, Tob1RecordsAcrossTheReadsOfALongFile)
+{
+    constexpr int count = 60000;
+    std::string records;
+    for (int i = 0; i < count; ++i)
+        records += (i ? ", [" : "[") + std::to_string(5000 + i) + ", " + std::to_string(i * 7) + ", " +
+                   std::to_string(i) + ", " + std::to_string(i) + ".5, " + std::to_string(-i) + ", \"r" +
+                   std::to_string(i % 1000) + "\"]";
+    GeneratedFiles files;
+    const std::string path = files.add("long.dat", R"j({"format": "TOB1", "set": {"fields": [
+        {"name": "SECONDS", "type": "ULONG"}, {"name": "NANOSECONDS", "type": "ULONG"}, {"name": "RECORD", "type": "ULONG"},
+        {"name": "T", "type": "IEEE4"}, {"name": "N", "type": "LONG"}, {"name": "S", "type": "ASCII(6)"}]},
+        "records": [)j" + records + "]}");
+    files.write();
+    auto reader = open_tob(path);
+    ASSERT_EQ(reader->get_data_file()->frame_size, 26u);
+    RecordHandle record;
+    auto expect_record = [&](int i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(read(*reader, record), 1);
+        EXPECT_EQ(record->get_stamp().get_count(), int8(5000 + i) * 1000000000 + i * 7);
+        EXPECT_EQ(record->get_record_no(), uint4(i));
+        EXPECT_EQ(number_of(*record->get_values()[0]), i + 0.5);
+        EXPECT_EQ(number_of(*record->get_values()[1]), -i);
+        EXPECT_EQ(text_of(*record->get_values()[2]), "r" + std::to_string(i % 1000));
+    };
+    std::vector<int8> offsets;
+    for (int i = 0; i < count; ++i) {
+        offsets.push_back(reader->get_data_pos());
+        expect_record(i);
+        if (i == 45000) {
+            EXPECT_EQ(reader->get_header_sig(), Tev::calc_sig_for(files.bytes(path).data(),
+                                                                  uint4(reader->get_header_len())));
+            EXPECT_EQ(reader->get_data_len(), int8(count) * 26);
+        }
+        if (i == 55000) {
+            reader->suspend();
+            bool restarted = true;
+            ASSERT_TRUE(reader->resume(restarted));
+            EXPECT_FALSE(restarted);
+        }
+    }
+    EXPECT_EQ(read(*reader, record), 2);
+    for (int first : {40300, 0, count - 2}) {
+        reader->seek_data(offsets[first], true);
+        for (int i = first; i < std::min(first + 300, count); ++i)
+            expect_record(i);
+    }
+    EXPECT_EQ(read(*reader, record), 2);
+}
+
+// A frame larger than a read-ahead of 1 MiB is read whole: 75,000 records
+// of 14 bytes after its header of 12 bytes, and its footer.
+TEST(TobFiles, AFrameLargerThanTheReadAhead)
+{
+    GeneratedFiles files;
+    const std::string path = files.add(
+        "large.dat", frame_recipe("TOB3", "\"records\": [" + frame_records(75000) + "]", ", \"frame_size\": 1050016"));
+    files.write();
+    auto reader = open_tob(path);
+    ASSERT_EQ(reader->get_data_file()->frame_size, 1050016u);
+    expect_records(*reader, files.report(path));
 }
 
 // ---- TOB2 and TOB3 ----------------------------------------------------------------------------

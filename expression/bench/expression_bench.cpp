@@ -146,6 +146,35 @@ void BM_MuparserMidSize(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The loops of the rows below, each a function of its own for both sides
+// alike, so that where the caller's code lands does not time one side's
+// loop with the other's.
+[[gnu::noinline]] double tev_mid_size_loop(int64_t count, bool as_operand, ExpressionHandler& handler,
+                                           Tev::Expression::Variable& a, Tev::Expression::Variable& b)
+{
+    const ZirDate stamp(1);
+    Tev::Expression::OperandValue value;
+    ZirDate result_stamp;
+    double sink = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        a.set_val_double(fahrenheit(i), stamp);
+        b.set_val_double(double(i % 50) + 3.0, stamp);
+        sink += result_of(handler, as_operand, value, result_stamp);
+    }
+    return sink;
+}
+
+[[gnu::noinline]] double muparser_mid_size_loop(int64_t count, mu::Parser& parser, double& a, double& b)
+{
+    double sink = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        a = fahrenheit(i);
+        b = double(i % 50) + 3.0;
+        sink += parser.Eval();
+    }
+    return sink;
+}
+
 // A pass of the mid-size formula over `count` bindings of a and b, ours
 // taking the result as an operand (as the programs do) or as a value; its
 // seconds.
@@ -155,17 +184,8 @@ double tev_mid_size(int64_t count, bool as_operand)
     handler.compile(StrUni(u"(a^2/sin(2*pi/b))-a/2"));
     auto a = handler.find_variable(StrUni(u"a"));
     auto b = handler.find_variable(StrUni(u"b"));
-    const ZirDate stamp(1);
-    Tev::Expression::OperandValue value;
-    ZirDate result_stamp;
     double sink = 0;
-    double seconds = Tev::Testing::time_call([&] {
-        for (int64_t i = 0; i < count; ++i) {
-            a->set_val_double(fahrenheit(i), stamp);
-            b->set_val_double(double(i % 50) + 3.0, stamp);
-            sink += result_of(handler, as_operand, value, result_stamp);
-        }
-    });
+    double seconds = Tev::Testing::time_call([&] { sink = tev_mid_size_loop(count, as_operand, handler, *a, *b); });
     benchmark::DoNotOptimize(sink);
     return seconds;
 }
@@ -176,13 +196,7 @@ double muparser_mid_size(int64_t count)
     double a = 0, b = 0;
     set_mid_size(parser, a, b);
     double sink = 0;
-    double seconds = Tev::Testing::time_call([&] {
-        for (int64_t i = 0; i < count; ++i) {
-            a = fahrenheit(i);
-            b = double(i % 50) + 3.0;
-            sink += parser.Eval();
-        }
-    });
+    double seconds = Tev::Testing::time_call([&] { sink = muparser_mid_size_loop(count, parser, a, b); });
     benchmark::DoNotOptimize(sink);
     return seconds;
 }

@@ -86,6 +86,42 @@ TEST(HtmlText, RefusesAttributesAndChildren)
     EXPECT_EQ(render(text), "<b>bold</b>") << "set_text does not escape";
 }
 
+TEST(HtmlWideText, WritesItsTextAsItStandsInBothForms)
+{
+    struct Row {
+        const char* what;
+        std::u16string text;
+        const char* name;
+        const char* written;
+    } rows[] = {
+        {"not escaped", u"a<b & c>d", "", "<div>a<b & c>d</div>"},
+        {"beyond ASCII, as UTF-8", u"Gr\u00fcn \u2192 Nord", "", "<div>Gr\xC3\xBCn \xE2\x86\x92 Nord</div>"},
+        {"named, on lines of its own", u"x", "td", "<div>\n<td>\nx\n</td>\n</div>"},
+        {"empty", u"", "", "<div></div>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page page;
+        page.root->add_tag(SharedPtr<Tag>(new WideText(StrUni(row.text.c_str()), row.name)));
+        EXPECT_EQ(page.text(), row.written);
+        EXPECT_EQ(page.wide_text(), row.written);
+    }
+}
+
+TEST(HtmlWideText, TakesANewTextAttributesAndChildrenAsAnyTag)
+{
+    Page page;
+    SharedPtr<WideText> cell(new WideText(StrUni(u"old"), "span"));
+    page.root->add_tag(cell);
+    cell->set_text(StrUni(u"<i>new</i> "));
+    cell->set_attr("class", "name");
+    cell->add_tag("b", 1)->add_tag(SharedPtr<Tag>(new Text("after")));
+    const std::string expected = "<div>\n<span class=\"name\">\n<i>new</i> <b>after</b>\n</span>\n</div>";
+    EXPECT_EQ(page.text(), expected);
+    EXPECT_EQ(page.wide_text(), expected);
+    EXPECT_EQ(cell->get_text().to_utf8().to_string(), "<i>new</i> ");
+}
+
 TEST(HtmlTable, CellsAndRows)
 {
     SharedPtr<Table> table(new Table);

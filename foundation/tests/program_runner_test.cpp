@@ -21,6 +21,8 @@ using Tev::Win32::ProgramRunner;
 using Clock = std::chrono::steady_clock;
 using Ended = ProgramRunner::event_program_ended;
 
+constexpr auto tick_grain = std::chrono::milliseconds(1);
+
 namespace {
 
 struct Report {
@@ -135,7 +137,9 @@ TEST_F(RunnerFixture, ATimeOutEndsTheProgram)
         runner.start();
         ASSERT_TRUE(until_reports(1)) << timeout;
         auto took = Clock::now() - start;
-        EXPECT_GE(took, std::chrono::milliseconds(timeout));
+        // The runner counts the time-out in whole milliseconds of its tick:
+        // read on this finer clock it may end up to one tick early.
+        EXPECT_GT(took + tick_grain, std::chrono::milliseconds(timeout));
         EXPECT_LT(took, std::chrono::milliseconds(timeout + 5000));
         EXPECT_EQ(client.reports[0].outcome, Ended::outcome_not_waited);
         EXPECT_EQ(client.reports[0].exit_code, 0u);

@@ -164,7 +164,7 @@ SharedPtr<Html::Document> comm_error_report(const StrAsc& message, const StrAsc&
                 table->add_tag(SharedPtr<Html::Tag>(new Html::Text(when)));
             }
             if (options.show_device_names)
-                table->add_tag(SharedPtr<Html::Tag>(new Html::Text(device_name)));
+                table->add_tag(SharedPtr<Html::Tag>(new Html::WideText(StrUni(Html::escape(device_name, false), true))));
             if (options.show_severity)
                 table->add_tag(SharedPtr<Html::Tag>(new Html::Text(severity_cell(record.severity), StrAsc(), true)));
         }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -285,6 +286,36 @@ TEST_F(Services, AFloodFromAWorkerStarvesNeitherTimersNorPainting)
     EXPECT_TRUE(enough && still_flooding) << ticks_during_flood << " ticks and " << paints_during_flood
                                           << " paints while the worker posted";
     EXPECT_GT(busy.handled.load(), 0);
+}
+
+// A session's answers come so: each handled message posts the next. Every
+// round of idle handling sends an idle event to every window, so a chain
+// that took a round a message cost a program of many windows as much again
+// for each; it now runs in few rounds, not one a message.
+TEST_F(Services, AChainOfPostsEachPostingTheNextTakesFewRoundsOfIdleEvents)
+{
+    start();
+    wxFrame frame(nullptr, wxID_ANY, "chain", wxDefaultPosition, wxSize(200, 150));
+    frame.Show();
+    Testing::pump_for(100ms);
+    constexpr int links = 200;
+    int idle_rounds = 0;
+    frame.Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
+        ++idle_rounds;
+        event.Skip();
+    });
+    Recorder recorder;
+    recorder.on_value = [&](int value) {
+        if (value < links)
+            post_answer(&recorder, value + 1);
+    };
+    post_answer(&recorder, 1);
+    ASSERT_TRUE(pump_until([&] { return recorder.values.size() == std::size_t(links); }));
+    // One round would do; a loaded machine may cut the budget of some short.
+    EXPECT_LT(idle_rounds, links / 4) << "rounds of idle events for " << links << " messages";
+    std::vector<int> expected(links);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(recorder.values, expected);
 }
 
 TEST_F(Services, AQuitFromAWorkerEndsTheMainLoopWithItsCode)

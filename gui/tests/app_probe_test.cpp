@@ -42,6 +42,19 @@ TEST(ProgramOnAppBase, AFailedStartUpIsShownAndEndsTheProgram)
     EXPECT_NE(result.out.find("after class=0 dispatcher=0\n"), std::string::npos) << "stopped though the toolkit calls no OnExit";
 }
 
+TEST(ProgramOnAppBase, AnExceptionThatLeavesAnEventHandlerIsShownAndTheProgramGoesOn)
+{
+    auto result = run_process({TEV_GUI_APP_PROBE, "handler-errors"});
+    EXPECT_EQ(result.exit_code, 0) << "signal " << result.signal << "\n" << result.out << result.err;
+    for (const char* shown : {"box Probe: a command failed\n", "box Probe: a queued call failed\n",
+                              "box Probe: an exception of unknown type\n"}) {
+        EXPECT_NE(result.out.find(shown), std::string::npos) << shown << result.out;
+        EXPECT_NE(result.err.find(std::string("Probe: an event handler ended by ") + (shown + 11)), std::string::npos)
+            << result.err;
+    }
+    EXPECT_NE(result.out.find("went on\n"), std::string::npos) << result.out;
+}
+
 TEST(ProgramOnAppBase, AFatalSignalInTheMainLoopIsReported)
 {
     Tev::Testing::TempDir dir;

@@ -495,6 +495,49 @@ TEST_F(Panel, MyStaticTextShowsItsTipBehindAMarker)
     Tev::Testing::save_screenshot(frame, "static-text-marker");
 }
 
+TEST_F(Panel, MyStaticTextTakesNewTextsAndTheRoomTheyNeed)
+{
+    auto* with_tip = new MyStaticText(panel, wxID_ANY, "Port", "Where the device is");
+    auto* plain = new MyStaticText(panel, wxID_ANY, "Name");
+    // Beside each other, as labels stand in a row, each at its own size.
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(with_tip, 0, wxALL, 4);
+    row->Add(plain, 0, wxALL, 4);
+    panel->SetSizer(row);
+    frame->Layout();
+    const wxString symbol = with_tip->get_marker()->GetLabel();
+
+    // Each text and tip replaced; the panels then lay themselves out again.
+    with_tip->SetLabel("Communication Port of the Device");
+    with_tip->set_tip("The port on this computer");
+    plain->SetLabel("Station Name in Full");
+    plain->set_large_text("ignored: there is no marker");
+    plain->set_tip("ignored too");
+    panel->Layout();
+    Tev::Testing::pump_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(with_tip->get_label()->GetLabel(), "Communication Port of the Device");
+    EXPECT_EQ(with_tip->GetLabel(), "Communication Port of the Device");
+    EXPECT_EQ(with_tip->get_marker()->GetLabel(), symbol);
+    EXPECT_EQ(with_tip->get_marker()->GetToolTipText(), "The port on this computer");
+    EXPECT_EQ(plain->get_label()->GetLabel(), "Station Name in Full");
+    EXPECT_EQ(plain->get_marker(), nullptr);
+    EXPECT_EQ(plain->GetChildren().size(), 1u) << "no marker is made for the large text";
+    // The whole label shows, the marker after it.
+    for (MyStaticText* label : {with_tip, plain}) {
+        EXPECT_GE(label->get_label()->GetSize().x, label->get_label()->GetBestSize().x);
+        EXPECT_GE(label->GetSize().x, label->get_label()->GetBestSize().x);
+    }
+    EXPECT_GE(with_tip->get_marker()->GetPosition().x,
+              with_tip->get_label()->GetPosition().x + with_tip->get_label()->GetBestSize().x);
+
+    with_tip->set_large_text(" ?");
+    panel->Layout();
+    EXPECT_EQ(with_tip->get_marker()->GetLabel(), " ?");
+    EXPECT_EQ(with_tip->get_marker()->GetFont().GetPointSize(), 2 * with_tip->get_label()->GetFont().GetPointSize());
+    EXPECT_GE(with_tip->get_marker()->GetSize().x, with_tip->get_marker()->GetBestSize().x);
+    Tev::Testing::save_screenshot(frame, "static-text-relabelled");
+}
+
 TEST(DesktopFonts, KnowWhichSymbolsTheyCanDraw)
 {
     const std::pair<unsigned, bool> cases[] = {

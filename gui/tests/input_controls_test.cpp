@@ -480,6 +480,18 @@ TEST_F(InputPanel, IntervalUnitsAndValues)
     choose.SetEventObject(unit);
     unit->GetEventHandler()->ProcessEvent(choose);
     EXPECT_EQ(interval->get_interval(), 180000);
+
+    // More minutes than a day holds are refused: the interval never passes the day.
+    type_over(interval->get_number()->get_text(), "99999");
+    EXPECT_LE(interval->get_interval(), 86400000);
+    // A larger unit chosen after a count takes that unit's limit.
+    type_over(interval->get_number()->get_text(), "1000");
+    EXPECT_EQ(interval->get_interval(), 60000000);
+    unit->SetSelection(3);
+    unit->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_EQ(interval->get_interval(), 86400000) << "1000 days became one";
+    interval->set_interval(90000);
+    EXPECT_EQ(interval->get_number()->get_value(), 90) << "set_interval still takes any unit's count";
 }
 
 TEST_F(InputPanel, SearchSuggestionsWithTheKeys)

@@ -1,8 +1,11 @@
 #include "rezevud/framework/activity_kinds.h"
 
 #include "rezevud/framework/device_base.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/model/model.h"
 #include "rezevud/rezevud_strings.h"
+
+#include <sstream>
 
 namespace Tev::Rezevud {
 
@@ -19,6 +22,13 @@ void ActGeneric::write_xml(Xml::Element& element)
 void ActGeneric::write_properties(Xml::Element& element)
 {
     write_xml(element);
+}
+
+void ActGeneric::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    std::ostringstream title;
+    format_title(title);
+    make_page(pages, {PageKind::interval, this, parent, dialog, StrAsc(title.str().c_str())});
 }
 
 void ActGeneric::read_properties(Xml::Element& element)

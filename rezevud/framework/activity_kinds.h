@@ -33,6 +33,8 @@ public:
     // A different interval is stored, marks the source changed and tells the
     // model once; the same interval changes and tells nothing.
     void read_properties(Xml::Element& element) override;
+    // The interval page, titled with format_title.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
     // The short name of the kind, the title of its page.
     virtual void format_title(std::ostream& out) const = 0;
 

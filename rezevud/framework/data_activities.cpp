@@ -3,6 +3,7 @@
 #include "gui/core/interval_text.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/station.h"
 #include "rezevud/rezevud_strings.h"
@@ -228,6 +229,13 @@ void ActScheduledPoll::write_xml(Xml::Element& element)
     element.set_attr_uint4(primary_interval, u"primary-interval");
     element.set_attr_uint4(primary_count, u"primary-count");
     element.set_attr_uint4(secondary_interval, u"secondary-interval");
+}
+
+void ActScheduledPoll::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    std::ostringstream title;
+    format_title(title);
+    make_page(pages, {PageKind::scheduled_poll, this, parent, dialog, StrAsc(title.str().c_str())});
 }
 
 void ActScheduledPoll::read_properties(Xml::Element& element)

@@ -113,6 +113,8 @@ public:
     // marked changed and the model told once. Nothing is stored when one
     // cannot be read.
     void read_properties(Xml::Element& element) override;
+    // The schedule page, titled with format_title.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
     // "normal-interval", "primary-interval", "primary-count",
     // "secondary-interval", all required; nothing is stored when one fails.
     void read_xml(Xml::Element& element) override;

@@ -3,6 +3,7 @@
 #include "rezevud/framework/activity.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/framework/todo_item.h"
 #include "rezevud/model/model.h"
 #include "rezevud/model/protocol_stack.h"
@@ -288,7 +289,17 @@ uint4 DeviceBase::count_property_owners() const
         for (const auto& member : join.first->get_members())
             if (member->has_properties())
                 ++count;
+    if (const Model* model = get_model())
+        for (const auto& activity : model->get_activities())
+            if (activity->get_source() == this)
+                ++count;
     return count;
+}
+
+void DeviceBase::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    if (is_pelgram_node())
+        make_page(pages, {PageKind::pelgram, this, parent, dialog, name});
 }
 
 SharedPtr<ActivityBase> DeviceBase::create_activity(DeviceBase& target, uint4 kind)

@@ -90,6 +90,8 @@ public:
     bool has_properties() const override;
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    // The Pelgram page while the device is a Pelgram node, titled with its name.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
     // ---- Pelgram, block mode and security codes ----
 
@@ -201,7 +203,8 @@ public:
     // ---- property owners ----
 
     // The device when it has properties, the layers with properties of each
-    // joined stack (once per join), then the activities it is source of.
+    // joined stack (once per join), then the activities it is source of;
+    // count_property_owners counts the same.
     virtual void get_property_owners(std::vector<PropertyOwnerBase*>& out);
     virtual uint4 count_property_owners() const;
 

@@ -21,10 +21,81 @@ const Row device_base_rows[] = {
     {9, "same as target", nullptr},
     {10, "Delete", nullptr},
     {11, "Edit Properties", nullptr},
+    {12, "The Pelgram address is the same as that used for %1%:%2%", "%1% is the station name, %2% is the device name"},
+    {13, "Enter the Pelgram address for this device.  This value must be unique in the scope of the model", nullptr},
     {14,
      "<p>This device can be the source for network activities.<br>\n<a href=\"%1%\">Click here to "
      "create.</a><br></p>",
      "%1% is the URI for creating an activity"},
+    {15, "Another property sheet is using the Pelgram address", nullptr},
+    {16, "Pelgram Encryption Key", nullptr},
+    {17,
+     "Enter the string to generate the Pelgram Encryption Key for this device.  If this string\nis not empty, "
+     "the device will not respond to non-encrypted Pelgram command messages.",
+     nullptr},
+    {18, "Security Code 1:", nullptr},
+    {19, "Security Code 2:", nullptr},
+    {20, "Security Code 3:", nullptr},
+    {21,
+     "<p><b>Datalogger Security Codes</b></p>\r\n"
+     "\r\n"
+     "<p>Datalogger applications may include collection of sensitive data,\r\n"
+     "operation of critical systems, or networks that are accessible by many\r\n"
+     "individuals.  Datalogger security codes provide means by which\r\n"
+     "some or all of the basic datalogger protocol functions can be locked\r\n"
+     "out.</p>\r\n"
+     "\r\n"
+     "<p>The allowed range of this setting is in the closed range [0,\r\n"
+     "65535].  However, the Tavscript <tt>SetSecurity()</tt> function and\r\n"
+     "Harvex allow you to enter values outside of this range.  Both of\r\n"
+     "these convert the supplied argument to an integer and mask off the\r\n"
+     "least significant two bytes.  For example, a value of 65537 converts\r\n"
+     "to a hex value of 0x10001, when this value is masked with 0xFFFF, a\r\n"
+     "security code of 0x0001 will result.  </p>\r\n"
+     "\r\n"
+     "<p>A value of zero for a given level will grant access to that level's\r\n"
+     "privileges for any given security code.</p>\r\n"
+     "\r\n"
+     "<p>The datalogger defines three different security access levels:</p>\r\n"
+     "\r\n"
+     "<table>\r\n"
+     "<tr>\r\n"
+     "<td><b>Level 1</b></td>\r\n"
+     "\r\n"
+     "<td>If the datalogger client provides the security code specified\r\n"
+     "for level 1 security, all features of the datalogger protocol\r\n"
+     "are enabled.  This includes updating datalogger settings,\r\n"
+     "sending files, changing the program file, and changing the\r\n"
+     "read/write variables of the <tt>Status</tt> table.  This also\r\n"
+     "includes any features unlocked by levels two or three.  </td>\r\n"
+     "\r\n"
+     "</tr>\r\n"
+     "\r\n"
+     "<tr>\r\n"
+     "\r\n"
+     "<td><b>Level 2</b></td>\r\n"
+     "\r\n"
+     "<td>If the datalogger client provides the security code specified\r\n"
+     "for level 2 security, the client will be able to change the values\r\n"
+     "of <tt>Public</tt> table as well as any features unlocked by level\r\n"
+     "three.</td>\r\n"
+     "\r\n"
+     "</tr>\r\n"
+     "\r\n"
+     "<tr>\r\n"
+     "\r\n"
+     "<td><b>Level 3</b></td>\r\n"
+     "\r\n"
+     "<td>If the datalogger client provides the security code specified\r\n"
+     "for level 3 security, the client will be able to perform read-only\r\n"
+     "operations such as data collection, read files, and clock check.</td>\r\n"
+     "\r\n"
+     "</tr>\r\n"
+     "\r\n"
+     "</table>\r\n",
+     nullptr},
+    {22, "Confirm Pelgram Encryption Key", nullptr},
+    {23, "The <tt>Pelgram Encryption Key</tt> property is not the same as its confirmation value.", nullptr},
     {0, nullptr, nullptr},
 };
 
@@ -234,6 +305,18 @@ const Row bz4xx_rows[] = {
 const Row pv820_rows[] = {{1, "PV820 Rugged Digital Camera", nullptr}, {0, nullptr, nullptr}};
 const Row dx370_rows[] = {{1, "DX370 Lumadex II Dual Line Display", nullptr}, {0, nullptr, nullptr}};
 const Row gx800_rows[] = {{1, "GX800 Series Cellular Modem", nullptr}, {0, nullptr, nullptr}};
+const Row cellular_rows[] = {
+    {3, "Pelgram/Dialed", nullptr},
+    {4, "<p>Dialing &quot;%1%&quot; (voice type account).</p>", "%1% is the phone number dialled"},
+    {6, "<p>PPP connection at %1% baud (data type account).</p>", "%1% is the baud rate"},
+    {8, "TCP Serial Server", nullptr},
+    {9, "<p>TCP serial server on port %1% (data type account)</p>", "%1% is the TCP port"},
+    {10, "Circuit Switched (voice type account)", nullptr},
+    {11,
+     "<p>This option requires a voice type account and must be dialled using an analog phone modem.</p>",
+     nullptr},
+    {0, nullptr, nullptr},
+};
 const Row harvex_rows[] = {{1, "Harvex Server", nullptr}, {0, nullptr, nullptr}};
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};
 const Row yv310_rows[] = {{1, "YV310 Network Link", nullptr}, {0, nullptr, nullptr}};
@@ -339,6 +422,7 @@ const SectionRows device_sections[] = {
     {"PV820", pv820_rows},
     {"DX370", dx370_rows},
     {"GX800 Modem", gx800_rows},
+    {"Cellular Modem", cellular_rows},
     {"Harvex", harvex_rows},
     {"UB760", ub760_rows},
     {"YV310", yv310_rows},

@@ -1,13 +1,20 @@
 // The base of everything in a plan whose settings the user edits (stations,
 // devices, stack layers, activities): its values go out to and come back
 // from an XML element named "properties", the common currency of the
-// properties dialog and of undo. The pages that edit such an element come
-// with the properties dialog.
+// properties dialog and of undo. The pages that edit such an element are
+// made through the page makers of property_pages.h.
 #pragma once
 
 #include "foundation/xml.h"
 
+#include <vector>
+
+class wxWindow;
+
 namespace Tev::Rezevud {
+
+class PageHost;
+class PageDialog;
 
 class PropertyOwnerBase {
 public:
@@ -21,6 +28,14 @@ public:
     virtual void write_properties(Xml::Element& element) { (void)element; }
     // Takes the values back from such an element.
     virtual void read_properties(Xml::Element& element) { (void)element; }
+    // Appends the owner's pages, made as children of parent for the dialog
+    // (property_pages.h: make_page), in the order they are to appear.
+    virtual void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+    {
+        (void)pages;
+        (void)parent;
+        (void)dialog;
+    }
     // Whether a page's element (edited) changes anything of the owner's own
     // (current, from write_properties): only what the page wrote counts,
     // compared exactly (property_snapshot.h), so that an owner writing more

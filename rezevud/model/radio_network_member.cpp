@@ -2,6 +2,7 @@
 
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/model/model.h"
 #include "rezevud/rezevud_strings.h"
 
@@ -187,6 +188,15 @@ uint1 stored_byte(Xml::Element& element, const char16_t* name)
 }
 
 } // namespace
+
+void RadioNetworkMember::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    for (const PageHost* page : pages)
+        if (const auto* radio = dynamic_cast<const RadioNetworkMember*>(page->get_owner()))
+            if (radio->is_connected_to(*this))
+                return;
+    make_page(pages, {PageKind::radio_network, this, parent, dialog, network_title()});
+}
 
 void RadioNetworkMember::read_properties(Xml::Element& element)
 {

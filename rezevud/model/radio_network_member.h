@@ -76,6 +76,9 @@ public:
     // model's clients then hear that the model changed. A value the page
     // gives for no choice (-1), or one out of range, is left out.
     void read_properties(Xml::Element& element) override;
+    // One page a network: none when the list holds the page of a radio of
+    // this one's network already.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
     // The member element: the child "RadioNetwork" with "version" (1),
     // "hop-sequence", "net-address", "power-mode", "retry-level" and

@@ -3,6 +3,8 @@
 #include "foundation/html.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/property_pages.h"
+#include "rezevud/model/station.h"
 #include "rezevud/rezevud_strings.h"
 
 #include <algorithm>
@@ -40,6 +42,19 @@ void Rs232StackMember::write_properties(Xml::Element& element)
 {
     if (configurable)
         element.set_attr_uint4(baud_rate, u"baud-rate");
+}
+
+void Rs232StackMember::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    if (partner == nullptr || !configurable)
+        return;
+    const DeviceBase& device = *get_device();
+    const StrAsc station = device.get_station() != nullptr ? device.get_station()->get_name() : StrAsc();
+    PageRequest request{PageKind::rs232, this, parent, dialog,
+                        section(section_rs232).format(2, {station.c_str(), device.get_name().c_str()})};
+    request.lowest_rate = std::max(min_baud_rate, partner->min_baud_rate);
+    request.highest_rate = std::min(max_baud_rate, partner->max_baud_rate);
+    make_page(pages, request);
 }
 
 void Rs232StackMember::read_properties(Xml::Element& element)

@@ -62,6 +62,9 @@ public:
     // A different "baud-rate" becomes the preferred and current rate of both
     // ends and marks the device; the rate in force changes nothing.
     void read_properties(Xml::Element& element) override;
+    // With a partner and the rate the user's: the rate page, titled with the
+    // station and device, offering what both ends support.
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
     // The member element: the base's attributes, then the child "rs232" with
     // "baud-rate" and, when configurable, "optimal-baud-rate". Reading

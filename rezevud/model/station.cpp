@@ -3,6 +3,7 @@
 #include "rezevud/framework/activity.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/plan_elements.h"
+#include "rezevud/framework/property_pages.h"
 #include "rezevud/model/model.h"
 #include "rezevud/rezevud_strings.h"
 
@@ -336,6 +337,12 @@ void Station::read_properties(Xml::Element& element)
         return;
     notes = taken;
     set_changed(true);
+}
+
+void Station::make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog)
+{
+    if (has_properties())
+        make_page(pages, {PageKind::station_notes, this, parent, dialog, text(section_station, 5)});
 }
 
 void Station::write_xml(Xml::Element& element)

@@ -106,6 +106,8 @@ public:
     bool edit_on_create() const override;
     void write_properties(Xml::Element& element) override;
     void read_properties(Xml::Element& element) override;
+    // The notes page (not for a note's station, which has its own).
+    void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
 
     // The station element (the identifier is the constructor's, read by the
     // model). Reading makes each device through the registry (MsgExcept

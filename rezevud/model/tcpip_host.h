@@ -40,6 +40,9 @@ public:
 
     // Whether the IP side is in use (models: an IP port has a link).
     virtual bool is_ip_in_use() const { return true; }
+    // Whether a PPP carrier (a PPP or GX8xx link) is in use (models with one
+    // answer).
+    virtual bool ppp_link_in_use() const { return false; }
     // Whether the host page shows the Pelgram rows and snapshots are taken.
     virtual bool has_pelgram_settings() const { return is_pelgram_node(); }
     // Whether the host has network settings of its own: the host page, and

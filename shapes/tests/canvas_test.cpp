@@ -95,6 +95,57 @@ TEST_F(CanvasJourney, DraggingAShapeMovesItsModelPosition)
     }
 }
 
+// The whole picture follows the zoom: a box half the size at half the zoom,
+// drawn, hit and given its tool tip there, as is the line between two boxes.
+TEST_F(CanvasJourney, ShapesTheirTextAndLinesAreDrawnAtTheViewsScale)
+{
+    const wxColour fill(250, 200, 0);
+    auto a = add_box(200, 100, 120, 60, "A box");
+    a->set_fill_colour(fill);
+    a->set_label("Logger at every zoom");
+    auto b = add_box(600, 100, 120, 60);
+    a->add_port(1, side_right);
+    b->add_port(1, side_left);
+    auto line = add_line(a, b, 1, 1);
+    for (double zoom : {1.0, 0.5, 0.25, 2.0}) {
+        canvas->set_zoom(zoom);
+        canvas->set_origin(Point{0, 0});
+        wxRect rect = a->get_window_rect();
+        // Edges that fall between pixels round outward.
+        EXPECT_NEAR(rect.width, 120 * zoom, 1.0) << zoom;
+        EXPECT_NEAR(rect.height, 60 * zoom, 1.0) << zoom;
+        EXPECT_NEAR(rect.x, 140 * zoom, 1.0) << zoom;
+        EXPECT_NEAR(rect.y, 70 * zoom, 1.0) << zoom;
+        wxImage image = render();
+        int filled = count_colour(image, fill);
+        // The body less its label's band, give or take its rounded corners.
+        EXPECT_LE(filled, static_cast<int>(124 * 62 * zoom * zoom) + 4) << zoom;
+        EXPECT_GE(filled, static_cast<int>(120 * 60 * zoom * zoom / 3)) << zoom;
+        wxPoint centre(static_cast<int>(200 * zoom), static_cast<int>(100 * zoom));
+        EXPECT_EQ(canvas->find_shape_at(centre.x, centre.y, false).get(), a.get()) << zoom;
+        wxPoint past_edge(static_cast<int>(262 * zoom) + 2, centre.y);
+        EXPECT_NE(canvas->find_shape_at(past_edge.x, past_edge.y, false).get(), a.get()) << zoom;
+        wxPoint on_line(static_cast<int>(400 * zoom), centre.y);
+        EXPECT_EQ(canvas->find_shape_at(on_line.x, on_line.y, false).get(), line.get()) << zoom;
+        Tev::Testing::save_screenshot(frame, "zoom-" + std::to_string(static_cast<int>(zoom * 100)));
+    }
+    canvas->set_zoom(0.5);
+    canvas->set_tooltip_delay(100);
+    wxPoint centre(100, 50);
+    ASSERT_TRUE(input.move(canvas, centre));
+    ASSERT_TRUE(pump_until([&] { return canvas->get_tooltip()->IsShown(); }));
+}
+
+// A quick drag whose first motion is already past the shape's edge moves it
+// as a slow one does.
+TEST_F(CanvasJourney, AQuickDragMovesTheShapeLikeASlowOne)
+{
+    auto box = add_box(100, 75, 60, 30);
+    ASSERT_TRUE(input.drag(canvas, wxPoint(100, 75), wxPoint(300, 75), 1));
+    EXPECT_DOUBLE_EQ(box->get_position().x, 300);
+    EXPECT_DOUBLE_EQ(box->get_position().y, 75);
+}
+
 TEST_F(CanvasJourney, ADragStartedOffAShapeMovesNothing)
 {
     auto box = add_box(200, 150);

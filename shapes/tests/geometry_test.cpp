@@ -50,6 +50,36 @@ TEST(Transform, WindowToModelIsTheInverse)
     }
 }
 
+TEST(Transform, WindowAndDrawingUnits)
+{
+    struct Case {
+        wxPoint window;
+        double zoom;
+        wxPoint drawing;
+    };
+    const Case points[] = {
+        {{10, 20}, 1, {10, 20}},  {{10, 20}, 0.25, {40, 80}},  {{11, 21}, 2, {5, 10}},
+        {{-1, -3}, 2, {-1, -2}},  {{7, 0}, 0.5, {14, 0}},      {{INT_MAX, 0}, 0.01, {INT_MAX, 0}},
+    };
+    for (const Case& c : points)
+        EXPECT_EQ(to_drawing(c.window, c.zoom), c.drawing) << c.window.x << "," << c.window.y << " at " << c.zoom;
+
+    struct RectCase {
+        wxRect drawing;
+        double zoom;
+        wxRect window;
+    };
+    const RectCase rects[] = {
+        {{100, 40, 60, 30}, 1, {100, 40, 60, 30}},
+        {{100, 40, 60, 30}, 0.25, {25, 10, 15, 8}},   // 7.5 high: the edge rounds outward
+        {{101, 41, 60, 30}, 0.5, {50, 20, 31, 16}},
+        {{-10, -10, 10, 10}, 2, {-20, -20, 20, 20}},
+        {{0, 0, INT_MAX, 10}, 4, {0, 0, INT_MAX, 40}},
+    };
+    for (const RectCase& c : rects)
+        EXPECT_EQ(drawing_to_window(c.drawing, c.zoom), c.window) << c.drawing.x << " at " << c.zoom;
+}
+
 TEST(RectUnite, EmptyTakesTheOtherAndInvalidOthersAreIgnored)
 {
     struct Case {

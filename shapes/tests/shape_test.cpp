@@ -73,15 +73,18 @@ TEST_F(ShapeTest, AttachmentPointsAreGripCentres)
 {
     canvas->set_origin(Point{100, 50});
     canvas->set_zoom(2);
-    auto box = add_box(300, 200);   // window centre (400, 300), rectangle (370, 285, 60, 30)
-    EXPECT_EQ(box->get_window_rect(), wxRect(370, 285, 60, 30));
+    // Drawing centre (200, 150), rectangle (170, 135, 60, 30); on the window
+    // twice that.
+    auto box = add_box(300, 200);
+    EXPECT_EQ(box->get_drawing_rect(), wxRect(170, 135, 60, 30));
+    EXPECT_EQ(box->get_window_rect(), wxRect(340, 270, 120, 60));
     box->add_port(1, 0x20);
-    EXPECT_EQ(box->attachment_point(1), wxPoint(370 + 60 + 12, 285 + 3 + 12));
-    EXPECT_EQ(box->attachment_point(42), wxPoint(400, 300))
+    EXPECT_EQ(box->attachment_point(1), wxPoint(170 + 60 + 12, 135 + 3 + 12));
+    EXPECT_EQ(box->attachment_point(42), wxPoint(200, 150))
         << "a key not in the map attaches at the centre";
-    EXPECT_EQ(box->grip_at(wxPoint(440, 300)), 0x20);
-    EXPECT_EQ(box->grip_at(wxPoint(400, 300)), 0) << "inside the rectangle is no grip";
-    EXPECT_EQ(box->grip_at(wxPoint(350, 270)), 0x50);
+    EXPECT_EQ(box->grip_at(wxPoint(240, 150)), 0x20);
+    EXPECT_EQ(box->grip_at(wxPoint(200, 150)), 0) << "inside the rectangle is no grip";
+    EXPECT_EQ(box->grip_at(wxPoint(150, 120)), 0x50);
 }
 
 TEST_F(ShapeTest, BitmapShapeSizesAndLooks)

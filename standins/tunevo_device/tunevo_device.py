@@ -21,7 +21,10 @@ prints starts with a word and, for traffic, the seconds since it started:
     conn open | conn closed | hangup | pty <path>
     ok <command> | error <text> | value <id> <hex>
 
-Commands on standard input, one a line (the input's end stops it):
+Commands on standard input, one a line (the input's end stops it). Only a
+terminal, a pipe or a socket is read: a launcher's or a script's input
+(</dev/null, a file) is left alone, and the stand-in then runs until a
+signal ends it:
 
     fault <name> [count=N|all] [type=T] [tran=N] [action=N] [ms=N] [bytes=N]
         applies to the next N requests (1 by default) that match the
@@ -84,6 +87,7 @@ import os
 import random
 import selectors
 import socket
+import stat
 import sys
 import time
 import tty
@@ -98,6 +102,16 @@ T0 = time.monotonic()
 
 def now():
     return time.monotonic() - T0
+
+
+def commands_readable():
+    """True when standard input can be waited on for commands: /dev/null and
+    plain files cannot (the selector refuses them)."""
+    try:
+        mode = os.fstat(sys.stdin.fileno()).st_mode
+    except (AttributeError, ValueError, OSError):   # no standard input at all
+        return False
+    return stat.S_ISFIFO(mode) or stat.S_ISSOCK(mode) or os.isatty(sys.stdin.fileno())
 
 
 def say(*words):
@@ -361,7 +375,8 @@ class Standin:
             self.listener.listen(4)
             self.selector.register(self.listener, selectors.EVENT_READ, "accept")
             say("tcp", self.listener.getsockname()[1])
-        self.selector.register(sys.stdin.buffer.raw, selectors.EVENT_READ, "stdin")
+        if commands_readable():
+            self.selector.register(sys.stdin.fileno(), selectors.EVENT_READ, "stdin")
         say("ready")
 
     def attach(self, link):

@@ -2,12 +2,17 @@
 // answered with OK and printed on standard output ("box <caption>: <text>")
 // instead of shown, so a start-up message cannot block the run; other
 // dialogs show as usual. Register it before the toolkit starts.
+//
+// BoxRecorder does the same inside a test while it lives, keeping
+// "<caption>|<text>" of each box instead of printing it.
 #pragma once
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace Tev::Testing {
 
@@ -20,6 +25,27 @@ protected:
             return wxID_NONE;
         std::printf("box %s: %s\n", box->GetCaption().utf8_str().data(), box->GetMessage().utf8_str().data());
         std::fflush(stdout);
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class BoxRecorder : public wxModalDialogHook {
+public:
+    BoxRecorder() { Register(); }
+    ~BoxRecorder() override { Unregister(); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    std::vector<std::string> shown;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (box == nullptr)
+            return wxID_NONE;
+        shown.push_back(box->GetCaption().utf8_string() + "|" + box->GetMessage().utf8_string());
         return wxID_OK;
     }
     void Exit(wxDialog*) override {}

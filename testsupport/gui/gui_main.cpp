@@ -1,6 +1,10 @@
 // The main of GUI test programs that need no application class of their own.
 #include "testsupport/gui/gui_harness.h"
 
+#include <gtest/gtest.h>
+
+#include <exception>
+
 namespace {
 
 class TestApp : public wxApp {
@@ -8,6 +12,20 @@ public:
     bool OnInit() override
     {
         wxInitAllImageHandlers();
+        return true;
+    }
+
+    // An exception that left an event handler would end a program: it
+    // fails the running test, which goes on.
+    bool OnExceptionInMainLoop() override
+    {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "an exception left an event handler: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "an exception of unknown type left an event handler";
+        }
         return true;
     }
 };

@@ -9,6 +9,9 @@
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
 #include "gui/wx_string.h"
+#include "rezevud/models/common/summary_kit.h"
+#include "veyra/modal_dialog_counter.h"
+#include "gui/window_placement.h"
 
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -89,6 +92,7 @@ bool MyApp::before_services()
     wxLog::SetLogLevel(wxLOG_FatalError);
     Plotwise::register_program_texts();
     Plotwise::register_device_types();
+    Plotwise::register_pages();
     try {
         parse_command_line(command_line);
     } catch (const std::exception& e) {
@@ -125,8 +129,9 @@ bool MyApp::on_init()
             services.arguments.push_back(argument);
         }
         services.on_destroyed = [this] { arm_exit_timer(); };
-        frame = new MyFrame(services, Plotwise::program_title, wxPoint(config->frame_x, config->frame_y),
-                            wxSize(config->frame_width, config->frame_height));
+        const wxRect placed = Tev::Gui::placed_on_displays(
+            wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height));
+        frame = new MyFrame(services, Plotwise::program_title, placed.GetPosition(), placed.GetSize());
         if (config->maximized)
             frame->Maximize(true);
         frame->Show(true);
@@ -142,6 +147,8 @@ bool MyApp::on_init()
         library = Tev::SharedPtr<Tev::Tunevo::LibraryManager>();
         Tev::trace(Tev::TraceCategory::gui, "device library: %s", e.what());
     }
+    // The datalogger models make their configuration summaries from it.
+    Tev::Rezevud::set_summary_library(library);
     // Shown once the loop runs, so the frame is up behind it.
     CallAfter([this] { report_library_errors(); });
     return true;
@@ -166,6 +173,13 @@ void MyApp::report_library_errors()
 }
 
 void MyApp::show_init_error(const wxString& text) { show_box(text, app_wx_text(Plotwise::app_startup_failure)); }
+
+void MyApp::show_event_error(const StrAsc& text)
+{
+    // Counted, so the frame stays while it is up.
+    ModalDialogCounter counter;
+    show_box(Tev::Gui::make_wx_string(text), app_wx_text(Plotwise::app_error));
+}
 
 void MyApp::on_exit()
 {

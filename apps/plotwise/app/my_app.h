@@ -43,6 +43,7 @@ protected:
     bool on_init() override;
     void on_exit() override;
     void show_init_error(const wxString& text) override;
+    void show_event_error(const StrAsc& text) override;
 
 private:
     void report_library_errors();

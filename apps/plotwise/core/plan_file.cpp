@@ -136,7 +136,15 @@ PlanFileContent read_archive(wxInputStream& file, std::size_t total_cap)
             std::string bytes = read_entry(zip, *entry, model_entry, budget);
             check_model_density(bytes);
             std::istringstream text(bytes);
-            Tev::Rezevud::PlanRead read = Tev::Rezevud::read_plan_xml(text);
+            Tev::Rezevud::PlanRead read;
+            try {
+                read = Tev::Rezevud::read_plan_xml(text);
+            } catch (const Tev::Xml::ParsingError& e) {
+                // A sentence the user can act on, not the parser's record.
+                throw Tev::MsgExcept(("The plan's model is not readable XML (line " + std::to_string(e.get_line() + 1) +
+                                      ", column " + std::to_string(e.get_column()) + "): the plan file is damaged")
+                                         .c_str());
+            }
             content.model = read.model;
             content.dropped_activities = read.dropped_activities;
             content.unreadable_secrets = read.unreadable_secrets;

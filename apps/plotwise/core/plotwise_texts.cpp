@@ -128,6 +128,20 @@ const Row frame_table[] = {
     {0, nullptr, nullptr},
 };
 
+// The buttons every dialog of the planner shares.
+const Row common_table[] = {
+    {1, "&Ok", nullptr},
+    {2, "&Cancel", nullptr},
+    {7, "&Apply", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const Row properties_dialogue_table[] = {
+    {1, "Click this button to apply any changes made in any of the property sheets", nullptr},
+    {2, "Click this button to cancel any changes made to any of the property sheets", nullptr},
+    {0, nullptr, nullptr},
+};
+
 // Sections whose only text is the description of one undoable command.
 struct CommandSection {
     const char* name;
@@ -258,6 +272,8 @@ Sections& sections()
             all->add(command.name, table.get());
             all->tables.push_back(std::move(table));
         }
+        all->add("common", common_table);
+        all->add("Properties Dialogue", properties_dialogue_table);
         all->add("Add Activity Dialog", add_activity_table);
         all->add("DlgAddPeripheral", add_peripheral_table);
         all->add("DlgAddStationLink", add_station_link_table);

@@ -1,10 +1,12 @@
 #include "apps/plotwise/registrations/registrations.h"
 
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/pages/property_pages.h"
 #include "foundation/veyratools_strings.h"
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
 #include "rezevud/framework/device_types.h"
+#include "rezevud/models/cellular/cellular_models.h"
 #include "rezevud/rezevud_strings.h"
 #include "transport/transport_texts.h"
 
@@ -23,6 +25,9 @@ void register_program_texts()
 void register_device_types()
 {
     Tev::Rezevud::register_device_types();
+    Tev::Rezevud::register_cellular_models();
 }
+
+void register_pages() { register_property_pages(); }
 
 } // namespace Plotwise

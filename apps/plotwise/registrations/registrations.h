@@ -12,4 +12,7 @@ void register_program_texts();
 // (each family's string section before its creators).
 void register_device_types();
 
+// The property pages the plan's owners make (apps/plotwise/pages).
+void register_pages();
+
 } // namespace Plotwise

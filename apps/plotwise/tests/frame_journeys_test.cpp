@@ -19,6 +19,7 @@
 #include "shapes/navigation.h"
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/menu_opener.h"
 #include "testsupport/process.h"
 #include "testsupport/temp_dir.h"
 
@@ -573,3 +574,38 @@ TEST_F(PlotwiseFrame, KeyboardZoomAndHelp)
 }
 
 } // namespace
+
+// Every menu opened as a user does, on the empty plan and on a plan with
+// stations, links and activities: a menu's items are updated only when it
+// opens, so every update handler runs on both, and none may fail.
+TEST_F(PlotwiseFrame, EveryMenuOpensOnTheEmptyPlanAndOnAPlanWithStations)
+{
+    const std::vector<std::string> menus = {"File", "Edit", "View", "Options", "Help"};
+    start();
+    auto open_menus = [&](const std::string& shot, std::size_t shot_index) {
+        Tev::Testing::MenuOpener opener(frame);
+        return opener.open_each([&](std::size_t index) {
+            if (index == shot_index)
+                save_screenshot(frame, shot);
+        });
+    };
+    EXPECT_EQ(open_menus("empty-view", 2), menus);
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_SAVE)) << "nothing to save";
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+
+    // A plan made as a planner would (stations of the test device types,
+    // links, activities), saved and opened again as a file.
+    Tev::Rezevud::Testing::build_test_plan(*frame->get_model(), 4, 2, 4);
+    const fs::path plan = dir / "stations.plw";
+    answers.push_back(plan.string());
+    wxCommandEvent save_as(wxEVT_MENU, wxID_SAVEAS);
+    frame->ProcessWindowEvent(save_as);
+    ASSERT_TRUE(fs::exists(plan));
+    frame->open_model(StrAsc(plan.string().c_str()));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(frame->get_model()->get_stations().size(), 4u);
+    wxCommandEvent station_list(wxEVT_MENU, ID_SHOW_STATION_LIST);
+    frame->ProcessWindowEvent(station_list);
+    EXPECT_EQ(open_menus("plan-view", 2), menus);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_STATION_LIST));
+}

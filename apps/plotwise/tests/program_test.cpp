@@ -169,6 +169,18 @@ TEST_F(PlotwiseProgram, TheProcessEndsASecondAfterTheFrameWhenAnotherWindowStays
     EXPECT_TRUE(fs::exists(config_file())) << "the configuration was written";
 }
 
+TEST_F(PlotwiseProgram, AnExceptionThatLeavesAnEventHandlerIsShownAndThePlannerGoesOn)
+{
+    auto result = run_probe("handler-errors");
+    EXPECT_EQ(result.exit_code, 0) << "signal " << result.signal << "\n" << result.out << result.err;
+    EXPECT_EQ(lines_starting(result.out, "box Plotwise Error: "),
+              (std::vector<std::string>{"box Plotwise Error: a command failed", "box Plotwise Error: a queued call failed"}))
+        << result.out;
+    EXPECT_NE(result.err.find("Plotwise: an event handler ended by a command failed"), std::string::npos) << result.err;
+    EXPECT_EQ(lines_starting(result.out, "went on").size(), 1u) << result.out;
+    EXPECT_EQ(lines_starting(result.out, "exit steps").size(), 1u) << "it ends as it always does";
+}
+
 TEST_F(PlotwiseProgram, TheLauncherShowsHidesAndClosesIt)
 {
     start_launcher();

@@ -1,5 +1,7 @@
 #include "apps/setwell/core/setwell_strings.h"
 
+#include <string>
+
 #include "foundation/utils_strings.h"
 #include "foundation/veyratools_strings.h"
 #include "transport/transport_texts.h"
@@ -79,6 +81,14 @@ void register_strings()
     Veyra::Harvex::supply_texts();
     Veyra::supply_setting_texts();
     done = true;
+}
+
+StrAsc session_title_text(const StrAsc& station, const StrAsc& address, uint2 port)
+{
+    StrAsc server = address;
+    server += ":";
+    server += StrAsc(std::to_string(port).c_str());
+    return session_strings().format(session_title, {station.c_str(), server.c_str()});
 }
 
 } // namespace Setwell

@@ -33,6 +33,10 @@ enum SessionText : uint4 {
     session_logon_timed_out = 8,
 };
 
+// The session dialog's title: the station and the server's address with its
+// port ("Settings for Summit (localhost:6789)").
+StrAsc session_title_text(const StrAsc& station, const StrAsc& address, uint2 port);
+
 const Tev::LocalStringLoader& app_strings();
 const Tev::LocalStringLoader& session_strings();
 

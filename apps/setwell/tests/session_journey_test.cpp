@@ -7,9 +7,11 @@
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
+#include "testsupport/gui/failing_handlers.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/process.h"
 
+#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -76,6 +78,19 @@ protected:
         EXPECT_EQ(launcher->find("error", before), "") << line;
     }
 
+    // Setwell on the stand-in's station Ridge, its rows read; the Retry
+    // Level row.
+    void open_ridge(DlgSession*& dialog, PanelSettingsEditor2::IntegerEditor*& retry)
+    {
+        start_server();
+        ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+        dialog = dialog_of("Ridge");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(await_rows(*dialog));
+        retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
+        ASSERT_NE(retry, nullptr);
+    }
+
     Tev::Testing::UserInput input;
     std::unique_ptr<Tev::Testing::PeerProcess> launcher;
 };
@@ -86,7 +101,8 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     ASSERT_TRUE(start("setwell --station=Ridge --user-name=ann" + server_option()));
     DlgSession* dialog = dialog_of("Ridge");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Tev::Gui::make_str_asc(dialog->GetTitle()), StrAsc("Settings for Ridge (localhost)"));
+    EXPECT_EQ(std::string(Tev::Gui::make_str_asc(dialog->GetTitle()).c_str()),
+              "Settings for Ridge (localhost:" + std::to_string(port) + ")");
     EXPECT_NE(Tev::Gui::make_str_asc(dialog->get_editor()->get_help_page()).find("Connecting to the server.  Please wait..."),
               std::string::npos);
     save_screenshot(dialog, "connecting");
@@ -120,15 +136,24 @@ TEST_F(SetwellJourney, EditsAStationAndSavesOnClosing)
     EXPECT_NE(xml.str().find("sash-pos="), std::string::npos) << xml.str();
 }
 
+// Escape closes the dialog, wherever the focus is in it.
+TEST_F(SetwellJourney, EscapeClosesTheDialog)
+{
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
+    ASSERT_TRUE(Tev::Testing::focus(retry->get_spin()->get_text()));
+    save_screenshot(dialog, "before-escape");
+    input.key(dialog, WXK_ESCAPE);
+    ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)))
+        << "Escape did not close the dialog";
+}
+
 TEST_F(SetwellJourney, DiscardingOnClosingCancelsTheSession)
 {
-    start_server();
-    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
-    DlgSession* dialog = dialog_of("Ridge");
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(await_rows(*dialog));
-    auto* retry = row<PanelSettingsEditor2::IntegerEditor>(*dialog, "Retry Level");
-    ASSERT_NE(retry, nullptr);
+    DlgSession* dialog = nullptr;
+    PanelSettingsEditor2::IntegerEditor* retry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_ridge(dialog, retry));
     type_into(retry->get_spin()->get_text(), "2");
     wxTEST_DIALOG(dialog->Close(), wxExpectModal<wxMessageDialog>(wxID_NO));
     ASSERT_TRUE(pump_until([&] { return app().get_sessions().empty(); }, std::chrono::seconds(30)));
@@ -165,11 +190,22 @@ TEST_F(SetwellJourney, StationsThatCannotBeReachedSayWhyAndStay)
     for (const auto& row : rows)
         EXPECT_NE(dialog_of(row.station), nullptr) << row.station << " stays until it is closed";
 
-    // Closing one leaves the program running; closing a failed session asks nothing.
+    // Closing one with its Close button leaves the program running; closing
+    // a failed session asks nothing.
     DlgSession* first = dialog_of("Nowhere");
-    first->Close();
-    pump_until([&] { return app().get_sessions().size() == 3; });
+    auto* close = dynamic_cast<wxButton*>(first->FindWindow(wxID_CLOSE));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->IsShown()) << "a failed dialog has no button to close it";
+    first->Raise();
+    ASSERT_TRUE(input.click(close, wxPoint(close->GetSize().x / 2, close->GetSize().y / 2)));
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 3; }));
     EXPECT_EQ(loop_ends, 0);
+    // Escape closes another.
+    DlgSession* second = dialog_of("Adrift");
+    second->Raise();
+    ASSERT_TRUE(Tev::Testing::focus(second->FindWindow(wxID_CLOSE)));
+    input.key(second, WXK_ESCAPE);
+    EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 2; })) << "Escape";
 }
 
 // A server that takes the connection and never answers the log-on: the
@@ -315,6 +351,21 @@ TEST_F(SetwellJourney, EachDialogAnswersItsOwnRegistration)
     EXPECT_TRUE(pump_until([&] { return app().get_sessions().size() == 1; }));
     EXPECT_NE(dialog_of("Adrift"), nullptr);
     EXPECT_EQ(loop_ends, 0);
+}
+
+// A handler that throws ends no program: its text shows in the program's
+// error box once its event is done, and the session goes on.
+TEST_F(SetwellJourney, AnExceptionThatLeavesAHandlerIsShownAndTheSessionGoesOn)
+{
+    start_server();
+    ASSERT_TRUE(start("setwell --station=Ridge" + server_option()));
+    DlgSession* dialog = dialog_of("Ridge");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Tev::Testing::boxes_of_failing_handlers(dialog),
+              (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}))
+        << "the program's error caption";
+    EXPECT_TRUE(await_rows(*dialog)) << "the session still reads its station";
+    EXPECT_EQ(dialog_of("Ridge"), dialog);
 }
 
 } // namespace

@@ -389,6 +389,12 @@ double AppConfig::get_scale_factor(const StrAsc& network)
     return element.get_rep() ? attr_double(*element, ConfigKey::scale, 1.0) : 1.0;
 }
 
+bool AppConfig::has_scale_factor(const StrAsc& network)
+{
+    SharedPtr<Element> element = find_network(network, false);
+    return element.get_rep() && element->has_attr(ConfigKey::scale);
+}
+
 void AppConfig::set_origin(double origin_x, double origin_y, const StrAsc& network)
 {
     if (SharedPtr<Element> element = find_network(network, true); element.get_rep()) {

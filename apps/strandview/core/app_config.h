@@ -81,6 +81,8 @@ public:
     double get_origin_x(const StrAsc& network);
     double get_origin_y(const StrAsc& network);
     double get_scale_factor(const StrAsc& network);
+    // Whether the network's scale was ever saved.
+    bool has_scale_factor(const StrAsc& network);
     void set_origin(double x, double y, const StrAsc& network);
     void set_scale_factor(double factor, const StrAsc& network);
 

@@ -175,7 +175,10 @@ void GraphModel::node_added(const NodeRecord& record, GraphChanges& changes)
         changes.nodes_touched.push_back(record.address);
         return;
     }
-    add_node(record, server_node_label(record.address), changes);
+    // The server's box names the server's device when the server has one,
+    // as the node list does.
+    bool named = record.has_device && !record.device_name.empty();
+    add_node(record, named ? make_label(record) : server_node_label(record.address), changes);
 }
 
 void GraphModel::node_deleted(const NodeRecord& record, GraphChanges& changes)

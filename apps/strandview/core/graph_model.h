@@ -61,7 +61,8 @@ struct GraphLink {
 
 // " [12] Tower3 " (without a device: " [12] ").
 std::string make_label(const NodeRecord& record);
-// The server's own node as first made: " [4094]  ".
+// The server's own node as first made when the server has no named device
+// there: " [4094]  " (with one it is make_label's).
 std::string server_node_label(uint2 address);
 
 // What a report changed, for the canvas to act on.

@@ -1,5 +1,8 @@
 #include "apps/strandview/core/login_form.h"
 
+#include "apps/strandview/core/server_names.h"
+#include "apps/strandview/core/strandview_strings.h"
+
 namespace Strandview {
 
 LoginForm initial_login_form(const Tev::LoginManager& store)
@@ -69,6 +72,26 @@ void automatic_clicked(LoginForm& form, bool checked)
         form.remember_enabled = false;
     } else
         form.remember_enabled = true;
+}
+
+StrAsc logon_failure_text(const StrAsc& address, const StrAsc& reason)
+{
+    StrAsc text = canvas_strings().get_string(canvas_logon_failed);
+    text += status_server_text(address);
+    text += ".";
+    if (!reason.empty()) {
+        text += "\n\n";
+        text += reason;
+        text += ".";
+    }
+    return text;
+}
+
+StrAsc following_server_text(const StrAsc& address)
+{
+    StrAsc text = canvas_strings().get_string(canvas_following_server);
+    text += status_server_text(address);
+    return text;
 }
 
 } // namespace Strandview

@@ -44,4 +44,11 @@ void login_chosen(LoginForm& form, const RememberedLogins& logins, std::size_t i
 // "Automatically log into this server" was clicked to the state checked.
 void automatic_clicked(LoginForm& form, bool checked);
 
+// Why a log-on to the address (as the user typed it) did not work: the
+// server named as the status bar names it, then the reason on a line of its
+// own.
+StrAsc logon_failure_text(const StrAsc& address, const StrAsc& reason);
+// The canvas's note of the server whose graph it shows.
+StrAsc following_server_text(const StrAsc& address);
+
 } // namespace Strandview

@@ -137,6 +137,8 @@ const Row canvas_table[] = {
     {58, "Change server address failed: invalid device name", "change_error_invalid_device_name"},
     {59, "The server did not answer the log-on in time", "log_logon_timed_out"},
     {60, "The server has stopped answering: its connection was ended", "log_server_silent"},
+    {61, "Could not log on to ", "logon_failed"},
+    {62, "Following ", "following_server"},
     {0, nullptr, nullptr},
 };
 

@@ -110,6 +110,8 @@ enum CanvasText : uint4 {
     canvas_title = 27,
     canvas_log_logon_timed_out = 59,
     canvas_log_server_silent = 60,
+    canvas_logon_failed = 61,
+    canvas_following_server = 62,
 };
 
 // The ping dialog's texts ("PingDialog"): 13 is registered and shown by

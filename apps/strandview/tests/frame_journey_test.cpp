@@ -5,6 +5,7 @@
 #include "apps/strandview/status_bar.h"
 #include "gui/controls.h"
 #include "gui/wx_string.h"
+#include "testsupport/gui/failing_handlers.h"
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -268,6 +269,18 @@ TEST_F(MainFrame, HelpSaysItIsNotAvailableHere)
                       return wxID_OK;
                   }));
     EXPECT_TRUE(text.Contains("not available on this platform"));
+}
+
+// A handler that throws ends no program: its text shows in the program's
+// error box once its event is done, and the frame goes on.
+TEST_F(MainFrame, AnExceptionThatLeavesAHandlerIsShownAndTheFrameGoesOn)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(Tev::Testing::boxes_of_failing_handlers(frame),
+              (std::vector<std::string>{"Strandview Error|a command failed", "Strandview Error|a queued call failed"}));
+
+    command(frame, wxEVT_MENU, MyFrame::id_show_log, false);
+    EXPECT_FALSE(frame->get_pane_manager().GetPane("log-window").IsShown()) << "the frame still answers";
 }
 
 } // namespace

@@ -114,6 +114,70 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
     EXPECT_NE(saved.find("name=\"locked-x\">250<"), std::string::npos);
 }
 
+// The demonstration's router 4094 read at 25%, 50%, 100% and 200%: boxes,
+// their text and the link labels drawn at the view's scale, so no two boxes
+// lie on one another and a box is hit where it is drawn; after the pad's
+// Fit every node lies inside the canvas.
+TEST_F(Graph, TheDemonstrationsGraphReadsAtEveryZoom)
+{
+    port = start_server({}, {"--demo"});
+    ASSERT_NE(port, 0);
+    host = "127.0.0.1:" + std::to_string(port);
+    ASSERT_NE(start("strandview --server=" + host + " --user=op --password=pw"), nullptr);
+    // A first start follows the first router (listed after the routers
+    // enumeration started), which has a graph too.
+    Tev::Gui::MyChoice* choice = frame->get_router_choice();
+    ASSERT_TRUE(pump_until([&] { return choice->GetCount() == 2 && !choice->GetStringSelection().empty(); }));
+    EXPECT_EQ(choice->GetStringSelection(), "4093");
+    ASSERT_TRUE(tracked(3));
+    Tev::Testing::save_screenshot(frame, "demo-first-router");
+    passes_before = canvas().layout_passes();
+    choice->SetStringSelection("4094");
+    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+    picked.SetInt(choice->GetSelection());
+    picked.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(picked);
+    ASSERT_TRUE(tracked(13));
+    EXPECT_EQ(canvas().find_node(4094)->get_label(), " [4094] DemoServer ");
+    canvas().set_tooltips_enabled(false);
+    auto boxes = [&] {
+        std::map<uint2, wxRect> out;
+        for (const auto& node : canvas().get_model().nodes())
+            out[node.record.address] = canvas().find_node(node.record.address)->get_window_rect();
+        return out;
+    };
+    for (double zoom : {0.25, 0.5, 1.0, 2.0}) {
+        canvas().set_scale(zoom);
+        MyNode* server = canvas().find_node(4094);
+        canvas().centre_on(server->get_position(), false);
+        auto shown = boxes();
+        for (const auto& [address, rect] : shown) {
+            MyNode* node = canvas().find_node(address);
+            EXPECT_NEAR(rect.width, node->get_width() * zoom, 2.0) << address << " at " << zoom;
+            EXPECT_NEAR(rect.height, node->get_height() * zoom, 2.0) << address << " at " << zoom;
+            wxPoint middle(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            EXPECT_EQ(canvas().find_shape_at(middle.x, middle.y, false).get(), node) << address << " at " << zoom;
+            for (const auto& [other, other_rect] : shown) {
+                if (other > address) {
+                    EXPECT_FALSE(rect.Intersects(other_rect)) << address << " and " << other << " at " << zoom;
+                }
+            }
+        }
+        canvas().Refresh();
+        Tev::Testing::save_screenshot(frame, "demo-zoom-" + std::to_string(static_cast<int>(zoom * 100)));
+    }
+
+    wxCommandEvent fit(wxEVT_BUTTON, Shapes::CanvasBase::fit_id);
+    fit.SetEventObject(canvas().get_pad_button(Shapes::CanvasBase::fit_id));
+    canvas().GetEventHandler()->ProcessEvent(fit);
+    wxRect client(wxPoint(0, 0), canvas().GetClientSize());
+    for (const auto& [address, rect] : boxes())
+        EXPECT_TRUE(client.Contains(rect)) << address << " at " << canvas().get_scale() << ": " << rect.x << ","
+                                           << rect.y << " " << rect.width << "x" << rect.height;
+    canvas().Refresh();
+    Tev::Testing::save_screenshot(frame, "demo-zoom-fit");
+}
+
 // A server that repeats "router added" lists the router once, and a flood of
 // the notice leaves the window answering input.
 TEST_F(Graph, ARouterAnnouncedAgainAndAgainIsListedOnceAndTheWindowAnswers)
@@ -157,6 +221,8 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     ASSERT_TRUE(start_tracking());
     ASSERT_TRUE(tracked(6));
     auto pane = [&] { return frame->get_status_bar()->get_pane()->get_text(); };
+    // A zoom at which the graph does not fit the view.
+    canvas().set_scale(4.0);
     server.reset();
     ASSERT_TRUE(pump_until([&] { return pane() == "Disconnected: " + host; })) << pane();
     Tev::Testing::save_screenshot(frame, "graph-server-gone");
@@ -169,6 +235,8 @@ TEST_F(Graph, AServerThatComesBackIsReconnectedSilently)
     ASSERT_TRUE(pump_until([&] { return pane() == "Connected: " + host; }, std::chrono::milliseconds(15000))) << pane();
     ASSERT_TRUE(tracked(6));
     EXPECT_EQ(frame->GetTitle(), "Strandview - 4094");
+    EXPECT_DOUBLE_EQ(canvas().get_scale(), 4.0) << "the saved zoom was fitted over";
+    Tev::Testing::save_screenshot(frame, "graph-server-back");
 }
 
 // A server that takes the connection and never answers the log-on does not

@@ -1,3 +1,4 @@
+#include "apps/strandview/tests/support/graph_fixture.h"
 #include "apps/strandview/tests/support/strandview_fixture.h"
 
 #include "apps/strandview/login_dialog.h"
@@ -109,7 +110,7 @@ TEST_F(LogOn, AWrongPasswordStaysAndTheRightOneSwitchesServers)
     std::string host_port = "127.0.0.1:" + std::to_string(port);
     ASSERT_EQ(states.size(), 4u);
     EXPECT_EQ(states[0], "Connecting: " + host_port);
-    EXPECT_EQ(states[1], "Disconnected: first-server");   // the stored login, not the one that failed
+    EXPECT_EQ(states[1], "Disconnected: " + host_port);   // the address tried, not the stored login
     EXPECT_EQ(states[2], "Connecting: " + host_port);
     EXPECT_EQ(states[3], "Connected: " + host_port);
     ASSERT_EQ(failure_texts.size(), 1u);
@@ -168,10 +169,48 @@ TEST_F(LogOn, ALogOnWithoutAnswerEndsWithAMessageAndTheDialogStays)
         }));
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(states[0], "Connecting: " + address);
-    EXPECT_EQ(states[1], "Disconnected: first-server");
+    EXPECT_EQ(states[1], "Disconnected: " + address);
     EXPECT_EQ(states[2], "Connected: " + address);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], "The server did not answer the log-on in time");
+    EXPECT_EQ(texts[0], "Could not log on to " + address + ".\n\nThe server did not answer the log-on in time.");
+}
+
+// While the graph of one server is tracked, a log-on to an address where
+// nothing answers says why in the dialog, the status names the address
+// tried, and the canvas still names the server whose graph it shows.
+using TrackedLogOn = Strandview::Testing::GraphTest;
+
+TEST_F(TrackedLogOn, ALogOnWhereNothingAnswersSaysWhyAndTheCanvasNamesItsServer)
+{
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    Strandview::MyCanvas& graph = *frame->get_canvas();
+    EXPECT_EQ(std::string(graph.following_text().c_str()), "Following " + host);
+    std::vector<wxString> texts;
+    wxString state;
+    std::string following;
+    wxTEST_DIALOG(
+        frame->select_server(),
+        DriveModal<DlgLogin>([&](DlgLogin& dialog) {
+            fill_login(dialog, "127.0.0.1:1", "op", "pw");
+            press(dialog, DlgLogin::id_ok);
+            EXPECT_TRUE(pump_until([&] { return !dialog.is_testing(); }, std::chrono::seconds(20)));
+            state = frame->get_status_bar()->get_pane()->get_text();
+            following = graph.following_text().c_str();
+            frame->Refresh();
+            Tev::Testing::save_screenshot(frame, "nothing-answers");
+            dialog.Hide();
+            return int(DlgLogin::id_cancel);
+        }),
+        DriveModal<wxMessageDialog>([&](wxMessageDialog& box) {
+            texts.push_back(box.GetMessage());
+            return wxID_OK;
+        }));
+    ASSERT_EQ(texts.size(), 1u) << "the dialog said nothing";
+    EXPECT_EQ(texts[0], "Could not log on to 127.0.0.1:1.\n\nCommunication with the server has been lost.");
+    EXPECT_EQ(state, "Disconnected: 127.0.0.1:1");
+    EXPECT_EQ(following, "Following " + host);
 }
 
 TEST_F(LogOn, WithoutRememberNoPasswordIsStored)

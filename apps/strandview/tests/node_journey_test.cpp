@@ -284,6 +284,60 @@ TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
     EXPECT_EQ(lines_starting("Reset"), 0u);
 }
 
+// A right click on an item of the node list opens the node's menu at once,
+// with no toolkit assertion first; one below the items opens none.
+TEST_F(Nodes, ARightClickInTheNodeListOpensTheNodesMenu)
+{
+    ComponentList* list = frame->get_node_list();
+    long item = list->FindItem(-1, wxUIntPtr(9));
+    ASSERT_NE(item, -1);
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(item, rect));
+    std::vector<std::string> shown;
+    MyCanvas::menu_for_tests = [&](wxMenu& menu) {
+        shown.push_back(menu.GetMenuItems()[0]->GetItemLabelText().ToStdString());
+        return int(wxID_NONE);
+    };
+    wxPoint at(rect.x + std::min(rect.width / 2, 40), rect.y + rect.height / 2);
+    ASSERT_TRUE(input.click(list, at, wxMOUSE_BTN_RIGHT));
+    EXPECT_TRUE(pump_until([&] { return !shown.empty(); })) << "no menu";
+    EXPECT_EQ(canvas().get_menu_node(), std::optional<uint2>(9));
+    Tev::Testing::save_screenshot(frame, "node-list-right-click");
+
+    shown.clear();
+    wxRect last;
+    ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, last));
+    wxPoint below(at.x, last.GetBottom() + 20);
+    ASSERT_LT(below.y, list->GetClientSize().y);
+    ASSERT_TRUE(input.click(list, below, wxMOUSE_BTN_RIGHT));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(shown.empty()) << "a menu for no node";
+    MyCanvas::menu_for_tests = nullptr;
+}
+
+// The ping dialog closes with Escape and with its Close button.
+TEST_F(Nodes, EscapeAndTheCloseButtonCloseThePingDialog)
+{
+    choose(9, command_ping_node);
+    PingDialog* dialog = canvas().find_node(9)->get_ping_dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CLOSE));
+    ASSERT_NE(close, nullptr) << "no Close button";
+    Tev::Testing::save_screenshot(dialog, "ping-dialog");
+    ASSERT_TRUE(Tev::Testing::focus(dialog->get_packet_size()));
+    // The key's release finds no dialog any more.
+    input.key(dialog, WXK_ESCAPE);
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() == nullptr; })) << "Escape";
+
+    choose(9, command_ping_node);
+    dialog = canvas().find_node(9)->get_ping_dialog();
+    ASSERT_NE(dialog, nullptr);
+    close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CLOSE));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(input.click(close, wxPoint(close->GetSize().x / 2, close->GetSize().y / 2)));
+    EXPECT_TRUE(pump_until([&] { return canvas().find_node(9)->get_ping_dialog() == nullptr; })) << "Close";
+}
+
 class LowAccess : public Nodes {
 protected:
     LowAccess() { script = {"account-level op 2000"}; }

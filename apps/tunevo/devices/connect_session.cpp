@@ -91,7 +91,14 @@ void ConnectSession::end(const StrAsc& text, uint4 failure, const SharedPtr<Conf
     DeviceHost* reporting = host;
     host = nullptr;
     notebook = nullptr;
+    input_hold.reset();
     reporting->show_comm_error(message, summary, security_failure);
+}
+
+void ConnectSession::hold_input()
+{
+    if (notebook != nullptr && !input_hold)
+        input_hold = std::make_unique<Gui::InputHold>(notebook);
 }
 
 } // namespace Tev::Tunevo::DeviceHelpers

@@ -12,8 +12,11 @@
 #include "apps/tunevo/devices/device_host.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
+#include "gui/input_hold.h"
 #include "tunevo/library/device_desc.h"
 #include "tunevo/settings/manager/settings_manager.h"
+
+#include <memory>
 
 class wxNotebook;
 
@@ -33,6 +36,11 @@ public:
     DeviceHost* get_host() const { return host; }
     wxNotebook* get_notebook() const { return notebook; }
     bool is_bound() const { return host != nullptr; }
+    // Holds back the user's input to the notebook until the session ends
+    // (while a commit or cancel runs at a disconnect). The pages stay
+    // sensitive: see gui/input_hold.h.
+    void hold_input();
+    bool holds_input() const { return input_hold != nullptr; }
 
     void on_started(SettingsManager* manager) override;
     void receive(SharedPtr<Event>& event) override;
@@ -45,6 +53,7 @@ private:
     wxNotebook* notebook;
     SharedPtr<SettingsManager> manager;
     SharedPtr<DeviceDesc> desc;
+    std::unique_ptr<Gui::InputHold> input_hold;
 };
 
 } // namespace Tev::Tunevo::DeviceHelpers

@@ -41,6 +41,13 @@ wxBitmap Device::get_bitmap() const
     return wxBitmap(image.Scale(size.width, size.height, wxIMAGE_QUALITY_HIGH));
 }
 
+int4 Device::get_files_order(AppConfig& config) const { return config.get_files_order(get_model_name().to_utf8()); }
+
+void Device::set_files_order(AppConfig& config, int4 order) const
+{
+    config.set_files_order(order, get_model_name().to_utf8());
+}
+
 uint4 offline_baud_rate(uint4 stored, uint4 min_rate, uint4 max_rate)
 {
     uint4 rate = stored == 0 ? 9600 : stored;

@@ -66,6 +66,11 @@ public:
         return connect_session;
     }
 
+    // The sort order of the type's file lists that the configuration keeps
+    // for its model, and a new one stored there (the configuration changed).
+    int4 get_files_order(AppConfig& config) const;
+    void set_files_order(AppConfig& config, int4 order) const;
+
     const tool_handle& get_palette_tool() const { return palette_tool; }
     void set_palette_tool(const tool_handle& tool) { palette_tool = tool; }
     const tool_handle& get_favourites_tool() const { return favourites_tool; }

@@ -35,7 +35,7 @@ void show_device_error(wxWindow* parent, const wxString& title, const StrAsc& re
         if (!mapper)
             throw Tev::SharedPtrException<Veyra::Harvex::NetworkMapper>();
         Tev::Gui::Connect::DlgDeviceCommError box(parent, title, device_error_html(reason), device, mapper.get_rep(),
-                                                  false, "%H:%M:%S%x", false);
+                                                  false, "%H:%M:%S%x", true);
         box.CentreOnParent();
         ModalDialogCounter counter;
         box.ShowModal();

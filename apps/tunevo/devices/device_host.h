@@ -12,6 +12,7 @@
 #include "foundation/strings.h"
 #include "tunevo/library/library_manager.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // The in-process server the connection runs through (none: null).
     virtual Server* get_server() const { return nullptr; }
     virtual wxHtmlEasyPrinting* get_printer() { return nullptr; }
+    // Where the configuration-file browsers open: the rectangle saved for
+    // them, brought onto a display; the default position and size when none
+    // was saved.
+    virtual wxRect get_browser_rect() { return wxRect(wxDefaultPosition, wxDefaultSize); }
     // The security code the user gave for this connection (0: none).
     virtual uint2 get_security_code() { return 0; }
     // Ends the connection and tells the user why (no reason: silently).

@@ -148,8 +148,8 @@ bool Device::confirm_disconnect()
     }
     if (host != nullptr)
         host->enable_connect_button(false);
-    if (wxNotebook* book = connect_session->get_notebook())
-        book->Disable();
+    // Not disabled: pages just shown may not survive it (gui/input_hold.h).
+    connect_session->hold_input();
     return false;
 }
 

@@ -3,12 +3,14 @@
 #include "foundation/file_system.h"
 #include "foundation/html.h"
 #include "foundation/json.h"
-#include "foundation/program_runner.h"
 #include "foundation/registry_manager.h"
+#include "foundation/text_helpers.h"
 #include "foundation/widget_strings.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/process.h"
 #include "update/changelog_formatter.h"
@@ -44,11 +46,16 @@ const LocalStringLoader::EnglishRow check_updates_table[] = {
      "The update install for version %1% has been downloaded\nDo you want to install this update?", nullptr},
     {check_updates_confirm, "Confirm Update Install", nullptr},
     {check_updates_mismatch, "downloaded checksum does not match the reported checksum", nullptr},
+    {check_updates_not_started,
+     "<p>The update install for version %1% was downloaded to %2% but did not start: %3%.</p>", nullptr},
     {0, nullptr, nullptr},
 };
 
 constexpr int poll_checking_ms = 250;
 constexpr int poll_download_ms = 1000;
+constexpr int poll_opener_ms = 100;
+// An opener still running after this long waits on the installer it started.
+constexpr uint4 opener_patience_ms = 10000;
 
 // Texts from the service and exceptions reach the page escaped.
 StrAsc escaped(const StrAsc& text)
@@ -176,6 +183,8 @@ void DlgCheckUpdates::on_timer(wxTimerEvent&)
 {
     if (!loader)
         return;
+    if (opener)
+        poll_opener();
     if (download != nullptr)
         poll_update();
     if (changelog != nullptr)
@@ -349,20 +358,22 @@ void DlgCheckUpdates::poll_update()
                      Gui::make_wx_string(text(check_updates_confirm)))) {
             // The file was just checked against the signed record's digest; it
             // goes to the desktop's opener by argument vector, never a shell.
-            Win32::ProgramRunner runner(nullptr, installer_path, StrAsc(), Win32::ProgramRunner::no_time_limit, 0,
-                                        false, true, "open");
-            runner.start();
-            // Ending with OK closes Tunevo for the install: only once it started.
-            if (runner.get_start_failure().length() == 0) {
-                EndModal(wxID_OK);
+            // The dialog ends with OK (Tunevo closes) only once the opener
+            // has handed it on: an opener that cannot is reported here.
+            opener = std::make_unique<Platform::ChildProcess>();
+            if (opener->start(Platform::shell_arguments(installer_path.c_str(), ""))) {
+                opener_since = Platform::tick_count();
+                update->Disable();
+                timer.Start(poll_opener_ms);
                 return;
             }
-            StrAsc reason = text(check_updates_open_failed);
-            std::string system = Platform::system_error_text(runner.get_start_error());
+            const std::string system = Platform::system_error_text(Platform::get_last_error());
+            Platform::set_last_error(0);
+            opener.reset();
             // The file is never executable: what failed to start is the opener.
-            if (!system.empty())
-                reason += (" (" + std::string(Platform::document_opener) + ": " + system + ")").c_str();
-            show_text(text(check_updates_install_failed, {newest.c_str(), escaped(reason).c_str()}));
+            show_not_started(StrAsc((std::string(Platform::document_opener) + " could not be started" +
+                                     (system.empty() ? std::string() : " (" + system + ")"))
+                                        .c_str()));
         }
     } else if (state >= 0) {
         std::ostringstream reason;
@@ -373,6 +384,36 @@ void DlgCheckUpdates::poll_update()
     } else {
         show_text(text(check_updates_mismatch));
     }
+}
+
+void DlgCheckUpdates::poll_opener()
+{
+    const auto waited = opener->wait(0);
+    if (waited == Platform::ChildProcess::WaitResult::timed_out &&
+        counter_elapsed(opener_since) < opener_patience_ms)
+        return;
+    std::string reason;
+    if (waited == Platform::ChildProcess::WaitResult::ended)
+        reason = opener_failure(Platform::document_opener, opener->exit_code());
+    else if (waited == Platform::ChildProcess::WaitResult::failed)
+        reason = std::string(Platform::document_opener) + " could not be waited for";
+    else
+        opener->detach();
+    opener.reset();
+    timer.Stop();
+    if (reason.empty()) {
+        EndModal(wxID_OK);
+        return;
+    }
+    update->Enable();
+    show_not_started(StrAsc(reason.c_str()));
+}
+
+void DlgCheckUpdates::show_not_started(const StrAsc& reason)
+{
+    const std::string where = Platform::native_path(installer_path.c_str());
+    show_text(text(check_updates_not_started, {choice.newest_version.to_str(true).c_str(),
+                                               escaped(StrAsc(where.c_str())).c_str(), escaped(reason).c_str()}));
 }
 
 } // namespace Tev::Tunevo

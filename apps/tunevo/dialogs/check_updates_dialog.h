@@ -11,6 +11,7 @@
 #include "foundation/local_strings.h"
 #include "update/update_client.h"
 #include "update/update_library_loader.h"
+#include "platform/process.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -19,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace Tev::Gui {
 class MyHtmlWindow;
@@ -42,6 +44,7 @@ enum CheckUpdatesText : uint4 {
     check_updates_question = 12,
     check_updates_confirm = 13,
     check_updates_mismatch = 14,
+    check_updates_not_started = 15,
 };
 
 // The section "Check Updates"; registered by the first call.
@@ -78,6 +81,8 @@ private:
     void poll_versions();
     void poll_changelog();
     void poll_update();
+    void poll_opener();
+    void show_not_started(const StrAsc& reason);
     void render_page();
     void show_downloading(std::int64_t file_size);
     void show_text(const StrAsc& html_text);
@@ -107,6 +112,10 @@ private:
     wxButton* close = nullptr;
     std::int64_t shown_size = -1;
     bool download_started = false;
+    // The desktop's opener while it hands over the installer, and when it
+    // was started: the dialog ends with OK only once it has.
+    std::unique_ptr<Platform::ChildProcess> opener;
+    uint4 opener_since = 0;
 };
 
 } // namespace Tev::Tunevo

@@ -156,12 +156,12 @@ wxButton* PanelFileControl::get_button(int id) const
 
 int4 PanelFileControl::sort_order() const
 {
-    return context.host.get_config()->get_files_order(context.logger.get_model_name().to_utf8());
+    return context.logger.get_files_order(*context.host.get_config());
 }
 
 void PanelFileControl::set_sort_order(int4 order)
 {
-    context.host.get_config()->set_files_order(order, context.logger.get_model_name().to_utf8());
+    context.logger.set_files_order(*context.host.get_config(), order);
 }
 
 void PanelFileControl::write_headers()

@@ -130,6 +130,12 @@ void Server::on_device(Veyra::Harvex::NetworkMapper*, uint4, uint4, const StrUni
 
 // ---- the path ----------------------------------------------------------------
 
+bool Server::holds_path() const
+{
+    return !root_devices.empty() && network_mapper.get_rep() != nullptr &&
+           network_mapper->get_transaction_state() == Veyra::Harvex::NetworkMapper::map_notified;
+}
+
 void Server::start_path(const std::vector<uint4>& codes, Tev::EventReceiver* receiver)
 {
     if (setup_state != setup_idle) {

@@ -83,6 +83,10 @@ public:
     const StrUni& get_pelgram_port_name() const { return pelgram_port_name; }
     // Whether the engine's map has root devices (a link to clear).
     bool has_root_devices() const { return !root_devices.empty(); }
+    // Whether there is a link that an empty path removes and then reports:
+    // root devices on a mapper that is logged on. (A mapper gone or still
+    // logging on takes no empty path, so nothing would be reported.)
+    bool holds_path() const;
     const std::vector<StrUni>& get_root_devices() const { return root_devices; }
     const StrUni& get_last_device_name() const { return last_device_name; }
     uint4 get_setup_state() const { return setup_state; }

@@ -127,7 +127,7 @@ void MyFrame::on_search_address(wxCommandEvent&)
 
 void MyFrame::on_backup_menu(wxCommandEvent& event)
 {
-    if (!current_type || state == state_idle || !current_type->supports_logger_backup())
+    if (!menu_item_enabled(Tev::Tunevo::StateMenuItem::back_up, menu_facts()))
         return;
     const Tev::SharedPtr<Device> type = current_type;
     if (event.GetId() == id_back_up)
@@ -174,6 +174,12 @@ void MyFrame::open_session_pages(bool offline, const StrAsc& summary_file)
 void MyFrame::on_path_created()
 {
     if (close_pending) {
+        // The link is gone: the session goes with its pages, and the close
+        // asks nothing of it again.
+        delete_pages();
+        if (current_type)
+            current_type->end_session();
+        current_type.clear();
         Close(false);
         return;
     }

@@ -61,7 +61,14 @@ void MyFrame::on_check_updates(wxCommandEvent&)
         Tev::Tunevo::DlgCheckUpdates dialog(this, Tev::Tunevo::update_product_name, AppConfig::product_version,
                                            client);
         dialog.CentreOnParent();
-        ModalDialogCounter counter;
+        // Not counted among the dialogs that refuse a close: the launcher may
+        // close the program while it is open (for the installer it started).
+        // Such a close ends it first and follows once it has returned.
+        update_dialog = &dialog;
+        struct Showing {
+            wxDialog*& shown;
+            ~Showing() { shown = nullptr; }
+        } showing{update_dialog};
         answer = dialog.ShowModal();
     } catch (const std::exception& error) {
         // Without the update library there is nothing to show but why.
@@ -72,6 +79,10 @@ void MyFrame::on_check_updates(wxCommandEvent&)
     }
     client.clear();
     // An installer was started: the program makes way for it.
-    if (answer == wxID_OK)
+    if (answer == wxID_OK) {
         Close(true);
+    } else if (close_after_updates) {
+        close_after_updates = false;
+        Close(force_after_updates);
+    }
 }

@@ -15,8 +15,10 @@
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/int_entry_dialog.h"
 #include "gui/labels.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
+#include "gui/window_placement.h"
 #include "gui/wx_string.h"
 #include "tunevo/summary/config_summary.h"
 #include "veyra/modal_dialog_counter.h"
@@ -68,15 +70,6 @@ bool same_text(const StrUni& a, const StrUni& b)
 {
     return a.length() == b.length() &&
            std::u16string_view(a.c_str(), a.length()) == std::u16string_view(b.c_str(), b.length());
-}
-
-// A label with its information marker: new text and tip, laid out again.
-void relabel(MyStaticText* label, const wxString& text, const wxString& tip)
-{
-    label->get_label()->SetLabel(text);
-    if (label->get_marker() != nullptr)
-        label->get_marker()->SetToolTip(tip);
-    label->Layout();
 }
 
 bool contains_no_case(const wxString& text, const wxString& part)
@@ -157,6 +150,7 @@ MyFrame::MyFrame(const Tev::SharedPtr<AppConfig>& config_, const FrameServices& 
         Bind(wxEVT_MENU, &MyFrame::on_backup_menu, this, id);
     Bind(wxEVT_MENU, &MyFrame::on_offline_mode, this, id_offline_mode);
     Bind(wxEVT_MENU, &MyFrame::on_serial_port_test, this, id_serial_port_test);
+    Bind(wxEVT_MENU, &MyFrame::on_browse_config, this, id_browse_config);
     Bind(wxEVT_MENU, &MyFrame::on_check_updates, this, id_check_updates);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::on_page_changed, this, id_notebook);
     for (int id : {int(id_back_up), int(id_restore), int(id_data_recovery), int(id_offline_mode), int(id_own_address),
@@ -578,11 +572,8 @@ void MyFrame::update_connection_controls()
         set_ip_mode(false);
     const bool ip = ip_button->GetValue();
     port_selector->set_check_state(ip);
-    if (ip) {
-        relabel(port_label, frame_text(FrameText::server_address), frame_text(FrameText::address_tip));
-    } else {
-        relabel(port_label, frame_text(FrameText::communication_port), frame_text(FrameText::port_tip));
-    }
+    port_label->SetLabel(frame_text(ip ? FrameText::server_address : FrameText::communication_port));
+    port_label->set_tip(frame_text(ip ? FrameText::address_tip : FrameText::port_tip));
     baud_label->Show(!ip);
     baud_choice->Show(!ip);
     tcp_password_label->Show(ip);
@@ -594,8 +585,7 @@ void MyFrame::update_connection_controls()
         port_selector->enable_check(true);
         port_selector->discovery_port = desc ? desc->get_discovery_udp_port() : 6785;
         port_selector->device_type = desc ? desc->get_device_type() : 0xFFFF;
-        relabel(tcp_password_label, make_wx_string(current_type->get_network_password_title()),
-                frame_text(FrameText::tcp_password_tip));
+        tcp_password_label->SetLabel(make_wx_string(current_type->get_network_password_title()));
         tcp_password_field->ChangeValue(make_wx_string(config->get_tcp_password(model)));
     } else {
         port_selector->enable_check(false);
@@ -835,6 +825,33 @@ void MyFrame::on_serial_port_test(wxCommandEvent&)
     dialog.ShowModal();
 }
 
+wxRect MyFrame::get_browser_rect()
+{
+    return Tev::Gui::placed_on_displays(
+        wxRect(config->browser_x, config->browser_y, config->browser_width, config->browser_height));
+}
+
+void MyFrame::on_browse_config(wxCommandEvent&)
+{
+    const wxRect saved = get_browser_rect();
+    const StrAsc folder = config->browser_path.length() != 0 ? config->browser_path : config->work_dir;
+    PanelSettingsEditor2::DlgConfigBrowser browser(this, frame_text(FrameText::config_browser), library,
+                                                   PanelSettingsEditor2::DlgConfigBrowser::browse_mode, printer,
+                                                   folder, saved.GetPosition(), saved.GetSize());
+    browser.CentreOnParent();
+    {
+        ModalDialogCounter counter;
+        browser.ShowModal();
+    }
+    const wxRect left = browser.GetRect();
+    config->browser_x = left.x;
+    config->browser_y = left.y;
+    config->browser_width = left.width;
+    config->browser_height = left.height;
+    config->browser_path = browser.get_directory();
+    config->changed = true;
+}
+
 void MyFrame::on_printer_setup(wxCommandEvent&)
 {
     ModalDialogCounter counter;
@@ -878,20 +895,22 @@ void MyFrame::set_texts()
     connection_type_label->SetLabel(frame_text(FrameText::connection_type));
     direct_button->SetLabel(frame_text(FrameText::direct));
     ip_button->SetLabel(frame_text(FrameText::ip));
-    relabel(tcp_password_label,
-            current_type ? make_wx_string(current_type->get_network_password_title()) : frame_text(FrameText::tcp_password),
-            frame_text(FrameText::tcp_password_tip));
-    relabel(encryption_key_label, frame_text(FrameText::encryption_key), frame_text(FrameText::encryption_key_tip));
+    tcp_password_label->SetLabel(current_type ? make_wx_string(current_type->get_network_password_title())
+                                              : frame_text(FrameText::tcp_password));
+    tcp_password_label->set_tip(frame_text(FrameText::tcp_password_tip));
+    encryption_key_label->SetLabel(frame_text(FrameText::encryption_key));
+    encryption_key_label->set_tip(frame_text(FrameText::encryption_key_tip));
     address_label->SetLabel(frame_text(FrameText::pelgram_address));
     specify_address->SetLabel(frame_text(FrameText::specify_pelgram_address));
     specify_address->SetToolTip(frame_text(FrameText::specify_address_tip));
     search_address_button->SetToolTip(frame_text(FrameText::search_tip));
     device_type_label->SetLabel(frame_text(FrameText::device_type));
-    relabel(baud_label, frame_text(FrameText::baud_rate), frame_text(FrameText::baud_rate_tip));
+    baud_label->SetLabel(frame_text(FrameText::baud_rate));
+    baud_label->set_tip(frame_text(FrameText::baud_rate_tip));
     connect_button->SetLabel(frame_text(state == state_idle ? FrameText::connect : FrameText::disconnect));
     const bool ip = ip_button->GetValue();
-    relabel(port_label, frame_text(ip ? FrameText::server_address : FrameText::communication_port),
-            frame_text(ip ? FrameText::address_tip : FrameText::port_tip));
+    port_label->SetLabel(frame_text(ip ? FrameText::server_address : FrameText::communication_port));
+    port_label->set_tip(frame_text(ip ? FrameText::address_tip : FrameText::port_tip));
 
     const uint4 menu_titles[] = {FrameText::file_menu, FrameText::language_menu, FrameText::backup_menu,
                                  FrameText::options_menu, FrameText::help_menu};
@@ -972,14 +991,22 @@ void MyFrame::on_page_changed(wxBookCtrlEvent& event)
     }
 }
 
-void MyFrame::on_update_menu(wxUpdateUIEvent& event)
+Tev::Tunevo::MenuFacts MyFrame::menu_facts() const
 {
-    using Tev::Tunevo::StateMenuItem;
     Tev::Tunevo::MenuFacts facts;
     facts.state = state;
     facts.has_type = bool(current_type);
-    facts.supports_backup = current_type && current_type->supports_logger_backup();
-    facts.has_summaries = current_type && current_type->has_default_summaries();
+    facts.has_session = current_type && current_type->get_connect_session();
+    const Tev::SharedPtr<Device> type = current_type;
+    facts.supports_backup = [type] { return type->supports_logger_backup(); };
+    facts.has_summaries = [type] { return type->has_default_summaries(); };
+    return facts;
+}
+
+void MyFrame::on_update_menu(wxUpdateUIEvent& event)
+{
+    using Tev::Tunevo::StateMenuItem;
+    const Tev::Tunevo::MenuFacts facts = menu_facts();
     switch (event.GetId()) {
     case id_back_up:
         event.Enable(menu_item_enabled(StateMenuItem::back_up, facts));
@@ -1011,13 +1038,32 @@ void MyFrame::on_update_menu(wxUpdateUIEvent& event)
 
 void MyFrame::on_close_window(wxCloseEvent& event)
 {
+    if (event.CanVeto() && is_modal_dialog_open()) {
+        event.Veto();
+        return;
+    }
+    // The update dialog runs on the stack of its command, inside this
+    // window: it ends first, and the close follows once it has returned.
+    if (update_dialog != nullptr) {
+        close_after_updates = true;
+        force_after_updates = !event.CanVeto();
+        update_dialog->EndModal(wxID_CANCEL);
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
     if (event.CanVeto()) {
-        if (is_modal_dialog_open()) {
+        if (current_type && !current_type->confirm_disconnect()) {
+            close_pending = current_type->query_disconnect_clients();
             event.Veto();
             return;
         }
-        if (current_type && !current_type->confirm_disconnect()) {
-            close_pending = current_type->query_disconnect_clients();
+        // The server takes the link down first; its report closes the frame
+        // again, and then it holds no link.
+        if (server && server->holds_path()) {
+            close_pending = true;
+            server->close_link();
+            server->start_path({}, this);
             event.Veto();
             return;
         }

@@ -13,8 +13,10 @@
 // Once per run, shortly after the frame is built, the update check asks the
 // update service for a newer Tunevo and adds a "New Version" menu when there
 // is one; its item, like Help > Check for Updates, opens the update dialog.
-// The dialogs of the Backup and Browse Config Files items come with their
-// own windows; until then the items stay in place and do nothing.
+// File > Browse Config Files opens the configuration-file browser where it
+// was last left (brought onto a display when it lies on none). A close while
+// the server holds a link waits until the server has taken it down; one
+// while the update dialog is open ends that dialog first.
 #pragma once
 
 #include "apps/tunevo/config/app_config.h"
@@ -39,6 +41,7 @@ class Server;
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
+class wxDialog;
 class wxHtmlEasyPrinting;
 class wxNotebook;
 class wxBookCtrlEvent;
@@ -52,6 +55,10 @@ class MyCheckBox;
 class MySpinCtrl;
 class MyStaticText;
 class MyTextCtrl;
+}
+
+namespace Tev::Tunevo {
+struct MenuFacts;
 }
 
 namespace Tev::Gui::Connect {
@@ -153,6 +160,7 @@ public:
     Tev::SharedPtr<Tev::Tunevo::LibraryManager> get_library() override { return library; }
     Tev::SharedPtr<OneShot> get_timer() override { return timer; }
     wxHtmlEasyPrinting* get_printer() override { return printer; }
+    wxRect get_browser_rect() override;
     uint2 get_security_code() override { return security_code; }
     // Ends the connection: the link closed, the report shown (the summary of
     // a saved configuration, the security-code prompt, or the reason with the
@@ -253,12 +261,15 @@ private:
     void on_refresh_pages(wxCommandEvent& event);
     void on_page_changed(wxBookCtrlEvent& event);
     void on_update_menu(wxUpdateUIEvent& event);
+    // What the state menu items follow; the type is asked only where its answer counts.
+    Tev::Tunevo::MenuFacts menu_facts() const;
     void switch_language(uint4 language);
     void on_connect(wxCommandEvent& event);
     void on_search_address(wxCommandEvent& event);
     void on_backup_menu(wxCommandEvent& event);
     void on_offline_mode(wxCommandEvent& event);
     void on_serial_port_test(wxCommandEvent& event);
+    void on_browse_config(wxCommandEvent& event);
     void on_check_updates(wxCommandEvent& event);
     void start_update_check();
     // The server's path-created event and a reported model.
@@ -319,4 +330,8 @@ private:
     std::unique_ptr<Tev::Tunevo::UpdateCheck> update_check;
     wxMenu* new_version_menu = nullptr;
     Tev::VersionNumber newest_version;
+    // The update dialog while it runs, and a close that waits for its end.
+    wxDialog* update_dialog = nullptr;
+    bool close_after_updates = false;
+    bool force_after_updates = false;
 };

@@ -1,14 +1,14 @@
 #include "apps/tunevo/shell/tunevo_app.h"
 
-#include "apps/tunevo/shell/core/start_rules.h"
+#include "apps/tunevo/devices/device_error_report.h"
 #include "apps/tunevo/shell/customisation.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/registrations.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
+#include "gui/window_placement.h"
 #include "veyra/modal_dialog_counter.h"
 
-#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
@@ -66,24 +66,17 @@ void MyApp::create_frame()
     if (options.customise)
         customisation = apply_customisation(options.customisation_file, *config);
 
-    int x = config->frame_x;
-    int y = config->frame_y;
-    int width = config->frame_width;
-    int height = config->frame_height;
-    const int display = wxDisplay::GetFromPoint(wxPoint(x, y));
+    // A place saved on another display, or running off this one, is moved
+    // onto a display: the Connect button stays in reach.
+    const wxRect placed = Tev::Gui::placed_on_displays(
+        wxRect(config->frame_x, config->frame_y, config->frame_width, config->frame_height));
 
     FrameServices services;
     services.timer = get_services().get_timer_ptr();
     services.on_destroyed = [this] { on_frame_destroyed(); };
     frame = new MyFrame(config, services);
     frame->Show();
-    if (display == wxNOT_FOUND) {
-        wxRect area = wxDisplay(0u).GetClientArea();
-        auto at = Tev::Tunevo::centred_on({area.x, area.y, area.width, area.height}, width, height);
-        x = at.x;
-        y = at.y;
-    }
-    frame->SetSize(x, y, width, height, wxSIZE_AUTO);
+    frame->SetSize(placed.x, placed.y, placed.width, placed.height, wxSIZE_AUTO);
     if (config->maximised)
         frame->Maximize();
     SetExitOnFrameDelete(true);
@@ -118,6 +111,20 @@ void MyApp::on_frame_destroyed()
     excluder.clear();
     winsock.clear();
     end_after_main_window();
+}
+
+void MyApp::show_event_error(const StrAsc& text)
+{
+    wxString title = "Tunevo";
+    StrUni device(u"link_end");
+    Server* server = nullptr;
+    if (frame != nullptr) {
+        title = frame->GetTitle();
+        if (frame->get_current_type())
+            device = frame->get_current_type()->get_server_device_name();
+        server = frame->get_server();
+    }
+    show_device_error(frame, title, text, device, server);
 }
 
 void MyApp::on_exit()

@@ -39,6 +39,8 @@ protected:
     bool before_services() override;
     bool on_init() override;
     void on_exit() override;
+    // A handler's failure in the device-error dialog over the frame.
+    void show_event_error(const StrAsc& text) override;
 
 private:
     void create_frame();

@@ -88,7 +88,7 @@ TEST(CommErrorReport, EachCombinationOfColumns)
         options.show_device_names = (mask & 1) != 0;
         options.time_format = (mask & 2) != 0 ? "%H:%M:%S" : "";
         options.show_severity = (mask & 4) != 0;
-        auto document = comm_error_report("<b>Lost</b> the link", "Dev<1>", messages, options);
+        auto document = comm_error_report("<b>Lost</b> the link", "Dev<1> S\xC3\xBC" "d", messages, options);
         const std::string html = html_text(*document).c_str();
         SCOPED_TRACE("mask " + std::to_string(mask));
         EXPECT_NE(html.find("<pre><b>Lost</b> the link</pre>"), std::string::npos) << html;
@@ -101,7 +101,7 @@ TEST(CommErrorReport, EachCombinationOfColumns)
             if (mask & 2)
                 heading.push_back(times[i]);
             if (mask & 1)
-                heading.push_back("Dev&lt;1&gt;");
+                heading.push_back("Dev&lt;1&gt; S\xC3\xBC" "d");
             if (mask & 4)
                 heading.push_back(types[i]);
             if (!heading.empty())

@@ -1,8 +1,10 @@
-// The settings editor over a device of 500 settings: building the panel
-// (rows made on their pages and filled from an emulated session) and a
-// refresh (every setting read again and shown), against a plain scrolled
-// panel of 500 label-and-text rows built and filled the same way, in one
-// run and a frame each. Both sides' times include laying out and drawing.
+// The settings editor over a device of 500 and of 1,000 settings: building
+// the panel (rows made on their pages and filled from an emulated session)
+// and a refresh (every setting read again and shown), against a plain
+// scrolled panel of as many label-and-text rows built and filled the same
+// way, in one run and a frame each; and the refresh of 1,000 against that of
+// 500, which a cost that grows faster than the count would show. Both sides'
+// times include laying out and drawing.
 #include "gui/common_strings.h"
 #include "gui/app_base.h"
 #include "gui/settings_editor/settings_editor.h"
@@ -31,7 +33,6 @@
 namespace {
 
 using Tev::SharedPtr;
-constexpr int setting_count = 500;
 
 void settle(wxWindow* window)
 {
@@ -66,19 +67,21 @@ bool pump_until(const std::function<bool()>& done)
     return true;
 }
 
-// A device of 500 settings on five pages: strings, whole numbers, floats,
-// Booleans and enumerations in turn; and its summary.
-std::string write_library(const std::string& folder)
+// A device of `setting_count` settings on pages of 100: strings, whole
+// numbers, floats, Booleans and enumerations in turn; and its summary, in a
+// library folder of its own.
+std::string write_library(const std::string& folder, int setting_count)
 {
-    std::filesystem::create_directories(folder + "/bench500");
-    std::ofstream dd(folder + "/bench500.dd");
+    const std::string count = std::to_string(setting_count);
+    std::filesystem::create_directories(folder + "/bench");
+    std::ofstream dd(folder + "/bench.dd");
     dd << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<device-description model-no=\"BENCH500\" device-type=\"62\" config-protocol=\"tunevo\"\n"
-          "    description=\"500 settings\" category=\"Dataloggers\" default-summary=\"bench500/summary.xml\">\n"
+          "<device-description model-no=\"BENCH" << count << "\" device-type=\"62\" config-protocol=\"tunevo\"\n"
+          "    description=\"" << count << " settings\" category=\"Dataloggers\" default-summary=\"bench/summary.xml\">\n"
           "  <setting-catalog major-version=\"1\">\n";
-    std::ofstream summary(folder + "/bench500/summary.xml");
+    std::ofstream summary(folder + "/bench/summary.xml");
     summary << "<?xml version=\"1.0\"?>\n<device-config device-type=\"62\" major-version=\"1\" minor-version=\"1\" "
-               "model-no=\"BENCH500\" serial-no=\"1\" timestamp=\"2026-01-01T00:00:00\">\n";
+               "model-no=\"BENCH" << count << "\" serial-no=\"1\" timestamp=\"2026-01-01T00:00:00\">\n";
     for (int i = 1; i <= setting_count; ++i) {
         const std::string name = "Setting " + std::to_string(i);
         const std::string tab = "Page " + std::to_string((i - 1) / 100 + 1);
@@ -100,10 +103,11 @@ std::string write_library(const std::string& folder)
     }
     dd << "  </setting-catalog>\n</device-description>\n";
     summary << "</device-config>\n";
-    return folder + "/bench500/summary.xml";
+    return folder + "/bench/summary.xml";
 }
 
 struct Ours {
+    int setting_count = 0;
     SharedPtr<Tev::Tunevo::LibraryManager> library;
     std::string summary_file;
     wxFrame* frame = nullptr;
@@ -121,7 +125,7 @@ struct Ours {
             editor = new PanelSettingsEditor2::SettingsEditor(frame, manager, nullptr, true, StrAsc(), nullptr);
             frame->Show();
             manager->start(session, 0);
-            if (!pump_until([&] { return editor->get_editors().size() == setting_count && editor->IsEnabled(); }))
+            if (!pump_until([&] { return editor->get_editors().size() == std::size_t(setting_count) && editor->IsEnabled(); }))
                 std::fprintf(stderr, "the editor did not start\n");
             settle(frame);
         });
@@ -143,6 +147,7 @@ struct Ours {
 };
 
 struct Plain {
+    int setting_count = 0;
     wxFrame* frame = nullptr;
     std::vector<wxTextCtrl*> fields;
     int round = 0;
@@ -202,22 +207,48 @@ int main(int argc, char** argv)
         const std::string folder = (std::filesystem::temp_directory_path() / "settings_editor_bench").string();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        Ours ours;
-        ours.summary_file = write_library(folder);
-        ours.library.bind(new Tev::Tunevo::LibraryManager(StrAsc(folder.c_str())));
-        Plain plain;
-
-        auto built = Tev::Testing::time_pair(options.rounds, [&] { return ours.build(); }, [&] { return plain.build(); });
-        Tev::Testing::print_row(std::cout, "settings editor: build 500 rows", "scrolled panel of label+text rows",
-                                built, Tev::Testing::Goal{10});
-        auto refreshed =
-            Tev::Testing::time_pair(options.rounds, [&] { return ours.refresh(); }, [&] { return plain.refresh(); });
-        Tev::Testing::print_row(std::cout, "settings editor: refresh 500 rows", "scrolled panel of label+text rows",
-                                refreshed, Tev::Testing::Goal{10});
+        std::vector<std::unique_ptr<Ours>> ours;
+        std::vector<std::unique_ptr<Plain>> plain;
+        for (int count : {500, 1000}) {
+            const std::string library_folder = folder + "/" + std::to_string(count);
+            ours.push_back(std::make_unique<Ours>());
+            ours.back()->setting_count = count;
+            ours.back()->summary_file = write_library(library_folder, count);
+            ours.back()->library.bind(new Tev::Tunevo::LibraryManager(StrAsc(library_folder.c_str())));
+            plain.push_back(std::make_unique<Plain>());
+            plain.back()->setting_count = count;
+        }
+        std::vector<Tev::Testing::PairTimes> refreshes;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            Ours& editor = *ours[i];
+            Plain& panel = *plain[i];
+            const std::string rows = std::to_string(editor.setting_count) + " rows";
+            auto built = Tev::Testing::time_pair(options.rounds, [&] { return editor.build(); },
+                                                 [&] { return panel.build(); });
+            Tev::Testing::print_row(std::cout, "settings editor: build " + rows, "scrolled panel of label+text rows",
+                                    built, Tev::Testing::Goal{10});
+            auto refreshed = Tev::Testing::time_pair(options.rounds, [&] { return editor.refresh(); },
+                                                     [&] { return panel.refresh(); });
+            Tev::Testing::print_row(std::cout, "settings editor: refresh " + rows,
+                                    "scrolled panel of label+text rows", refreshed, Tev::Testing::Goal{2});
+            refreshes.push_back(refreshed);
+            // Every window takes the toolkit's idle events: the next size
+            // runs with none of these left.
+            panel.close();
+            editor.close();
+        }
+        // Round by round, the rounds of the two rows above (not in turns:
+        // each editor was timed while it was the only one).
+        Tev::Testing::PairTimes grown;
+        grown.ours = refreshes[1].ours;
+        grown.peer = refreshes[0].ours;
+        Tev::Testing::print_row(std::cout, "settings editor: refresh 1000 rows", "the same editor refreshing 500 rows",
+                                grown, Tev::Testing::Goal{2.2});
         std::cout << "load average " << Tev::Testing::load_average() << "\n";
-        ours.close();
-        plain.close();
-        ours.library.clear();
+        for (auto& editor : ours) {
+            editor->close();
+            editor->library.clear();
+        }
         std::filesystem::remove_all(folder);
     }
     return 0;

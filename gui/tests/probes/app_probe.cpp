@@ -4,6 +4,9 @@
 //   quit-in-init <code>  its start-up posts a quit and handles it at once
 //   init-error      its start-up throws
 //   fault <report>  crashes inside an event handler of the main loop
+//   handler-errors  event handlers throw: a window's command, a queued call
+//                   and an idle handler (an exception of no standard
+//                   type); a second later it prints "went on" and quits
 // It prints what it saw on standard output; message boxes are answered with
 // OK and printed instead of shown.
 #include "gui/app_base.h"
@@ -15,6 +18,7 @@
 
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <csignal>
@@ -46,7 +50,8 @@ protected:
         std::printf("data %s\n", wxStandardPaths::Get().GetUserDataDir().utf8_str().data());
         if (mode == "init-error")
             throw Tev::MsgExcept("probe start-up failed");
-        (new wxFrame(nullptr, wxID_ANY, "probe"))->Show();
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "probe");
+        frame->Show();
         if (mode == "quit") {
             int code = std::stoi(argument);
             worker = std::thread([code] {
@@ -58,6 +63,26 @@ protected:
             // dialog that start-up shows.
             Tev::EventDispatcher::get_dispatcher()->post_quit(std::stoi(argument));
             wxTheApp->Yield(true);
+        } else if (mode == "handler-errors") {
+            frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw Tev::MsgExcept("a command failed"); }, 100);
+            CallAfter([this, frame] {
+                // As the toolkit hands a window the events of its controls.
+                wxCommandEvent command(wxEVT_MENU, 100);
+                frame->HandleWindowEvent(command);
+                CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
+                Bind(wxEVT_IDLE, [this](wxIdleEvent& idle) {
+                    idle.Skip();
+                    if (idle_thrown)
+                        return;
+                    idle_thrown = true;
+                    throw 7;
+                });
+            });
+            later.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+                std::printf("went on\n");
+                Tev::EventDispatcher::get_dispatcher()->post_quit(0);
+            });
+            later.StartOnce(1000);
         } else if (mode == "fault") {
             // Raised rather than caused: the sanitizers would stop a null
             // write before the signal.
@@ -79,6 +104,8 @@ protected:
     }
 
 private:
+    wxTimer later;
+    bool idle_thrown = false;
     std::thread worker;
     std::string mode;
     std::string argument;

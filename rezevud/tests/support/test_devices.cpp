@@ -289,10 +289,36 @@ void TestDevice::on_activity_removed(ActivityBase& activity)
     activity_events.push_back("removed " + std::to_string(activity.get_kind()));
 }
 
+void TestDevice::write_properties(Xml::Element& element)
+{
+    DeviceBase::write_properties(element);
+    if (get_type_code() == secure_logger_type)
+        element.set_attr_str(get_pelgram_encryption_key(), u"pelgram-encryption-key");
+}
+
+void TestDevice::read_properties(Xml::Element& element)
+{
+    DeviceBase::read_properties(element);
+    if (get_type_code() == secure_logger_type && element.has_attr(u"pelgram-encryption-key")) {
+        StrAsc key;
+        element.get_attr_str(key, u"pelgram-encryption-key");
+        set_pelgram_encryption_key(key);
+    }
+}
+
 SharedPtr<TestDevice> make_test_device(uint4 type_code, uint4 id)
 {
     TestTraits traits;
     switch (type_code) {
+    case secure_logger_type: {
+        traits.pelgram = true;
+        traits.encryption_key = true;
+        traits.security_codes = true;
+        auto device = SharedPtr<TestDevice>::make(type_code, id, traits);
+        device->pelgram_layer = SharedPtr<ProtocolStackMember>(new TestPelgramMember(device.get()));
+        device->add_port(rs232_port, 1, "RS232", {layer(device.get(), "rs232", 1), device->pelgram_layer}, 40);
+        return device;
+    }
     case pelgram_logger_type:
     case activity_logger_type: {
         traits.pelgram = true;
@@ -414,6 +440,7 @@ SharedPtr<DeviceBase> TestCreator::create_device(uint4 id) const
 void register_test_types()
 {
     DeviceCreator::register_creator(std::make_unique<TestCreator>(pelgram_logger_type, "PL100"));
+    DeviceCreator::register_creator(std::make_unique<TestCreator>(secure_logger_type, "SL150"));
     DeviceCreator::register_creator(std::make_unique<TestCreator>(relay_modem_type, "RM20"));
     DeviceCreator::register_creator(std::make_unique<TestCreator>(block_device_type, "BD5"));
     DeviceCreator::register_creator(std::make_unique<TestCreator>(peripheral_type, "SP1", true));

@@ -48,6 +48,9 @@ inline constexpr uint4 qrio_modem_type = 1014;
 // The wireless base station and sensor (wsn_fixtures.h).
 inline constexpr uint4 wsn_base_type = 1015;
 inline constexpr uint4 wsn_sensor_type = 1016;
+// A Pelgram logger with a key and security codes whose snapshot carries the
+// key as "pelgram-encryption-key" (the Pelgram page's owner).
+inline constexpr uint4 secure_logger_type = 1019;
 
 // Port (stack) types.
 inline constexpr int4 rs232_port = 1;
@@ -208,6 +211,8 @@ public:
     uint4 marks = 0;
     void mark_changed(bool changed, bool notify) override;
 
+    void write_properties(Xml::Element& element) override;
+    void read_properties(Xml::Element& element) override;
     bool is_pelgram_device() const override { return traits.pelgram; }
     bool has_encryption_key() const override { return traits.encryption_key; }
     bool has_bmp1_address() const override { return traits.bmp1; }
@@ -227,6 +232,12 @@ public:
     std::vector<std::string> activity_events;
     void on_activity_added(ActivityBase& activity) override;
     void on_activity_removed(ActivityBase& activity) override;
+    // The server computer takes one-way data and callbacks, as the plan's
+    // server does; the others take none.
+    bool supports_activity(uint4 kind) const override
+    {
+        return get_type_code() == server_computer_type && (kind == 4 || kind == 6);
+    }
 
 private:
     TestTraits traits;

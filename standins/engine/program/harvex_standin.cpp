@@ -85,6 +85,12 @@ const char* const demo_lines[] = {
     "setting Gauge 55 000d",
     "pelgram router 4093",
     "pelgram router 4094",
+    // The first router a program lists has a small network too, so a first
+    // start shows a graph.
+    "pelgram node 4093 21 4093 110",
+    "pelgram node 4093 22 21 190",
+    "pelgram link 4093 4093 1 1 21 3 1 110",
+    "pelgram link 4093 21 3 1 22 5 0 190",
     "pelgram node 4094 2 2 100 Summit",
     "pelgram node 4094 3 2 150 EastRidge",
     "pelgram node 4094 4 2 160 WestRidge",

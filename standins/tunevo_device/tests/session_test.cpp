@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Tev;
@@ -404,6 +405,31 @@ TEST_F(DeviceFixture, ANewRequestDisarmsTheKeepAlive)
     advance(19999);
     EXPECT_EQ(requests().size(), 2u) << "no keep-alive while a request waits";
 }
+
+// -- the stand-in started without commands -------------------------------------
+
+// A script or a desktop launcher starts the stand-in on an input it cannot
+// wait on (/dev/null, a file): it takes no commands then and still answers.
+class StandinWithoutCommands : public DeviceFixture,
+                               public ::testing::WithParamInterface<std::tuple<DeviceLink, std::string>> {};
+
+TEST_P(StandinWithoutCommands, AnswersOnItsLink)
+{
+    const auto& [device_link, input] = GetParam();
+    start_device(device_link, "basic.json", input == "null" ? "/dev/null" : device_model_path("basic.json"));
+    auto session = make_session();
+    RecordingClient client;
+    session->add_transaction(&client, get_settings(), 3, 3000);
+    ASSERT_TRUE(pump_until([&] { return client.results.size() == 1; }));
+    EXPECT_EQ(client.results[0].failure, 0);
+    EXPECT_EQ(hex_of(client.results[0].response.substr(0, 3)), "f28f81");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, StandinWithoutCommands,
+                         ::testing::Combine(both_links, ::testing::Values(std::string("null"), std::string("file"))),
+                         [](const auto& info) {
+                             return link_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         });
 
 // -- the session start --------------------------------------------------------
 

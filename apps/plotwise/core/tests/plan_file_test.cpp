@@ -150,7 +150,7 @@ TEST_F(PlanFiles, FixturesMadeByPython)
         {"upper_case_name.plw", "The input file did not contain a model", none},
         {"not_a_zip.plw", "The input file did not contain a model", none},
         {"no_model.plw", "The input file did not contain a model", none},
-        {"bad_xml.plw", "", none},
+        {"bad_xml.plw", "The plan's model is not readable XML (line ", none},
         {"unknown_type.plw", "", none},
         {"huge_header.plw", "The plan file holds more than 64 MiB in all (at the entry \"model.xml\")", none},
         {"tiny_elements.plw",

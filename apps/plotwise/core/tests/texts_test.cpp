@@ -46,6 +46,11 @@ TEST(PlotwiseTexts, SectionsAndTheirIds)
         {"MyActivityLink", 1, "Delete this Activity"},
         {"MyCanvas", 7, "New Station Properties"},
         {"MyDeviceLink", 1, "Delete this Link"},
+        {"common", 1, "&Ok"},
+        {"common", 2, "&Cancel"},
+        {"common", 7, "&Apply"},
+        {"Properties Dialogue", 1, "Click this button to apply any changes made in any of the property sheets"},
+        {"Properties Dialogue", 2, "Click this button to cancel any changes made to any of the property sheets"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(section(c.section).get_string(c.id).c_str(), c.text) << c.section << " " << c.id;
@@ -61,13 +66,13 @@ TEST(PlotwiseTexts, SectionsAndTheirIds)
         EXPECT_STREQ(section(name).get_version().c_str(), "2.15") << name;
     }
     // The thirteen commands' sections come first, in their list order, then
-    // the windows', dialogs' and shapes' in theirs.
+    // the shared buttons', the windows', dialogs' and shapes' in theirs.
     auto names = section_names();
-    ASSERT_EQ(names.size(), 25u);
+    ASSERT_EQ(names.size(), 27u);
     EXPECT_STREQ(names[0], "Add Activity Command");
     EXPECT_STREQ(names[12], "Command::SetProperties");
     const std::vector<std::string> windows(names.begin() + 13, names.end());
-    EXPECT_EQ(windows, (std::vector<std::string>{"Add Activity Dialog", "DlgAddPeripheral", "DlgAddStationLink",
+    EXPECT_EQ(windows, (std::vector<std::string>{"common", "Properties Dialogue", "Add Activity Dialog", "DlgAddPeripheral", "DlgAddStationLink",
                                                  "MyActivityLink", "MyApp", "MyCanvas", "MyFrame", "MyDeviceLink",
                                                  "MyDeviceShape", "MyDeviceShape", "PanelStationSummary",
                                                  "Todo List"}));

@@ -8,12 +8,17 @@
 //   close    closes the main frame once the program runs (after what start-up
 //            queued), printing when ("closed <ms>", steady clock)
 //   keeper   the same, with a hidden top-level window that stays
+//   handler-errors  a command of the frame (as the toolkit hands the frame
+//            its controls' events) and a queued call throw once the program
+//            runs; a second later it prints "went on" and closes the frame
 // Each run of the shut-down prints "exit steps".
 #include "apps/plotwise/app/my_app.h"
 #include "apps/plotwise/frame/my_frame.h"
+#include "foundation/exceptions.h"
 #include "testsupport/gui/box_answerer.h"
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdio>
@@ -43,6 +48,20 @@ protected:
                 wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
                 wxGetApp().get_frame()->ProcessWindowEvent(about);
             });
+        } else if (mode == "handler-errors") {
+            MyFrame* frame = get_frame();
+            const int failing = wxID_HIGHEST + 1;
+            frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw Tev::MsgExcept("a command failed"); }, failing);
+            CallAfter([this, frame, failing] {
+                wxCommandEvent command(wxEVT_MENU, failing);
+                frame->HandleWindowEvent(command);
+                CallAfter([] { throw Tev::MsgExcept("a queued call failed"); });
+            });
+            later.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+                std::printf("went on\n");
+                wxGetApp().get_frame()->Close(true);
+            });
+            later.StartOnce(1000);
         } else if (mode == "close" || mode == "keeper") {
             if (mode == "keeper")
                 new wxFrame(nullptr, wxID_ANY, "keeper");   // never shown, never closed
@@ -58,6 +77,9 @@ protected:
         std::printf("exit steps\n");
         MyApp::on_exit();
     }
+
+private:
+    wxTimer later;
 };
 
 wxAppConsole* create_probe()

@@ -1,4 +1,5 @@
 #include "apps/setwell/core/session.h"
+#include "apps/setwell/core/setwell_strings.h"
 
 #include "foundation/tests/support/test_secret_key.h"
 
@@ -185,3 +186,22 @@ TEST(SetwellSessionTable, OneEntryPerServerAndStationUntilTheLastGoes)
 
 } // namespace
 } // namespace Setwell
+
+namespace {
+
+TEST(SessionTexts, TheTitleNamesTheStationAndTheServersPort)
+{
+    const struct {
+        const char* station;
+        const char* address;
+        uint2 port;
+        const char* title;
+    } cases[] = {
+        {"Summit", "localhost", 6789, "Settings for Summit (localhost:6789)"},
+        {"North Ridge", "10.0.0.2", 7000, "Settings for North Ridge (10.0.0.2:7000)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(Setwell::session_title_text(c.station, c.address, c.port).c_str(), c.title) << c.station;
+}
+
+} // namespace

@@ -115,6 +115,16 @@ TEST(GraphModel, OnlyTheServersOwnNodeIsMadeByItsReport)
     EXPECT_TRUE(changes.log_lines.empty());
     model.node_added(server(4094), changes);
     EXPECT_EQ(model.nodes().size(), 1u) << "one node per address";
+    {
+        // A server with its own device record shows its name.
+        GraphModel named;
+        NodeRecord record = server(4094);
+        record.has_device = true;
+        record.device_name = "DemoServer";
+        named.node_added(record, changes);
+        ASSERT_EQ(named.nodes().size(), 1u);
+        EXPECT_EQ(named.nodes()[0].label, " [4094] DemoServer ");
+    }
 
     // It stays without links; its own report takes it away with its links.
     model.link_added(server(4094), leaf(1), 10, false, changes);

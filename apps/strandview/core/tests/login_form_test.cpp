@@ -106,4 +106,24 @@ TEST(StatusTexts, LabelsByState)
         EXPECT_STREQ(Strandview::connection_text(c.state, "host").c_str(), c.text);
 }
 
+TEST(LoginTexts, AFailedLogOnNamesTheAddressTriedAndWhy)
+{
+    struct Case {
+        const char* address;
+        const char* reason;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:1", "Communication with the server has been lost",
+         "Could not log on to 127.0.0.1:1.\n\nCommunication with the server has been lost."},
+        {"harvex:6789", "The server did not answer the log-on in time",
+         "Could not log on to harvex.\n\nThe server did not answer the log-on in time."},
+        {"[::1]:7000", "", "Could not log on to [::1]:7000."},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(Strandview::logon_failure_text(c.address, c.reason).c_str(), c.text) << c.address;
+    EXPECT_STREQ(Strandview::following_server_text("localhost:6789").c_str(), "Following localhost");
+    EXPECT_STREQ(Strandview::following_server_text("10.0.0.2:6790").c_str(), "Following 10.0.0.2:6790");
+}
+
 } // namespace

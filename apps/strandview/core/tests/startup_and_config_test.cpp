@@ -172,6 +172,9 @@ TEST_F(StrandviewFolders, DefaultsFileNameAndRoundTrip)
     // An unknown network.
     EXPECT_DOUBLE_EQ(config->get_origin_x("nowhere"), 0.0);
     EXPECT_DOUBLE_EQ(config->get_scale_factor("nowhere"), 1.0);
+    EXPECT_FALSE(config->has_scale_factor("nowhere"));
+    config->set_scale_factor(2.5, "zoomed");
+    EXPECT_TRUE(config->has_scale_factor("zoomed"));
     config->set_origin(1, 1, "");
     config->set_scale_factor(2, "");
     EXPECT_DOUBLE_EQ(config->get_scale_factor(""), 1.0);

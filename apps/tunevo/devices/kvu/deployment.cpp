@@ -201,7 +201,8 @@ void Deployment::on_complete(SettingsManager*, bool cancelled)
         end_session(kvu_deployment_strings().get_string(deployment_saved), summary_kept, false);
         return;
     }
-    end_session(cancel_report(manager->has_changes()), {}, true);
+    // Asked at the press: the manager forgets its changes before it reports.
+    end_session(cancel_report(changes_at_cancel), {}, true);
 }
 
 void Deployment::on_commit_failure(SettingsManager*, int4)
@@ -260,6 +261,7 @@ void Deployment::cancel()
 {
     if (busy)
         return;
+    changes_at_cancel = manager->has_changes();
     Disable();
     set_busy(true);
     manager->start_cancel(true);
@@ -279,15 +281,12 @@ void Deployment::read_file()
 {
     auto config = host.get_config();
     StrAsc directory;
-    wxPoint position = wxDefaultPosition;
-    wxSize size = wxDefaultSize;
-    if (config) {
+    if (config)
         directory = config->browser_path.length() != 0 ? config->browser_path : config->work_dir;
-        if (config->browser_x >= 0 && config->browser_y >= 0)
-            position = wxPoint(config->browser_x, config->browser_y);
-        if (config->browser_width > 0 && config->browser_height > 0)
-            size = wxSize(config->browser_width, config->browser_height);
-    }
+    const wxRect saved = host.get_browser_rect();
+    const bool placed = saved.width > 0 && saved.height > 0;
+    const wxPoint position = placed ? saved.GetPosition() : wxDefaultPosition;
+    const wxSize size = placed ? saved.GetSize() : wxDefaultSize;
     StrAsc chosen;
     {
         ModalDialogCounter counting;
@@ -295,7 +294,7 @@ void Deployment::read_file()
                                                        manager->get_library(),
                                                        PanelSettingsEditor2::DlgConfigBrowser::pick_mode,
                                                        host.get_printer(), directory, position, size);
-        if (position == wxDefaultPosition)
+        if (!placed)
             browser.CentreOnParent();
         if (browser.ShowModal() != wxID_OK)
             return;

@@ -105,6 +105,8 @@ private:
     KvuBase* device;
     DeviceHost& host;
     bool reverting = false;
+    // Whether the manager had changes when Cancel was pressed.
+    bool changes_at_cancel = false;
     Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager;
     wxNotebook* notebook = nullptr;
     Tev::Gui::MyLinkedHtmlWindow* description_window = nullptr;

@@ -15,6 +15,7 @@
 #include "gui/browser.h"
 #include "gui/html_window.h"
 #include "gui/wx_string.h"
+#include "foundation/xml.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/temp_dir.h"
 
@@ -26,6 +27,7 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +91,34 @@ protected:
 };
 
 } // namespace
+
+TEST(DeviceFilesOrder, IsKeptUnderTheModelTheTypeShows)
+{
+    TempDir dir;
+    AppConfig config(StrAsc((dir.str() + "/work/").c_str()));
+    config.last_model = "LS300";
+    CountingDevice kvx;
+    kvx.set_description(read_desc(dir, "model-no=\"KVX\""));
+    // A customised type shows (and keeps its values under) its present name.
+    CountingDevice acme;
+    acme.set_description(read_desc(dir, "model-no=\"KV6700\""));
+    SharedPtr<Xml::Element> control(new Xml::Element(u"control"));
+    std::istringstream xml("<control><device model=\"KV6700\" present=\"Acme Logger\"/></control>");
+    control->input(xml);
+    ASSERT_TRUE(acme.is_included(control));
+
+    EXPECT_EQ(kvx.get_files_order(config), 0) << "none kept yet";
+    config.changed = false;
+    kvx.set_files_order(config, 4);
+    EXPECT_TRUE(config.changed);
+    acme.set_files_order(config, -3);
+    EXPECT_EQ(kvx.get_files_order(config), 4);
+    EXPECT_EQ(acme.get_files_order(config), -3);
+    EXPECT_EQ(config.get_files_order("KVX"), 4);
+    EXPECT_EQ(config.get_files_order("Acme Logger"), -3);
+    EXPECT_EQ(config.get_files_order("KV6700"), 0);
+    EXPECT_EQ(config.get_files_order("LS300"), 0) << "the current model's record is left alone";
+}
 
 TEST_F(DeviceWindows, TheBitmapIsTheIconScaledSoThat120PixelsBecome32)
 {

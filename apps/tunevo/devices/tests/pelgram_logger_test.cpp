@@ -132,6 +132,18 @@ protected:
     }
 
     FinderPanel* finder() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
+    // The find page shows the clock as its last one-second tick saw it. On a
+    // loaded machine a tick taken up a clock step late is armed again from
+    // then, so the field may trail the clock by up to a second.
+    ::testing::AssertionResult elapsed_shows(const std::string& now, const std::string& a_second_before)
+    {
+        auto shown = [&] { return text_of(finder()->get_elapsed_field()->GetValue()); };
+        pump_until([&] { return shown() == now; }, std::chrono::seconds(2));
+        const std::string text = shown();
+        if (text == now || text == a_second_before)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the page shows " << text << " with the clock at " << now;
+    }
     std::vector<std::string> page_titles() const { return DeviceTesting::page_titles(notebook); }
 
     // Moves the virtual clock on, a second at a time, letting what fires run.
@@ -227,7 +239,7 @@ TEST_F(PelgramLoggerJourney, TheFindPageFindsTheLoggerAddsItAndGivesWayToItsPage
     advance(2000);
     EXPECT_EQ(page_titles(), std::vector<std::string>{"Find Datalogger"});
     EXPECT_EQ(logger->get_server_device_name(), StrUni(u"link_end"));
-    EXPECT_EQ(text_of(finder()->get_elapsed_field()->GetValue()), "0:02");
+    EXPECT_TRUE(elapsed_shows("0:02", "0:01"));
     save_screenshot(frame, "pelgram-find-page");
     // The router's own node is there from the start; the logger comes later.
     add_node(5);
@@ -307,13 +319,14 @@ TEST_F(PelgramLoggerJourney, ASpecifiedAddressIgnoresOtherNodesAndTheSearchEndsA
     host.pelgram_address = 5;
     connect();
     advance(5000);
-    EXPECT_EQ(text_of(finder()->get_elapsed_field()->GetValue()), "0:05");
+    EXPECT_TRUE(elapsed_shows("0:05", "0:04"));
     EXPECT_EQ(finder()->get_found_address(), 0) << "node 1 is not the one asked for";
     save_screenshot(frame, "pelgram-find-page-searching");
     advance(54000);
     ASSERT_TRUE(host.reports.empty());
-    EXPECT_EQ(text_of(finder()->get_elapsed_field()->GetValue()), "0:59");
+    EXPECT_TRUE(elapsed_shows("0:59", "0:58"));
     advance(1500);
+    pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(10));
     ASSERT_EQ(host.reports.size(), 1u);
     EXPECT_EQ(host.reports[0].reason, "No response from the datalogger");
     EXPECT_FALSE(host.reports[0].needs_code);

@@ -65,4 +65,26 @@ int download_gauge(int8 received, int8 file_size)
     return int(std::min<int8>(position, 1000));
 }
 
+std::string opener_failure(std::string_view opener, uint4 exit_code)
+{
+    const std::string name(opener);
+    switch (exit_code) {
+    case 0:
+        return std::string();
+    case 1:
+        return name + " did not take its command line";
+    case 2:
+        return name + " did not find the file";
+    case 3:
+        return name + " misses a program it needs";
+    case 4:
+        return name + " has no program that opens this kind of file";
+    default:
+        break;
+    }
+    if (exit_code > 128 && exit_code < 128 + 65)
+        return name + " was ended by signal " + std::to_string(exit_code - 128);
+    return name + " ended with exit code " + std::to_string(exit_code);
+}
+
 } // namespace Tev::Tunevo

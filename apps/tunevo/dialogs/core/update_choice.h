@@ -1,6 +1,6 @@
 // The rules of Tunevo's program update dialog, kept apart from its window:
 // the newest newer version in the update service's list with the change logs
-// to ask for, and the download gauge.
+// to ask for, the download gauge and why an installer did not start.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -10,6 +10,8 @@
 #include "foundation/version_number.h"
 
 #include <deque>
+#include <string>
+#include <string_view>
 
 namespace Tev::Tunevo {
 
@@ -36,5 +38,10 @@ UpdateChoice choose_update(const Json::Object& reply, const VersionNumber& runni
 // The gauge's position (0 to 1000) for the bytes received of a file of the
 // size; 0 while the size is not known (0 or less).
 int download_gauge(int8 received, int8 file_size);
+
+// Why the desktop's opener, handed the installer, did not start it, from the
+// exit code it ended with (its documented codes, or 128 plus the signal that
+// ended it); empty for 0, which means the installer's program was started.
+std::string opener_failure(std::string_view opener, uint4 exit_code);
 
 } // namespace Tev::Tunevo

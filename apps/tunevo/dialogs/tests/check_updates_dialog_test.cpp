@@ -293,30 +293,58 @@ TEST_F(CheckUpdates, CloseOrEscapeDuringADownloadLeavesNoInstaller)
     }
 }
 
-TEST_F(CheckUpdates, AnInstallerThatCannotBeStartedIsReportedAndTheDialogStaysOpen)
+// An installer the desktop's opener does not start leaves Tunevo open: the
+// dialog says where the file is and why, and another try stays possible.
+TEST_F(CheckUpdates, AnInstallerThatDoesNotStartIsReportedWithWhereAndWhyAndTheDialogStaysOpen)
 {
-    // No opener anywhere on the path.
-    fs::remove(bin.path() / "xdg-open");
-    env.set("PATH", bin.str());
-    DlgCheckUpdates dialog(nullptr, "Tunevo", "2.38", client("10.0"));
-    int asked = 0;
-    dialog.set_question([&](const wxString&, const wxString&) { return ++asked, true; });
-    int result = Tev::Testing::run_modal(&dialog, [&] {
-        ASSERT_TRUE(pump_until([&] { return dialog.get_update()->IsEnabled(); }, std::chrono::seconds(30)));
-        Tev::Testing::UserInput().click(dialog.get_update(), wxPoint(5, 5));
-        ASSERT_TRUE(page_has(dialog, "has failed")) << page_of(dialog);
-        EXPECT_NE(page_of(dialog).find("The update install for version 10.01.10.01.02 has failed: failed to open the "
-                                       "update file (xdg-open: No such file or directory)."),
-                  std::string::npos)
-            << page_of(dialog);
-        EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open to show why";
-        EXPECT_TRUE(dialog.get_update()->IsEnabled()) << "another try stays possible";
-        Tev::Testing::save_screenshot(&dialog, "install-not-started");
-        Tev::Testing::UserInput().click(dialog.FindWindow(wxID_CANCEL), wxPoint(5, 5));
-    });
-    EXPECT_EQ(result, wxID_CANCEL) << "not OK: Tunevo would close for an install that never began";
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(fs::exists(installer())) << "the checked file stays for another try";
+    struct Row {
+        const char* name;
+        // The opener's script; none: no opener anywhere on the path.
+        const char* opener;
+        const char* reason;
+    } rows[] = {
+        // It starts, then finds no program for the file, as on a desktop
+        // without one.
+        {"no program for the file", "sleep 0.3\nexit 4\n", "xdg-open has no program that opens this kind of file"},
+        // Last: the path then holds nothing else.
+        {"no opener", nullptr, "xdg-open could not be started (No such file or directory)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(bin.path() / "opened");
+        fs::remove(bin.path() / "xdg-open");
+        if (row.opener != nullptr) {
+            std::ofstream opener(bin.path() / "xdg-open");
+            opener << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (bin.path() / "opened").string() << "'\n"
+                   << row.opener;
+            opener.close();
+            fs::permissions(bin.path() / "xdg-open", fs::perms::owner_all);
+        } else {
+            env.set("PATH", bin.str());
+        }
+        DlgCheckUpdates dialog(nullptr, "Tunevo", "2.38", client("10.0"));
+        int asked = 0;
+        dialog.set_question([&](const wxString&, const wxString&) { return ++asked, true; });
+        int result = Tev::Testing::run_modal(&dialog, [&] {
+            ASSERT_TRUE(pump_until([&] { return dialog.get_update()->IsEnabled(); }, std::chrono::seconds(30)));
+            Tev::Testing::UserInput().click(dialog.get_update(), wxPoint(5, 5));
+            ASSERT_TRUE(page_has(dialog, "did not start")) << page_of(dialog);
+            EXPECT_NE(page_of(dialog).find("The update install for version 10.01.10.01.02 was downloaded to " +
+                                           installer().string() + " but did not start: " + row.reason + "."),
+                      std::string::npos)
+                << page_of(dialog);
+            EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open to show why";
+            EXPECT_TRUE(dialog.get_update()->IsEnabled()) << "another try stays possible";
+            Tev::Testing::save_screenshot(&dialog, std::string("install-not-started-") + (row.opener ? "opener" : "none"));
+            Tev::Testing::UserInput().click(dialog.FindWindow(wxID_CANCEL), wxPoint(5, 5));
+        });
+        EXPECT_EQ(result, wxID_CANCEL) << "not OK: Tunevo would close for an install that never began";
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(fs::exists(installer())) << "the checked file stays for another try";
+        if (row.opener != nullptr) {
+            EXPECT_EQ(Testing::read_file(bin.path() / "opened"), installer().string() + "\n");
+        }
+    }
 }
 
 TEST_F(CheckUpdates, AMissingLibraryThrowsTheLoadersText)

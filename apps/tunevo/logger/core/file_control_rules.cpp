@@ -279,13 +279,28 @@ StrAsc size_text(const file_type& file) { return file.size_present ? format_byte
 Listing group_listing(const Veyra::Device::FileListerHelpers::files_type& records)
 {
     Listing listing;
+    // Whether the drive's entry came from a record of the drive itself.
+    std::vector<bool> own_record;
     for (const file_type& record : records) {
-        bool known = std::any_of(listing.drives.begin(), listing.drives.end(),
-                                 [&](const file_type& drive) { return same_drive(drive.name, record.name); });
-        if (!known)
-            listing.drives.push_back(record);
-        if (!name_on_drive(record.name).empty())
+        if (record.name.find(":") >= record.name.length())
+            continue;   // names no drive: neither a drive nor a file of one
+        const bool names_drive = name_on_drive(record.name).empty();
+        if (!names_drive)
             listing.all_files.push_back(record);
+        auto known = std::find_if(listing.drives.begin(), listing.drives.end(),
+                                  [&](const file_type& drive) { return same_drive(drive.name, record.name); });
+        if (known == listing.drives.end()) {
+            file_type drive;
+            if (names_drive)
+                drive = record;
+            else
+                drive.name = drive_of(record.name) + ":";
+            listing.drives.push_back(drive);
+            own_record.push_back(names_drive);
+        } else if (names_drive && !own_record[std::size_t(known - listing.drives.begin())]) {
+            *known = record;
+            own_record[std::size_t(known - listing.drives.begin())] = true;
+        }
     }
     return listing;
 }

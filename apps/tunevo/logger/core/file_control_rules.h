@@ -146,8 +146,11 @@ StrAsc run_options_text(const file_type& file);
 StrAsc last_modified_text(const file_type& file);
 StrAsc size_text(const file_type& file);
 
-// A listing grouped: one entry per drive (its first record, without regard
-// to letter case) and every record that names a file, in listing order.
+// A listing grouped: one entry per drive, in the order the drives first
+// appear, without regard to letter case: the drive's own record ("CPU:"),
+// or, until that comes, an entry of the drive's name alone; and every record
+// that names a file on a drive, in listing order. A file is never taken for
+// a drive; a name without a drive is neither.
 struct Listing {
     files_type drives;
     files_type all_files;

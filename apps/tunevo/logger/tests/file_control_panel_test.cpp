@@ -611,12 +611,13 @@ TEST_F(FileControlJourney, BrokenAndLateListingsLeaveThePageWhole)
     start_server({"device logger", "file logger CPU:a.dat 41", "file logger nocolon 42",
                   "file-state logger CPU:b.dat no-size modified=31/31/31%2099:99"});
     PanelFileControl* panel = open_page();
-    // A record without a drive is a drive of its own with no files.
-    EXPECT_EQ(column(panel->get_drive_list(), 0), (std::vector<std::string>{"CPU:a.dat", "nocolon"}));
+    // Files are never taken for drives: a listing without the drive's own
+    // record lists the drive by its name, and a record without a drive is
+    // neither.
+    EXPECT_EQ(column(panel->get_drive_list(), 0), (std::vector<std::string>{"CPU:"}));
     EXPECT_EQ(column(panel->get_file_list(), 0), (std::vector<std::string>{"a.dat", "b.dat"}));
     EXPECT_EQ(column(panel->get_file_list(), 3)[1], "");
-    ASSERT_TRUE(click_row(panel->get_drive_list(), 1));
-    EXPECT_EQ(panel->get_file_list()->GetItemCount(), 0);
+    save_screenshot(frame, "files-without-the-drives-record");
     ASSERT_TRUE(click_row(panel->get_drive_list(), 0));
 
     // A listing cut short: no rows, no message, Refresh still there.

@@ -21,9 +21,9 @@ bool menu_item_enabled(StateMenuItem item, const MenuFacts& facts)
     case StateMenuItem::back_up:
     case StateMenuItem::restore:
     case StateMenuItem::data_recovery:
-        return facts.has_type && !idle && facts.supports_backup;
+        return facts.has_type && !idle && facts.has_session && facts.supports_backup && facts.supports_backup();
     case StateMenuItem::offline_mode:
-        return facts.has_type && idle && facts.has_summaries;
+        return facts.has_type && idle && facts.has_summaries && facts.has_summaries();
     case StateMenuItem::own_address:
     case StateMenuItem::show_categories:
     case StateMenuItem::store_logs:

@@ -4,6 +4,8 @@
 
 #include "foundation/int_types.h"
 
+#include <functional>
+
 namespace Tev::Tunevo {
 
 // The frame's connection states.
@@ -28,11 +30,16 @@ ConnectionView connection_view(int state);
 // The menu items whose state follows the connection.
 enum class StateMenuItem { back_up, restore, data_recovery, offline_mode, own_address, show_categories, store_logs };
 
+// The type's own answers are asked for only where they count: whether it
+// backs loggers up only for the Backup items once its configuration session
+// exists (a current-series logger cannot tell before and throws), whether
+// it offers summaries only for Off-line Mode while idle.
 struct MenuFacts {
     int state = connection_idle;
-    bool has_type = false;          // a device type is chosen
-    bool supports_backup = false;   // the type backs loggers up
-    bool has_summaries = false;     // the type offers default summaries
+    bool has_type = false;                  // a device type is chosen
+    bool has_session = false;               // the type's configuration session exists
+    std::function<bool()> supports_backup;  // the type backs loggers up
+    std::function<bool()> has_summaries;    // the type offers default summaries
 };
 
 bool menu_item_enabled(StateMenuItem item, const MenuFacts& facts);

@@ -36,9 +36,4 @@ const char* customisation_mime_type(std::string_view entry_name)
     return "application/octet-stream";
 }
 
-ScreenPoint centred_on(const ScreenRect& area, int width, int height)
-{
-    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2};
-}
-
 } // namespace Tev::Tunevo

@@ -14,21 +14,4 @@ bool is_factory_value(std::string_view value);
 // first, then ".png", then ".jpg" or ".jpeg", in any case.
 const char* customisation_mime_type(std::string_view entry_name);
 
-struct ScreenRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-struct ScreenPoint {
-    int x;
-    int y;
-};
-
-// The top-left corner that centres a frame of the saved size on a display's
-// client area (integer division toward zero, so a frame larger than the area
-// starts left of or above it).
-ScreenPoint centred_on(const ScreenRect& area, int width, int height);
-
 } // namespace Tev::Tunevo

@@ -373,6 +373,43 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 5361766564", 0), 0u);
 }
 
+TEST_F(Connecting, ClosingWhileConnectedWaitsUntilTheServerHasRemovedThePath)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    // Kept beyond the frame, to see what the server held when it went.
+    SharedPtr<Server> server = frame->get_server_ref();
+    ASSERT_TRUE(server->holds_path());
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> report(
+        [](Gui::Connect::DlgDeviceCommError* dialog) { dialog->EndModal(wxID_OK); });
+    EXPECT_FALSE(frame->Close(false)) << "the close waits for the server";
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(destroyed, 0);
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(30)))
+        << "the server's report closes the frame";
+    EXPECT_FALSE(server->has_root_devices()) << "the path went before the frame";
+    EXPECT_FALSE(report.saw_dialog()) << "a close is no failure to report";
+    server.clear();
+}
+
+// The first moment the settings show, before their pages have been laid
+// out, a close or a Disconnect ends the session as it does later.
+TEST_F(Connecting, ClosingOrDisconnectingTheMomentTheSettingsShowEndsTheSession)
+{
+    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(idle_again());
+    save_screenshot(frame, "connecting-disconnected-at-once");
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+
+    ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+    ASSERT_TRUE(await_settings());
+    Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> report(
+        [](Gui::Connect::DlgDeviceCommError* dialog) { dialog->EndModal(wxID_OK); });
+    frame->Close(false);
+    ASSERT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(report.saw_dialog());
+}
+
 TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
 {
     // The KV2700 model with a security code of its own.
@@ -674,6 +711,7 @@ TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLin
     EXPECT_TRUE(reported) << report;
     EXPECT_NE(report.find("port_closed_by_peer"), std::string::npos) << report;
     EXPECT_NE(report.find("Communication with the device failed or timed out"), std::string::npos) << report;
+    EXPECT_NE(report.find("Fault"), std::string::npos) << "each message says its severity\n" << report;
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
     save_screenshot(frame, "link-lost-idle");
@@ -771,7 +809,10 @@ TEST_F(Connecting, ADeviceThatFailsEndsWithTheReportWhileTheFrameStaysLive)
     ticking.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
     ticking.Start(50);
     pump_for(std::chrono::milliseconds(1500));
-    EXPECT_GE(ticks, 10) << "the frame's events went on while the session started";
+    // A frame held up by the session's start would see one tick at most (the
+    // toolkit runs a late timer once); a loaded machine may run fewer than
+    // the 30 a free one does.
+    EXPECT_GE(ticks, 3) << "the frame's events went on while the session started";
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));

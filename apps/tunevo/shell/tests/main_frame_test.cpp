@@ -19,6 +19,8 @@
 #include "gui/spin_ctrl.h"
 #include "gui/tool_palette.h"
 #include "gui/wx_string.h"
+#include "gui/settings_editor/summary_dialogs.h"
+#include "veyra/modal_dialog_counter.h"
 #include "testsupport/gui/desktop_print_dialog.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
@@ -26,7 +28,9 @@
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/html/htmprint.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -236,7 +240,16 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     EXPECT_TRUE(frame->get_baud_choice()->IsShown());
     EXPECT_EQ(frame->get_port_selector()->get_port(), "") << "no serial port stored for the model yet";
 
-    // The selector's own IP box moves the toggles with it.
+    // The selector's own IP box moves the toggles with it (clicked once the
+    // column has settled: the selector lays itself out on its size event).
+    wxRect last_place;
+    pump_until([&] {
+        const wxRect place = frame->get_port_selector()->get_check()->GetScreenRect();
+        const bool settled = place == last_place;
+        last_place = place;
+        pump_for(std::chrono::milliseconds(50));
+        return settled;
+    });
     ASSERT_TRUE(input.click(frame->get_port_selector()->get_check(), wxPoint(6, 6)));
     pump_until([&] { return frame->get_ip_button()->GetValue(); });
     EXPECT_FALSE(frame->get_direct_button()->GetValue());
@@ -352,6 +365,56 @@ TEST_F(MainFrame, PagesStepWithCtrlTabAndRefreshWithF5)
     save_screenshot(frame, "three-pages");
 }
 
+TEST_F(MainFrame, BrowseConfigFilesOpensTheBrowserAtItsSavedSizeAndKeepsWhereItWasLeft)
+{
+    open();
+    std::filesystem::create_directories(work.path() / "summaries");
+    std::filesystem::create_directories(work.path() / "older");
+    std::filesystem::copy_file(fixture_library + "/kv2700x/summary.xml", work.path() / "summaries" / "ridge.xml");
+    // Saved on a display that is no longer attached.
+    config->browser_x = 50000;
+    config->browser_y = 40000;
+    config->browser_width = 820;
+    config->browser_height = 640;
+    config->browser_path = StrAsc((work.str() + "/summaries").c_str());
+    const wxRect placed = frame->get_browser_rect();
+    EXPECT_NE(wxDisplay::GetFromPoint(placed.GetPosition()), wxNOT_FOUND) << "brought onto a display";
+    EXPECT_EQ(placed.GetSize(), wxSize(820, 640));
+    config->changed = false;
+
+    wxString title;
+    wxSize size;
+    wxRect shown;
+    std::vector<std::string> listed;
+    bool counted = false;
+    ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> browse([&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
+        title = browser->GetTitle();
+        size = browser->GetSize();
+        counted = is_modal_dialog_open();
+        for (unsigned i = 0; i < browser->get_list()->GetCount(); ++i)
+            listed.push_back(browser->get_list()->GetString(i).utf8_string());
+        save_screenshot(browser, "browse-config-files");
+        // The user turns to another folder and leaves the browser there.
+        browser->list_directory(StrAsc((work.str() + "/older").c_str()), true);
+        shown = browser->GetRect();
+        browser->EndModal(wxID_OK);
+    });
+    frame->ProcessCommand(MyFrame::id_browse_config);
+    ASSERT_TRUE(browse.saw_dialog());
+    EXPECT_EQ(title, "Configuration File Browser");
+    EXPECT_EQ(size, wxSize(820, 640));
+    EXPECT_TRUE(counted) << "a close is refused while it is open";
+    EXPECT_EQ(listed, (std::vector<std::string>{"ridge.xml"}));
+    EXPECT_EQ(config->browser_x, shown.x);
+    EXPECT_EQ(config->browser_y, shown.y);
+    EXPECT_EQ(config->browser_width, shown.width);
+    EXPECT_EQ(config->browser_height, shown.height);
+    EXPECT_EQ(std::string(config->browser_path.c_str()), work.str() + "/older");
+    EXPECT_TRUE(config->changed);
+    // Where it was left lies on the display: it is given back as it stands.
+    EXPECT_EQ(frame->get_browser_rect(), shown);
+}
+
 TEST_F(MainFrame, ACustomisationNamesTheProgramAndOffersOnlyItsModels)
 {
     config = make_config(journey_library);
@@ -452,6 +515,11 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     EXPECT_EQ(frame->get_direct_button()->GetLabel(), "Directe");
     EXPECT_EQ(frame->get_connect_button()->GetLabel(), "&Connecter");
     EXPECT_EQ(frame->get_port_label()->get_label()->GetLabel(), "Port de communication");
+    // The longer label shows whole: the label panel took the room it needs.
+    pump_for(std::chrono::milliseconds(50));
+    EXPECT_GE(frame->get_port_label()->GetSize().x, frame->get_port_label()->get_label()->GetBestSize().x);
+    EXPECT_GE(frame->get_port_label()->get_label()->GetSize().x,
+              frame->get_port_label()->get_label()->GetBestSize().x);
     EXPECT_EQ(current_model(), "KV2700") << "the type stays chosen";
     uint4 stored = 0;
     EXPECT_TRUE(read_registry_uint4(stored, "Language", HKEY_CURRENT_USER));

@@ -156,3 +156,17 @@ TEST_F(TunevoProgram, TheProcessEndsASecondAfterTheFrameWhenTheMainLoopDoesNot)
     EXPECT_LT(ended - closed, 3000) << "and then ends the process";
     EXPECT_TRUE(std::filesystem::exists(work + "sys/inifiles/Tunevo.xml")) << "the configuration was written";
 }
+
+TEST_F(TunevoProgram, AnExceptionThatLeavesAnEventHandlerIsReportedOverTheFrameAndTheProgramGoesOn)
+{
+    const std::string work = dir.str() + "/work/";
+    auto run = std::async(std::launch::async, [work] { return run_process({TEV_HANDLER_ERROR_PROBE, "-w", work}); });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    auto result = run.get();
+    EXPECT_EQ(result.exit_code, 0) << "signal " << result.signal << "\n" << result.out << result.err;
+    // The server runs: the device-error dialog, with the link's messages.
+    for (const char* shown : {"device-error Tunevo 2.25: a command failed", "device-error Tunevo 2.25: a queued call failed"})
+        EXPECT_NE(result.out.find(shown), std::string::npos) << shown << result.out;
+    EXPECT_NE(result.err.find("Tunevo: an event handler ended by a command failed"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("went on\n"), std::string::npos) << result.out;
+}

@@ -11,6 +11,7 @@
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -106,6 +107,28 @@ TEST_F(UpdateCheckJourney, ANewerVersionAddsAMenuWhoseItemOpensTheUpdateDialog)
     frame->GetEventHandler()->ProcessEvent(choose);
     EXPECT_TRUE(installed.saw_dialog());
     EXPECT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(10))) << "the frame closes";
+}
+
+TEST_F(UpdateCheckJourney, TheLauncherClosesTheProgramWhileTheUpdateDialogIsOpen)
+{
+    start_service("updates_newer.json");
+    open();
+    bool counted = true;
+    bool answered = false;
+    bool open_during_close = false;
+    ModalDriver<Tev::Tunevo::DlgCheckUpdates> closing([&](Tev::Tunevo::DlgCheckUpdates* dialog) {
+        counted = is_modal_dialog_open();
+        // The launcher's close request, as its link hands it to the frame.
+        answered = frame->on_close(nullptr);
+        open_during_close = frame != nullptr && frame->IsShown();
+        (void)dialog;
+    });
+    frame->ProcessCommand(MyFrame::id_check_updates);
+    EXPECT_TRUE(closing.saw_dialog());
+    EXPECT_FALSE(counted) << "the update dialog does not refuse the close";
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(open_during_close) << "the frame waits for the dialog to end";
+    EXPECT_TRUE(pump_until([&] { return frame == nullptr; }, std::chrono::seconds(10))) << "then it closes";
 }
 
 TEST_F(UpdateCheckJourney, NoNewerVersionOrABadReplyLeavesTheMenuBarAlone)

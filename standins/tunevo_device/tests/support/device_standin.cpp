@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <sstream>
 
 namespace Tev::Testing {
@@ -71,15 +72,22 @@ DeviceFixture::DeviceFixture()
 DeviceFixture::~DeviceFixture()
 {
     // The stand-in goes first: a driver still open on its pty or socket
-    // would otherwise hear it hang up while the test's objects go.
+    // would otherwise hear it hang up while the test's objects go. One that
+    // reads no commands does not end with our end of its input.
+    if (peer && without_commands)
+        peer->signal(SIGTERM);
     peer.reset();
 }
 
-void DeviceFixture::start_device(DeviceLink new_link, const std::string& model)
+void DeviceFixture::start_device(DeviceLink new_link, const std::string& model, const std::string& input)
 {
     link = new_link;
-    start_program({python_program(), "-u", device_standin_script(), "--model", device_model_path(model),
-                   "--" + link_name(link)});
+    std::vector<std::string> argv{python_program(), "-u", device_standin_script(), "--model", device_model_path(model),
+                                  "--" + link_name(link)};
+    if (!input.empty())
+        argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" < \"$0\"", input});
+    without_commands = !input.empty();
+    start_program(argv);
     std::string line = await_peer(link_name(link) + " ", 0, 20000);
     ASSERT_NE(line, "") << "the device stand-in did not start";
     std::string where = line.substr(link_name(link).size() + 1);

@@ -70,7 +70,9 @@ public:
     ~DeviceFixture() override;
 
     // Starts the stand-in on the link with a model of its models/ folder.
-    void start_device(DeviceLink link, const std::string& model = "basic.json");
+    // With an input file (/dev/null, as a launcher starts it) the stand-in
+    // reads that instead of this fixture's commands and takes none.
+    void start_device(DeviceLink link, const std::string& model = "basic.json", const std::string& input = {});
     // A fresh driver for the running stand-in: the serial driver on the
     // pty at 115200, or the TCP test driver.
     SharedPtr<Tunevo::SessionDriverBase> make_driver();
@@ -108,6 +110,9 @@ public:
     std::string pty_path;
     VirtualTimerClock* clock;
     SharedPtr<OneShot> timer;
+
+private:
+    bool without_commands = false;
 };
 
 // A TCP or pty link as the test's parameter.

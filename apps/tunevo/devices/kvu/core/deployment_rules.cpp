@@ -159,9 +159,9 @@ bool description_file_allowed(const StrAsc& file_name, const StrAsc& library_fol
     return f != file.end();
 }
 
-StrAsc cancel_report(bool still_has_changes)
+StrAsc cancel_report(bool had_changes)
 {
-    return still_has_changes ? kvu_deployment_strings().get_string(deployment_cancelled) : StrAsc();
+    return had_changes ? kvu_deployment_strings().get_string(deployment_cancelled) : StrAsc();
 }
 
 StrAsc failure_report(const StrAsc& failure_text)

@@ -69,8 +69,8 @@ bool description_file_readable(const StrAsc& file_name);
 bool description_file_allowed(const StrAsc& file_name, const StrAsc& library_folder);
 
 // The Cancel button's outcome: the text the session ends with (none when
-// the manager holds no changes any more).
-StrAsc cancel_report(bool still_has_changes);
+// the manager had no changes when Cancel was pressed).
+StrAsc cancel_report(bool had_changes);
 // The end of a session whose manager failed: text 15 with the manager's
 // text for the failure.
 StrAsc failure_report(const StrAsc& failure_text);

@@ -87,9 +87,9 @@ TEST_F(KvuNodeDeploymentJourney, CancelSendsTheAlternateCancelAndTheNodeKeepsIts
     EXPECT_EQ(node_log(), "ok control 5");
     EXPECT_EQ(node_value(2), "ok " + hex_of("Ridge"));
     ASSERT_EQ(host.reports.size(), 1u) << ::testing::PrintToString(host.reasons());
-    // The manager forgets its changes once the cancel is done, so none
-    // remain to be named: the session ends without a text or summary.
-    EXPECT_EQ(host.reports.front().reason, "");
+    // The edit held at the press is named, although the manager has
+    // forgotten it by the end; no summary.
+    EXPECT_EQ(host.reports.front().reason, "Settings changes were cancelled and the session ended.");
     EXPECT_FALSE(host.reports.front().with_summary);
     EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
 }

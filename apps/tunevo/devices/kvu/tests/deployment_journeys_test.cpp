@@ -21,6 +21,8 @@
 #include "foundation/one_shot.h"
 #include "foundation/timer_clock.h"
 #include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/modal_driver.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/summary/config_summary.h"
 
@@ -284,7 +286,22 @@ TEST_F(KvuJourney, CancelAndFactoryDefaultsRunWithThePanelDisabled)
     EXPECT_FALSE(deployment()->IsEnabled());
     ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
     ASSERT_EQ(host.reports.size(), 1u);
-    // The manager forgets its changes with the end: no text to show.
+    // The changes held at the press are said, although the manager has
+    // forgotten them by the end.
+    EXPECT_EQ(host.reports[0].reason, "Settings changes were cancelled and the session ended.");
+    EXPECT_FALSE(host.reports[0].with_summary);
+}
+
+TEST_F(KvuJourney, CancelWithoutChangesEndsTheSessionSilently)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    // Nothing was edited: the manager has nothing to cancel (the button is
+    // off until an edit, so the command is given as the button gives it).
+    ASSERT_FALSE(deployment()->get_manager()->has_changes());
+    deployment()->cancel();
+    ASSERT_TRUE(pump_until([&] { return !host.reports.empty(); }));
+    ASSERT_EQ(host.reports.size(), 1u);
     EXPECT_EQ(host.reports[0].reason, "");
 }
 
@@ -322,6 +339,34 @@ TEST_F(KvuJourney, ReadFileTakesASummaryOfTheModelAndRefusesAnotherWithItsText)
         EXPECT_NE(text_of(shown).find("|Read File Failed"), std::string::npos) << text_of(shown);
         EXPECT_EQ(field(DataloggerSubPanel::id_station), "Valley Floor") << "nothing refreshed";
     }
+}
+
+TEST_F(KvuJourney, ReadFileOpensTheBrowserWhereTheFrameSaysAndKeepsWhereItWasLeft)
+{
+    make_type(DevKvu::Model::kv2700x);
+    open_kv2700x();
+    host.browser_rect = wxRect(60, 50, 820, 640);
+    wxRect shown;
+    ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> browse([&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
+        shown = browser->GetRect();
+        save_screenshot(browser, "kvu-read-file-browser");
+        browser->EndModal(wxID_CANCEL);
+    });
+    press(Deployment::id_read_file);
+    ASSERT_TRUE(browse.saw_dialog());
+    EXPECT_EQ(shown.GetSize(), wxSize(820, 640));
+    EXPECT_EQ(host.config->browser_width, -1) << "a cancelled browser leaves the configuration alone";
+
+    // Nothing saved: the browser takes its own size, centred on the page.
+    host.browser_rect = wxRect(wxDefaultPosition, wxDefaultSize);
+    wxSize fitted;
+    ModalDriver<PanelSettingsEditor2::DlgConfigBrowser> fit([&](PanelSettingsEditor2::DlgConfigBrowser* browser) {
+        fitted = browser->GetSize();
+        browser->EndModal(wxID_CANCEL);
+    });
+    press(Deployment::id_read_file);
+    ASSERT_TRUE(fit.saw_dialog());
+    EXPECT_NE(fitted, wxSize(820, 640));
 }
 
 TEST_F(KvuJourney, FocusShowsTheSettingsDescriptionAndOnAButtonItsHelp)

@@ -239,12 +239,11 @@ TEST_F(KvuEngineFaultJourney, AValueChangedOnTheLoggerShowsAtTheNextRead)
     save_screenshot(frame, "kvu-engine-value-changed-unread");
 
     // An edit, then Cancel: the alternate cancel goes and nothing is set;
-    // the session ends without a text, as the manager has dropped the edit
-    // by the time it tells the notebook.
+    // the session ends with the text for the edit held at the press.
     type_station("Ridge West");
     press(DevKvu::Deployment::id_cancel);
     until_the_end();
-    EXPECT_EQ(host.reasons(), std::vector<std::string>{""});
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Settings changes were cancelled and the session ended."});
     EXPECT_EQ(engine.command("pelgram tunevo-log " + node()), "ok control 5");
 
     // Connected again, the read finds the logger's new value.

@@ -67,6 +67,7 @@ public:
     void on_wrong_device_type(const StrAsc& model) override { wrong_models.emplace_back(model.c_str()); }
     void post_delete_pages(wxWindow* keep) override { kept.push_back(keep); }
     void enable_connect_button(bool enable) override { connect_enabled = enable; }
+    wxRect get_browser_rect() override { return browser_rect; }
 
     // A journey's services: its configuration in the work folder, the
     // device library of that folder or file, a timer on the test's clock.
@@ -125,6 +126,8 @@ public:
     uint2 pelgram_address = 0;
     // Whether a report removes the notebook's pages, as the main frame does.
     bool end_clears_notebook = false;
+    // Where the main frame would open a configuration-file browser.
+    wxRect browser_rect{wxDefaultPosition, wxDefaultSize};
 
     std::vector<Report> reports;
     std::vector<std::string> wrong_models;

@@ -171,7 +171,16 @@ TEST(FileControlRules, AListingIsGroupedByDriveWithoutLetterCase)
         listed_file("nocolon", 1),     listed_file("usb:y.txt", 40),
     };
     Listing grouped = group_listing(listing);
-    EXPECT_EQ(file_names(grouped.drives), (std::vector<std::string>{"CPU:", "USB:x.txt", "CRD:", "nocolon"}));
+    // A drive first seen through one of its files is named alone, then
+    // takes its own record (its size) when that comes.
+    EXPECT_EQ(file_names(grouped.drives), (std::vector<std::string>{"CPU:", "USB:", "CRD:"}));
+    EXPECT_EQ(size_text(grouped.drives[1]).to_string(), size_text(listed_file("USB:", 900)).to_string());
+    // A listing of files alone still shows their drive and its files.
+    const Listing files_alone = group_listing({listed_file("CPU:Main.CR1", 300), listed_file("CPU:b.dat", 20)});
+    EXPECT_EQ(file_names(files_alone.drives), (std::vector<std::string>{"CPU:"}));
+    EXPECT_FALSE(files_alone.drives[0].size_present);
+    EXPECT_EQ(file_names(files_of_drive(files_alone, files_alone.drives[0], order_name_up)),
+              (std::vector<std::string>{"CPU:b.dat", "CPU:Main.CR1"}));
     EXPECT_EQ(file_names(grouped.all_files),
               (std::vector<std::string>{"cpu:a.dat", "CPU:b.dat", "USB:x.txt", "usb:y.txt"}));
     EXPECT_EQ(file_names(files_of_drive(grouped, grouped.drives[0], order_size_down)),

@@ -28,26 +28,47 @@ TEST(ConnectionRules, EachStateShowsItsLabelControlsAndLanguages)
     }
 }
 
-TEST(ConnectionRules, StateMenuItemsInEachState)
+TEST(ConnectionRules, StateMenuItemsInEachStateAskTheTypeOnlyWhereItsAnswerCounts)
 {
     using I = StateMenuItem;
-    // A type that backs loggers up and offers summaries; then no type.
+    const I backup_items[] = {I::back_up, I::restore, I::data_recovery};
+    const I idle_items[] = {I::own_address, I::show_categories, I::store_logs};
     for (int state : {connection_idle, connection_session, connection_search, connection_offline}) {
         const bool idle = state == connection_idle;
-        MenuFacts full{state, true, true, true};
-        MenuFacts none{state, false, false, false};
-        MenuFacts plain{state, true, false, false};
-        for (I item : {I::back_up, I::restore, I::data_recovery}) {
-            EXPECT_EQ(menu_item_enabled(item, full), !idle) << state;
-            EXPECT_FALSE(menu_item_enabled(item, plain)) << state;
-            EXPECT_FALSE(menu_item_enabled(item, none)) << state;
+        for (bool has_type : {false, true}) {
+            for (bool has_session : {false, true}) {
+                for (bool answers : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << "state " << state << ", type " << has_type << ", session "
+                                                      << has_session << ", answers " << answers);
+                    int backup_asked = 0;
+                    int summaries_asked = 0;
+                    MenuFacts facts{state, has_type, has_session,
+                                    [&] {
+                                        ++backup_asked;
+                                        return answers;
+                                    },
+                                    [&] {
+                                        ++summaries_asked;
+                                        return answers;
+                                    }};
+                    for (I item : backup_items)
+                        EXPECT_EQ(menu_item_enabled(item, facts), has_type && !idle && has_session && answers);
+                    EXPECT_EQ(menu_item_enabled(I::offline_mode, facts), has_type && idle && answers);
+                    for (I item : idle_items)
+                        EXPECT_EQ(menu_item_enabled(item, facts), idle);
+                    // A type without a session may throw when asked whether it
+                    // backs up; the summaries are no question while connected.
+                    EXPECT_EQ(backup_asked, has_type && !idle && has_session ? 3 : 0);
+                    EXPECT_EQ(summaries_asked, has_type && idle ? 1 : 0);
+                }
+            }
         }
-        EXPECT_EQ(menu_item_enabled(I::offline_mode, full), idle) << state;
-        EXPECT_FALSE(menu_item_enabled(I::offline_mode, plain)) << state;
-        EXPECT_FALSE(menu_item_enabled(I::offline_mode, none)) << state;
-        for (I item : {I::own_address, I::show_categories, I::store_logs})
-            EXPECT_EQ(menu_item_enabled(item, none), idle) << state;
     }
+    // Facts that leave the questions out answer no.
+    MenuFacts bare{connection_session, true, true, {}, {}};
+    EXPECT_FALSE(menu_item_enabled(I::back_up, bare));
+    bare.state = connection_idle;
+    EXPECT_FALSE(menu_item_enabled(I::offline_mode, bare));
 }
 
 TEST(LoopbackRules, TheCountdownOverTheWindow)

@@ -1,0 +1,15 @@
+// The makers of the pages, one a file (property_pages.cpp registers them).
+#pragma once
+
+#include "rezevud/framework/property_pages.h"
+
+namespace Plotwise {
+
+Tev::Rezevud::PageHost* make_pelgram_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_station_notes_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_rs232_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_radio_network_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_interval_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_scheduled_poll_page(const Tev::Rezevud::PageRequest& request);
+
+} // namespace Plotwise

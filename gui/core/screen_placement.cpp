@@ -1,0 +1,74 @@
+#include "gui/core/screen_placement.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Tev::Gui {
+
+namespace {
+
+// In 64 bits throughout: a place saved far out must not wrap onto a display.
+std::int64_t right_of(const ScreenRect& rect) { return std::int64_t(rect.x) + rect.width; }
+std::int64_t bottom_of(const ScreenRect& rect) { return std::int64_t(rect.y) + rect.height; }
+
+bool lies_within(const ScreenRect& inner, const ScreenRect& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && right_of(inner) <= right_of(outer) &&
+           bottom_of(inner) <= bottom_of(outer);
+}
+
+std::int64_t overlap(const ScreenRect& one, const ScreenRect& other)
+{
+    const std::int64_t width =
+        std::min(right_of(one), right_of(other)) - std::max(std::int64_t(one.x), std::int64_t(other.x));
+    const std::int64_t height =
+        std::min(bottom_of(one), bottom_of(other)) - std::max(std::int64_t(one.y), std::int64_t(other.y));
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// The start of a span of that length moved the least it takes into the
+// area's span (its own length already no longer than the area's).
+int moved_into(std::int64_t start, int length, int area_start, int area_length)
+{
+    const std::int64_t last = std::int64_t(area_start) + area_length - length;
+    return int(std::clamp(start, std::int64_t(area_start), std::max(last, std::int64_t(area_start))));
+}
+
+} // namespace
+
+ScreenPoint centred_on(const ScreenRect& area, int width, int height)
+{
+    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2};
+}
+
+ScreenRect placed_on_displays(const ScreenRect& saved, const std::vector<DisplayArea>& displays)
+{
+    if (saved.width <= 0 || saved.height <= 0 || displays.empty())
+        return saved;
+    const bool fits = std::any_of(displays.begin(), displays.end(),
+                                  [&](const DisplayArea& display) { return lies_within(saved, display.geometry); });
+    if (fits)
+        return saved;
+    const DisplayArea* chosen = &displays.front();
+    std::int64_t most = 0;
+    for (const DisplayArea& display : displays) {
+        const std::int64_t shared = overlap(saved, display.geometry);
+        if (shared > most) {
+            most = shared;
+            chosen = &display;
+        }
+    }
+    const ScreenRect& area = chosen->work_area;
+    ScreenRect placed{saved.x, saved.y, std::min(saved.width, std::max(area.width, 1)),
+                      std::min(saved.height, std::max(area.height, 1))};
+    if (most == 0) {
+        const ScreenPoint centred = centred_on(area, placed.width, placed.height);
+        placed.x = centred.x;
+        placed.y = centred.y;
+    }
+    placed.x = moved_into(placed.x, placed.width, area.x, area.width);
+    placed.y = moved_into(placed.y, placed.height, area.y, area.height);
+    return placed;
+}
+
+} // namespace Tev::Gui

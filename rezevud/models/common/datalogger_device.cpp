@@ -1,0 +1,321 @@
+#include "rezevud/models/common/datalogger_device.h"
+
+#include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/data_activities.h"
+#include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/ip_interface.h"
+#include "rezevud/model/model.h"
+#include "rezevud/model/protocol_stack.h"
+#include "rezevud/model/station.h"
+#include "rezevud/model/tcp_stack_member.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+using Row = LocalStringLoader::EnglishRow;
+
+const Row datalogger_rows[] = {
+    {3,
+     "<h3>Files Manager Name</h3>\n<p>Enter the file device and name under which the datalogger stores the "
+     "files it receives, in the form USR:file-name.ext.</p>\n<p>The CPU device is not recommended: it holds "
+     "few files, and frequent writes wear out its flash memory.</p>",
+     nullptr},
+    {4,
+     "<h3>Files Manager Count</h3>\n<p>Enter the number of versions of received files that the datalogger "
+     "keeps before it deletes the oldest.</p>\n<p>With a value above zero the datalogger adds a serial "
+     "number before the file extension; with zero it keeps only one copy.</p>",
+     nullptr},
+    {5, "An invalid file device name was specified.", nullptr},
+    {7, "No file name is specified", nullptr},
+    {8, "A reserved file name was specified", nullptr},
+    {0, nullptr, nullptr},
+};
+
+bool holds_kind(std::span<const uint4> kinds, uint4 kind)
+{
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+const LocalStringLoader& section_of(const DataloggerRow& row)
+{
+    const LocalStringLoader* section = find_device_text_section(row.section);
+    if (section == nullptr)
+        throw std::invalid_argument(std::string("No device text section \"") + row.section + "\"");
+    return *section;
+}
+
+// Numbers of the map and the notes, whatever the locale.
+std::string decimal(uint4 value)
+{
+    return std::to_string(value);
+}
+
+} // namespace
+
+void add_datalogger_texts(const char* section)
+{
+    const LocalStringLoader* loader = find_device_text_section(section);
+    if (loader == nullptr)
+        throw std::invalid_argument(std::string("No device text section \"") + section + "\"");
+    const_cast<LocalStringLoader*>(loader)->add_english(datalogger_rows);
+}
+
+StrAsc datalogger_text(const DataloggerRow& row, uint4 id)
+{
+    add_datalogger_texts(row.section);
+    return section_of(row).get_string(id);
+}
+
+bool validate_datalogger_file_name(const DataloggerRow& row, const StrAsc& file_name, StrAsc& message)
+{
+    message.clear();
+    // Letter case is compared by ASCII rules, whatever the locale.
+    const uint4 colon = file_name.find(":");
+    bool refused = false;
+    if (colon >= file_name.length()) {
+        message = datalogger_text(row, 5);
+        refused = true;
+    } else {
+        StrAsc drive;
+        file_name.sub(drive, 0, colon);
+        const bool known = std::any_of(row.file_devices.begin(), row.file_devices.end(),
+                                       [&](const char* device) { return drive.compare(device, false) == 0; });
+        if (!known) {
+            message = datalogger_text(row, 5);
+            refused = true;
+        } else if (colon + 1 == file_name.length()) {
+            message = datalogger_text(row, 7);
+            refused = true;
+        }
+    }
+    if (file_name.find(".tdf", 0, false) < file_name.length()) {
+        message = datalogger_text(row, 8);
+        refused = true;
+    }
+    return !refused;
+}
+
+StrAsc network_map_name(const DeviceBase& device)
+{
+    const Station* station = device.get_station();
+    if (station == nullptr)
+        throw std::invalid_argument(std::string("The device \"") + device.get_name().c_str() +
+                                    "\" belongs to no station");
+    std::string name;
+    if (const Model* model = station->get_model(); model != nullptr && !model->get_model_prefix().empty())
+        name = std::string(model->get_model_prefix().c_str()) + "_";
+    name += station->get_name().c_str();
+    const auto& devices = station->get_devices();
+    if (devices.empty() || devices.front().get_rep() != &device)
+        name = name + "-" + device.get_name().c_str();
+    return StrAsc(name.c_str());
+}
+
+SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
+{
+    const StrUni wanted(name, true);
+    for (auto& child : root) {
+        if (child->get_name() == StrUni(u"device") && child->has_attr(u"name") && child->has_attr(u"type") &&
+            child->get_attr_str(u"name") == wanted && child->get_attr_str(u"type") == StrUni(decimal(type).c_str(), true))
+            return child;
+        if (SharedPtr<Xml::Element> found = find_network_map_device(*child, name, type))
+            return found;
+    }
+    return {};
+}
+
+void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value)
+{
+    SharedPtr<Xml::Element> settings = device_element.find_elem(u"settings", 0, true);
+    SharedPtr<Xml::Element> setting(new Xml::Element(u"setting", StrUni(value, true)));
+    setting->set_attr_uint4(id, u"id");
+    settings->add_child(setting);
+}
+
+bool is_polled(const DeviceBase& device, const std::vector<SharedPtr<ActivityBase>>& own_list)
+{
+    auto aims_here = [&](const SharedPtr<ActivityBase>& activity) {
+        return activity->get_kind() == activity_scheduled_poll && activity->get_target() == &device;
+    };
+    // The plan's list: a model that keeps only what it starts never holds
+    // the server's poll of it.
+    if (const Model* model = device.get_model())
+        return std::any_of(model->get_activities().begin(), model->get_activities().end(), aims_here);
+    return std::any_of(own_list.begin(), own_list.end(), aims_here);
+}
+
+template <typename Base>
+bool DataloggerDevice<Base>::set_router(bool value)
+{
+    if (value != router) {
+        router = value;
+        this->mark_changed(true, true);
+    }
+    return true;
+}
+
+template <typename Base>
+bool DataloggerDevice<Base>::relays_between(const ProtocolStack& arriving, const ProtocolStack& leaving) const
+{
+    const int4 a = arriving.get_type_id();
+    const int4 b = leaving.get_type_id();
+    return std::any_of(row.relay_pairs.begin(), row.relay_pairs.end(), [&](const std::pair<int4, int4>& pair) {
+        return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
+    });
+}
+
+template <typename Base>
+SharedPtr<ActivityBase> DataloggerDevice<Base>::create_activity(DeviceBase& target, uint4 kind)
+{
+    if (!holds_kind(row.made_kinds, kind))
+        return {};
+    switch (kind) {
+    case activity_set_variable:
+        return SharedPtr<ActivityBase>(new ActSetVariable(this, &target));
+    case activity_get_variable:
+        return SharedPtr<ActivityBase>(new ActGetVariable(this, &target));
+    case activity_one_way_data:
+        return SharedPtr<ActivityBase>(new ActOneWayData(this, &target));
+    case activity_callback:
+        return SharedPtr<ActivityBase>(new ActCallback(this, &target));
+    default:
+        return {};
+    }
+}
+
+template <typename Base>
+bool DataloggerDevice<Base>::supports_activity(uint4 kind) const
+{
+    return holds_kind(row.accepted_kinds, kind);
+}
+
+template <typename Base>
+void DataloggerDevice<Base>::make_default_activities(std::vector<SharedPtr<ActivityBase>>& out, DeviceBase& target)
+{
+    for (uint4 kind : row.proposal_order) {
+        const bool exists = std::any_of(activities.begin(), activities.end(), [&](const SharedPtr<ActivityBase>& held) {
+            return held->get_kind() == kind && held->get_target() == &target;
+        });
+        if (exists || !target.supports_activity(kind))
+            continue;
+        if (SharedPtr<ActivityBase> made = create_activity(target, kind))
+            out.push_back(made);
+    }
+}
+
+template <typename Base>
+void DataloggerDevice<Base>::on_activity_added(ActivityBase& activity)
+{
+    if (row.source_only_list && activity.get_source() != this)
+        return;
+    // Held once, though a device may be both source and target; the plan
+    // holds every activity it hands over.
+    auto same = [&](const SharedPtr<ActivityBase>& held) { return held.get_rep() == &activity; };
+    if (std::any_of(activities.begin(), activities.end(), same))
+        return;
+    if (Model* model = this->get_model()) {
+        auto found = std::find_if(model->get_activities().begin(), model->get_activities().end(), same);
+        if (found != model->get_activities().end())
+            activities.push_back(*found);
+    }
+}
+
+template <typename Base>
+void DataloggerDevice<Base>::on_activity_removed(ActivityBase& activity)
+{
+    auto found = std::find_if(activities.begin(), activities.end(),
+                              [&](const SharedPtr<ActivityBase>& held) { return held.get_rep() == &activity; });
+    if (found != activities.end())
+        activities.erase(found);
+}
+
+template <typename Base>
+bool DataloggerDevice<Base>::validate_file_name(const StrAsc& file_name, StrAsc& message) const
+{
+    if (row.file_devices.empty())
+        return Base::validate_file_name(file_name, message);
+    return validate_datalogger_file_name(row, file_name, message);
+}
+
+template <typename Base>
+StrAsc DataloggerDevice<Base>::get_file_name_help() const
+{
+    return row.file_devices.empty() ? Base::get_file_name_help() : datalogger_text(row, 3);
+}
+
+template <typename Base>
+StrAsc DataloggerDevice<Base>::get_file_count_help() const
+{
+    return row.file_devices.empty() ? Base::get_file_count_help() : datalogger_text(row, 4);
+}
+
+template <typename Base>
+SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr<Xml::Element>& root,
+                                                                  ProtocolStack& stack,
+                                                                  const SharedPtr<Xml::Element>& parent,
+                                                                  DeviceBase& server, const PelgramLink& hop)
+{
+    // The base checks that both are in the plan and the stack is ours.
+    DeviceBase::make_network_map(root, stack, parent, server, hop);
+    SharedPtr<Xml::Element> branch = server.make_network_map_branch(root, parent, hop);
+    if (!branch)
+        throw SharedPtrException<Xml::Element>();
+    const StrAsc name = network_map_name(*this);
+    if (SharedPtr<Xml::Element> found = find_network_map_device(*root, name, row.map_type)) {
+        const int4 type = stack.get_type_id();
+        if (std::find(row.found_gives_branch.begin(), row.found_gives_branch.end(), type) !=
+            row.found_gives_branch.end())
+            return branch;
+        return found;
+    }
+    SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
+    element->set_attr_uint4(row.map_type, u"type");
+    element->set_attr_str(name, u"name");
+    add_map_setting(*element, 55, StrAsc(decimal(this->get_pelgram_address(&stack)).c_str()));
+    add_map_setting(*element, 80, "true");
+    add_map_setting(*element, 90, this->get_station()->get_notes());
+    add_map_setting(*element, 130, this->get_pelgram_encryption_key());
+    add_map_setting(*element, 6, StrAsc(decimal(this->get_security_code(1)).c_str()));
+    const uint4 packet_size = stack.get_max_packet_size();
+    if (packet_size != no_value)
+        add_map_setting(*element, 3, StrAsc(decimal(packet_size).c_str()));
+    branch->add_child(element);
+    try {
+        make_network_map_settings(*element, server);
+    } catch (...) {
+        for (auto child = branch->begin(); child != branch->end(); ++child)
+            if (child->get_rep() == element.get_rep()) {
+                branch->erase_child(child);
+                break;
+            }
+        throw;
+    }
+    return element;
+}
+
+template <typename Base>
+void DataloggerDevice<Base>::make_network_map_settings(Xml::Element& device_element, DeviceBase& partner)
+{
+    const bool polled = is_polled(*this, activities);
+    DeviceBase::make_network_map_settings(device_element, partner);
+    if (!polled)
+        add_map_setting(device_element, 5, disabled_collect_schedule);
+}
+
+template class DataloggerDevice<DeviceBase>;
+template class DataloggerDevice<TcpIpHost>;
+
+StrAsc DataloggerHost::get_tcp_member_name(const TcpStackMember& member) const
+{
+    const SharedPtr<IpInterface>& iface = member.get_interface();
+    if (!iface)
+        throw SharedPtrException<IpInterface>();
+    return iface->get_name();
+}
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,153 @@
+// The operations every datalogger model shares, written once: the Pelgram
+// role answers and the router flag, the activities a datalogger makes,
+// accepts and proposes and the list of those it takes part in, the check of
+// a file-send destination and its help texts, the element of the server's
+// network map with the family's server settings, and the traffic passed
+// between two of its own ports. What differs from model to model is the
+// model's row (DataloggerRow); a model derives from DataloggerDevice (no
+// IP) or DataloggerHost (an IP host) and overrides only what its row cannot
+// say.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/local_strings.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "rezevud/framework/activity.h"
+#include "rezevud/framework/device_base.h"
+#include "rezevud/model/tcpip_host.h"
+
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Tev::Rezevud {
+
+class TcpStackMember;
+
+// The English texts the operations fetch by number from the model's
+// section (3 and 4 the help pages of a file-send destination, 5, 7 and 8
+// the messages of its check), added to the section unless it has its own.
+void add_datalogger_texts(const char* section);
+
+struct DataloggerRow {
+    // The model's string section (texts 3 to 8).
+    const char* section;
+    // Kinds the device accepts as a target, in any order.
+    std::span<const uint4> accepted_kinds;
+    // Kinds create_activity makes (2, 3, 4, 6 of the generic kinds).
+    std::span<const uint4> made_kinds;
+    // Kinds proposed towards a peer, in this order.
+    std::span<const uint4> proposal_order;
+    // Whether the device keeps only the activities it is the source of.
+    bool source_only_list;
+    // The file devices a file-send destination may name ("CPU", "USR",
+    // "CRD"); empty: the device takes no files (the base's answers).
+    std::span<const char* const> file_devices;
+    bool has_encryption_key;
+    bool has_security_codes;
+    bool can_route;
+    // Stack type pairs between which Pelgram traffic passes, either order.
+    std::span<const std::pair<int4, int4>> relay_pairs;
+    // The server's device type of the map element.
+    uint4 map_type;
+    // Stack types through which an element already in the map gives the
+    // branch it was asked under rather than the element found.
+    std::span<const int4> found_gives_branch;
+};
+
+// The map's collection schedule that is switched off (setting 5).
+inline constexpr const char* disabled_collect_schedule = "false 19900101 300000 120000 3 300000";
+
+// The checks and texts of a row as plain functions (the device class
+// below forwards to them; the tests call them too).
+bool validate_datalogger_file_name(const DataloggerRow& row, const StrAsc& file_name, StrAsc& message);
+StrAsc datalogger_text(const DataloggerRow& row, uint4 id);
+
+// The map name of the device: [model prefix "_"] station ["-" device
+// unless it is the first of its station]. Fails naming the device when it
+// has no station.
+StrAsc network_map_name(const DeviceBase& device);
+
+// The "device" element below root, at any depth, with the name and type;
+// null when none.
+SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type);
+
+// Appends a "setting" with the id and text to the element's "settings"
+// child (made when missing).
+void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value);
+
+// Whether the plan holds a scheduled poll aimed at the device (the device
+// alone, never placed: its own list).
+bool is_polled(const DeviceBase& device, const std::vector<SharedPtr<ActivityBase>>& own_list);
+
+// The shared part of the datalogger models over Base (DeviceBase, or
+// TcpIpHost for the models with IP).
+template <typename Base>
+class DataloggerDevice : public Base {
+public:
+    DataloggerDevice(uint4 type_code, uint4 id, const DataloggerRow& row) : Base(type_code, id), row(row) {}
+
+    const DataloggerRow& get_row() const { return row; }
+    const std::vector<SharedPtr<ActivityBase>>& get_activities() const { return activities; }
+
+    bool is_pelgram_device() const override { return true; }
+    bool has_encryption_key() const override { return row.has_encryption_key; }
+    bool has_security_codes() const override { return row.has_security_codes; }
+    bool can_be_router() const override { return row.can_route; }
+    bool is_router() const override { return router; }
+    // A different value is stored and marks the device changed; accepted.
+    bool set_router(bool value) override;
+    bool relays_between(const ProtocolStack& arriving, const ProtocolStack& leaving) const override;
+
+    SharedPtr<ActivityBase> create_activity(DeviceBase& target, uint4 kind) override;
+    bool supports_activity(uint4 kind) const override;
+    // In the row's order, each kind the peer accepts and that no activity
+    // of the list already aims at the peer with.
+    void make_default_activities(std::vector<SharedPtr<ActivityBase>>& out, DeviceBase& target) override;
+    void on_activity_added(ActivityBase& activity) override;
+    void on_activity_removed(ActivityBase& activity) override;
+    bool can_source_activities(bool flag) const override
+    {
+        (void)flag;
+        return true;
+    }
+
+    bool validate_file_name(const StrAsc& file_name, StrAsc& message) const override;
+    StrAsc get_file_name_help() const override;
+    StrAsc get_file_count_help() const override;
+
+    // The element of the row's type, named network_map_name, under the
+    // server's branch: made with settings 55, 80, 90, 130, 6 (and 3 when the
+    // port has a packet size) and the family's server settings when the map
+    // has none yet; else the one found (or the branch, for the row's
+    // stack types). All or nothing: a failure takes the new element out.
+    SharedPtr<Xml::Element> make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
+                                             const SharedPtr<Xml::Element>& parent, DeviceBase& server,
+                                             const PelgramLink& hop) override;
+    // The plan's activities' settings, then the switched-off collection
+    // schedule unless a poll aims at the device.
+    void make_network_map_settings(Xml::Element& device_element, DeviceBase& partner) override;
+
+protected:
+    const DataloggerRow& row;
+    bool router = false;
+    std::vector<SharedPtr<ActivityBase>> activities;
+};
+
+// The datalogger models that are IP hosts.
+class DataloggerHost : public DataloggerDevice<TcpIpHost> {
+public:
+    DataloggerHost(uint4 type_code, uint4 id, const DataloggerRow& row) : DataloggerDevice(type_code, id, row) {}
+
+    // The name of the layer's interface (SharedPtrException for
+    // IpInterface when it has none).
+    StrAsc get_tcp_member_name(const TcpStackMember& member) const override;
+    // The dataloggers take a TCP layer's change as it stands.
+    void on_tcp_member_changed(TcpStackMember& member) override { (void)member; }
+};
+
+extern template class DataloggerDevice<DeviceBase>;
+extern template class DataloggerDevice<TcpIpHost>;
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,208 @@
+// What every datalogger's configuration-summary generator shares: the
+// device library the summaries are made from (one setter, called by the
+// program at start and by the tests), a writer that adds settings by
+// identifier and fills their components, the seconds of a Pelgram
+// interval, the packet-size limit, the neighbour lists in their three
+// forms, the lists of Pelgram/TCP client connections and of received files
+// with their storage, and the blocks of settings several models repeat.
+#pragma once
+
+#include "foundation/int_types.h"
+#include "foundation/range_list.h"
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "tunevo/summary/config_summary.h"
+
+#include <initializer_list>
+#include <iosfwd>
+#include <utility>
+#include <vector>
+
+namespace Tev::Tunevo {
+class LibraryManager;
+class Setting;
+} // namespace Tev::Tunevo
+
+namespace Tev::Rezevud {
+
+class ActivityBase;
+class DeviceBase;
+class Gx800Interface;
+class PPPInterface;
+class GoesStackMember;
+class ProtocolStack;
+
+// ---- the library ----
+
+// The device library every generator makes its summaries from; an empty
+// pointer takes it back.
+void set_summary_library(const SharedPtr<Tunevo::LibraryManager>& library);
+const SharedPtr<Tunevo::LibraryManager>& get_summary_library();
+
+// ---- the writer ----
+
+// A new summary of the device's settings of the device type and catalogue
+// version, from the library set above (std::logic_error without one). A
+// setting is added at its first mention and keeps its place; later values
+// replace earlier ones. A type, version or setting identifier the library
+// lacks fails with std::invalid_argument naming the device and the number.
+class SummaryWriter {
+public:
+    SummaryWriter(const DeviceBase& device, uint2 device_type, uint1 major_version);
+
+    // The setting of the identifier, added when missing.
+    SharedPtr<Tunevo::Setting> add(uint2 id);
+    // Adds each in order.
+    void add(std::initializer_list<uint2> ids);
+    // Component values in the form the component takes them.
+    void set_u16(uint2 id, uint4 component, uint2 value);
+    void set_i32(uint2 id, uint4 component, int4 value);
+    void set_u32(uint2 id, uint4 component, uint4 value);
+    void set_text(uint2 id, uint4 component, const StrAsc& value);
+    // A whole setting from its list text (flag as the setting reads it).
+    void set_list(uint2 id, const StrAsc& text, bool flag = false);
+
+    const SharedPtr<Tunevo::ConfigSummary>& get_summary() const { return summary; }
+
+private:
+    const DeviceBase& device;
+    SharedPtr<Tunevo::ConfigSummary> summary;
+};
+
+// ---- values ----
+
+// A Pelgram interval (ms, no_value: not set) in whole seconds, 0 unset.
+uint4 seconds(uint4 ms);
+
+// The smallest largest packet size of the ports that take part, 1000 when
+// none is smaller; compared unsigned, so "none" never lowers it.
+class PacketLimit {
+public:
+    static constexpr uint4 start = 1000;
+    void lower(uint4 size)
+    {
+        if (size < value)
+            value = size;
+    }
+    uint4 get() const { return value; }
+
+private:
+    uint4 value = start;
+};
+
+// ---- neighbour lists ----
+
+// The Pelgram addresses the device reaches over the stack: of every link
+// that starts or ends at the stack, the address at the other end.
+// below_4000: only addresses below 4000 are taken; else the range 4000 to
+// 4094 is removed once all are in.
+RangeList neighbour_ranges(const DeviceBase& device, const ProtocolStack& stack, bool below_4000);
+// The same rule over addresses already collected.
+RangeList address_ranges(const std::vector<uint2>& addresses, bool below_4000);
+
+enum class NeighbourForm {
+    compact,   // "(1,3)(7,7)"
+    spaced,    // "(1, 3) (7, 7)"
+    counted,   // " 1,3 7,1": each range as its first address and its count
+};
+StrAsc format_ranges(const RangeList& ranges, NeighbourForm form);
+
+// The compact list of the stack (4000 to 4094 removed) read into the setting.
+void write_neighbour_ranges(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& stack);
+
+// ---- lists over the device's record ----
+
+// Applied to each recorded (own, partner) stack pair in order: a pair whose
+// own stack is of one of the client types and whose partner has a TCP layer
+// that keeps its link writes "(host, port)", a line feed between entries.
+class TcpClientListWriter {
+public:
+    TcpClientListWriter(std::ostream& out, std::vector<int4> client_types)
+        : out(out), client_types(std::move(client_types))
+    {
+    }
+    void operator()(const ProtocolStack& own, const ProtocolStack& partner);
+    uint4 get_count() const { return count; }
+
+private:
+    std::ostream& out;
+    std::vector<int4> client_types;
+    uint4 count = 0;
+};
+
+// The list of the device's own record, as the setting reads it (flag 1);
+// an empty text when no pair qualifies.
+StrAsc tcp_client_list(const DeviceBase& device, const std::vector<int4>& client_types);
+
+// Applied to each activity of the device's list in order: a file send aimed
+// at the device writes "(sender,file,count)" and a line feed, and one whose
+// destination is on the "USR:" drive (letter case aside) adds its storage
+// to the total.
+class FileSendListWriter {
+public:
+    FileSendListWriter(const DeviceBase& device, std::ostream& out, uint4* total)
+        : device(device), out(out), total(total)
+    {
+        *total = 0;
+    }
+    void operator()(const ActivityBase& activity);
+
+private:
+    const DeviceBase& device;
+    std::ostream& out;
+    uint4* total;
+};
+
+// A storage total rounded up to whole 131072-byte blocks, at most 1048576.
+uint4 file_storage_size(uint4 total);
+
+// The received files of the activities: when any file send aims at the
+// device, its list goes into list_id and the storage into storage_id;
+// otherwise neither is added.
+void write_file_send_block(SummaryWriter& writer, const DeviceBase& device,
+                           const std::vector<SharedPtr<ActivityBase>>& activities, uint2 list_id,
+                           uint2 storage_id);
+
+// ---- blocks ----
+
+// The attached GX8xx modem's settings from the cellular interface: the
+// access point name into apn_id, the power-on time, on duration and repeat
+// cycle into components 0 to 2 of schedule_id.
+void write_gx800_block(SummaryWriter& writer, const Gx800Interface& cell, uint2 apn_id, uint2 schedule_id);
+
+// The code of the first linked port of a carrier, in the model's order
+// (each port with its code); 0 when none is linked. Null ports are passed
+// over.
+struct CodedPort {
+    const ProtocolStack* port;
+    uint4 code;
+};
+uint4 first_linked_code(std::initializer_list<CodedPort> ports);
+
+// The PPP setting of a datalogger whose PPP runs over its GX8xx modem:
+// component 0 the code (unsigned 32-bit), 3 and 4 the modem's PPP user
+// name and password.
+void write_cell_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const Gx800Interface& cell);
+// The same over a PPP port: 0 the code, then as texts 1 the interface's
+// address, 2 empty, 3 the user name, 4 the password, 5 the dial string and
+// 6 the modem's response.
+void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInterface& ppp);
+
+// Where a model's summary takes the GOES settings (the holder's, read
+// through the datalogger's own layer).
+struct GoesSettingIds {
+    uint2 platform_id;
+    uint2 self_timed_channel;
+    uint2 self_timed_baud_rate;
+    uint2 self_timed_interval;
+    uint2 self_timed_offset;
+    uint2 random_channel;
+    uint2 random_baud_rate;
+    uint2 random_tx_rate;
+    uint2 random_repeat_count;
+};
+// Each into component 0 of its setting, in the order above (numbers as
+// signed 32-bit values).
+void write_goes_block(SummaryWriter& writer, const GoesStackMember& layer, const GoesSettingIds& ids);
+
+} // namespace Tev::Rezevud
