@@ -21,6 +21,7 @@
 #include "testsupport/temp_dir.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -86,21 +87,22 @@ public:
 };
 
 // Runs the loop until the canvas has ended one more layout pass than
-// `before`; false after two minutes. It waits as the program's loop does
-// (a loop that spun would take processor time from dot on a busy machine).
+// `before`; false after two minutes. With nothing to do it sleeps until the
+// next event, as the program's loop does (a loop that spun would take
+// processor time from dot on a busy machine).
 bool pass_ended(Strandview::MyCanvas& canvas, int before)
 {
     auto limit = Clock::now() + std::chrono::minutes(2);
+    wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
     Waker waker;
     waker.Start(20);
     while (canvas.layout_passes() <= before) {
         if (Clock::now() > limit)
             return false;
-        if (!wxTheApp->Pending())
-            wxTheApp->ProcessIdle();
-        if (canvas.layout_passes() > before)
-            break;
-        wxTheApp->Dispatch();
+        if (loop.Pending())
+            loop.Dispatch();
+        else if (!wxTheApp->ProcessIdle() && canvas.layout_passes() <= before)
+            loop.Dispatch();
     }
     return true;
 }
@@ -137,6 +139,10 @@ int main(int argc, char** argv)
     Tev::Testing::BenchToolkit toolkit(argc, argv);
     if (!toolkit.started())
         return 1;
+    // The program's loop is running while it works: without an active loop
+    // the toolkit's waits return at once and draw nothing.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
     int status = 0;
     {
         Tev::Testing::TempDir dir;
