@@ -19,6 +19,8 @@
 #include <set>
 #include <string>
 
+#include <signal.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -390,6 +392,33 @@ TEST_F(Graph, TheWindowAnswersDuringALongLayoutPassAndAChangeMeanwhileIsLaidOutA
     for (std::size_t i = lines; i < now.size(); ++i)
         EXPECT_EQ(now[i].find("not laid out"), std::string::npos) << now[i];
     EXPECT_EQ(canvas().get_model().selected(), uint2(12));
+}
+
+TEST_F(Graph, ClosingDuringALayoutPassEndsTheLayoutProgram)
+{
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    // A layout program that would outlast the test, saying who it is.
+    fs::path pid_file = dir / "dot.pid";
+    fs::path stuck = dir / "stuck-dot";
+    std::ofstream(stuck) << "#!/bin/sh\necho $$ > \"" << pid_file.string() << "\"\nexec sleep 120\n";
+    fs::permissions(stuck, fs::perms::owner_all);
+    env.set("TEV_DOT_PROGRAM", stuck.string());
+    canvas().run_layout();
+    ASSERT_TRUE(pump_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; }));
+    pid_t pid = std::stoi(Tev::Testing::read_file(pid_file));
+    ASSERT_EQ(::kill(pid, 0), 0) << "the layout program runs";
+
+    auto asked = std::chrono::steady_clock::now();
+    frame->Close();
+    ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }, std::chrono::milliseconds(20000)))
+        << "the window waited for the layout program";
+    frame = nullptr;
+    app().release_program();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
+    EXPECT_TRUE(pump_until([&] { return ::kill(pid, 0) != 0; }, std::chrono::milliseconds(5000)))
+        << "the layout program was ended with the window";
 }
 
 TEST_F(Graph, AnUnsupportedEnumerationShowsItsConflictAndEndsTheProgram)
