@@ -274,6 +274,9 @@ TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
 
     // A command for a node that went while its menu was open does nothing.
     MyCanvas::menu_for_tests = [&](wxMenu&) {
+        // The node leaves the router's list too: with its parent listed the
+        // tracker would soon derive the link again and bring it back.
+        server_command("pelgram drop-node 4094 20");
         server_command("pelgram drop-link 4094 7 20");
         pump_until([&] { return canvas().find_node(20) == nullptr; });
         return int(command_reset_node);
