@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace Shapes {
@@ -220,17 +221,31 @@ void CanvasBase::sort_shapes()
 {
     // std::list::sort is stable: equal orders keep the order they came in.
     shapes.sort(CanvasBaseHelpers::shape_order_less());
+    unsorted = false;
 }
 
 void CanvasBase::add_shape(const ShapePtr& shape, bool defer_sort)
 {
     shape->set_draw_order(shape->get_default_draw_order());
     shape->added = ++shapes_added;
-    shapes.push_back(shape);
-    if (!defer_sort) {
-        sort_shapes();
-        Refresh(false);
+    if (defer_sort) {
+        shapes.push_back(shape);
+        unsorted = true;
+        return;
     }
+    if (unsorted) {
+        shapes.push_back(shape);
+        sort_shapes();
+    } else {
+        // Where a stable sort would put it: after the last shape of the same
+        // or a lower order. New shapes mostly belong at the end.
+        int order = shape->get_draw_order();
+        auto place = shapes.end();
+        while (place != shapes.begin() && (*std::prev(place))->get_draw_order() > order)
+            --place;
+        shapes.insert(place, shape);
+    }
+    Refresh(false);
 }
 
 void CanvasBase::remove_shape(ShapeBase* shape)

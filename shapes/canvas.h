@@ -96,7 +96,10 @@ public:
     virtual void draw_shapes(wxDC& dc);
     virtual void on_canvas_right_click(int x, int y);
     virtual void on_canvas_left_up(int x, int y);
-    // An empty pointer throws Tev::SharedPtrException.
+    // An empty pointer throws Tev::SharedPtrException. The shape takes its
+    // place among the others of its draw order (the last of them) without a
+    // sort of the whole list; with defer_sort it goes at the end and the next
+    // add without it sorts the list.
     virtual void add_shape(const ShapePtr& shape, bool defer_sort = false);
     virtual void remove_shape(ShapeBase* shape);
     // Makes the shape (empty: none) the selected one. A new selection takes
@@ -190,6 +193,8 @@ private:
     // In drawing units.
     wxRect drag_rect;
     ShapeList shapes;
+    // Shapes were added without a sort: the next add sorts the whole list.
+    bool unsorted = false;
     int mode = mode_select;
     wxPoint drag_offset;
     // The press that may start a drag was on the selected shape.

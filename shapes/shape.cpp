@@ -42,9 +42,18 @@ private:
     wxBrush brush;
 };
 
+// Drawn once and shared (bitmaps share their pixels when copied): a network
+// of thousands of shapes would draw the same knob for each. Never freed, so
+// that it outlives the toolkit.
+const wxBitmap& shared_grip_knob()
+{
+    static const wxBitmap* knob = new wxBitmap(Artwork::grip_knob());
+    return *knob;
+}
+
 } // namespace
 
-ShapeBase::ShapeBase(CanvasBase* canvas) : canvas(canvas), grip_image(Artwork::grip_knob())
+ShapeBase::ShapeBase(CanvasBase* canvas) : canvas(canvas), grip_image(shared_grip_knob())
 {
     if (canvas != nullptr)
         canvas->known_shapes.insert(this);

@@ -111,6 +111,8 @@ MyCanvas::MyCanvas(MyFrame* frame, const Services& services)
 
 MyCanvas::~MyCanvas()
 {
+    // Ends a running layout program and its thread.
+    layout_runner.reset();
     connection.stop_timers();
     connection.set_closing();
     broadcast_resetter.clear();
@@ -257,6 +259,12 @@ void MyCanvas::end_busy()
 
 void MyCanvas::receive(Tev::SharedPtr<Tev::Event>& event)
 {
+    if (event->get_type() == Tev::Win32::ProgramRunner::event_program_ended::event_id) {
+        auto* ended = static_cast<Tev::Win32::ProgramRunner::event_program_ended*>(event.get_rep());
+        if (layout_runner && ended->runner == layout_runner.get())
+            layout_ended(*ended);
+        return;
+    }
     if (event->get_type() != ConnectEvent::event_id)
         return;
     handed_client = static_cast<ConnectEvent*>(event.get_rep())->client;
@@ -427,7 +435,11 @@ void MyCanvas::apply(const GraphChanges& changes)
 {
     for (const std::string& line : changes.log_lines)
         frame->log(wxString::FromUTF8(line.c_str()));
-    sync_shapes();
+    sync_shapes(changes);
+    // A departed selection moved to the previous node: every node's colour
+    // may have changed.
+    if (changes.link_colours_reset)
+        sync_shapes();
     for (const auto& news : changes.announcements)
         notify_ping_dialogs(wxString::FromUTF8(news.label.c_str()), news.address, news.arriving);
     if (changes.route_hidden || changes.link_colours_reset) {
@@ -447,13 +459,14 @@ void MyCanvas::sweep()
 {
     GraphChanges changes;
     if (model.sweep(changes)) {
-        sync_shapes();
+        sync_shapes(changes);
         Refresh(true);
     }
 }
 
 void MyCanvas::clear_graph()
 {
+    ++graph_generation;
     model.clear();
     route_links.clear();
     menu_node.reset();
@@ -485,38 +498,87 @@ void MyCanvas::sync_shapes()
             ++it;
         }
     }
-    for (GraphNode& node : model.nodes()) {
-        uint2 address = node.record.address;
-        if (node_shapes.count(address) == 0) {
-            Tev::SharedPtr<Shapes::ShapeBase> shape(new MyNode(this, address));
-            node_shapes[address] = shape;
-            add_shape(shape);
-        }
-        MyNode& shape = static_cast<MyNode&>(*node_shapes[address]);
-        shape.update_record(node.record);
-        wxString label = wxString::FromUTF8(node.label.c_str());
-        if (shape.get_label() != label)
-            shape.set_label(label);
-        bool chosen = model.selected() == address || model.previous() == address;
-        shape.set_fill_colour(chosen ? *wxCYAN : node.record.is_server ? wxColour(0, 255, 0) : *wxWHITE);
-        if (shape.is_locked() != node.locked)
-            shape.set_locked(node.locked, false);
+    for (const GraphNode& node : model.nodes())
+        sync_node(node);
+    for (const GraphLink& link : model.links())
+        sync_link(link);
+}
+
+void MyCanvas::sync_shapes(const GraphChanges& changes)
+{
+    // Lines first: they hold their nodes.
+    for (uint4 id : changes.links_removed)
+        remove_link_shape(id);
+    for (uint2 address : changes.nodes_removed) {
+        auto found = node_shapes.find(address);
+        if (found == node_shapes.end() || model.find_node(address))
+            continue;
+        remove_shape(found->second.get());
+        node_shapes.erase(found);
     }
-    for (const GraphLink& link : model.links()) {
-        if (link_shapes.count(link.id) == 0) {
-            Tev::SharedPtr<Shapes::ShapeBase> shape(
-                new MyLink(this, node_shapes[link.first], node_shapes[link.second], link.id));
-            link_shapes[link.id] = shape;
-            add_shape(shape);
-        }
-        Shapes::ShapeBase& shape = *link_shapes[link.id];
-        bool on_route = route_links.count(link.id) != 0;
-        shape.set_outline_colour(on_route ? *wxCYAN : link.is_static ? *wxRED : *wxBLACK);
-        shape.set_line_width(on_route ? 3 : 1);
-        wxString text = wxString::FromUTF8(link.text.c_str());
-        if (shape.get_label() != text)
-            shape.set_label(text);
+    for (uint2 address : changes.nodes_touched)
+        if (const GraphNode* node = model.find_node(address))
+            sync_node(*node);
+    for (uint4 id : changes.links_touched)
+        if (const GraphLink* link = model.find_link_by_id(id))
+            sync_link(*link);
+}
+
+void MyCanvas::remove_link_shape(uint4 id)
+{
+    auto found = link_shapes.find(id);
+    if (found == link_shapes.end() || model.find_link_by_id(id))
+        return;
+    remove_shape(found->second.get());
+    link_shapes.erase(found);
+}
+
+void MyCanvas::sync_node(const GraphNode& node)
+{
+    uint2 address = node.record.address;
+    auto found = node_shapes.find(address);
+    if (found == node_shapes.end()) {
+        Tev::SharedPtr<Shapes::ShapeBase> shape(new MyNode(this, address));
+        found = node_shapes.emplace(address, shape).first;
+        add_shape(shape);
     }
+    MyNode& shape = static_cast<MyNode&>(*found->second);
+    shape.update_record(node.record);
+    wxString label = wxString::FromUTF8(node.label.c_str());
+    if (shape.get_label() != label)
+        shape.set_label(label);
+    bool chosen = model.selected() == address || model.previous() == address;
+    shape.set_fill_colour(chosen ? *wxCYAN : node.record.is_server ? wxColour(0, 255, 0) : *wxWHITE);
+    if (shape.is_locked() != node.locked)
+        shape.set_locked(node.locked, false);
+}
+
+void MyCanvas::sync_link(const GraphLink& link)
+{
+    auto found = link_shapes.find(link.id);
+    if (found == link_shapes.end()) {
+        auto first = node_shapes.find(link.first);
+        auto second = node_shapes.find(link.second);
+        if (first == node_shapes.end() || second == node_shapes.end())
+            return;
+        Tev::SharedPtr<Shapes::ShapeBase> shape(new MyLink(this, first->second, second->second, link.id));
+        found = link_shapes.emplace(link.id, shape).first;
+        add_shape(shape);
+    }
+    Shapes::ShapeBase& shape = *found->second;
+    bool on_route = route_links.count(link.id) != 0;
+    shape.set_outline_colour(on_route ? *wxCYAN : link.is_static ? *wxRED : *wxBLACK);
+    shape.set_line_width(on_route ? 3 : 1);
+    wxString text = wxString::FromUTF8(link.text.c_str());
+    if (shape.get_label() != text)
+        shape.set_label(text);
+}
+
+void MyCanvas::restyle_links(const std::set<uint4>& ids)
+{
+    for (uint4 id : ids)
+        if (const GraphLink* link = model.find_link_by_id(id))
+            sync_link(*link);
 }
 
 void MyCanvas::node_moved(uint2 address, double x, double y)
@@ -665,19 +727,22 @@ bool MyCanvas::find_route()
     if (route_shown)
         return true;
     RouteResult result = Strandview::find_route(model);
+    std::set<uint4> was = std::move(route_links);
     route_links.clear();
     if (result.found)
         route_links.insert(result.links.begin(), result.links.end());
     if (!result.log_line.empty())
         frame->log(wxString::FromUTF8(result.log_line.c_str()));
-    sync_shapes();
+    restyle_links(was);
+    restyle_links(route_links);
     return !result.searched || result.found;
 }
 
 void MyCanvas::reset_link_colours()
 {
+    std::set<uint4> was = std::move(route_links);
     route_links.clear();
-    sync_shapes();
+    restyle_links(was);
 }
 
 // ---- Node menu and commands ---------------------------------------------------------------
@@ -955,45 +1020,74 @@ bool MyCanvas::read_plain_layout()
 
 void MyCanvas::run_layout()
 {
-    ++passes;
+    // One pass at a time: a change during a pass is laid out after it.
+    if (layout_runner) {
+        layout_again = true;
+        return;
+    }
+    layout_again = false;
+    start_layout_pass();
+    // While dot works: the list needs the model only.
     frame->get_node_list()->rebuild(model);
+}
+
+void MyCanvas::start_layout_pass()
+{
     std::string output = work_folder + "temp.stv";
     std::string input = work_folder + "temp.dot";
     uint4 limit = layout_limit_for_tests != 0 ? layout_limit_for_tests : layout_limit_ms;
     // Another Strandview may be between writing and reading the same files.
-    Tev::Platform::FileLock lock(work_folder + "temp.lock", limit + 5000);
-    if (!lock.held()) {
+    auto lock = std::make_unique<Tev::Platform::FileLock>(work_folder + "temp.lock", limit + 5000);
+    if (!lock->held()) {
         layout_failed("lock", "The graph was not laid out: another Strandview holds the layout files.");
+        ++passes;
         return;
     }
     if (!write_dot_file()) {
         layout_failed("write", "The graph was not laid out: " + input + " cannot be written.");
+        ++passes;
         return;
     }
     std::remove(output.c_str());
-    std::string program = dot_program();
+    layout_lock = std::move(lock);
+    layout_program = dot_program();
+    layout_limit = limit;
+    layout_graph = graph_generation;
     std::string parameters = "-Tplain -o \"" + output + "\" \"" + input + "\"";
-    Tev::Win32::ProgramRunner runner(nullptr, StrAsc(program.c_str()), StrAsc(parameters.c_str()), limit, 0, false,
-                                     false, StrAsc("open"));
-    runner.start();
+    // On its own thread, so the window answers while dot works; its end
+    // comes back as an event (receive).
+    layout_runner = std::make_unique<Tev::Win32::ProgramRunner>(
+        this, StrAsc(layout_program.c_str()), StrAsc(parameters.c_str()), limit, 0, true, false, StrAsc("open"));
+    layout_runner->start();
+}
+
+void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended& ended)
+{
+    // The thread has posted its last word: this only joins it.
+    layout_runner->wait_for_end();
+    StrAsc start_failure = layout_runner->get_start_failure();
+    layout_runner.reset();
     using Outcome = Tev::Win32::ProgramRunner::event_program_ended;
-    if (runner.get_outcome() == Outcome::outcome_start_failed) {
+    const std::string& program = layout_program;
+    if (layout_graph != graph_generation) {
+        // The graph laid out is gone (another router, a new session).
+    } else if (ended.outcome == Outcome::outcome_start_failed) {
         layout_failed("start", "The graph was not laid out: the layout program " + program +
-                                   " could not be started (" + runner.get_start_failure().c_str() + ").");
-        return;
-    }
-    if (runner.get_outcome() != Outcome::outcome_ended) {
+                                   " could not be started (" + start_failure.c_str() + ").");
+    } else if (ended.outcome != Outcome::outcome_ended) {
         layout_failed("time", "The graph was not laid out: the layout program " + program + " took longer than " +
-                                  std::to_string(limit) + " ms and was stopped.");
-        return;
-    }
-    if (runner.get_exit_code() != 0) {
+                                  std::to_string(layout_limit) + " ms and was stopped.");
+    } else if (ended.exit_code != 0) {
         layout_failed("exit", "The graph was not laid out: the layout program " + program + " ended with code " +
-                                  std::to_string(runner.get_exit_code()) + ".");
-        return;
+                                  std::to_string(ended.exit_code) + ".");
+    } else {
+        read_plain_layout();
     }
-    read_plain_layout();
+    layout_lock.reset();
+    ++passes;
     Refresh(true);
+    if (layout_again)
+        run_layout();
 }
 
 } // namespace Strandview

@@ -6,17 +6,19 @@
 // out by Graphviz `dot`.
 //
 // The rules live in the core: the graph model (core/graph_model.h) reduces
-// the tracker's reports, and after each report the canvas brings its shapes
-// in step with the model (one MyNode per node, one MyLink per link); the
-// timers are core/canvas_connection.h's; the layout files are
-// core/layout_files.h's.
+// the tracker's reports, and after each report the canvas brings the shapes
+// of what the report changed in step with the model (one MyNode per node,
+// one MyLink per link); the timers are core/canvas_connection.h's; the
+// layout files are core/layout_files.h's.
 //
 // A layout pass writes "temp.dot" in the working folder, runs `dot -Tplain`
 // into "temp.stv" and moves every unlocked node. The program is the one the
 // setting TEV_DOT_PROGRAM names, else "dot" beside the program, else "dot"
 // on the path; it runs with an argument vector, never through a shell, for
-// at most 30000 ms. Two Strandview processes share the folder, so a pass
-// holds "temp.lock" from writing to reading. A pass that fails (no program,
+// at most 30000 ms, on a thread of its own: the window answers meanwhile,
+// and a change during a pass starts the next pass when it ends (never two
+// at once). Two Strandview processes share the folder, so a pass holds
+// "temp.lock" from writing to reading. A pass that fails (no program,
 // an exit code, the time limit, output it cannot read) leaves the nodes
 // where they are and says so in the log, once per cause.
 #pragma once
@@ -28,7 +30,9 @@
 #include "foundation/events.h"
 #include "foundation/login_manager.h"
 #include "foundation/one_shot.h"
+#include "foundation/program_runner.h"
 #include "foundation/shared_ptr.h"
+#include "platform/file_lock.h"
 #include "shapes/canvas.h"
 #include "veyra/device/settings_clients.h"
 #include "veyra/harvex/pelgram_routers_enumerator.h"
@@ -39,6 +43,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -170,8 +175,11 @@ public:
     // Told when the scale changes (the frame's zoom box).
     void set_scale_listener(std::function<void()> listener) { on_scale = std::move(listener); }
 
-    // A layout pass (the layout timer's work).
+    // A layout pass (the layout timer's work): dot runs on a thread of its
+    // own and the pass ends when its end is received; a call while a pass
+    // runs starts the next one after it.
     void run_layout() override;
+    bool is_layout_running() const { return layout_runner != nullptr; }
     bool write_dot_file();
     bool read_plain_layout();
 
@@ -237,6 +245,7 @@ public:
     // The connection handed over by the last ConnectEvent.
     const Tev::SharedPtr<Veyra::Harvex::ServerTimeEstimator>& get_connection() const { return handed_client; }
     int connect_events() const { return connects; }
+    // Layout passes ended (laid out or failed).
     int layout_passes() const { return passes; }
     // How many "router added" notices the routers enumerator has brought.
     std::size_t router_notices() const { return routers_added_seen; }
@@ -249,9 +258,17 @@ private:
     void on_context_menu_key(wxContextMenuEvent& event);
     void selection_changed();
     void apply(const GraphChanges& changes);
-    // Brings the shapes in step with the model.
+    // Brings every shape in step with the model.
     void sync_shapes();
+    // Brings the shapes of what the report names in step.
+    void sync_shapes(const GraphChanges& changes);
+    void sync_node(const GraphNode& node);
+    void sync_link(const GraphLink& link);
+    void remove_link_shape(uint4 id);
+    void restyle_links(const std::set<uint4>& ids);
     void layout_failed(const std::string& cause, const std::string& text);
+    void start_layout_pass();
+    void layout_ended(const Tev::Win32::ProgramRunner::event_program_ended& ended);
     std::string dot_program() const;
     StrAsc server_text() const;
 
@@ -293,6 +310,16 @@ private:
     int passes = 0;
     // The cause of the last failed pass, so each is logged once.
     std::string layout_failure;
+    // The running pass: its program, its lock on the shared files, its time
+    // limit, the graph it lays out (graph_generation counts the clears) and
+    // whether a change came meanwhile.
+    std::unique_ptr<Tev::Win32::ProgramRunner> layout_runner;
+    std::unique_ptr<Tev::Platform::FileLock> layout_lock;
+    std::string layout_program;
+    uint4 layout_limit = 0;
+    unsigned layout_graph = 0;
+    unsigned graph_generation = 0;
+    bool layout_again = false;
     std::function<void()> on_scale;
     CanvasConnection connection;
 };

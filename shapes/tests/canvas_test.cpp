@@ -254,6 +254,35 @@ std::vector<int> draw_orders(const CanvasBase& canvas)
 
 } // namespace
 
+TEST_F(CanvasJourney, AnAddedShapeTakesItsPlaceInTheDrawOrderAsASortWouldPutIt)
+{
+    // Added without a sort of the whole list: it goes after the last shape
+    // of its order, also when the list's end holds a higher order; deferred
+    // adds are sorted by the next plain one.
+    auto plain = [this] { return SharedPtr<ShapeBase>(new Box(canvas, 20, 20)); };
+    auto low = [this] { return SharedPtr<ShapeBase>(new LowBox(canvas, 20, 20)); };
+    std::vector<SharedPtr<ShapeBase>> added = {low(), plain(), low(), plain(), plain()};
+    for (const auto& shape : added)
+        canvas->add_shape(shape);
+    auto order = [this] {
+        std::vector<ShapeBase*> list;
+        for (const auto& shape : canvas->get_shapes())
+            list.push_back(shape.get());
+        return list;
+    };
+    EXPECT_EQ(order(), (std::vector<ShapeBase*>{added[1].get(), added[3].get(), added[4].get(), added[0].get(),
+                                                added[2].get()}));
+    SharedPtr<ShapeBase> deferred_low = low();
+    SharedPtr<ShapeBase> deferred_plain = plain();
+    canvas->add_shape(deferred_low, true);
+    canvas->add_shape(deferred_plain, true);
+    SharedPtr<ShapeBase> last = low();
+    canvas->add_shape(last);
+    EXPECT_EQ(order(), (std::vector<ShapeBase*>{added[1].get(), added[3].get(), added[4].get(), deferred_plain.get(),
+                                                added[0].get(), added[2].get(), deferred_low.get(), last.get()}));
+    EXPECT_EQ(draw_orders(*canvas), (std::vector<int>{0, 0, 0, 0, 10, 10, 10, 10}));
+}
+
 TEST_F(CanvasJourney, SelectionSetsTheDrawOrderOfTheSelectedAndThePreviousShape)
 {
     SharedPtr<ShapeBase> low_a(new LowBox(canvas, 60, 30));

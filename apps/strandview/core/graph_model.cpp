@@ -36,6 +36,7 @@ std::string server_node_label(uint2 address) { return " [" + std::to_string(addr
 void GraphModel::clear()
 {
     node_list.clear();
+    node_index.clear();
     link_list.clear();
     selected_node.reset();
     previous_node.reset();
@@ -43,15 +44,20 @@ void GraphModel::clear()
 
 GraphNode* GraphModel::find_node(uint2 address)
 {
-    for (GraphNode& node : node_list)
-        if (node.record.address == address)
-            return &node;
-    return nullptr;
+    auto found = node_index.find(address);
+    return found == node_index.end() ? nullptr : &node_list[found->second];
 }
 
 const GraphNode* GraphModel::find_node(uint2 address) const
 {
     return const_cast<GraphModel*>(this)->find_node(address);
+}
+
+const GraphLink* GraphModel::find_link_by_id(uint4 id) const
+{
+    auto found = std::lower_bound(link_list.begin(), link_list.end(), id,
+                                  [](const GraphLink& link, uint4 wanted) { return link.id < wanted; });
+    return found != link_list.end() && found->id == id ? &*found : nullptr;
 }
 
 GraphLink* GraphModel::find_link(uint2 a, uint2 b)
@@ -79,17 +85,24 @@ GraphNode& GraphModel::add_node(const NodeRecord& record, const std::string& lab
     GraphNode node;
     node.record = record;
     node.label = label;
+    node_index[record.address] = node_list.size();
     node_list.push_back(node);
+    changes.nodes_touched.push_back(record.address);
     changes.announcements.push_back({label, record.address, true});
     return node_list.back();
 }
 
-void GraphModel::erase_node(uint2 address)
+void GraphModel::erase_node(uint2 address, GraphChanges& changes)
 {
-    auto found = std::find_if(node_list.begin(), node_list.end(),
-                              [address](const GraphNode& node) { return node.record.address == address; });
-    if (found != node_list.end())
-        node_list.erase(found);
+    auto found = node_index.find(address);
+    if (found == node_index.end())
+        return;
+    std::size_t place = found->second;
+    node_index.erase(found);
+    node_list.erase(node_list.begin() + std::ptrdiff_t(place));
+    for (std::size_t i = place; i < node_list.size(); ++i)
+        node_index[node_list[i].record.address] = i;
+    changes.nodes_removed.push_back(address);
 }
 
 void GraphModel::depart(uint2 address, GraphChanges& changes)
@@ -104,7 +117,7 @@ void GraphModel::depart(uint2 address, GraphChanges& changes)
     }
     changes.announcements.push_back({std::string(), address, false});
     if (can_remove(address))
-        erase_node(address);
+        erase_node(address, changes);
     else
         changes.arm_sweep = true;
 }
@@ -117,7 +130,7 @@ std::optional<uint2> GraphModel::sweep(GraphChanges& changes)
         if (node.record.is_server || !can_remove(node.record.address))
             continue;
         uint2 address = node.record.address;
-        erase_node(address);
+        erase_node(address, changes);
         changes.layout = true;
         return address;
     }
@@ -159,6 +172,7 @@ void GraphModel::node_added(const NodeRecord& record, GraphChanges& changes)
     // record instead of a second node beside it.
     if (GraphNode* node = find_node(record.address)) {
         node->record = record;
+        changes.nodes_touched.push_back(record.address);
         return;
     }
     // The server's box names the server's device when the server has one,
@@ -180,11 +194,13 @@ void GraphModel::node_deleted(const NodeRecord& record, GraphChanges& changes)
         uint2 high = std::max(link->first, link->second);
         changes.log_lines.push_back(canvas_text(canvas_log_link_deleted) + std::to_string(low) +
                                     canvas_text(canvas_log_link_to) + std::to_string(high));
+        changes.links_removed.push_back(link->id);
         link = link_list.erase(link);
     }
     if (find_node(record.address)) {
         // The node's report says it goes: it no longer counts as the server's.
         find_node(record.address)->record.is_server = false;
+        changes.nodes_touched.push_back(record.address);
         depart(record.address, changes);
     }
     changes.route_hidden = true;
@@ -197,6 +213,7 @@ void GraphModel::node_changed(const NodeRecord& record, GraphChanges& changes)
     if (node) {
         node->record = record;
         node->label = make_label(record);
+        changes.nodes_touched.push_back(record.address);
         changes.announcements.push_back({node->label, record.address, true});
     }
     changes.layout = true;
@@ -220,6 +237,7 @@ void GraphModel::link_added(const NodeRecord& first, const NodeRecord& second, u
     link.response_time = response_time;
     link.is_static = is_static;
     link_list.push_back(link);
+    changes.links_touched.push_back(link.id);
     changes.route_hidden = true;
     changes.layout = true;
 }
@@ -230,6 +248,7 @@ void GraphModel::link_deleted(const NodeRecord& first, const NodeRecord& second,
     for (auto link = link_list.begin(); link != link_list.end(); ++link) {
         if ((link->first == first.address || link->second == first.address) &&
             link->other_end(first.address) == second.address) {
+            changes.links_removed.push_back(link->id);
             link_list.erase(link);
             removed = true;
             break;
@@ -256,10 +275,13 @@ void GraphModel::link_changed(const NodeRecord& first, const NodeRecord& second,
     std::string line = link_line_start(canvas_text(canvas_log_link_changed).c_str(), first, second);
     line += canvas_text(canvas_from);
     for (const NodeRecord* record : {&first, &second}) {
-        if (GraphNode* node = find_node(record->address))
+        if (GraphNode* node = find_node(record->address)) {
             node->record.is_router = record->is_router;
+            changes.nodes_touched.push_back(record->address);
+        }
     }
     if (GraphLink* link = find_link(first.address, second.address)) {
+        changes.links_touched.push_back(link->id);
         line += std::to_string(link->response_time) + canvas_text(canvas_log_link_to);
         link->response_time = response_time;
         link->is_static = is_static;

@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Strandview {
@@ -79,6 +80,12 @@ struct GraphChanges {
         bool arriving;
     };
     std::vector<Announcement> announcements;
+    // What the canvas brings in step with the model, in the order it
+    // happened: nodes and links made or changed, and those that went.
+    std::vector<uint2> nodes_touched;
+    std::vector<uint2> nodes_removed;
+    std::vector<uint4> links_touched;
+    std::vector<uint4> links_removed;
 };
 
 class GraphModel {
@@ -110,10 +117,14 @@ public:
     std::optional<uint2> selected() const { return selected_node; }
     std::optional<uint2> previous() const { return previous_node; }
 
+    // By address, without a search.
     GraphNode* find_node(uint2 address);
     const GraphNode* find_node(uint2 address) const;
+    // By id: links keep the order they were made in, so their ids ascend.
+    const GraphLink* find_link_by_id(uint4 id) const;
     // The first link joining the two addresses in either order.
     GraphLink* find_link(uint2 a, uint2 b);
+    // Callers may change the nodes, never add or remove one.
     const std::vector<GraphNode>& nodes() const { return node_list; }
     std::vector<GraphNode>& nodes() { return node_list; }
     const std::vector<GraphLink>& links() const { return link_list; }
@@ -124,10 +135,12 @@ private:
     bool has_link(uint2 address) const;
     // The node leaves (or waits for the sweep when it may not go now).
     void depart(uint2 address, GraphChanges& changes);
-    void erase_node(uint2 address);
+    void erase_node(uint2 address, GraphChanges& changes);
     std::string link_line_start(const char* start, const NodeRecord& first, const NodeRecord& second) const;
 
     std::vector<GraphNode> node_list;
+    // Each address's place in node_list.
+    std::unordered_map<uint2, std::size_t> node_index;
     std::vector<GraphLink> link_list;
     std::optional<uint2> selected_node;
     std::optional<uint2> previous_node;

@@ -7,15 +7,19 @@
 #include "gui/controls.h"
 #include "testsupport/process.h"
 
+#include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
+
+#include <signal.h>
 
 namespace {
 
@@ -78,7 +82,7 @@ TEST_F(Graph, TracksTheSavedRoutersNetworkLaysItOutAndFollowsItsChanges)
 
     // A layout pass keeps the pinned node where it is.
     passes_before = canvas().layout_passes();
-    canvas().run_layout();
+    lay_out();
     EXPECT_EQ(places()[20], std::make_pair(250.0, 120.0));
 
     // Changes made on the server mid-run.
@@ -310,8 +314,8 @@ TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
         SCOPED_TRACE(c.program);
         env.set("TEV_DOT_PROGRAM", c.program);
         std::size_t lines = log_lines().size();
-        canvas().run_layout();
-        canvas().run_layout();
+        lay_out();
+        lay_out();
         EXPECT_EQ(places(), before) << "the last placement stays";
         std::vector<std::string> now = log_lines();
         ASSERT_EQ(now.size(), lines + 1) << "one line per cause";
@@ -321,7 +325,7 @@ TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
 
     // Negative coordinates land inside the graph.
     env.set("TEV_DOT_PROGRAM", script("negative", "printf 'graph 1 3 2\\nnode 7 -1 5 1 1 x\\nnode 9 1 9 1 1 x\\nstop\\n' > \"$3\""));
-    canvas().run_layout();
+    lay_out();
     for (uint2 address : {7, 9}) {
         auto place = places()[address];
         EXPECT_GE(place.first, 0);
@@ -331,6 +335,90 @@ TEST_F(Graph, AFailedLayoutPassKeepsThePlacementAndSaysWhyOnce)
     }
     EXPECT_EQ(places()[12], before[12]);
     Tev::Testing::save_screenshot(frame, "graph-layout-failures");
+}
+
+TEST_F(Graph, TheWindowAnswersDuringALongLayoutPassAndAChangeMeanwhileIsLaidOutAfterIt)
+{
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    frame->Raise();
+    // dot, after a long wait: the pass outlasts everything below.
+    fs::path slow = dir / "slow-dot";
+    std::ofstream(slow) << "#!/bin/sh\nsleep 8\nexec dot \"$@\"\n";
+    fs::permissions(slow, fs::perms::owner_all);
+    env.set("TEV_DOT_PROGRAM", slow.string());
+    std::size_t lines = log_lines().size();
+    int before = canvas().layout_passes();
+    auto started = std::chrono::steady_clock::now();
+    canvas().run_layout();
+    ASSERT_TRUE(canvas().is_layout_running()) << "the pass runs beside the window";
+
+    // A click selects, and the zoom box zooms, while dot works. The goal is
+    // 100 ms an answer; the bounds allow a loaded machine.
+    using Ms = std::chrono::milliseconds;
+    auto since = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - from);
+    };
+    wxRect rect = canvas().find_node(12)->get_window_rect();
+    auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(input.click(&canvas(), wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
+    ASSERT_TRUE(pump_until([&] { return canvas().get_model().selected() == uint2(12); }, Ms(3000)));
+    Ms click = since(asked);
+    wxComboBox* zoom = frame->get_zoom_box();
+    zoom->SetValue("");
+    asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(input.type(zoom, "150"));
+    ASSERT_TRUE(input.key(zoom, WXK_RETURN));
+    ASSERT_TRUE(pump_until([&] { return canvas().get_scale() == 1.5; }, Ms(3000))) << canvas().get_scale();
+    Ms zoomed = since(asked);
+    std::cout << "during the pass: click answered in " << click.count() << " ms, zoom in " << zoomed.count()
+              << " ms\n";
+    EXPECT_LT(click, Ms(1500));
+    EXPECT_LT(zoomed, Ms(4000));
+    EXPECT_TRUE(canvas().is_layout_running()) << "all of it while dot worked, " << since(started).count() << " ms";
+    Tev::Testing::save_screenshot(frame, "graph-answers-during-layout");
+
+    // A change meanwhile waits for the pass, then gets one of its own.
+    canvas().run_layout();
+    canvas().run_layout();
+    EXPECT_EQ(canvas().layout_passes(), before);
+    ASSERT_TRUE(pump_until([&] { return canvas().layout_passes() == before + 1; }, Ms(30000)));
+    EXPECT_GE(since(started), Ms(8000)) << "the first pass waited for dot";
+    EXPECT_TRUE(canvas().is_layout_running()) << "the next pass started after it";
+    ASSERT_TRUE(pump_until([&] { return !canvas().is_layout_running(); }, Ms(30000)));
+    EXPECT_EQ(canvas().layout_passes(), before + 2) << "two passes, never two at once";
+    std::vector<std::string> now = log_lines();
+    for (std::size_t i = lines; i < now.size(); ++i)
+        EXPECT_EQ(now[i].find("not laid out"), std::string::npos) << now[i];
+    EXPECT_EQ(canvas().get_model().selected(), uint2(12));
+}
+
+TEST_F(Graph, ClosingDuringALayoutPassEndsTheLayoutProgram)
+{
+    write_config();
+    ASSERT_TRUE(start_tracking());
+    ASSERT_TRUE(tracked(6));
+    // A layout program that would outlast the test, saying who it is.
+    fs::path pid_file = dir / "dot.pid";
+    fs::path stuck = dir / "stuck-dot";
+    std::ofstream(stuck) << "#!/bin/sh\necho $$ > \"" << pid_file.string() << "\"\nexec sleep 120\n";
+    fs::permissions(stuck, fs::perms::owner_all);
+    env.set("TEV_DOT_PROGRAM", stuck.string());
+    canvas().run_layout();
+    ASSERT_TRUE(pump_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; }));
+    pid_t pid = std::stoi(Tev::Testing::read_file(pid_file));
+    ASSERT_EQ(::kill(pid, 0), 0) << "the layout program runs";
+
+    auto asked = std::chrono::steady_clock::now();
+    frame->Close();
+    ASSERT_TRUE(pump_until([&] { return app().get_frame() == nullptr; }, std::chrono::milliseconds(20000)))
+        << "the window waited for the layout program";
+    frame = nullptr;
+    app().release_program();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
+    EXPECT_TRUE(pump_until([&] { return ::kill(pid, 0) != 0; }, std::chrono::milliseconds(5000)))
+        << "the layout program was ended with the window";
 }
 
 TEST_F(Graph, AnUnsupportedEnumerationShowsItsConflictAndEndsTheProgram)

@@ -248,7 +248,7 @@ TEST_F(Nodes, ADraggedNodeIsPinnedAndADragOnEmptyCanvasPansTheSavedView)
     canvas().unlock_all();
     EXPECT_FALSE(canvas().find_node(20)->is_locked());
     EXPECT_FALSE(config.get_node_bool(20, "is-locked"));
-    // The freed nodes are laid out again (dot runs on this thread).
+    // The freed nodes are laid out again.
     ASSERT_TRUE(tracked(6));
 
     // Panning: the view follows the pointer and is saved for the router.

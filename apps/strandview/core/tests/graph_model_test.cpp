@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,58 @@ TEST(GraphModel, AHeldNodeWaitsForTheSweepWhichTakesOneNodeARun)
     // The server's node has no link left but stays.
     EXPECT_FALSE(model.sweep(sweep));
     EXPECT_EQ(addresses(model), std::vector<uint2>{4094});
+}
+
+TEST(GraphModel, EachReportNamesWhatItMadeChangedOrRemoved)
+{
+    // The canvas brings only the named shapes in step, so a report that
+    // leaves out a node or link it touched leaves a stale shape.
+    using Nodes = std::vector<uint2>;
+    using Links = std::vector<uint4>;
+    GraphModel model;
+    GraphChanges made;
+    model.node_added(server(4094), made);
+    model.link_added(server(4094), leaf(1), 10, false, made);
+    model.link_added(leaf(1), router(7), 10, false, made);
+    EXPECT_EQ(made.nodes_touched, (Nodes{4094, 1, 7}));
+    EXPECT_EQ(made.links_touched, (Links{1, 2}));
+    EXPECT_TRUE(made.nodes_removed.empty());
+
+    const struct {
+        const char* report;
+        std::function<void(GraphChanges&)> make;
+        Nodes touched, removed;
+        Links links_touched, links_removed;
+    } cases[] = {
+        {"node changed", [&](GraphChanges& c) { model.node_changed(router(7, "Ridge"), c); }, {7}, {}, {}, {}},
+        {"link changed", [&](GraphChanges& c) { model.link_changed(leaf(1), leaf(7), 30, true, c); }, {1, 7}, {}, {2}, {}},
+        {"unknown link changed", [&](GraphChanges& c) { model.link_changed(leaf(7), leaf(9), 30, true, c); },
+         {7, 9}, {}, {3}, {}},
+        {"leaf leaves with its link", [&](GraphChanges& c) { model.link_deleted(leaf(7), leaf(9), c); }, {}, {9}, {},
+         {3}},
+        {"server goes", [&](GraphChanges& c) { model.node_deleted(server(4094), c); }, {4094}, {4094}, {}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        GraphChanges changes;
+        c.make(changes);
+        EXPECT_EQ(changes.nodes_touched, c.touched);
+        EXPECT_EQ(changes.nodes_removed, c.removed);
+        EXPECT_EQ(changes.links_touched, c.links_touched);
+        EXPECT_EQ(changes.links_removed, c.links_removed);
+    }
+
+    // Found by address and by id after removals moved the others.
+    EXPECT_EQ(addresses(model), (Nodes{1, 7}));
+    EXPECT_EQ(model.find_node(7)->record.address, 7);
+    EXPECT_EQ(model.find_node(1)->record.address, 1);
+    EXPECT_EQ(model.find_node(4094), nullptr);
+    EXPECT_EQ(model.find_node(9), nullptr);
+    EXPECT_EQ(model.find_link_by_id(2)->response_time, 30u);
+    EXPECT_EQ(model.find_link_by_id(1), nullptr);
+    EXPECT_EQ(model.find_link_by_id(3), nullptr);
+    model.clear();
+    EXPECT_EQ(model.find_node(7), nullptr) << "cleared";
 }
 
 TEST(NodeList, TextsPicturesAndOrder)

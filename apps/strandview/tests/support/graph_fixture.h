@@ -74,6 +74,7 @@ protected:
     {
         bool done = Tev::Testing::pump_until([&] {
             return canvas().get_model().nodes().size() == nodes && canvas().layout_passes() > passes_before &&
+                   !canvas().is_layout_running() &&
                    canvas().get_connection_timers().is_network_started() &&
                    canvas().get_connection_timers().layout_timer() == 0;
         }, std::chrono::milliseconds(15000));
@@ -85,6 +86,17 @@ protected:
                 ADD_FAILURE() << line;
         }
         return done;
+    }
+
+    // A layout pass, up to its end (dot runs on a thread of its own).
+    void lay_out()
+    {
+        int before = canvas().layout_passes();
+        canvas().run_layout();
+        bool ended = Tev::Testing::pump_until(
+            [&] { return canvas().layout_passes() > before && !canvas().is_layout_running(); },
+            std::chrono::milliseconds(30000));
+        EXPECT_TRUE(ended) << "the layout pass never ended";
     }
 
     std::vector<std::string> log_lines()

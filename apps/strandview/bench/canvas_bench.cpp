@@ -1,0 +1,217 @@
+// Strandview's canvas on generated networks of 50, 500 and 2,000 nodes (a
+// tree below the server's router, a fifth more cross links), in a real
+// frame:
+// - a burst: every node's and link's report reaching the canvas, then the
+//   layout pass the layout timer would start, up to the laid-out graph
+//   drawn; against `dot -Tplain` alone on the same file (goal <= 1.1x);
+// - one change: one link's report on the laid-out graph, through the real
+//   layout timer (500 ms after the report), up to the graph drawn again;
+//   against dot alone plus that 500 ms (goal <= 1.1x).
+// Run by hand (it needs a display and dot):
+//   scripts/bench.sh canvas_bench
+//   testsupport/gui/xvfb_test_launcher.sh build-release/apps/strandview/bench/canvas_bench [--rounds=N] [--nodes=N]...
+#include "apps/strandview/canvas.h"
+#include "apps/strandview/main_frame.h"
+#include "foundation/program_runner.h"
+#include "foundation/registry_manager.h"
+#include "gui/app_base.h"
+#include "platform/registry.h"
+#include "testsupport/bench_pairs.h"
+#include "testsupport/gui/bench_toolkit.h"
+#include "testsupport/temp_dir.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Veyra::PgRouter::TrackedNode;
+
+struct Report {
+    TrackedNode first;
+    TrackedNode second;
+    uint4 value;
+    bool is_static;
+};
+
+TrackedNode tracked(uint2 address, bool router)
+{
+    TrackedNode node;
+    node.address = address;
+    node.router_flag = router;
+    node.is_server_router = address == 1;
+    return node;
+}
+
+// A tree of `nodes` nodes below router 1, plus a fifth as many cross links
+// between routers.
+std::vector<Report> network(int nodes)
+{
+    std::mt19937 random{unsigned(nodes)};
+    std::vector<Report> reports;
+    for (int i = 2; i <= nodes; ++i) {
+        int parent = 1 + int(random() % unsigned(i - 1));
+        reports.push_back({tracked(uint2(parent), true), tracked(uint2(i), i % 4 != 0), uint4(100 + random() % 400),
+                           i % 5 == 0});
+    }
+    for (int i = 0; i < nodes / 5; ++i) {
+        int a = 1 + int(random() % unsigned(nodes));
+        int b = 1 + int(random() % unsigned(nodes));
+        if (a != b)
+            reports.push_back({tracked(uint2(a), true), tracked(uint2(b), true), uint4(100 + random() % 400), false});
+    }
+    return reports;
+}
+
+void pump()
+{
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+}
+
+// Wakes a waiting loop now and then, so a wait cannot miss its end.
+class Waker : public wxTimer {
+public:
+    void Notify() override {}
+};
+
+// Runs the loop until the canvas has ended one more layout pass than
+// `before`; false after two minutes. With nothing to do it sleeps until the
+// next event, as the program's loop does (a loop that spun would take
+// processor time from dot on a busy machine).
+bool pass_ended(Strandview::MyCanvas& canvas, int before)
+{
+    auto limit = Clock::now() + std::chrono::minutes(2);
+    wxEventLoopBase& loop = *wxEventLoopBase::GetActive();
+    Waker waker;
+    waker.Start(20);
+    while (canvas.layout_passes() <= before) {
+        if (Clock::now() > limit)
+            return false;
+        if (loop.Pending())
+            loop.Dispatch();
+        else if (!wxTheApp->ProcessIdle() && canvas.layout_passes() <= before)
+            loop.Dispatch();
+    }
+    return true;
+}
+
+double run_dot(const std::string& folder)
+{
+    const char* named = std::getenv("TEV_DOT_PROGRAM");
+    std::string dot = named && *named ? named : "dot";
+    std::string parameters = "-Tplain -o \"" + folder + "peer.stv\" \"" + folder + "temp.dot\"";
+    return Tev::Testing::time_call([&] {
+        Tev::Win32::ProgramRunner runner(nullptr, StrAsc(dot.c_str()), StrAsc(parameters.c_str()), 600000, 0);
+        runner.start();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
+    // --nodes=N (again for more): only those sizes.
+    std::vector<int> sizes;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument.rfind("--nodes=", 0) == 0)
+            sizes.push_back(std::atoi(argument.c_str() + 8));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (sizes.empty())
+        sizes = {50, 500, 2000};
+    Tev::Testing::BenchToolkit toolkit(argc, argv);
+    if (!toolkit.started())
+        return 1;
+    // The program's loop is running while it works: without an active loop
+    // the toolkit's waits return at once and draw nothing.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    int status = 0;
+    {
+        Tev::Testing::TempDir dir;
+        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
+        Tev::Win32::RegistryManager("strandview", "2.24")
+            .write_string((dir / "work").string().c_str(), "WorkDir", Tev::HKEY_LOCAL_MACHINE);
+        Tev::Gui::ProgramServices program({"StrandviewBench::MessageWindow", false}, {});
+        Strandview::MyCanvas::offline = true;
+        // On a loaded machine dot at 2,000 nodes may pass the program's
+        // 30 s limit; a stopped pass would end early and time nothing.
+        Strandview::MyCanvas::layout_limit_for_tests = 600000;
+        Strandview::MyFrame::Services services;
+        services.logins.bind(new Tev::LoginManager("Harvex", "4.7"));
+        services.config.bind(new Strandview::AppConfig((dir / "sv").string().c_str(), services.logins));
+        services.timer = &program.get_timer();
+        auto* frame = new Strandview::MyFrame(services, "bench", wxPoint(0, 0), wxSize(880, 560));
+        frame->Show();
+        pump();
+        Strandview::MyCanvas& canvas = *frame->get_canvas();
+        const std::string folder = canvas.get_work_folder();
+
+        for (int nodes : sizes) {
+            std::vector<Report> reports = network(nodes);
+            bool failed = false;
+            auto burst = [&] {
+                canvas.clear_graph();
+                pump();
+                int before = canvas.layout_passes();
+                return Tev::Testing::time_shown(frame, [&] {
+                    for (const Report& r : reports)
+                        canvas.on_link_added(nullptr, r.first, r.second, r.value, r.is_static);
+                    canvas.run_layout();
+                    failed = !pass_ended(canvas, before) || failed;
+                });
+            };
+            auto times = Tev::Testing::time_pair(options.rounds, burst, [&] { return run_dot(folder); });
+            std::string size = std::to_string(nodes) + " nodes, " + std::to_string(reports.size()) + " links";
+            Tev::Testing::print_row(std::cout, "strandview burst to the drawn graph, " + size, "dot -Tplain alone",
+                                    times, {1.1});
+
+            // One change on the laid-out graph, through the layout timer.
+            canvas.get_connection_timers().on_tracker_started();
+            failed = !pass_ended(canvas, canvas.layout_passes()) || failed;
+            pump();
+            uint2 next = uint2(nodes + 1);
+            auto change = [&] {
+                int before = canvas.layout_passes();
+                Report r{tracked(uint2(1 + next % 7), true), tracked(next, false), 200, false};
+                ++next;
+                return Tev::Testing::time_shown(frame, [&] {
+                    canvas.on_link_added(nullptr, r.first, r.second, r.value, r.is_static);
+                    failed = !pass_ended(canvas, before) || failed;
+                });
+            };
+            times = Tev::Testing::time_pair(options.rounds, change, [&] {
+                return run_dot(folder) + Strandview::CanvasConnection::layout_delay_ms / 1000.0;
+            });
+            Tev::Testing::print_row(std::cout, "strandview one change to the drawn graph, " + size,
+                                    "dot -Tplain alone + 500 ms", times, {1.1});
+            // Untracked again, so the next burst starts no timer of its own.
+            canvas.get_connection_timers().start_tracking();
+            pump();
+            if (failed) {
+                std::cerr << "canvas_bench: a layout pass did not end at " << nodes << " nodes\n";
+                status = 1;
+            }
+        }
+        frame->Destroy();
+        pump();
+    }
+    return status;
+}
