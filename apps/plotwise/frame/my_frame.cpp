@@ -6,6 +6,7 @@
 #include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "foundation/local_strings.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
@@ -168,6 +169,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_MENU, &MyFrame::on_undo, this, wxID_UNDO);
     Bind(wxEVT_MENU, &MyFrame::on_delete_selection, this, ID_DELETE_SELECTION);
     Bind(wxEVT_MENU, &MyFrame::on_edit_properties, this, ID_EDIT_PROPERTIES);
+    Bind(wxEVT_MENU, &MyFrame::on_add_station_link, this, ID_ADD_STATION_LINK);
     Bind(wxEVT_MENU, &MyFrame::on_redo, this, wxID_REDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_undo, this, wxID_UNDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_redo, this, wxID_REDO);
@@ -622,6 +624,16 @@ void MyFrame::on_edit_properties(wxCommandEvent&)
         if (MyStationShape* shape = canvas->find_station_shape(*selected_station))
             shape->edit_properties();
 }
+void MyFrame::on_add_station_link(wxCommandEvent&)
+{
+    if (!model)
+        return;
+    DlgAddStationLink dialog(nullptr, {config, *commands, model.get()}, model, selected_station, Tev::SharedPtr<Tev::Rezevud::Station>());
+    dialog.CentreOnScreen(wxBOTH);
+    ModalDialogCounter counting;
+    dialog.ShowModal();
+}
+
 void MyFrame::on_redo(wxCommandEvent&) { commands->Redo(); }
 void MyFrame::on_update_undo(wxUpdateUIEvent& event) { event.Enable(commands->CanUndo()); }
 void MyFrame::on_update_redo(wxUpdateUIEvent& event) { event.Enable(commands->CanRedo()); }

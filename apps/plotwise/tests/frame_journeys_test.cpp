@@ -8,6 +8,7 @@
 #include "apps/plotwise/commands/canvas_commands.h"
 #include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
@@ -1400,6 +1401,139 @@ TEST_F(PlotwiseCanvas, AThousandStationPlanIsInstalledAndPainted)
     RecordProperty("install_ms", std::to_string(ms(installed - began)));
     RecordProperty("painted_ms", std::to_string(ms(painted - began)));
     save_screenshot(frame, "thousand");
+}
+
+// The link tool: a press on one station and a release on another open the
+// link dialog once, with both chosen; its OK draws the link.
+TEST_F(PlotwiseCanvas, TheLinkToolJoinsTwoStationsThroughTheDialog)
+{
+    open_canvas_plan();
+    ASSERT_TRUE(station("C")->can_link_to(*station("B")));
+    menu_command(ID_LINK_TOOL);
+    EXPECT_EQ(canvas->get_tool(), ID_LINK_TOOL);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_LINK_TOOL));
+
+    int opened = 0;
+    int first_chosen = -1;
+    int second_chosen = -1;
+    std::vector<std::string> entries;
+    int list_width = 0;
+    int entry_width = 0;
+    const auto links = frame->get_model()->get_links().size();
+    Tev::Testing::ModalDriver<DlgAddStationLink> driver([&](DlgAddStationLink* dialog) {
+        ++opened;
+        first_chosen = dialog->get_first_choice()->get_selected_data();
+        second_chosen = dialog->get_second_choice()->get_selected_data();
+        for (unsigned i = 0; i < dialog->get_link_list()->GetCount(); ++i)
+            entries.push_back(dialog->get_link_list()->GetString(i).utf8_string());
+        list_width = dialog->get_link_list()->GetSize().x;
+        if (!entries.empty())
+            entry_width = dialog->get_link_list()->GetTextExtent(dialog->get_link_list()->GetString(0)).x;
+        EXPECT_TRUE(dialog->get_ok()->IsEnabled());
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(dialog, "link-dialog");
+        EXPECT_TRUE(input.click(dialog->get_ok(), wxPoint(10, 10)));
+    });
+    ASSERT_TRUE(input.drag(canvas, centre(shape("C")->get_window_rect()), centre(shape("B")->get_window_rect())));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(opened, 1) << "one dialog for the press and release";
+    EXPECT_EQ(first_chosen, int(station("C")->get_id()));
+    EXPECT_EQ(second_chosen, int(station("B")->get_id()));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_GE(list_width, 300);
+    EXPECT_GE(list_width, entry_width) << "the entry is not cut";
+    ASSERT_EQ(frame->get_model()->get_links().size(), links + 1);
+    const auto& made = frame->get_model()->get_links().back();
+    MyStationLink* line = canvas->find_link_shape(*made);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->layer(), 4u);
+    EXPECT_EQ(canvas->get_tool(), ID_LINK_TOOL) << "the tool stays";
+    EXPECT_FALSE(canvas->get_link_tool().get_source()) << "the tool starts over";
+    EXPECT_TRUE(frame->get_command_processor().CanUndo());
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "linked");
+
+    // Linked stations have nothing more to offer; the frame's command opens
+    // the dialog with the selected station chosen.
+    menu_command(ID_HAND_TOOL);
+    canvas->set_selection(canvas->find_station_shape(*station("C")), false);
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selected_station() == station("C"); }));
+    bool ok_enabled = true;
+    int chosen = -1;
+    std::size_t listed = 99;
+    Tev::Testing::ModalDriver<DlgAddStationLink> again([&](DlgAddStationLink* dialog) {
+        chosen = dialog->get_first_choice()->get_selected_data();
+        EXPECT_EQ(dialog->get_second_choice()->GetSelection(), wxNOT_FOUND);
+        dialog->get_second_choice()->select_by_data(int(station("B")->get_id()));
+        wxCommandEvent picked(wxEVT_CHOICE, DlgAddStationLink::second_choice_id);
+        picked.SetEventObject(dialog->get_second_choice());
+        dialog->get_second_choice()->ProcessWindowEvent(picked);
+        listed = dialog->get_link_list()->GetCount();
+        ok_enabled = dialog->get_ok()->IsEnabled();
+        save_screenshot(dialog, "linked-stations-dialog");
+        dialog->EndModal(wxID_CANCEL);
+    });
+    menu_command(ID_ADD_STATION_LINK);
+    EXPECT_TRUE(again.saw_dialog());
+    EXPECT_EQ(chosen, int(station("C")->get_id()));
+    EXPECT_EQ(listed, 0u);
+    EXPECT_FALSE(ok_enabled);
+}
+
+// The link tool refuses what cannot be linked and starts over on a press
+// beside the stations.
+TEST_F(PlotwiseCanvas, TheLinkToolStartsOverOnAPressBesideTheStations)
+{
+    open_canvas_plan();
+    menu_command(ID_LINK_TOOL);
+    ASSERT_TRUE(input.click(canvas, centre(shape("C")->get_window_rect())));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_link_tool().get_source(), station("C").get());
+    ASSERT_TRUE(input.move(canvas, centre(shape("B")->get_window_rect())));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_link_tool().get_target_candidate(), station("B").get());
+    save_screenshot(frame, "link-band");
+    ASSERT_TRUE(input.click(canvas, empty_point()));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(canvas->get_link_tool().get_source());
+    EXPECT_FALSE(canvas->HasCapture());
+    // Escape brings the hand tool back.
+    ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
+}
+
+// The hand tool: a dragged station moves through the history, the empty
+// canvas pans, and every release frees the mouse.
+TEST_F(PlotwiseCanvas, TheHandToolMovesStationsThroughTheHistoryAndPans)
+{
+    open_canvas_plan();
+    auto& history = frame->get_command_processor();
+    const auto before = history.GetCommands().size();
+    const wxPoint from = centre(shape("M_1")->get_window_rect());
+    const double x = station("M_1")->get_x();
+    ASSERT_TRUE(input.drag(canvas, from, from + wxPoint(60, -20)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(history.GetCommands().size(), before + 1);
+    EXPECT_EQ(static_cast<wxCommand*>(history.GetCommands().GetLast()->GetData())->GetName().utf8_string(), "Move M_1");
+    EXPECT_NEAR(station("M_1")->get_x(), x + 60, 2);
+    EXPECT_EQ(shape("M_1")->get_position().x, station("M_1")->get_x()) << "the shape follows the plan";
+    EXPECT_FALSE(canvas->HasCapture());
+    history.Undo();
+    EXPECT_EQ(station("M_1")->get_x(), x);
+
+    frame->get_model()->set_changed(false);
+    const wxPoint empty = empty_point();
+    const Shapes::Point origin = canvas->get_origin();
+    ASSERT_TRUE(input.drag(canvas, empty, empty + wxPoint(-40, 30)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_NEAR(canvas->get_origin().x, origin.x + 40 / canvas->get_zoom(), 1);
+    EXPECT_NEAR(canvas->get_origin().y, origin.y - 30 / canvas->get_zoom(), 1);
+    EXPECT_TRUE(frame->get_model()->is_changed());
+    EXPECT_FALSE(canvas->HasCapture());
+    save_screenshot(frame, "panned");
 }
 
 } // namespace
