@@ -2,7 +2,12 @@
 
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/commands/plan_commands.h"
+#include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/pages/properties_dialog.h"
+#include "foundation/trace.h"
+#include "rezevud/framework/device_creator.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "veyra/modal_dialog_counter.h"
 
@@ -420,6 +425,26 @@ void MyCanvas::set_tool(int id)
         set_layer_mask(config.layer_mask);
     else if (id == activity_tool_id)
         set_layer_mask(config.layer_mask | activity_layer);
+    drop_station = nullptr;
+    drop_ok = false;
+    outline_ok = false;
+    outline_size = wxSize();
+    if (Tev::Rezevud::DeviceCreator::is_device_tool(uint4(id)) && model) {
+        try {
+            const auto& creator = Tev::Rezevud::DeviceCreator::find(Tev::Rezevud::DeviceCreator::type_of_tool(uint4(id)));
+            wxClientDC dc(this);
+            const wxSize label = dc.GetTextExtent(
+                wxString::FromUTF8(model->make_unique_station_name(creator.get_model_name()).c_str()));
+            const wxImage picture = creator.get_large_image();
+            outline_size = uses_device_images() && picture.IsOk() ? picture.GetSize() : station_pin().GetSize();
+            outline_size.x = std::max(outline_size.x, label.x);
+            outline_size.y += label.y;
+            outline_ok = creator.can_be_station();
+        } catch (const std::invalid_argument& e) {
+            // A tool of a type nobody registered places nothing.
+            Tev::trace(Tev::TraceCategory::gui, "device tool: %s", e.what());
+        }
+    }
     Refresh(false);
 }
 
@@ -452,7 +477,8 @@ bool MyCanvas::route_mouse_to_selection(wxMouseEvent& event)
     last_pointer = at;
     bool consumed = false;
     if (get_mode() != mode_shape_tracking) {
-        consumed = handle_hand_tool(event, at) || finish_station_drag(event) || handle_link_tool(event, at);
+        consumed = handle_hand_tool(event, at) || finish_station_drag(event) || handle_link_tool(event, at) ||
+                   handle_device_tool(event, at);
     }
     if (event.LeftUp()) {
         pan_anchor = wxPoint();
@@ -513,7 +539,8 @@ bool MyCanvas::handle_link_tool(wxMouseEvent& event, const wxPoint& at)
         open_link_dialog();
     else if (action != Plotwise::ToolAction::none)
         Refresh(false);
-    return true;
+    // The right button keeps the shapes' menus (a link's Delete).
+    return !(event.RightDown() || event.RightUp() || event.RightDClick());
 }
 
 void MyCanvas::open_link_dialog()
@@ -538,9 +565,126 @@ void MyCanvas::open_link_dialog()
     }
 }
 
+bool MyCanvas::handle_device_tool(wxMouseEvent& event, const wxPoint& at)
+{
+    if (!Tev::Rezevud::DeviceCreator::is_device_tool(uint4(tool)) || HasCapture() || !model)
+        return false;
+    const uint4 type = Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool));
+    if (event.Moving() || event.Dragging()) {
+        Tev::Rezevud::Station* under = station_at(at);
+        if (under != drop_station) {
+            drop_station = under;
+            drop_ok = under != nullptr && under->can_add_peripheral(type);
+        }
+        Refresh(false);
+    } else if (event.LeftUp()) {
+        if (drop_station != nullptr) {
+            if (drop_ok)
+                add_peripheral_at_drop(event.ControlDown());
+        } else if (outline_ok) {
+            place_station(at, event.ControlDown());
+        }
+        Refresh(false);
+    }
+    return true;
+}
+
+void MyCanvas::add_peripheral_at_drop(bool keep_tool)
+{
+    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
+    auto station = shared_station(drop_station);
+    if (frame == nullptr || !station)
+        return;
+    try {
+        auto device = Plotwise::make_peripheral(*model, *station, Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool)));
+        set_selection(station_shape_ptr(station.get()), false);
+        DlgAddPeripheral dialog(this, {config, frame->get_command_processor(), model.get()}, station, device);
+        dialog.CentreOnScreen(wxBOTH);
+        ModalDialogCounter counting;
+        dialog.ShowModal();
+    } catch (const std::invalid_argument& e) {
+        Tev::trace(Tev::TraceCategory::gui, "device tool: %s", e.what());
+    }
+    drop_station = nullptr;
+    drop_ok = false;
+    if (!keep_tool) {
+        set_tool(hand_tool);
+        frame->on_tool_changed(hand_tool);
+    }
+}
+
+void MyCanvas::place_station(const wxPoint& at, bool keep_tool)
+{
+    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
+    if (frame == nullptr)
+        return;
+    const uint4 type = Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool));
+    const Plotwise::PlanPoint position = Plotwise::to_plan(at.x, at.y, get_zoom(), {get_origin().x, get_origin().y});
+    Tev::SharedPtr<Tev::Rezevud::Station> station;
+    try {
+        station = Plotwise::make_dropped_station(*model, type, position);
+    } catch (const std::invalid_argument& e) {
+        Tev::trace(Tev::TraceCategory::gui, "device tool: %s", e.what());
+        return;
+    }
+    if (!keep_tool) {
+        set_tool(hand_tool);
+        frame->on_tool_changed(hand_tool);
+    }
+    auto& history = frame->get_command_processor();
+    if (!history.submit_checked(new Command::AddStation(model, station)))
+        return;
+    if (keep_tool || !station->edit_on_create())
+        return;
+    std::vector<Tev::Rezevud::PropertyOwnerBase*> owners;
+    station->get_property_owners(owners);
+    Plotwise::DlgProperties dialog(nullptr, wxString::FromUTF8(Plotwise::section("MyCanvas").get_string(7).c_str()),
+                                   owners, true, model.get(), Plotwise::DlgProperties::Submit());
+    dialog.CentreOnScreen(wxBOTH);
+    int result;
+    {
+        ModalDialogCounter counting;
+        result = dialog.ShowModal();
+    }
+    if (result == wxID_CANCEL) {
+        // The station goes again without a trace in Undo or Redo; one whose
+        // removal fails stays in the history, since it is still in the plan.
+        if (!history.withdraw_last())
+            Tev::trace(Tev::TraceCategory::gui, "the new station could not be taken back");
+    } else {
+        dialog.apply_directly();
+    }
+}
+
+void MyCanvas::draw_device_tool(wxDC& dc)
+{
+    if (drop_station != nullptr) {
+        if (MyStationShape* shape = find_station_shape(*drop_station))
+            draw_marker(dc, centre_of(shape->get_drawing_rect()), drop_ok);
+        return;
+    }
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    if (!GetClientRect().Contains(pointer))
+        return;
+    const wxPoint at = Shapes::to_drawing(pointer, get_zoom());
+    const wxRect outline(at.x - outline_size.x / 2, at.y - outline_size.y / 2, outline_size.x, outline_size.y);
+    wxDCBrushChanger brush(dc, *wxTRANSPARENT_BRUSH);
+    {
+        wxDCPenChanger white(dc, wxPen(*wxWHITE, 1));
+        dc.DrawRectangle(outline);
+    }
+    {
+        wxDCPenChanger dots(dc, wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(outline);
+    }
+    draw_marker(dc, wxPoint(at.x, at.y - 8), outline_ok);
+}
+
 void MyCanvas::draw_shapes(wxDC& dc)
 {
     Shapes::CanvasBase::draw_shapes(dc);
+    if (Tev::Rezevud::DeviceCreator::is_device_tool(uint4(tool)) && model)
+        draw_device_tool(dc);
     if (tool != link_tool_id)
         return;
     auto rect_of = [this](const Tev::Rezevud::Station* station) -> std::optional<wxRect> {

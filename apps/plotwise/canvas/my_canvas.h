@@ -165,12 +165,22 @@ private:
     bool handle_hand_tool(wxMouseEvent& event, const wxPoint& at);
     bool finish_station_drag(wxMouseEvent& event);
     bool handle_link_tool(wxMouseEvent& event, const wxPoint& at);
+    bool handle_device_tool(wxMouseEvent& event, const wxPoint& at);
+    void add_peripheral_at_drop(bool keep_tool);
+    void place_station(const wxPoint& at, bool keep_tool);
+    void draw_device_tool(wxDC& dc);
     void open_link_dialog();
     Tev::Rezevud::Station* station_at(const wxPoint& at);
     Tev::SharedPtr<Tev::Rezevud::Station> shared_station(const Tev::Rezevud::Station* station) const;
     wxPoint pan_anchor;
     wxPoint last_pointer;
     Plotwise::StationPairTool link_tool{Plotwise::StationPairTool::Kind::link};
+    // The device tool's: the station under the pointer, whether the type
+    // may join it, and the outline of a new station of the type.
+    Tev::Rezevud::Station* drop_station = nullptr;
+    bool drop_ok = false;
+    wxSize outline_size;
+    bool outline_ok = false;
     void paint_unless_loading();
     ShapePtr station_shape_ptr(const Tev::Rezevud::Station* station) const;
     void show_pending_background();
