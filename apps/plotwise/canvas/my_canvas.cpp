@@ -634,6 +634,7 @@ void MyCanvas::place_station(const wxPoint& at, bool keep_tool)
     auto& history = frame->get_command_processor();
     if (!history.submit_checked(new Command::AddStation(model, station)))
         return;
+    set_selection(station_shape_ptr(station.get()), false);
     if (keep_tool || !station->edit_on_create())
         return;
     std::vector<Tev::Rezevud::PropertyOwnerBase*> owners;

@@ -173,6 +173,7 @@ private:
     // The selected station's properties dialog, as its double-click opens.
     void on_edit_properties(wxCommandEvent& event);
     void on_add_station_link(wxCommandEvent& event);
+    void on_add_peripheral(wxCommandEvent& event);
     void on_exit(wxCommandEvent& event);
     void on_drop_files(wxDropFilesEvent& event);
     void on_undo(wxCommandEvent& event);

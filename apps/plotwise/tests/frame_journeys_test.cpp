@@ -8,6 +8,7 @@
 #include "apps/plotwise/commands/canvas_commands.h"
 #include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
@@ -21,6 +22,7 @@
 #include "platform/registry.h"
 #include "foundation/secret_cipher.h"
 #include "rezevud/tests/support/host_fixtures.h"
+#include "rezevud/tests/support/placing_devices.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/framework/device_creator.h"
 #include "shapes/navigation.h"
@@ -1534,6 +1536,148 @@ TEST_F(PlotwiseCanvas, TheHandToolMovesStationsThroughTheHistoryAndPans)
     EXPECT_TRUE(frame->get_model()->is_changed());
     EXPECT_FALSE(canvas->HasCapture());
     save_screenshot(frame, "panned");
+}
+
+// A device tool places a station of its type where the canvas is clicked;
+// Cancel in its new-station properties takes it away without a trace.
+TEST_F(PlotwiseCanvas, ADeviceToolPlacesAStationAndCancelTakesItAwayAgain)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto& history = frame->get_command_processor();
+    const auto steps = history.GetCommands().size();
+    const wxString undo_label = history.GetUndoMenuLabel();
+    const auto stations = frame->get_model()->get_stations().size();
+    const int logger_tool = int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_logger_type));
+
+    menu_command(logger_tool);
+    ASSERT_EQ(canvas->get_tool(), logger_tool);
+    wxString title;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> cancel([&](Plotwise::DlgProperties* dialog) {
+        title = dialog->GetTitle();
+        EXPECT_EQ(dialog->GetParent(), nullptr);
+        dialog->EndModal(wxID_CANCEL);
+    });
+    const wxPoint empty = empty_point();
+    ASSERT_TRUE(input.move(canvas, empty));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "drop-outline");
+    ASSERT_TRUE(input.click(canvas, empty));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return cancel.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(title, "New Station Properties");
+    EXPECT_EQ(frame->get_model()->get_stations().size(), stations) << "the cancelled station went";
+    EXPECT_EQ(history.GetCommands().size(), steps);
+    EXPECT_EQ(history.GetUndoMenuLabel(), undo_label);
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL) << "without Ctrl the hand tool comes back";
+
+    menu_command(logger_tool);
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok([&](Plotwise::DlgProperties* dialog) {
+        dialog->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(input.click(canvas, empty));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return ok.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+    auto placed = station("LG_1");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(std::string(placed->get_devices().at(0)->get_name().c_str()), "LG");
+    EXPECT_EQ(canvas->get_selection().get(), shape("LG_1")) << "the new station is selected";
+    EXPECT_EQ(history.GetCommands().size(), steps + 1);
+    save_screenshot(frame, "placed");
+
+    // A type that cannot stand alone places nothing.
+    menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_radio_type)));
+    const wxPoint elsewhere = empty_point();
+    ASSERT_TRUE(input.move(canvas, elsewhere));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "refused-outline");
+    ASSERT_TRUE(input.click(canvas, elsewhere));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+    EXPECT_EQ(history.GetCommands().size(), steps + 1);
+}
+
+// Dropping a peripheral's tool on a station: the add-peripheral dialog lists
+// the best link (all with "show all", remembered); Cancel in the properties
+// withdraws the addition and leaves the dialog open; OK adds it.
+TEST_F(PlotwiseCanvas, APeripheralDroppedOnAStationIsAddedThroughTheDialog)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto& history = frame->get_command_processor();
+    auto logger = Plotwise::make_dropped_station(*frame->get_model(), placed_logger_type, {250, 40});
+    ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), logger)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_NE(shape("LG_1"), nullptr);
+    const auto steps = history.GetCommands().size();
+    const wxString undo_label = history.GetUndoMenuLabel();
+    config->show_all_links = false;
+
+    std::vector<std::string> best;
+    std::vector<std::string> all;
+    bool stayed_open = false;
+    std::size_t devices_after_cancel = 99;
+    std::size_t steps_after_cancel = 99;
+    wxString label_after_cancel;
+    Tev::Testing::ModalDriver<DlgAddPeripheral> driver([&](DlgAddPeripheral* dialog) {
+        auto entries = [&] {
+            std::vector<std::string> out;
+            for (unsigned i = 0; i < dialog->get_link_list()->GetCount(); ++i)
+                out.push_back(dialog->get_link_list()->GetString(i).utf8_string());
+            return out;
+        };
+        best = entries();
+        dialog->get_show_all()->SetValue(true);
+        wxCommandEvent ticked(wxEVT_CHECKBOX, DlgAddPeripheral::show_all_id);
+        ticked.SetEventObject(dialog->get_show_all());
+        dialog->get_show_all()->ProcessWindowEvent(ticked);
+        all = entries();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(dialog, "add-peripheral");
+        auto press_ok = [&] {
+            wxCommandEvent pressed(wxEVT_BUTTON, wxID_OK);
+            pressed.SetEventObject(dialog->get_ok());
+            dialog->get_ok()->ProcessWindowEvent(pressed);
+        };
+        {
+            Tev::Testing::ModalDriver<Plotwise::DlgProperties> cancel(
+                [](Plotwise::DlgProperties* properties) { properties->EndModal(wxID_CANCEL); });
+            press_ok();
+            EXPECT_TRUE(cancel.saw_dialog());
+        }
+        stayed_open = dialog->IsModal();
+        devices_after_cancel = logger->get_devices().size();
+        steps_after_cancel = history.GetCommands().size();
+        label_after_cancel = history.GetUndoMenuLabel();
+        Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok(
+            [](Plotwise::DlgProperties* properties) { properties->EndModal(wxID_OK); });
+        press_ok();
+        EXPECT_TRUE(ok.saw_dialog());
+    });
+    menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_radio_type)));
+    const wxPoint on_logger = centre(shape("LG_1")->get_window_rect());
+    ASSERT_TRUE(input.move(canvas, on_logger));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "peripheral-marker");
+    ASSERT_TRUE(input.click(canvas, on_logger));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(best, std::vector<std::string>{"RD(RS-232) connected to LG(RS-232)"});
+    EXPECT_EQ(all, (std::vector<std::string>{"RD(RS-232) connected to LG(RS-232)", "RD(RF) connected to LG(RF)"}));
+    EXPECT_TRUE(config->show_all_links) << "remembered for both link dialogs";
+    EXPECT_TRUE(stayed_open);
+    EXPECT_EQ(devices_after_cancel, 1u);
+    EXPECT_EQ(steps_after_cancel, steps);
+    EXPECT_EQ(label_after_cancel, undo_label);
+    ASSERT_EQ(logger->get_devices().size(), 2u);
+    EXPECT_EQ(std::string(logger->get_devices()[1]->get_name().c_str()), "RD");
+    EXPECT_EQ(history.GetCommands().size(), steps + 1);
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    save_screenshot(frame, "peripheral-added");
 }
 
 } // namespace
