@@ -1,4 +1,5 @@
 #include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/frame/palette_fill.h"
 
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/station_shapes.h"
@@ -368,6 +369,13 @@ void MyFrame::build_panes()
 
     palette = new Tev::Gui::ToolPalette::Palette(this, wxID_ANY, 4);
     palette->SetName("tool-palette");
+    Plotwise::fill_device_palette(*palette, StrAsc());
+    palette->Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, [this](Tev::Gui::ToolPalette::ToolSelectedEvent& event) {
+        if (event.get_tool() == nullptr || canvas == nullptr)
+            return;
+        canvas->set_tool(event.get_tool()->get_id());
+        on_tool_changed(event.get_tool()->get_id());
+    });
     aui.AddPane(palette, wxAuiPaneInfo()
                              .Name("tool-palette")
                              .Caption(text(Plotwise::frame_caption_palette))
@@ -791,8 +799,13 @@ void MyFrame::on_tool(wxCommandEvent& event)
 
 void MyFrame::on_tool_changed(int tool)
 {
-    if (tool != ID_LINK_TOOL && tool != ID_HAND_TOOL && tool != ID_ACTIVITY_TOOL)
+    if (tool != ID_LINK_TOOL && tool != ID_HAND_TOOL && tool != ID_ACTIVITY_TOOL) {
+        // A device tool: none of the toolbar's is current.
+        for (int id : {ID_LINK_TOOL, ID_HAND_TOOL, ID_ACTIVITY_TOOL})
+            toolbar->ToggleTool(id, false);
+        toolbar->Refresh();
         return;
+    }
     for (int id : {ID_LINK_TOOL, ID_HAND_TOOL, ID_ACTIVITY_TOOL})
         toolbar->ToggleTool(id, id == tool);
     toolbar->Refresh();

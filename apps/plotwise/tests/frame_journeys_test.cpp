@@ -17,6 +17,7 @@
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
 #include "gui/dialogs/about_box.h"
+#include "gui/tool_palette.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -1678,6 +1679,60 @@ TEST_F(PlotwiseCanvas, APeripheralDroppedOnAStationIsAddedThroughTheDialog)
     EXPECT_EQ(history.GetCommands().size(), steps + 1);
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     save_screenshot(frame, "peripheral-added");
+}
+
+// The palette offers the types the program can make, by category; a type
+// in two categories is one tool in both. Choosing
+// one makes it the canvas's tool; Escape brings back the hand tool and
+// clears the palette's choice.
+TEST_F(PlotwiseCanvas, ThePaletteOffersTheTypesByCategoryAndChoosesTheCanvasTool)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto* palette = frame->get_palette();
+    auto tools_of = [&](int category) {
+        std::vector<int> out;
+        for (const auto& c : palette->get_categories())
+            if (c->get_id() == category)
+                for (const auto& tool : c->get_tools())
+                    out.push_back(tool->get_id());
+        return out;
+    };
+    auto tool_id = [](uint4 type) { return int(Tev::Rezevud::DeviceCreator::tool_of_type(type)); };
+    const std::vector<int> first = tools_of(1);
+    const std::vector<int> ours{tool_id(placed_logger_type), tool_id(placed_radio_type), tool_id(placed_plain_type),
+                                tool_id(placed_server_type)};
+    for (int id : ours)
+        EXPECT_NE(std::find(first.begin(), first.end(), id), first.end()) << id;
+    // The palette keeps a category's tools in the order of their captions.
+    EXPECT_LT(std::find(first.begin(), first.end(), tool_id(placed_logger_type)),
+              std::find(first.begin(), first.end(), tool_id(placed_plain_type)));
+    const std::vector<int> ninth = tools_of(9);
+    EXPECT_NE(std::find(ninth.begin(), ninth.end(), tool_id(placed_logger_type)), ninth.end());
+    EXPECT_EQ(std::find(ninth.begin(), ninth.end(), tool_id(placed_radio_type)), ninth.end());
+    for (const auto& c : palette->get_categories()) {
+        EXPECT_FALSE(c->get_tools().empty()) << "a category without types is not shown";
+        for (const auto& tool : c->get_tools())
+            EXPECT_LT(tool->get_id(), tool_id(1000)) << "no test type beyond the tools' range";
+    }
+
+    Tev::Gui::ToolPalette::Tool* logger = nullptr;
+    for (const auto& c : palette->get_categories())
+        for (const auto& tool : c->get_tools())
+            if (c->get_id() == 1 && tool->get_id() == tool_id(placed_logger_type))
+                logger = tool.get();
+    ASSERT_NE(logger, nullptr);
+    palette->select_tool(logger, true);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_tool(), tool_id(placed_logger_type));
+    EXPECT_FALSE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
+    save_screenshot(frame, "palette-tool");
+    ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
+    EXPECT_EQ(palette->get_selected(), nullptr);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace Tev::Rezevud::Testing {
 inline constexpr uint4 placed_logger_type = 41;
 inline constexpr uint4 placed_radio_type = 42;
 inline constexpr uint4 placed_plain_type = 43;
-inline constexpr uint4 placed_server_type = 44;
+inline constexpr uint4 placed_server_type = 74;
 
 // Registers the four types (idempotent).
 void register_placing_types();
