@@ -2,11 +2,23 @@
 
 #include "apps/plotwise/canvas/station_shape_makers.h"
 #include "apps/plotwise/canvas/station_shapes.h"
+#include "apps/plotwise/commands/plan_commands.h"
+#include "apps/plotwise/dialogs/dlg_add_peripheral.h"
+#include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/pages/properties_dialog.h"
+#include "foundation/trace.h"
+#include "rezevud/framework/device_creator.h"
+#include "apps/plotwise/frame/my_frame.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
+
+#include <optional>
 
 #include <memory>
 
@@ -17,6 +29,8 @@ MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config)
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     show_scroll_pad(config.show_pan_btns);
     show_navigation(config.show_nav_window);
+    // A capture taken away (another window, a menu) needs no undoing here.
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
 }
 
 MyCanvas::~MyCanvas()
@@ -370,4 +384,337 @@ void MyCanvas::popup_menu(wxMenu& menu)
         GetEventHandler()->ProcessEvent(chosen);
     }
     set_tooltips_enabled(true);
+}
+
+namespace {
+
+// Layers the view shows: the activity links with the activity tool.
+const unsigned activity_layer = 8;
+const int link_tool_id = 6022;
+const int activity_tool_id = 6024;
+
+wxPoint centre_of(const wxRect& rect) { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
+
+void draw_marker(wxDC& dc, const wxPoint& at, bool accept)
+{
+    const wxColour colour = accept ? wxColour(0, 160, 0) : wxColour(255, 0, 0);
+    wxDCPenChanger pen(dc, wxPen(colour, 2));
+    wxDCBrushChanger brush(dc, *wxWHITE_BRUSH);
+    dc.DrawCircle(at, 7);
+    if (accept) {
+        dc.DrawLine(at.x - 4, at.y, at.x - 1, at.y + 3);
+        dc.DrawLine(at.x - 1, at.y + 3, at.x + 4, at.y - 3);
+    } else {
+        dc.DrawLine(at.x - 3, at.y - 3, at.x + 4, at.y + 4);
+        dc.DrawLine(at.x - 3, at.y + 3, at.x + 4, at.y - 4);
+    }
+}
+
+} // namespace
+
+void MyCanvas::set_tool(int id)
+{
+    if (id == tool)
+        return;
+    tool = id;
+    SetCursor(wxCursor(id == link_tool_id || id == activity_tool_id ? wxCURSOR_CROSS : wxCURSOR_HAND));
+    set_mode(mode_select);
+    reset_tool_state();
+    if (id != hand_tool)
+        set_selection(ShapePtr(), false);
+    if (id == hand_tool || id == link_tool_id)
+        set_layer_mask(config.layer_mask);
+    else if (id == activity_tool_id)
+        set_layer_mask(config.layer_mask | activity_layer);
+    drop_station = nullptr;
+    drop_ok = false;
+    outline_ok = false;
+    outline_size = wxSize();
+    if (Tev::Rezevud::DeviceCreator::is_device_tool(uint4(id)) && model) {
+        try {
+            const auto& creator = Tev::Rezevud::DeviceCreator::find(Tev::Rezevud::DeviceCreator::type_of_tool(uint4(id)));
+            wxClientDC dc(this);
+            const wxSize label = dc.GetTextExtent(
+                wxString::FromUTF8(model->make_unique_station_name(creator.get_model_name()).c_str()));
+            const wxImage picture = creator.get_large_image();
+            outline_size = uses_device_images() && picture.IsOk() ? picture.GetSize() : station_pin().GetSize();
+            outline_size.x = std::max(outline_size.x, label.x);
+            outline_size.y += label.y;
+            outline_ok = creator.can_be_station();
+        } catch (const std::invalid_argument& e) {
+            // A tool of a type nobody registered places nothing.
+            Tev::trace(Tev::TraceCategory::gui, "device tool: %s", e.what());
+        }
+    }
+    Refresh(false);
+}
+
+void MyCanvas::reset_tool_state()
+{
+    link_tool.reset();
+    Refresh(false);
+}
+
+Tev::Rezevud::Station* MyCanvas::station_at(const wxPoint& at)
+{
+    ShapePtr shape = find_shape_at(at.x, at.y, false);
+    auto* station = dynamic_cast<MyStationShape*>(shape.get());
+    return station != nullptr ? station->get_station().get() : nullptr;
+}
+
+Tev::SharedPtr<Tev::Rezevud::Station> MyCanvas::shared_station(const Tev::Rezevud::Station* station) const
+{
+    if (model && station != nullptr)
+        for (const auto& candidate : model->get_stations())
+            if (candidate.get() == station)
+                return candidate;
+    return Tev::SharedPtr<Tev::Rezevud::Station>();
+}
+
+bool MyCanvas::route_mouse_to_selection(wxMouseEvent& event)
+{
+    const wxPoint at = event.GetPosition() == wxPoint(-1, -1) ? event.GetPosition()
+                                                               : drawing_to_window_point(event.GetPosition());
+    last_pointer = at;
+    bool consumed = false;
+    if (get_mode() != mode_shape_tracking) {
+        consumed = handle_hand_tool(event, at) || finish_station_drag(event) || handle_link_tool(event, at) ||
+                   handle_device_tool(event, at);
+    }
+    if (event.LeftUp()) {
+        pan_anchor = wxPoint();
+        if (HasCapture())
+            ReleaseMouse();
+    }
+    return consumed || Shapes::CanvasBase::route_mouse_to_selection(event);
+}
+
+bool MyCanvas::handle_hand_tool(wxMouseEvent& event, const wxPoint& at)
+{
+    if (tool != hand_tool)
+        return false;
+    if (event.LeftDown() && !HasCapture()) {
+        CaptureMouse();
+        pan_anchor = at;
+    } else if (event.Dragging() && event.LeftIsDown() && HasCapture() && !get_selection()) {
+        const Plotwise::PlanPoint panned = Plotwise::panned_origin(
+            {get_origin().x, get_origin().y}, pan_anchor.x, pan_anchor.y, at.x, at.y, get_zoom());
+        pan_anchor = at;
+        set_origin(Shapes::Point{panned.x, panned.y});
+    }
+    return false;
+}
+
+bool MyCanvas::finish_station_drag(wxMouseEvent& event)
+{
+    if (tool != hand_tool || !event.LeftUp() || get_mode() != mode_dragging)
+        return false;
+    auto* shape = dynamic_cast<MyStationShape*>(get_selection().get());
+    if (shape == nullptr)
+        return false;
+    // Where the base would put the shape; the plan moves it, through the
+    // history, and the shape follows the plan's notice.
+    const Shapes::Point top_left = Shapes::to_model(get_drag_rect().GetTopLeft(), get_origin(), 1.0);
+    const double x = top_left.x + shape->get_width() / 2;
+    const double y = top_left.y + shape->get_height() / 2;
+    set_mode(mode_select);
+    const auto& station = shape->get_station();
+    submit(new Command::MoveDevice(station, x, y, station->get_x(), station->get_y()));
+    Refresh(false);
+    return true;
+}
+
+bool MyCanvas::handle_link_tool(wxMouseEvent& event, const wxPoint& at)
+{
+    if (tool != link_tool_id || !model)
+        return false;
+    Tev::Rezevud::Station* under = station_at(at);
+    Plotwise::ToolAction action = Plotwise::ToolAction::none;
+    if (event.LeftDown())
+        action = link_tool.press(under);
+    else if (event.LeftUp())
+        action = link_tool.release(under);
+    else if (event.Moving() || event.Dragging())
+        action = link_tool.hover(under);
+    if (action == Plotwise::ToolAction::open_dialog)
+        open_link_dialog();
+    else if (action != Plotwise::ToolAction::none)
+        Refresh(false);
+    // The right button keeps the shapes' menus (a link's Delete).
+    return !(event.RightDown() || event.RightUp() || event.RightDClick());
+}
+
+void MyCanvas::open_link_dialog()
+{
+    if (HasCapture())
+        ReleaseMouse();
+    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
+    if (frame == nullptr)
+        return;
+    DlgAddStationLink dialog(this, {config, frame->get_command_processor(), model.get()}, model, shared_station(link_tool.get_source()),
+                             shared_station(link_tool.get_target()));
+    dialog.CentreOnScreen(wxBOTH);
+    {
+        ModalDialogCounter counting;
+        dialog.ShowModal();
+    }
+    reset_tool_state();
+    // The frame keeps the link tool and shows it on its toolbar.
+    if (wxWindow* parent = GetParent()) {
+        wxCommandEvent again(wxEVT_MENU, link_tool_id);
+        parent->GetEventHandler()->ProcessEvent(again);
+    }
+}
+
+bool MyCanvas::handle_device_tool(wxMouseEvent& event, const wxPoint& at)
+{
+    if (!Tev::Rezevud::DeviceCreator::is_device_tool(uint4(tool)) || HasCapture() || !model)
+        return false;
+    const uint4 type = Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool));
+    if (event.Moving() || event.Dragging()) {
+        Tev::Rezevud::Station* under = station_at(at);
+        if (under != drop_station) {
+            drop_station = under;
+            drop_ok = under != nullptr && under->can_add_peripheral(type);
+        }
+        Refresh(false);
+    } else if (event.LeftUp()) {
+        if (drop_station != nullptr) {
+            if (drop_ok)
+                add_peripheral_at_drop(event.ControlDown());
+        } else if (outline_ok) {
+            place_station(at, event.ControlDown());
+        }
+        Refresh(false);
+    }
+    return true;
+}
+
+void MyCanvas::add_peripheral_at_drop(bool keep_tool)
+{
+    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
+    auto station = shared_station(drop_station);
+    if (frame == nullptr || !station)
+        return;
+    try {
+        auto device = Plotwise::make_peripheral(*model, *station, Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool)));
+        set_selection(station_shape_ptr(station.get()), false);
+        DlgAddPeripheral dialog(this, {config, frame->get_command_processor(), model.get()}, station, device);
+        dialog.CentreOnScreen(wxBOTH);
+        ModalDialogCounter counting;
+        dialog.ShowModal();
+    } catch (const std::invalid_argument& e) {
+        Tev::trace(Tev::TraceCategory::gui, "device tool: %s", e.what());
+    }
+    drop_station = nullptr;
+    drop_ok = false;
+    if (!keep_tool) {
+        set_tool(hand_tool);
+        frame->on_tool_changed(hand_tool);
+    }
+}
+
+void MyCanvas::place_station(const wxPoint& at, bool keep_tool)
+{
+    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
+    if (frame == nullptr)
+        return;
+    const uint4 type = Tev::Rezevud::DeviceCreator::type_of_tool(uint4(tool));
+    const Plotwise::PlanPoint position = Plotwise::to_plan(at.x, at.y, get_zoom(), {get_origin().x, get_origin().y});
+    Tev::SharedPtr<Tev::Rezevud::Station> station;
+    try {
+        station = Plotwise::make_dropped_station(*model, type, position);
+    } catch (const std::invalid_argument& e) {
+        Tev::trace(Tev::TraceCategory::gui, "device tool: %s", e.what());
+        return;
+    }
+    if (!keep_tool) {
+        set_tool(hand_tool);
+        frame->on_tool_changed(hand_tool);
+    }
+    auto& history = frame->get_command_processor();
+    if (!history.submit_checked(new Command::AddStation(model, station)))
+        return;
+    set_selection(station_shape_ptr(station.get()), false);
+    if (keep_tool || !station->edit_on_create())
+        return;
+    std::vector<Tev::Rezevud::PropertyOwnerBase*> owners;
+    station->get_property_owners(owners);
+    Plotwise::DlgProperties dialog(nullptr, wxString::FromUTF8(Plotwise::section("MyCanvas").get_string(7).c_str()),
+                                   owners, true, model.get(), Plotwise::DlgProperties::Submit());
+    dialog.CentreOnScreen(wxBOTH);
+    int result;
+    {
+        ModalDialogCounter counting;
+        result = dialog.ShowModal();
+    }
+    if (result == wxID_CANCEL) {
+        // The station goes again without a trace in Undo or Redo; one whose
+        // removal fails stays in the history, since it is still in the plan.
+        if (!history.withdraw_last())
+            Tev::trace(Tev::TraceCategory::gui, "the new station could not be taken back");
+    } else {
+        dialog.apply_directly();
+    }
+}
+
+void MyCanvas::draw_device_tool(wxDC& dc)
+{
+    if (drop_station != nullptr) {
+        if (MyStationShape* shape = find_station_shape(*drop_station))
+            draw_marker(dc, centre_of(shape->get_drawing_rect()), drop_ok);
+        return;
+    }
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    if (!GetClientRect().Contains(pointer))
+        return;
+    const wxPoint at = Shapes::to_drawing(pointer, get_zoom());
+    const wxRect outline(at.x - outline_size.x / 2, at.y - outline_size.y / 2, outline_size.x, outline_size.y);
+    wxDCBrushChanger brush(dc, *wxTRANSPARENT_BRUSH);
+    {
+        wxDCPenChanger white(dc, wxPen(*wxWHITE, 1));
+        dc.DrawRectangle(outline);
+    }
+    {
+        wxDCPenChanger dots(dc, wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(outline);
+    }
+    draw_marker(dc, wxPoint(at.x, at.y - 8), outline_ok);
+}
+
+void MyCanvas::draw_shapes(wxDC& dc)
+{
+    Shapes::CanvasBase::draw_shapes(dc);
+    if (Tev::Rezevud::DeviceCreator::is_device_tool(uint4(tool)) && model)
+        draw_device_tool(dc);
+    if (tool != link_tool_id)
+        return;
+    auto rect_of = [this](const Tev::Rezevud::Station* station) -> std::optional<wxRect> {
+        if (station == nullptr)
+            return std::nullopt;
+        MyStationShape* shape = find_station_shape(*station);
+        if (shape == nullptr)
+            return std::nullopt;
+        return shape->get_drawing_rect();
+    };
+    const auto source = rect_of(link_tool.get_source());
+    if (source) {
+        const wxPoint from = centre_of(*source);
+        wxDCPenChanger pen(dc, wxPen(wxColour(0, 255, 0), 2));
+        if (const auto target = rect_of(link_tool.get_target())) {
+            dc.DrawLine(from, centre_of(*target));
+            draw_marker(dc, centre_of(*target), true);
+        } else if (const auto candidate = rect_of(link_tool.get_target_candidate());
+                   candidate && link_tool.get_target_candidate() != link_tool.get_source()) {
+            if (!link_tool.is_target_ok())
+                dc.SetPen(wxPen(wxColour(255, 0, 0), 2));
+            dc.DrawLine(from, centre_of(*candidate));
+            draw_marker(dc, centre_of(*candidate), link_tool.is_target_ok());
+        } else {
+            dc.DrawLine(from, Shapes::to_drawing(last_pointer, get_zoom()));
+        }
+        draw_marker(dc, from, true);
+    } else if (const auto candidate = rect_of(link_tool.get_source_candidate())) {
+        draw_marker(dc, centre_of(*candidate), link_tool.is_source_ok());
+    }
 }

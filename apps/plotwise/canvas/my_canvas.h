@@ -12,6 +12,7 @@
 
 #include "apps/plotwise/commands/canvas_port.h"
 #include "apps/plotwise/core/app_config.h"
+#include "apps/plotwise/core/edit_tool_rules.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "foundation/events.h"
 #include "foundation/shared_ptr.h"
@@ -25,6 +26,8 @@ class MyStationLink;
 class MyActivityLink;
 class wxCommand;
 class wxMenu;
+class wxMouseEvent;
+class wxKeyEvent;
 
 // Tells the frame which station the canvas selected (empty: none, or a
 // line); posted once per change of the selection, never while a plan is
@@ -125,7 +128,17 @@ public:
     bool is_loading() const { return loading; }
 
     int get_tool() const { return tool; }
-    void set_tool(int id) { tool = id; }
+    // Makes the tool current: its cursor, the layers it shows, a cleared
+    // tool state and (but for the hand tool) no selection. The same tool
+    // again changes nothing.
+    void set_tool(int id);
+    // Forgets the link tool's stations.
+    void reset_tool_state();
+    const Plotwise::StationPairTool& get_link_tool() const { return link_tool; }
+    // The tools see the pointer before the canvas base does; what they
+    // leave goes on to it (selection, dragging, menus).
+    bool route_mouse_to_selection(wxMouseEvent& event) override;
+    void draw_shapes(wxDC& dc) override;
 
     // The plan file's picture as the background; an undecoded one waits for
     // the first drawing. Pictures from elsewhere come through here too, so
@@ -147,6 +160,27 @@ public:
 
 private:
     void mark_changed();
+    // Each tool's share of a mouse event (drawing units in the event, the
+    // window point beside); true when the tool consumed it.
+    bool handle_hand_tool(wxMouseEvent& event, const wxPoint& at);
+    bool finish_station_drag(wxMouseEvent& event);
+    bool handle_link_tool(wxMouseEvent& event, const wxPoint& at);
+    bool handle_device_tool(wxMouseEvent& event, const wxPoint& at);
+    void add_peripheral_at_drop(bool keep_tool);
+    void place_station(const wxPoint& at, bool keep_tool);
+    void draw_device_tool(wxDC& dc);
+    void open_link_dialog();
+    Tev::Rezevud::Station* station_at(const wxPoint& at);
+    Tev::SharedPtr<Tev::Rezevud::Station> shared_station(const Tev::Rezevud::Station* station) const;
+    wxPoint pan_anchor;
+    wxPoint last_pointer;
+    Plotwise::StationPairTool link_tool{Plotwise::StationPairTool::Kind::link};
+    // The device tool's: the station under the pointer, whether the type
+    // may join it, and the outline of a new station of the type.
+    Tev::Rezevud::Station* drop_station = nullptr;
+    bool drop_ok = false;
+    wxSize outline_size;
+    bool outline_ok = false;
     void paint_unless_loading();
     ShapePtr station_shape_ptr(const Tev::Rezevud::Station* station) const;
     void show_pending_background();

@@ -1,4 +1,5 @@
 #include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/frame/palette_fill.h"
 
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/station_shapes.h"
@@ -6,6 +7,8 @@
 #include "apps/plotwise/core/frame_rules.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/core/plotwise_texts.h"
+#include "apps/plotwise/dialogs/dlg_add_peripheral.h"
+#include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "foundation/local_strings.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
@@ -14,6 +17,7 @@
 #include "gui/dialogs/about_box.h"
 #include "gui/quit_key.h"
 #include "gui/tool_palette.h"
+#include "rezevud/framework/device_creator.h"
 #include "gui/wx_string.h"
 #include "rezevud/framework/device_pictures.h"
 #include "veyra/modal_dialog_counter.h"
@@ -174,6 +178,8 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_MENU, &MyFrame::on_undo, this, wxID_UNDO);
     Bind(wxEVT_MENU, &MyFrame::on_delete_selection, this, ID_DELETE_SELECTION);
     Bind(wxEVT_MENU, &MyFrame::on_edit_properties, this, ID_EDIT_PROPERTIES);
+    Bind(wxEVT_MENU, &MyFrame::on_add_station_link, this, ID_ADD_STATION_LINK);
+    Bind(wxEVT_MENU, &MyFrame::on_add_peripheral, this, Plotwise::first_add_peripheral, Plotwise::last_add_peripheral);
     Bind(wxEVT_MENU, &MyFrame::on_redo, this, wxID_REDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_undo, this, wxID_UNDO);
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_redo, this, wxID_REDO);
@@ -193,6 +199,9 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_view, this, ID_SHOW_WARNINGS);
     for (int id : {ID_LINK_TOOL, ID_HAND_TOOL, ID_ACTIVITY_TOOL})
         Bind(wxEVT_MENU, &MyFrame::on_tool, this, id);
+    // The palette's tools, one per device type.
+    Bind(wxEVT_MENU, &MyFrame::on_tool, this, int(Tev::Rezevud::DeviceCreator::tool_base) + 1,
+         int(Tev::Rezevud::DeviceCreator::tool_end) - 1);
     Bind(wxEVT_TEXT_ENTER, &MyFrame::on_zoom_choice, this, ID_ZOOM_BOX);
     Bind(wxEVT_COMBOBOX, &MyFrame::on_zoom_choice, this, ID_ZOOM_BOX);
     Bind(wxEVT_MENU, &MyFrame::on_zoom_step, this, ID_ZOOM_IN);
@@ -366,6 +375,13 @@ void MyFrame::build_panes()
 
     palette = new Tev::Gui::ToolPalette::Palette(this, wxID_ANY, 4);
     palette->SetName("tool-palette");
+    Plotwise::fill_device_palette(*palette, StrAsc());
+    palette->Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, [this](Tev::Gui::ToolPalette::ToolSelectedEvent& event) {
+        if (event.get_tool() == nullptr || canvas == nullptr)
+            return;
+        canvas->set_tool(event.get_tool()->get_id());
+        on_tool_changed(event.get_tool()->get_id());
+    });
     aui.AddPane(palette, wxAuiPaneInfo()
                              .Name("tool-palette")
                              .Caption(text(Plotwise::frame_caption_palette))
@@ -628,6 +644,34 @@ void MyFrame::on_edit_properties(wxCommandEvent&)
         if (MyStationShape* shape = canvas->find_station_shape(*selected_station))
             shape->edit_properties();
 }
+void MyFrame::on_add_station_link(wxCommandEvent&)
+{
+    if (!model)
+        return;
+    DlgAddStationLink dialog(nullptr, {config, *commands, model.get()}, model, selected_station, Tev::SharedPtr<Tev::Rezevud::Station>());
+    dialog.CentreOnScreen(wxBOTH);
+    ModalDialogCounter counting;
+    dialog.ShowModal();
+}
+
+void MyFrame::on_add_peripheral(wxCommandEvent& event)
+{
+    if (!model || !selected_station)
+        return;
+    Tev::SharedPtr<Tev::Rezevud::DeviceBase> device;
+    try {
+        device = Plotwise::make_peripheral(*model, *selected_station, uint4(event.GetId() - Plotwise::first_add_peripheral));
+    } catch (const std::exception& e) {
+        // Said rather than ignored: the menu offered a type nobody makes.
+        show_error(wxString::FromUTF8(Plotwise::product_name), wxString(), e.what());
+        return;
+    }
+    DlgAddPeripheral dialog(nullptr, {config, *commands, model.get()}, selected_station, device);
+    dialog.CentreOnScreen(wxBOTH);
+    ModalDialogCounter counting;
+    dialog.ShowModal();
+}
+
 void MyFrame::on_redo(wxCommandEvent&) { commands->Redo(); }
 void MyFrame::on_update_undo(wxUpdateUIEvent& event) { event.Enable(commands->CanUndo()); }
 void MyFrame::on_update_redo(wxUpdateUIEvent& event) { event.Enable(commands->CanRedo()); }
@@ -761,8 +805,13 @@ void MyFrame::on_tool(wxCommandEvent& event)
 
 void MyFrame::on_tool_changed(int tool)
 {
-    if (tool != ID_LINK_TOOL && tool != ID_HAND_TOOL && tool != ID_ACTIVITY_TOOL)
+    if (tool != ID_LINK_TOOL && tool != ID_HAND_TOOL && tool != ID_ACTIVITY_TOOL) {
+        // A device tool: none of the toolbar's is current.
+        for (int id : {ID_LINK_TOOL, ID_HAND_TOOL, ID_ACTIVITY_TOOL})
+            toolbar->ToggleTool(id, false);
+        toolbar->Refresh();
         return;
+    }
     for (int id : {ID_LINK_TOOL, ID_HAND_TOOL, ID_ACTIVITY_TOOL})
         toolbar->ToggleTool(id, id == tool);
     toolbar->Refresh();

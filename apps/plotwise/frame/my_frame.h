@@ -133,6 +133,7 @@ public:
     wxComboBox* get_zoom_box() const { return zoom_box; }
     wxAuiManager& get_pane_manager() { return aui; }
     Command::PlanCommandProcessor& get_command_processor() { return *commands; }
+    AppConfig& get_config() { return config; }
     wxFileHistory& get_recent_files() { return recent_files; }
     const wxString& get_default_layout() const { return default_layout; }
     Tev::Gui::ToolPalette::Palette* get_palette() const { return palette; }
@@ -171,6 +172,8 @@ private:
     void on_print(wxCommandEvent& event);
     // The selected station's properties dialog, as its double-click opens.
     void on_edit_properties(wxCommandEvent& event);
+    void on_add_station_link(wxCommandEvent& event);
+    void on_add_peripheral(wxCommandEvent& event);
     void on_exit(wxCommandEvent& event);
     void on_drop_files(wxDropFilesEvent& event);
     void on_undo(wxCommandEvent& event);

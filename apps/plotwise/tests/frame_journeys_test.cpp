@@ -8,6 +8,8 @@
 #include "apps/plotwise/commands/canvas_commands.h"
 #include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/core/plan_file.h"
+#include "apps/plotwise/dialogs/dlg_add_peripheral.h"
+#include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
@@ -15,11 +17,13 @@
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
 #include "gui/dialogs/about_box.h"
+#include "gui/tool_palette.h"
 #include "gui/wx_string.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "foundation/secret_cipher.h"
 #include "rezevud/tests/support/host_fixtures.h"
+#include "rezevud/tests/support/placing_devices.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/framework/device_creator.h"
 #include "shapes/navigation.h"
@@ -1400,6 +1404,335 @@ TEST_F(PlotwiseCanvas, AThousandStationPlanIsInstalledAndPainted)
     RecordProperty("install_ms", std::to_string(ms(installed - began)));
     RecordProperty("painted_ms", std::to_string(ms(painted - began)));
     save_screenshot(frame, "thousand");
+}
+
+// The link tool: a press on one station and a release on another open the
+// link dialog once, with both chosen; its OK draws the link.
+TEST_F(PlotwiseCanvas, TheLinkToolJoinsTwoStationsThroughTheDialog)
+{
+    open_canvas_plan();
+    ASSERT_TRUE(station("C")->can_link_to(*station("B")));
+    menu_command(ID_LINK_TOOL);
+    EXPECT_EQ(canvas->get_tool(), ID_LINK_TOOL);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_LINK_TOOL));
+
+    int opened = 0;
+    int first_chosen = -1;
+    int second_chosen = -1;
+    std::vector<std::string> entries;
+    int list_width = 0;
+    int entry_width = 0;
+    const auto links = frame->get_model()->get_links().size();
+    Tev::Testing::ModalDriver<DlgAddStationLink> driver([&](DlgAddStationLink* dialog) {
+        ++opened;
+        first_chosen = dialog->get_first_choice()->get_selected_data();
+        second_chosen = dialog->get_second_choice()->get_selected_data();
+        for (unsigned i = 0; i < dialog->get_link_list()->GetCount(); ++i)
+            entries.push_back(dialog->get_link_list()->GetString(i).utf8_string());
+        list_width = dialog->get_link_list()->GetSize().x;
+        if (!entries.empty())
+            entry_width = dialog->get_link_list()->GetTextExtent(dialog->get_link_list()->GetString(0)).x;
+        EXPECT_TRUE(dialog->get_ok()->IsEnabled());
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(dialog, "link-dialog");
+        EXPECT_TRUE(input.click(dialog->get_ok(), wxPoint(10, 10)));
+    });
+    ASSERT_TRUE(input.drag(canvas, centre(shape("C")->get_window_rect()), centre(shape("B")->get_window_rect())));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(opened, 1) << "one dialog for the press and release";
+    EXPECT_EQ(first_chosen, int(station("C")->get_id()));
+    EXPECT_EQ(second_chosen, int(station("B")->get_id()));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_GE(list_width, 300);
+    EXPECT_GE(list_width, entry_width) << "the entry is not cut";
+    ASSERT_EQ(frame->get_model()->get_links().size(), links + 1);
+    const auto& made = frame->get_model()->get_links().back();
+    MyStationLink* line = canvas->find_link_shape(*made);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->layer(), 4u);
+    EXPECT_EQ(canvas->get_tool(), ID_LINK_TOOL) << "the tool stays";
+    EXPECT_FALSE(canvas->get_link_tool().get_source()) << "the tool starts over";
+    EXPECT_TRUE(frame->get_command_processor().CanUndo());
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "linked");
+
+    // Linked stations have nothing more to offer; the frame's command opens
+    // the dialog with the selected station chosen.
+    menu_command(ID_HAND_TOOL);
+    canvas->set_selection(canvas->find_station_shape(*station("C")), false);
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->get_selected_station() == station("C"); }));
+    bool ok_enabled = true;
+    int chosen = -1;
+    std::size_t listed = 99;
+    Tev::Testing::ModalDriver<DlgAddStationLink> again([&](DlgAddStationLink* dialog) {
+        chosen = dialog->get_first_choice()->get_selected_data();
+        EXPECT_EQ(dialog->get_second_choice()->GetSelection(), wxNOT_FOUND);
+        dialog->get_second_choice()->select_by_data(int(station("B")->get_id()));
+        wxCommandEvent picked(wxEVT_CHOICE, DlgAddStationLink::second_choice_id);
+        picked.SetEventObject(dialog->get_second_choice());
+        dialog->get_second_choice()->ProcessWindowEvent(picked);
+        listed = dialog->get_link_list()->GetCount();
+        ok_enabled = dialog->get_ok()->IsEnabled();
+        save_screenshot(dialog, "linked-stations-dialog");
+        dialog->EndModal(wxID_CANCEL);
+    });
+    menu_command(ID_ADD_STATION_LINK);
+    EXPECT_TRUE(again.saw_dialog());
+    EXPECT_EQ(chosen, int(station("C")->get_id()));
+    EXPECT_EQ(listed, 0u);
+    EXPECT_FALSE(ok_enabled);
+}
+
+// The link tool refuses what cannot be linked and starts over on a press
+// beside the stations.
+TEST_F(PlotwiseCanvas, TheLinkToolStartsOverOnAPressBesideTheStations)
+{
+    open_canvas_plan();
+    menu_command(ID_LINK_TOOL);
+    ASSERT_TRUE(input.click(canvas, centre(shape("C")->get_window_rect())));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_link_tool().get_source(), station("C").get());
+    ASSERT_TRUE(input.move(canvas, centre(shape("B")->get_window_rect())));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_link_tool().get_target_candidate(), station("B").get());
+    save_screenshot(frame, "link-band");
+    ASSERT_TRUE(input.click(canvas, empty_point()));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(canvas->get_link_tool().get_source());
+    EXPECT_FALSE(canvas->HasCapture());
+    // Escape brings the hand tool back.
+    ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
+}
+
+// The hand tool: a dragged station moves through the history, the empty
+// canvas pans, and every release frees the mouse.
+TEST_F(PlotwiseCanvas, TheHandToolMovesStationsThroughTheHistoryAndPans)
+{
+    open_canvas_plan();
+    auto& history = frame->get_command_processor();
+    const auto before = history.GetCommands().size();
+    const wxPoint from = centre(shape("M_1")->get_window_rect());
+    const double x = station("M_1")->get_x();
+    ASSERT_TRUE(input.drag(canvas, from, from + wxPoint(60, -20)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(history.GetCommands().size(), before + 1);
+    EXPECT_EQ(static_cast<wxCommand*>(history.GetCommands().GetLast()->GetData())->GetName().utf8_string(), "Move M_1");
+    EXPECT_NEAR(station("M_1")->get_x(), x + 60, 2);
+    EXPECT_EQ(shape("M_1")->get_position().x, station("M_1")->get_x()) << "the shape follows the plan";
+    EXPECT_FALSE(canvas->HasCapture());
+    history.Undo();
+    EXPECT_EQ(station("M_1")->get_x(), x);
+
+    frame->get_model()->set_changed(false);
+    const wxPoint empty = empty_point();
+    const Shapes::Point origin = canvas->get_origin();
+    ASSERT_TRUE(input.drag(canvas, empty, empty + wxPoint(-40, 30)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_NEAR(canvas->get_origin().x, origin.x + 40 / canvas->get_zoom(), 1);
+    EXPECT_NEAR(canvas->get_origin().y, origin.y - 30 / canvas->get_zoom(), 1);
+    EXPECT_TRUE(frame->get_model()->is_changed());
+    EXPECT_FALSE(canvas->HasCapture());
+    save_screenshot(frame, "panned");
+}
+
+// A device tool places a station of its type where the canvas is clicked;
+// Cancel in its new-station properties takes it away without a trace.
+TEST_F(PlotwiseCanvas, ADeviceToolPlacesAStationAndCancelTakesItAwayAgain)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto& history = frame->get_command_processor();
+    const auto steps = history.GetCommands().size();
+    const wxString undo_label = history.GetUndoMenuLabel();
+    const auto stations = frame->get_model()->get_stations().size();
+    const int logger_tool = int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_logger_type));
+
+    menu_command(logger_tool);
+    ASSERT_EQ(canvas->get_tool(), logger_tool);
+    wxString title;
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> cancel([&](Plotwise::DlgProperties* dialog) {
+        title = dialog->GetTitle();
+        EXPECT_EQ(dialog->GetParent(), nullptr);
+        dialog->EndModal(wxID_CANCEL);
+    });
+    const wxPoint empty = empty_point();
+    ASSERT_TRUE(input.move(canvas, empty));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "drop-outline");
+    ASSERT_TRUE(input.click(canvas, empty));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return cancel.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(title, "New Station Properties");
+    EXPECT_EQ(frame->get_model()->get_stations().size(), stations) << "the cancelled station went";
+    EXPECT_EQ(history.GetCommands().size(), steps);
+    EXPECT_EQ(history.GetUndoMenuLabel(), undo_label);
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL) << "without Ctrl the hand tool comes back";
+
+    menu_command(logger_tool);
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok([&](Plotwise::DlgProperties* dialog) {
+        dialog->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(input.click(canvas, empty));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return ok.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+    auto placed = station("LG_1");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(std::string(placed->get_devices().at(0)->get_name().c_str()), "LG");
+    EXPECT_EQ(canvas->get_selection().get(), shape("LG_1")) << "the new station is selected";
+    EXPECT_EQ(history.GetCommands().size(), steps + 1);
+    save_screenshot(frame, "placed");
+
+    // A type that cannot stand alone places nothing.
+    menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_radio_type)));
+    const wxPoint elsewhere = empty_point();
+    ASSERT_TRUE(input.move(canvas, elsewhere));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "refused-outline");
+    ASSERT_TRUE(input.click(canvas, elsewhere));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_model()->get_stations().size(), stations + 1);
+    EXPECT_EQ(history.GetCommands().size(), steps + 1);
+}
+
+// Dropping a peripheral's tool on a station: the add-peripheral dialog lists
+// the best link (all with "show all", remembered); Cancel in the properties
+// withdraws the addition and leaves the dialog open; OK adds it.
+TEST_F(PlotwiseCanvas, APeripheralDroppedOnAStationIsAddedThroughTheDialog)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto& history = frame->get_command_processor();
+    auto logger = Plotwise::make_dropped_station(*frame->get_model(), placed_logger_type, {250, 40});
+    ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), logger)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_NE(shape("LG_1"), nullptr);
+    const auto steps = history.GetCommands().size();
+    const wxString undo_label = history.GetUndoMenuLabel();
+    config->show_all_links = false;
+
+    std::vector<std::string> best;
+    std::vector<std::string> all;
+    bool stayed_open = false;
+    std::size_t devices_after_cancel = 99;
+    std::size_t steps_after_cancel = 99;
+    wxString label_after_cancel;
+    Tev::Testing::ModalDriver<DlgAddPeripheral> driver([&](DlgAddPeripheral* dialog) {
+        auto entries = [&] {
+            std::vector<std::string> out;
+            for (unsigned i = 0; i < dialog->get_link_list()->GetCount(); ++i)
+                out.push_back(dialog->get_link_list()->GetString(i).utf8_string());
+            return out;
+        };
+        best = entries();
+        dialog->get_show_all()->SetValue(true);
+        wxCommandEvent ticked(wxEVT_CHECKBOX, DlgAddPeripheral::show_all_id);
+        ticked.SetEventObject(dialog->get_show_all());
+        dialog->get_show_all()->ProcessWindowEvent(ticked);
+        all = entries();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(dialog, "add-peripheral");
+        auto press_ok = [&] {
+            wxCommandEvent pressed(wxEVT_BUTTON, wxID_OK);
+            pressed.SetEventObject(dialog->get_ok());
+            dialog->get_ok()->ProcessWindowEvent(pressed);
+        };
+        {
+            Tev::Testing::ModalDriver<Plotwise::DlgProperties> cancel(
+                [](Plotwise::DlgProperties* properties) { properties->EndModal(wxID_CANCEL); });
+            press_ok();
+            EXPECT_TRUE(cancel.saw_dialog());
+        }
+        stayed_open = dialog->IsModal();
+        devices_after_cancel = logger->get_devices().size();
+        steps_after_cancel = history.GetCommands().size();
+        label_after_cancel = history.GetUndoMenuLabel();
+        Tev::Testing::ModalDriver<Plotwise::DlgProperties> ok(
+            [](Plotwise::DlgProperties* properties) { properties->EndModal(wxID_OK); });
+        press_ok();
+        EXPECT_TRUE(ok.saw_dialog());
+    });
+    menu_command(int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_radio_type)));
+    const wxPoint on_logger = centre(shape("LG_1")->get_window_rect());
+    ASSERT_TRUE(input.move(canvas, on_logger));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "peripheral-marker");
+    ASSERT_TRUE(input.click(canvas, on_logger));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }, std::chrono::seconds(10)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(best, std::vector<std::string>{"RD(RS-232) connected to LG(RS-232)"});
+    EXPECT_EQ(all, (std::vector<std::string>{"RD(RS-232) connected to LG(RS-232)", "RD(RF) connected to LG(RF)"}));
+    EXPECT_TRUE(config->show_all_links) << "remembered for both link dialogs";
+    EXPECT_TRUE(stayed_open);
+    EXPECT_EQ(devices_after_cancel, 1u);
+    EXPECT_EQ(steps_after_cancel, steps);
+    EXPECT_EQ(label_after_cancel, undo_label);
+    ASSERT_EQ(logger->get_devices().size(), 2u);
+    EXPECT_EQ(std::string(logger->get_devices()[1]->get_name().c_str()), "RD");
+    EXPECT_EQ(history.GetCommands().size(), steps + 1);
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    save_screenshot(frame, "peripheral-added");
+}
+
+// The palette offers the types the program can make, by category; a type
+// in two categories is one tool in both. Choosing
+// one makes it the canvas's tool; Escape brings back the hand tool and
+// clears the palette's choice.
+TEST_F(PlotwiseCanvas, ThePaletteOffersTheTypesByCategoryAndChoosesTheCanvasTool)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto* palette = frame->get_palette();
+    auto tools_of = [&](int category) {
+        std::vector<int> out;
+        for (const auto& c : palette->get_categories())
+            if (c->get_id() == category)
+                for (const auto& tool : c->get_tools())
+                    out.push_back(tool->get_id());
+        return out;
+    };
+    auto tool_id = [](uint4 type) { return int(Tev::Rezevud::DeviceCreator::tool_of_type(type)); };
+    const std::vector<int> first = tools_of(1);
+    const std::vector<int> ours{tool_id(placed_logger_type), tool_id(placed_radio_type), tool_id(placed_plain_type),
+                                tool_id(placed_server_type)};
+    for (int id : ours)
+        EXPECT_NE(std::find(first.begin(), first.end(), id), first.end()) << id;
+    // The palette keeps a category's tools in the order of their captions.
+    EXPECT_LT(std::find(first.begin(), first.end(), tool_id(placed_logger_type)),
+              std::find(first.begin(), first.end(), tool_id(placed_plain_type)));
+    const std::vector<int> ninth = tools_of(9);
+    EXPECT_NE(std::find(ninth.begin(), ninth.end(), tool_id(placed_logger_type)), ninth.end());
+    EXPECT_EQ(std::find(ninth.begin(), ninth.end(), tool_id(placed_radio_type)), ninth.end());
+    for (const auto& c : palette->get_categories()) {
+        EXPECT_FALSE(c->get_tools().empty()) << "a category without types is not shown";
+        for (const auto& tool : c->get_tools())
+            EXPECT_LT(tool->get_id(), tool_id(1000)) << "no test type beyond the tools' range";
+    }
+
+    Tev::Gui::ToolPalette::Tool* logger = nullptr;
+    for (const auto& c : palette->get_categories())
+        for (const auto& tool : c->get_tools())
+            if (c->get_id() == 1 && tool->get_id() == tool_id(placed_logger_type))
+                logger = tool.get();
+    ASSERT_NE(logger, nullptr);
+    palette->select_tool(logger, true);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_tool(), tool_id(placed_logger_type));
+    EXPECT_FALSE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
+    save_screenshot(frame, "palette-tool");
+    ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
+    EXPECT_EQ(palette->get_selected(), nullptr);
 }
 
 } // namespace

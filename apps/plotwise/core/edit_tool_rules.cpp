@@ -1,0 +1,270 @@
+#include "apps/plotwise/core/edit_tool_rules.h"
+
+#include "apps/plotwise/core/plotwise_texts.h"
+#include "rezevud/framework/device_creator.h"
+#include "rezevud/model/protocol_stack.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Plotwise {
+
+using Tev::SharedPtr;
+using namespace Tev::Rezevud;
+
+namespace {
+
+const uint4 text_peripheral_entry = 7;
+const uint4 text_link_to = 4;
+
+StrAsc stack_label(const ProtocolStack& stack)
+{
+    StrAsc out = stack.get_device() ? stack.get_device()->get_name() : StrAsc();
+    out += "(";
+    out += stack.get_name();
+    out += ")";
+    return out;
+}
+
+void add_layers(std::vector<PropertyOwnerBase*>& out, const ProtocolStack& stack)
+{
+    for (const auto& member : stack.get_members())
+        if (member->has_properties())
+            out.push_back(member.get());
+}
+
+} // namespace
+
+SharedPtr<DeviceBase> first_activity_party(const Station& station, bool as_source)
+{
+    for (const auto& device : station.get_devices())
+        if (device->can_source_activities(as_source))
+            return device;
+    return SharedPtr<DeviceBase>();
+}
+
+ToolAction StationPairTool::hover(Station* under)
+{
+    if (source && !target) {
+        if (under == source || under == target_candidate)
+            return ToolAction::redraw;
+        target_candidate = under;
+        if (!under)
+            return ToolAction::redraw;
+        if (kind == Kind::link) {
+            target_ok = source->can_link_to(*under);
+        } else {
+            activity_target = first_activity_party(*under, false);
+            target_ok = bool(activity_target);
+        }
+        return ToolAction::redraw;
+    }
+    if (!source && under != source_candidate) {
+        source_candidate = under;
+        if (under) {
+            if (kind == Kind::link) {
+                source_ok = under->has_free_stacks();
+            } else {
+                activity_source = first_activity_party(*under, true);
+                source_ok = bool(activity_source);
+            }
+        }
+        return ToolAction::redraw;
+    }
+    return ToolAction::none;
+}
+
+ToolAction StationPairTool::press(Station* under)
+{
+    hover(under);
+    if (!under) {
+        if (source) {
+            reset();
+            return ToolAction::reset;
+        }
+        return ToolAction::none;
+    }
+    if (target) {
+        reset();
+        return ToolAction::reset;
+    }
+    if (!source) {
+        if (!source_ok)
+            return ToolAction::none;
+        source = under;
+        return ToolAction::redraw;
+    }
+    if (!target_ok)
+        return ToolAction::none;
+    if (under == source) {
+        reset();
+        return ToolAction::reset;
+    }
+    target = under;
+    return ToolAction::open_dialog;
+}
+
+ToolAction StationPairTool::release(Station* under)
+{
+    if (!under)
+        return ToolAction::none;
+    hover(under);
+    if (target || !source) {
+        if (!source_candidate) {
+            reset();
+            return ToolAction::reset;
+        }
+        return ToolAction::none;
+    }
+    if (target_ok && under != source) {
+        target = under;
+        return ToolAction::open_dialog;
+    }
+    return ToolAction::none;
+}
+
+void StationPairTool::reset()
+{
+    source = source_candidate = target = target_candidate = nullptr;
+    activity_source = SharedPtr<DeviceBase>();
+    activity_target = SharedPtr<DeviceBase>();
+}
+
+PlanPoint to_plan(int x, int y, double zoom, const PlanPoint& origin)
+{
+    return {x / zoom + origin.x, y / zoom + origin.y};
+}
+
+PlanPoint dropped_station_position(int pointer_x, int pointer_y, int width, int height, int offset_x, int offset_y,
+                                   double zoom, const PlanPoint& origin)
+{
+    return {(pointer_x + width / 2 - offset_x) / zoom + origin.x, (pointer_y + height / 2 - offset_y) / zoom + origin.y};
+}
+
+PlanPoint panned_origin(const PlanPoint& origin, int anchor_x, int anchor_y, int pointer_x, int pointer_y, double zoom)
+{
+    return {origin.x + (anchor_x - pointer_x) / zoom, origin.y + (anchor_y - pointer_y) / zoom};
+}
+
+std::optional<PlanPoint> arrow_step(int key_code, const PlanPoint& position, double zoom)
+{
+    PlanPoint out = position;
+    switch (key_code) {
+    case 314: out.x -= zoom; break;
+    case 315: out.y -= zoom; break;
+    case 316: out.x += zoom; break;
+    case 317: out.y += zoom; break;
+    default: return std::nullopt;
+    }
+    return out;
+}
+
+SharedPtr<Station> make_dropped_station(Model& model, uint4 type_code, const PlanPoint& position)
+{
+    const DeviceCreator& creator = DeviceCreator::find(type_code);
+    auto station = SharedPtr<Station>::make(model.new_id());
+    station->set_name(model.make_unique_station_name(creator.get_model_name()));
+    SharedPtr<DeviceBase> device = creator.create_device(model.new_id());
+    device->set_name(creator.get_model_name());
+    station->add_device(device);
+    station->set_position(position.x, position.y);
+    station->set_model(&model);
+    return station;
+}
+
+SharedPtr<DeviceBase> make_peripheral(Model& model, const Station& station, uint4 type_code)
+{
+    const DeviceCreator& creator = DeviceCreator::find(type_code);
+    SharedPtr<DeviceBase> device = creator.create_device(model.new_id());
+    device->set_name(station.make_unique_device_name(creator.get_model_name()));
+    return device;
+}
+
+Candidates peripheral_candidates(const Station& station, DeviceBase& device)
+{
+    std::vector<SharedPtr<ProtocolStack>> first;
+    std::vector<SharedPtr<ProtocolStack>> second;
+    station.get_free_stacks(first);
+    device.list_free_stacks(second);
+    Candidates out;
+    find_possible_links(out, first, second);
+    return out;
+}
+
+Candidates station_link_candidates(const Model& model, const Station* first, const Station* second)
+{
+    Candidates out;
+    if (!first || !second || first == second)
+        return out;
+    if (model.find_link(*first, *second) != model.get_links().end())
+        return out;
+    std::vector<SharedPtr<ProtocolStack>> a;
+    std::vector<SharedPtr<ProtocolStack>> b;
+    first->get_free_stacks(a);
+    second->get_free_stacks(b);
+    find_possible_links(out, a, b);
+    return out;
+}
+
+std::size_t listed_count(const Candidates& candidates, bool show_all)
+{
+    if (show_all || candidates.empty())
+        return candidates.size();
+    const int4 best = candidates.front()->get_preference();
+    std::size_t count = 0;
+    while (count < candidates.size() && candidates[count]->get_preference() == best)
+        ++count;
+    return count;
+}
+
+StrAsc peripheral_entry_text(const DeviceLink& link)
+{
+    const ProtocolStack& own = *link.get_first();
+    const ProtocolStack& added = *link.get_second();
+    auto name = [](const ProtocolStack& stack) {
+        return stack.get_device() ? stack.get_device()->get_name() : StrAsc();
+    };
+    const StrAsc added_device = name(added);
+    const StrAsc own_device = name(own);
+    return section("DlgAddPeripheral")
+        .format(text_peripheral_entry,
+                {added_device.c_str(), added.get_name().c_str(), own_device.c_str(), own.get_name().c_str()});
+}
+
+StrAsc station_link_entry_text(const DeviceLink& link)
+{
+    StrAsc out = stack_label(*link.get_first());
+    out += " ";
+    out += section("DlgAddStationLink").get_string(text_link_to);
+    out += " ";
+    out += stack_label(*link.get_second());
+    return out;
+}
+
+std::vector<PropertyOwnerBase*> peripheral_owners(const DeviceLink& link)
+{
+    std::vector<PropertyOwnerBase*> out;
+    for (const ProtocolStack* stack : {link.get_first().get(), link.get_second().get()}) {
+        if (DeviceBase* device = stack->get_device(); device && device->has_properties())
+            out.push_back(device);
+        add_layers(out, *stack);
+    }
+    return out;
+}
+
+std::vector<PropertyOwnerBase*> station_link_owners(const DeviceLink& link)
+{
+    std::vector<PropertyOwnerBase*> all;
+    for (const ProtocolStack* stack : {link.get_first().get(), link.get_second().get()}) {
+        if (DeviceBase* device = stack->get_device())
+            device->get_property_owners(all);
+        add_layers(all, *stack);
+    }
+    std::vector<PropertyOwnerBase*> out;
+    for (PropertyOwnerBase* owner : all)
+        if (std::find(out.begin(), out.end(), owner) == out.end())
+            out.push_back(owner);
+    return out;
+}
+
+} // namespace Plotwise

@@ -1,0 +1,319 @@
+// The editing tools' rules over real plans of test devices: the link and
+// activity tools' choice of stations, the drop, drag, pan and arrow
+// arithmetic, the names of what a device tool makes, and what the two link
+// dialogs list and ask properties of.
+#include "apps/plotwise/core/edit_tool_rules.h"
+
+#include "apps/plotwise/core/plotwise_texts.h"
+#include "rezevud/framework/device_creator.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Rezevud;
+using namespace Tev::Rezevud::Testing;
+using Plotwise::PlanPoint;
+using Plotwise::StationPairTool;
+using Plotwise::ToolAction;
+using Tev::SharedPtr;
+using Tev::StrAsc;
+
+// A test device answering the activity questions as told.
+class PartyDevice : public TestDevice {
+public:
+    PartyDevice(uint4 id, bool source, bool target) : TestDevice(pelgram_logger_type, id, {}), source(source), target(target)
+    {
+    }
+    bool can_source_activities(bool as_source) const override { return as_source ? source : target; }
+
+private:
+    bool source;
+    bool target;
+};
+
+class EditToolRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        register_test_types();
+        Plotwise::register_texts();
+    }
+
+    // A station in the model with one device per entry.
+    Station& station(const char* name, std::vector<SharedPtr<TestDevice>> devices)
+    {
+        auto out = SharedPtr<Station>::make(model.new_id());
+        out->set_name(name);
+        for (auto& device : devices)
+            out->add_device(device);
+        model.add_station(out);
+        return *out;
+    }
+    // A device with ports of (name, kind, preference).
+    struct Port {
+        const char* name;
+        const char* kind;
+        int4 preference;
+    };
+    SharedPtr<TestDevice> device(const char* name, std::vector<Port> ports, uint4 type = relay_modem_type)
+    {
+        auto out = SharedPtr<TestDevice>::make(type, model.new_id(), TestTraits{});
+        out->set_name(name);
+        int4 id = 1;
+        for (const auto& port : ports) {
+            std::vector<SharedPtr<ProtocolStackMember>> layers{SharedPtr<TestLayer>::make(out.get(), port.kind, 1)};
+            out->add_port(id, id, port.name, layers, port.preference);
+            ++id;
+        }
+        return out;
+    }
+    SharedPtr<PartyDevice> party(bool source, bool target)
+    {
+        auto out = SharedPtr<PartyDevice>::make(model.new_id(), source, target);
+        out->set_name(source ? "src" : "dst");
+        return out;
+    }
+
+    Model model;
+};
+
+std::vector<std::string> entries(const Plotwise::Candidates& candidates, bool show_all, bool peripheral)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < Plotwise::listed_count(candidates, show_all); ++i)
+        out.push_back((peripheral ? Plotwise::peripheral_entry_text(*candidates[i])
+                                  : Plotwise::station_link_entry_text(*candidates[i]))
+                          .c_str());
+    return out;
+}
+
+TEST_F(EditToolRules, LinkToolChoosesSourceThenTarget)
+{
+    Station& a = station("A", {device("KV", {{"COM1", "rs232", 25}})});
+    Station& b = station("B", {device("R", {{"RS-232", "rs232", 25}})});
+    Station& full = station("F", {device("X", {})});
+
+    StationPairTool tool(StationPairTool::Kind::link);
+    // A station without a free port cannot start a link.
+    EXPECT_EQ(tool.press(&full), ToolAction::none);
+    EXPECT_FALSE(tool.is_source_ok());
+    EXPECT_EQ(tool.get_source(), nullptr);
+
+    EXPECT_EQ(tool.press(&a), ToolAction::redraw);
+    EXPECT_EQ(tool.get_source(), &a);
+    tool.hover(&b);
+    EXPECT_EQ(tool.get_target_candidate(), &b);
+    EXPECT_TRUE(tool.is_target_ok());
+    // Over the source itself the candidate stays.
+    tool.hover(&a);
+    EXPECT_EQ(tool.get_target_candidate(), &b);
+    EXPECT_EQ(tool.release(&b), ToolAction::open_dialog);
+    EXPECT_EQ(tool.get_target(), &b);
+    // Once the target is set, a press starts over.
+    EXPECT_EQ(tool.press(&a), ToolAction::reset);
+    EXPECT_EQ(tool.get_source(), nullptr);
+    EXPECT_EQ(tool.get_target(), nullptr);
+
+    // Pressing on A and releasing on B links as two clicks do, once.
+    EXPECT_EQ(tool.press(&a), ToolAction::redraw);
+    EXPECT_EQ(tool.release(&a), ToolAction::none);
+    EXPECT_EQ(tool.press(&b), ToolAction::open_dialog);
+    EXPECT_EQ(tool.get_target(), &b);
+    tool.reset();
+    EXPECT_EQ(tool.press(&a), ToolAction::redraw);
+    tool.hover(&b);
+    EXPECT_EQ(tool.release(&b), ToolAction::open_dialog);
+    EXPECT_EQ(tool.release(&b), ToolAction::none);
+}
+
+TEST_F(EditToolRules, LinkToolResets)
+{
+    Station& a = station("A", {device("KV", {{"COM1", "rs232", 25}})});
+    Station& b = station("B", {device("R", {{"RS-232", "rs232", 25}})});
+    Station& c = station("C", {device("Q", {{"RF", "radio", 50}})});
+
+    StationPairTool tool(StationPairTool::Kind::link);
+    // A press on nothing forgets the source.
+    tool.press(&a);
+    EXPECT_EQ(tool.press(nullptr), ToolAction::reset);
+    EXPECT_EQ(tool.get_source(), nullptr);
+
+    // A press on the source after hovering a valid target cancels ...
+    tool.press(&a);
+    tool.hover(&b);
+    EXPECT_EQ(tool.press(&a), ToolAction::reset);
+    EXPECT_EQ(tool.get_source(), nullptr);
+    // ... after hovering one that cannot be linked it does nothing, and that
+    // station cannot be chosen.
+    tool.press(&a);
+    tool.hover(&c);
+    EXPECT_FALSE(tool.is_target_ok());
+    EXPECT_EQ(tool.press(&a), ToolAction::none);
+    EXPECT_EQ(tool.press(&c), ToolAction::none);
+    EXPECT_EQ(tool.release(&c), ToolAction::none);
+    EXPECT_EQ(tool.get_source(), &a);
+    EXPECT_EQ(tool.get_target(), nullptr);
+}
+
+TEST_F(EditToolRules, ActivityToolTakesTheFirstPartyDevices)
+{
+    auto second_source = party(true, true);
+    Station& a = station("A", {device("KV", {}), party(true, false), second_source});
+    Station& none = station("N", {device("KV", {})});
+    auto target = party(false, true);
+    Station& b = station("B", {party(true, false), target});
+
+    StationPairTool tool(StationPairTool::Kind::activity);
+    tool.hover(&none);
+    EXPECT_FALSE(tool.is_source_ok());
+    EXPECT_EQ(tool.press(&none), ToolAction::none);
+
+    EXPECT_EQ(tool.press(&a), ToolAction::redraw);
+    ASSERT_TRUE(tool.get_activity_source());
+    EXPECT_EQ(tool.get_activity_source().get(), a.get_devices()[1].get());
+    tool.hover(&none);
+    EXPECT_FALSE(tool.is_target_ok());
+    EXPECT_FALSE(tool.get_activity_target());
+    EXPECT_EQ(tool.press(&none), ToolAction::none);
+    EXPECT_EQ(tool.press(&b), ToolAction::open_dialog);
+    EXPECT_EQ(tool.get_activity_target().get(), target.get());
+    tool.reset();
+    EXPECT_FALSE(tool.get_activity_source());
+    EXPECT_FALSE(tool.get_activity_target());
+}
+
+TEST(EditToolArithmetic, DropPanAndArrows)
+{
+    // Pointer, half the size (whole pixels), press offset, zoom and origin.
+    struct Case {
+        int px, py, w, h, ox, oy;
+        double zoom;
+        PlanPoint origin;
+        PlanPoint want;
+    };
+    const Case cases[] = {
+        {100, 50, 40, 30, 20, 15, 1.0, {0, 0}, {100, 50}},
+        {100, 50, 41, 31, 0, 0, 1.0, {0, 0}, {120, 65}},
+        {100, 50, 40, 30, 20, 15, 2.0, {10, -5}, {60, 20}},
+        {0, 0, 40, 30, 40, 30, 0.5, {0, 0}, {-40, -30}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Plotwise::dropped_station_position(c.px, c.py, c.w, c.h, c.ox, c.oy, c.zoom, c.origin), c.want)
+            << c.px << "," << c.py << " zoom " << c.zoom;
+
+    EXPECT_EQ(Plotwise::to_plan(30, 40, 2.0, {1, 2}), (PlanPoint{16, 22}));
+    EXPECT_EQ(Plotwise::panned_origin({5, 5}, 100, 100, 90, 120, 2.0), (PlanPoint{10, -5}));
+    EXPECT_EQ(Plotwise::panned_origin({5, 5}, 10, 10, 10, 10, 1.0), (PlanPoint{5, 5}));
+
+    struct Arrow {
+        int key;
+        PlanPoint want;
+    };
+    const Arrow arrows[] = {{314, {8, 20}}, {315, {10, 18}}, {316, {12, 20}}, {317, {10, 22}}};
+    for (const auto& a : arrows)
+        EXPECT_EQ(Plotwise::arrow_step(a.key, {10, 20}, 2.0), a.want) << a.key;
+    EXPECT_FALSE(Plotwise::arrow_step('A', {10, 20}, 2.0));
+    EXPECT_FALSE(Plotwise::arrow_step(313, {10, 20}, 2.0));
+}
+
+TEST_F(EditToolRules, NamesOfWhatDeviceToolsMake)
+{
+    auto first = Plotwise::make_dropped_station(model, pelgram_logger_type, {3, 4});
+    EXPECT_EQ(std::string(first->get_name().c_str()), "PL100_1");
+    ASSERT_EQ(first->get_devices().size(), 1u);
+    EXPECT_EQ(std::string(first->get_devices()[0]->get_name().c_str()), "PL100");
+    EXPECT_NE(first->get_devices()[0]->get_id(), first->get_id());
+    EXPECT_EQ(first->get_model(), &model);
+    model.add_station(first);
+    auto second = Plotwise::make_dropped_station(model, pelgram_logger_type, {0, 0});
+    EXPECT_EQ(std::string(second->get_name().c_str()), "PL100_2");
+
+    // A peripheral named as a device the station has gets the next number.
+    auto peripheral = Plotwise::make_peripheral(model, *first, pelgram_logger_type);
+    EXPECT_EQ(std::string(peripheral->get_name().c_str()), "PL100_2");
+    auto other = Plotwise::make_peripheral(model, *first, radio_type);
+    EXPECT_EQ(std::string(other->get_name().c_str()), "RF24");
+
+    EXPECT_THROW(Plotwise::make_dropped_station(model, 4242, {0, 0}), std::invalid_argument);
+    EXPECT_THROW(Plotwise::make_peripheral(model, *first, 4242), std::invalid_argument);
+}
+
+TEST_F(EditToolRules, PeripheralCandidatesBestFirst)
+{
+    Station& s = station("S", {device("KV", {{"COM1", "rs232", 25}, {"RF", "radio", 50}}),
+                               device("KW", {{"COM2", "rs232", 25}})});
+    auto radio = device("M", {{"RS-232", "rs232", 25}, {"RF", "radio", 50}});
+    const auto candidates = Plotwise::peripheral_candidates(s, *radio);
+    // Equal preferences keep station device order, then stack order.
+    EXPECT_EQ(entries(candidates, false, true),
+              (std::vector<std::string>{"M(RS-232) connected to KV(COM1)", "M(RS-232) connected to KW(COM2)"}));
+    EXPECT_EQ(entries(candidates, true, true),
+              (std::vector<std::string>{"M(RS-232) connected to KV(COM1)", "M(RS-232) connected to KW(COM2)",
+                                        "M(RF) connected to KV(RF)"}));
+    EXPECT_EQ(Plotwise::listed_count({}, false), 0u);
+}
+
+TEST_F(EditToolRules, MixedPairRanksByTheLargerPreference)
+{
+    // 25 with 50 counts as 50: after a pair of 26.
+    Station& s = station("S", {device("KV", {{"COM1", "rs232", 25}, {"TCP", "sdc", 26}})});
+    auto added = device("M", {{"RS-232", "rs232", 50}, {"TCP", "sdc", 26}});
+    const auto candidates = Plotwise::peripheral_candidates(s, *added);
+    EXPECT_EQ(entries(candidates, true, true),
+              (std::vector<std::string>{"M(TCP) connected to KV(TCP)", "M(RS-232) connected to KV(COM1)"}));
+    EXPECT_EQ(entries(candidates, false, true), (std::vector<std::string>{"M(TCP) connected to KV(TCP)"}));
+}
+
+TEST_F(EditToolRules, StationLinkCandidates)
+{
+    Station& a = station("A", {device("KV", {{"COM1", "rs232", 25}, {"RF", "radio", 50}})});
+    Station& b = station("B", {device("R", {{"RS-232", "rs232", 25}, {"RF", "radio", 50}})});
+    Station& c = station("C", {device("Q", {{"COM1", "rs232", 25}})});
+    auto listed = [&](const Station* first, const Station* second, bool show_all) {
+        return entries(Plotwise::station_link_candidates(model, first, second), show_all, false);
+    };
+    EXPECT_EQ(listed(&a, &b, false), (std::vector<std::string>{"KV(COM1) to R(RS-232)"}));
+    EXPECT_EQ(listed(&a, &b, true), (std::vector<std::string>{"KV(COM1) to R(RS-232)", "KV(RF) to R(RF)"}));
+    EXPECT_TRUE(listed(&a, &a, true).empty());
+    EXPECT_TRUE(listed(&a, nullptr, true).empty());
+    EXPECT_TRUE(listed(nullptr, &b, true).empty());
+
+    // Linked in either direction: nothing more to offer.
+    const auto link = Plotwise::station_link_candidates(model, &c, &a).front();
+    model.add_link(link->get_first(), link->get_second());
+    EXPECT_TRUE(listed(&a, &c, true).empty());
+    EXPECT_TRUE(listed(&c, &a, true).empty());
+}
+
+TEST_F(EditToolRules, OwnerLists)
+{
+    auto kv = device("KV", {{"COM1", "rs232", 25}});
+    auto m = device("M", {{"RS-232", "rs232", 25}});
+    Station& s = station("S", {kv});
+    auto& own_layer = static_cast<TestLayer&>(*kv->get_stacks()[0]->get_members()[0]);
+    auto& new_layer = static_cast<TestLayer&>(*m->get_stacks()[0]->get_members()[0]);
+    auto candidates = Plotwise::peripheral_candidates(s, *m);
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_TRUE(Plotwise::peripheral_owners(*candidates[0]).empty());
+    own_layer.set_properties(true);
+    new_layer.set_properties(true);
+    EXPECT_EQ(Plotwise::peripheral_owners(*candidates[0]),
+              (std::vector<PropertyOwnerBase*>{&own_layer, &new_layer}));
+
+    // Between stations: each end's owners, then its stack's layers; a layer
+    // that both lists name comes once, at its first place.
+    Station& b = station("B", {m});
+    auto links = Plotwise::station_link_candidates(model, &s, &b);
+    ASSERT_EQ(links.size(), 1u);
+    model.add_link(links[0]->get_first(), links[0]->get_second());
+    const auto owners = Plotwise::station_link_owners(*links[0]);
+    EXPECT_EQ(owners, (std::vector<PropertyOwnerBase*>{&own_layer, &new_layer}));
+}
+
+} // namespace
