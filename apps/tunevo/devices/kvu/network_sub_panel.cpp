@@ -114,7 +114,7 @@ NetworkSubPanel::NetworkSubPanel(Deployment* deployment) : SubPanelBase(deployme
         clients_grid->Add(client_addresses[row], 1, wxEXPAND);
         clients_grid->Add(client_ports[row]);
     }
-    clients_box->Add(clients_grid, 0, wxEXPAND);
+    clients_box->Add(clients_grid, 0, wxEXPAND | wxALL, 5);
     more_clients = new wxStaticText(box, wxID_ANY, wxString());
     more_clients->Hide();
     clients_box->Add(more_clients, 0, wxTOP, 10);
