@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/kvu/core/ports_texts.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
 #include "apps/tunevo/devices/kvu/core/tls_rules.h"
+#include "apps/tunevo/devices/kvu/advanced_sub_panel.h"
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
@@ -47,6 +48,11 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::network_services:
             deployment.add_sub_panel(new NetworkSubPanel(&deployment));
+            break;
+        case DeploymentPage::advanced:
+            // Without its two required settings the page could not load.
+            if (!get_setting(131).is_null() && !get_setting(134).is_null())
+                deployment.add_sub_panel(new AdvancedSubPanel(&deployment));
             break;
         default:
             // The other pages join as they are built; until then their
