@@ -17,6 +17,8 @@ const CommonSettingRow main_rows[] = {
     // The Advanced page's routing, packet, drive, SDC, RS-232 power and
     // files manager settings.
     {5, 131, 61},  {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},
+    // The TLS page's status, connection limit, key password, certificate and SFTP keys.
+    {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
     // The Datalogger page's identity and security settings: the serial
     // number, the Pelgram address, the security codes and the encryption
     // key keep their identifiers in every catalogue; the Pelgram/TCP

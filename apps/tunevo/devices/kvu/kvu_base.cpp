@@ -12,6 +12,7 @@
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
+#include "apps/tunevo/devices/kvu/tls_sub_panel.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
@@ -48,6 +49,9 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::network_services:
             deployment.add_sub_panel(new NetworkSubPanel(&deployment));
+            break;
+        case DeploymentPage::tls:
+            deployment.add_sub_panel(new TlsSubPanel(&deployment));
             break;
         case DeploymentPage::advanced:
             // Without its two required settings the page could not load.
