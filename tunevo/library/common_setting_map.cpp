@@ -14,6 +14,11 @@ const CommonSettingRow main_rows[] = {
     {5, 2, 2},     {4, 111, 51},  {5, 111, 51},  {5, 116, 89},  {4, 125, 56},  {5, 125, 56},  {4, 127, 60},
     {5, 127, 60},  {4, 128, 65},  {5, 128, 65},  {4, 129, 54},  {5, 129, 54},  {4, 130, 58},  {5, 130, 58},
     {5, 138, 257}, {5, 152, 145}, {5, 155, 239}, {5, 173, 281}, {5, 187, 349}, {5, 192, 386},
+    // The Advanced page's routing, packet, drive, SDC, RS-232 power and
+    // files manager settings.
+    {5, 131, 61},  {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},
+    // The TLS page's status, connection limit, key password, certificate and SFTP keys.
+    {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
     // The Datalogger page's identity and security settings: the serial
     // number, the Pelgram address, the security codes and the encryption
     // key keep their identifiers in every catalogue; the Pelgram/TCP

@@ -195,7 +195,7 @@ TEST(NodeModel, ChoicesChangeWhatTheLoggerReports)
         {5, "00", "00"},
     };
     const auto entries = settings_of(model);
-    ASSERT_EQ(entries.size(), 6u);
+    ASSERT_EQ(entries.size(), 11u);   // the identity and security settings, then five of TLS
     for (const ChosenRow& row : rows) {
         SCOPED_TRACE(row.id);
         const Json::Object* entry = entry_of(entries, row.id);

@@ -2,10 +2,17 @@
 
 #include "apps/tunevo/devices/kvu/core/datalogger_rules.h"
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
+#include "apps/tunevo/devices/kvu/core/advanced_rules.h"
+#include "apps/tunevo/devices/kvu/core/network_rules.h"
 #include "apps/tunevo/devices/kvu/core/ports_texts.h"
+#include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
+#include "apps/tunevo/devices/kvu/core/tls_rules.h"
+#include "apps/tunevo/devices/kvu/advanced_sub_panel.h"
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
+#include "apps/tunevo/devices/kvu/tls_sub_panel.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
@@ -39,6 +46,17 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::ports:
             deployment.add_sub_panel(new PortsSubPanel(&deployment));
+            break;
+        case DeploymentPage::network_services:
+            deployment.add_sub_panel(new NetworkSubPanel(&deployment));
+            break;
+        case DeploymentPage::tls:
+            deployment.add_sub_panel(new TlsSubPanel(&deployment));
+            break;
+        case DeploymentPage::advanced:
+            // Without its two required settings the page could not load.
+            if (!get_setting(131).is_null() && !get_setting(134).is_null())
+                deployment.add_sub_panel(new AdvancedSubPanel(&deployment));
             break;
         default:
             // The other pages join as they are built; until then their
@@ -212,6 +230,10 @@ void register_kvu_sections()
     kvu_deployment_strings();
     datalogger_strings();
     ports_strings();
+    network_strings();
+    tcpip_strings();
+    tls_strings();
+    advanced_strings();
 }
 
 } // namespace DevKvu

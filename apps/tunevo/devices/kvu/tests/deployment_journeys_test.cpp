@@ -171,7 +171,7 @@ TEST_F(KvuJourney, TheDeploymentComesFirstWithTheLoggersValuesAndNothingToApply)
     open_kv2700x();
     EXPECT_EQ(page_titles(notebook), (std::vector<std::string>{"Deployment", "Setwell"}));
     EXPECT_EQ(notebook->GetSelection(), 0);
-    EXPECT_EQ(page_titles(deployment()->get_notebook()), (std::vector<std::string>{"Datalogger", "Com Ports Settings"}));
+    EXPECT_EQ(page_titles(deployment()->get_notebook()), (std::vector<std::string>{"Datalogger", "Com Ports Settings", "Network Services"}));
     EXPECT_FALSE(apply_enabled());
     EXPECT_FALSE(deployment()->get_button(Deployment::id_cancel)->IsEnabled());
     EXPECT_EQ(field(DataloggerSubPanel::id_serial), "1201");
@@ -419,10 +419,11 @@ TEST_F(KvuJourney, CtrlTabOnTheLastPageGoesOnToTheFramesNotebook)
         return deployment()->get_notebook()->GetSelection();
     };
     EXPECT_EQ(step(10400), 1);
+    EXPECT_EQ(step(10400), 2);
     EXPECT_EQ(reached_frame, 0) << "a page in the middle keeps the command";
     EXPECT_EQ(step(10400), 0) << "the last page wraps to the first";
     EXPECT_EQ(reached_frame, 1) << "and the frame's notebook moves on too";
-    EXPECT_EQ(step(10399), 1) << "back from the first page to the last";
+    EXPECT_EQ(step(10399), 2) << "back from the first page to the last";
     EXPECT_EQ(reached_frame, 2);
 }
 
@@ -497,7 +498,7 @@ protected:
 
 TEST_F(KvuPortsJourney, OnlyPortsWithAMainSettingAreOfferedEachAsItsKindShows)
 {
-    EXPECT_EQ(page_titles(deployment()->get_notebook()), (std::vector<std::string>{"Datalogger", "Com Ports Settings"}));
+    EXPECT_EQ(page_titles(deployment()->get_notebook()), (std::vector<std::string>{"Datalogger", "Com Ports Settings", "Network Services"}));
     // Control COMC7 has only its configuration: it is not offered.
     EXPECT_EQ(items(ports->get_port_choice()),
               (std::vector<std::string>{"RS-232", "QR I/O SDC7", "Control COMC1", "Control COMC5", "RF"}));

@@ -120,7 +120,7 @@ TEST_F(DirectLinkJourney, AKv2700AtMajorThreeHasSendOsAndNoNetworkPages)
     EXPECT_NO_THROW(manager->get_setting(56));
     for (int4 common : {111, 125, 127, 128, 129, 130})
         EXPECT_TRUE(kvu().get_setting(common).is_null()) << common;
-    EXPECT_EQ(deployment_titles(), (std::vector<std::string>{"Datalogger", "Com Ports Settings"}));
+    EXPECT_EQ(deployment_titles(), (std::vector<std::string>{"Datalogger", "Com Ports Settings", "Network Services"}));
 
     // The identity and security settings follow the map; the Pelgram/TCP
     // password came later, so its fields are off.

@@ -1,0 +1,145 @@
+// The Network Services page against a logger connected through the find
+// page to the engine's node: which service boxes a model shows, the FTP box
+// with its fields, the client rows' enabling and Apply carrying the edits to
+// the logger. Screenshots of each state go to <build>/screenshots.
+#include "apps/tunevo/devices/kvu/network_sub_panel.h"
+#include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
+#include "apps/tunevo/devices/kvu/tests/page_driver.h"
+#include "gui/controls.h"
+#include "gui/spin_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using DevKvu::Deployment;
+using DevKvu::NetworkSubPanel;
+
+namespace {
+
+class KvuNetworkJourney : public KvuTesting::EngineNodeJourney {
+protected:
+    void open(DevKvu::Model model, uint2 device_type, const std::string& os_version)
+    {
+        host.config->auto_os_updates = false;
+        connect(model, device_type, os_version);
+        book = deployment();
+        ASSERT_NE(book, nullptr);
+        for (auto* page : book->get_pages())
+            if (auto* found = dynamic_cast<NetworkSubPanel*>(page))
+                network = found;
+        ASSERT_NE(network, nullptr);
+        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(network)));
+        pump_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(selected_page_title(), "Network Services");
+    }
+    std::string selected_page_title() const
+    {
+        const int at = book->get_notebook()->GetSelection();
+        return at == wxNOT_FOUND ? std::string() : book->get_notebook()->GetPageText(std::size_t(at)).utf8_string();
+    }
+    std::string at() const { return router() + " 5"; }
+    std::string node_log() { return engine.command("pelgram tunevo-log " + at()); }
+    // The user clicks a service box.
+    void click(Gui::MyCheckBox* box)
+    {
+        box->SetValue(!box->GetValue());
+        wxCommandEvent clicked(wxEVT_CHECKBOX, box->GetId());
+        clicked.SetEventObject(box);
+        clicked.SetInt(box->GetValue() ? 1 : 0);
+        box->GetEventHandler()->ProcessEvent(clicked);
+        pump_for(std::chrono::milliseconds(30));
+    }
+    DevKvu::KvuBase& kvu() { return dynamic_cast<DevKvu::KvuBase&>(*type); }
+    void look(const std::string& name)
+    {
+        save_screenshot(frame, name);
+        EXPECT_FALSE(is_blank(capture(frame))) << name;
+    }
+
+    Deployment* book = nullptr;
+    NetworkSubPanel* network = nullptr;
+};
+
+} // namespace
+
+TEST_F(KvuNetworkJourney, TheHttpsBoxComesWithTheModelAndWaitsForTheTlsSettings)
+{
+    open(DevKvu::Model::kv2700x, 67, "KV2700X.Std.3.1");
+    Gui::MyCheckBox* https = network->get_service_box(DevKvu::service_https);
+    ASSERT_NE(https, nullptr);
+    EXPECT_FALSE(https->IsEnabled()) << "the logger has no TLS settings";
+    for (int4 service : {DevKvu::service_http, DevKvu::service_ftp, DevKvu::service_telnet, DevKvu::service_ping}) {
+        ASSERT_NE(network->get_service_box(service), nullptr) << service;
+        EXPECT_TRUE(network->get_service_box(service)->IsEnabled()) << service;
+        EXPECT_TRUE(network->get_service_box(service)->GetValue()) << service;
+    }
+    EXPECT_EQ(network->get_ftp_user()->GetValue().utf8_string(), "anonymous");
+    EXPECT_FALSE(network->get_edit_button()->IsEnabled());
+    EXPECT_EQ(network->get_port()->get_value(), 6785);
+    look("kvu-network-kv2700x");
+}
+
+TEST_F(KvuNetworkJourney, TheOlderFamilyHasNoHttpsBox)
+{
+    open(DevKvu::Model::kv380, 54, "KV380.Std.2.0");
+    EXPECT_EQ(network->get_service_box(DevKvu::service_https), nullptr);
+    for (int4 service : {DevKvu::service_http, DevKvu::service_ftp, DevKvu::service_telnet, DevKvu::service_ping})
+        ASSERT_NE(network->get_service_box(service), nullptr) << service;
+    // Its own switch positions: unchecking Ping clears the first one.
+    click(network->get_service_box(DevKvu::service_ping));
+    EXPECT_EQ(kvu().get_setting(127)->get_comp_int4(0), 0);
+    EXPECT_EQ(kvu().get_setting(127)->get_comp_int4(3), 1) << "HTTP";
+    look("kvu-network-kv380");
+}
+
+TEST_F(KvuNetworkJourney, FtpAndClientEditsReachTheLoggerAfterApply)
+{
+    open(DevKvu::Model::kv2700x, 67, "KV2700X.Std.3.1");
+    EXPECT_TRUE(network->get_ftp_user()->IsEnabled());
+    click(network->get_service_box(DevKvu::service_ftp));
+    EXPECT_FALSE(network->get_ftp_user()->IsEnabled());
+    EXPECT_FALSE(network->get_ftp_password()->IsEnabled());
+    EXPECT_FALSE(network->get_ftp_confirm()->IsEnabled());
+    EXPECT_EQ(kvu().get_setting(127)->get_comp_int4(2), 0) << "the FTP switch";
+
+    // No clients yet: row 1 takes input, the others wait; every port spin
+    // shows the default.
+    EXPECT_TRUE(network->get_client_address(0)->IsEnabled());
+    for (std::size_t row = 1; row < NetworkSubPanel::rows; ++row)
+        EXPECT_FALSE(network->get_client_address(row)->IsEnabled()) << row;
+    for (std::size_t row = 0; row < NetworkSubPanel::rows; ++row)
+        EXPECT_EQ(network->get_client_port(row)->get_value(), 6785) << row;
+
+    ASSERT_TRUE(KvuTesting::type_text(network->get_client_address(0), "192.168.1.5"));
+    EXPECT_TRUE(network->get_client_address(1)->IsEnabled());
+    EXPECT_TRUE(network->get_client_port(1)->IsEnabled());
+    EXPECT_FALSE(network->get_client_address(2)->IsEnabled());
+    EXPECT_FALSE(network->get_client_address(3)->IsEnabled());
+    EXPECT_EQ(kvu().get_setting(128)->size(), 2u) << "one client";
+    StrAsc address;
+    EXPECT_EQ(kvu().get_setting(128)->format_component(address, 0).to_string(), "192.168.1.5");
+    EXPECT_EQ(kvu().get_setting(128)->get_comp_int4(1), 6785);
+    EXPECT_TRUE(book->get_button(Deployment::id_apply)->IsEnabled());
+    look("kvu-network-edited");
+
+    // A password that differs from its confirmation keeps Apply off.
+    click(network->get_service_box(DevKvu::service_ftp));
+    ASSERT_TRUE(KvuTesting::type_text(network->get_ftp_password(), "secret"));
+    EXPECT_FALSE(book->get_button(Deployment::id_apply)->IsEnabled());
+    ASSERT_TRUE(KvuTesting::type_text(network->get_ftp_confirm(), "secret"));
+    EXPECT_TRUE(book->get_button(Deployment::id_apply)->IsEnabled());
+    click(network->get_service_box(DevKvu::service_ftp));
+
+    ASSERT_TRUE(book->get_button(Deployment::id_apply)->IsEnabled());
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    const std::string log = node_log();
+    EXPECT_NE(log.find("set 60"), std::string::npos) << log;
+    EXPECT_NE(log.find("set 65"), std::string::npos) << log;
+    EXPECT_NE(log.find("set 58"), std::string::npos) << log;
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
+}
