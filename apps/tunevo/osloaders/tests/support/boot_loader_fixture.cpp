@@ -124,9 +124,10 @@ std::size_t BootLoaderFixture::count_events(const std::string& prefix)
 void BootLoaderFixture::settle()
 {
     // A timer due within the service's polling window keeps its thread
-    // awake: a while without sleep then ends the wait, but only once no
-    // timer is due by the clock, or a loaded machine's late expiry pass
-    // would meet the clock's next move.
+    // awake, posting an expiry pass after each pass: the queue then never
+    // stays empty, so that wait ends after a moment on the clock alone,
+    // once no timer is due by it (each pass run here), or a loaded
+    // machine's late expiry pass would meet the clock's next move.
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         bool asleep = clock->sleepers() > 0;
@@ -134,7 +135,7 @@ void BootLoaderFixture::settle()
         if (idle && asleep)
             return;
         auto now = std::chrono::steady_clock::now();
-        if (idle && now - start > std::chrono::milliseconds(300) && !timer->any_due())
+        if (now - start > std::chrono::milliseconds(300) && !timer->any_due())
             return;
         if (now - start > std::chrono::seconds(20))
             return;
@@ -144,20 +145,40 @@ void BootLoaderFixture::settle()
 
 bool BootLoaderFixture::caught_up(uint4 timeout_ms)
 {
+    // The time runs from the last byte either way: a busy stand-in that
+    // still answers is waited for, one that stalls is given up on.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         if (*link_destroyed)
             return true;
+        // The stand-in's own lines wake this thread too (each one a thread
+        // message), so "nothing queued" cannot be asked of the queue: run
+        // what is queued, note the link's counts, and look whether they
+        // stay put while the stand-in's counts match them.
+        EventLoop::pump_queued();
+        if (*link_destroyed)
+            return true;
+        uint8 sent = link->bytes_sent, received = link->bytes_received;
         std::size_t skip = peer->line_count();
         peer->send("counts");
-        std::string line = await_peer("counts ", skip, timeout_ms);
+        // Its "ok" follows the counts: once it is in, no answer of ours is
+        // on its way.
+        if (await_peer("ok counts", skip, timeout_ms).empty())
+            return false;
+        std::string line = peer->find("counts ", skip);
         auto rx = line.find(" rx="), tx = line.find(" tx=");
         if (rx == std::string::npos || tx == std::string::npos)
             return false;
-        if (!*link_destroyed && std::stoull(line.substr(rx + 4)) == link->bytes_sent &&
-            std::stoull(line.substr(tx + 4)) == link->bytes_received && EventLoop::pump_queued() == 0)
+        EventLoop::pump_queued();
+        if (*link_destroyed)
             return true;
-        if (std::chrono::steady_clock::now() > deadline)
+        bool still = link->bytes_sent == sent && link->bytes_received == received;
+        if (still && std::stoull(line.substr(rx + 4)) == sent && std::stoull(line.substr(tx + 4)) == received)
+            return true;
+        auto now = std::chrono::steady_clock::now();
+        if (!still)
+            deadline = now + std::chrono::milliseconds(timeout_ms);
+        else if (now > deadline)
             return false;
         pump_for(20);
     }
