@@ -184,8 +184,8 @@ void DeviceBase::describe_activities(Html::Tag& container)
                 bool at_first = route->first_device() == this;
                 if (!at_first && route->last_device() != this)
                     continue;
-                const PelgramLink* near_hop = at_first ? route->first_link().get() : route->last_link().get();
-                const PelgramLink* far_hop = at_first ? route->last_link().get() : route->first_link().get();
+                const PelgramLink* near_hop = at_first ? route->first_link() : route->last_link();
+                const PelgramLink* far_hop = at_first ? route->last_link() : route->first_link();
                 const ProtocolStack* far_stack = at_first ? route->last_stack() : route->first_stack();
                 const ProtocolStack* hop_stack = at_first ? route->first_hop_stack() : route->last_hop_stack();
                 if (near_hop == nullptr || far_hop == nullptr || far_stack == nullptr || hop_stack == nullptr)

@@ -117,13 +117,13 @@ bool DeviceBase::get_route_to(StrAsc* port_name, uint2* address, uint2* neighbou
     ProtocolStack* own_end;
     ProtocolStack* next_to_own;
     if (route.last_device() == this) {
-        near_hop = route.last_link().get();
-        far_hop = route.first_link().get();
+        near_hop = route.last_link();
+        far_hop = route.first_link();
         own_end = route.last_stack();
         next_to_own = route.last_hop_stack();
     } else {
-        near_hop = route.first_link().get();
-        far_hop = route.last_link().get();
+        near_hop = route.first_link();
+        far_hop = route.last_link();
         own_end = route.first_stack();
         next_to_own = route.first_hop_stack();
     }

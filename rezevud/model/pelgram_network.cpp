@@ -98,7 +98,8 @@ void PelgramRoute::append(SharedPtr<PelgramLink> link)
 {
     total_cost += link->cost();
     limit = std::min(limit, link->packet_size_limit());
-    links.push_back(std::move(link));
+    links.push_back(link.get());
+    appended.push_back(std::move(link));
 }
 
 bool PelgramRoute::first_link_backwards() const
@@ -304,6 +305,8 @@ SearchStep next_step(const std::vector<LinkFacts>& facts, const SearchStep& pare
 
 void PelgramNetwork::find_routes()
 {
+    // One copy of the pass's links keeps them for all its routes.
+    const auto owner = SharedPtr<const links_type>::make(links);
     // Costs, limits and addresses are asked once a link, and a route in the
     // search is a step from the route it extends: its links are copied out
     // only when it is stored.
@@ -363,10 +366,10 @@ void PelgramNetwork::find_routes()
         route_links.reserve(chain.size());
         uint4 limit = no_value;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            route_links.push_back(*facts[*it].link);
+            route_links.push_back(facts[*it].link->get());
             limit = std::min(limit, facts[*it].limit);
         }
-        return SharedPtr<PelgramRoute>::make(std::move(route_links), step.cost, limit);
+        return SharedPtr<PelgramRoute>::make(std::move(route_links), owner, step.cost, limit);
     };
     auto store = [&](const SearchStep& step) {
         Slot& slot = slot_of(step.key);

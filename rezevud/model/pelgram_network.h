@@ -66,19 +66,23 @@ private:
 
 class PelgramRoute {
 public:
-    using links_type = std::vector<SharedPtr<PelgramLink>>;
+    using links_type = std::vector<PelgramLink*>;
+    using owned_links_type = std::vector<SharedPtr<PelgramLink>>;
 
     PelgramRoute() = default;
     explicit PelgramRoute(SharedPtr<PelgramLink> link);
-    // A route whose links' cost and packet size limit are known already.
-    PelgramRoute(links_type links, uint4 total_cost, uint4 limit)
-        : links(std::move(links)), total_cost(total_cost), limit(limit)
+    // A route of links that owner keeps, whose cost and packet size limit
+    // are known already. A plan's routes number up to the square of its
+    // devices and run through many links each: sharing the links of the
+    // pass that found them spares a count per link and route.
+    PelgramRoute(links_type links, SharedPtr<const owned_links_type> owner, uint4 total_cost, uint4 limit)
+        : links(std::move(links)), owner(std::move(owner)), total_cost(total_cost), limit(limit)
     {
     }
 
     const links_type& get_links() const { return links; }
-    const SharedPtr<PelgramLink>& first_link() const { return links.front(); }
-    const SharedPtr<PelgramLink>& last_link() const { return links.back(); }
+    PelgramLink* first_link() const { return links.front(); }
+    PelgramLink* last_link() const { return links.back(); }
     void append(SharedPtr<PelgramLink> link);
 
     // Every stack of every link in path order: each link's stacks are
@@ -121,6 +125,10 @@ private:
     bool first_link_backwards() const;
 
     links_type links;
+    // What keeps the links alive: the links of the pass that found the
+    // route, or those appended one by one.
+    SharedPtr<const owned_links_type> owner;
+    owned_links_type appended;
     uint4 total_cost = 0;
     uint4 limit = no_value;
 };
