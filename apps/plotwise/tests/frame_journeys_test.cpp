@@ -11,6 +11,7 @@
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/panels/my_tool_palette.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/registrations/registrations.h"
@@ -45,6 +46,7 @@
 #include <wx/mstream.h>
 #include <wx/testing.h>
 #include <wx/zstream.h>
+#include <wx/srchctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -1734,6 +1736,68 @@ TEST_F(PlotwiseCanvas, ThePaletteOffersTheTypesByCategoryAndChoosesTheCanvasTool
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
     EXPECT_EQ(palette->get_selected(), nullptr);
+}
+
+// The palette's search field narrows the tools to the types whose
+// description holds the typed text, whatever its case, opening every
+// category again; its cancel button brings every type back.
+TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRestoresThem)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto* palette = frame->get_palette();
+    wxSearchCtrl* search = frame->get_palette_pane()->get_search();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetName(), "searchCtrl");
+    auto shown_tools = [&] {
+        std::set<int> out;
+        for (const auto& c : palette->get_categories())
+            for (const auto& tool : c->get_tools())
+                out.insert(tool->get_id());
+        return out;
+    };
+    auto tool_id = [](uint4 type) { return int(Tev::Rezevud::DeviceCreator::tool_of_type(type)); };
+    const std::set<int> everything = shown_tools();
+    ASSERT_TRUE(everything.count(tool_id(placed_plain_type)));
+
+    ASSERT_FALSE(palette->get_categories().empty());
+    Tev::Gui::ToolPalette::Category* first = palette->get_categories().front().get();
+    ASSERT_TRUE(input.click(palette, centre(first->get_header_rect())));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(palette->get_categories().front()->is_open()) << "a click on its header closes a category";
+
+    std::map<std::string, std::set<int>> found;
+    for (const char* typed : {"radio", "RADIO"}) {
+        SCOPED_TRACE(typed);
+        search->ChangeValue(wxString());
+        ASSERT_TRUE(input.type(search, typed));
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        found[typed] = shown_tools();
+        EXPECT_TRUE(found[typed].count(tool_id(placed_logger_type)));
+        EXPECT_TRUE(found[typed].count(tool_id(placed_radio_type)));
+        EXPECT_FALSE(found[typed].count(tool_id(placed_plain_type)));
+        EXPECT_FALSE(found[typed].count(tool_id(placed_server_type)));
+        for (const auto& c : palette->get_categories()) {
+            EXPECT_TRUE(c->is_open()) << "a search opens every category";
+            EXPECT_FALSE(c->get_tools().empty());
+            for (const auto& tool : c->get_tools())
+                EXPECT_NE(tool->get_tip().Upper().Find("RADIO"), wxNOT_FOUND) << tool->get_tip();
+        }
+    }
+    EXPECT_EQ(found["radio"], found["RADIO"]) << "letter case does not matter";
+    save_screenshot(frame, "palette-searched");
+
+    ASSERT_TRUE(input.type(search, "zq"));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(palette->get_categories().empty()) << "no type matches";
+
+    wxCommandEvent cancel(wxEVT_SEARCH_CANCEL, search->GetId());
+    cancel.SetEventObject(search);
+    search->ProcessWindowEvent(cancel);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(search->GetValue().empty());
+    EXPECT_EQ(shown_tools(), everything) << "cancel restores every type";
 }
 
 // The keys on the canvas: an arrow steps the selected station by the zoom,
