@@ -1800,6 +1800,43 @@ TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRe
     EXPECT_EQ(shown_tools(), everything) << "cancel restores every type";
 }
 
+// A category the user closed is still closed at the next start; a state
+// saved under another language (its captions are the localised texts) or
+// one that is not the palette's leaves every category open.
+TEST_F(PlotwiseCanvas, AClosedPaletteCategoryStaysClosedAtTheNextStart)
+{
+    start();
+    auto* palette = frame->get_palette();
+    ASSERT_FALSE(palette->get_categories().empty());
+    const wxString caption = palette->get_categories().front()->get_caption();
+    ASSERT_TRUE(input.click(palette, centre(palette->get_categories().front()->get_header_rect())));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(palette->get_categories().front()->is_open());
+    ASSERT_TRUE(exit_frame());
+    restart_config();
+    const std::string saved = config->palette_config.c_str();
+    ASSERT_NE(saved.find(caption.utf8_string()), std::string::npos) << saved;
+
+    start();
+    ASSERT_FALSE(frame->get_palette()->get_categories().empty());
+    EXPECT_EQ(frame->get_palette()->get_categories().front()->get_caption(), caption);
+    EXPECT_FALSE(frame->get_palette()->get_categories().front()->is_open()) << "still closed";
+    save_screenshot(frame, "palette-restored");
+    close_frame();
+
+    std::string foreign = saved;
+    foreign.replace(foreign.find(caption.utf8_string()), caption.utf8_string().size(), "Datensammler");
+    for (const std::string& state : {foreign, std::string("not a palette state"), std::string("{\"categories\": 7}")}) {
+        SCOPED_TRACE(state);
+        restart_config();
+        config->palette_config = StrAsc(state.c_str());
+        start();
+        for (const auto& c : frame->get_palette()->get_categories())
+            EXPECT_TRUE(c->is_open()) << c->get_caption();
+        close_frame();
+    }
+}
+
 // The keys on the canvas: an arrow steps the selected station by the zoom,
 // one undoable move each, and moves nothing without a selected station;
 // Delete and Backspace delete the selected station as the frame's Delete
