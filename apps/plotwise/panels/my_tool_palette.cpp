@@ -20,6 +20,13 @@ MyToolPalette::MyToolPalette(wxWindow* parent, wxWindowID id)
     sizer->Add(palette, 1, wxEXPAND);
     search->Bind(wxEVT_TEXT, &MyToolPalette::on_search_text, this);
     search->Bind(wxEVT_SEARCH_CANCEL, &MyToolPalette::on_search_cancel, this);
+    // Down leaves the field for the tools, as Tab does.
+    search->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_DOWN || event.GetKeyCode() == WXK_NUMPAD_DOWN)
+            palette->SetFocus();
+        else
+            event.Skip();
+    });
     SetSizer(sizer);
     fill();
 }

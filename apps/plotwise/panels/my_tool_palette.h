@@ -1,7 +1,8 @@
 // MyToolPalette: the device palette's pane, a search field above the tool
 // palette. Typing narrows the palette to the types whose description holds
 // the text (case aside); the field's cancel button empties it. Every fill
-// makes the categories anew, so a search opens them all again.
+// makes the categories anew, so a search opens them all again. Down or Tab
+// in the field moves into the tools.
 #pragma once
 
 #include <wx/panel.h>

@@ -1798,6 +1798,19 @@ TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRe
     Tev::Testing::pump_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(search->GetValue().empty());
     EXPECT_EQ(shown_tools(), everything) << "cancel restores every type";
+
+    // Down or Tab from the field moves into the tools; Down there chooses
+    // the first one.
+    for (int key : {WXK_DOWN, WXK_TAB}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Tev::Testing::focus(search));
+        ASSERT_TRUE(input.key(search, key));
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxWindow::FindFocus() == palette; }));
+    }
+    ASSERT_TRUE(input.key(palette, WXK_DOWN));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_NE(palette->get_selected(), nullptr);
+    EXPECT_EQ(canvas->get_tool(), palette->get_selected()->get_id());
 }
 
 // A category the user closed is still closed at the next start; a state
