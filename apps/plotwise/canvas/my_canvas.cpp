@@ -31,6 +31,34 @@ MyCanvas::MyCanvas(wxWindow* parent, AppConfig& config)
     show_navigation(config.show_nav_window);
     // A capture taken away (another window, a menu) needs no undoing here.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+    // Bound after the base's key handler, so heard before it: the arrows
+    // move a station through the history rather than behind its back.
+    Bind(wxEVT_KEY_DOWN, &MyCanvas::on_key, this);
+}
+
+void MyCanvas::on_key(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_BACK || key == WXK_DELETE) {
+        // The frame deletes whatever is selected, as its menu command does.
+        if (auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this))) {
+            wxCommandEvent command(wxEVT_MENU, Plotwise::menu_delete_selection);
+            frame->GetEventHandler()->ProcessEvent(command);
+        }
+        return;
+    }
+    auto* shape = dynamic_cast<MyStationShape*>(get_selection().get());
+    const std::optional<Plotwise::PlanPoint> to =
+        shape != nullptr ? Plotwise::arrow_step(key, {shape->get_station()->get_x(), shape->get_station()->get_y()},
+                                                get_zoom())
+                         : std::nullopt;
+    if (!to) {
+        event.Skip();
+        return;
+    }
+    scroll_to_show(Shapes::Point{to->x, to->y});
+    const auto& station = shape->get_station();
+    submit(new Command::MoveDevice(station, to->x, to->y, station->get_x(), station->get_y()));
 }
 
 MyCanvas::~MyCanvas()

@@ -160,6 +160,9 @@ public:
 
 private:
     void mark_changed();
+    // Delete and Backspace delete the selection through the frame; the
+    // arrows step a selected station by the zoom, one undoable move each.
+    void on_key(wxKeyEvent& event);
     // Each tool's share of a mouse event (drawing units in the event, the
     // window point beside); true when the tool consumed it.
     bool handle_hand_tool(wxMouseEvent& event, const wxPoint& at);

@@ -1,5 +1,5 @@
 #include "apps/plotwise/frame/my_frame.h"
-#include "apps/plotwise/frame/palette_fill.h"
+#include "apps/plotwise/panels/my_tool_palette.h"
 
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/station_shapes.h"
@@ -373,16 +373,16 @@ void MyFrame::build_panes()
     panel->SetSizer(sizer);
     aui.AddPane(panel, wxAuiPaneInfo().Name("geographic-view").CenterPane().PaneBorder(true).Resizable(true));
 
-    palette = new Tev::Gui::ToolPalette::Palette(this, wxID_ANY, 4);
-    palette->SetName("tool-palette");
-    Plotwise::fill_device_palette(*palette, StrAsc());
+    palette_pane = new MyToolPalette(this, wxID_ANY);
+    palette_pane->SetName("tool-palette");
+    palette = palette_pane->get_palette();
     palette->Bind(Tev::Gui::ToolPalette::EVT_TOOL_SELECTED, [this](Tev::Gui::ToolPalette::ToolSelectedEvent& event) {
         if (event.get_tool() == nullptr || canvas == nullptr)
             return;
         canvas->set_tool(event.get_tool()->get_id());
         on_tool_changed(event.get_tool()->get_id());
     });
-    aui.AddPane(palette, wxAuiPaneInfo()
+    aui.AddPane(palette_pane, wxAuiPaneInfo()
                              .Name("tool-palette")
                              .Caption(text(Plotwise::frame_caption_palette))
                              .Left()

@@ -33,6 +33,7 @@
 #include <vector>
 
 class MyCanvas;
+class MyToolPalette;
 namespace Tev::Gui::ToolPalette {
 class Palette;
 }
@@ -137,6 +138,7 @@ public:
     wxFileHistory& get_recent_files() { return recent_files; }
     const wxString& get_default_layout() const { return default_layout; }
     Tev::Gui::ToolPalette::Palette* get_palette() const { return palette; }
+    MyToolPalette* get_palette_pane() const { return palette_pane; }
     wxAuiToolBar* get_toolbar() const { return toolbar; }
     Tev::ToolbarCommunicator* get_launcher() const { return launcher.get(); }
 
@@ -210,6 +212,7 @@ private:
     wxMenu* view_menu = nullptr;
     wxMenu* options_menu = nullptr;
     Tev::Gui::ToolPalette::Palette* palette = nullptr;
+    MyToolPalette* palette_pane = nullptr;
     wxWindow* todo_list = nullptr;
     wxWindow* station_list = nullptr;
     wxWindow* station_summary = nullptr;

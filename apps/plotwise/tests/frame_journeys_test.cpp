@@ -11,6 +11,7 @@
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/panels/my_tool_palette.h"
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/registrations/registrations.h"
@@ -45,6 +46,7 @@
 #include <wx/mstream.h>
 #include <wx/testing.h>
 #include <wx/zstream.h>
+#include <wx/srchctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -56,6 +58,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -1733,6 +1736,239 @@ TEST_F(PlotwiseCanvas, ThePaletteOffersTheTypesByCategoryAndChoosesTheCanvasTool
     EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
     EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
     EXPECT_EQ(palette->get_selected(), nullptr);
+}
+
+// The palette's search field narrows the tools to the types whose
+// description holds the typed text, whatever its case, opening every
+// category again; its cancel button brings every type back.
+TEST_F(PlotwiseCanvas, ThePalettesSearchFieldNarrowsTheToolsAndItsCancelButtonRestoresThem)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto* palette = frame->get_palette();
+    wxSearchCtrl* search = frame->get_palette_pane()->get_search();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetName(), "searchCtrl");
+    auto shown_tools = [&] {
+        std::set<int> out;
+        for (const auto& c : palette->get_categories())
+            for (const auto& tool : c->get_tools())
+                out.insert(tool->get_id());
+        return out;
+    };
+    auto tool_id = [](uint4 type) { return int(Tev::Rezevud::DeviceCreator::tool_of_type(type)); };
+    const std::set<int> everything = shown_tools();
+    ASSERT_TRUE(everything.count(tool_id(placed_plain_type)));
+
+    ASSERT_FALSE(palette->get_categories().empty());
+    Tev::Gui::ToolPalette::Category* first = palette->get_categories().front().get();
+    ASSERT_TRUE(input.click(palette, centre(first->get_header_rect())));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(palette->get_categories().front()->is_open()) << "a click on its header closes a category";
+
+    std::map<std::string, std::set<int>> found;
+    for (const char* typed : {"radio", "RADIO"}) {
+        SCOPED_TRACE(typed);
+        search->ChangeValue(wxString());
+        ASSERT_TRUE(input.type(search, typed));
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        found[typed] = shown_tools();
+        EXPECT_TRUE(found[typed].count(tool_id(placed_logger_type)));
+        EXPECT_TRUE(found[typed].count(tool_id(placed_radio_type)));
+        EXPECT_FALSE(found[typed].count(tool_id(placed_plain_type)));
+        EXPECT_FALSE(found[typed].count(tool_id(placed_server_type)));
+        for (const auto& c : palette->get_categories()) {
+            EXPECT_TRUE(c->is_open()) << "a search opens every category";
+            EXPECT_FALSE(c->get_tools().empty());
+            for (const auto& tool : c->get_tools())
+                EXPECT_NE(tool->get_tip().Upper().Find("RADIO"), wxNOT_FOUND) << tool->get_tip();
+        }
+    }
+    EXPECT_EQ(found["radio"], found["RADIO"]) << "letter case does not matter";
+    save_screenshot(frame, "palette-searched");
+
+    ASSERT_TRUE(input.type(search, "zq"));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(palette->get_categories().empty()) << "no type matches";
+
+    wxCommandEvent cancel(wxEVT_SEARCH_CANCEL, search->GetId());
+    cancel.SetEventObject(search);
+    search->ProcessWindowEvent(cancel);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(search->GetValue().empty());
+    EXPECT_EQ(shown_tools(), everything) << "cancel restores every type";
+
+    // Down or Tab from the field moves into the tools; Down there chooses
+    // the first one.
+    for (int key : {WXK_DOWN, WXK_TAB}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Tev::Testing::focus(search));
+        ASSERT_TRUE(input.key(search, key));
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return wxWindow::FindFocus() == palette; }));
+    }
+    ASSERT_TRUE(input.key(palette, WXK_DOWN));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_NE(palette->get_selected(), nullptr);
+    EXPECT_EQ(canvas->get_tool(), palette->get_selected()->get_id());
+}
+
+// A category the user closed is still closed at the next start; a state
+// saved under another language (its captions are the localised texts) or
+// one that is not the palette's leaves every category open.
+TEST_F(PlotwiseCanvas, AClosedPaletteCategoryStaysClosedAtTheNextStart)
+{
+    start();
+    auto* palette = frame->get_palette();
+    ASSERT_FALSE(palette->get_categories().empty());
+    const wxString caption = palette->get_categories().front()->get_caption();
+    ASSERT_TRUE(input.click(palette, centre(palette->get_categories().front()->get_header_rect())));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(palette->get_categories().front()->is_open());
+    ASSERT_TRUE(exit_frame());
+    restart_config();
+    const std::string saved = config->palette_config.c_str();
+    ASSERT_NE(saved.find(caption.utf8_string()), std::string::npos) << saved;
+
+    start();
+    ASSERT_FALSE(frame->get_palette()->get_categories().empty());
+    EXPECT_EQ(frame->get_palette()->get_categories().front()->get_caption(), caption);
+    EXPECT_FALSE(frame->get_palette()->get_categories().front()->is_open()) << "still closed";
+    save_screenshot(frame, "palette-restored");
+    close_frame();
+
+    std::string foreign = saved;
+    foreign.replace(foreign.find(caption.utf8_string()), caption.utf8_string().size(), "Datensammler");
+    for (const std::string& state : {foreign, std::string("not a palette state"), std::string("{\"categories\": 7}")}) {
+        SCOPED_TRACE(state);
+        restart_config();
+        config->palette_config = StrAsc(state.c_str());
+        start();
+        for (const auto& c : frame->get_palette()->get_categories())
+            EXPECT_TRUE(c->is_open()) << c->get_caption();
+        close_frame();
+    }
+}
+
+// The keys on the canvas: an arrow steps the selected station by the zoom,
+// one undoable move each, and moves nothing without a selected station;
+// Delete and Backspace delete the selected station as the frame's Delete
+// Selection does, one undoable step.
+TEST_F(PlotwiseCanvas, TheArrowsStepTheSelectedStationAndDeleteRemovesItThroughTheHistory)
+{
+    open_canvas_plan();
+    auto& history = frame->get_command_processor();
+    ASSERT_TRUE(Tev::Testing::focus(canvas));
+    const auto untouched = history.GetCommands().size();
+    ASSERT_TRUE(input.key(canvas, WXK_RIGHT));
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(history.GetCommands().size(), untouched) << "no station selected, no step";
+
+    ASSERT_TRUE(input.click(canvas, centre(shape("M_1")->get_window_rect())));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selection().get() == shape("M_1"); }));
+    canvas->set_zoom(2.0);
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    const auto steps = history.GetCommands().size();
+    const double x = station("M_1")->get_x();
+    const double y = station("M_1")->get_y();
+    struct Arrow {
+        int key;
+        double x, y;   // where the station is after it, from where it began
+    };
+    const Arrow arrows[] = {{WXK_RIGHT, 2, 0}, {WXK_DOWN, 2, 2}, {WXK_LEFT, 0, 2}, {WXK_UP, 0, 0}};
+    for (const Arrow& arrow : arrows) {
+        SCOPED_TRACE(arrow.key);
+        ASSERT_TRUE(input.key(canvas, arrow.key));
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        EXPECT_DOUBLE_EQ(station("M_1")->get_x(), x + arrow.x);
+        EXPECT_DOUBLE_EQ(station("M_1")->get_y(), y + arrow.y);
+        EXPECT_EQ(shape("M_1")->get_position().x, station("M_1")->get_x()) << "the shape follows the plan";
+    }
+    ASSERT_EQ(history.GetCommands().size(), steps + 4);
+    EXPECT_EQ(static_cast<wxCommand*>(history.GetCommands().GetLast()->GetData())->GetName().utf8_string(), "Move M_1");
+    history.Undo();
+    EXPECT_DOUBLE_EQ(station("M_1")->get_y(), y + 2) << "Undo takes back the last step only";
+    EXPECT_DOUBLE_EQ(station("M_1")->get_x(), x);
+    canvas->set_zoom(1.0);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+
+    const auto stations = frame->get_model()->get_stations().size();
+    for (int key : {WXK_DELETE, WXK_BACK}) {
+        SCOPED_TRACE(key);
+        // Later than a double-click would be.
+        Tev::Testing::pump_for(std::chrono::milliseconds(800));
+        ASSERT_TRUE(input.click(canvas, centre(shape("M_1")->get_window_rect())));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return canvas->get_selection().get() == shape("M_1"); }));
+        const wxString undo_label = history.GetUndoMenuLabel();
+        ASSERT_TRUE(input.key(canvas, key));
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(frame->get_model()->get_stations().size(), stations - 1);
+        EXPECT_NE(history.GetUndoMenuLabel(), undo_label) << "the deletion is the step to undo";
+        EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+        if (key == WXK_DELETE)
+            save_screenshot(frame, "deleted-by-key");
+        history.Undo();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(frame->get_model()->get_stations().size(), stations) << "Undo puts the station back";
+    }
+}
+
+// With Ctrl held a device tool places its station without asking for its
+// properties and stays the tool, until Escape brings the hand tool back.
+TEST_F(PlotwiseCanvas, CtrlKeepsTheDeviceToolAfterPlacingAStation)
+{
+    using namespace Tev::Rezevud::Testing;
+    register_placing_types();
+    open_canvas_plan();
+    auto& history = frame->get_command_processor();
+    const auto steps = history.GetCommands().size();
+    const auto stations = frame->get_model()->get_stations().size();
+    const int logger_tool = int(Tev::Rezevud::DeviceCreator::tool_of_type(placed_logger_type));
+    // A point of the canvas with no shape anywhere near, so that a second
+    // drop does not land on the first station.
+    auto clear_point = [&] {
+        const wxSize size = canvas->GetClientSize();
+        for (int y = 40; y < size.y - 40; y += 10)
+            for (int x = 40; x < size.x - 40; x += 10) {
+                bool clear = wxFindWindowAtPoint(canvas->ClientToScreen(wxPoint(x, y))) == canvas;
+                for (int dx = -40; dx <= 40 && clear; dx += 10)
+                    for (int dy = -40; dy <= 40 && clear; dy += 10)
+                        clear = !canvas->find_shape_at(x + dx, y + dy, true);
+                if (clear)
+                    return wxPoint(x, y);
+            }
+        ADD_FAILURE() << "no clear place on the canvas";
+        return wxPoint(5, 5);
+    };
+
+    menu_command(logger_tool);
+    ASSERT_EQ(canvas->get_tool(), logger_tool);
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> unexpected([&](Plotwise::DlgProperties* dialog) {
+        dialog->EndModal(wxID_CANCEL);
+    });
+    wxUIActionSimulator keys;
+    for (const char* name : {"LG_1", "LG_2"}) {
+        SCOPED_TRACE(name);
+        const wxPoint at = clear_point();
+        ASSERT_TRUE(input.move(canvas, at));
+        ASSERT_TRUE(keys.KeyDown(WXK_CONTROL));
+        const bool clicked = input.click(canvas, at);
+        ASSERT_TRUE(keys.KeyUp(WXK_CONTROL));
+        ASSERT_TRUE(clicked);
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(station(name));
+        EXPECT_EQ(canvas->get_selection().get(), shape(name));
+        EXPECT_EQ(canvas->get_tool(), logger_tool) << "Ctrl keeps the tool";
+        EXPECT_FALSE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
+    }
+    EXPECT_FALSE(unexpected.saw_dialog()) << "no properties asked for with Ctrl";
+    EXPECT_EQ(frame->get_model()->get_stations().size(), stations + 2);
+    EXPECT_EQ(history.GetCommands().size(), steps + 2);
+    save_screenshot(frame, "ctrl-placed");
+    ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    EXPECT_TRUE(frame->get_toolbar()->GetToolToggled(ID_HAND_TOOL));
 }
 
 } // namespace

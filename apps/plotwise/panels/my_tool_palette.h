@@ -1,0 +1,32 @@
+// MyToolPalette: the device palette's pane, a search field above the tool
+// palette. Typing narrows the palette to the types whose description holds
+// the text (case aside); the field's cancel button empties it. Every fill
+// makes the categories anew, so a search opens them all again. Down or Tab
+// in the field moves into the tools.
+#pragma once
+
+#include <wx/panel.h>
+
+class wxSearchCtrl;
+class wxCommandEvent;
+
+namespace Tev::Gui::ToolPalette {
+class Palette;
+}
+
+class MyToolPalette : public wxPanel {
+public:
+    MyToolPalette(wxWindow* parent, wxWindowID id);
+
+    Tev::Gui::ToolPalette::Palette* get_palette() const { return palette; }
+    wxSearchCtrl* get_search() const { return search; }
+    // Fills the palette for the search field's text.
+    void fill();
+
+private:
+    void on_search_text(wxCommandEvent& event);
+    void on_search_cancel(wxCommandEvent& event);
+
+    wxSearchCtrl* search = nullptr;
+    Tev::Gui::ToolPalette::Palette* palette = nullptr;
+};
