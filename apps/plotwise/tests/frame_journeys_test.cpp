@@ -27,6 +27,7 @@
 #include "rezevud/tests/support/placing_devices.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/framework/device_creator.h"
+#include "rezevud/framework/device_types.h"
 #include "shapes/navigation.h"
 #include "shapes/tooltip_window.h"
 #include "testsupport/env_guard.h"
@@ -627,7 +628,7 @@ TEST_F(PlotwiseFrame, APlanWrittenByThePlanToolOpens)
     // The tool builds its plans of the test device types: the planner
     // knows them here as it will know the real models the tool comes to use.
     Tev::Rezevud::Testing::register_test_types();
-    const std::string tool = TEV_BINARY_DIR "/rezevud/tools/rezevud-plan";
+    const std::string tool = TEV_BINARY_DIR "/rezevud/models/tools/rezevud-plan";
     const fs::path made = dir / "made-by-tool.plw";
     auto written = Tev::Testing::run_process({tool, "new", made.string(), "--stations", "5", "--links", "4"});
     ASSERT_EQ(written.exit_code, 0) << written.err;
@@ -657,6 +658,47 @@ TEST_F(PlotwiseFrame, APlanWrittenByThePlanToolOpens)
     auto lines = Tev::Testing::lines_of(dumped.out);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("station ", 0) == 0; }),
               5);
+}
+
+// A plan the tool writes of real models opens in the planner as the program
+// registers its types (the fixture's Plotwise::register_device_types(),
+// no test types): a KV2700 a station, linked over the model's candidates.
+TEST_F(PlotwiseFrame, ARealModelPlanWrittenByThePlanToolOpensAsTheProgramRegisters)
+{
+    start();
+    const std::string tool = TEV_BINARY_DIR "/rezevud/models/tools/rezevud-plan";
+    const fs::path made = dir / "real-models.plw";
+    auto written =
+        Tev::Testing::run_process({tool, "new", made.string(), "--models", "real", "--stations", "4", "--links", "3"});
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    {
+        Tev::Testing::BoxRecorder boxes;
+        frame->open_model(StrAsc(made.string().c_str()));
+        Tev::Testing::pump_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    }
+    ASSERT_NE(frame->get_model(), nullptr);
+    ASSERT_EQ(frame->get_model()->get_stations().size(), 4u) << "the tool's plan did not open";
+    EXPECT_EQ(frame->get_model()->get_links().size(), 3u);
+    EXPECT_NE(frame->GetTitle().Find("real-models.plw"), wxNOT_FOUND) << frame->GetTitle();
+    // Each device is a type of the program's own table: were the test types
+    // registered in this process too, none of them made it.
+    for (const auto& station : frame->get_model()->get_stations()) {
+        ASSERT_EQ(station->get_devices().size(), 1u);
+        const uint4 code = station->get_main_device()->get_type_code();
+        const auto& registry = Tev::Rezevud::DeviceCreator::registry();
+        ASSERT_NE(registry.find(code), registry.end()) << code;
+        EXPECT_NE(dynamic_cast<const Tev::Rezevud::DeviceTypeCreator*>(registry.at(code).get()), nullptr) << code;
+        EXPECT_EQ(std::string(Tev::Rezevud::DeviceCreator::find(code).get_model_name().c_str()), "KV2700");
+    }
+    save_screenshot(frame, "tool-real-plan-open");
+
+    // A usage error for a kind the tool does not know, or peripherals of a
+    // real-model station.
+    EXPECT_EQ(Tev::Testing::run_process({tool, "new", made.string(), "--models", "other"}).exit_code, 2);
+    EXPECT_EQ(Tev::Testing::run_process(
+                  {tool, "new", made.string(), "--models", "real", "--devices-per-station", "2"}).exit_code,
+              2);
 }
 
 // A tool that cannot act yet (the link and activity tools need two

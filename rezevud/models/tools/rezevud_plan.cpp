@@ -1,5 +1,8 @@
 // rezevud-plan: builds, prints and rewrites plan documents.
-//   rezevud-plan new FILE [--stations N] [--devices-per-station M] [--links K]
+//   rezevud-plan new FILE [--models test|real] [--stations N] [--devices-per-station M] [--links K]
+//     test (the default): the test device types of rezevud/tests/support,
+//     which only the tests register; real: a KV2700 a station, linked over
+//     the model's own link candidates, a plan the planner opens.
 //   rezevud-plan dump FILE
 //   rezevud-plan resave IN OUT
 //   rezevud-plan analyse FILE   (the Pelgram facts after one change, as the
@@ -11,7 +14,11 @@
 // A plan that cannot be read or written ends the program with its reason
 // on standard error and status 1; a usage error gives status 2.
 #include "platform/files.h"
+#include "rezevud/framework/dev_notes.h"
+#include "rezevud/framework/device_types.h"
 #include "rezevud/model/plan_xml.h"
+#include "rezevud/models/cellular/cellular_models.h"
+#include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 
@@ -36,7 +43,8 @@ namespace Test = Tev::Rezevud::Testing;
 
 int usage()
 {
-    std::cerr << "usage: rezevud-plan new FILE [--stations N] [--devices-per-station M] [--links K]\n"
+    std::cerr << "usage: rezevud-plan new FILE [--models test|real] [--stations N] [--devices-per-station M] "
+                 "[--links K]\n"
                  "       rezevud-plan dump FILE\n"
                  "       rezevud-plan resave IN OUT\n"
                  "       rezevud-plan analyse FILE\n";
@@ -152,17 +160,91 @@ void dump(const Model& model, std::ostream& out)
             << " kind " << activity->get_kind() << " interval " << activity->get_interval() << "\n";
 }
 
+// The planner's device model families, as the program registers them at
+// start (its text shape, a drawing of the window, is not a model).
+void register_real_models()
+{
+    register_device_types();
+    register_cellular_models();
+    register_notes_model();
+    register_kvx700_models();
+}
+
+// The datalogger each station of a real-model plan holds.
+constexpr uint4 kv2700_type = 1;
+
+// A plan of real models: a KV2700 a station, stations linked over the
+// first of their loggers' link candidates.
+void build_real_plan(Model& model, uint4 station_count, uint4 link_count)
+{
+    // The model's clients (its agents) sit the building out as they do a
+    // plan being read, and make one pass at the end.
+    struct Quiet {
+        Model& model;
+        std::vector<ModelClient*> clients = model.get_clients();
+        explicit Quiet(Model& model) : model(model)
+        {
+            for (ModelClient* client : clients)
+                client->on_load_begin(model);
+        }
+        ~Quiet()
+        {
+            for (ModelClient* client : clients)
+                client->on_load_end(model);
+        }
+    } quiet(model);
+    std::vector<SharedPtr<Station>> made;
+    for (uint4 i = 0; i < station_count; ++i) {
+        auto station = SharedPtr<Station>::make(model.new_id());
+        station->set_name(model.make_unique_station_name("Station"));
+        station->set_position(100.0 * (i % 40), 75.5 * (i / 40));
+        model.add_station(station);
+        SharedPtr<DeviceBase> device = DeviceCreator::make_device(kv2700_type, model.new_id());
+        if (!device)
+            throw std::runtime_error("the KV2700 model is not registered");
+        device->set_name(station->make_unique_device_name(DeviceCreator::find(kv2700_type).get_model_name()));
+        station->add_device(device);
+        made.push_back(station);
+    }
+    for (uint4 i = 0; i < link_count && station_count > 1; ++i) {
+        Station& a = *made[i % station_count];
+        Station& b = *made[(i + 1 + i / station_count) % station_count];
+        if (&a == &b || model.find_link(a, b) != model.get_links().end())
+            continue;
+        std::vector<SharedPtr<ProtocolStack>> mine;
+        std::vector<SharedPtr<ProtocolStack>> theirs;
+        a.get_main_device()->list_free_stacks(mine);
+        b.get_main_device()->list_free_stacks(theirs);
+        std::vector<SharedPtr<DeviceLink>> candidates;
+        find_possible_links(candidates, mine, theirs);
+        if (!candidates.empty())
+            model.add_link(candidates.front()->get_first(), candidates.front()->get_second());
+    }
+}
+
 int run(int argc, char** argv)
 {
     if (argc < 3)
         return usage();
+    // Both kinds are known, so a plan of either is read; their type codes
+    // differ.
     Test::register_test_types();
+    register_real_models();
     std::string command = argv[1];
     if (command == "new") {
         uint4 stations = 3;
         uint4 devices = 2;
         uint4 links = 2;
+        bool real = false;
+        bool devices_given = false;
         for (int i = 3; i < argc; i += 2) {
+            if (std::strcmp(argv[i], "--models") == 0 && i + 1 < argc) {
+                if (std::strcmp(argv[i + 1], "real") != 0 && std::strcmp(argv[i + 1], "test") != 0)
+                    return usage();
+                real = std::strcmp(argv[i + 1], "real") == 0;
+                continue;
+            }
+            devices_given = devices_given || std::strcmp(argv[i], "--devices-per-station") == 0;
             uint4* target = std::strcmp(argv[i], "--stations") == 0              ? &stations
                             : std::strcmp(argv[i], "--devices-per-station") == 0 ? &devices
                             : std::strcmp(argv[i], "--links") == 0               ? &links
@@ -170,8 +252,14 @@ int run(int argc, char** argv)
             if (target == nullptr || i + 1 >= argc || !parse_count(argv[i + 1], *target))
                 return usage();
         }
+        // A real-model station holds its one logger.
+        if (real && devices_given)
+            return usage();
         Model model;
-        Test::build_test_plan(model, stations, devices, links);
+        if (real)
+            build_real_plan(model, stations, links);
+        else
+            Test::build_test_plan(model, stations, devices, links);
         save(model, argv[2]);
         return 0;
     }
