@@ -432,9 +432,12 @@ TEST(DataSourceManager, SourcesReportingFromTheirThreadsWhileSourcesComeAndGo)
 
     std::atomic<bool> stop{false};
     std::atomic<int> reported{0};
-    // The steady source reports from its own thread the whole time.
+    // The steady source reports from its own thread while the dispatcher
+    // works, a bounded number of times: unbounded, it fills the queue faster
+    // than a loaded dispatcher empties it, and the test never ends.
+    constexpr int most_reports = 3000;
     std::thread reporter([&] {
-        while (!stop) {
+        while (!stop && reported < most_reports) {
             manager->on_source_connect(steady.get());
             manager->on_source_message(steady.get(), StrAsc("tick"));
             ++reported;

@@ -17,7 +17,7 @@ wxButton* message_button(wxWindow* parent, wxWindowID id, uint4 text)
 {
     auto* button = new wxButton(parent, id, make_wx_string(common_strings().get_string(text)));
     button->Bind(wxEVT_BUTTON, [parent, id](wxCommandEvent&) {
-        if (auto* dialog = wxDynamicCast(parent, wxDialog); dialog != nullptr && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<wxDialog*>(parent); dialog != nullptr && dialog->IsModal())
             dialog->EndModal(id);
     });
     return button;
