@@ -179,20 +179,7 @@ void build_real_plan(Model& model, uint4 station_count, uint4 link_count)
 {
     // The model's clients (its agents) sit the building out as they do a
     // plan being read, and make one pass at the end.
-    struct Quiet {
-        Model& model;
-        std::vector<ModelClient*> clients = model.get_clients();
-        explicit Quiet(Model& model) : model(model)
-        {
-            for (ModelClient* client : clients)
-                client->on_load_begin(model);
-        }
-        ~Quiet()
-        {
-            for (ModelClient* client : clients)
-                client->on_load_end(model);
-        }
-    } quiet(model);
+    const Test::QuietClients quiet(model);
     std::vector<SharedPtr<Station>> made;
     for (uint4 i = 0; i < station_count; ++i) {
         auto station = SharedPtr<Station>::make(model.new_id());

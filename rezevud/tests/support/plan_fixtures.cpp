@@ -36,20 +36,7 @@ void build_test_plan(Model& model, uint4 station_count, uint4 devices_per_statio
     // The model's clients sit the building out as they do a plan being read,
     // and the agents make one pass at the end: a pass after each of the
     // thousands of additions would make a large plan take hours.
-    struct Quiet {
-        Model& model;
-        std::vector<ModelClient*> clients = model.get_clients();
-        explicit Quiet(Model& model) : model(model)
-        {
-            for (ModelClient* client : clients)
-                client->on_load_begin(model);
-        }
-        ~Quiet()
-        {
-            for (ModelClient* client : clients)
-                client->on_load_end(model);
-        }
-    } quiet(model);
+    const QuietClients quiet(model);
     std::vector<SharedPtr<Station>> made;
     for (uint4 i = 0; i < station_count; ++i) {
         auto station = SharedPtr<Station>::make(model.new_id());

@@ -11,6 +11,28 @@
 
 namespace Tev::Rezevud::Testing {
 
+// While it lives, the model's clients (its agents) sit a plan's building
+// out as they do a plan being read, and they make one pass at its end.
+class QuietClients {
+public:
+    explicit QuietClients(Model& model) : model(model), clients(model.get_clients())
+    {
+        for (ModelClient* client : clients)
+            client->on_load_begin(model);
+    }
+    ~QuietClients()
+    {
+        for (ModelClient* client : clients)
+            client->on_load_end(model);
+    }
+    QuietClients(const QuietClients&) = delete;
+    QuietClients& operator=(const QuietClients&) = delete;
+
+private:
+    Model& model;
+    std::vector<ModelClient*> clients;
+};
+
 // A station with a new identifier and devices of the types (identifiers from
 // the model too), added to the model first when add_first is set, else after
 // its devices.
