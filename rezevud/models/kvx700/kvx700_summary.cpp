@@ -268,10 +268,11 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
         for (const auto& [own, partner] : device->get_stack_links()) {
             if (!own || !partner)
                 throw SharedPtrException<ProtocolStack>();
-            if (const TcpStackMember* tcp = first_tcp_layer(*partner))
-                if (std::find(kvx700_summary_clients.begin(), kvx700_summary_clients.end(), own->get_type_id()) !=
-                    kvx700_summary_clients.end())
-                    check_summary_text(*this, 65, "server address", tcp->format_address(false, true));
+            const TcpStackMember* tcp = first_tcp_layer(*partner);
+            const bool listed = std::find(kvx700_summary_clients.begin(), kvx700_summary_clients.end(),
+                                          own->get_type_id()) != kvx700_summary_clients.end();
+            if (listed && tcp != nullptr && tcp->get_should_keep_link())
+                check_summary_text(*this, 65, "server address", tcp->format_address(false, true));
             client_list(*own, *partner);
         }
     }

@@ -5,6 +5,7 @@
 // device's format cannot take.
 #include "foundation/tests/support/test_secret_key.h"
 #include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/framework/qrio_stack_member.h"
 #include "rezevud/model/ppp_interface.h"
@@ -333,6 +334,51 @@ TEST_F(Kvx700Summary, TheSmallestPacketSizeBelow1000)
         if (c.expected != nullptr) {
             EXPECT_EQ(summary_value(*made, 49), c.expected);
         }
+    }
+}
+
+// ---- IP ----
+
+TEST_F(Kvx700Summary, TheEthernetModuleTheBridgesAndTheServersKeptInTouch)
+{
+    auto attach = [&](DevKvx700& logger, const char* address) -> DevYv340& {
+        SharedPtr<DeviceBase> module = DeviceCreator::make_device(yv340_type_code, model.new_id());
+        logger.get_station()->add_device(module);
+        link(logger, P::peripheral_pelgram, *module, DevYv340::peripheral_port);
+        auto& yv = dynamic_cast<DevYv340&>(*module);
+        yv.get_interfaces().at(0)->set_address(address);
+        yv.get_interfaces().at(0)->set_net_mask("255.255.255.0");
+        yv.get_interfaces().at(0)->set_gateway("192.0.2.254");
+        return yv;
+    };
+    DevKvx700& logger = add_logger(1);
+    DevKvx700& other = add_logger(2);
+    DevYv340& own_module = attach(logger, "192.0.2.3");
+    DevYv340& far_module = attach(other, "192.0.2.9");
+    ASSERT_TRUE(model.add_link(own_module.make_stack(DevYv340::client_port), far_module.get_server_port()));
+    link_peer(logger, P::bridge1, PeerPort::bridge1);
+    logger.get_interfaces().at(1)->set_address("192.0.2.17");
+    logger.get_interfaces().at(1)->set_net_mask("255.255.255.240");
+    logger.get_interfaces().at(1)->set_gateway("192.0.2.30");
+
+    const auto made = summary(logger);
+    const Ids ids = summary_ids(*made);
+    EXPECT_EQ(Ids(ids.begin() + 5, ids.end()), (Ids{73, 51, 53, 52, 89, 91, 90, 65, 85}));
+    EXPECT_EQ(summary_value(*made, 51), "192.0.2.3");
+    EXPECT_EQ(summary_value(*made, 53), "255.255.255.0");
+    EXPECT_EQ(summary_value(*made, 52), "192.0.2.254");
+    EXPECT_EQ(summary_value(*made, 89), "192.0.2.17");
+    EXPECT_EQ(summary_value(*made, 91), "255.255.255.240");
+    EXPECT_EQ(summary_value(*made, 90), "192.0.2.30");
+    EXPECT_EQ(summary_value(*made, 65), "192.0.2.9|6785");
+
+    // A host name that would end the entry early is refused.
+    far_module.get_interfaces().at(0)->set_host_name("far)(host");
+    try {
+        logger.make_config_summary();
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("setting 65"), std::string::npos) << e.what();
     }
 }
 
