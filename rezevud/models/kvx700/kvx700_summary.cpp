@@ -36,15 +36,20 @@ std::string kvx700_summary_label(const DeviceBase& device)
 }
 
 // A text the device reads inside a list or a line of lines: a separator,
-// a bracket or a line break would shift every value after it.
-void check_summary_text(const DeviceBase& device, uint2 id, const char* what, const StrAsc& text)
+// a bracket or a line break would shift every value after it. A secret is
+// never repeated in the message.
+void check_summary_text(const DeviceBase& device, uint2 id, const char* what, const StrAsc& text,
+                        bool secret = false)
 {
     const std::string value = text.c_str();
     if (value.find_first_of(",()\r\n") == std::string::npos)
         return;
     std::ostringstream message;
     message << "The settings of \"" << kvx700_summary_label(device) << "\" cannot hold the " << what
-            << " of setting " << id << ": \"" << value << "\" holds a comma, a bracket or a line break";
+            << " of setting " << id << ": ";
+    if (!secret)
+        message << '"' << value << "\" ";
+    message << "holds a comma, a bracket or a line break";
     throw std::invalid_argument(message.str());
 }
 
@@ -301,7 +306,7 @@ SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
                 throw SharedPtrException<PPPInterface>();
             check_summary_text(*this, 56, "PPP address", ppp->get_address());
             check_summary_text(*this, 56, "PPP user name", ppp->get_user_name());
-            check_summary_text(*this, 56, "PPP password", ppp->get_password());
+            check_summary_text(*this, 56, "PPP password", ppp->get_password(), true);
             check_summary_text(*this, 56, "PPP dial string", ppp->get_dial());
             check_summary_text(*this, 56, "PPP modem response", ppp->get_response());
             values.guard(56, [&] { write_ppp_block(writer, 56, ppp_port.code, *ppp); });

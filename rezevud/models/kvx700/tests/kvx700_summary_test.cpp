@@ -449,11 +449,15 @@ TEST_F(Kvx700Summary, TextsThatWouldShiftTheDevicesListsAreRefused)
 {
     struct Case {
         const char* user;
+        const char* password;
         const char* dial;
         const char* file;
     };
-    const Case cases[] = {{"us,er", "ATDT", "USR:a"}, {"user", "AT)DT", "USR:a"}, {"user", "ATDT\n", "USR:a"},
-                          {"user", "ATDT", "USR:a,b"}};
+    const Case cases[] = {{"us,er", "pw", "ATDT", "USR:a"},
+                          {"user", "pw", "AT)DT", "USR:a"},
+                          {"user", "pw", "ATDT\n", "USR:a"},
+                          {"user", "p(w,secret", "ATDT", "USR:a"},
+                          {"user", "pw", "ATDT", "USR:a,b"}};
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + c.dial + c.file);
@@ -461,7 +465,7 @@ TEST_F(Kvx700Summary, TextsThatWouldShiftTheDevicesListsAreRefused)
         logger.get_station()->set_name(StrAsc(("North" + std::to_string(++round)).c_str()));
         logger.set_name("Logger");
         link_peer(logger, P::ppp_rs232, PeerPort::ppp_rs232);
-        ppp_of(logger).set_ppp_values(c.user, "pw", c.dial, "CONNECT");
+        ppp_of(logger).set_ppp_values(c.user, c.password, c.dial, "CONNECT");
         model.add_activity(SharedPtr<ActivityBase>(new Kvx700FileSend(&add_logger(1, 7), &logger, c.file, 1)));
         try {
             logger.make_config_summary();
@@ -472,6 +476,8 @@ TEST_F(Kvx700Summary, TextsThatWouldShiftTheDevicesListsAreRefused)
             EXPECT_NE(message.find("North"), std::string::npos) << message;
             EXPECT_NE(message.find(std::string("setting ") + (c.file[5] == ',' ? "50" : "56")), std::string::npos)
                 << message;
+            // The password is never repeated.
+            EXPECT_EQ(message.find("secret"), std::string::npos) << message;
         }
     }
 }
