@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -306,6 +307,30 @@ TEST_F(Kvx700Summary, NeighboursOfAConstrainedPortLeaveTheServerRangeOut)
     made = summary(logger);
     EXPECT_EQ(summary_value(*made, 37), "5|5");
     EXPECT_EQ(summary_value(*made, 40), "");
+}
+
+TEST_F(Kvx700Summary, NeighboursMergeIntoRanges)
+{
+    struct Case {
+        std::vector<uint2> addresses;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{7, 5, 6, 4001}, "5|7"},
+        {{5, 9}, "5|5|9|9"},
+        {{5, 9, 6, 7, 8}, "5|9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        DevKvx700& logger = add_logger(1, 100);
+        auto hub = add_test_station(model, {kvx700_hub_type})->get_devices().at(0);
+        link(logger, P::rs232, *hub, 1);
+        int4 hub_port = 2;
+        for (uint2 address : c.addresses)
+            link(add_peer(address), PeerPort::rs232, *hub, hub_port++);
+        pelgram_of(logger, P::rs232).set_constrained(true, true);
+        EXPECT_EQ(summary_value(*summary(logger), 37), c.expected);
+    }
 }
 
 TEST_F(Kvx700Summary, TheSmallestPacketSizeBelow1000)

@@ -122,6 +122,42 @@ public:
     }
 };
 
+class Kvx700Hub : public DeviceBase {
+public:
+    Kvx700Hub(uint4 type_code, uint4 id) : DeviceBase(type_code, id)
+    {
+        for (int4 type = 1; type <= 8; ++type) {
+            SharedPtr<ProtocolStack> stack(new ProtocolStack(type, type, this, "Hub RS-232", 50, 1, 60000, 60000));
+            stack->add_member(
+                SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 0, 1200, 115200, 115200, false)));
+            add_stack(stack);
+        }
+    }
+    bool is_pelgram_device() const override { return false; }
+    bool relays_between(const ProtocolStack& arriving, const ProtocolStack& leaving) const override
+    {
+        return &arriving != &leaving;
+    }
+    void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override
+    {
+        for (const auto& stack : get_stacks())
+            if (stack->has_room())
+                out.push_back(stack);
+    }
+};
+
+class Kvx700HubCreator : public DeviceCreator {
+public:
+    Kvx700HubCreator() : DeviceCreator(kvx700_hub_type, "KVHUB") {}
+    SharedPtr<DeviceBase> create_device(uint4 id) const override
+    {
+        return SharedPtr<DeviceBase>(new Kvx700Hub(kvx700_hub_type, id));
+    }
+    bool can_be_station() const override { return true; }
+    bool in_category(int4 category) const override { return category == 1; }
+    StrAsc get_description() const override { return "KVx700 hub"; }
+};
+
 class Kvx700PeerCreator : public DeviceCreator {
 public:
     Kvx700PeerCreator() : DeviceCreator(kvx700_peer_type, "KVPEER") {}
@@ -202,6 +238,7 @@ std::string summary_value(const Tunevo::ConfigSummary& summary, uint2 id)
 void register_kvx700_peer()
 {
     DeviceCreator::register_creator(std::make_unique<Kvx700PeerCreator>());
+    DeviceCreator::register_creator(std::make_unique<Kvx700HubCreator>());
 }
 
 } // namespace Tev::Rezevud::Testing

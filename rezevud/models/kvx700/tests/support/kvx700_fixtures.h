@@ -49,7 +49,12 @@ inline constexpr int4 rs232 = 1, me = 2, sdc7 = 3, sdc8 = 4, sdc10 = 5, sdc11 = 
 inline constexpr int4 bridge1 = 9, bridge2 = 10, ppp_rs232 = 11, ppp_sdc7 = 12, rs232_second = 13;
 } // namespace PeerPort
 
-// Registers the peer (idempotent).
+// A serial hub (type 1212, no Pelgram device) with eight RS-232 ports that
+// passes Pelgram traffic between any two of them: the devices on its
+// ports are each other's Pelgram neighbours.
+inline constexpr uint4 kvx700_hub_type = 1212;
+
+// Registers the peer and the hub (idempotent).
 void register_kvx700_peer();
 
 } // namespace Tev::Rezevud::Testing
