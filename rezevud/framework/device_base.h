@@ -185,6 +185,11 @@ public:
     // The stack of that type and id, made on demand when missing;
     // std::invalid_argument "Invalid stack type specified" when none is made.
     SharedPtr<ProtocolStack> find_or_make_stack(int4 type_id, int4 id);
+    // The stack a stored link end names by type, id and the name it was
+    // saved under (empty when the end has none). The base goes by type and
+    // id; a model whose older plans gave two ports one id tells them apart
+    // by the name.
+    virtual SharedPtr<ProtocolStack> find_stored_stack(int4 type_id, int4 id, const StrAsc& name);
     // Appends the stacks that can take another link now (every model).
     virtual void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) = 0;
     // A new on-demand stack of a multipliable port type (transient), or null.

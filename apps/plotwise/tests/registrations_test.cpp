@@ -6,6 +6,7 @@
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/models/cellular/dev_cellular.h"
 #include "rezevud/models/cellular/dev_gx8xx.h"
+#include "rezevud/models/kv2700x/dev_kv2700x.h"
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
 
@@ -37,6 +38,15 @@ TEST(PlotwiseRegistrations, TheKvx700FamiliesMakeTheirModels)
     EXPECT_NE(dynamic_cast<DevYv340*>(DeviceCreator::make_device(yv340_type_code, 1).get_rep()), nullptr);
     EXPECT_NE(dynamic_cast<DevYv340*>(DeviceCreator::make_device(yv360_type_code, 2).get_rep()), nullptr);
     EXPECT_NE(dynamic_cast<DevTpd300*>(DeviceCreator::make_device(tpd300_type_code, 3).get_rep()), nullptr);
+}
+
+TEST(PlotwiseRegistrations, TheKv2700xRowMakesItsModel)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    Tev::SharedPtr<DeviceBase> made = DeviceCreator::make_device(kv2700x_type_code, 4);
+    EXPECT_NE(dynamic_cast<DevKv2700x*>(made.get_rep()), nullptr);
+    EXPECT_EQ(made->get_model_name(), "KV2700X");
 }
 
 } // namespace
