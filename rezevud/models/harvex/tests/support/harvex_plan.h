@@ -1,6 +1,6 @@
 // Plans around a server computer, made with the planner's test support: the
 // computer "Office:Server", loggers that take the server's polls (an RS-232
-// port preferring 9600 baud and a USB device end naming driver 57), the
+// port preferring 9600 baud and a USB device end naming driver 44), the
 // test hosts as TCP clients, and the test dialled modem for dialled paths.
 #pragma once
 
@@ -19,7 +19,7 @@ namespace Tev::Rezevud::Testing {
 inline constexpr uint4 polled_logger_type = 1281;
 inline constexpr int4 polled_rs232_port = 1;
 inline constexpr int4 polled_usb_port = 2;
-inline constexpr uint2 polled_usb_driver = 57;
+inline constexpr uint2 polled_usb_driver = 44;
 
 // A Pelgram logger that takes scheduled polls.
 class PolledLogger : public TestDevice {
