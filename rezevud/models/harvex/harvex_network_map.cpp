@@ -117,7 +117,7 @@ SharedPtr<Xml::Element> DevHarvex::make_network_map(const SharedPtr<Xml::Element
     switch (stack.get_type_id()) {
     case serial_port:
     case usb_port: {
-        const auto* named = dynamic_cast<const HarvexPortName*>(stack.get_members().front().get_rep());
+        const auto* named = bottom_as<HarvexPortName>(stack);
         const std::string port = named != nullptr ? named->get_port_name().c_str() : "";
         const std::string name = prefix + port;
         if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_serial_port}, false))

@@ -7,6 +7,7 @@
 #include "foundation/html.h"
 #include "foundation/trace.h"
 #include "rezevud/framework/data_activities.h"
+#include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/stored_secret.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/harvex/harvex_ports.h"
@@ -283,7 +284,8 @@ TEST_F(HarvexModel, WithEveryAddressFromFourThousandTakenNothingIsHalfMade)
     const SharedPtr<ProtocolStack> serial = server.make_stack(DevHarvex::serial_port);
     const SharedPtr<ProtocolStack> logger_port = stack_of(logger, polled_rs232_port);
     try {
-        plan.model.add_link(serial, logger_port);
+        // The logger's end joins first and is taken back.
+        plan.model.add_link(logger_port, serial);
         FAIL() << "linked without a free address";
     } catch (const Tev::MsgExcept& e) {
         EXPECT_EQ(std::string(e.what()), str(model_text(4)));
@@ -294,6 +296,15 @@ TEST_F(HarvexModel, WithEveryAddressFromFourThousandTakenNothingIsHalfMade)
     EXPECT_TRUE(server.get_stack_links().empty());
     EXPECT_TRUE(logger.get_stack_links().empty());
     EXPECT_EQ(port_of(*serial).get_default_address(), 0);
+    // The same within the server's own station.
+    SharedPtr<DeviceBase> peer = Tev::Rezevud::DeviceCreator::make_device(polled_logger_type, plan.model.new_id());
+    server.get_station()->add_device(peer);
+    const SharedPtr<ProtocolStack> peer_port = stack_of(*peer, polled_rs232_port);
+    EXPECT_THROW(server.get_station()->add_link(serial, peer_port), Tev::MsgExcept);
+    EXPECT_TRUE(server.get_station()->get_links().empty());
+    EXPECT_EQ(serial->get_join_count(), 0);
+    EXPECT_EQ(peer_port->get_join_count(), 0);
+    EXPECT_TRUE(peer->get_stack_links().empty());
     // The model's own search may still wrap below 4000: the port's does not.
     EXPECT_THROW(harvex_free_address(server), Tev::MsgExcept);
 }
