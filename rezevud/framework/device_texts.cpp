@@ -330,8 +330,9 @@ const Row harvex_rows[] = {
      nullptr},
     {8, "A valid serial port device name must be entered", nullptr},
     {9, "Configure Harvex Server %1%:%2%", nullptr},
-    {10, "<p>The Harvex server, \"%1%:%2%\" needs to be configured.</p>\n<p><a href=\"%3%\"><img src=\"%4%\"> Click here "
-         "to configure</a></p>",
+    {10,
+     "<p>The Harvex server, \"%1%:%2%\" needs to be configured.</p>\n<p><a href=\"%3%\"><img src=\"%4%\"> Click "
+     "here to configure</a></p>",
      nullptr},
     {11,
      "<p>The Harvex server, \"%1%:%2%\" at %3% was last configured on %4%</p>\n<p><a href=\"%5%\"><img "

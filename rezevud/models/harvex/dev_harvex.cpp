@@ -314,10 +314,13 @@ bool DevHarvex::has_properties() const
 
 StrAsc DevHarvex::get_tcp_member_name(const TcpStackMember& member) const
 {
-    for (const auto& stack : get_stacks())
-        if (bottom_of(*stack) == &member)
-            if (const MyPelgramPort* port = pelgram_port_of(stack.get()))
-                return StrAsc((std::string(get_name().c_str()) + ":" + number_text(port->get_default_address())).c_str());
+    for (const auto& stack : get_stacks()) {
+        const MyPelgramPort* port = pelgram_port_of(stack.get());
+        if (port != nullptr && bottom_of(*stack) == &member) {
+            const std::string label = std::string(get_name().c_str()) + ":" + number_text(port->get_default_address());
+            return StrAsc(label.c_str());
+        }
+    }
     return get_name();
 }
 

@@ -42,8 +42,9 @@ void HarvexTodoItem::describe(Html::Tag& container, bool with_picture)
         StrAsc when;
         get_completed().format(when, "%#c");
         const StrAsc address = escaped_text(server->get_server_address());
+        const StrAsc date = escaped_text(when);
         html = todo_texts().format(
-            11, {station.c_str(), name.c_str(), address.c_str(), escaped_text(when).c_str(), link.c_str(), picture.c_str()});
+            11, {station.c_str(), name.c_str(), address.c_str(), date.c_str(), link.c_str(), picture.c_str()});
     } else {
         html = todo_texts().format(10, {station.c_str(), name.c_str(), link.c_str(), picture.c_str()});
     }

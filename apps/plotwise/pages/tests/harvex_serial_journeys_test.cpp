@@ -126,7 +126,8 @@ TEST_F(HarvexSerialJourney, AUsbPortOffersTheDriverItsDeviceNames)
     auto d = dialog({&port});
     ASSERT_EQ(d->get_pages().size(), 1u);
     EXPECT_EQ(d->get_notebook()->GetPageText(0), "Harvex Serial Port to Hill:Logger1");
-    auto* button = dynamic_cast<Tev::Gui::MyButton*>(d->get_notebook()->GetPage(0)->FindWindow(Ids::harvex_install_driver));
+    wxWindow* page = d->get_notebook()->GetPage(0);
+    auto* button = dynamic_cast<Tev::Gui::MyButton*>(page->FindWindow(Ids::harvex_install_driver));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetLabel(), "Install Driver");
     int result = Tev::Testing::run_modal(d.get(), [&] {
@@ -138,7 +139,8 @@ TEST_F(HarvexSerialJourney, AUsbPortOffersTheDriverItsDeviceNames)
         wxCommandEvent click(wxEVT_BUTTON, Ids::harvex_install_driver);
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
-        ASSERT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), "not needed on this platform"); }));
+        ASSERT_TRUE(
+            Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), "not needed on this platform"); }));
         screenshot(*d, "usb-driver-answer");
         EXPECT_TRUE(press_to_end(*d, WXK_ESCAPE));
     });

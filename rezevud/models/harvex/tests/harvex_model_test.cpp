@@ -114,7 +114,8 @@ TEST_F(HarvexModel, PortsAreOfferedInTheirOrderAndMadeOnDemand)
 {
     std::vector<SharedPtr<ProtocolStack>> free;
     server.list_free_stacks(free);
-    EXPECT_EQ(stack_names(free), (std::vector<std::string>{"Serial Port", "USB-RS232 Port", "TCP Client", "TCP Call-back"}));
+    EXPECT_EQ(stack_names(free),
+              (std::vector<std::string>{"Serial Port", "USB-RS232 Port", "TCP Client", "TCP Call-back"}));
     struct Case {
         int4 type;
         bool transient;
