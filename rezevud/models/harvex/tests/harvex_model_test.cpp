@@ -643,9 +643,14 @@ TEST_F(HarvexModel, LinkNotesTellWhatEachPortDoes)
               "<p>Will connect via &lt;COM&amp;1&gt; at 9600 baud.</p>");
     EXPECT_TRUE(server.needs_link_check(*serial->get_first(), *serial->get_second()));
 
+    EXPECT_FALSE(server.is_ip_in_use());
+    EXPECT_FALSE(server.has_properties());
     plan.add_tcp_logger("North", 20, true);
     SharedPtr<ProtocolStack> callback = stack_of(server, DevHarvex::tcp_callback_port);
     EXPECT_EQ(link_notes(server, *callback, *serial->get_second()), "<p>Servicing Pelgram/TCP links at port 6785</p>");
+    // A linked call-back port: the host's own owner with the listener's page.
+    EXPECT_TRUE(server.is_ip_in_use());
+    EXPECT_TRUE(server.has_properties());
 
     SharedPtr<ProtocolStack> client = server.make_stack(DevHarvex::tcp_client_port);
     EXPECT_EQ(link_notes(server, *client, *serial->get_second()),
