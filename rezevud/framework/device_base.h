@@ -143,6 +143,13 @@ public:
     // Whether the role was taken: the base takes only false.
     virtual bool set_router(bool value) { return !value; }
     virtual bool needs_dialling() const { return false; }
+    // Whether the device serves radios of the type (the server computer
+    // answers for the radio models that ask); the base serves none.
+    virtual bool serves_device_type(uint4 type_code) const
+    {
+        (void)type_code;
+        return false;
+    }
     // Whether Pelgram traffic passes through the device between two stacks.
     virtual bool relays_between(const ProtocolStack& arriving, const ProtocolStack& leaving) const
     {
