@@ -23,6 +23,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -114,26 +117,78 @@ std::string current_test_name()
     return name;
 }
 
-// A program whose tests have all run but whose clean-up never ends would
-// meet only the runner's time-out, which tells nothing of where it stopped:
-// after the limit it says so itself, with its threads' stacks when a
-// debugger is at hand, and ends as a failure.
-void watch_the_ending(std::chrono::seconds limit)
-{
-    std::thread([limit] {
-        std::this_thread::sleep_for(limit);
-        std::fprintf(stderr, "\nThe test program did not end within %lld s of its last test. Its threads:\n",
-                     static_cast<long long>(limit.count()));
-        std::fflush(stderr);
-        // A child may trace its parent only when the parent allows it.
-        prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-        const std::string command = "command -v gdb >/dev/null && gdb -nx -batch -p " + std::to_string(getpid()) +
-                                    " -ex 'thread apply all bt' </dev/null 1>&2 2>/dev/null";
-        [[maybe_unused]] const int ignored = std::system(command.c_str());
-        std::fflush(stderr);
-        std::_Exit(124);
-    }).detach();
-}
+// A test or a clean-up that never ends would meet only the runner's
+// time-out, which tells nothing of where it stopped: past its limit the
+// program says so itself, with its threads' stacks when a debugger is at
+// hand, and ends as a failure. The limits stay below the runner's.
+class Watchdog {
+public:
+    // Never deleted: its thread outlives the clean-up it watches.
+    static Watchdog& start()
+    {
+        static auto* dog = new Watchdog;
+        return *dog;
+    }
+
+    void arm(std::chrono::seconds limit, std::string what)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        deadline = std::chrono::steady_clock::now() + limit;
+        doing = std::move(what) + " did not end within " + std::to_string(limit.count()) + " s";
+    }
+
+    void disarm()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        deadline.reset();
+    }
+
+private:
+    Watchdog()
+    {
+        std::thread([this] { watch(); }).detach();
+    }
+
+    [[noreturn]] void watch()
+    {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::string what;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!deadline || std::chrono::steady_clock::now() < *deadline)
+                    continue;
+                what = doing;
+            }
+            std::fprintf(stderr, "\n%s. Its threads:\n", what.c_str());
+            std::fflush(stderr);
+            // A child may trace its parent only when the parent allows it.
+            prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+            const std::string command = "command -v gdb >/dev/null && gdb -nx -batch -p " +
+                                        std::to_string(getpid()) +
+                                        " -ex 'thread apply all bt' </dev/null 1>&2 2>/dev/null";
+            [[maybe_unused]] const int ignored = std::system(command.c_str());
+            std::fflush(stderr);
+            std::_Exit(124);
+        }
+    }
+
+    std::mutex lock;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::string doing;
+};
+
+// The test framework owns and deletes its listeners at the end, so the
+// watchdog itself is not one.
+class WatchEachTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        Watchdog::start().arm(std::chrono::seconds(100),
+                              std::string("The test ") + info.test_suite_name() + "." + info.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { Watchdog::start().disarm(); }
+};
 
 } // namespace
 
@@ -160,8 +215,9 @@ int run_gui_tests(int argc, char** argv, wxApp* app)
         return 1;
     }
     ::testing::UnitTest::GetInstance()->listeners().Append(new WindowSweeper);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WatchEachTest);
     int result = RUN_ALL_TESTS();
-    watch_the_ending(std::chrono::seconds(45));
+    Watchdog::start().arm(std::chrono::seconds(45), "The test program's clean-up after its last test");
     wxTheApp->OnExit();
     wxEvtHandler::RemoveFilter(&watch());
     wxEntryCleanup();
