@@ -39,6 +39,8 @@
 #include <wx/textctrl.h>
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -579,6 +581,230 @@ TEST_F(PlotwiseStationDialogs, F2RenamesTheSelectedStationToANameThePlanAccepts)
     EXPECT_TRUE(history.CanRedo()) << "no rename replaced the undone step";
     EXPECT_STRNE(extra->get_name().c_str(), "Gone");
     EXPECT_EQ(open_menus("renamed"), station_dialog_menus);
+}
+
+// The View menu: a pane closed by its close button shows unchecked, Show
+// Station List shows its pane, the status bar off is stored and the panes
+// take its room, Show Activity Links stores mask 15, pictures off show the
+// pin, and Restore Default View brings back the built layout, mask 7 and
+// the pictures while the palette, the zoom and the tool stay.
+TEST_F(PlotwiseStationDialogs, TheViewMenusSwitchesAndTheDefaultView)
+{
+    start();
+    wxAuiManager& panes = frame->get_pane_manager();
+    wxWindow* todo = panes.GetPane("todo-list").window;
+    ASSERT_NE(todo, nullptr);
+    // The close button stands at the right end of the pane's caption.
+    const wxPoint close_button(todo->GetPosition().x + todo->GetSize().x - 8, todo->GetPosition().y - 9);
+    EXPECT_TRUE(input.click(frame, close_button));
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(panes.GetPane("todo-list").IsShown()) << "closed by its close button";
+    EXPECT_EQ(open_menus("pane-closed"), station_dialog_menus);
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SHOW_TODO_LIST));
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_PALETTE));
+    save_screenshot(frame, "pane-closed");
+
+    menu_command(ID_SHOW_STATION_LIST, 1);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(panes.GetPane("station-list").IsShown());
+    EXPECT_EQ(open_menus("station-list"), station_dialog_menus);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_STATION_LIST));
+
+    wxWindow* view = canvas->GetParent();
+    const int view_height = view->GetSize().y;
+    menu_command(ID_SHOW_STATUS_BAR, 0);
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(config->show_status_bar);
+    EXPECT_TRUE(config->changed);
+    EXPECT_FALSE(frame->GetStatusBar()->IsShown());
+    EXPECT_GT(view->GetSize().y, view_height) << "the panes take the status bar's room";
+    save_screenshot(frame, "no-status-bar");
+
+    menu_command(ID_SHOW_ACTIVITY_LINKS, 1);
+    EXPECT_EQ(config->layer_mask, 15u);
+    EXPECT_EQ(canvas->get_layer_mask(), 15u);
+
+    const int picture_height = shape("A_1")->get_window_rect().height;
+    menu_command(ID_SHOW_DEVICE_IMAGES, 0);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(config->use_device_images, 0);
+    EXPECT_LT(shape("A_1")->get_window_rect().height, picture_height) << "the pin instead of the 64 x 64 picture";
+    EXPECT_EQ(open_menus("switched"), station_dialog_menus);
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SHOW_DEVICE_IMAGES));
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_ACTIVITY_LINKS));
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SHOW_STATUS_BAR));
+    save_screenshot(frame, "switched");
+
+    // What the default view leaves alone.
+    canvas->set_zoom(2.0);
+    Tev::Testing::pump_for(std::chrono::milliseconds(100));
+    const int pin_height = shape("A_1")->get_window_rect().height;
+    menu_command(ID_LINK_TOOL);
+    std::ostringstream palette_before;
+    frame->get_palette()->save_state(palette_before);
+    menu_command(ID_RESTORE_DEFAULT_VIEW);
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(config->show_status_bar);
+    EXPECT_EQ(config->layer_mask, 7u);
+    EXPECT_EQ(config->use_device_images, 1);
+    EXPECT_TRUE(frame->GetStatusBar()->IsShown());
+    EXPECT_FALSE(panes.GetPane("station-list").IsShown());
+    EXPECT_TRUE(panes.GetPane("todo-list").IsShown());
+    EXPECT_EQ(canvas->get_layer_mask() & 7u, 7u);
+    EXPECT_EQ(canvas->get_zoom(), 2.0);
+    EXPECT_EQ(canvas->get_tool(), ID_LINK_TOOL);
+    std::ostringstream palette_after;
+    frame->get_palette()->save_state(palette_after);
+    EXPECT_EQ(palette_after.str(), palette_before.str());
+    EXPECT_GT(shape("A_1")->get_window_rect().height, pin_height) << "the picture again";
+    EXPECT_EQ(open_menus("default-view"), station_dialog_menus);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_TODO_LIST));
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_SHOW_ACTIVITY_LINKS));
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_SHOW_DEVICE_IMAGES));
+    save_screenshot(frame, "default-view");
+}
+
+// The background: a PNG chosen through the frame's file question shows and
+// marks the plan changed (an empty answer is a cancel), a bitmap on the
+// clipboard pastes, Paste is disabled with text alone there, Clear removes
+// the picture, two Undos bring the first back, and files it cannot show
+// are named in a message with the background left as it was.
+TEST_F(PlotwiseStationDialogs, TheBackgroundChangesPastesAndClearsThroughTheHistory)
+{
+    start();
+    auto& history = frame->get_command_processor();
+    auto background = [&] { return canvas->get_background_picture().image(); };
+    picture_answers.push_back(write_picture("first.png", 120, 80));
+    menu_command(ID_CHANGE_BACKGROUND);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(background().IsOk());
+    EXPECT_EQ(background().GetSize(), wxSize(120, 80));
+    EXPECT_TRUE(plan().is_changed());
+    EXPECT_EQ(history.GetCurrentCommand()->GetName(), "Change Background Image");
+    save_screenshot(frame, "changed");
+    const auto steps = history.GetCommands().size();
+    picture_answers.push_back(wxString());
+    menu_command(ID_CHANGE_BACKGROUND);
+    EXPECT_EQ(history.GetCommands().size(), steps) << "an empty answer is a cancel";
+
+    wxImage green(50, 40);
+    green.SetRGB(wxRect(0, 0, 50, 40), 30, 200, 30);
+    ASSERT_TRUE(Tev::Testing::set_clipboard_bitmap(wxBitmap(green)));
+    EXPECT_TRUE(options_item_enabled(ID_PASTE_BACKGROUND));
+    EXPECT_TRUE(frame->is_paste_possible());
+    menu_command(ID_PASTE_BACKGROUND);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(background().GetSize(), wxSize(50, 40));
+    save_screenshot(frame, "pasted");
+
+    ASSERT_TRUE(Tev::Testing::set_clipboard_text("only words"));
+    EXPECT_FALSE(options_item_enabled(ID_PASTE_BACKGROUND));
+    // Each update-UI item has its own handler: Paste, Undo, Redo and Save
+    // each say their own.
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(ID_PASTE_BACKGROUND));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_REDO));
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_SAVE));
+    EXPECT_EQ(open_menus("text-on-clipboard"), station_dialog_menus);
+    // The picture went from the clipboard after the menu said it was there.
+    const auto before_paste = history.GetCommands().size();
+    menu_command(ID_PASTE_BACKGROUND);
+    EXPECT_EQ(history.GetCommands().size(), before_paste);
+    EXPECT_EQ(background().GetSize(), wxSize(50, 40));
+
+    menu_command(ID_CLEAR_BACKGROUND);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(background().IsOk());
+    save_screenshot(frame, "cleared");
+    menu_command(wxID_UNDO);
+    menu_command(wxID_UNDO);
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(background().IsOk());
+    EXPECT_EQ(background().GetSize(), wxSize(120, 80)) << "two Undos bring the first picture back";
+    save_screenshot(frame, "first-again");
+
+    // Files it cannot show: a message each, the background and the history
+    // unchanged.
+    const std::string png = [&] {
+        std::ifstream in(write_picture("whole.png", 300, 200), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    auto put = [&](const char* name, const std::string& bytes) {
+        std::ofstream((dir / name).string(), std::ios::binary) << bytes;
+        return wxString::FromUTF8((dir / name).string());
+    };
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x75\x30\x08\x02\0\0\0", 29);
+    struct BadPicture {
+        const char* what;
+        wxString file;
+        const char* said;
+    } bad[] = {
+        {"not a picture", put("words.png", "these are words"), "holds no picture this program can show"},
+        {"cut short", put("cut.png", png.substr(0, png.size() / 3)), "holds no picture this program can show"},
+        {"huge", put("huge.png", huge + std::string(100, '\0')), "is 20000 by 30000 pixels, more than the 100 megapixels"},
+        {"missing", wxString::FromUTF8((dir / "missing.png").string()), "cannot be read"},
+    };
+    const auto steps_before_bad = history.GetCommands().size();
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.what);
+        picture_answers.push_back(b.file);
+        wxString seen;
+        wxTEST_DIALOG(menu_command(ID_CHANGE_BACKGROUND), AnswerStationBox(&seen));
+        EXPECT_NE(seen.utf8_string().find(b.said), std::string::npos) << seen.utf8_string();
+        EXPECT_NE(seen.utf8_string().find("The background is unchanged."), std::string::npos);
+        EXPECT_EQ(history.GetCommands().size(), steps_before_bad);
+        EXPECT_EQ(background().GetSize(), wxSize(120, 80));
+    }
+    // A lower limit refuses a picture the default takes.
+    config->max_background_megapixels = 0;
+    picture_answers.push_back(put("small.png", png));
+    wxString seen;
+    wxTEST_DIALOG(menu_command(ID_CHANGE_BACKGROUND), AnswerStationBox(&seen));
+    EXPECT_NE(seen.utf8_string().find("300 by 200 pixels"), std::string::npos) << seen.utf8_string();
+    ASSERT_TRUE(Tev::Testing::set_clipboard_bitmap(wxBitmap(green)));
+    wxTEST_DIALOG(menu_command(ID_PASTE_BACKGROUND), AnswerStationBox(&seen));
+    EXPECT_NE(seen.utf8_string().find("on the clipboard is 50 by 40 pixels"), std::string::npos) << seen.utf8_string();
+    EXPECT_EQ(history.GetCommands().size(), steps_before_bad);
+}
+
+// Maximize notices lay the panes out once each time the frame is
+// maximized, not once per notice (the size notice it sends causes no
+// other); the about box shows the program's drawn icon whole, reduced to
+// the box's icon size.
+TEST_F(PlotwiseStationDialogs, AMaximizeLaysThePanesOutOnceAndTheAboutBoxShowsItsIcon)
+{
+    start();
+    for (int i = 0; i < 2; ++i) {
+        wxMaximizeEvent maximized(frame->GetId());
+        maximized.SetEventObject(frame);
+        frame->ProcessWindowEvent(maximized);
+    }
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_maximize_layouts(), 1u);
+    wxMaximizeEvent again(frame->GetId());
+    again.SetEventObject(frame);
+    frame->ProcessWindowEvent(again);
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(frame->get_maximize_layouts(), 2u) << "a later maximize is heard";
+
+    wxSize icon;
+    wxSize client;
+    Tev::Testing::ModalDriver<Tev::Gui::AboutBox> about([&](Tev::Gui::AboutBox* box) {
+        icon = box->get_icon().GetSize();
+        client = box->GetClientSize();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(box, "about");
+        box->EndModal(wxID_OK);
+    });
+    menu_command(wxID_ABOUT);
+    ASSERT_TRUE(about.saw_dialog());
+    // The box shows icons at most 64 pixels a side: the 106 x 106 picture
+    // is reduced, not cut.
+    EXPECT_EQ(icon, wxSize(64, 64));
+    // It is painted at (3/4 of its width, 170).
+    EXPECT_GE(client.x, 64 * 3 / 4 + 64);
+    EXPECT_GE(client.y, 170 + 64) << "the icon is not cut";
 }
 
 } // namespace
