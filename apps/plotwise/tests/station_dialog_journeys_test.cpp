@@ -10,6 +10,7 @@
 #include "apps/plotwise/core/edit_tool_rules.h"
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/dialogs/dlg_add_activity.h"
+#include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_station_edits.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
@@ -805,6 +806,57 @@ TEST_F(PlotwiseStationDialogs, AMaximizeLaysThePanesOutOnceAndTheAboutBoxShowsIt
     // It is painted at (3/4 of its width, 170).
     EXPECT_GE(client.x, 64 * 3 / 4 + 64);
     EXPECT_GE(client.y, 170 + 64) << "the icon is not cut";
+}
+
+// A plan whose Pelgram addresses are all taken: adding a Pelgram modem to a
+// station is refused with the plan's reason, and the dialog stays open
+// with the plan unchanged.
+TEST_F(PlotwiseStationDialogs, APelgramPeripheralIsRefusedWhenEveryAddressIsTaken)
+{
+    using namespace Tev::Rezevud::Testing;
+    start();
+    std::string text = "<plotwise last-id=\"100000\" last-pelgram-address=\"4093\"><stations>"
+                       "<station id=\"1\" model-x=\"420\" model-y=\"300\"><devices>";
+    uint4 id = 2;
+    for (uint4 address = 2; address <= 4093; ++address)
+        text += "<device id=\"" + std::to_string(id++) + "\" type=\"1001\" pelgram-address=\"" +
+                std::to_string(address) + "\" />";
+    text += "</devices></station></stations></plotwise>";
+    auto full = read_text(text).model;
+    ASSERT_TRUE(full);
+    auto logger = Plotwise::make_dropped_station(*full, placed_logger_type, {150, 150});
+    full->add_station(logger);
+    frame->install_model(StrAsc(), full);
+    Tev::Testing::pump_for(std::chrono::milliseconds(300));
+    select("LG_1");
+    auto& history = frame->get_command_processor();
+    const auto steps = history.GetCommands().size();
+
+    std::vector<std::string> listed;
+    wxString said;
+    bool stayed = false;
+    std::size_t devices = 0;
+    Tev::Testing::ModalDriver<DlgAddPeripheral> driver([&](DlgAddPeripheral* dialog) {
+        listed = entries(dialog->get_link_list());
+        wxTEST_DIALOG(press(dialog->get_ok(), wxID_OK), AnswerStationBox(&said));
+        stayed = dialog->IsModal();
+        devices = logger->get_devices().size();
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        save_screenshot(dialog, "refused-pelgram-modem");
+        dialog->EndModal(wxID_CANCEL);
+    });
+    menu_command(ID_FIRST_ADD_PERIPHERAL + int(placed_pelgram_radio_type));
+    ASSERT_TRUE(driver.saw_dialog());
+    EXPECT_EQ(listed, std::vector<std::string>{"PR(RS-232) connected to LG(RS-232)"});
+    EXPECT_NE(said.utf8_string().find(
+                  "Cannot generate a unique Pelgram address because there are already too many Pelgram devices"),
+              std::string::npos)
+        << said.utf8_string();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(devices, 1u);
+    EXPECT_EQ(logger->get_devices().size(), 1u);
+    EXPECT_EQ(history.GetCommands().size(), steps);
+    save_screenshot(frame, "full-plan");
 }
 
 } // namespace

@@ -25,6 +25,7 @@ struct PlacedKind {
     bool source;
     bool target;
     unsigned char red, green, blue;
+    bool pelgram = false;
 };
 
 const PlacedKind placed_kinds[] = {
@@ -32,11 +33,14 @@ const PlacedKind placed_kinds[] = {
     {placed_radio_type, "RD", "Spread spectrum radio", false, true, false, false, 200, 120, 40},
     {placed_plain_type, "PX", "Plain serial peripheral", false, false, false, false, 120, 120, 120},
     {placed_server_type, "SV", "Server computer", true, true, false, true, 40, 160, 80},
+    {placed_pelgram_radio_type, "PR", "Pelgram radio modem", false, false, false, false, 160, 60, 160, true},
 };
 
 class PlacedDevice : public TestDevice {
 public:
-    PlacedDevice(const PlacedKind& kind, uint4 id) : TestDevice(kind.type, id, TestTraits{}), kind(kind) {}
+    PlacedDevice(const PlacedKind& kind, uint4 id) : TestDevice(kind.type, id, TestTraits{.pelgram = kind.pelgram}), kind(kind)
+    {
+    }
 
     bool has_properties() const override { return kind.properties; }
     bool edit_on_create() const override { return kind.type == placed_logger_type; }
@@ -113,6 +117,10 @@ public:
     bool can_be_station() const override { return kind.station; }
     bool in_category(int4 category) const override
     {
+        // The Pelgram modem stays off the palette: it is added through the
+        // station menu.
+        if (kind.pelgram)
+            return false;
         return category == 1 || (category == 9 && kind.type == placed_logger_type);
     }
     StrAsc get_description() const override { return kind.description; }
