@@ -11,6 +11,7 @@
 #include "apps/plotwise/core/plan_file.h"
 #include "apps/plotwise/dialogs/dlg_add_activity.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
+#include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/dialogs/dlg_station_edits.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
@@ -857,6 +858,62 @@ TEST_F(PlotwiseStationDialogs, APelgramPeripheralIsRefusedWhenEveryAddressIsTake
     EXPECT_EQ(logger->get_devices().size(), 1u);
     EXPECT_EQ(history.GetCommands().size(), steps);
     save_screenshot(frame, "full-plan");
+}
+
+// The link dialogs after an Undo elsewhere took a station they name away:
+// OK adds nothing (at most a message says why), the dialog stays open and
+// the undone step stays redoable.
+TEST_F(PlotwiseStationDialogs, TheLinkDialogsAddNothingForAStationAnUndoTookAway)
+{
+    using namespace Tev::Rezevud::Testing;
+    start();
+    auto& history = frame->get_command_processor();
+    auto extra = Plotwise::make_dropped_station(plan(), placed_logger_type, {250, 220});
+    ASSERT_TRUE(history.submit_checked(new Command::AddStation(frame->get_model(), extra)));
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    const auto links = plan().get_links().size();
+
+    select("A_1");
+    bool link_dialog_stayed = false;
+    std::size_t listed_before_undo = 0;
+    Tev::Testing::ModalDriver<DlgAddStationLink> link_driver([&](DlgAddStationLink* dialog) {
+        choose(dialog->get_second_choice(), int(extra->get_id()));
+        listed_before_undo = dialog->get_link_list()->GetCount();
+        history.Undo();
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        wxString said;
+        wxTEST_DIALOG(press(dialog->get_ok(), wxID_OK), AnswerStationBox(&said).Optional());
+        link_dialog_stayed = dialog->IsModal();
+        save_screenshot(dialog, "link-dialog-after-undo");
+        dialog->EndModal(wxID_CANCEL);
+    });
+    menu_command(ID_ADD_STATION_LINK);
+    ASSERT_TRUE(link_driver.saw_dialog());
+    EXPECT_GT(listed_before_undo, 0u);
+    EXPECT_TRUE(link_dialog_stayed);
+    EXPECT_EQ(plan().get_links().size(), links);
+    EXPECT_TRUE(history.CanRedo());
+    EXPECT_EQ(plan().find_station_or_null(extra->get_id()), nullptr);
+
+    history.Redo();
+    Tev::Testing::pump_for(std::chrono::milliseconds(200));
+    select(extra->get_name().c_str());
+    bool peripheral_dialog_stayed = false;
+    Tev::Testing::ModalDriver<DlgAddPeripheral> peripheral_driver([&](DlgAddPeripheral* dialog) {
+        EXPECT_GT(dialog->get_link_list()->GetCount(), 0u);
+        history.Undo();
+        Tev::Testing::pump_for(std::chrono::milliseconds(100));
+        wxString said;
+        wxTEST_DIALOG(press(dialog->get_ok(), wxID_OK), AnswerStationBox(&said).Optional());
+        peripheral_dialog_stayed = dialog->IsModal();
+        dialog->EndModal(wxID_CANCEL);
+    });
+    menu_command(ID_FIRST_ADD_PERIPHERAL + int(placed_radio_type));
+    ASSERT_TRUE(peripheral_driver.saw_dialog());
+    EXPECT_TRUE(peripheral_dialog_stayed);
+    EXPECT_EQ(extra->get_devices().size(), 1u) << "no device joined the station gone";
+    EXPECT_TRUE(history.CanRedo());
+    EXPECT_EQ(open_menus("after-stale-dialogs"), station_dialog_menus);
 }
 
 } // namespace
