@@ -215,6 +215,12 @@ SharedPtr<ProtocolStack> DeviceBase::find_or_make_stack(int4 type_id, int4 stack
     return made;
 }
 
+SharedPtr<ProtocolStack> DeviceBase::find_stored_stack(int4 type_id, int4 stack_id, const StrAsc& name)
+{
+    (void)name;
+    return find_or_make_stack(type_id, stack_id);
+}
+
 SharedPtr<ProtocolStack> DeviceBase::make_model_stack(int4 type_id, int4 stack_id)
 {
     (void)type_id;

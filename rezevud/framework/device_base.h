@@ -143,6 +143,13 @@ public:
     // Whether the role was taken: the base takes only false.
     virtual bool set_router(bool value) { return !value; }
     virtual bool needs_dialling() const { return false; }
+    // Whether the device serves radios of the type (the server computer
+    // answers for the radio models that ask); the base serves none.
+    virtual bool serves_device_type(uint4 type_code) const
+    {
+        (void)type_code;
+        return false;
+    }
     // Whether Pelgram traffic passes through the device between two stacks.
     virtual bool relays_between(const ProtocolStack& arriving, const ProtocolStack& leaving) const
     {
@@ -185,6 +192,11 @@ public:
     // The stack of that type and id, made on demand when missing;
     // std::invalid_argument "Invalid stack type specified" when none is made.
     SharedPtr<ProtocolStack> find_or_make_stack(int4 type_id, int4 id);
+    // The stack a stored link end names by type, id and the name it was
+    // saved under (empty when the end has none). The base goes by type and
+    // id; a model whose older plans gave two ports one id tells them apart
+    // by the name.
+    virtual SharedPtr<ProtocolStack> find_stored_stack(int4 type_id, int4 id, const StrAsc& name);
     // Appends the stacks that can take another link now (every model).
     virtual void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) = 0;
     // A new on-demand stack of a multipliable port type (transient), or null.

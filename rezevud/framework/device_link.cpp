@@ -22,8 +22,9 @@ SharedPtr<ProtocolStack> stored_end(DeviceBase& device, Xml::Element& link_eleme
     Xml::Element& end = **child;
     int4 type_id = end.get_attr_int4(u"type-id");
     int4 stack_id = end.get_attr_int4(u"id");
+    const StrAsc name = end.has_attr(u"name") ? StrAsc(end.get_attr_str(u"name").to_utf8().c_str()) : StrAsc();
     try {
-        return device.find_or_make_stack(type_id, stack_id);
+        return device.find_stored_stack(type_id, stack_id, name);
     } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(read_error_text(e.what(), end, u"type-id").c_str());
     }

@@ -317,7 +317,36 @@ const Row cellular_rows[] = {
      nullptr},
     {0, nullptr, nullptr},
 };
-const Row harvex_rows[] = {{1, "Harvex Server", nullptr}, {0, nullptr, nullptr}};
+const Row harvex_rows[] = {
+    {1, "Harvex Server", nullptr},
+    {2, "Serial Port", nullptr},
+    {3, "TCP Call-back", nullptr},
+    {4, "TCP Client", nullptr},
+    {5, "Harvex Serial Port to %1%:%2%", nullptr},
+    {6, "Serial Port:", nullptr},
+    {7,
+     "<b>Serial Port ID</b><br>\nSpecifies the name of the serial port device that Harvex\nwill use for "
+     "communication.",
+     nullptr},
+    {8, "A valid serial port device name must be entered", nullptr},
+    {9, "Configure Harvex Server %1%:%2%", nullptr},
+    {10,
+     "<p>The Harvex server, \"%1%:%2%\" needs to be configured.</p>\n<p><a href=\"%3%\"><img src=\"%4%\"> Click "
+     "here to configure</a></p>",
+     nullptr},
+    {11,
+     "<p>The Harvex server, \"%1%:%2%\" at %3% was last configured on %4%</p>\n<p><a href=\"%5%\"><img "
+     "src=\"%6%\">Click here to reconfigure.</a></p>",
+     nullptr},
+    {36, "<p>Will connect via %1% at %2% baud.</p>", nullptr},
+    {37, "<p>Servicing Pelgram/TCP links at port %1%</p>", nullptr},
+    {38, "<p>Pelgram/TCP connection to %1%</p>", nullptr},
+    {39, "USB-RS232 Port", nullptr},
+    {40, "an unknown address", nullptr},
+    {41, "Install Driver", nullptr},
+    {42, "<p>Click this button to install the USB driver for the device.</p>", nullptr},
+    {0, nullptr, nullptr},
+};
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};
 const Row yv310_rows[] = {{1, "YV310 Network Link", nullptr}, {0, nullptr, nullptr}};
 const Row yv520_rows[] = {{1, "YV520 Network Link", nullptr}, {0, nullptr, nullptr}};

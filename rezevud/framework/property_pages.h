@@ -86,6 +86,8 @@ enum class PageKind {
     ppp,
     // A note's size, font, colour and text.
     notes,
+    // The server computer's serial or USB-RS232 port device.
+    harvex_serial_port,
 };
 
 // What an owner gives the maker of its page.
@@ -99,6 +101,8 @@ struct PageRequest {
     // rates to the smaller of their maximum ones.
     uint4 lowest_rate = 0;
     uint4 highest_rate = 0;
+    // The serial-port page's USB driver (0: no Install Driver button).
+    uint2 driver_code = 0;
 };
 
 // Makes the page of a request as a child of request.parent; the parent's

@@ -285,8 +285,20 @@ SharedPtr<DeviceLink> Model::add_link(SharedPtr<ProtocolStack> stack1, SharedPtr
         throw std::invalid_argument(model_text(3).c_str());
     auto link = SharedPtr<DeviceLink>::make(stack1, stack2);
     links.push_back(link);
-    stack1->join(*stack2);
-    stack2->join(*stack1);
+    // A join a device refuses leaves no half-made link behind.
+    try {
+        stack1->join(*stack2);
+    } catch (...) {
+        links.pop_back();
+        throw;
+    }
+    try {
+        stack2->join(*stack1);
+    } catch (...) {
+        stack1->unjoin(*stack2);
+        links.pop_back();
+        throw;
+    }
     changed = true;
     notify_link_added(link);
     return link;

@@ -118,8 +118,20 @@ void ProtocolStack::join(ProtocolStack& other)
             mine->on_join(theirs);
     });
     ++join_count;
-    if (device != nullptr)
+    if (device == nullptr)
+        return;
+    try {
         device->on_stack_joined(*this, other);
+    } catch (...) {
+        // A device that refuses the join (no address left for its port)
+        // leaves the stack as it was.
+        walk_from_top(members, other.members, [](ProtocolStackMember* mine, ProtocolStackMember* theirs) {
+            if (mine != nullptr)
+                mine->on_unjoin(theirs);
+        });
+        --join_count;
+        throw;
+    }
 }
 
 void ProtocolStack::unjoin(ProtocolStack& other)

@@ -92,6 +92,11 @@ public:
     // and marks the device; an equal one changes nothing.
     void set_baud_rate(uint4 rate, bool propagate);
 
+    // Marks the layer of a short-haul modem (its model sets it); a
+    // datalogger joined to it takes it into its settings. Not saved.
+    bool short_haul_flag() const { return short_haul; }
+    void set_short_haul_flag(bool value) { short_haul = value; }
+
 private:
     int4 role;
     Rs232StackMember* partner = nullptr;
@@ -101,6 +106,7 @@ private:
     uint4 optimal_baud_rate;
     uint4 max_baud_rate;
     bool configurable;
+    bool short_haul = false;
 };
 
 } // namespace Tev::Rezevud

@@ -14,6 +14,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -109,6 +114,27 @@ std::string current_test_name()
     return name;
 }
 
+// A program whose tests have all run but whose clean-up never ends would
+// meet only the runner's time-out, which tells nothing of where it stopped:
+// after the limit it says so itself, with its threads' stacks when a
+// debugger is at hand, and ends as a failure.
+void watch_the_ending(std::chrono::seconds limit)
+{
+    std::thread([limit] {
+        std::this_thread::sleep_for(limit);
+        std::fprintf(stderr, "\nThe test program did not end within %lld s of its last test. Its threads:\n",
+                     static_cast<long long>(limit.count()));
+        std::fflush(stderr);
+        // A child may trace its parent only when the parent allows it.
+        prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+        const std::string command = "command -v gdb >/dev/null && gdb -nx -batch -p " + std::to_string(getpid()) +
+                                    " -ex 'thread apply all bt' </dev/null 1>&2 2>/dev/null";
+        [[maybe_unused]] const int ignored = std::system(command.c_str());
+        std::fflush(stderr);
+        std::_Exit(124);
+    }).detach();
+}
+
 } // namespace
 
 int run_gui_tests(int argc, char** argv, wxApp* app)
@@ -135,6 +161,7 @@ int run_gui_tests(int argc, char** argv, wxApp* app)
     }
     ::testing::UnitTest::GetInstance()->listeners().Append(new WindowSweeper);
     int result = RUN_ALL_TESTS();
+    watch_the_ending(std::chrono::seconds(45));
     wxTheApp->OnExit();
     wxEvtHandler::RemoveFilter(&watch());
     wxEntryCleanup();

@@ -23,10 +23,21 @@ if ! command -v Xvfb >/dev/null; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tev-xvfb.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+# Nothing of the server's holds the runner's output open: the runner waits
+# for its end.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 </dev/null &
 server=$!
 cleanup() {
     kill "$server" 2>/dev/null
+    # A server that does not end on the request is ended by force.
+    for _ in $(seq 1 100); do
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$server" 2>/dev/null; then
+        echo "Xvfb did not end within 5 s of the request; ended by force" >&2
+        kill -KILL "$server" 2>/dev/null
+    fi
     wait "$server" 2>/dev/null
     rm -rf "$work"
 }

@@ -20,6 +20,7 @@ void register_property_pages()
     Tev::Rezevud::register_page_maker(PageKind::gx800, make_gx800_page);
     Tev::Rezevud::register_page_maker(PageKind::ppp, make_ppp_page);
     Tev::Rezevud::register_page_maker(PageKind::notes, make_notes_page);
+    Tev::Rezevud::register_page_maker(PageKind::harvex_serial_port, make_harvex_serial_page);
 }
 
 } // namespace Plotwise

@@ -82,6 +82,8 @@ inline constexpr int notes_width = 12949;
 inline constexpr int notes_height = 12950;
 inline constexpr int notes_font = 12951;
 inline constexpr int notes_text = 12952;
+inline constexpr int harvex_port = 6000;
+inline constexpr int harvex_install_driver = 6001;
 } // namespace PageIds
 
 } // namespace Plotwise

@@ -9,6 +9,8 @@
 #include "rezevud/framework/dev_notes.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/models/cellular/cellular_models.h"
+#include "rezevud/models/kv2700x/kv2700x_models.h"
+#include "rezevud/models/harvex/harvex_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/rezevud_strings.h"
 #include "transport/transport_texts.h"
@@ -32,6 +34,8 @@ void register_device_types()
     Tev::Rezevud::register_notes_model();
     register_text_shape();
     Tev::Rezevud::register_kvx700_models();
+    Tev::Rezevud::register_kv2700x_models();
+    Tev::Rezevud::register_harvex_models();
 }
 
 void register_pages() { register_property_pages(); }

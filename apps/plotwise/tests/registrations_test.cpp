@@ -1,11 +1,13 @@
 // The planner's start registers the device types with the models of the
 // families it has: a plan's GX8xx module, other cellular modem, KVx700
-// dataloggers and their modules are those models, not the framework's
-// placeholder.
+// dataloggers and their modules and server computer are those models, not
+// the framework's placeholder.
 #include "apps/plotwise/registrations/registrations.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/models/cellular/dev_cellular.h"
 #include "rezevud/models/cellular/dev_gx8xx.h"
+#include "rezevud/models/kv2700x/dev_kv2700x.h"
+#include "rezevud/models/harvex/dev_harvex.h"
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
 
@@ -37,6 +39,22 @@ TEST(PlotwiseRegistrations, TheKvx700FamiliesMakeTheirModels)
     EXPECT_NE(dynamic_cast<DevYv340*>(DeviceCreator::make_device(yv340_type_code, 1).get_rep()), nullptr);
     EXPECT_NE(dynamic_cast<DevYv340*>(DeviceCreator::make_device(yv360_type_code, 2).get_rep()), nullptr);
     EXPECT_NE(dynamic_cast<DevTpd300*>(DeviceCreator::make_device(tpd300_type_code, 3).get_rep()), nullptr);
+}
+
+TEST(PlotwiseRegistrations, TheKv2700xRowMakesItsModel)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    Tev::SharedPtr<DeviceBase> made = DeviceCreator::make_device(kv2700x_type_code, 4);
+    EXPECT_NE(dynamic_cast<DevKv2700x*>(made.get_rep()), nullptr);
+    EXPECT_EQ(made->get_model_name(), "KV2700X");
+}
+
+TEST(PlotwiseRegistrations, TheServerComputerIsItsModel)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    EXPECT_NE(dynamic_cast<DevHarvex*>(DeviceCreator::make_device(harvex_type_code, 1).get_rep()), nullptr);
 }
 
 } // namespace

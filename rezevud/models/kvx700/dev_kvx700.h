@@ -66,6 +66,13 @@ public:
     void on_tcp_member_changed(TcpStackMember& member) override;
     void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
 
+    // The settings of the device's description (summary type 12, 15 or 18,
+    // catalogue 5) the plan decides, in the device's order. Texts that would
+    // shift the device's lists (PPP values, server addresses, destination
+    // files) fail naming the device and the setting; a value outside a
+    // component's range fails with std::out_of_range naming the setting.
+    SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
+
     bool supports_activity(uint4 kind) const override;
     // CPU:, USR: or CRD: (CRD only with a module on the expansion
     // connector), a file name, never a ".tdf".

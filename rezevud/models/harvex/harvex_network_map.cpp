@@ -1,0 +1,236 @@
+// The server side of the network map the planner exports: the element of
+// the computer port a route leaves through, and the Pelgram port element
+// every Pelgram device of the route goes under. Names and values are kept
+// as text: the map's writer escapes them.
+#include "foundation/exceptions.h"
+#include "foundation/range_list.h"
+#include "rezevud/model/model.h"
+#include "rezevud/model/pelgram_network.h"
+#include "rezevud/models/harvex/dev_harvex.h"
+#include "rezevud/models/harvex/harvex_ports.h"
+#include "veyra/settings/device_list_settings.h"
+
+#include <sstream>
+#include <string>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+// Server device types and setting ids of the map.
+constexpr int4 map_serial_port = 11;
+constexpr int4 map_tcp_client = 23;
+constexpr int4 map_tcp_server = 59;
+constexpr int4 map_pelgram_port = 36;
+
+std::string map_number(uint4 value)
+{
+    return std::to_string(value);
+}
+
+// The model's prefix and "_" (nothing for an empty prefix).
+std::string prefix_part(const DeviceBase& device)
+{
+    const Model* model = device.get_model();
+    if (model == nullptr)
+        throw SharedPtrException<Model>();
+    const StrAsc& prefix = model->get_model_prefix();
+    return prefix.empty() ? std::string() : std::string(prefix.c_str()) + "_";
+}
+
+SharedPtr<Xml::Element> new_map_device(int4 type, const std::string& name)
+{
+    SharedPtr<Xml::Element> element(new Xml::Element(u"device"));
+    element->set_attr_int4(type, u"type");
+    element->set_attr_str(StrAsc(name.c_str()), u"name");
+    element->add_child(SharedPtr<Xml::Element>(new Xml::Element(u"settings")));
+    return element;
+}
+
+void add_setting(Xml::Element& device, uint4 id, const std::string& value)
+{
+    SharedPtr<Xml::Element> settings = device.find_elem(u"settings", 0, true);
+    SharedPtr<Xml::Element> setting(new Xml::Element(u"setting", StrUni(StrAsc(value.c_str()), true)));
+    setting->set_attr_uint4(id, u"id");
+    settings->add_child(setting);
+}
+
+std::string address_list(const RangeList& ranges)
+{
+    ::Veyra::Device::PelgramAddressesList list(0);
+    list.ranges = ranges;
+    std::ostringstream out;
+    list.format(out);
+    return out.str();
+}
+
+template <typename Layer>
+const Layer* bottom_as(const ProtocolStack& stack)
+{
+    return stack.get_members().empty() ? nullptr : dynamic_cast<const Layer*>(stack.get_members().front().get_rep());
+}
+
+} // namespace
+
+StrAsc DevHarvex::keep_open_list(const ProtocolStack& callback) const
+{
+    const Model* model = get_model();
+    if (model == nullptr)
+        throw SharedPtrException<Model>();
+    RangeList ranges;
+    for (const auto& link : model->get_pelgram_network().get_links()) {
+        if (!link)
+            throw SharedPtrException<PelgramLink>();
+        const auto& stacks = link->get_stacks();
+        if (stacks.size() < 2)
+            continue;
+        const ProtocolStack* adjacent;
+        const ProtocolStack* far_stack;
+        if (link->first_stack() == &callback) {
+            adjacent = stacks[1];
+            far_stack = link->last_stack();
+        } else if (link->last_stack() == &callback) {
+            adjacent = stacks[stacks.size() - 2];
+            far_stack = link->first_stack();
+        } else {
+            continue;
+        }
+        const auto* client = bottom_as<TcpStackMember>(*adjacent);
+        if (client != nullptr && client->get_should_keep_link()) {
+            const uint2 address = far_stack->get_device()->get_pelgram_address(far_stack);
+            ranges.add_range(address, address);
+        }
+    }
+    return StrAsc(address_list(ranges).c_str());
+}
+
+SharedPtr<Xml::Element> DevHarvex::make_network_map(const SharedPtr<Xml::Element>& root, ProtocolStack& stack,
+                                                    const SharedPtr<Xml::Element>& parent, DeviceBase& server,
+                                                    const PelgramLink& hop)
+{
+    DeviceBase::make_network_map(root, stack, parent, server, hop);
+    if (&server != this)
+        return parent;
+    if (!root)
+        throw SharedPtrException<Xml::Element>();
+    const std::string prefix = prefix_part(*this);
+    switch (stack.get_type_id()) {
+    case serial_port:
+    case usb_port: {
+        const auto* named = bottom_as<HarvexPortName>(stack);
+        const std::string port = named != nullptr ? named->get_port_name().c_str() : "";
+        const std::string name = prefix + port;
+        if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_serial_port}, false))
+            return found;
+        SharedPtr<Xml::Element> element = new_map_device(map_serial_port, name);
+        add_setting(*element, 15, port);
+        return root->add_child(element);
+    }
+    case tcp_client_port: {
+        const auto* tcp = bottom_as<TcpStackMember>(stack);
+        if (tcp == nullptr)
+            return parent;
+        const std::string name = prefix + "tcp-" + tcp->format_address(false, true).c_str();
+        if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_tcp_client}, true))
+            return found;
+        SharedPtr<Xml::Element> element = new_map_device(map_tcp_client, name);
+        add_setting(*element, 15, tcp->format_address(true, true).c_str());
+        return root->add_child(element);
+    }
+    case tcp_callback_port: {
+        const auto* tcp = bottom_as<TcpStackMember>(stack);
+        if (tcp == nullptr)
+            return parent;
+        const std::string name = prefix + "pelgram-tcp-server-" + map_number(tcp->get_port());
+        if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), map_tcp_server}, true))
+            return found;
+        SharedPtr<Xml::Element> element = new_map_device(map_tcp_server, name);
+        add_setting(*element, 82, map_number(tcp->get_port()));
+        add_setting(*element, 79, map_number(get_pelgram_address(&stack)));
+        add_setting(*element, 110, keep_open_list(stack).c_str());
+        return root->add_child(element);
+    }
+    default:
+        return parent;
+    }
+}
+
+SharedPtr<Xml::Element> DevHarvex::make_network_map_branch(const SharedPtr<Xml::Element>& root,
+                                                           const SharedPtr<Xml::Element>& parent,
+                                                           const PelgramLink& hop)
+{
+    require_in_plan();
+    if (!root)
+        throw SharedPtrException<Xml::Element>();
+    int4 port_type = map_pelgram_port;
+    bool via = false;
+    // Up from the parent to the branch root: what the route passes decides
+    // the port's type, the highest device deciding last.
+    for (Xml::Element* element = parent.get(); element != nullptr && element->get_name() == StrUni(u"device");
+         element = element->get_parent()) {
+        if (!element->has_attr(u"type"))
+            continue;
+        switch (element->get_attr_int4(u"type")) {
+        case 16:
+        case 29:
+            port_type = 49;
+            break;
+        case 26:
+            port_type = 50;
+            break;
+        case 12:
+        case 38:
+            via = true;
+            break;
+        case 36:
+        case 49:
+        case 50:
+        case 59:
+            // A Pelgram port serves the chain already.
+            return parent;
+        default:
+            break;
+        }
+    }
+    const uint2 address = get_pelgram_address_on(hop);
+    const std::string name = prefix_part(*this) + "pel-" + map_number(address);
+    if (auto found = root->find_elem_if(Xml::DeviceByNameAndType{StrAsc(name.c_str()), port_type}, true))
+        return found;
+    const ProtocolStack* own = own_end(hop);
+    if (own == nullptr)
+        throw SharedPtrException<ProtocolStack>();
+    if (!parent)
+        throw SharedPtrException<Xml::Element>();
+    SharedPtr<Xml::Element> element = new_map_device(port_type, name);
+    add_setting(*element, 79, map_number(address));
+    add_setting(*element, 71, map_number(own->get_beacon_interval(true) / 1000));
+    const int4 type = own->get_type_id();
+    if (type == serial_port || type == usb_port) {
+        uint4 rate = 0;
+        if (const auto* serial = bottom_as<MySerialPort>(*own))
+            rate = serial->get_baud_rate();
+        else if (const auto* usb = bottom_as<MyUsbPort>(*own))
+            rate = uint4(usb->get_baud_rate());
+        add_setting(*element, 70, map_number(rate));
+    }
+    if (port_type == map_pelgram_port)
+        add_setting(*element, 72, via ? "true" : "false");
+    if (type == tcp_callback_port || type == tcp_client_port)
+        if (const auto* tcp = bottom_as<TcpStackMember>(*own))
+            add_setting(*element, 116, tcp->get_password().c_str());
+    if (own->is_constrained()) {
+        std::vector<SharedPtr<PelgramLink>> neighbours;
+        get_pelgram_neighbours(neighbours, true);
+        RangeList ranges;
+        for (const auto& link : neighbours) {
+            const bool starts_here = link->first_device() == this;
+            const ProtocolStack* far_stack = starts_here ? link->last_stack() : link->first_stack();
+            const uint2 far_address = far_stack->get_device()->get_pelgram_address(far_stack);
+            ranges.add_range(far_address, far_address);
+        }
+        add_setting(*element, 93, address_list(ranges));
+    }
+    return parent->add_child(element);
+}
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,423 @@
+#include "rezevud/models/kv2700x/dev_kv2700x.h"
+
+#include "foundation/html.h"
+#include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/gx800_interface.h"
+#include "rezevud/framework/qrio_stack_member.h"
+#include "rezevud/framework/tunevo_todo_item.h"
+#include "rezevud/model/ppp_interface.h"
+#include "rezevud/model/rs232_stack_member.h"
+#include "rezevud/model/rs485_stack_member.h"
+#include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/model/usb_serial_stack_member.h"
+#include "rezevud/models/common/goes_stack_member.h"
+#include "rezevud/models/common/gx800_stack_member.h"
+#include "rezevud/models/common/model_pelgram_member.h"
+#include "rezevud/models/common/port_table.h"
+#include "rezevud/models/common/ppp_stack_member.h"
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+namespace K = Kv2700xPort;
+
+const LocalStringLoader::EnglishRow kv2700x_texts[] = {
+    {8, "A special cable, %s, is required to use the RS-232 port.", nullptr},
+    {9, "DC-4509M CPI/RS-232 data cable (RJ45 to DB9 male)", nullptr},
+    {10, "DC-4509F CPI/RS-232 data cable (RJ45 to DB9 female)", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const uint4 kv2700x_accepted[] = {1, 2, 3, 4, 5, 7};
+const uint4 kv2700x_made[] = {2, 3, 4, 6};
+const uint4 kv2700x_proposals[] = {6, 2, 3, 4};
+// An element found in the map gives the branch it was asked under, through
+// every port.
+const int4 kv2700x_branch_types[] = {
+    K::usb,         K::sdc7,           K::sdc8,         K::sdc10,          K::sdc11,        K::me,
+    K::comc1,       K::comc3,          K::comc5,        K::comc5_rs485,    K::comc7,        K::comc7_rs485,
+    K::bridge1,     K::bridge2,        K::ethernet_client, K::ethernet_server, K::ppp_client, K::ppp_server,
+    K::bridge1_client, K::bridge1_server, K::bridge2_client, K::bridge2_server, K::ppp_sdc7, K::ppp_sdc8,
+    K::ppp_sdc10,   K::ppp_sdc11,      K::ppp_me,       K::ppp_comc1,      K::ppp_comc3,    K::ppp_comc5,
+    K::cpi,         K::ppp_cpi,        K::gx_sdc8,      K::gx_cpi,         K::gx_comc1,     K::gx_comc3,
+    K::gx_comc5,    K::gx_comc7,       K::gx800_client, K::goes_cpi,       K::goes_sdc8,    K::goes_sdc7,
+    K::goes_sdc10,  K::goes_sdc11,     K::goes_comc1,   K::goes_comc5,     K::goes_comc3,   K::goes_comc7,
+};
+
+// File names and their texts come with the model's other operations.
+const DataloggerRow kv2700x_row{section_kv2700x, kv2700x_accepted, kv2700x_made, kv2700x_proposals, false, {},
+                                true,            true,             true,         {},                67,    kv2700x_branch_types};
+
+struct Kv2700xClient {
+    int4 type_id;
+    const char* name;
+    int4 code_a;
+    int4 code_b;
+};
+
+const Kv2700xClient kv2700x_clients[] = {
+    {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3},
+    {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5},
+    {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2},
+    {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2},
+    {K::gx800_client, "Pelgram/TCP/GX800 Series Client", 25, 5},
+};
+
+// Ports of older plans that shared the type and id of another port: the
+// type, the name they were saved under, and their own type now.
+struct Kv2700xOldPort {
+    int4 old_type;
+    const char* name;
+    int4 type;
+};
+
+const Kv2700xOldPort kv2700x_old_ports[] = {
+    {K::ppp_sdc10, "PPP/SDC11", K::ppp_sdc11},
+    {K::goes_sdc7, "GOES/SDC8", K::goes_sdc8},
+    {K::goes_comc3, "GOES/COMC5", K::goes_comc5},
+};
+
+bool kv2700x_joined(const ProtocolStackMember& layer)
+{
+    return layer.get_join_count() != 0;
+}
+
+const LocalStringLoader& kv2700x_section()
+{
+    add_kv2700x_texts();
+    return *find_device_text_section(section_kv2700x);
+}
+
+} // namespace
+
+void add_kv2700x_texts()
+{
+    static std::once_flag added;
+    std::call_once(added, [] {
+        const LocalStringLoader* loader = find_device_text_section(section_kv2700x);
+        if (loader == nullptr)
+            throw std::invalid_argument("No device text section \"KV2700X\"");
+        const_cast<LocalStringLoader*>(loader)->add_english(kv2700x_texts);
+    });
+}
+
+StrAsc kv2700x_cable_note(int4 partner_role)
+{
+    const LocalStringLoader& texts = kv2700x_section();
+    // The cable's name takes the place of "%s"; the text is never a format
+    // of its own, whatever a translation holds.
+    std::string note = texts.get_string(8).c_str();
+    const std::string cable = texts.get_string(partner_role == 1 ? 9 : 10).c_str();
+    const std::size_t mark = note.find("%s");
+    if (mark != std::string::npos)
+        note.replace(mark, 2, cable);
+    return StrAsc(note.c_str());
+}
+
+DevKv2700x::DevKv2700x(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv2700x_row)
+{
+    add_kv2700x_texts();
+    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
+    auto qrio = [this](int4 mode) {
+        return SharedPtr<ProtocolStackMember>(new QrioStackMember(this, mode, 115200, 1200, 115200, false));
+    };
+    auto rs232 = [this] {
+        return SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 0, 1200, 115200, 115200, false));
+    };
+    auto rs485 = [this] { return SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)); };
+
+    SharedPtr<ProtocolStackMember> usb(new UsbSerialStackMember(this, 1, 1200, 115200, 115200, false, 78));
+    add_port(K::usb, "USB", 25, 16, {usb, pelgram()});
+
+    SharedPtr<ProtocolStackMember> me = qrio(0);
+    add_port(K::me, "QR I/O ME", 55, 2, {me, pelgram()});
+    ppp_member.bind(new PPPStackMember(this));
+    add_port(K::ppp_me, "PPP/ME", 55, 2, {me, ppp_member});
+
+    struct Sdc {
+        int4 mode;
+        int4 plain;
+        const char* name;
+        int4 code_a;
+        int4 ppp;
+        const char* ppp_name;
+        int4 ppp_code_a;
+        int4 goes;
+        const char* goes_name;
+    };
+    const Sdc sdcs[] = {
+        {2, K::sdc7, "SDC7", 50, K::ppp_sdc7, "PPP/SDC7", 50, K::goes_sdc7, "GOES/SDC7"},
+        {4, K::sdc8, "SDC8", 51, K::ppp_sdc8, "PPP/SDC8", 51, K::goes_sdc8, "GOES/SDC8"},
+        {9, K::sdc10, "SDC10", 52, K::ppp_sdc10, "PPP/SDC10", 53, K::goes_sdc10, "GOES/SDC10"},
+        {11, K::sdc11, "SDC11", 53, K::ppp_sdc11, "PPP/SDC11", 54, K::goes_sdc11, "GOES/SDC11"},
+    };
+    SharedPtr<ProtocolStackMember> sdc8_member;
+    for (const Sdc& sdc : sdcs) {
+        SharedPtr<ProtocolStackMember> layer = qrio(sdc.mode);
+        if (sdc.plain == K::sdc8)
+            sdc8_member = layer;
+        add_port(sdc.plain, sdc.name, sdc.code_a, 2, {layer, pelgram()});
+        add_port(sdc.ppp, sdc.ppp_name, sdc.ppp_code_a, 2, {layer, ppp_member});
+        if (!goes_member)
+            goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+        add_port(sdc.goes, sdc.goes_name, sdc.ppp_code_a, 2, {layer, goes_member});
+    }
+
+    SharedPtr<ProtocolStackMember> bridge1 = qrio(19);
+    add_port(K::bridge1, "QR I/O Bridge #1", 25, 2, {bridge1});
+    SharedPtr<ProtocolStackMember> bridge2 = qrio(21);
+    add_port(K::bridge2, "QR I/O Bridge #2", 25, 2, {bridge2});
+
+    SharedPtr<ProtocolStackMember> cpi = rs232();
+    add_port(K::cpi, "CPI RS-232", 52, 1, {cpi, pelgram()});
+    add_port(K::ppp_cpi, "PPP/CPI RS-232", 53, 1, {cpi, ppp_member});
+    add_port(K::goes_cpi, "GOES/RS-232", 50, 1, {cpi, goes_member});
+
+    struct Comc {
+        int4 plain;
+        const char* name;
+        int4 code_a;
+        int4 ppp;
+        const char* ppp_name;
+        int4 ppp_code_a;
+        int4 goes;
+        const char* goes_name;
+        int4 goes_code_a;
+    };
+    const Comc comcs[] = {
+        {K::comc1, "COMC1 RS-232", 54, K::ppp_comc1, "PPP/COMC1", 55, K::goes_comc1, "GOES/COMC1", 51},
+        {K::comc3, "COMC3 RS-232", 54, K::ppp_comc3, "PPP/COMC3", 56, K::goes_comc3, "GOES/COMC3", 53},
+        {K::comc5, "COMC5 RS-232", 55, K::ppp_comc5, "PPP/COMC5", 57, K::goes_comc5, "GOES/COMC5", 54},
+    };
+    SharedPtr<ProtocolStackMember> comc_members[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Comc& comc = comcs[i];
+        comc_members[i] = rs232();
+        SharedPtr<ProtocolStackMember> own_pelgram = pelgram();
+        add_port(comc.plain, comc.name, comc.code_a, 1, {comc_members[i], own_pelgram});
+        // The plans keep this port's layers as the device always had them:
+        // the connector and its Pelgram layer. It is never offered.
+        if (comc.plain == K::comc5)
+            add_port(comc.ppp, comc.ppp_name, comc.ppp_code_a, 1, {comc_members[i], own_pelgram});
+        else
+            add_port(comc.ppp, comc.ppp_name, comc.ppp_code_a, 1, {comc_members[i], ppp_member});
+        add_port(comc.goes, comc.goes_name, comc.goes_code_a, 1, {comc_members[i], goes_member});
+    }
+    add_port(K::comc5_rs485, "COMC5 RS-485", 55, 13, {rs485(), pelgram()});
+
+    SharedPtr<ProtocolStackMember> comc7 = rs232();
+    SharedPtr<ProtocolStackMember> comc7_rs485 = rs485();
+    SharedPtr<ProtocolStackMember> comc7_pelgram = pelgram();
+    SharedPtr<ProtocolStackMember> comc7_rs485_pelgram = pelgram();
+    add_port(K::comc7, "COMC7 RS-232", 56, 1, {comc7, comc7_pelgram});
+    add_port(K::comc7_rs485, "COMC7 RS-485", 56, 13, {comc7_rs485, comc7_rs485_pelgram});
+    add_port(K::goes_comc7, "GOES/COMC7", 55, 1, {comc7, goes_member});
+
+    auto server = [this](const SharedPtr<IpInterface>& iface) {
+        return SharedPtr<ProtocolStackMember>(
+            new TcpStackMember(iface, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
+    };
+    ethernet_iface = add_interface("Ethernet");
+    ethernet_server_member = server(ethernet_iface);
+    add_port(K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, {ethernet_server_member, pelgram()});
+    ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
+    ppp_server_member = server(ppp_iface);
+    add_port(K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, {ppp_server_member, pelgram()});
+    bridge1_iface = add_interface("QR I/O Bridge #1");
+    bridge1_server_member = server(bridge1_iface);
+    add_port(K::bridge1_server, "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, {bridge1_server_member, pelgram()});
+    bridge2_iface = add_interface("QR I/O Bridge #2");
+    bridge2_server_member = server(bridge2_iface);
+    add_port(K::bridge2_server, "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, {bridge2_server_member, pelgram()});
+
+    cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
+    cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
+    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc8_member, cell_member});
+    add_port(K::gx_cpi, "GX8xx/RS-232", 26, 1, {cpi, cell_member});
+    add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc_members[0], cell_member});
+    add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc_members[1], cell_member});
+    add_port(K::gx_comc5, "GX8xx/COMC5 RS-232", 29, 1, {comc_members[2], cell_member});
+    add_port(K::gx_comc7, "GX8xx/COMC7 RS-232", 30, 1, {comc7, cell_member});
+}
+
+SharedPtr<ProtocolStackMember> DevKv2700x::pelgram()
+{
+    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevKv2700x>(this));
+}
+
+SharedPtr<ProtocolStack> DevKv2700x::add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
+                                              std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
+{
+    SharedPtr<ProtocolStack> stack(
+        new ProtocolStack(type_id, type_id, this, name, code_a, code_b, port_interval, port_interval));
+    for (const auto& layer : layers)
+        stack->add_member(layer);
+    add_stack(stack);
+    return stack;
+}
+
+SharedPtr<ProtocolStack> DevKv2700x::port(int4 type_id) const
+{
+    for (const auto& stack : get_stacks())
+        if (stack->get_type_id() == type_id && !stack->is_transient())
+            return stack;
+    return {};
+}
+
+const ProtocolStackMember& DevKv2700x::bottom(int4 type_id) const
+{
+    const SharedPtr<ProtocolStack> stack = port(type_id);
+    if (!stack)
+        throw SharedPtrException<ProtocolStack>();
+    return *stack->get_members().front();
+}
+
+SharedPtr<ProtocolStack> DevKv2700x::make_model_stack(int4 type_id, int4 id)
+{
+    for (const Kv2700xClient& client : kv2700x_clients) {
+        if (client.type_id != type_id)
+            continue;
+        const SharedPtr<IpInterface>& iface = type_id == K::ethernet_client  ? ethernet_iface
+                                              : type_id == K::ppp_client     ? ppp_iface
+                                              : type_id == K::bridge1_client ? bridge1_iface
+                                              : type_id == K::bridge2_client ? bridge2_iface
+                                                                              : cell_iface;
+        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
+                                                         port_interval, port_interval));
+        stack->add_member(SharedPtr<ProtocolStackMember>(
+            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
+        stack->add_member(pelgram());
+        stack->set_transient(true);
+        return stack;
+    }
+    return {};
+}
+
+SharedPtr<ProtocolStack> DevKv2700x::find_stored_stack(int4 type_id, int4 id, const StrAsc& name)
+{
+    for (const Kv2700xOldPort& old : kv2700x_old_ports)
+        if (type_id == old.old_type && id == old.old_type && name == old.name)
+            return find_or_make_stack(old.type, old.type);
+    return DataloggerHost::find_stored_stack(type_id, id, name);
+}
+
+void DevKv2700x::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
+{
+    const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
+    const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
+
+    offer_serial(out, bottom(K::cpi), carriers, {port(K::cpi), port(K::goes_cpi), port(K::ppp_cpi), port(K::gx_cpi)});
+    if (is_free(bottom(K::usb)))
+        out.push_back(port(K::usb));
+    const int4 sdcs[][4] = {
+        {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
+        {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
+        {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
+        {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
+    };
+    for (const auto& sdc : sdcs)
+        offer_serial(out, bottom(sdc[0]), carriers,
+                     {port(sdc[0]), port(sdc[1]), port(sdc[2]), sdc[3] != 0 ? port(sdc[3]) : nullptr});
+    // "PPP/ME" takes the PPP layer as every PPP port does: only while it has
+    // room and the GX800 modem is not linked.
+    offer_serial(out, bottom(K::me), without_goes, {port(K::me), nullptr, port(K::ppp_me), nullptr});
+    for (int4 bridge : {K::bridge1, K::bridge2})
+        if (is_free(bottom(bridge)))
+            out.push_back(port(bridge));
+    for (auto [plain, goes, gx] : {std::tuple{K::comc1, K::goes_comc1, K::gx_comc1},
+                                   std::tuple{K::comc3, K::goes_comc3, K::gx_comc3}})
+        offer_serial(out, bottom(plain), carriers, {port(plain), port(goes), nullptr, port(gx)});
+    offer_pair(out, bottom(K::comc5), bottom(K::comc5_rs485), carriers,
+               {port(K::comc5), port(K::goes_comc5), nullptr, port(K::gx_comc5)}, port(K::comc5_rs485));
+    offer_pair(out, bottom(K::comc7), bottom(K::comc7_rs485), carriers,
+               {port(K::comc7), port(K::goes_comc7), nullptr, port(K::gx_comc7)}, port(K::comc7_rs485));
+
+    if (is_free(*ethernet_server_member))
+        out.push_back(port(K::ethernet_server));
+    out.push_back(make_stack(K::ethernet_client));
+    if (kv2700x_joined(*ppp_member)) {
+        if (is_free(*ppp_server_member))
+            out.push_back(port(K::ppp_server));
+        out.push_back(make_stack(K::ppp_client));
+    }
+    if (kv2700x_joined(*cell_member))
+        out.push_back(make_stack(K::gx800_client));
+    const std::tuple<int4, const SharedPtr<ProtocolStackMember>*, int4, int4> bridges[] = {
+        {K::bridge1, &bridge1_server_member, K::bridge1_server, K::bridge1_client},
+        {K::bridge2, &bridge2_server_member, K::bridge2_server, K::bridge2_client},
+    };
+    for (const auto& [bridge, server, server_port, client] : bridges) {
+        if (!kv2700x_joined(bottom(bridge)))
+            continue;
+        if (is_free(**server))
+            out.push_back(port(server_port));
+        out.push_back(make_stack(client));
+    }
+}
+
+bool DevKv2700x::accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const
+{
+    (void)link;
+    (void)own_end;
+    return true;
+}
+
+bool DevKv2700x::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    (void)partner;
+    const int4 type = own.get_type_id();
+    return type == K::cpi || type == K::ppp_cpi || type == K::gx_cpi;
+}
+
+void DevKv2700x::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    switch (own.get_type_id()) {
+    case K::cpi:
+    case K::ppp_cpi:
+    case K::gx_cpi: {
+        if (partner.get_members().empty() || !partner.get_members().front())
+            throw SharedPtrException<ProtocolStackMember>();
+        const auto* line = dynamic_cast<const Rs232StackMember*>(partner.get_members().front().get_rep());
+        if (line == nullptr)
+            throw SharedPtrException<Rs232StackMember>();
+        warnings.add_tag(SharedPtr<Html::Tag>(new Html::Text(kv2700x_cable_note(line->get_role()), "p")));
+        return;
+    }
+    case K::ethernet_client:
+    case K::ppp_client:
+    case K::bridge1_client:
+    case K::bridge2_client:
+    case K::gx800_client:
+        return;
+    default:
+        DataloggerHost::check_link(warnings, own, partner);
+    }
+}
+
+bool DevKv2700x::is_ip_in_use() const
+{
+    return kv2700x_joined(*ethernet_server_member) || kv2700x_joined(bottom(K::bridge1)) ||
+           kv2700x_joined(bottom(K::bridge2)) || kv2700x_joined(*ppp_member) || kv2700x_joined(*cell_member);
+}
+
+bool DevKv2700x::ppp_link_in_use() const
+{
+    return kv2700x_joined(*ppp_member) || kv2700x_joined(*cell_member);
+}
+
+StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const
+{
+    for (const auto& stack : get_stacks())
+        for (const auto& layer : stack->get_members())
+            if (layer.get_rep() == &member)
+                return stack->get_name();
+    return DataloggerHost::get_tcp_member_name(member);
+}
+
+} // namespace Tev::Rezevud

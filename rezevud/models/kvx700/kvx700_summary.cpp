@@ -1,0 +1,330 @@
+// The configuration summary of a KVx700 datalogger: the settings of its
+// description (catalogue 5) that the plan decides, in the order the device
+// takes them, built on the kit's writer and lists.
+#include "rezevud/models/kvx700/dev_kvx700.h"
+
+#include "foundation/number_format.h"
+#include "rezevud/framework/activity_kinds.h"
+#include "rezevud/framework/qrio_stack_member.h"
+#include "rezevud/model/ppp_interface.h"
+#include "rezevud/model/rs232_stack_member.h"
+#include "rezevud/model/station.h"
+#include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/models/common/family_lookups.h"
+#include "rezevud/models/common/summary_kit.h"
+#include "rezevud/models/kvx700/kvx700_layers.h"
+#include "tunevo/settings/setting.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+namespace P = Kvx700Port;
+
+// The Pelgram/TCP client ports of the family and of its Ethernet modules.
+const std::vector<int4> kvx700_summary_clients = {14, P::tcp_client_ppp, P::bridge1_client, P::bridge2_client};
+
+std::string kvx700_summary_label(const DeviceBase& device)
+{
+    const Station* station = device.get_station();
+    return std::string(station != nullptr ? station->get_name().c_str() : "") + ":" + device.get_name().c_str();
+}
+
+// A text the device reads inside a list or a line of lines: a separator,
+// a bracket or a line break would shift every value after it. A secret is
+// never repeated in the message.
+void check_summary_text(const DeviceBase& device, uint2 id, const char* what, const StrAsc& text,
+                        bool secret = false)
+{
+    const std::string value = text.c_str();
+    if (value.find_first_of(",()\r\n") == std::string::npos)
+        return;
+    std::ostringstream message;
+    message << "The settings of \"" << kvx700_summary_label(device) << "\" cannot hold the " << what
+            << " of setting " << id << ": ";
+    if (!secret)
+        message << '"' << value << "\" ";
+    message << "holds a comma, a bracket or a line break";
+    throw std::invalid_argument(message.str());
+}
+
+// The setting's value from its text, its range errors naming the setting.
+class Kvx700Values {
+public:
+    Kvx700Values(const DeviceBase& device, SummaryWriter& writer) : device(device), writer(writer) {}
+
+    void text(uint2 id, const StrAsc& value, bool readable = false)
+    {
+        guard(id, [&] { writer.set_list(id, value, readable); });
+    }
+    void number(uint2 id, int8 value)
+    {
+        text(id, StrAsc(std::to_string(value).c_str()));
+    }
+    void component(uint2 id, uint4 index, const StrAsc& value)
+    {
+        guard(id, [&] { writer.set_text(id, index, value); });
+    }
+    void u16(uint2 id, uint4 index, uint2 value)
+    {
+        guard(id, [&] { writer.set_u16(id, index, value); });
+    }
+    template <typename Step>
+    void guard(uint2 id, Step step)
+    {
+        try {
+            step();
+        } catch (const std::out_of_range& e) {
+            std::ostringstream message;
+            message << "The settings of \"" << kvx700_summary_label(device) << "\": setting " << id
+                    << " takes no such value (" << e.what() << ")";
+            throw std::out_of_range(message.str());
+        }
+    }
+
+private:
+    const DeviceBase& device;
+    SummaryWriter& writer;
+};
+
+bool kvx700_joined(const ProtocolStackMember& layer)
+{
+    return layer.get_join_count() != 0;
+}
+
+uint2 kvx700_summary_type(uint4 type_code)
+{
+    switch (type_code) {
+    case 1:
+    case 14:
+    case 36:
+        return 12;
+    case 2:
+        return 15;
+    case 3:
+    case 4:
+        return 18;
+    default:
+        return 0;
+    }
+}
+
+// A port's bottom and Pelgram layers, checked.
+ProtocolStackMember& kvx700_layer(const SharedPtr<ProtocolStack>& port, std::size_t index)
+{
+    if (!port)
+        throw SharedPtrException<ProtocolStack>();
+    const SharedPtr<ProtocolStackMember>& layer = port->get_members().at(index);
+    if (!layer)
+        throw SharedPtrException<ProtocolStackMember>();
+    return *layer;
+}
+
+template <typename Layer>
+Layer& kvx700_layer_as(const SharedPtr<ProtocolStack>& port)
+{
+    auto* layer = dynamic_cast<Layer*>(&kvx700_layer(port, 0));
+    if (layer == nullptr)
+        throw SharedPtrException<Layer>();
+    return *layer;
+}
+
+} // namespace
+
+SharedPtr<Tunevo::ConfigSummary> DevKvx700::make_config_summary()
+{
+    SummaryWriter writer(*this, kvx700_summary_type(get_type_code()), 5);
+    Kvx700Values values(*this, writer);
+    PacketLimit packets;
+    int4 qrio_baud = 115200;
+
+    values.number(3, get_pelgram_address());
+    for (uint4 code = 0; code < 3; ++code)
+        values.u16(4, code, get_security_code(int(code) + 1));
+    values.component(96, 0, get_pelgram_encryption_key());
+    if (get_station() == nullptr)
+        throw SharedPtrException<Station>();
+    values.component(2, 0, get_station()->get_name());
+    values.number(5, is_router() ? 1 : 0);
+
+    // Beacon, verify and (while constrained) neighbours of a Pelgram port.
+    auto pelgram_group = [&](int4 type, uint2 beacon, uint2 verify, uint2 neighbours) {
+        const SharedPtr<ProtocolStack> stack = port(type);
+        const ProtocolStackMember& pelgram = kvx700_layer(stack, 1);
+        writer.add({beacon, verify});
+        values.number(beacon, seconds(pelgram.get_beacon_interval(false)));
+        values.number(verify, seconds(pelgram.get_verify_interval(false)));
+        if (pelgram.is_constrained())
+            values.guard(neighbours, [&] { write_neighbour_ranges(*this, *writer.add(neighbours), *stack); });
+        else
+            writer.add(neighbours);
+        packets.lower(pelgram.get_max_packet_size());
+    };
+
+    const Rs232StackMember& rs232 = kvx700_layer_as<Rs232StackMember>(port(P::rs232));
+    if (kvx700_joined(rs232)) {
+        writer.add({7, 17, 27});
+        values.number(7, -int8(rs232.get_baud_rate()));
+        // The Pelgram layer's own size is never limited: the port's size
+        // set by the plan counts here as on every other port.
+        pelgram_group(P::rs232, 17, 27, 37);
+        bool short_haul = rs232.short_haul_flag();
+        if (!short_haul && rs232.get_partner() != nullptr)
+            short_haul = rs232.get_partner()->short_haul_flag();
+        if (short_haul)
+            values.text(61, "1\n0\n0");
+    }
+
+    const QrioStackMember& me = kvx700_layer_as<QrioStackMember>(port(P::me));
+    if (kvx700_joined(me)) {
+        writer.add({8, 18, 28});
+        values.number(8, -int8(me.get_me_baud_rate()));
+        pelgram_group(P::me, 18, 28, 38);
+    }
+
+    struct Sdc {
+        int4 type;
+        uint2 beacon, verify, neighbours;
+    };
+    const Sdc sdcs[] = {{P::sdc7, 20, 30, 40}, {P::sdc8, 21, 31, 41}, {P::sdc10, 74, 77, 80}, {P::sdc11, 75, 78, 81}};
+    for (const Sdc& sdc : sdcs) {
+        const QrioStackMember& layer = kvx700_layer_as<QrioStackMember>(port(sdc.type));
+        if (!kvx700_joined(layer))
+            continue;
+        pelgram_group(sdc.type, sdc.beacon, sdc.verify, sdc.neighbours);
+        qrio_baud = std::min(qrio_baud, layer.get_me_baud_rate());
+    }
+    for (int4 type : {P::ym560, P::ym580}) {
+        const QrioStackMember& layer = kvx700_layer_as<QrioStackMember>(port(type));
+        if (!kvx700_joined(layer))
+            continue;
+        packets.lower(kvx700_layer(port(type), 1).get_max_packet_size());
+        qrio_baud = std::min(qrio_baud, layer.get_me_baud_rate());
+    }
+
+    struct Com {
+        int4 type;
+        uint2 baud, beacon, verify, neighbours;
+    };
+    const Com coms[] = {{P::com1, 12, 22, 32, 42},
+                        {P::com2, 13, 23, 33, 43},
+                        {P::com3, 14, 24, 34, 44},
+                        {P::com4, 15, 25, 35, 45}};
+    for (const Com& com : coms) {
+        const SharedPtr<ProtocolStack> stack = port(com.type);
+        if (!stack)
+            continue;
+        const Rs232StackMember& layer = kvx700_layer_as<Rs232StackMember>(stack);
+        if (!kvx700_joined(layer))
+            continue;
+        writer.add({com.baud, com.beacon, com.verify});
+        values.number(com.baud, layer.get_baud_rate());
+        pelgram_group(com.type, com.beacon, com.verify, com.neighbours);
+    }
+
+    values.number(73, qrio_baud);
+
+    // The Ethernet module on the expansion connector.
+    const TcpIpHost* module = nullptr;
+    const SharedPtr<ProtocolStack> peripheral = port(P::peripheral_pelgram);
+    if (peripheral && peripheral->get_join_count() > 0) {
+        const auto* expansion = dynamic_cast<const ExpansionMember*>(&kvx700_layer(peripheral, 0));
+        if (expansion == nullptr || expansion->get_partner() == nullptr)
+            throw SharedPtrException<ExpansionMember>();
+        module = dynamic_cast<const TcpIpHost*>(expansion->get_partner()->get_device());
+        if (module == nullptr)
+            throw SharedPtrException<TcpIpHost>();
+        writer.add({51, 53, 52});
+        values.component(51, 0, module->get_address());
+        values.component(53, 0, module->get_net_mask());
+        values.component(52, 0, module->get_gateway());
+        packets.lower(kvx700_layer(peripheral, 1).get_max_packet_size());
+    }
+
+    struct Bridge {
+        int4 type;
+        const SharedPtr<IpInterface>& iface;
+        uint2 address, mask, gateway;
+    };
+    const Bridge bridges[] = {{P::bridge1, bridge1_iface, 89, 91, 90}, {P::bridge2, bridge2_iface, 92, 94, 93}};
+    for (const Bridge& bridge : bridges) {
+        const SharedPtr<ProtocolStack> stack = port(bridge.type);
+        if (!stack || stack->get_join_count() == 0)
+            continue;
+        if (!bridge.iface)
+            throw SharedPtrException<IpInterface>();
+        writer.add({bridge.address, bridge.mask, bridge.gateway});
+        values.component(bridge.address, 0, bridge.iface->get_address());
+        values.component(bridge.mask, 0, bridge.iface->get_net_mask());
+        values.component(bridge.gateway, 0, bridge.iface->get_gateway());
+    }
+
+    // The servers the datalogger and its module keep connections to.
+    std::ostringstream clients;
+    TcpClientListWriter client_list(clients, kvx700_summary_clients);
+    for (const DeviceBase* device : {static_cast<const DeviceBase*>(module), static_cast<const DeviceBase*>(this)}) {
+        if (device == nullptr)
+            continue;
+        for (const auto& [own, partner] : device->get_stack_links()) {
+            if (!own || !partner)
+                throw SharedPtrException<ProtocolStack>();
+            const TcpStackMember* tcp = first_tcp_layer(*partner);
+            const bool listed = std::find(kvx700_summary_clients.begin(), kvx700_summary_clients.end(),
+                                          own->get_type_id()) != kvx700_summary_clients.end();
+            if (listed && tcp != nullptr && tcp->get_should_keep_link())
+                check_summary_text(*this, 65, "server address", tcp->format_address(false, true));
+            client_list(*own, *partner);
+        }
+    }
+    if (client_list.get_count() > 0)
+        values.text(65, StrAsc(clients.str().c_str()), true);
+
+    if (packets.get() < PacketLimit::start)
+        values.number(49, packets.get());
+
+    if (kvx700_joined(*ppp_member)) {
+        struct PppPort {
+            int4 type;
+            uint4 code;
+        };
+        const PppPort ppp_ports[] = {{P::ppp_rs232, 1}, {P::ppp_sdc7, 4},  {P::ppp_sdc8, 5},  {P::ppp_sdc10, 7},
+                                     {P::ppp_sdc11, 8}, {P::ppp_me, 2},    {P::ppp_ym560, 3}, {P::ppp_ym580, 6},
+                                     {P::ppp_com1, 9},  {P::ppp_com2, 10}, {P::ppp_com3, 11}, {P::ppp_com4, 12}};
+        for (const PppPort& ppp_port : ppp_ports) {
+            const SharedPtr<ProtocolStack> stack = port(ppp_port.type);
+            if (!stack || stack->get_join_count() == 0)
+                continue;
+            if (ppp_port.type == P::ppp_rs232)
+                values.number(7, rs232.get_baud_rate());
+            const auto* ppp = dynamic_cast<const PPPInterface*>(ppp_iface.get_rep());
+            if (ppp == nullptr)
+                throw SharedPtrException<PPPInterface>();
+            check_summary_text(*this, 56, "PPP address", ppp->get_address());
+            check_summary_text(*this, 56, "PPP user name", ppp->get_user_name());
+            check_summary_text(*this, 56, "PPP password", ppp->get_password(), true);
+            check_summary_text(*this, 56, "PPP dial string", ppp->get_dial());
+            check_summary_text(*this, 56, "PPP modem response", ppp->get_response());
+            values.guard(56, [&] { write_ppp_block(writer, 56, ppp_port.code, *ppp); });
+            break;
+        }
+    }
+
+    values.component(85, 0, get_tcp_password());
+
+    for (const auto& activity : get_activities()) {
+        if (!activity)
+            throw SharedPtrException<ActivityBase>();
+        if (const auto* send = dynamic_cast<const ActFileSend*>(activity.get_rep()))
+            if (activity->get_target() == this)
+                check_summary_text(*this, 50, "destination file", send->get_dest_file());
+    }
+    values.guard(55, [&] { write_file_send_block(writer, *this, get_activities(), 50, 55); });
+    return writer.get_summary();
+}
+
+} // namespace Tev::Rezevud
