@@ -200,18 +200,27 @@ void Model::add_station(SharedPtr<Station> station)
         if (present.get() == station.get())
             return;
     Station& added = *station;
+    const bool was_changed = changed;
     added.set_model(this);
     stations.push_back(station);
     changed = true;
-    for (const auto& device : added.get_devices()) {
-        if (device->is_pelgram_device()) {
-            uint2 address = device->get_pelgram_address();
-            DeviceBase* user = nullptr;
-            if (address == 0 || (is_pelgram_address_used(address, &user) && user != device.get()))
-                device->set_pelgram_address(get_free_pelgram_address(0));
+    try {
+        for (const auto& device : added.get_devices()) {
+            if (device->is_pelgram_device()) {
+                uint2 address = device->get_pelgram_address();
+                DeviceBase* user = nullptr;
+                if (address == 0 || (is_pelgram_address_used(address, &user) && user != device.get()))
+                    device->set_pelgram_address(get_free_pelgram_address(0));
+            }
+            if (device->has_bmp1_address())
+                device->set_bmp1_address(get_free_bmp1_address());
         }
-        if (device->has_bmp1_address())
-            device->set_bmp1_address(get_free_bmp1_address());
+    } catch (...) {
+        // No free address: the plan is as it was, without the station.
+        stations.pop_back();
+        added.set_model(nullptr);
+        changed = was_changed;
+        throw;
     }
     notify_station_added(added);
 }

@@ -73,15 +73,21 @@ void Station::add_device(SharedPtr<DeviceBase> device, std::size_t position)
         if (present.get() == device.get())
             return;
     DeviceBase& added = *device;
+    // The addresses first: a plan without a free one refuses the device
+    // before the station holds it.
+    const bool pelgram = model != nullptr && added.is_pelgram_device();
+    const bool bmp1 = model != nullptr && added.has_bmp1_address();
+    const uint2 pelgram_address = pelgram ? model->get_free_pelgram_address(0) : 0;
+    const auto bmp1_address = bmp1 ? model->get_free_bmp1_address() : decltype(model->get_free_bmp1_address())();
     devices.insert(devices.begin() + std::ptrdiff_t(std::min(position, devices.size())), device);
     added.set_station(this);
     changed = true;
     if (model == nullptr)
         return;
-    if (added.is_pelgram_device())
-        added.set_pelgram_address(model->get_free_pelgram_address(0));
-    if (added.has_bmp1_address())
-        added.set_bmp1_address(model->get_free_bmp1_address());
+    if (pelgram)
+        added.set_pelgram_address(pelgram_address);
+    if (bmp1)
+        added.set_bmp1_address(bmp1_address);
     model->notify_device_added(*this, added);
 }
 

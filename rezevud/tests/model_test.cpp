@@ -136,6 +136,33 @@ TEST(PlanModelAddresses, AllPelgramAddressesUsedFailsAfterOneCircle)
     }
 }
 
+// With every address taken, a Pelgram device joining a station or a
+// station of one joining the plan is refused, and the plan is as it was.
+TEST(PlanModelAddresses, AFullPlanRefusesAPelgramDeviceAndLeavesItselfAsItWas)
+{
+    std::vector<uint2> all;
+    for (uint2 a = 2; a <= 4093; ++a)
+        all.push_back(a);
+    auto model = model_with_addresses(all, 4093);
+    model->set_changed(false);
+    RecordingClient client;
+    model->add_client(&client, false, 0);
+    Station& full = *model->get_stations().front();
+    const auto devices = full.get_devices().size();
+    EXPECT_THROW(full.add_device(make_test_device(pelgram_logger_type, model->new_id())), Tev::MsgExcept);
+    EXPECT_EQ(full.get_devices().size(), devices) << "the station does not hold the refused device";
+
+    auto station = SharedPtr<Station>::make(model->new_id());
+    station->add_device(make_test_device(pelgram_logger_type, model->new_id()));
+    EXPECT_THROW(model->add_station(station), Tev::MsgExcept);
+    EXPECT_EQ(model->get_stations().size(), 1u);
+    EXPECT_EQ(model->find_station_or_null(station->get_id()), nullptr);
+    EXPECT_EQ(station->get_model(), nullptr);
+    EXPECT_FALSE(model->is_changed());
+    EXPECT_TRUE(client.heard.empty()) << "no client heard of either";
+    model->remove_client(&client);
+}
+
 TEST(PlanModelAddresses, AddressZeroIsUsedByADeviceThatHasNone)
 {
     auto device = make_test_device(pelgram_logger_type, 7);

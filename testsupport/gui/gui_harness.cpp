@@ -377,6 +377,15 @@ bool set_clipboard_text(const wxString& text)
     return set;
 }
 
+bool set_clipboard_bitmap(const wxBitmap& bitmap)
+{
+    if (!wxTheClipboard->Open())
+        return false;
+    bool set = wxTheClipboard->SetData(new wxBitmapDataObject(bitmap));
+    wxTheClipboard->Close();
+    return set;
+}
+
 void clear_clipboard()
 {
     if (wxTheClipboard->Open()) {

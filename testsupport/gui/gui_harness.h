@@ -13,6 +13,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -62,10 +63,12 @@ private:
     wxUIActionSimulator simulator;
 };
 
-// The clipboard's Unicode text (empty when it holds none); putting text on
-// it (false when the clipboard could not be opened); leaving it empty.
+// The clipboard's Unicode text (empty when it holds none); putting text or
+// a bitmap on it (false when the clipboard could not be opened); leaving it
+// empty.
 wxString clipboard_text();
 bool set_clipboard_text(const wxString& text);
+bool set_clipboard_bitmap(const wxBitmap& bitmap);
 void clear_clipboard();
 
 // How many events of that type the window has been handed so far (counted

@@ -3,6 +3,7 @@
 #include "apps/plotwise/canvas/station_shape_makers.h"
 #include "apps/plotwise/canvas/station_shapes.h"
 #include "apps/plotwise/commands/plan_commands.h"
+#include "apps/plotwise/dialogs/dlg_add_activity.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/core/plotwise_texts.h"
@@ -480,6 +481,7 @@ void MyCanvas::set_tool(int id)
 void MyCanvas::reset_tool_state()
 {
     link_tool.reset();
+    activity_tool.reset();
     Refresh(false);
 }
 
@@ -552,20 +554,32 @@ bool MyCanvas::finish_station_drag(wxMouseEvent& event)
     return true;
 }
 
+Plotwise::StationPairTool* MyCanvas::pair_tool()
+{
+    if (tool == link_tool_id)
+        return &link_tool;
+    if (tool == activity_tool_id)
+        return &activity_tool;
+    return nullptr;
+}
+
 bool MyCanvas::handle_link_tool(wxMouseEvent& event, const wxPoint& at)
 {
-    if (tool != link_tool_id || !model)
+    Plotwise::StationPairTool* pair = pair_tool();
+    if (pair == nullptr || !model)
         return false;
     Tev::Rezevud::Station* under = station_at(at);
     Plotwise::ToolAction action = Plotwise::ToolAction::none;
     if (event.LeftDown())
-        action = link_tool.press(under);
+        action = pair->press(under);
     else if (event.LeftUp())
-        action = link_tool.release(under);
+        action = pair->release(under);
     else if (event.Moving() || event.Dragging())
-        action = link_tool.hover(under);
-    if (action == Plotwise::ToolAction::open_dialog)
+        action = pair->hover(under);
+    if (action == Plotwise::ToolAction::open_dialog && pair == &link_tool)
         open_link_dialog();
+    else if (action == Plotwise::ToolAction::open_dialog)
+        open_activity_dialog();
     else if (action != Plotwise::ToolAction::none)
         Refresh(false);
     // The right button keeps the shapes' menus (a link's Delete).
@@ -590,6 +604,28 @@ void MyCanvas::open_link_dialog()
     // The frame keeps the link tool and shows it on its toolbar.
     if (wxWindow* parent = GetParent()) {
         wxCommandEvent again(wxEVT_MENU, link_tool_id);
+        parent->GetEventHandler()->ProcessEvent(again);
+    }
+}
+
+void MyCanvas::open_activity_dialog()
+{
+    if (HasCapture())
+        ReleaseMouse();
+    auto* frame = dynamic_cast<MyFrame*>(wxGetTopLevelParent(this));
+    if (frame == nullptr)
+        return;
+    {
+        DlgAddActivity dialog(this, {config, frame->get_command_processor(), model.get()}, model,
+                              activity_tool.get_activity_source(), activity_tool.get_activity_target());
+        dialog.CentreOnScreen(wxBOTH);
+        ModalDialogCounter counting;
+        dialog.ShowModal();
+    }
+    reset_tool_state();
+    // The frame keeps the activity tool and shows it on its toolbar.
+    if (wxWindow* parent = GetParent()) {
+        wxCommandEvent again(wxEVT_MENU, activity_tool_id);
         parent->GetEventHandler()->ProcessEvent(again);
     }
 }
@@ -715,7 +751,8 @@ void MyCanvas::draw_shapes(wxDC& dc)
     Shapes::CanvasBase::draw_shapes(dc);
     if (Tev::Rezevud::DeviceCreator::is_device_tool(uint4(tool)) && model)
         draw_device_tool(dc);
-    if (tool != link_tool_id)
+    const Plotwise::StationPairTool* pair = pair_tool();
+    if (pair == nullptr)
         return;
     auto rect_of = [this](const Tev::Rezevud::Station* station) -> std::optional<wxRect> {
         if (station == nullptr)
@@ -725,24 +762,24 @@ void MyCanvas::draw_shapes(wxDC& dc)
             return std::nullopt;
         return shape->get_drawing_rect();
     };
-    const auto source = rect_of(link_tool.get_source());
+    const auto source = rect_of(pair->get_source());
     if (source) {
         const wxPoint from = centre_of(*source);
         wxDCPenChanger pen(dc, wxPen(wxColour(0, 255, 0), 2));
-        if (const auto target = rect_of(link_tool.get_target())) {
+        if (const auto target = rect_of(pair->get_target())) {
             dc.DrawLine(from, centre_of(*target));
             draw_marker(dc, centre_of(*target), true);
-        } else if (const auto candidate = rect_of(link_tool.get_target_candidate());
-                   candidate && link_tool.get_target_candidate() != link_tool.get_source()) {
-            if (!link_tool.is_target_ok())
+        } else if (const auto candidate = rect_of(pair->get_target_candidate());
+                   candidate && pair->get_target_candidate() != pair->get_source()) {
+            if (!pair->is_target_ok())
                 dc.SetPen(wxPen(wxColour(255, 0, 0), 2));
             dc.DrawLine(from, centre_of(*candidate));
-            draw_marker(dc, centre_of(*candidate), link_tool.is_target_ok());
+            draw_marker(dc, centre_of(*candidate), pair->is_target_ok());
         } else {
             dc.DrawLine(from, Shapes::to_drawing(last_pointer, get_zoom()));
         }
         draw_marker(dc, from, true);
-    } else if (const auto candidate = rect_of(link_tool.get_source_candidate())) {
-        draw_marker(dc, centre_of(*candidate), link_tool.is_source_ok());
+    } else if (const auto candidate = rect_of(pair->get_source_candidate())) {
+        draw_marker(dc, centre_of(*candidate), pair->is_source_ok());
     }
 }

@@ -132,9 +132,10 @@ public:
     // tool state and (but for the hand tool) no selection. The same tool
     // again changes nothing.
     void set_tool(int id);
-    // Forgets the link tool's stations.
+    // Forgets the link and activity tools' stations.
     void reset_tool_state();
     const Plotwise::StationPairTool& get_link_tool() const { return link_tool; }
+    const Plotwise::StationPairTool& get_activity_tool() const { return activity_tool; }
     // The tools see the pointer before the canvas base does; what they
     // leave goes on to it (selection, dragging, menus).
     bool route_mouse_to_selection(wxMouseEvent& event) override;
@@ -173,11 +174,15 @@ private:
     void place_station(const wxPoint& at, bool keep_tool);
     void draw_device_tool(wxDC& dc);
     void open_link_dialog();
+    void open_activity_dialog();
+    // The link or the activity tool when it is current.
+    Plotwise::StationPairTool* pair_tool();
     Tev::Rezevud::Station* station_at(const wxPoint& at);
     Tev::SharedPtr<Tev::Rezevud::Station> shared_station(const Tev::Rezevud::Station* station) const;
     wxPoint pan_anchor;
     wxPoint last_pointer;
     Plotwise::StationPairTool link_tool{Plotwise::StationPairTool::Kind::link};
+    Plotwise::StationPairTool activity_tool{Plotwise::StationPairTool::Kind::activity};
     // The device tool's: the station under the pointer, whether the type
     // may join it, and the outline of a new station of the type.
     Tev::Rezevud::Station* drop_station = nullptr;

@@ -26,6 +26,7 @@ constexpr char16_t frame[] = u"frame";
 constexpr char16_t show_all_links[] = u"show-all-links";
 constexpr char16_t show_status_bar[] = u"show-status-bar";
 constexpr char16_t layer_mask[] = u"layer-mask";
+constexpr char16_t max_background_megapixels[] = u"max-background-megapixels";
 constexpr char16_t xpos[] = u"xpos";
 constexpr char16_t ypos[] = u"ypos";
 constexpr char16_t width[] = u"width";
@@ -236,6 +237,8 @@ void AppConfig::read_tree(Element& root)
         layer_mask = frame->get_attr_uint4(Key::layer_mask);
     if (frame->has_attr(Key::show_status_bar))
         show_status_bar = frame->get_attr_bool(Key::show_status_bar);
+    if (frame->has_attr(Key::max_background_megapixels))
+        max_background_megapixels = frame->get_attr_uint4(Key::max_background_megapixels);
 
     recent_files.clear();
     SharedPtr<Element> mru = root.find_elem(Key::mru);
@@ -282,6 +285,7 @@ bool AppConfig::save()
         frame->set_attr_str(show_all_links ? "1" : "0", Key::show_all_links);
         frame->set_attr_str(show_status_bar ? "1" : "0", Key::show_status_bar);
         frame->set_attr_uint4(layer_mask, Key::layer_mask);
+        frame->set_attr_uint4(max_background_megapixels, Key::max_background_megapixels);
         add_int(*frame, Key::xpos, frame_x);
         add_int(*frame, Key::ypos, frame_y);
         add_int(*frame, Key::width, frame_width);

@@ -76,6 +76,8 @@ public:
     StrAsc internal_layout;
     int4 use_device_images = 1;
     uint4 layer_mask = 7;
+    // Background pictures larger than this are refused before decoding.
+    uint4 max_background_megapixels = 100;
     bool show_pan_btns = true;
     bool show_nav_window = true;
     StrAsc last_comm_port;

@@ -213,6 +213,9 @@ void ensure_picture_handlers()
         wxImage::AddHandler(new wxJPEGHandler);
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler);
+    // The background's file question offers GIF files too.
+    if (wxImage::FindHandler(wxBITMAP_TYPE_GIF) == nullptr)
+        wxImage::AddHandler(new wxGIFHandler);
 }
 
 void store_view_state(Tev::Rezevud::Model& model, const ViewState& view)

@@ -134,7 +134,7 @@ PlanFileContent read_plan_file(const StrAsc& path, std::size_t total_cap = max_p
 // The same over the archive's bytes.
 PlanFileContent read_plan_archive(const std::string& bytes, std::size_t total_cap = max_plan_bytes);
 
-// Registers the JPEG and PNG picture handlers once (the file reader and
+// Registers the JPEG, PNG and GIF picture handlers once (the file reader and
 // writer do so themselves).
 void ensure_picture_handlers();
 

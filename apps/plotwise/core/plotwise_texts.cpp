@@ -128,6 +128,18 @@ const Row frame_table[] = {
     {frame_link_tool_needs_stations, "The link tool joins two stations, and the plan has fewer than two.", nullptr},
     {frame_activity_tool_needs_stations,
      "The activity tool joins devices of two stations, and the plan has fewer than two.", nullptr},
+    {frame_picture_unreadable, "The file %1% cannot be read. The background is unchanged.", "%1% is the file's path"},
+    {frame_picture_too_large,
+     "The picture in %1% is %2% by %3% pixels, more than the %4% megapixels a background may have. The background "
+     "is unchanged.",
+     "%1% is the file's path, %2% and %3% numbers of pixels, %4% a number"},
+    {frame_picture_undecodable, "The file %1% holds no picture this program can show. The background is unchanged.",
+     "%1% is the file's path"},
+    {frame_pasted_picture_too_large,
+     "The picture on the clipboard is %1% by %2% pixels, more than the %3% megapixels a background may have. The "
+     "background is unchanged.",
+     "%1% and %2% are numbers of pixels, %3% a number"},
+    {frame_background_caption, "Background Image", nullptr},
     {0, nullptr, nullptr},
 };
 

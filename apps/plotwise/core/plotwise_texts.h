@@ -142,6 +142,12 @@ enum FrameText : uint4 {
     // The status bar's notes on a tool that cannot act yet.
     frame_link_tool_needs_stations,
     frame_activity_tool_needs_stations,
+    // What the background commands say of a picture they cannot show.
+    frame_picture_unreadable,
+    frame_picture_too_large,
+    frame_picture_undecodable,
+    frame_pasted_picture_too_large,
+    frame_background_caption,
 };
 
 } // namespace Plotwise

@@ -9,6 +9,12 @@
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/dialogs/dlg_add_peripheral.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/dialogs/dlg_add_activity.h"
+#include "apps/plotwise/dialogs/dlg_station_edits.h"
+#include "apps/plotwise/commands/canvas_commands.h"
+#include "apps/plotwise/commands/plan_commands.h"
+#include "apps/plotwise/core/picture_file.h"
+#include "apps/plotwise/core/station_dialog_rules.h"
 #include "foundation/local_strings.h"
 #include "foundation/string_files.h"
 #include "foundation/trace.h"
@@ -23,6 +29,8 @@
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/artprov.h>
+#include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -75,6 +83,32 @@ wxWindow* empty_pane(wxWindow* parent, const char* name)
 }
 
 wxString quoted(const char* what) { return wxString("\"") + Tev::Gui::make_wx_string(what) + "\""; }
+
+// The about box's picture, 106 x 106, drawn in code: three stations on a
+// map, linked.
+wxBitmap about_picture()
+{
+    wxBitmap picture(106, 106, 32);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(wxBrush(wxColour(255, 255, 255)));
+        dc.Clear();
+        dc.SetPen(wxPen(wxColour(40, 90, 150), 3));
+        dc.SetBrush(wxBrush(wxColour(205, 228, 245)));
+        dc.DrawRoundedRectangle(3, 3, 100, 100, 14);
+        const wxPoint stations[] = {{28, 30}, {78, 44}, {42, 80}};
+        dc.SetPen(wxPen(wxColour(30, 130, 60), 3));
+        dc.DrawLine(stations[0], stations[1]);
+        dc.DrawLine(stations[1], stations[2]);
+        dc.SetPen(wxPen(wxColour(200, 90, 30), 2, wxPENSTYLE_SHORT_DASH));
+        dc.DrawLine(stations[2], stations[0]);
+        dc.SetPen(wxPen(wxColour(20, 40, 70), 2));
+        dc.SetBrush(wxBrush(wxColour(250, 200, 60)));
+        for (const wxPoint& at : stations)
+            dc.DrawCircle(at, 9);
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -208,6 +242,16 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     Bind(wxEVT_MENU, &MyFrame::on_zoom_step, this, ID_ZOOM_OUT);
     Bind(wxEVT_CHAR_HOOK, &MyFrame::on_char_hook, this);
     Bind(wxEVT_SIZE, &MyFrame::on_size, this);
+    Bind(wxEVT_MENU, &MyFrame::on_add_activity, this, ID_ADD_ACTIVITY);
+    Bind(wxEVT_MENU, &MyFrame::on_remove_activity, this, ID_REMOVE_ACTIVITY);
+    Bind(wxEVT_MENU, &MyFrame::on_rename_station, this, ID_RENAME_STATION);
+    Bind(wxEVT_MENU, &MyFrame::on_change_background, this, ID_CHANGE_BACKGROUND);
+    Bind(wxEVT_MENU, &MyFrame::on_paste_background, this, ID_PASTE_BACKGROUND);
+    Bind(wxEVT_MENU, &MyFrame::on_clear_background, this, ID_CLEAR_BACKGROUND);
+    // Its own handler, whatever range handlers come to cover it.
+    Bind(wxEVT_UPDATE_UI, &MyFrame::on_update_paste_background, this, ID_PASTE_BACKGROUND);
+    Bind(wxEVT_MENU_OPEN, &MyFrame::on_menu_open, this);
+    Bind(wxEVT_MAXIMIZE, &MyFrame::on_maximize, this);
 }
 
 MyFrame::~MyFrame()
@@ -359,6 +403,7 @@ void MyFrame::build_panes()
     canvas->set_submit([this](wxCommand* command) { return commands->submit_checked(command); });
     canvas->set_selection_receiver(this);
     canvas->set_canvas_menu([this] {
+        refresh_paste_possible();
         auto* menu = new wxMenu;
         menu->Append(ID_CHANGE_BACKGROUND, text(Plotwise::frame_change_background),
                      text(Plotwise::frame_change_background_help));
@@ -681,7 +726,7 @@ void MyFrame::on_about(wxCommandEvent&)
 {
     ModalDialogCounter counter;
     Tev::Gui::AboutBox box(Plotwise::program_title, Tev::VersionNumber("2.15.04"),
-                           frame_text(Plotwise::frame_about_notice).c_str(), wxNullBitmap, wxString(), nullptr);
+                           frame_text(Plotwise::frame_about_notice).c_str(), about_picture(), wxString(), nullptr);
     box.CentreOnScreen();
     box.ShowModal();
 }
@@ -924,4 +969,186 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
         ++selection_reports;
         selected_station = static_cast<UpdateSelectionEvent&>(*event).station;
     }
+}
+
+namespace {
+
+bool station_in_plan(const Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev::Rezevud::Station>& station)
+{
+    return station && model.find_station_or_null(station->get_id()) == station.get();
+}
+
+} // namespace
+
+void MyFrame::on_add_activity(wxCommandEvent&)
+{
+    if (!model || !station_in_plan(*model, selected_station) || selected_station->get_devices().empty())
+        return;
+    // The station's first device that may source one (its first device
+    // when none may: then no source is chosen).
+    auto source = Plotwise::first_activity_party(*selected_station, true);
+    if (!source)
+        source = selected_station->get_devices().front();
+    DlgAddActivity dialog(nullptr, {config, *commands, model.get()}, model, source,
+                          Tev::SharedPtr<Tev::Rezevud::DeviceBase>());
+    dialog.CentreOnScreen(wxBOTH);
+    ModalDialogCounter counting;
+    dialog.ShowModal();
+}
+
+void MyFrame::on_remove_activity(wxCommandEvent&)
+{
+    if (!model || !station_in_plan(*model, selected_station))
+        return;
+    auto activities = Plotwise::station_source_activities(*model, *selected_station);
+    if (activities.empty())
+        return;
+    const wxString title = Tev::Gui::make_wx_string(
+        Plotwise::section("MyFrame").format(Plotwise::frame_remove_activities, {selected_station->get_name().c_str()}));
+    DlgRemoveActivity dialog(title, std::move(activities), model, *commands);
+    dialog.CentreOnScreen(wxBOTH);
+    ModalDialogCounter counting;
+    dialog.ShowModal();
+}
+
+void MyFrame::on_rename_station(wxCommandEvent&)
+{
+    if (!model || canvas == nullptr || !station_in_plan(*model, selected_station))
+        return;
+    const auto station = selected_station;
+    const Shapes::Point origin = canvas->get_origin();
+    const wxPoint at = ClientToScreen(wxPoint(int((station->get_x() - origin.x) * canvas->get_zoom()),
+                                              int((station->get_y() - origin.y) * canvas->get_zoom())));
+    StrAsc name;
+    {
+        DlgRenameStation dialog(this, model, station, at);
+        dialog.CentreOnParent(wxBOTH);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        name = dialog.get_new_name();
+    }
+    // A station an undo took away meanwhile is renamed no more.
+    if (!station_in_plan(*model, station))
+        return;
+    if (!commands->submit_checked(new Command::RenameStation(station, name)))
+        show_error(wxString::FromUTF8(Plotwise::product_name), wxString(), commands->get_refusal().c_str());
+}
+
+void MyFrame::tell_background(const StrAsc& sentence)
+{
+    ModalDialogCounter counter;
+    wxMessageDialog box(this, Tev::Gui::make_wx_string(sentence), text(Plotwise::frame_background_caption),
+                        wxOK | wxICON_WARNING);
+    box.ShowModal();
+}
+
+void MyFrame::submit_background(const wxImage& picture)
+{
+    if (!model || canvas == nullptr)
+        return;
+    const wxImage old_picture = canvas->get_background_picture().image();
+    if (!commands->submit_checked(new Command::ChangeBackgroundImage(canvas, model, old_picture, picture)))
+        show_error(wxString::FromUTF8(Plotwise::product_name), wxString(), commands->get_refusal().c_str());
+}
+
+void MyFrame::on_change_background(wxCommandEvent&)
+{
+    wxString path;
+    {
+        ModalDialogCounter counter;
+        if (services.choose_background_file) {
+            if (!services.choose_background_file(path))
+                path.clear();
+        } else {
+            path = wxFileSelector("Select A Background Image File", wxString(), wxString(), wxString(),
+                                  "Supported Files|*.png;*.jpg;*.jpeg;*.gif;*.bmp|JPEG Files (*.jpg;*.jpeg)|*.jpg;"
+                                  "*.jpeg|GIF Files (*.gif)|*.gif|PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|"
+                                  "All Files (*.*)|*.*||");
+        }
+    }
+    if (path.empty())
+        return;
+    const StrAsc file = Tev::Gui::make_str_asc(path);
+    const Plotwise::PictureRead read = Plotwise::read_picture_file(file, config.max_background_megapixels);
+    const auto& texts = Plotwise::section("MyFrame");
+    switch (read.outcome) {
+    case Plotwise::PictureRead::Outcome::read:
+        submit_background(read.image);
+        return;
+    case Plotwise::PictureRead::Outcome::unreadable:
+        tell_background(texts.format(Plotwise::frame_picture_unreadable, {file.c_str()}));
+        return;
+    case Plotwise::PictureRead::Outcome::too_large:
+        tell_background(texts.format(Plotwise::frame_picture_too_large,
+                                     {file.c_str(), std::to_string(read.size.width).c_str(),
+                                      std::to_string(read.size.height).c_str(),
+                                      std::to_string(config.max_background_megapixels).c_str()}));
+        return;
+    case Plotwise::PictureRead::Outcome::undecodable:
+        tell_background(texts.format(Plotwise::frame_picture_undecodable, {file.c_str()}));
+        return;
+    }
+}
+
+void MyFrame::refresh_paste_possible()
+{
+    paste_possible = false;
+    if (wxTheClipboard->Open()) {
+        paste_possible = wxTheClipboard->IsSupported(wxDF_BITMAP);
+        wxTheClipboard->Close();
+    }
+}
+
+void MyFrame::on_menu_open(wxMenuEvent& event)
+{
+    if (event.GetMenu() == options_menu)
+        refresh_paste_possible();
+    event.Skip();
+}
+
+void MyFrame::on_update_paste_background(wxUpdateUIEvent& event) { event.Enable(paste_possible); }
+
+void MyFrame::on_paste_background(wxCommandEvent&)
+{
+    wxBitmapDataObject data;
+    bool got = false;
+    if (wxTheClipboard->Open()) {
+        got = wxTheClipboard->IsSupported(wxDF_BITMAP) && wxTheClipboard->GetData(data);
+        wxTheClipboard->Close();
+    }
+    // A picture gone from the clipboard since the menu opened gives nothing.
+    const wxBitmap bitmap = data.GetBitmap();
+    if (!got || !bitmap.IsOk()) {
+        paste_possible = false;
+        return;
+    }
+    const Plotwise::PictureSize size{uint4(bitmap.GetWidth()), uint4(bitmap.GetHeight())};
+    if (Plotwise::picture_too_large(size, config.max_background_megapixels)) {
+        tell_background(Plotwise::section("MyFrame").format(
+            Plotwise::frame_pasted_picture_too_large,
+            {std::to_string(size.width).c_str(), std::to_string(size.height).c_str(),
+             std::to_string(config.max_background_megapixels).c_str()}));
+        return;
+    }
+    const wxImage picture = bitmap.ConvertToImage();
+    if (picture.IsOk())
+        submit_background(picture);
+}
+
+void MyFrame::on_clear_background(wxCommandEvent&) { submit_background(wxImage()); }
+
+void MyFrame::on_maximize(wxMaximizeEvent& event)
+{
+    // One re-layout for the maximized size; notices arriving before it ran
+    // ask for no other.
+    if (!maximize_layout_pending) {
+        maximize_layout_pending = true;
+        CallAfter([this] {
+            ++maximize_layouts;
+            aui.Update();
+            SendSizeEvent();
+            maximize_layout_pending = false;
+        });
+    }
+    event.Skip();
 }

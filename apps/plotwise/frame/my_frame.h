@@ -101,6 +101,9 @@ struct FrameServices {
     // Asks for a plan file to open (save false) or to save to (save true);
     // false when the user cancelled. Empty: the toolkit's file dialog.
     std::function<bool(bool save, wxString& path)> choose_plan_file;
+    // Asks for a background picture file; false or an empty path when the
+    // user chose none. Empty: the toolkit's file selector.
+    std::function<bool(wxString& path)> choose_background_file;
 };
 
 class MyFrame : public wxFrame, public Tev::ToolbarCommunicatorClient {
@@ -153,6 +156,11 @@ public:
     const Tev::SharedPtr<Tev::Rezevud::Station>& get_selected_station() const { return selected_station; }
     // How many selection reports arrived from the canvas.
     uint4 get_selection_reports() const { return selection_reports; }
+    // How often a maximize laid the panes out again.
+    uint4 get_maximize_layouts() const { return maximize_layouts; }
+    // Whether Paste the Background found a picture on the clipboard when a
+    // menu offering it last opened.
+    bool is_paste_possible() const { return paste_possible; }
 
 private:
     void build_menus();
@@ -225,6 +233,25 @@ private:
     bool installing = false;
     Tev::SharedPtr<Tev::Rezevud::Station> selected_station;
     uint4 selection_reports = 0;
+    // The station commands' dialogs and the background commands.
+    void on_add_activity(wxCommandEvent& event);
+    void on_remove_activity(wxCommandEvent& event);
+    void on_rename_station(wxCommandEvent& event);
+    void on_change_background(wxCommandEvent& event);
+    void on_paste_background(wxCommandEvent& event);
+    void on_clear_background(wxCommandEvent& event);
+    void on_update_paste_background(wxUpdateUIEvent& event);
+    void on_menu_open(wxMenuEvent& event);
+    void on_maximize(wxMaximizeEvent& event);
+    // Asks the clipboard once (GTK runs a loop of its own to answer) and
+    // keeps the answer for Paste's update-UI.
+    void refresh_paste_possible();
+    void submit_background(const wxImage& picture);
+    void tell_background(const StrAsc& sentence);
+    bool paste_possible = false;
+    bool maximize_layout_pending = false;
+    uint4 maximize_layouts = 0;
+
     std::unique_ptr<Tev::ToolbarCommunicator> launcher;
     Tev::SharedPtr<Tev::Messaging::Router> launcher_router;
 };

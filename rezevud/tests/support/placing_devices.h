@@ -7,7 +7,11 @@
 // joins stations (RS-232 25, radio 50), a peripheral without properties
 // (RS-232 25), and a server computer that stands as a station and takes
 // activities (TCP 26). Each has a 64 x 64 picture and a description to
-// search for.
+// search for. The logger proposes callback, set variable, get variable and
+// one-way data towards a device, in that order, each the target takes and
+// that does not exist yet; the server takes all but one-way data and
+// refuses one station name. A Pelgram radio modem joins a station by
+// RS-232 (25) and takes a Pelgram address when it does.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -18,8 +22,11 @@ inline constexpr uint4 placed_logger_type = 41;
 inline constexpr uint4 placed_radio_type = 42;
 inline constexpr uint4 placed_plain_type = 43;
 inline constexpr uint4 placed_server_type = 74;
+inline constexpr uint4 placed_pelgram_radio_type = 67;
+inline constexpr const char* placed_server_refused_name = "Reserved";
+inline constexpr uint4 placed_logger_proposals[] = {6, 2, 3, 4};
 
-// Registers the four types (idempotent).
+// Registers the five types (idempotent).
 void register_placing_types();
 
 } // namespace Tev::Rezevud::Testing

@@ -48,7 +48,7 @@ protected:
 
 const char* const full_file =
     "<Plotwise version=\"2.15\" last-language=\"1031\">"
-    "<frame show-all-links=\"1\" show-status-bar=\"0\" layer-mask=\"15\">"
+    "<frame show-all-links=\"1\" show-status-bar=\"0\" layer-mask=\"15\" max-background-megapixels=\"12\">"
     "<xpos>11</xpos><ypos>22</ypos><width>1000</width><height>700</height><maximized>true</maximized>"
     "<internal-layout>layout-text</internal-layout><use-device-images>0</use-device-images>"
     "<show-pan-btns>false</show-pan-btns><show-nav-window>0</show-nav-window></frame>"
@@ -70,6 +70,7 @@ TEST_F(PlotwiseConfig, FirstStartUsesDefaultsAndWritesAWholePrivateFile)
         EXPECT_EQ(config.frame_height, 600);
         EXPECT_FALSE(config.maximized);
         EXPECT_EQ(config.layer_mask, 7u);
+        EXPECT_EQ(config.max_background_megapixels, 100u);
         EXPECT_TRUE(config.show_status_bar);
         EXPECT_EQ(config.tunevo_width, 500);
         EXPECT_EQ(config.tunevo_x, -1);
@@ -77,7 +78,7 @@ TEST_F(PlotwiseConfig, FirstStartUsesDefaultsAndWritesAWholePrivateFile)
     std::string text = read_file(file());
     EXPECT_EQ(text.rfind("<?xml", 0), 0u) << text;
     for (const char* piece : {"<Plotwise last-language=\"0\" version=\"2.15\"", "show-status-bar=\"1\"",
-                              "layer-mask=\"7\"", "<xpos>100</xpos>", "<maximized>false</maximized>",
+                              "layer-mask=\"7\"", "max-background-megapixels=\"100\"", "<xpos>100</xpos>", "<maximized>false</maximized>",
                               "<palette-config version=\"2.15\"", "<mru", "<tunevo", "height=\"400\""})
         EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
     EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -102,6 +103,7 @@ TEST_F(PlotwiseConfig, AFullFileReadsBackEveryValue)
     EXPECT_FALSE(config.show_pan_btns);
     EXPECT_FALSE(config.show_nav_window);
     EXPECT_EQ(config.layer_mask, 15u);
+    EXPECT_EQ(config.max_background_megapixels, 12u);
     EXPECT_FALSE(config.show_status_bar);
     EXPECT_TRUE(config.show_all_links);
     ASSERT_EQ(config.recent_files.size(), 2u);

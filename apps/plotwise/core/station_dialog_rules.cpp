@@ -1,0 +1,100 @@
+#include "apps/plotwise/core/station_dialog_rules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace Plotwise {
+
+using Tev::SharedPtr;
+using namespace Tev::Rezevud;
+
+namespace {
+
+bool is_blank_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+const char* const refused_name_characters = "/\"^:*?<>|\\";
+
+} // namespace
+
+bool is_acceptable_station_name(const Model& model, const Station& station, const StrAsc& name)
+{
+    const std::size_t length = name.length();
+    if (length == 0)
+        return false;
+    const char* bytes = name.c_str();
+    for (std::size_t i = 0; i < length; ++i)
+        if (std::strchr(refused_name_characters, bytes[i]) != nullptr && bytes[i] != '\0')
+            return false;
+    if (is_blank_byte(bytes[0]) || is_blank_byte(bytes[length - 1]))
+        return false;
+    // The station's own name counts: a rename to what it is changes nothing.
+    if (model.has_station_named(name))
+        return false;
+    return std::all_of(station.get_devices().begin(), station.get_devices().end(),
+                       [&](const SharedPtr<DeviceBase>& device) { return device->is_valid_name(name); });
+}
+
+ActivityPartyChoice activity_party_choice(const Model& model, bool as_source, const DeviceBase* given)
+{
+    ActivityPartyChoice out;
+    for (const auto& station : model.get_stations())
+        for (const auto& device : station->get_devices()) {
+            if (!device->can_source_activities(as_source))
+                continue;
+            StrAsc text = station->get_name();
+            text += ":";
+            text += device->get_name();
+            if (device.get() == given)
+                out.selected = int(out.items.size());
+            out.items.push_back({text, device->get_id()});
+        }
+    return out;
+}
+
+StrAsc activity_title(const ActivityBase& activity)
+{
+    std::ostringstream title;
+    activity.format_description(title);
+    return StrAsc(title.str().c_str());
+}
+
+ActivityCandidates activity_candidates(const Model& model, DeviceBase* source, DeviceBase* target)
+{
+    ActivityCandidates out;
+    if (source == nullptr || target == nullptr || source == target || !device_in_plan(model, source) ||
+        !device_in_plan(model, target))
+        return out;
+    std::vector<SharedPtr<ActivityBase>> proposed;
+    source->make_default_activities(proposed, *target);
+    for (auto& activity : proposed) {
+        if (!activity)
+            continue;
+        out.titles.push_back(activity_title(*activity));
+        out.activities.push_back(std::move(activity));
+    }
+    return out;
+}
+
+std::vector<SharedPtr<ActivityBase>> station_source_activities(const Model& model, const Station& station)
+{
+    std::vector<SharedPtr<ActivityBase>> out;
+    for (const auto& activity : model.get_activities())
+        if (activity->get_source() != nullptr && activity->get_source()->get_station() == &station)
+            out.push_back(activity);
+    return out;
+}
+
+bool device_in_plan(const Model& model, const DeviceBase* device)
+{
+    return device != nullptr && model.find_device(device->get_id()).get() == device;
+}
+
+bool activity_in_plan(const Model& model, const ActivityBase* activity)
+{
+    return activity != nullptr &&
+           std::any_of(model.get_activities().begin(), model.get_activities().end(),
+                       [&](const SharedPtr<ActivityBase>& held) { return held.get() == activity; });
+}
+
+} // namespace Plotwise
