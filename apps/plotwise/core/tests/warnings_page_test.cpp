@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -101,14 +102,28 @@ TEST(WarningsPage, FiveHundredUnlinkedPelgramDevicesBuildTheirPage)
     EXPECT_EQ(texts, 500u * 499u);
     const auto begun = std::chrono::steady_clock::now();
     Tev::Html::Document page("");
-    Plotwise::write_warnings_page(model, *page.get_body());
+    const auto count = Plotwise::write_warnings_page(model, *page.get_body());
+    EXPECT_EQ(count.total, texts);
+    EXPECT_EQ(count.listed, Plotwise::warnings_page_limit);
     std::ostringstream out;
     page.format_start(out);
     page.format_children(out);
     page.format_end(out);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     std::cout << "warnings page of " << texts << " texts: " << took.count() << " ms, " << out.str().size() << " bytes\n";
-    EXPECT_GT(out.str().size(), texts * 30);
+    std::size_t items = 0;
+    for (auto pos = out.str().find("<li>"); pos != std::string::npos; pos = out.str().find("<li>", pos + 1))
+        ++items;
+    EXPECT_EQ(items, Plotwise::warnings_page_limit);
+    EXPECT_NE(out.str().find("Only the first 2000 of 249500 warnings are listed."), std::string::npos);
+
+    // Every text of a smaller plan, without the note.
+    Tev::Html::Empty all;
+    const auto whole = Plotwise::write_warnings_page(model, all, texts);
+    EXPECT_EQ(whole.listed, texts);
+    std::ostringstream every;
+    all.format_children(every);
+    EXPECT_EQ(every.str().find("Only the first"), std::string::npos);
 }
 
 } // namespace
