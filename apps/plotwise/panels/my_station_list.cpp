@@ -93,7 +93,8 @@ void MyStationList::select_station(const Tev::SharedPtr<Tev::Rezevud::Station>& 
     // GTK reports a selection made by the program too.
     selecting = true;
     if (!station) {
-        UnselectAll();
+        // No station: the root (the tree selects one item at its next idle).
+        SelectItem(root);
     } else if (wxTreeItemId item = find_item(*station); item.IsOk()) {
         SelectItem(item);
         EnsureVisible(item);
@@ -124,8 +125,11 @@ void MyStationList::on_station_removed(Tev::Rezevud::Model&, const Tev::SharedPt
     wxTreeItemId item = find_item(*station);
     if (!item.IsOk())
         return;
+    // The tree selects something at its next idle whenever nothing is
+    // selected (the removed item's neighbour, which would become the
+    // selection everywhere): the root, which stands for no station, instead.
     selecting = true;
-    UnselectAll();
+    SelectItem(root);
     Delete(item);
     selecting = false;
 }

@@ -28,7 +28,8 @@ public:
     void set_model(MyCanvas* canvas, Tev::SharedPtr<Tev::Rezevud::Model> model);
     // Where a chosen item's station goes (the frame's select_station).
     void set_select_hook(SelectHook hook) { select_hook = std::move(hook); }
-    // Mirrors a selection made elsewhere (empty: none); nothing is sent back.
+    // Mirrors a selection made elsewhere (empty: none, the root selected);
+    // nothing is sent back.
     void select_station(const Tev::SharedPtr<Tev::Rezevud::Station>& station);
     // The selected item's station; empty for the root or nothing.
     Tev::SharedPtr<Tev::Rezevud::Station> get_selected_station() const;
