@@ -521,8 +521,30 @@ TEST_F(PaneJourneys, TheToDoListOrdersTicksAndFollowsTheSelection)
     frame->get_command_processor().submit_checked(new Command::DeleteDevice(station("North"), north.get_id()));
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return todo_entries().size() == 2; }));
     EXPECT_EQ(frame->get_todo_list()->get_list()->GetSelection(), 1);
-    (void)model;
     look("todo-device-removed");
+
+    // A rename sorts again and keeps the selected task selected.
+    hide->SetValue(false);
+    clicked.SetInt(0);
+    hide->GetEventHandler()->ProcessEvent(clicked);
+    ASSERT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent West", "[x] Program south <b>now</b>",
+                                                        "[ ] Same title", "[x] Same title"}));
+    choose_task(1);
+    frame->get_command_processor().submit_checked(new Command::RenameStation(station("south"), "Zed"));
+    EXPECT_FALSE(south_task.is_done()) << "a renamed station's settings are due again";
+    Tev::Testing::pump_for(200ms);
+    EXPECT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent West", "[x] Same title",
+                                                        "[ ] Program south <b>now</b>", "[ ] Same title"}));
+    EXPECT_EQ(frame->get_todo_list()->get_list()->GetSelection(), 2);
+
+    // Removing the last task clears the description.
+    for (const char* name : {"Zed", "West"})
+        frame->get_command_processor().submit_checked(
+            new Command::DeleteStation(frame->get_model(), station(name), canvas));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return todo_entries().empty(); }));
+    EXPECT_EQ(frame->get_todo_list()->get_description_page(), "");
+    EXPECT_EQ(model.get_stations().size(), 1u);
+    look("todo-empty");
 }
 
 TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
