@@ -392,12 +392,22 @@ void MyCanvas::set_selection(const ShapePtr& shape, bool scroll_into_view)
 {
     const ShapePtr previous = get_selection();
     Shapes::CanvasBase::set_selection(shape, scroll_into_view);
-    if (get_selection() == previous || loading || selection_receiver == nullptr)
+    if (get_selection() == previous || loading || selecting_quietly || selection_receiver == nullptr)
         return;
     auto* station = dynamic_cast<MyStationShape*>(get_selection().get());
     (new UpdateSelectionEvent(selection_receiver, station != nullptr ? station->get_station()
                                                                      : Tev::SharedPtr<Tev::Rezevud::Station>()))
         ->post(true);
+}
+
+void MyCanvas::select_station(const Tev::Rezevud::Station& station)
+{
+    ShapePtr shape = station_shape_ptr(&station);
+    if (!shape)
+        return;
+    selecting_quietly = true;
+    set_selection(shape, true);
+    selecting_quietly = false;
 }
 
 std::function<int(wxMenu&)> MyCanvas::menu_for_tests;

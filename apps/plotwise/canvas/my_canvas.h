@@ -77,6 +77,9 @@ public:
     void set_selection_receiver(Tev::EventReceiver* receiver) { selection_receiver = receiver; }
     using Shapes::CanvasBase::set_selection;
     void set_selection(const ShapePtr& shape, bool scroll_into_view) override;
+    // Selects the station's shape, brought into view, without posting the
+    // change: the frame asked for it. Nothing when no shape shows it.
+    void select_station(const Tev::Rezevud::Station& station);
     bool uses_device_images() const { return config.use_device_images != 0; }
     // Every station takes the picture the "use-device-images" switch says
     // (its own or the pin), then the view repaints once.
@@ -206,4 +209,5 @@ private:
     uint4 redraws = 0;
     wxBitmap pin;
     Tev::EventReceiver* selection_receiver = nullptr;
+    bool selecting_quietly = false;
 };

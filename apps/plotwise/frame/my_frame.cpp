@@ -1,5 +1,9 @@
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/panels/my_tool_palette.h"
+#include "apps/plotwise/panels/my_station_list.h"
+#include "apps/plotwise/panels/panel_station_summary.h"
+#include "apps/plotwise/panels/panel_todo_list.h"
+#include "apps/plotwise/panels/panel_warnings.h"
 
 #include "apps/plotwise/canvas/my_canvas.h"
 #include "apps/plotwise/canvas/station_shapes.h"
@@ -72,14 +76,6 @@ wxBitmap hand_picture(const wxSize& size)
     if (size.IsFullySpecified() && size != wxSize(24, 24))
         image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
     return wxBitmap(image);
-}
-
-// A pane window still empty: its own issue fills it.
-wxWindow* empty_pane(wxWindow* parent, const char* name)
-{
-    auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
-    panel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    return panel;
 }
 
 wxString quoted(const char* what) { return wxString("\"") + Tev::Gui::make_wx_string(what) + "\""; }
@@ -224,6 +220,7 @@ MyFrame::MyFrame(const FrameServices& frame_services, const wxString& title, con
     for (int id : {ID_SHOW_STATION_LIST, ID_SHOW_PALETTE, ID_SHOW_TODO_LIST, ID_TOGGLE_SUMMARY, ID_SHOW_TOOLBAR,
                    ID_SHOW_WARNINGS})
         Bind(wxEVT_MENU, &MyFrame::on_toggle_pane, this, id);
+    Bind(wxEVT_MENU, &MyFrame::on_show_summary, this, ID_SHOW_SUMMARY);
     Bind(wxEVT_MENU, &MyFrame::on_show_status_bar, this, ID_SHOW_STATUS_BAR);
     for (int id : {ID_SHOW_BACKGROUND, ID_SHOW_STATION_LINKS, ID_SHOW_ACTIVITY_LINKS})
         Bind(wxEVT_MENU, &MyFrame::on_layer, this, id);
@@ -264,6 +261,12 @@ MyFrame::~MyFrame()
     // Nothing may find the plan half-destroyed: the views let it go first.
     if (canvas != nullptr)
         canvas->set_model(Tev::SharedPtr<Tev::Rezevud::Model>());
+    if (station_list != nullptr)
+        station_list->set_model(nullptr, Tev::SharedPtr<Tev::Rezevud::Model>());
+    if (station_summary != nullptr)
+        station_summary->set_station(Tev::SharedPtr<Tev::Rezevud::Model>(), Tev::SharedPtr<Tev::Rezevud::Station>());
+    if (warnings_panel != nullptr)
+        warnings_panel->set_model(Tev::SharedPtr<Tev::Rezevud::Model>());
     model = Tev::SharedPtr<Tev::Rezevud::Model>();
 }
 
@@ -434,7 +437,7 @@ void MyFrame::build_panes()
                              .BestSize(200, 100)
                              .MinSize(50, 50));
 
-    station_list = empty_pane(this, "station-list");
+    station_list = new MyStationList(this, wxID_ANY);
     aui.AddPane(station_list, wxAuiPaneInfo()
                                   .Name("station-list")
                                   .Caption(text(Plotwise::frame_caption_station_list))
@@ -442,7 +445,7 @@ void MyFrame::build_panes()
                                   .Hide()
                                   .BestSize(125, 100)
                                   .MinSize(50, 50));
-    todo_list = empty_pane(this, "todo-list");
+    todo_list = new PanelTodoList(this);
     aui.InsertPane(todo_list,
                    wxAuiPaneInfo()
                        .Name("todo-list")
@@ -452,20 +455,68 @@ void MyFrame::build_panes()
                        .MinSize(50, 50)
                        .MaximizeButton(true),
                    wxAUI_INSERT_ROW);
-    station_summary = empty_pane(this, "station-summary");
+    station_summary = new PanelStationSummary(this);
     aui.AddPane(station_summary, wxAuiPaneInfo()
                                      .Name("station-summary")
                                      .Caption(text(Plotwise::frame_caption_summary))
                                      .Right()
                                      .MinSize(200, 200)
                                      .FloatingSize(50, 50));
-    warnings_panel = empty_pane(this, "warnings-panel");
+    warnings_panel = new PanelWarnings(this);
     aui.AddPane(warnings_panel, wxAuiPaneInfo()
                                     .Name("warnings-panel")
                                     .Caption(text(Plotwise::frame_caption_warnings))
                                     .Left()
                                     .MinSize(50, 150)
                                     .FloatingSize(50, 50));
+    connect_panes();
+}
+
+void MyFrame::connect_panes()
+{
+    station_list->set_select_hook(
+        [this](const Tev::SharedPtr<Tev::Rezevud::Station>& station) { select_station(station, true); });
+    todo_list->set_select_hook([this](Tev::Rezevud::Station* station) { select_station(station, false); });
+    SummaryActions actions;
+    actions.submit = [this](wxCommand* command) { return commands->submit_checked(command); };
+    actions.refusal = [this] { return commands->get_refusal(); };
+    actions.report = [this](const wxString& what) { status_bar->SetStatusText(what); };
+    // The add-activity command of the frame chooses the source itself.
+    actions.add_activity = [this](const Tev::SharedPtr<Tev::Rezevud::DeviceBase>&) {
+        wxCommandEvent add(wxEVT_MENU, ID_ADD_ACTIVITY);
+        wxPostEvent(this, add);
+    };
+    station_summary->set_actions(std::move(actions));
+}
+
+void MyFrame::select_station(const Tev::SharedPtr<Tev::Rezevud::Station>& station, bool tasks)
+{
+    if (station_list != nullptr && station_list->get_selected_station().get() != station.get())
+        station_list->select_station(station);
+    if (station_summary != nullptr)
+        station_summary->set_station(model, station);
+    if (tasks && todo_list != nullptr && station)
+        todo_list->select_station_item(*station);
+    if (canvas != nullptr && station) {
+        auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        if (shape == nullptr || shape->get_station().get() != station.get())
+            canvas->select_station(*station);
+        // The canvas selected it without reporting: the commands act on it.
+        shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        if (shape != nullptr && shape->get_station().get() == station.get())
+            selected_station = station;
+    }
+}
+
+void MyFrame::select_station(const Tev::Rezevud::Station* station, bool tasks)
+{
+    if (!model)
+        return;
+    for (const auto& entry : model->get_stations())
+        if (entry.get() == station) {
+            select_station(entry, tasks);
+            return;
+        }
 }
 
 void MyFrame::restore_layout()
@@ -499,6 +550,10 @@ void MyFrame::install_model(const StrAsc& path, Tev::SharedPtr<Tev::Rezevud::Mod
     file_name = path;
     model = std::move(new_model);
     canvas->set_model(model, std::move(background));
+    station_list->set_model(canvas, model);
+    station_summary->set_station(model, Tev::SharedPtr<Tev::Rezevud::Station>());
+    todo_list->set_model(model);
+    warnings_panel->set_model(model);
     commands->ClearCommands();
     commands->SetMenuStrings();
     update_title();
@@ -778,10 +833,24 @@ void MyFrame::on_toggle_pane(wxCommandEvent& event)
     case ID_SHOW_WARNINGS: name = "warnings-panel"; break;
     default: return;
     }
+    if (event.GetId() == ID_TOGGLE_SUMMARY)
+        if (auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get()))
+            station_summary->set_station(model, shape->get_station());
     wxAuiPaneInfo& pane = aui.GetPane(name);
     if (!pane.IsOk())
         return;
     pane.Show(!pane.IsShown());
+    aui.Update();
+}
+
+void MyFrame::on_show_summary(wxCommandEvent&)
+{
+    if (selected_station)
+        station_summary->set_station(model, selected_station);
+    wxAuiPaneInfo& pane = aui.GetPane(station_summary);
+    if (!pane.IsOk())
+        return;
+    pane.Show();
     aui.Update();
 }
 
@@ -968,6 +1037,12 @@ void MyFrame::receive(Tev::SharedPtr<Tev::Event>& event)
     else if (event->get_type() == UpdateSelectionEvent::event_id) {
         ++selection_reports;
         selected_station = static_cast<UpdateSelectionEvent&>(*event).station;
+        // The report may come after its station left the plan: only the
+        // plan's stations are shown.
+        if (selected_station)
+            select_station(selected_station.get(), true);
+        else
+            select_station(selected_station, true);
     }
 }
 

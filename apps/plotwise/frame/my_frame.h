@@ -34,6 +34,10 @@
 
 class MyCanvas;
 class MyToolPalette;
+class MyStationList;
+class PanelStationSummary;
+class PanelTodoList;
+class PanelWarnings;
 namespace Tev::Gui::ToolPalette {
 class Palette;
 }
@@ -161,6 +165,16 @@ public:
     // Whether Paste the Background found a picture on the clipboard when a
     // menu offering it last opened.
     bool is_paste_possible() const { return paste_possible; }
+    // Makes the station list, the summary, the canvas and (with tasks) the
+    // to-do list show the station; an empty station clears the list's
+    // selection and shows the empty summary, the canvas keeping its own.
+    void select_station(const Tev::SharedPtr<Tev::Rezevud::Station>& station, bool tasks);
+    // The same for one of the plan's stations; nothing for another.
+    void select_station(const Tev::Rezevud::Station* station, bool tasks);
+    MyStationList* get_station_list() const { return station_list; }
+    PanelStationSummary* get_summary() const { return station_summary; }
+    PanelTodoList* get_todo_list() const { return todo_list; }
+    PanelWarnings* get_warnings() const { return warnings_panel; }
 
 private:
     void build_menus();
@@ -198,6 +212,9 @@ private:
     void on_help(wxCommandEvent& event);
     void on_close_window(wxCloseEvent& event);
     void on_toggle_pane(wxCommandEvent& event);
+    // The selected station's summary, its pane shown.
+    void on_show_summary(wxCommandEvent& event);
+    void connect_panes();
     void on_show_status_bar(wxCommandEvent& event);
     void on_layer(wxCommandEvent& event);
     void on_show_device_images(wxCommandEvent& event);
@@ -221,10 +238,10 @@ private:
     wxMenu* options_menu = nullptr;
     Tev::Gui::ToolPalette::Palette* palette = nullptr;
     MyToolPalette* palette_pane = nullptr;
-    wxWindow* todo_list = nullptr;
-    wxWindow* station_list = nullptr;
-    wxWindow* station_summary = nullptr;
-    wxWindow* warnings_panel = nullptr;
+    PanelTodoList* todo_list = nullptr;
+    MyStationList* station_list = nullptr;
+    PanelStationSummary* station_summary = nullptr;
+    PanelWarnings* warnings_panel = nullptr;
     std::unique_ptr<Command::PlanCommandProcessor> commands;
     Tev::SharedPtr<Tev::Rezevud::Model> model;
     StrAsc file_name;

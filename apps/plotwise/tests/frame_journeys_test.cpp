@@ -164,7 +164,8 @@ protected:
             return !chosen.empty();
         };
         frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(config->frame_x, config->frame_y),
-                            wxSize(config->frame_width, config->frame_height));
+                            frame_size.IsFullySpecified() ? frame_size
+                                                          : wxSize(config->frame_width, config->frame_height));
         frame->Show();
         EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
         Tev::Testing::pump_for(std::chrono::milliseconds(200));
@@ -213,6 +214,8 @@ protected:
     std::unique_ptr<AppConfig> config;
     MyFrame* frame = nullptr;
     std::vector<wxString> answers;   // file names the file dialog gives, in turn
+    // Set: the frame's size instead of the configuration's.
+    wxSize frame_size = wxDefaultSize;
     std::vector<std::string> asked;
 };
 
@@ -996,6 +999,8 @@ protected:
         PlotwiseFrame::SetUp();
         Plotwise::register_pages();
         Tev::Rezevud::Testing::register_test_types();
+        // The canvas keeps the room of its plans beside the side panes.
+        frame_size = wxSize(1200, 860);
     }
 
     CanvasPlanPorts write_canvas_plan(const fs::path& file)

@@ -57,7 +57,7 @@ protected:
         frame_services.config = config.get();
         frame_services.on_destroyed = [this] { frame = nullptr; };
         frame_services.choose_plan_file = [](bool, wxString&) { return false; };
-        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(0, 0), wxSize(900, 700));
+        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(0, 0), wxSize(1200, 860));
         frame->Show();
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
         Tev::Testing::pump_for(200ms);

@@ -1,0 +1,194 @@
+// The to-do list's rules over plans of test devices with recording tasks:
+// the order (larger priority first, then names without case, then bytes),
+// which tasks are collected, which entry a lost selection and a chosen
+// station select.
+#include "apps/plotwise/core/todo_rules.h"
+
+#include "apps/plotwise/core/tests/support/todo_tasks.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Plotwise::TaskList;
+using Plotwise::Testing::add_task;
+using Tev::SharedPtr;
+using Tev::StrAsc;
+namespace Rz = Tev::Rezevud;
+
+// A plan whose stations (one device each) are named as asked.
+struct TodoPlan {
+    Rz::Model model;
+    Rz::DeviceBase& device(const char* station_name, const char* device_name = "D")
+    {
+        auto station = Rz::Testing::add_test_station(model, {Rz::Testing::peripheral_type});
+        station->set_name(station_name);
+        station->get_main_device()->set_name(device_name);
+        return *station->get_main_device();
+    }
+};
+
+std::vector<std::string> titles(const TaskList& tasks)
+{
+    std::vector<std::string> out;
+    for (const auto& task : tasks)
+        out.push_back(task->get_title().c_str());
+    return out;
+}
+
+TEST(TodoRules, NamesCompareWithoutCaseThenByBytes)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"alpha", "Beta", -1}, {"ALPHA", "beta", -1}, {"site", "SITE", 1}, {"SITE", "site", -1}, {"Site", "site", -1},
+        {"site", "site", 0},   {"", "", 0},           {"", "a", -1},       {"ab", "a", 1},        {"a_", "aZ", 1},
+        {"\xc3\xa9", "z", 1},  {"[", "a", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Plotwise::compare_names(c.a, c.b), c.order) << c.a << " / " << c.b;
+        EXPECT_EQ(Plotwise::compare_names(c.b, c.a), -c.order) << c.b << " / " << c.a;
+    }
+}
+
+TEST(TodoRules, LargerPriorityFirstThenStationDeviceAndTitle)
+{
+    TodoPlan plan;
+    add_task(plan.device("alpha"), 1, "a1 low");
+    add_task(plan.device("Zulu"), 2, "z high");
+    add_task(plan.device("beta", "y"), 1, "b-y");
+    add_task(plan.device("Beta", "X"), 1, "B-X");
+    auto& gamma = plan.device("gamma");
+    add_task(gamma, 1, "second");
+    add_task(gamma, 1, "First");
+    add_task(plan.device("zero"), 0, "nothing urgent");
+    add_task(plan.device("Alpha"), 2, "A high");
+    TaskList tasks = Plotwise::collect_plan_tasks(plan.model, true);
+    Plotwise::sort_tasks(tasks);
+    EXPECT_EQ(titles(tasks), (std::vector<std::string>{"A high", "z high", "a1 low", "B-X", "b-y", "First", "second",
+                                                       "nothing urgent"}));
+}
+
+TEST(TodoRules, NamesDifferingInCaseKeepAStrictOrder)
+{
+    // Random names from few letters of both cases: many equal without case.
+    TodoPlan plan;
+    std::mt19937 random(20261228);
+    const char letters[] = "sSiI";
+    auto name = [&] {
+        std::string text;
+        for (int i = 0, n = int(random() % 3) + 1; i < n; ++i)
+            text += letters[random() % 4];
+        return text;
+    };
+    // Station names are unique (by bytes) within a plan, and device names
+    // within a station: each station has one device.
+    std::set<std::string> stations;
+    for (int i = 0; i < 60; ++i) {
+        auto station = name();
+        if (stations.insert(station).second)
+            add_task(plan.device(station.c_str(), name().c_str()), int4(random() % 2), name().c_str());
+        else
+            add_task(*plan.model.find_station_by_name(station.c_str())->get_main_device(), int4(random() % 2),
+                     name().c_str());
+    }
+    TaskList tasks = Plotwise::collect_plan_tasks(plan.model, true);
+    const std::size_t n = tasks.size();
+    auto before = [&](std::size_t a, std::size_t b) { return Plotwise::task_before(*tasks[a], *tasks[b]); };
+    auto equivalent = [&](std::size_t a, std::size_t b) { return !before(a, b) && !before(b, a); };
+    for (std::size_t a = 0; a < n; ++a) {
+        EXPECT_FALSE(before(a, a)) << "irreflexive";
+        for (std::size_t b = 0; b < n; ++b) {
+            if (before(a, b)) {
+                EXPECT_FALSE(before(b, a)) << "asymmetric";
+            }
+            for (std::size_t c = 0; c < n; ++c) {
+                if (before(a, b) && before(b, c)) {
+                    EXPECT_TRUE(before(a, c)) << "transitive";
+                }
+                if (equivalent(a, b) && equivalent(b, c)) {
+                    EXPECT_TRUE(equivalent(a, c)) << "equivalence is transitive";
+                }
+            }
+        }
+    }
+    Plotwise::sort_tasks(tasks);
+    for (std::size_t i = 1; i < n; ++i)
+        EXPECT_FALSE(Plotwise::task_before(*tasks[i], *tasks[i - 1])) << i;
+
+    // "site" and "SITE" are not equivalent: the bytes decide.
+    TodoPlan two;
+    add_task(two.device("site"), 1, "lower");
+    add_task(two.device("SITE"), 1, "upper");
+    TaskList pair = Plotwise::collect_plan_tasks(two.model, true);
+    Plotwise::sort_tasks(pair);
+    EXPECT_EQ(titles(pair), (std::vector<std::string>{"upper", "lower"}));
+}
+
+TEST(TodoRules, HiddenNeverDoneOnlyWhenShownEachTaskOnce)
+{
+    TodoPlan plan;
+    auto& device = plan.device("S");
+    add_task(device, 1, "due");
+    add_task(device, 1, "hidden", true);
+    add_task(device, 1, "done").set_done(true);
+    add_task(device, 1, "done hidden", true).set_done(true);
+    EXPECT_EQ(titles(Plotwise::collect_plan_tasks(plan.model, true)), (std::vector<std::string>{"due", "done"}));
+    EXPECT_EQ(titles(Plotwise::collect_plan_tasks(plan.model, false)), (std::vector<std::string>{"due"}));
+
+    TaskList tasks;
+    Plotwise::collect_device_tasks(tasks, device, true);
+    Plotwise::collect_device_tasks(tasks, device, true);
+    EXPECT_EQ(titles(tasks), (std::vector<std::string>{"due", "done"})) << "each task once";
+    EXPECT_FALSE(Plotwise::collect_task(tasks, device.get_todo_items()[0], true));
+    EXPECT_FALSE(Plotwise::collect_task(tasks, SharedPtr<Rz::TodoItemBase>(), true));
+}
+
+TEST(TodoRules, ALostSelectionMovesToTheSameIndexOrTheLastEntry)
+{
+    const struct {
+        int old_index;
+        std::size_t count;
+        int chosen;
+    } cases[] = {
+        {0, 3, 0}, {1, 3, 1}, {3, 3, 2}, {4, 3, -1}, {-1, 3, -1}, {0, 0, -1}, {1, 0, -1}, {0, 1, 0}, {1, 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Plotwise::reselect_index(c.old_index, c.count), c.chosen) << c.old_index << " of " << c.count;
+}
+
+TEST(TodoRules, AChosenStationSelectsTheTopTaskOfItsFirstDevice)
+{
+    Rz::Model model;
+    auto station = Rz::Testing::add_test_station(model, {Rz::Testing::peripheral_type, Rz::Testing::peripheral_type});
+    station->set_name("S");
+    Rz::DeviceBase& first = *station->get_devices()[0];
+    Rz::DeviceBase& second = *station->get_devices()[1];
+    add_task(second, 2, "other device, urgent");
+    add_task(first, 1, "first one");
+    add_task(first, 2, "first urgent");
+    add_task(first, 2, "second urgent");
+    auto bare = Rz::Testing::add_test_station(model, {Rz::Testing::peripheral_type});
+    auto empty = SharedPtr<Rz::Station>::make(model.new_id());
+    model.add_station(empty);
+    TaskList tasks = Plotwise::collect_plan_tasks(model, true);
+    ASSERT_EQ(titles(tasks), (std::vector<std::string>{"first one", "first urgent", "second urgent",
+                                                       "other device, urgent"}));
+    EXPECT_EQ(Plotwise::station_task_index(tasks, *station), 1) << "the earliest of the largest priority";
+    Plotwise::sort_tasks(tasks);
+    EXPECT_EQ(titles(tasks)[std::size_t(Plotwise::station_task_index(tasks, *station))], "first urgent");
+    EXPECT_EQ(Plotwise::station_task_index(tasks, *bare), -1);
+    EXPECT_EQ(Plotwise::station_task_index(tasks, *empty), -1);
+    EXPECT_EQ(Plotwise::find_task(tasks, tasks[2].get()), 2);
+    EXPECT_EQ(Plotwise::find_task(tasks, nullptr), -1);
+}
+
+} // namespace

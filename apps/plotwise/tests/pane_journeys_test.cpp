@@ -1,0 +1,642 @@
+// Journeys through the planner's side panes under Xvfb: the station list,
+// the station summary with its command links, the to-do list and the
+// warnings, all following one station selection; and the frame's event
+// bindings. Every state is saved as a screenshot, and every menu is opened
+// in each.
+#include "apps/plotwise/canvas/my_canvas.h"
+#include "apps/plotwise/canvas/station_shapes.h"
+#include "apps/plotwise/commands/delete_commands.h"
+#include "apps/plotwise/commands/plan_commands.h"
+#include "apps/plotwise/core/tests/support/todo_tasks.h"
+#include "apps/plotwise/dialogs/dlg_add_station_link.h"
+#include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/pages/properties_dialog.h"
+#include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/panels/my_station_list.h"
+#include "apps/plotwise/panels/panel_station_summary.h"
+#include "apps/plotwise/panels/panel_todo_list.h"
+#include "apps/plotwise/panels/panel_warnings.h"
+#include "apps/plotwise/registrations/registrations.h"
+#include "foundation/tests/support/test_secret_key.h"
+#include "gui/app_base.h"
+#include "gui/html_window.h"
+#include "platform/registry.h"
+#include "rezevud/framework/dev_notes.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/gui/menu_opener.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Plotwise::Testing::RecordingTask;
+using Plotwise::Testing::add_task;
+using Tev::SharedPtr;
+using Tev::Testing::save_screenshot;
+using namespace std::chrono_literals;
+namespace Rz = Tev::Rezevud;
+
+// Answers a dialog of the kind and keeps its title.
+template <typename Dialog>
+class PaneExpectTitled : public wxExpectModalBase<Dialog, PaneExpectTitled<Dialog>> {
+public:
+    PaneExpectTitled(int answer, wxString* title) : answer(answer), title(title) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        *title = dialog->GetTitle();
+        return answer;
+    }
+
+private:
+    int answer;
+    wxString* title;
+};
+
+class PaneJourneys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
+        env.set("XDG_DATA_HOME", (dir / "data").string());
+        env.unset("ToolbarPort");
+        services = std::make_unique<Tev::Gui::ProgramServices>(
+            Tev::Gui::ProgramServices::Settings{"PaneJourneys::MessageWindow", false},
+            Tev::Gui::ProgramServices::Hooks{});
+        Plotwise::register_program_texts();
+        Plotwise::register_device_types();
+        Plotwise::register_pages();
+        Plotwise::ensure_picture_handlers();
+        Rz::Testing::register_test_types();
+        config = std::make_unique<AppConfig>(StrAsc(((dir / "work").string() + "/").c_str()));
+        FrameServices frame_services;
+        frame_services.config = config.get();
+        frame_services.on_destroyed = [this] { frame = nullptr; };
+        frame_services.choose_plan_file = [](bool, wxString&) { return false; };
+        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(0, 0), wxSize(1200, 860));
+        frame->Show();
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
+        Tev::Testing::pump_for(200ms);
+        canvas = frame->get_canvas();
+    }
+    void TearDown() override
+    {
+        MyStationList::menu_for_tests = nullptr;
+        if (frame != nullptr) {
+            frame->get_model()->set_changed(false);
+            wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+            frame->ProcessWindowEvent(exit);
+            Tev::Testing::pump_until([&] { return frame == nullptr; }, 3s);
+        }
+        config.reset();
+        services.reset();
+        Tev::Platform::Testing::set_registry_folder("");
+    }
+
+    // A plan of stations (one Pelgram logger each, named after the
+    // station) at their places, installed in the frame.
+    Rz::Model& install(const std::vector<const char*>& names, uint4 type = Rz::Testing::pelgram_logger_type)
+    {
+        auto plan = SharedPtr<Rz::Model>::make();
+        {
+            const Rz::Testing::QuietClients quiet(*plan);
+            double x = 120;
+            for (const char* name : names) {
+                auto station = Rz::Testing::add_test_station(*plan, {type});
+                station->set_name(name);
+                station->get_main_device()->set_name(StrAsc(name) + "_1");
+                station->set_position(x, 150 + (x / 4));
+                x += 130;
+            }
+        }
+        frame->install_model(StrAsc(), plan);
+        Tev::Testing::pump_for(200ms);
+        return *frame->get_model();
+    }
+    SharedPtr<Rz::Station> station(const char* name) const
+    {
+        return frame->get_model()->find_station_by_name(name);
+    }
+    void menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+    }
+    void show_pane(const char* name)
+    {
+        frame->get_pane_manager().GetPane(name).Show();
+        frame->get_pane_manager().Update();
+        Tev::Testing::pump_for(150ms);
+    }
+    // Saves the state and opens every menu in it.
+    void look(const std::string& shot)
+    {
+        Tev::Testing::pump_for(150ms);
+        save_screenshot(frame, shot);
+        Tev::Testing::MenuOpener opener(frame);
+        EXPECT_EQ(opener.open_each(), (std::vector<std::string>{"File", "Edit", "View", "Options", "Help"})) << shot;
+    }
+    std::vector<std::string> tree_labels() const
+    {
+        std::vector<std::string> out;
+        MyStationList* tree = frame->get_station_list();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+             item = tree->GetNextChild(tree->GetRootItem(), cookie))
+            out.push_back(tree->GetItemText(item).utf8_string());
+        return out;
+    }
+    std::vector<std::string> todo_entries() const
+    {
+        std::vector<std::string> out;
+        wxCheckListBox* list = frame->get_todo_list()->get_list();
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            out.push_back((list->IsChecked(i) ? "[x] " : "[ ] ") + list->GetString(i).utf8_string());
+        return out;
+    }
+    Rz::Station* canvas_station() const
+    {
+        auto* shape = dynamic_cast<MyStationShape*>(canvas->get_selection().get());
+        return shape != nullptr ? shape->get_station().get() : nullptr;
+    }
+    // The links of the summary's page, unescaped, in order.
+    std::vector<std::string> summary_links() const
+    {
+        std::vector<std::string> out;
+        const std::string& page = frame->get_summary()->get_page();
+        std::regex href("href=\"([^\"]*)\"");
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), href); it != std::sregex_iterator(); ++it)
+            out.push_back(std::regex_replace((*it)[1].str(), std::regex("&amp;"), "&"));
+        return out;
+    }
+    std::string find_link(const std::string& part) const
+    {
+        for (const auto& link : summary_links())
+            if (link.find(part) != std::string::npos)
+                return link;
+        ADD_FAILURE() << "no link with " << part << " in " << frame->get_summary()->get_page();
+        return std::string();
+    }
+    // Clicks a link of the summary as its window reports one.
+    void click_summary(const std::string& target)
+    {
+        Tev::Gui::MyHtmlWindow* html = frame->get_summary()->get_html();
+        wxHtmlLinkInfo info(wxString::FromUTF8(target));
+        wxHtmlLinkEvent event(html->GetId(), info);
+        event.SetEventObject(html);
+        html->GetEventHandler()->ProcessEvent(event);
+        Tev::Testing::pump_for(150ms);
+    }
+    void toggle_task(int index)
+    {
+        wxCheckListBox* list = frame->get_todo_list()->get_list();
+        list->Check(unsigned(index), !list->IsChecked(unsigned(index)));
+        wxCommandEvent event(wxEVT_CHECKLISTBOX, list->GetId());
+        event.SetInt(index);
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
+        Tev::Testing::pump_for(150ms);
+    }
+    void choose_task(int index)
+    {
+        wxCheckListBox* list = frame->get_todo_list()->get_list();
+        list->SetSelection(index);
+        wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+        event.SetInt(index);
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
+        Tev::Testing::pump_for(150ms);
+    }
+
+    Tev::Testing::TestSecretKey key;
+    Tev::Testing::TempDir dir;
+    Tev::Testing::EnvGuard env;
+    std::unique_ptr<Tev::Gui::ProgramServices> services;
+    std::unique_ptr<AppConfig> config;
+    MyFrame* frame = nullptr;
+    MyCanvas* canvas = nullptr;
+    Tev::Testing::UserInput input;
+};
+
+TEST_F(PaneJourneys, TheStationListFollowsThePlanAndTheSelection)
+{
+    install({"A", "B", "C"});
+    show_pane("station-list");
+    MyStationList* tree = frame->get_station_list();
+    EXPECT_EQ(tree->GetItemText(tree->GetRootItem()), "Stations");
+    EXPECT_EQ(tree_labels(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(tree->IsExpanded(tree->GetRootItem()));
+    look("tree-plan");
+
+    // Renaming relabels.
+    frame->get_command_processor().submit_checked(new Command::RenameStation(station("B"), "Bee"));
+    EXPECT_EQ(tree_labels(), (std::vector<std::string>{"A", "Bee", "C"}));
+
+    // Choosing an item selects the station everywhere, once.
+    add_task(*station("A")->get_main_device(), 1, "A's task");
+    add_task(*station("A")->get_main_device(), 2, "A's urgent task");
+    frame->get_todo_list()->rebuild(true, true);
+    const uint4 calls = tree->get_hook_calls();
+    tree->SelectItem(tree->find_item(*station("A")));
+    Tev::Testing::pump_for(200ms);
+    EXPECT_EQ(tree->get_hook_calls(), calls + 1);
+    EXPECT_EQ(canvas_station(), station("A").get());
+    EXPECT_EQ(frame->get_summary()->get_station().get(), station("A").get());
+    EXPECT_EQ(frame->get_todo_list()->get_list()->GetStringSelection(), "A's urgent task");
+    look("tree-chosen");
+
+    // A canvas selection is mirrored without a call back.
+    canvas->set_selection(canvas->find_station_shape(*station("C")), false);
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return tree->get_selected_station().get() == station("C").get(); }));
+    Tev::Testing::pump_for(200ms);
+    EXPECT_EQ(tree->get_hook_calls(), calls + 1) << "the mirrored selection is not sent back";
+    EXPECT_EQ(frame->get_summary()->get_station().get(), station("C").get());
+
+    // A right-click shows the station's menu once.
+    std::vector<std::string> offered;
+    MyStationList::menu_for_tests = [&](wxMenu& shown) {
+        offered.clear();
+        for (wxMenuItem* item : shown.GetMenuItems())
+            offered.push_back(item->GetItemLabelText().utf8_string());
+        return wxID_NONE;
+    };
+    wxRect row;
+    ASSERT_TRUE(tree->GetBoundingRect(tree->find_item(*station("A")), row, true));
+    const uint4 menus = tree->get_menus_shown();
+    ASSERT_TRUE(input.click(tree, wxPoint(row.x + row.width / 2, row.y + row.height / 2), wxMOUSE_BTN_RIGHT));
+    Tev::Testing::pump_for(300ms);
+    EXPECT_EQ(tree->get_menus_shown(), menus + 1) << "one menu for one click";
+    std::vector<std::string> station_menu;
+    for (const auto& entry : Plotwise::station_menu(*frame->get_model(), *station("A")))
+        station_menu.push_back(entry.text.c_str());
+    EXPECT_EQ(offered, station_menu);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Rename ..."), offered.end());
+    EXPECT_EQ(canvas_station(), station("A").get()) << "the menu acts on the canvas's selection";
+
+    // A notes station's menu is the reduced one.
+    auto notes = Rz::Testing::add_test_station(*frame->get_model(), {Rz::notes_type_code}, false);
+    notes->set_position(200, 420);
+    Tev::Testing::pump_for(150ms);
+    ASSERT_TRUE(tree->GetBoundingRect(tree->find_item(*notes), row, true));
+    ASSERT_TRUE(input.click(tree, wxPoint(row.x + row.width / 2, row.y + row.height / 2), wxMOUSE_BTN_RIGHT));
+    Tev::Testing::pump_for(300ms);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Delete", "Show Summary", "Edit Properties ..."}));
+    MyStationList::menu_for_tests = nullptr;
+
+    // F2 asks the frame to rename (its dialog is the rename command's).
+    int renames = 0;
+    auto count_rename = [&](wxCommandEvent&) { ++renames; };
+    frame->Bind(wxEVT_MENU, count_rename, ID_RENAME_STATION);
+    ASSERT_TRUE(Tev::Testing::focus(tree));
+    tree->SelectItem(tree->find_item(*station("A")));
+    Tev::Testing::pump_for(100ms);
+    ASSERT_TRUE(input.key(tree, WXK_F2));
+    Tev::Testing::pump_for(150ms);
+    EXPECT_GE(renames, 1);
+    frame->Unbind(wxEVT_MENU, count_rename, ID_RENAME_STATION);
+
+    // The arrows move in the tree, Tab out of it.
+    ASSERT_TRUE(input.key(tree, WXK_DOWN));
+    Tev::Testing::pump_for(200ms);
+    EXPECT_EQ(tree->get_selected_station().get(), station("Bee").get());
+    EXPECT_EQ(canvas_station(), station("Bee").get()) << "the arrow's choice is everybody's";
+    ASSERT_TRUE(input.key(tree, WXK_TAB));
+    Tev::Testing::pump_for(200ms);
+    EXPECT_NE(wxWindow::FindFocus(), tree) << "Tab leaves the tree";
+
+    // Delete with the root selected deletes the canvas's selection.
+    ASSERT_TRUE(Tev::Testing::focus(tree));
+    tree->SelectItem(tree->GetRootItem());
+    Tev::Testing::pump_for(100ms);
+    ASSERT_EQ(canvas_station(), station("Bee").get());
+    ASSERT_TRUE(input.key(tree, WXK_DELETE));
+    Tev::Testing::pump_for(200ms);
+    EXPECT_EQ(tree_labels(), (std::vector<std::string>{"A", "C", ""}));
+    EXPECT_FALSE(tree->get_selected_station()) << tree->GetItemText(tree->GetSelection()).utf8_string();
+    look("tree-deleted");
+
+    // Removing a selected station clears the selection and its item.
+    tree->SelectItem(tree->find_item(*station("C")));
+    Tev::Testing::pump_for(100ms);
+    frame->get_command_processor().submit_checked(
+        new Command::DeleteStation(frame->get_model(), station("C"), canvas));
+    Tev::Testing::pump_for(150ms);
+    EXPECT_EQ(tree_labels(), (std::vector<std::string>{"A", ""}));
+    EXPECT_FALSE(tree->get_selected_station());
+    EXPECT_EQ(tree->GetSelection(), tree->GetRootItem()) << "the root stands for no station";
+    look("tree-removed");
+}
+
+TEST_F(PaneJourneys, TheSummaryShowsTheSelectedStationAndCarriesOutItsLinks)
+{
+    Rz::Model& model = install({"A", "B", "<i>C</i>"});
+    PanelStationSummary* summary = frame->get_summary();
+    EXPECT_NE(summary->get_page().find("No summary available"), std::string::npos);
+    // A second device and an activity at A; a task of A's logger.
+    auto a = station("A");
+    a->add_device(Rz::DeviceCreator::make_device(Rz::Testing::peripheral_type, model.new_id()));
+    Rz::DeviceBase& logger = *a->get_main_device();
+    Rz::DeviceBase& second = *a->get_devices()[1];
+    auto& task = add_task(logger, 1, "Store <b>settings</b>");
+    model.add_activity(SharedPtr<Rz::ActivityBase>(new Rz::Testing::TestActivity(&logger, station("B")->get_main_device())));
+    frame->select_station(a, true);
+    Tev::Testing::pump_for(200ms);
+    EXPECT_NE(summary->get_page().find("A_1"), std::string::npos) << summary->get_page();
+    look("summary-station");
+
+    // The station's properties, whatever its link's id says.
+    {
+        wxString title;
+        wxTEST_DIALOG(click_summary("?cmd=edit-station-props&id=99"),
+                      PaneExpectTitled<Plotwise::DlgProperties>(wxID_CANCEL, &title));
+        EXPECT_EQ(title, "Properties for \"A\"");
+    }
+    {
+        wxString title;
+        wxTEST_DIALOG(click_summary(find_link("cmd=edit-device-props&id=" + std::to_string(logger.get_id()))),
+                      PaneExpectTitled<Plotwise::DlgProperties>(wxID_CANCEL, &title));
+        EXPECT_EQ(title, "Properties for \"A:A_1\"");
+    }
+
+    // The set-up task's own link reaches it.
+    click_summary(find_link("cmd=configure"));
+    EXPECT_EQ(task.taken, 1);
+
+    // Deleting a device is undoable.
+    const std::size_t devices = a->get_devices().size();
+    click_summary(find_link("cmd=delete-device&id=" + std::to_string(second.get_id())));
+    EXPECT_EQ(a->get_devices().size(), devices - 1);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("cmd=delete-device&amp;id=" + std::to_string(second.get_id())) == std::string::npos; }));
+    look("summary-device-deleted");
+    menu(wxID_UNDO);
+    EXPECT_EQ(a->get_devices().size(), devices) << "Undo restores the device";
+
+    // Deleting the activity, and Undo.
+    ASSERT_EQ(model.get_activities().size(), 1u);
+    Tev::Testing::pump_for(150ms);
+    click_summary(find_link("cmd=delete-activity"));
+    EXPECT_TRUE(model.get_activities().empty());
+    menu(wxID_UNDO);
+    EXPECT_EQ(model.get_activities().size(), 1u);
+
+    // Add-activity asks the frame's command.
+    int adds = 0;
+    auto count_add = [&](wxCommandEvent&) { ++adds; };
+    frame->Bind(wxEVT_MENU, count_add, ID_ADD_ACTIVITY);
+    click_summary("/?cmd=add-activity&source-id=77");
+    Tev::Testing::pump_for(150ms);
+    EXPECT_EQ(adds, 1);
+    frame->Unbind(wxEVT_MENU, count_add, ID_ADD_ACTIVITY);
+
+    // Links that ask for nothing, or for a local page, change nothing.
+    const std::string page = summary->get_page();
+    for (const char* bad : {"/etc/passwd", "?cmd=format", "?cmd=", "#KV", "http://h/?cmd=delete-device&id=1",
+                            "?cmd=delete-device&id=abc", "?cmd=delete-device&id=99999999999999999999",
+                            "?cmd=delete-activity&source-id=%41&target-id=<script>", "?cmd=edit-device-props"}) {
+        click_summary(bad);
+        EXPECT_EQ(summary->get_html()->GetOpenedPage(), "") << bad;
+        EXPECT_EQ(a->get_devices().size(), devices) << bad;
+    }
+    EXPECT_EQ(summary->get_page(), page);
+
+    // A name with markup shows literally.
+    frame->select_station(station("<i>C</i>"), true);
+    EXPECT_NE(summary->get_page().find("&lt;i&gt;C&lt;/i&gt;"), std::string::npos) << summary->get_page();
+    look("summary-markup-name");
+
+    // Show Summary shows its pane; the View item toggles it.
+    frame->select_station(a, true);
+    menu(ID_TOGGLE_SUMMARY);
+    EXPECT_FALSE(frame->get_pane_manager().GetPane("station-summary").IsShown());
+    menu(ID_SHOW_SUMMARY);
+    EXPECT_TRUE(frame->get_pane_manager().GetPane("station-summary").IsShown());
+    EXPECT_EQ(summary->get_station().get(), a.get());
+
+    // Removing the shown station, also by Undo, shows the empty page.
+    auto added = SharedPtr<Rz::Station>::make(model.new_id());
+    added->add_device(Rz::DeviceCreator::make_device(Rz::Testing::pelgram_logger_type, model.new_id()));
+    added->set_name("New");
+    added->set_position(300, 500);
+    frame->get_command_processor().submit_checked(new Command::AddStation(frame->get_model(), added));
+    frame->select_station(added, true);
+    EXPECT_NE(summary->get_page().find("New"), std::string::npos);
+    menu(wxID_UNDO);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("No summary available") != std::string::npos; }));
+    EXPECT_FALSE(summary->get_station());
+    look("summary-undone-away");
+
+    // A rename undone shows the old name again.
+    frame->select_station(a, true);
+    frame->get_command_processor().submit_checked(new Command::RenameStation(a, "Renamed"));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("Renamed") != std::string::npos; }));
+    menu(wxID_UNDO);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("Renamed") == std::string::npos; }));
+}
+
+TEST_F(PaneJourneys, TheToDoListOrdersTicksAndFollowsTheSelection)
+{
+    Rz::Model& model = install({"North", "south", "West"}, Rz::Testing::routing_logger_type);
+    Rz::DeviceBase& north = *station("North")->get_main_device();
+    Rz::DeviceBase& south = *station("south")->get_main_device();
+    Rz::DeviceBase& west = *station("West")->get_main_device();
+    add_task(north, 1, "Program North");
+    auto& south_task = add_task(south, 1, "Program south <b>now</b>");
+    add_task(west, 2, "Urgent West");
+    add_task(north, 0, "Some day");
+    add_task(west, 1, "Hidden one", true);
+    auto& twin = add_task(west, 1, "Same title");
+    add_task(south, 1, "Same title");
+    frame->get_todo_list()->set_model(frame->get_model());
+    EXPECT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent West", "[ ] Program North",
+                                                        "[ ] Program south <b>now</b>", "[ ] Same title",
+                                                        "[ ] Same title", "[ ] Some day"}));
+    look("todo-listed");
+
+    // Choosing a task selects its station everywhere.
+    choose_task(2);
+    EXPECT_EQ(canvas_station(), station("south").get());
+    EXPECT_EQ(frame->get_summary()->get_station().get(), station("south").get());
+    EXPECT_NE(frame->get_todo_list()->get_description_page().find("Program south &lt;b&gt;now&lt;/b&gt;"),
+              std::string::npos);
+
+    // Ticking shows the date and the mark, and sorts nothing.
+    toggle_task(2);
+    EXPECT_TRUE(south_task.is_done());
+    EXPECT_EQ(todo_entries()[2], "[x] Program south <b>now</b>");
+    EXPECT_NE(frame->get_todo_list()->get_description_page().find("Completed on"), std::string::npos);
+    // The second of two tasks of one title: its own entry takes the mark.
+    twin.set_done(true);
+    Tev::Testing::pump_for(100ms);
+    EXPECT_EQ(todo_entries()[3], "[ ] Same title");
+    EXPECT_EQ(todo_entries()[4], "[x] Same title");
+    look("todo-ticked");
+
+    // The description's link reaches the task; the window stays.
+    choose_task(2);
+    Tev::Gui::MyHtmlWindow* description = frame->get_todo_list()->get_description();
+    wxHtmlLinkInfo info(wxString::FromUTF8(south_task.get_action_uri().c_str()));
+    Tev::Gui::MyHtmlWindowLinkEvent link(Tev::Gui::EVT_MY_HTML_LINK, description->GetId(), info);
+    link.SetEventObject(description);
+    description->GetEventHandler()->ProcessEvent(link);
+    EXPECT_FALSE(link.get_default_handling()) << "the window does not follow it";
+    EXPECT_EQ(south_task.taken, 1);
+    EXPECT_EQ(description->GetOpenedPage(), "");
+
+    // Hide Completed: a tick takes the entry away and selects its successor.
+    wxCheckBox* hide = frame->get_todo_list()->get_hide_completed();
+    hide->SetValue(true);
+    wxCommandEvent clicked(wxEVT_CHECKBOX, hide->GetId());
+    clicked.SetInt(1);
+    clicked.SetEventObject(hide);
+    hide->GetEventHandler()->ProcessEvent(clicked);
+    EXPECT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent West", "[ ] Program North", "[ ] Same title",
+                                                        "[ ] Some day"}));
+    choose_task(1);
+    toggle_task(1);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return todo_entries().size() == 3; }));
+    EXPECT_EQ(frame->get_todo_list()->get_list()->GetSelection(), 1);
+    EXPECT_EQ(frame->get_todo_list()->get_list()->GetStringSelection(), "Same title");
+    EXPECT_EQ(canvas_station(), station("south").get()) << "the successor's station";
+    look("todo-hidden-completed");
+
+    // Removing the selected task's device moves the selection.
+    choose_task(2);
+    ASSERT_EQ(frame->get_todo_list()->get_list()->GetStringSelection(), "Some day");
+    frame->get_command_processor().submit_checked(new Command::DeleteDevice(station("North"), north.get_id()));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return todo_entries().size() == 2; }));
+    EXPECT_EQ(frame->get_todo_list()->get_list()->GetSelection(), 1);
+    look("todo-device-removed");
+
+    // A rename sorts again and keeps the selected task selected.
+    hide->SetValue(false);
+    clicked.SetInt(0);
+    hide->GetEventHandler()->ProcessEvent(clicked);
+    ASSERT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent West", "[x] Program south <b>now</b>",
+                                                        "[ ] Same title", "[x] Same title"}));
+    choose_task(1);
+    frame->get_command_processor().submit_checked(new Command::RenameStation(station("south"), "Zed"));
+    EXPECT_FALSE(south_task.is_done()) << "a renamed station's settings are due again";
+    Tev::Testing::pump_for(200ms);
+    EXPECT_EQ(todo_entries(), (std::vector<std::string>{"[ ] Urgent West", "[x] Same title",
+                                                        "[ ] Program south <b>now</b>", "[ ] Same title"}));
+    EXPECT_EQ(frame->get_todo_list()->get_list()->GetSelection(), 2);
+
+    // Removing the last task clears the description.
+    for (const char* name : {"Zed", "West"})
+        frame->get_command_processor().submit_checked(
+            new Command::DeleteStation(frame->get_model(), station(name), canvas));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return todo_entries().empty(); }));
+    EXPECT_EQ(frame->get_todo_list()->get_description_page(), "");
+    EXPECT_EQ(model.get_stations().size(), 1u);
+    look("todo-empty");
+}
+
+TEST_F(PaneJourneys, TheWarningsListUnroutedDevicesUntilTheyAreLinked)
+{
+    Rz::Model& model = install({"A", "B"}, Rz::Testing::routing_logger_type);
+    model.notify_changed();
+    Tev::Testing::pump_for(150ms);
+    PanelWarnings* warnings = frame->get_warnings();
+    EXPECT_NE(warnings->get_page().find("There is no Pelgram route to B:B_1"), std::string::npos) << warnings->get_page();
+    EXPECT_NE(warnings->get_page().find("There is no Pelgram route to A:A_1"), std::string::npos);
+    look("warnings-unrouted");
+
+    // Moving a station rebuilds nothing.
+    const uint4 rebuilds = warnings->get_rebuilds();
+    frame->get_command_processor().submit_checked(
+        new Command::MoveDevice(station("A"), 200, 300, station("A")->get_x(), station("A")->get_y()));
+    Tev::Testing::pump_for(200ms);
+    EXPECT_EQ(warnings->get_rebuilds(), rebuilds);
+
+    // The link clears both in the same change, in one page.
+    std::vector<SharedPtr<Rz::ProtocolStack>> mine, theirs;
+    station("A")->get_main_device()->list_free_stacks(mine);
+    station("B")->get_main_device()->list_free_stacks(theirs);
+    std::vector<SharedPtr<Rz::DeviceLink>> candidates;
+    Rz::find_possible_links(candidates, mine, theirs);
+    ASSERT_FALSE(candidates.empty());
+    frame->get_command_processor().submit_checked(new Command::AddStationLink(frame->get_model(), candidates.front()));
+    Tev::Testing::pump_for(200ms);
+    EXPECT_EQ(warnings->get_page().find("There is no"), std::string::npos) << warnings->get_page();
+    EXPECT_EQ(warnings->get_rebuilds(), rebuilds + 1) << "one page for the burst of notices";
+    look("warnings-linked");
+}
+
+TEST_F(PaneJourneys, FiveHundredUnlinkedPelgramDevicesShowTheirWarningsPage)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i)
+        names.push_back("S" + std::to_string(i));
+    std::vector<const char*> pointers;
+    for (const auto& name : names)
+        pointers.push_back(name.c_str());
+    const auto began = std::chrono::steady_clock::now();
+    install(pointers, Rz::Testing::routing_logger_type);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    std::printf("500 unlinked Pelgram devices: installed with their panes in %lld ms\n",
+                static_cast<long long>(took.count()));
+    const auto page_began = std::chrono::steady_clock::now();
+    frame->get_warnings()->refresh();
+    const auto page_took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - page_began);
+    std::printf("their warnings page: %lld ms\n", static_cast<long long>(page_took.count()));
+    RecordProperty("warnings_page_ms", std::to_string(page_took.count()));
+    EXPECT_NE(frame->get_warnings()->get_page().find("Only the first 2000 of 249500 warnings are listed."),
+              std::string::npos);
+    look("warnings-five-hundred");
+}
+
+TEST_F(PaneJourneys, TheFramesBindingsReachTheirHandlers)
+{
+    install({"A", "B"});
+    frame->select_station(station("A"), true);
+    // 6147 to 6269 add a peripheral of the type (here none makes code 0 or 122).
+    for (int id : {6147, 6269}) {
+        wxString seen;
+        wxTEST_DIALOG(menu(id), wxExpectModal<wxMessageDialog>(wxID_OK));
+    }
+    // 6270 links stations.
+    {
+        wxString title;
+        wxTEST_DIALOG(menu(6270), PaneExpectTitled<DlgAddStationLink>(wxID_CANCEL, &title));
+        EXPECT_EQ(title, "Add Link Between Stations");
+    }
+    // Undo's and Redo's update-UI.
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    frame->get_command_processor().submit_checked(new Command::RenameStation(station("B"), "Bee"));
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_REDO));
+    menu(wxID_UNDO);
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_REDO));
+    // Escape takes the hand tool and closes nothing.
+    menu(ID_LINK_TOOL);
+    EXPECT_EQ(canvas->get_tool(), ID_LINK_TOOL);
+    ASSERT_TRUE(Tev::Testing::focus(canvas));
+    ASSERT_TRUE(input.key(canvas, WXK_ESCAPE));
+    Tev::Testing::pump_for(150ms);
+    EXPECT_EQ(canvas->get_tool(), ID_HAND_TOOL);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    look("bindings");
+}
+
+} // namespace
