@@ -481,10 +481,9 @@ void MyFrame::connect_panes()
     actions.submit = [this](wxCommand* command) { return commands->submit_checked(command); };
     actions.refusal = [this] { return commands->get_refusal(); };
     actions.report = [this](const wxString& what) { status_bar->SetStatusText(what); };
-    // The add-activity command of the frame chooses the source itself.
-    actions.add_activity = [this](const Tev::SharedPtr<Tev::Rezevud::DeviceBase>&) {
-        wxCommandEvent add(wxEVT_MENU, ID_ADD_ACTIVITY);
-        wxPostEvent(this, add);
+    // After the link's own event: the dialog runs a loop of its own.
+    actions.add_activity = [this](const Tev::SharedPtr<Tev::Rezevud::DeviceBase>& source) {
+        CallAfter([this, source] { open_add_activity(source); });
     };
     station_summary->set_actions(std::move(actions));
 }
@@ -1053,6 +1052,17 @@ bool station_in_plan(const Tev::Rezevud::Model& model, const Tev::SharedPtr<Tev:
     return station && model.find_station_or_null(station->get_id()) == station.get();
 }
 
+bool device_in_plan(const Tev::Rezevud::Model& model, const Tev::Rezevud::DeviceBase& device)
+{
+    const Tev::Rezevud::Station* station = device.get_station();
+    if (station == nullptr || model.find_station_or_null(station->get_id()) != station)
+        return false;
+    for (const auto& present : station->get_devices())
+        if (present.get() == &device)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void MyFrame::on_add_activity(wxCommandEvent&)
@@ -1064,6 +1074,14 @@ void MyFrame::on_add_activity(wxCommandEvent&)
     auto source = Plotwise::first_activity_party(*selected_station, true);
     if (!source)
         source = selected_station->get_devices().front();
+    open_add_activity(source);
+}
+
+void MyFrame::open_add_activity(const Tev::SharedPtr<Tev::Rezevud::DeviceBase>& source)
+{
+    // A device an undo took away meanwhile is offered no more.
+    if (!model || !source || !device_in_plan(*model, *source))
+        return;
     DlgAddActivity dialog(nullptr, {config, *commands, model.get()}, model, source,
                           Tev::SharedPtr<Tev::Rezevud::DeviceBase>());
     dialog.CentreOnScreen(wxBOTH);

@@ -252,6 +252,8 @@ private:
     uint4 selection_reports = 0;
     // The station commands' dialogs and the background commands.
     void on_add_activity(wxCommandEvent& event);
+    // The add-activity dialog with the device as the source.
+    void open_add_activity(const Tev::SharedPtr<Tev::Rezevud::DeviceBase>& source);
     void on_remove_activity(wxCommandEvent& event);
     void on_rename_station(wxCommandEvent& event);
     void on_change_background(wxCommandEvent& event);

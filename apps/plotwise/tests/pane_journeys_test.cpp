@@ -8,6 +8,7 @@
 #include "apps/plotwise/commands/delete_commands.h"
 #include "apps/plotwise/commands/plan_commands.h"
 #include "apps/plotwise/core/tests/support/todo_tasks.h"
+#include "apps/plotwise/dialogs/dlg_add_activity.h"
 #include "apps/plotwise/dialogs/dlg_add_station_link.h"
 #include "apps/plotwise/frame/my_frame.h"
 #include "apps/plotwise/pages/properties_dialog.h"
@@ -26,6 +27,7 @@
 #include "testsupport/env_guard.h"
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/menu_opener.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -395,14 +397,11 @@ TEST_F(PaneJourneys, TheSummaryShowsTheSelectedStationAndCarriesOutItsLinks)
     menu(wxID_UNDO);
     EXPECT_EQ(model.get_activities().size(), 1u);
 
-    // Add-activity asks the frame's command.
-    int adds = 0;
-    auto count_add = [&](wxCommandEvent&) { ++adds; };
-    frame->Bind(wxEVT_MENU, count_add, ID_ADD_ACTIVITY);
-    click_summary("/?cmd=add-activity&source-id=77");
-    Tev::Testing::pump_for(150ms);
-    EXPECT_EQ(adds, 1);
-    frame->Unbind(wxEVT_MENU, count_add, ID_ADD_ACTIVITY);
+    // Add-activity opens the dialog for the link's device.
+    Tev::Testing::ModalDriver<DlgAddActivity> adding([&](DlgAddActivity* dialog) { dialog->EndModal(wxID_CANCEL); });
+    click_summary("/?cmd=add-activity&source-id=" + std::to_string(logger.get_id()));
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return adding.saw_dialog(); }));
+    EXPECT_EQ(model.get_activities().size(), 1u) << "a cancelled dialog adds nothing";
 
     // Links that ask for nothing, or for a local page, change nothing.
     const std::string page = summary->get_page();

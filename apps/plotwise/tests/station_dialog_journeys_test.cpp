@@ -102,8 +102,14 @@ protected:
     void start()
     {
         using namespace Tev::Rezevud::Testing;
-        if (!config)
+        if (!config) {
             config = std::make_unique<AppConfig>(work());
+            // Room for the canvas beside the side panes, all on the screen.
+            config->frame_x = 0;
+            config->frame_y = 0;
+            config->frame_width = 1200;
+            config->frame_height = 860;
+        }
         FrameServices frame_services;
         frame_services.config = config.get();
         frame_services.on_destroyed = [this] { frame = nullptr; };
