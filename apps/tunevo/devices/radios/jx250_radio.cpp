@@ -187,11 +187,11 @@ void DeploymentPanel::load_controls()
     for (uint4 index = 0; index < jx250_slot_count; ++index)
         settings[index] = manager->get_setting(jx250_setting_ids().require(index, major, unsupported));
 
-    serial->set_value(slot(jx250_slot_serial).get_component(0)->get_int4());
-    hop->set_value(slot(jx250_slot_hop).get_component(0)->get_int4());
-    net->set_value(slot(jx250_slot_addresses).get_component(0)->get_int4());
-    radio->set_value(slot(jx250_slot_addresses).get_component(1)->get_int4());
-    qrdc->set_value(slot(jx250_slot_qrdc).get_component(0)->get_int4());
+    serial->show_stored(slot(jx250_slot_serial).get_component(0)->get_int4());
+    hop->show_stored(slot(jx250_slot_hop).get_component(0)->get_int4());
+    net->show_stored(slot(jx250_slot_addresses).get_component(0)->get_int4());
+    radio->show_stored(slot(jx250_slot_addresses).get_component(1)->get_int4());
+    qrdc->show_stored(slot(jx250_slot_qrdc).get_component(0)->get_int4());
 
     fill_choice(interface_choice, jx250_slot_interface);
     const int4 active = DeploymentKit::setting_number(slot(jx250_slot_interface));

@@ -209,7 +209,7 @@ void DeploymentPanel::load_controls()
         voltage->SetSelection(wxNOT_FOUND);
         voltage->select_by_data(voltage_setting->get_component(0)->get_uint1());
         delay_setting = panel_setting(hks_slot_delay);
-        delay->set_value(delay_setting->get_component(0)->get_int4());
+        delay->show_stored(delay_setting->get_component(0)->get_int4());
     }
     refresh_field_list();
     name->SetFocus();

@@ -9,12 +9,15 @@
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
+#include "apps/tunevo/devices/common/print_html.h"
 #include "gui/browser.h"
+#include "gui/page_events.h"
 #include "gui/controls.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/spin_ctrl.h"
 
 #include <wx/html/htmlcell.h>
+#include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -122,6 +125,25 @@ TEST_F(Jx250Journey, PowerRetryAndInterfaceWriteTheirSettingsAndDefaultsReadAgai
     EXPECT_FALSE(panel()->get_button(DevJx250::id_cancel)->IsEnabled());
     save_screenshot(frame, "jx250-loaded");
 
+    // Print and preview go through the kit's one seam, each from a fresh summary.
+    std::vector<std::string> printed;
+    DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
+        printed.push_back(std::string(preview ? "preview:" : "print:") + html.utf8_string());
+    });
+    wxHtmlEasyPrinting printer("JX250", frame);
+    TevPrintEvent asked(EVT_TEV_PRINT, nullptr);
+    EXPECT_TRUE(panel()->GetEventHandler()->ProcessEvent(asked)) << "the page prints";
+    TevPrintEvent print(EVT_TEV_PRINT, &printer);
+    panel()->GetEventHandler()->ProcessEvent(print);
+    TevPrintEvent preview(EVT_TEV_PRINT_PREVIEW, &printer);
+    panel()->GetEventHandler()->ProcessEvent(preview);
+    DeploymentKit::set_print_recorder({});
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].rfind("print:", 0), 0u);
+    EXPECT_EQ(printed[1].rfind("preview:", 0), 0u);
+    EXPECT_NE(printed[0].find("Configuration of"), std::string::npos) << printed[0];
+    EXPECT_NE(printed[0].find("Serial Number"), std::string::npos);
+
     // An edit without a power mode: Cancel yes, Apply not until one is picked.
     DeviceTesting::set_control(panel(), DevJx250::id_net, "63");
     DeviceTesting::set_control(panel(), DevJx250::id_radio, "1023");
@@ -170,7 +192,11 @@ TEST_F(Jx250Journey, HelpPicturesLoadFromALibraryPathWithASpaceAndWebLinksGoToTh
         opened.push_back(address.utf8_string());
         return true;
     });
-    open(7, {});
+    // A stored QRDC address below the control's limits.
+    open(7, {{1, "0"}});
+    EXPECT_EQ(spin(DevJx250::id_qrdc)->get_text()->GetValue(), "0") << "the stored number, flagged";
+    EXPECT_FALSE(spin(DevJx250::id_qrdc)->is_valid());
+    EXPECT_EQ(value(1), "0");
     auto* help = panel()->get_help_window();
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(focus(choice(DevJx250::id_interface)));
