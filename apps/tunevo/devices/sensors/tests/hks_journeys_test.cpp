@@ -9,11 +9,18 @@
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
 #include "gui/controls.h"
+#include "gui/settings_editor/summary_dialogs.h"
+#include "tunevo/summary/config_summary.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
 #include "gui/spin_ctrl.h"
 
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 using namespace Tev;
 using namespace Tev::Testing;
@@ -24,6 +31,19 @@ namespace hks_journeys {
 class AnswerApplyYes : public wxExpectModalBase<Gui::HtmlMessageDialog, AnswerApplyYes> {
 protected:
     int OnInvoked(Gui::HtmlMessageDialog*) const override { return wxID_YES; }
+};
+
+// Answers a modal dialog of that class through the test's steps.
+template <typename Dialog>
+class OnModal : public wxExpectModalBase<Dialog, OnModal<Dialog>> {
+public:
+    explicit OnModal(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
 };
 
 class HksJourney : public DeviceTesting::StandinJourney {
@@ -56,12 +76,49 @@ protected:
     void apply_yes() { wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_apply)), AnswerApplyYes()); }
     bool await_report() { return pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(90)); }
 
+    // Read File on a summary of the folder: the browser picks it; the text
+    // and caption of the box that followed, if one did.
+    std::string read_file(const std::string& name)
+    {
+        std::string said;
+        wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
+                      OnModal<PanelSettingsEditor2::DlgConfigBrowser>(
+                          [&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                              const int row = browser.get_list()->FindString(wxString::FromUTF8(name));
+                              EXPECT_NE(row, wxNOT_FOUND) << name;
+                              browser.show_summary(row, true);
+                              return wxID_OK;
+                          }),
+                      OnModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                          said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                          return wxID_OK;
+                      }));
+        return said;
+    }
+    std::string read_file_without_box(const std::string& name)
+    {
+        wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
+                      OnModal<PanelSettingsEditor2::DlgConfigBrowser>(
+                          [&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                              browser.show_summary(browser.get_list()->FindString(wxString::FromUTF8(name)), true);
+                              return wxID_OK;
+                          }));
+        return text(DevHks::id_name);
+    }
+
     UserInput input;
 };
+
+std::string read_whole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 } // namespace hks_journeys
 
 using hks_journeys::HksJourney;
+using hks_journeys::read_whole;
 
 TEST_F(HksJourney, TheHks970EditsChecksAndSavesItsSettings)
 {
@@ -163,4 +220,45 @@ TEST_F(HksJourney, ASilentDeviceEndsTheSessionWithAReport)
     ASSERT_TRUE(await_report());
     // Within the commit's tries.
     EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed)});
+}
+
+TEST_F(HksJourney, ReadFileTakesASummaryOfTheModelAndRefusesOthersWithTheReadersText)
+{
+    open("HKS970", {{5, "Probe_7"}});
+    // The folder of summaries: this sensor's own with another name, and
+    // ones of another model, of another major version, cut short, not XML.
+    const std::filesystem::path folder = work.path() / "summaries";
+    std::filesystem::create_directories(folder);
+    Tev::Tunevo::ConfigSummary(*manager(), false).save_file((folder / "own.xml").string().c_str());
+    std::string own = read_whole(folder / "own.xml");
+    const auto at = own.find("Probe_7");
+    ASSERT_NE(at, std::string::npos);
+    own.replace(at, 7, "Stored_1");
+    work.write("summaries/own.xml", own);
+    std::string other_model = own;
+    other_model.replace(other_model.find("device-type=\"36\""), 16, "device-type=\"34\"");
+    work.write("summaries/other-model.xml", other_model);
+    std::string other_major = own;
+    other_major.replace(other_major.find("major-version=\"0\""), 17, "major-version=\"7\"");
+    work.write("summaries/other-major.xml", other_major);
+    work.write("summaries/cut.xml", own.substr(0, own.size() / 2));
+    work.write("summaries/text.xml", "no summary at all");
+    host.config->browser_path = StrAsc((folder.string() + "/").c_str());
+
+    // Another model's summary reads, and the manager refuses it; the browser
+    // shows none of the others, so none is picked and the reader says so.
+    EXPECT_EQ(read_file("other-model.xml"), "Settings Application Error|Invalid model number");
+    for (const char* bad : {"other-major.xml", "cut.xml", "text.xml"}) {
+        const std::string said = read_file(bad);
+        EXPECT_EQ(said.rfind("Settings Application Error|Failed to open summary file", 0), 0u) << bad << ": " << said;
+        EXPECT_EQ(text(DevHks::id_name), "Probe_7") << bad << ": the controls stay";
+    }
+    EXPECT_TRUE(host.kept.empty()) << "nothing read, nothing held";
+
+    EXPECT_EQ(read_file_without_box("own.xml"), "Stored_1");
+    EXPECT_TRUE(apply_enabled());
+    EXPECT_FALSE(host.kept.empty()) << "a summary read is an edit";
+    EXPECT_EQ(std::string(host.config->browser_path.view()).rfind(folder.string(), 0), 0u);
+    EXPECT_TRUE(host.config->changed);
+    save_screenshot(frame, "hks970-read-file");
 }
