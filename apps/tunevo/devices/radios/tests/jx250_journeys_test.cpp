@@ -15,6 +15,7 @@
 #include "gui/controls.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/spin_ctrl.h"
+#include "testsupport/gui/desktop_print_dialog.h"
 
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmprint.h>
@@ -143,6 +144,13 @@ TEST_F(Jx250Journey, PowerRetryAndInterfaceWriteTheirSettingsAndDefaultsReadAgai
     EXPECT_EQ(printed[1].rfind("preview:", 0), 0u);
     EXPECT_NE(printed[0].find("Configuration of"), std::string::npos) << printed[0];
     EXPECT_NE(printed[0].find("Serial Number"), std::string::npos);
+    // And once for real, through the desktop's print dialog to a PDF file.
+    auto pdf = print_to_file(*printer.GetPrintData(), work.path(), frame, [&] {
+        TevPrintEvent real(EVT_TEV_PRINT, &printer);
+        panel()->GetEventHandler()->ProcessEvent(real);
+    });
+    EXPECT_TRUE(pdf.dialog_seen);
+    EXPECT_EQ(pdf.content.substr(0, 5), "%PDF-");
 
     // An edit without a power mode: Cancel yes, Apply not until one is picked.
     DeviceTesting::set_control(panel(), DevJx250::id_net, "63");
