@@ -26,7 +26,9 @@ using Tev::Tunevo::SettingsManager;
 
 namespace Radios {
 
-namespace {
+// Named: the module's files share unity batches, and every type's panel
+// is a DeploymentPanel.
+namespace jx250_panel {
 
 wxString jx_text(uint4 id) { return make_wx_string(jx250_strings().get_string(id)); }
 
@@ -366,7 +368,10 @@ void DeploymentPanel::on_focus(wxCommandEvent& event)
     }
 }
 
-} // namespace
+} // namespace jx250_panel
+
+using jx250_panel::DeploymentPanel;
+using jx250_panel::jx_text;
 
 void DevJx250::create_session_panels(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server,
                                      bool offline, const StrAsc& summary_file)

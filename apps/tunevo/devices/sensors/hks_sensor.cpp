@@ -25,7 +25,9 @@ using Tev::Tunevo::SettingsManager;
 
 namespace Sensors {
 
-namespace {
+// Named: the module's files share unity batches, and every type's panel
+// is a DeploymentPanel.
+namespace hks_panel {
 
 wxString hks_text(uint4 id) { return make_wx_string(hks_strings().get_string(id)); }
 wxString hks_common_text(uint4 id) { return make_wx_string(Tev::Gui::common_strings().get_string(id)); }
@@ -382,7 +384,10 @@ void DeploymentPanel::on_focus(wxCommandEvent& event)
     show_help(setting->get_component_description(0u), setting->get_component_description_is_file(0u));
 }
 
-} // namespace
+} // namespace hks_panel
+
+using hks_panel::DeploymentPanel;
+using hks_panel::hks_text;
 
 DevHks::DevHks(const StrUni& model) : model(model)
 {
