@@ -10,6 +10,7 @@
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "tunevo/settingcomp/comp_base.h"
+#include "tunevo/settingcomp/comp_enum.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/msgdlg.h>
@@ -206,8 +207,13 @@ void DeploymentPanel::load_controls()
         if (value <= 3)
             enable_excitation(true);
         voltage_setting = panel_setting(hks_slot_voltage);
+        // Every voltage the description lists: no item of it depends on the
+        // sensor's minor version.
+        const auto& voltages = dynamic_cast<const Tev::Tunevo::SettingComp::CompEnumDesc&>(
+            *voltage_setting->get_component(0)->get_desc());
         voltage->Clear();
-        voltage->set_enumeration(*voltage_setting, 0);
+        for (const auto& item : voltages.get_items())
+            voltage->add_choice(make_wx_string(item.name), int(item.value));
         voltage->SetSelection(wxNOT_FOUND);
         voltage->select_by_data(voltage_setting->get_component(0)->get_uint1());
         delay_setting = panel_setting(hks_slot_delay);

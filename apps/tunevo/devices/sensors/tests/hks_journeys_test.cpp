@@ -133,6 +133,7 @@ TEST_F(HksJourney, TheHks970EditsChecksAndSavesItsSettings)
     EXPECT_EQ(measurement->get_selected_data(), 1);
     EXPECT_EQ(measurement->GetCount(), 5u) << "the item of minor 2 is left out at minor 0";
     EXPECT_EQ(control<Gui::MyChoice>(DevHks::id_voltage)->get_selected_data(), 2);
+    EXPECT_EQ(control<Gui::MyChoice>(DevHks::id_voltage)->GetCount(), 4u) << "voltages are not filtered by minor";
     EXPECT_EQ(control<Gui::MySpinCtrl>(DevHks::id_delay)->get_value(), 250);
     EXPECT_TRUE(control<Gui::MyChoice>(DevHks::id_voltage)->IsEnabled());
     EXPECT_NE(fields_text().find("Differential fields"), std::string::npos) << fields_text();
