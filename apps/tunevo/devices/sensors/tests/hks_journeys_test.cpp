@@ -149,6 +149,8 @@ TEST_F(HksJourney, TheHks970EditsChecksAndSavesItsSettings)
     EXPECT_EQ(text(DevHks::id_address), "AB");
     EXPECT_EQ(std::string(manager()->get_setting(6)->get_component(0)->get_formatted().view()), "AB");
     EXPECT_NE(help_text().find(hks(Sensors::hks_address_length)), std::string::npos) << help_text();
+    EXPECT_NE(help_text().find("the twelve hex digits of the base station"), std::string::npos)
+        << "the address's help file, under the red block: " << help_text();
     EXPECT_FALSE(apply_enabled());
     ASSERT_FALSE(host.kept.empty()) << "the first edit holds the session";
     EXPECT_EQ(host.kept.back(), panel());
@@ -192,13 +194,20 @@ TEST_F(HksJourney, TheHks410HasFourRowsAndItsOwnFields)
     EXPECT_EQ(panel()->FindWindow(DevHks::id_delay), nullptr);
     EXPECT_EQ(text(DevHks::id_name), "Radiometer");
     EXPECT_NE(fields_text().find("Radiometer fields"), std::string::npos) << fields_text();
+    save_screenshot(frame, "hks410-loaded");
     // The longest field name (10) leaves room for a full name of 20.
     DeviceTesting::set_control(panel(), DevHks::id_name, std::string(20, 'R'));
     EXPECT_TRUE(apply_enabled());
     DeviceTesting::set_control(panel(), DevHks::id_name, "");
     EXPECT_NE(help_text().find(hks(Sensors::hks_name_empty)), std::string::npos) << help_text();
     EXPECT_FALSE(apply_enabled());
-    save_screenshot(frame, "hks410-loaded");
+    save_screenshot(frame, "hks410-name-empty");
+
+    // Cancel with changes at the press says they were cancelled.
+    DeviceTesting::press_button(panel()->get_button(DevHks::id_cancel));
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_cancelled)});
+    EXPECT_NE(requests().find("control 5"), std::string::npos) << "a cancel without reboot";
 }
 
 TEST_F(HksJourney, AHangUpAfterTheFirstEditEndsTheSessionWithAReport)
