@@ -115,6 +115,18 @@ bool MySpinCtrl::set_value(int8 new_value)
     return true;
 }
 
+void MySpinCtrl::show_stored(int8 stored)
+{
+    if (set_value(stored)) {
+        valid = true;
+        return;
+    }
+    write_text(stored);
+    valid = false;
+    text->SetForegroundColour(*wxRED);
+    text->Refresh();
+}
+
 bool MySpinCtrl::set_value(const wxString& number)
 {
     auto parsed = parse_decimal(utf8_of(number));
@@ -203,6 +215,11 @@ void MySpinCtrl::report(bool now_valid)
 void MySpinCtrl::write_text(int8 shown)
 {
     updating = true;
+    // A number shown flagged (show_stored) is plain again.
+    if (text->GetForegroundColour() == *wxRED) {
+        text->SetForegroundColour(wxNullColour);
+        text->Refresh();
+    }
     text->ChangeValue(wxString::Format("%lld", static_cast<long long>(shown)));
     updating = false;
 }

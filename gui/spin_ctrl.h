@@ -78,6 +78,11 @@ public:
     bool set_value(int8 value);
     // The text as a whole decimal number; false when it is none.
     bool set_value(const wxString& text);
+    // A stored value the range may refuse (a device's setting beyond the
+    // control's limits): inside the range it is set; outside, its number is
+    // shown in red and the control is invalid, the value kept, until the
+    // user or a later value changes it.
+    void show_stored(int8 stored);
 
     int8 get_value() const { return value; }
     int8 get_min() const { return minimum; }

@@ -240,6 +240,22 @@ TEST_F(InputPanel, SpinHoldsUnsigned32BitValues)
     EXPECT_EQ(spin->get_value(), 4294967295LL);
 }
 
+TEST_F(InputPanel, SpinShowsAStoredValueBeyondItsRangeFlagged)
+{
+    auto* spin = new MySpinCtrl(panel, 7107, 7, 8, 7);
+    lay_out();
+    spin->show_stored(0);
+    EXPECT_EQ(spin->get_text()->GetValue(), "0") << "the stored number, not a stale one";
+    EXPECT_EQ(spin->get_value(), 7);
+    EXPECT_FALSE(spin->is_valid());
+    EXPECT_EQ(spin->get_text()->GetForegroundColour(), *wxRED);
+    spin->show_stored(8);
+    EXPECT_EQ(spin->get_text()->GetValue(), "8");
+    EXPECT_EQ(spin->get_value(), 8);
+    EXPECT_TRUE(spin->is_valid());
+    EXPECT_NE(spin->get_text()->GetForegroundColour(), *wxRED);
+}
+
 TEST_F(InputPanel, PastedTextOfAnyLengthOrScript)
 {
     auto* spin = new MySpinCtrl(panel, 7106, 1, 4094, 12);

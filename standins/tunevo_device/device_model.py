@@ -99,6 +99,9 @@ class Device:
         # Setting id -> the status every set-settings record of it gets.
         self.forced_status = {}
         self.commits = 0
+        # What set-settings and control requests asked since the log was
+        # last taken: "set <id> <hex>" and "control <action>", in order.
+        self.request_log = []
         # The file being received: name, bytes, the body of the fragment
         # last taken (a resend of it is taken once), whether it is whole;
         # finished files by name.
@@ -169,6 +172,7 @@ class Device:
 
     def control(self, body):
         code, action = struct.unpack_from(">HB", body)
+        self.request_log.append("control %d" % action)
         if action in GUARDED_ACTIONS and not self._code_ok(code):
             natural = 2
         else:
@@ -262,6 +266,7 @@ class Device:
             if len(value) < length:
                 raise ValueError("cut record")
             at += length
+            self.request_log.append("set %d %s" % (setting_id, value.hex()))
             statuses += struct.pack(">HB", setting_id, self._store(setting_id, value, bool(flags & 0x8000)))
         return self._answer(wire.SET_SETTINGS, None, 1, bytes(statuses))
 
@@ -317,6 +322,10 @@ class Device:
         if text is not None:
             body += text.encode("latin-1") + b"\0"
         return self._answer(wire.FILE_FRAGMENT, None, outcome, body[1:])
+
+    def take_request_log(self):
+        taken, self.request_log = self.request_log, []
+        return taken
 
     def _store(self, setting_id, value, more):
         if setting_id in self.forced_status:

@@ -71,6 +71,10 @@ signal ends it:
     send <hex>          raw bytes to the link
     frame <hex>         a message (header and body) signed and framed
     hangup              ends the link now (a pty gets a new path)
+    requests            prints "requests" and what set-settings and control
+                        requests asked since the last time, in order:
+                        "set <id> <hex value>" and "control <action>",
+                        separated by ", "
     echo on|off         every chunk read from the link is written straight
                         back (logged as "out"), as a line with echo on does;
                         requests are still read and answered
@@ -624,6 +628,9 @@ class Standin:
         say("tx", stamp(), message.hex())
         self.link.write(wire.encode(message))
 
+    def cmd_requests(self, args):
+        say("requests", ", ".join(self.device.take_request_log()))
+
     def cmd_hangup(self, args):
         if self.link is None:
             raise ValueError("no link")
@@ -659,6 +666,7 @@ COMMANDS = {
     "send": Standin.cmd_send,
     "frame": Standin.cmd_frame,
     "hangup": Standin.cmd_hangup,
+    "requests": Standin.cmd_requests,
     "echo": Standin.cmd_echo,
     "quit": Standin.cmd_quit,
     "sync": Standin.cmd_sync,

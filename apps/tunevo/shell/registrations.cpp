@@ -3,6 +3,9 @@
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/radios/jx250_radio.h"
+#include "apps/tunevo/devices/radios/uw450.h"
+#include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
 #include "apps/tunevo/manage_os/manage_os_strings.h"
@@ -41,6 +44,10 @@ void register_device_types(DeviceCatalogue& catalogue)
     // their descriptions (make_generic_device).
     for (const auto& type : DevKvu::make_kvu_types())
         catalogue.register_device_type(type);
+    for (const auto& type : Sensors::make_hks_types())
+        catalogue.register_device_type(type);
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
 }
 
 void register_tunevo_strings()
@@ -74,6 +81,8 @@ void register_tunevo_strings()
     Tev::Tunevo::deployment_strings();
     DevKvu::ManageOsHelpers::manage_os_strings();
     DevKvu::register_kvu_sections();
+    Sensors::register_hks_sections();
+    Radios::register_radio_sections();
 }
 
 void register_tunevo()

@@ -62,7 +62,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         files.push_back(file_name_of(*desc));
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "galecrest.dd", "jx263.dd", "kv2700.dd",
+    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "galecrest.dd", "hks410.dd", "hks835.dd", "hks970.dd", "jx250.dd", "jx263.dd", "kv2700.dd",
                                                "kv2700x.dd", "kv2700_old.dd", "kv380.dd", "kv4700.dd", "kv560.dd",
                                                "kv640.dd", "kv6700.dd", "kv690.dd", "kv9.dd", "lf330.dd", "qs743.dd",
                                                "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd", "ub760.dd",

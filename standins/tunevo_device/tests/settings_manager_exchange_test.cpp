@@ -261,6 +261,20 @@ TEST_F(SettingsManagerExchange, CommitPacksSmallSettingsTogetherAndCutsLongOnes)
     EXPECT_FALSE(manager->has_changes());
 }
 
+TEST_F(SettingsManagerExchange, TheDeviceTellsWhatSetAndControlRequestsAskedSinceLastAsked)
+{
+    ASSERT_TRUE(load());
+    take_requests();
+    change(small_id, "513");
+    change(quiet_id, "2");
+    client.events.clear();
+    manager->start_commit();
+    ASSERT_TRUE(pump_until([&] { return !client.events.empty(); }, 30000));
+    ASSERT_EQ(client.events, std::vector<std::string>{"committed"});
+    EXPECT_EQ(take_requests(), "set 7 0201, set 9 0002, control 1");
+    EXPECT_EQ(take_requests(), "") << "told once";
+}
+
 TEST_F(SettingsManagerExchange, EveryDeviceAnswerReachesItsCallback)
 {
     struct AnswerCase {

@@ -161,7 +161,9 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "Dataloggers/TORVEX 7", "Galecrest/Galecrest", "JX263/JX263", "KV2700/KV2700",
                                    "KV560 Series/KV560 Series", "LF330/LF330",
                                    "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
-                                   "Sensor Interfaces/UW450", "UB760/UB760", "YV520 Series/YV520 Series"}));
+                                   "Radios/JX250", "Sensor Interfaces/UW450", "UB760/UB760",
+                                   "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
+                                   "Wireless Sensors/HKS970", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())
         EXPECT_FALSE(category->is_open()) << category->get_caption();
     EXPECT_EQ(frame->get_notebook()->GetPageCount(), 0u) << "the last model, Unknown, is not in the library";

@@ -122,6 +122,14 @@ std::string DeviceFixture::device_value(uint2 id)
     return line.substr(std::min(line.size(), prefix.size()));
 }
 
+std::string DeviceFixture::take_requests()
+{
+    std::size_t skip = peer->line_count();
+    peer->send("requests");
+    std::string line = await_peer("requests", skip, 20000);
+    return line.size() > 9 ? line.substr(9) : std::string();
+}
+
 std::vector<DeviceLogEntry> DeviceFixture::log(const std::string& kind)
 {
     std::vector<DeviceLogEntry> entries;

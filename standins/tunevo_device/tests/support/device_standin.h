@@ -84,6 +84,9 @@ public:
     // The device's stored value of a setting, as hex (empty when it never
     // says).
     std::string device_value(uint2 id);
+    // What set-settings and control requests asked since the last call, in
+    // order: "set <id> <hex value>, control <action>" (empty when nothing).
+    std::string take_requests();
     // Every log entry of that kind so far.
     std::vector<DeviceLogEntry> log(const std::string& kind);
     // How many log lines of that kind there are so far.

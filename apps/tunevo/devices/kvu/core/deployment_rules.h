@@ -1,8 +1,8 @@
-// What the deployment notebook decides without the toolkit: its texts, the
-// red block of problems it shows above a setting's description, and where
-// that block goes into the description's page.
+// What the deployment notebook decides without the toolkit: its texts and
+// the reports that end its session.
 #pragma once
 
+#include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "foundation/int_types.h"
 #include "foundation/local_strings.h"
 #include "foundation/strings.h"
@@ -12,6 +12,13 @@
 namespace DevKvu {
 
 using Tev::StrAsc;
+// The help window's rules are every deployment panel's.
+using DeploymentKit::description_file_allowed;
+using DeploymentKit::description_file_readable;
+using DeploymentKit::description_file_text;
+using DeploymentKit::insert_messages;
+using DeploymentKit::messages_block;
+using DeploymentKit::page_message;
 
 enum DeploymentText : uint4 {
     deployment_factory_defaults = 1,
@@ -39,34 +46,8 @@ const Tev::LocalStringLoader& kvu_deployment_strings();
 // escaped. The setting keeps its value and Apply stays off while it stands.
 StrAsc unreadable_number_message(const StrAsc& component);
 
-// A page's message text: the page's template with "%1%" filled by what came
-// from outside (a component's complaint may quote what the user typed), so
-// the filler is escaped while the template's own markup stays.
-StrAsc page_message(const StrAsc& template_text, const StrAsc& filler);
 // A problem that is plain text (the manager's validation) as markup.
 StrAsc plain_message(const StrAsc& text);
-
-// The block of messages (already markup): empty without any, else
-// "<font color="red"><hr>\n", each message and "<br>\n", "<hr></font><br>\n".
-StrAsc messages_block(const std::vector<StrAsc>& messages);
-
-// The page text with the block just behind the first "<body>" (any letter
-// case), or at the start when the page has none.
-StrAsc insert_messages(const StrAsc& page, const StrAsc& block);
-
-// The text of a description file for the red block: its bytes, or its name
-// when it cannot be read.
-StrAsc description_file_text(const StrAsc& file_name);
-
-// Whether the description file can be opened for reading: one that cannot is
-// named in its place, with or without the red block.
-bool description_file_readable(const StrAsc& file_name);
-
-// Whether a setting's description file may be shown: a description names
-// its help file relative to the library's folder, and one that climbs out of
-// it (or names a path elsewhere) is outside input that must not open other
-// files. Either separator is taken; the test is on the names as written.
-bool description_file_allowed(const StrAsc& file_name, const StrAsc& library_folder);
 
 // The Cancel button's outcome: the text the session ends with (none when
 // the manager had no changes when Cancel was pressed).

@@ -65,7 +65,19 @@ public:
             notebook->DeleteAllPages();
     }
     void on_wrong_device_type(const StrAsc& model) override { wrong_models.emplace_back(model.c_str()); }
-    void post_delete_pages(wxWindow* keep) override { kept.push_back(keep); }
+    void post_delete_pages(wxWindow* keep) override
+    {
+        kept.push_back(keep);
+        if (!deletes_pages || notebook == nullptr)
+            return;
+        // As the main frame: once the current event is done.
+        wxNotebook* book = notebook;
+        book->CallAfter([book, keep] {
+            for (std::size_t i = book->GetPageCount(); i > 0; --i)
+                if (book->GetPage(i - 1) != keep)
+                    book->DeletePage(i - 1);
+        });
+    }
     void enable_connect_button(bool enable) override { connect_enabled = enable; }
     wxRect get_browser_rect() override { return browser_rect; }
 
@@ -126,6 +138,8 @@ public:
     uint2 pelgram_address = 0;
     // Whether a report removes the notebook's pages, as the main frame does.
     bool end_clears_notebook = false;
+    // Whether a page kept removes the others, as the main frame does.
+    bool deletes_pages = false;
     // Where the main frame would open a configuration-file browser.
     wxRect browser_rect{wxDefaultPosition, wxDefaultSize};
 

@@ -1,0 +1,274 @@
+// Journeys of the HKS sensors' deployment page on real windows, against the
+// device stand-in over a pty: the page in front and alone without a
+// terminal, the keys and checks of name and address, the HKS970's
+// measurement rows and field list, Apply with the description's question
+// and the end report, and the ends a failing link brings.
+#include "apps/tunevo/devices/common/help_window.h"
+#include "apps/tunevo/devices/common/tests/support/standin_journey.h"
+#include "apps/tunevo/devices/sensors/core/hks_rules.h"
+#include "apps/tunevo/devices/sensors/hks_sensor.h"
+#include "apps/tunevo/devices/tests/support/control_steps.h"
+#include "gui/controls.h"
+#include "gui/settings_editor/summary_dialogs.h"
+#include "tunevo/summary/config_summary.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/html_window.h"
+#include "gui/spin_ctrl.h"
+
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using Sensors::DevHks;
+
+namespace hks_journeys {
+
+class AnswerApplyYes : public wxExpectModalBase<Gui::HtmlMessageDialog, AnswerApplyYes> {
+protected:
+    int OnInvoked(Gui::HtmlMessageDialog*) const override { return wxID_YES; }
+};
+
+// Answers a modal dialog of that class through the test's steps.
+template <typename Dialog>
+class OnModal : public wxExpectModalBase<Dialog, OnModal<Dialog>> {
+public:
+    explicit OnModal(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
+};
+
+class HksJourney : public DeviceTesting::StandinJourney {
+protected:
+    HksJourney() { Sensors::register_hks_sections(); }
+
+    void open(const std::string& model, const std::map<uint2, std::string>& values)
+    {
+        for (auto& made : Sensors::make_hks_types())
+            if (made->get_model_name().to_utf8() == StrAsc(model.c_str()))
+                bind_type(made);
+        ASSERT_TRUE(type);
+        Tev::Tunevo::Testing::NodeModelChoices choices;
+        choices.values = values;
+        start_device(model_json(model, 0, choices));
+        if (HasFatalFailure())
+            return;
+        connect();
+        ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
+        ASSERT_NE(panel(), nullptr);
+        ASSERT_TRUE(pump_until([&] { return panel()->is_loaded(); }));
+        // What the session's start asked is not the panel's.
+        requests();
+    }
+    std::string text(int id) { return control<wxTextCtrl>(id)->GetValue().utf8_string(); }
+    std::string help_text() { return panel()->get_help_window()->ToText().utf8_string(); }
+    std::string fields_text() { return control<wxHtmlWindow>(DevHks::id_fields)->ToText().utf8_string(); }
+    bool apply_enabled() { return panel()->get_button(DevHks::id_apply)->IsEnabled(); }
+    std::string hks(uint4 id) { return Sensors::hks_strings().get_string(id).c_str(); }
+    void apply_yes() { wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_apply)), AnswerApplyYes()); }
+    bool await_report() { return pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(90)); }
+
+    // Read File on a summary of the folder: the browser picks it; the text
+    // and caption of the box that followed, if one did.
+    std::string read_file(const std::string& name)
+    {
+        std::string said;
+        wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
+                      OnModal<PanelSettingsEditor2::DlgConfigBrowser>(
+                          [&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                              const int row = browser.get_list()->FindString(wxString::FromUTF8(name));
+                              EXPECT_NE(row, wxNOT_FOUND) << name;
+                              browser.show_summary(row, true);
+                              return wxID_OK;
+                          }),
+                      OnModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                          said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                          return wxID_OK;
+                      }));
+        return said;
+    }
+    std::string read_file_without_box(const std::string& name)
+    {
+        wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
+                      OnModal<PanelSettingsEditor2::DlgConfigBrowser>(
+                          [&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                              browser.show_summary(browser.get_list()->FindString(wxString::FromUTF8(name)), true);
+                              return wxID_OK;
+                          }));
+        return text(DevHks::id_name);
+    }
+
+    UserInput input;
+};
+
+std::string read_whole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace hks_journeys
+
+using hks_journeys::HksJourney;
+using hks_journeys::read_whole;
+
+TEST_F(HksJourney, TheHks970EditsChecksAndSavesItsSettings)
+{
+    open("HKS970", {{5, "Probe_7"}, {8, "1"}, {9, "2"}, {10, "250"}});
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"})) << "no terminal page";
+    EXPECT_EQ(notebook->GetSelection(), 0);
+    EXPECT_EQ(text(DevHks::id_os_version), "HKS.Std.01");
+    EXPECT_EQ(text(DevHks::id_radio_address), "0A1B2C3D4E5F");
+    EXPECT_EQ(text(DevHks::id_name), "Probe_7");
+    auto* measurement = control<Gui::MyChoice>(DevHks::id_measurement);
+    ASSERT_NE(measurement, nullptr);
+    EXPECT_EQ(measurement->get_selected_data(), 1);
+    EXPECT_EQ(measurement->GetCount(), 5u) << "the item of minor 2 is left out at minor 0";
+    EXPECT_EQ(control<Gui::MyChoice>(DevHks::id_voltage)->get_selected_data(), 2);
+    EXPECT_EQ(control<Gui::MyChoice>(DevHks::id_voltage)->GetCount(), 4u) << "voltages are not filtered by minor";
+    EXPECT_EQ(control<Gui::MySpinCtrl>(DevHks::id_delay)->get_value(), 250);
+    EXPECT_TRUE(control<Gui::MyChoice>(DevHks::id_voltage)->IsEnabled());
+    EXPECT_NE(fields_text().find("Differential fields"), std::string::npos) << fields_text();
+    EXPECT_FALSE(apply_enabled()) << "nothing to apply yet";
+    EXPECT_TRUE(host.kept.empty());
+    save_screenshot(frame, "hks970-loaded");
+
+    // Typed as a user types: the address upper-cases its hex letters and
+    // refuses others; two digits are too few.
+    auto* address = control<wxTextCtrl>(DevHks::id_address);
+    ASSERT_TRUE(input.type(address, "abg-"));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(text(DevHks::id_address), "AB");
+    EXPECT_EQ(std::string(manager()->get_setting(6)->get_component(0)->get_formatted().view()), "AB");
+    EXPECT_NE(help_text().find(hks(Sensors::hks_address_length)), std::string::npos) << help_text();
+    EXPECT_NE(help_text().find("the twelve hex digits of the base station"), std::string::npos)
+        << "the address's help file, under the red block: " << help_text();
+    EXPECT_FALSE(apply_enabled());
+    ASSERT_FALSE(host.kept.empty()) << "the first edit holds the session";
+    EXPECT_EQ(host.kept.back(), panel());
+    EXPECT_FALSE(host.connect_enabled);
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the editor went";
+
+    DeviceTesting::set_control(panel(), DevHks::id_address, "0123456789AB");
+    DeviceTesting::set_control(panel(), DevHks::id_name, "9probe");
+    EXPECT_NE(help_text().find("The station name can contain only"), std::string::npos) << help_text();
+    EXPECT_FALSE(apply_enabled());
+    save_screenshot(frame, "hks970-name-error");
+    DeviceTesting::set_control(panel(), DevHks::id_name, "Probe_8");
+    EXPECT_EQ(help_text().find("The station name"), std::string::npos);
+    EXPECT_TRUE(apply_enabled());
+
+    // Pulse counting needs no excitation and gives other fields.
+    DeviceTesting::set_control(panel(), DevHks::id_measurement, "4");
+    EXPECT_FALSE(control<Gui::MyChoice>(DevHks::id_voltage)->IsEnabled());
+    EXPECT_FALSE(control<Gui::MySpinCtrl>(DevHks::id_delay)->IsEnabled());
+    EXPECT_NE(fields_text().find("Pulse fields"), std::string::npos) << fields_text();
+    save_screenshot(frame, "hks970-pulse-count");
+
+    ASSERT_EQ(requests(), "") << "nothing is sent before Apply";
+    apply_yes();
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Setting changes were saved"});
+    EXPECT_TRUE(host.reports.front().with_summary);
+    const std::string asked = requests();
+    for (const char* part : {"set 5 ", "set 6 ", "set 8 04"})
+        EXPECT_NE(asked.find(part), std::string::npos) << part << " in " << asked;
+    EXPECT_EQ(asked.substr(asked.size() - 9), "control 1") << asked;
+    EXPECT_LT(asked.find("set 8 04"), asked.find("control 1"));
+}
+
+TEST_F(HksJourney, TheHks410HasFourRowsAndItsOwnFields)
+{
+    open("HKS410", {{5, "Radiometer"}});
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
+    EXPECT_EQ(panel()->FindWindow(DevHks::id_measurement), nullptr);
+    EXPECT_EQ(panel()->FindWindow(DevHks::id_delay), nullptr);
+    EXPECT_EQ(text(DevHks::id_name), "Radiometer");
+    EXPECT_NE(fields_text().find("Radiometer fields"), std::string::npos) << fields_text();
+    save_screenshot(frame, "hks410-loaded");
+    // The longest field name (10) leaves room for a full name of 20.
+    DeviceTesting::set_control(panel(), DevHks::id_name, std::string(20, 'R'));
+    EXPECT_TRUE(apply_enabled());
+    DeviceTesting::set_control(panel(), DevHks::id_name, "");
+    EXPECT_NE(help_text().find(hks(Sensors::hks_name_empty)), std::string::npos) << help_text();
+    EXPECT_FALSE(apply_enabled());
+    save_screenshot(frame, "hks410-name-empty");
+
+    // Cancel with changes at the press says they were cancelled.
+    DeviceTesting::press_button(panel()->get_button(DevHks::id_cancel));
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_cancelled)});
+    EXPECT_NE(requests().find("control 5"), std::string::npos) << "a cancel without reboot";
+}
+
+TEST_F(HksJourney, AHangUpAfterTheFirstEditEndsTheSessionWithAReport)
+{
+    open("HKS835", {});
+    DeviceTesting::set_control(panel(), DevHks::id_name, "Field_2");
+    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    apply_yes();
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed)});
+    EXPECT_FALSE(host.reports.front().with_summary);
+}
+
+TEST_F(HksJourney, ASilentDeviceEndsTheSessionWithAReport)
+{
+    open("HKS835", {});
+    DeviceTesting::set_control(panel(), DevHks::id_name, "Field_3");
+    ASSERT_EQ(device_command("fault silent count=all"), "ok fault silent count=all");
+    apply_yes();
+    ASSERT_TRUE(await_report());
+    // Within the commit's tries.
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{hks(Sensors::hks_save_failed)});
+}
+
+TEST_F(HksJourney, ReadFileTakesASummaryOfTheModelAndRefusesOthersWithTheReadersText)
+{
+    open("HKS970", {{5, "Probe_7"}});
+    // The folder of summaries: this sensor's own with another name, and
+    // ones of another model, of another major version, cut short, not XML.
+    const std::filesystem::path folder = work.path() / "summaries";
+    std::filesystem::create_directories(folder);
+    Tev::Tunevo::ConfigSummary(*manager(), false).save_file((folder / "own.xml").string().c_str());
+    std::string own = read_whole(folder / "own.xml");
+    const auto at = own.find("Probe_7");
+    ASSERT_NE(at, std::string::npos);
+    own.replace(at, 7, "Stored_1");
+    work.write("summaries/own.xml", own);
+    std::string other_model = own;
+    other_model.replace(other_model.find("device-type=\"36\""), 16, "device-type=\"34\"");
+    work.write("summaries/other-model.xml", other_model);
+    std::string other_major = own;
+    other_major.replace(other_major.find("major-version=\"0\""), 17, "major-version=\"7\"");
+    work.write("summaries/other-major.xml", other_major);
+    work.write("summaries/cut.xml", own.substr(0, own.size() / 2));
+    work.write("summaries/text.xml", "no summary at all");
+    host.config->browser_path = StrAsc((folder.string() + "/").c_str());
+
+    // Another model's summary reads, and the manager refuses it; the browser
+    // shows none of the others, so none is picked and the reader says so.
+    EXPECT_EQ(read_file("other-model.xml"), "Settings Application Error|Invalid model number");
+    for (const char* bad : {"other-major.xml", "cut.xml", "text.xml"}) {
+        const std::string said = read_file(bad);
+        EXPECT_EQ(said.rfind("Settings Application Error|Failed to open summary file", 0), 0u) << bad << ": " << said;
+        EXPECT_EQ(text(DevHks::id_name), "Probe_7") << bad << ": the controls stay";
+    }
+    EXPECT_TRUE(host.kept.empty()) << "nothing read, nothing held";
+
+    EXPECT_EQ(read_file_without_box("own.xml"), "Stored_1");
+    EXPECT_TRUE(apply_enabled());
+    EXPECT_FALSE(host.kept.empty()) << "a summary read is an edit";
+    EXPECT_EQ(std::string(host.config->browser_path.view()).rfind(folder.string(), 0), 0u);
+    EXPECT_TRUE(host.config->changed);
+    save_screenshot(frame, "hks970-read-file");
+}
