@@ -17,6 +17,9 @@ const CommonSettingRow main_rows[] = {
     // The Advanced page's routing, packet, drive, SDC, RS-232 power and
     // files manager settings.
     {5, 131, 61},  {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},
+    // The Ethernet page's power mode, subnet mask, gateway and status text.
+    {4, 110, 50},  {5, 110, 50},  {4, 112, 52},  {5, 112, 52},  {4, 113, 53},  {5, 113, 53},  {4, 115, 55},
+    {5, 115, 55},
     // The TLS page's status, connection limit, key password, certificate and SFTP keys.
     {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
     // The Datalogger page's identity and security settings: the serial
