@@ -26,10 +26,11 @@ using KvuTesting::hex_of;
 
 class KvuEthernetJourney : public KvuTesting::EngineNodeJourney {
 protected:
-    void open()
+    void open() { open_model(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1")); }
+    void open_model(DevKvu::Model model, const std::string& json)
     {
         host.config->auto_os_updates = false;
-        connect(DevKvu::Model::kv2700x, 67, "KV2700X.Std.3.1");
+        connect_node(model, json);
         book = deployment();
         ASSERT_NE(book, nullptr);
         for (auto* page : book->get_pages())
@@ -64,9 +65,10 @@ protected:
         return answer.rfind("ok ", 0) == 0 ? std::stoi(answer.substr(3)) : -1;
     }
     // The logger's status text changes on the logger itself.
-    void logger_reports(const std::string& text)
+    void logger_reports(const std::string& text, int status_id = 55)
     {
-        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 55 " + hex_of(text)), "ok");
+        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " " + std::to_string(status_id) + " " + hex_of(text)),
+                  "ok");
     }
     std::string info_shown() const { return ethernet->get_info()->GetValue().utf8_string(); }
     // Waits for the page to show the text, by the page's own timer.
@@ -193,4 +195,35 @@ TEST_F(KvuEthernetJourney, APageDestroyedInTheMiddleOfAPollHearsNothingOfIt)
     EXPECT_EQ(reads(), withheld_at) << "no page, no poll";
     EXPECT_TRUE(host.reports.empty());
     look("kvu-ethernet-destroyed-mid-poll");
+}
+
+TEST_F(KvuEthernetJourney, OtherMapsFindTheirOwnSettingsAndAModelWithoutPowerHasTheChoiceOff)
+{
+    // The KV690's catalogue (major 1) names its identity and Ethernet
+    // settings by identifiers of its own and has no power mode.
+    Tev::Tunevo::LibraryManager library(KvuTesting::node_library.c_str());
+    auto found = library.find_device_type(66);
+    ASSERT_NE(found, library.end());
+    Tev::Tunevo::Testing::NodeModelChoices choices;
+    choices.values = {{2, "KV690.Std.1.0"}, {4, "1201"}, {5, "Ridge"}, {6, "5"}};
+    open_model(DevKvu::Model::kv690, Tev::Tunevo::Testing::node_model_json(**found, 1, choices));
+    EXPECT_EQ(info_shown(), "Link up, 10 Mbit/s");
+    EXPECT_EQ(ethernet->get_ip_address()->GetValue().utf8_string(), "192.168.1.20");
+    EXPECT_EQ(ethernet->get_gateway()->GetValue().utf8_string(), "192.168.1.1");
+    EXPECT_FALSE(ethernet->get_power()->IsEnabled()) << "no power setting";
+    EXPECT_EQ(ethernet->get_power()->GetCount(), 0u);
+    EXPECT_TRUE(ethernet->get_ip_address()->IsEnabled()) << "power taken as 0";
+    EXPECT_TRUE(ethernet->get_subnet_mask()->IsEnabled());
+    logger_reports("Link down", 87);
+    EXPECT_TRUE(shows("Link down")) << info_shown();
+    look("kvu-ethernet-kv690");
+}
+
+TEST_F(KvuEthernetJourney, TheTorvex12FollowsItsLoggerToo)
+{
+    open_model(DevKvu::Model::torvex12, KvuTesting::node_json(73, "TORVEX12.Std.1.0"));
+    EXPECT_EQ(ethernet->get_power()->GetStringSelection().utf8_string(), "Always On");
+    logger_reports("Link up, 1 Gbit/s");
+    EXPECT_TRUE(shows("Link up, 1 Gbit/s")) << info_shown();
+    look("kvu-ethernet-torvex12");
 }
