@@ -150,8 +150,7 @@ void TcpipSubPanel::update_enables()
 
 void TcpipSubPanel::on_settings_changed(SubPanelBase*, std::vector<StrAsc>& messages)
 {
-    // A text that is no address would be stored as 255.255.255.255: it is
-    // named, and Apply waits until it reads.
+    // A text that is no address is named, and Apply waits until it reads.
     check_ip_address_field(messages, address, ip_address);
     check_ip_address_field(messages, mask, subnet_mask);
     check_ip_address_field(messages, gateway_setting, gateway);
@@ -180,7 +179,12 @@ void TcpipSubPanel::on_address_text(wxCommandEvent& event)
         field = gateway;
         setting = &gateway_setting;
     }
-    tcpip_required(*setting)->get_component(0)->set_uint4(field->get_address());
+    // A text that is no whole address (a part typed, or "300.1.2.3") reads
+    // as 255.255.255.255: the setting keeps its value until the text reads,
+    // and the notebook's round names the field meanwhile.
+    const uint4 typed = field->get_address();
+    if (typed != 0xFFFFFFFF || field->GetValue().Trim().Trim(false) == "255.255.255.255")
+        tcpip_required(*setting)->get_component(0)->set_uint4(typed);
     deployment->on_sub_panel_changed(this);
 }
 

@@ -140,6 +140,20 @@ TEST_F(KvuEthernetJourney, TheStatusFollowsTheLoggerOnlyWhileThePageIsOnScreenAn
     expect_no_reads("an edit waits");
     EXPECT_EQ(info_shown(), "Link down");
 
+    // A gateway that is no address is named; the setting keeps its value and
+    // Apply waits until the text reads.
+    const uint4 gateway_before = kvu().get_setting(113)->get_component(0)->get_uint4();
+    ASSERT_TRUE(KvuTesting::type_text(ethernet->get_gateway(), "300.1.2.3"));
+    EXPECT_EQ(kvu().get_setting(113)->get_component(0)->get_uint4(), gateway_before);
+    EXPECT_FALSE(book->get_button(Deployment::id_apply)->IsEnabled());
+    EXPECT_NE(book->get_messages_html().utf8_string().find("IP Gateway: invalid IP format"), std::string::npos)
+        << book->get_messages_html().utf8_string();
+    look("kvu-ethernet-bad-gateway");
+    ASSERT_TRUE(KvuTesting::type_text(ethernet->get_gateway(), "192.168.1.254"));
+    EXPECT_EQ(kvu().get_setting(113)->get_component(0)->get_uint4(), 0xC0A801FEu);
+    EXPECT_TRUE(book->get_button(Deployment::id_apply)->IsEnabled());
+    EXPECT_TRUE(book->get_messages_html().empty());
+
     // Power off: after the notebook's round of checks no address applies.
     choose_power(10);
     EXPECT_EQ(kvu().get_setting(110)->get_comp_int4(0), 10);
