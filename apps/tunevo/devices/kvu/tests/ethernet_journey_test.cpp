@@ -132,13 +132,23 @@ TEST_F(KvuEthernetJourney, TheStatusFollowsTheLoggerOnlyWhileThePageIsOnScreenAn
     select(ethernet);
     EXPECT_TRUE(shows("Link down")) << info_shown();
 
+    // Another of the logger's pages in the frame's notebook (the Ethernet
+    // page still the notebook's own selection): no poll either.
+    notebook->SetSelection(std::size_t(notebook->FindPage(book)) + 1);
+    pump_for(std::chrono::milliseconds(100));
+    ASSERT_NE(selected_title(), "Deployment");
+    expect_no_reads("another of the logger's pages is selected");
+    logger_reports("Link down, cable out");
+    notebook->SetSelection(std::size_t(notebook->FindPage(book)));
+    EXPECT_TRUE(shows("Link down, cable out")) << info_shown();
+
     // An edit not yet applied holds the polls back.
     ASSERT_TRUE(KvuTesting::type_text(ethernet->get_ip_address(), "192.168.1.30"));
     EXPECT_EQ(kvu().get_setting(111)->get_component(0)->get_uint4(), 0xC0A8011Eu);
     EXPECT_TRUE(book->get_button(Deployment::id_apply)->IsEnabled());
     logger_reports("Link up again");
     expect_no_reads("an edit waits");
-    EXPECT_EQ(info_shown(), "Link down");
+    EXPECT_EQ(info_shown(), "Link down, cable out");
 
     // A gateway that is no address is named; the setting keeps its value and
     // Apply waits until the text reads.
