@@ -652,6 +652,7 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
         "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
         "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | "
+        "tunevo-reads ROUTER NODE | "
         "tunevo-set ROUTER NODE ID HEX | tunevo-drop ROUTER NODE ANSWERS|off | tunevo-refuse ROUTER NODE [OUTCOME] | "
         "tunevo-withhold ROUTER NODE [TYPE] | drop-router ADDR | router-level ROUTER LEVEL | "
         "reboot ROUTER NODE MS [DEVICE]";
@@ -764,6 +765,14 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         for (std::size_t i = 0; i < device->get_log().size(); ++i)
             text += (i == 0 ? " " : ", ") + device->get_log()[i];
         return text;
+    }
+    if (verb == "tunevo-reads") {
+        // How many get-settings requests the node answered.
+        need_words(4, 4);
+        const TunevoNodeDevice* device = get_tunevo_device(router_of(), word_address(words[3], "the node"));
+        if (device == nullptr)
+            return unknown;
+        return "ok " + std::to_string(device->get_settings_reads());
     }
     if (verb == "tunevo-set" || verb == "tunevo-refuse" || verb == "tunevo-withhold") {
         // Changes of the logger itself, and faults of its next answers.

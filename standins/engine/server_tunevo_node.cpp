@@ -168,21 +168,34 @@ TunevoNodeDevice::Setting* TunevoNodeDevice::find(uint2 identifier)
 
 std::string TunevoNodeDevice::get_settings(const std::string& body)
 {
+    ++settings_reads;
     TunevoNodeReader read(body);
     if (!code_ok(uint2(read.number(2))))
         return std::string(1, char(2));
+    std::vector<const Setting*> chosen;
     std::size_t index = 0;
-    if (read.left() >= 2) {
-        uint2 after = uint2(read.number(2) & 0x7FFF);
-        for (std::size_t i = 0; i < settings.size(); ++i)
-            if (settings[i].id == after) {
-                index = i + 1;
-                break;
-            }
+    if (read.left() >= 4) {
+        // A run of identifiers: the first, and one past the last.
+        const uint4 first = read.number(2);
+        const uint4 end = read.number(2);
+        for (const Setting& setting : settings)
+            if (setting.id >= first && setting.id < end)
+                chosen.push_back(&setting);
+    } else {
+        for (const Setting& setting : settings)
+            chosen.push_back(&setting);
+        if (read.left() >= 2) {
+            uint2 after = uint2(read.number(2) & 0x7FFF);
+            for (std::size_t i = 0; i < settings.size(); ++i)
+                if (settings[i].id == after) {
+                    index = i + 1;
+                    break;
+                }
+        }
     }
     std::string records;
-    for (; index < settings.size(); ++index) {
-        const Setting& setting = settings[index];
+    for (; index < chosen.size(); ++index) {
+        const Setting& setting = *chosen[index];
         long space = long(record_space) - long(records.size()) - 4;
         std::size_t shown = std::min<std::size_t>(setting.value.size(), setting.inline_limit);
         if (long(shown) > space) {
@@ -199,7 +212,7 @@ std::string TunevoNodeDevice::get_settings(const std::string& body)
     tunevo_node_put(reply, device_type, 2);
     reply += char(major);
     reply += char(minor);
-    reply += char(index < settings.size() ? 1 : 0);
+    reply += char(index < chosen.size() ? 1 : 0);
     return reply + records;
 }
 

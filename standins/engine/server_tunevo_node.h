@@ -9,7 +9,8 @@
 // "minor", "security-code", "record-space", "fragment-size", and "settings",
 // each with "id", "value" and "default" as hex, "read-only" and "inline").
 // It answers as that stand-in does, written apart from the client's code:
-//   15 get settings {code, [uint2 after (bit 15 ignored)]}
+//   15 get settings {code, [uint2 after (bit 15 ignored)] | [uint2 first,
+//      uint2 end]: the run of identifiers first .. end-1 alone}
 //      143 {1, uint2 type, major, minor, more, records {uint2 id, uint2
 //      length | 0x4000 read-only | 0x8000 more by fragments, bytes}} within
 //      the record space; 2 alone for a wrong code
@@ -27,7 +28,9 @@
 //      code to commit, revert or scan
 // A request it cannot read is answered with outcome 0.
 // It logs what it was asked to change ("set ID" a record, "control ACTION")
-// so that a test can check what a client sent, not only what was stored.
+// so that a test can check what a client sent, not only what was stored,
+// and counts the get-settings requests it answered (a status page's polls
+// among them) apart from that log.
 // Scripted faults, each used up by the request it hits: the next commit
 // refused with an outcome (nothing stored, the pending values dropped), and
 // the next request (of one type, or of any) left unanswered as though it
@@ -62,6 +65,7 @@ public:
     // Type 0 withholds the next request of any type.
     void withhold_next(uint1 type) { withheld_type = type; }
     uint4 get_commits() const { return commits; }
+    uint4 get_settings_reads() const { return settings_reads; }
     const std::vector<std::string>& get_log() const { return log; }
 
 private:
@@ -93,6 +97,7 @@ private:
     std::map<uint2, std::string> pending;
     std::map<uint2, std::string> partial;
     uint4 commits = 0;
+    uint4 settings_reads = 0;
     std::vector<std::string> log;
     std::optional<uint1> commit_refusal;
     std::optional<uint1> withheld_type;

@@ -17,6 +17,9 @@ const CommonSettingRow main_rows[] = {
     // The Advanced page's routing, packet, drive, SDC, RS-232 power and
     // files manager settings.
     {5, 131, 61},  {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},
+    // The Ethernet page's power mode, subnet mask, gateway and status text.
+    {4, 110, 50},  {5, 110, 50},  {4, 112, 52},  {5, 112, 52},  {4, 113, 53},  {5, 113, 53},  {4, 115, 55},
+    {5, 115, 55},
     // The TLS page's status, connection limit, key password, certificate and SFTP keys.
     {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
     // The Datalogger page's identity and security settings: the serial
@@ -57,6 +60,7 @@ const CommonSettingRow main_rows[] = {
 // The KV690 and KV640 agree on these rows.
 #define TEV_KV6XX_ROWS                                                                                               \
     {1, 0, 2}, {1, 2, 5}, {1, 111, 84}, {1, 125, 40}, {1, 127, 102}, {1, 128, 101}, {1, 129, 100}, {1, 130, 103},     \
+        {1, 112, 85}, {1, 113, 86}, {1, 115, 87},                                                                   \
         {1, 137, 312}, {1, 138, 301}, {1, 152, 145}, {1, 173, 213}, {1, 187, 520}, {1, 187, 632}, {1, 192, 700},   \
         {1, 1, 4}, {1, 3, 6}, {1, 4, 7}, {1, 5, 8}, {1, 114, 104},                                                   \
         {1, 6, 406}, {1, 7, 407}, {1, 8, 408}, {1, 9, 409}, {1, 39, 439}, {1, 40, 440}, {1, 41, 441},                \
@@ -82,6 +86,7 @@ const CommonSettingRow kv640_rows[] = {TEV_KV6XX_ROWS};
 const CommonSettingRow torvex12_rows[] = {
     {5, 0, 0},     {5, 2, 2},     {5, 111, 51},  {5, 116, 89},  {5, 125, 56},  {5, 127, 60},  {5, 128, 65},
     {5, 129, 54},  {5, 130, 58},  {5, 138, 257}, {5, 152, 145}, {5, 187, 349}, {5, 192, 386}, {5, 192, 387},
+    {5, 110, 50},  {5, 112, 52},  {5, 113, 53},  {5, 115, 55},
     TEV_TORVEX_ROWS,
 };
 

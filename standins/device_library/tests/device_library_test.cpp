@@ -62,10 +62,12 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         files.push_back(file_name_of(*desc));
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "galecrest.dd", "hks410.dd", "hks835.dd", "hks970.dd", "jx250.dd", "jx263.dd", "kv2700.dd",
-                                               "kv2700x.dd", "kv2700_old.dd", "kv380.dd", "kv4700.dd", "kv560.dd",
-                                               "kv640.dd", "kv6700.dd", "kv690.dd", "kv9.dd", "lf330.dd", "qs743.dd",
-                                               "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd", "ub760.dd",
+    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "every_kind.dd", "every_kind_old.dd",
+                                               "galecrest.dd", "hks410.dd", "hks835.dd", "hks970.dd", "jx250.dd",
+                                               "jx263.dd", "kv2700.dd", "kv2700x.dd", "kv380.dd", "kv4700.dd",
+                                               "kv560.dd", "kv640.dd", "kv690.dd", "kv9.dd", "lf330.dd", "qs743.dd",
+                                               "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
+                                               "type55_logger.dd", "ub760.dd",
                                                "uw450.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
     ASSERT_EQ(library->get_read_errors().size(), 2u);
     EXPECT_EQ(library->get_read_errors()[0].to_string().rfind("\"error reading dd\",\"broken.dd\",\"XML Parsing Error", 0),
@@ -87,7 +89,8 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         uint2 device_type;
         DeviceDesc::ConfigProtocol protocol;
     } cases[] = {
-        {"kv2700", "kv2700.dd", 12, DeviceDesc::protocol_tunevo},   // the first of the two KV2700s
+        {"ek100", "every_kind.dd", 200, DeviceDesc::protocol_tunevo},   // the first of the two EK100s
+        {"KV2700", "kv2700.dd", 12, DeviceDesc::protocol_pelgram},
         {"KV560 Series", "kv560.dd", 20, DeviceDesc::protocol_pelgram},
         {"QS743/QS740/QS718", "qs743.dd", 50, DeviceDesc::protocol_qs7xx},
         {"CM-200", "cm200.dd", 30, DeviceDesc::protocol_at_commands},
@@ -97,7 +100,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
         {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
         {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},
-        {"KV6700", "kv6700.dd", 55, DeviceDesc::protocol_tunevo},
+        {"T55", "type55_logger.dd", 55, DeviceDesc::protocol_tunevo},
     };
     for (const Case& c : cases) {
         const DeviceDesc& desc = model(c.model);
@@ -155,9 +158,9 @@ TEST_F(FixtureLibrary, EveryCatalogueLoadsAndEverySettingTakesItsDefault)
 
 TEST_F(FixtureLibrary, IncludeChainRulesAndHelp)
 {
-    DeviceDesc& kv2700 = model("KV2700");
-    auto catalog = kv2700.find_catalog(5);
-    ASSERT_NE(catalog, kv2700.catalogs_end());
+    DeviceDesc& every_kind = model("EK100");
+    auto catalog = every_kind.find_catalog(5);
+    ASSERT_NE(catalog, every_kind.catalogs_end());
     std::vector<uint2> ids;
     for (const auto& desc : **catalog)
         ids.push_back(desc->get_identifier());
@@ -257,9 +260,9 @@ TEST_F(FixtureLibrary, CataloguesByDeviceTypeAndMajorVersion)
 
 TEST_F(FixtureLibrary, UsbDriversAreNotInstalledHere)
 {
-    const DeviceDesc& kv6700 = model("KV6700");
+    const DeviceDesc& type55 = model("T55");
     StrAsc program, arguments;
-    kv6700.get_usb_driver_command(program, arguments);
+    type55.get_usb_driver_command(program, arguments);
     std::string const args = arguments.to_string();
     // One quoted "/PATH" argument per driver folder, in the installer's form.
     EXPECT_NE(args.find("\\en\\v2\\drivers\" /PATH \""), std::string::npos) << args;
@@ -267,7 +270,7 @@ TEST_F(FixtureLibrary, UsbDriversAreNotInstalledHere)
     EXPECT_EQ(std::count(args.begin(), args.end(), '"'), 4) << args;
 
     // Nothing is started: the answer says why, at once.
-    EXPECT_EQ(kv6700.install_usb_driver().to_string(), "not needed on this platform");
+    EXPECT_EQ(type55.install_usb_driver().to_string(), "not needed on this platform");
 }
 
 } // namespace

@@ -163,6 +163,28 @@ TEST_F(TunevoNodeOverTcp, AValueChangedOnTheLoggerIsWhatTheNextReadFinds)
     EXPECT_EQ(command("pelgram tunevo-log 4094 7"), "ok") << "no request changed it";
 }
 
+TEST_F(TunevoNodeOverTcp, ARunOfIdentifiersReadsThoseAloneAndEveryAnsweredReadIsCounted)
+{
+    EXPECT_EQ(command("pelgram tunevo-reads 4094 7"), "ok 0");
+    // Settings 2 and 3: the run's first identifier and one past its last.
+    EXPECT_EQ(tunevo(15, "0000" "0002" "0004"),
+              "1:8f:01" "0042" "05" "00" "00" "0002" "0006" "526964676500" "0003" "0002" "0005");
+    EXPECT_EQ(tunevo(15, "0000" "0009" "000a"), "1:8f:01" "0042" "05" "00" "00") << "none of the run";
+    ASSERT_EQ(command("pelgram tunevo-withhold 4094 7 15"), "ok");
+    EXPECT_EQ(tunevo(15, "0000" "0002" "0003", 50, 2), "4");
+    EXPECT_EQ(tunevo(19, "0000" "01"), "1:93:01");
+    EXPECT_EQ(command("pelgram tunevo-reads 4094 7"), "ok 2") << "the withheld one and the control not among them";
+    EXPECT_EQ(command("pelgram tunevo-log 4094 7"), "ok control 1") << "reads are not logged";
+    EXPECT_EQ(command("pelgram tunevo-reads 4094 8"), "error no such router or node");
+}
+
+TEST_F(TunevoNodeOverTcp, TheDigestOfAValueIsItsLengthAndSha256)
+{
+    EXPECT_EQ(command("pelgram tunevo-digest 4094 7 2"),
+              "ok 6 e3dc9136bf56e6d649dd32ea88caafad4edfdd3813ef0a89c98ac6d3df57d60a");
+    EXPECT_EQ(command("pelgram tunevo-digest 4094 7 99"), "error no such setting");
+}
+
 TEST_F(TunevoNodeOverTcp, BadFaultLinesAreRefusedWithAReason)
 {
     struct Row {

@@ -29,6 +29,9 @@ TEST(CommonSettingMap, CandidatesFollowTheTable)
         {Map::kv690, 1, 173, {213}},     {Map::torvex7, 5, 173, {}},      {Map::main, 5, 187, {349}},
         {Map::kv690, 1, 187, {520, 632}}, {Map::kv640, 1, 187, {520, 632}}, {Map::main, 5, 192, {386}},
         {Map::torvex12, 5, 192, {386, 387}}, {Map::torvex7, 5, 192, {386}}, {Map::kv690, 1, 192, {700}},
+        // The Ethernet page's rows: the KV690 has no power mode.
+        {Map::main, 5, 115, {55}},       {Map::main, 4, 110, {50}},       {Map::kv690, 1, 113, {86}},
+        {Map::kv690, 1, 110, {}},        {Map::torvex12, 5, 112, {52}},   {Map::torvex7, 5, 115, {}},
         // Majors and identifiers no table covers.
         {Map::main, 6, 0, {}},           {Map::main, 1, 2, {}},           {Map::kv690, 5, 2, {}},
         {Map::torvex12, 4, 111, {}},     {Map::main, 5, 196, {}},         {Map::main, 5, -1, {}},

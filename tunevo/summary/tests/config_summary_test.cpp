@@ -28,12 +28,12 @@ protected:
 TEST_F(EmptySummary, TakesTheDescriptionAndCatalogue)
 {
     ZirDate before = ZirDate::now();
-    ConfigSummary summary(library, 12, 5);
+    ConfigSummary summary(library, 200, 5);
     ZirDate after = ZirDate::now();
 
-    EXPECT_EQ(summary.get_device_type(), 12);
-    EXPECT_EQ(summary.get_model_no(), "KV2700");
-    EXPECT_EQ(summary.get_present_model_no(), "KV2700");
+    EXPECT_EQ(summary.get_device_type(), 200);
+    EXPECT_EQ(summary.get_model_no(), "EK100");
+    EXPECT_EQ(summary.get_present_model_no(), "EK100");
     EXPECT_EQ(summary.get_major_version(), 5);
     EXPECT_EQ(summary.get_minor_version(), 255);
     EXPECT_LE(before, summary.get_timestamp());
@@ -42,7 +42,7 @@ TEST_F(EmptySummary, TakesTheDescriptionAndCatalogue)
     EXPECT_TRUE(summary.get_settings().empty());
     EXPECT_TRUE(summary.get_read_errors().empty());
     ASSERT_FALSE(summary.get_device_desc().is_null());
-    EXPECT_EQ(summary.get_device_desc()->get_device_type(), 12);
+    EXPECT_EQ(summary.get_device_desc()->get_device_type(), 200);
     ASSERT_FALSE(summary.get_catalog().is_null());
     EXPECT_EQ(summary.get_catalog()->get_major_version(), 5);
     EXPECT_EQ(summary.get_library().get(), library.get());
@@ -69,7 +69,7 @@ TEST_F(EmptySummary, RefusesWhatTheLibraryLacks)
     };
     const RefusedSummaryCase cases[] = {
         {999, 5, "Invalid device type"},
-        {12, 9, "Unsupported major version"},
+        {200, 9, "Unsupported major version"},
         {14, 5, "Unsupported major version"},
     };
     for (const auto& row : cases) {
@@ -80,12 +80,12 @@ TEST_F(EmptySummary, RefusesWhatTheLibraryLacks)
             EXPECT_STREQ(e.what(), row.error) << row.device_type << "/" << int(row.major_version);
         }
     }
-    EXPECT_THROW(ConfigSummary(SharedPtr<LibraryManager>(), 12, 5), Tev::SharedPtrException<LibraryManager>);
+    EXPECT_THROW(ConfigSummary(SharedPtr<LibraryManager>(), 200, 5), Tev::SharedPtrException<LibraryManager>);
 }
 
 TEST_F(EmptySummary, AddSettingMakesEachIdentifierOnce)
 {
-    ConfigSummary summary(library, 12, 5);
+    ConfigSummary summary(library, 200, 5);
     SharedPtr<Tev::Tunevo::Setting> beacon = summary.add_setting(7);
     ASSERT_FALSE(beacon.is_null());
     EXPECT_EQ(beacon->get_desc().get_identifier(), 7);

@@ -61,11 +61,11 @@ std::string with_library_url(const std::string& golden, const std::string& libra
 
 class SummaryXml : public ::testing::Test {
 protected:
-    // The planner's way: an empty summary of the KV2700's catalogue 5 filled
+    // The planner's way: an empty summary of the fixture logger's catalogue 5 filled
     // with a setting of every component kind.
     SharedPtr<ConfigSummary> planned_summary()
     {
-        SharedPtr<ConfigSummary> summary(new ConfigSummary(library, 12, 5));
+        SharedPtr<ConfigSummary> summary(new ConfigSummary(library, 200, 5));
         summary->set_serial_no("1234");
         summary->set_timestamp(ZirDate::from_str("2024-05-01T10:20:30"));
         const std::vector<std::pair<uint2, const char*>> values = {
@@ -99,11 +99,11 @@ TEST_F(SummaryXml, FileIsWrittenAsTheGoldenFileAndReadsBack)
     const std::string path = (dir / "planned.xml").string();
     summary->save_file(path.c_str());
     const std::string written = read_file(path);
-    EXPECT_EQ(written, with_library_url(read_file(summary_golden_dir + "/planned_kv2700.xml"), summary_library_dir));
+    EXPECT_EQ(written, with_library_url(read_file(summary_golden_dir + "/planned_every_kind.xml"), summary_library_dir));
 
     ConfigSummary read_back(StrAsc(path.c_str()), library);
-    EXPECT_EQ(read_back.get_device_type(), 12);
-    EXPECT_EQ(read_back.get_model_no(), "KV2700");
+    EXPECT_EQ(read_back.get_device_type(), 200);
+    EXPECT_EQ(read_back.get_model_no(), "EK100");
     EXPECT_EQ(read_back.get_major_version(), 5);
     EXPECT_EQ(read_back.get_minor_version(), 255);
     EXPECT_EQ(read_back.get_serial_no(), "1234");
@@ -130,9 +130,9 @@ TEST_F(SummaryXml, OutsideReadersAgree)
     // A library folder whose name needs escaping in a URL.
     const std::string odd_library = (dir / "lib #1 50%").string();
     std::filesystem::create_directories(odd_library);
-    std::filesystem::copy_file(summary_library_dir + "/kv2700.dd", odd_library + "/kv2700.dd");
+    std::filesystem::copy_file(summary_library_dir + "/every_kind.dd", odd_library + "/every_kind.dd");
     std::filesystem::copy_file(summary_library_dir + "/summary.xsl", odd_library + "/summary.xsl");
-    std::filesystem::copy(summary_library_dir + "/kv2700", odd_library + "/kv2700");
+    std::filesystem::copy(summary_library_dir + "/every_kind", odd_library + "/every_kind");
     library.bind(new LibraryManager(odd_library.c_str()));
     auto summary = planned_summary();
     const std::string path = (dir / "planned.xml").string();
@@ -158,7 +158,7 @@ for setting in root.findall('setting'):
     ASSERT_EQ(python.exit_code, 0) << python.err;
     std::vector<std::string> expected = {
         "file True " + odd_library + "/summary.xsl",
-        "device-config device-type=12 major-version=5 minor-version=255 model-no=KV2700 serial-no=1234 "
+        "device-config device-type=200 major-version=5 minor-version=255 model-no=EK100 serial-no=1234 "
         "timestamp=2024-05-01T10:20:30",
     };
     for (const auto& setting : summary->get_settings())
@@ -195,7 +195,7 @@ TEST_F(SummaryXml, TimeStampFractions)
 
 TEST_F(SummaryXml, WriteKeepsTheChildrenAnElementHas)
 {
-    ConfigSummary summary(library, 12, 5);
+    ConfigSummary summary(library, 200, 5);
     summary.add_setting(3);
     Tev::Xml::Element root{StrUni(u"anything")};
     root.add_child(SharedPtr<Tev::Xml::Element>(new Tev::Xml::Element(u"note")));
@@ -212,10 +212,10 @@ TEST_F(SummaryXml, WriteKeepsTheChildrenAnElementHas)
 
 // ---- reading -----------------------------------------------------------------
 
-// A summary element of the KV2700's catalogue 5 around the given settings.
-std::string kv2700_document(const std::string& settings, const std::string& root_attributes =
-                                                               "device-type='12' major-version='5' minor-version='1' "
-                                                               "model-no='KV2700' timestamp='2024-05-01T10:20:30'")
+// A summary element of the fixture logger's catalogue 5 around the given settings.
+std::string every_kind_document(const std::string& settings, const std::string& root_attributes =
+                                                               "device-type='200' major-version='5' minor-version='1' "
+                                                               "model-no='EK100' timestamp='2024-05-01T10:20:30'")
 {
     return "<device-config " + root_attributes + ">" + settings + "</device-config>";
 }
@@ -350,7 +350,7 @@ TEST_F(SummaryXml, ReadingIsTolerantPerSetting)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        auto root = parsed(kv2700_document(row.settings));
+        auto root = parsed(every_kind_document(row.settings));
         ConfigSummary summary(*root, library);
         EXPECT_EQ(read_settings(summary), row.read);
         EXPECT_EQ(read_errors_of(summary), row.errors);
@@ -361,7 +361,7 @@ TEST_F(SummaryXml, AnArrayWithoutValuesIsWrittenAndReadBack)
 {
     // The sensor table has no default: a summary that holds it untouched
     // keeps it through its file.
-    SharedPtr<ConfigSummary> summary(new ConfigSummary(library, 12, 5));
+    SharedPtr<ConfigSummary> summary(new ConfigSummary(library, 200, 5));
     summary->add_setting(14);
     summary->add_setting(7)->read_formatted_str("30", false);
     const std::string path = (dir / "empty-table.xml").string();
@@ -382,33 +382,33 @@ TEST_F(SummaryXml, ReadingIsStrictPerDocument)
     const std::string setting = "<setting id='7'><component>9</component></setting>";
     const std::string stamp = " timestamp='2024-05-01T10:20:30'";
     const StrictCase cases[] = {
-        {"the root's name in capitals", "<DEVICE-CONFIG device-type='12' major-version='5' minor-version='1'" + stamp + "/>",
+        {"the root's name in capitals", "<DEVICE-CONFIG device-type='200' major-version='5' minor-version='1'" + stamp + "/>",
          nullptr},
-        {"another root", "<device-summary device-type='12' major-version='5' minor-version='1'" + stamp + "/>",
+        {"another root", "<device-summary device-type='200' major-version='5' minor-version='1'" + stamp + "/>",
          "Invalid tag type"},
         {"a device type the library lacks, with a model it has",
-         "<device-config device-type='77' model-no='KV2700' major-version='5' minor-version='1'" + stamp + "/>",
+         "<device-config device-type='77' model-no='EK100' major-version='5' minor-version='1'" + stamp + "/>",
          "The model number is not defined"},
         {"a model the library lacks", "<device-config model-no='ZZ9' major-version='5' minor-version='1'" + stamp + "/>",
          "The model number is not defined"},
         {"no model and no device type", "<device-config major-version='5' minor-version='1'" + stamp + "/>",
          "The model number is not defined"},
         {"a catalogue the description lacks",
-         "<device-config device-type='12' major-version='6' minor-version='1'" + stamp + "/>",
+         "<device-config device-type='200' major-version='6' minor-version='1'" + stamp + "/>",
          "Unsupported major version"},
-        {"no major version", "<device-config device-type='12' minor-version='1'" + stamp + "/>",
+        {"no major version", "<device-config device-type='200' minor-version='1'" + stamp + "/>",
          "Failed to get attribute \"major-version\" from element \"device-config\""},
-        {"a malformed minor version", "<device-config device-type='12' major-version='5' minor-version='x'" + stamp + "/>",
+        {"a malformed minor version", "<device-config device-type='200' major-version='5' minor-version='x'" + stamp + "/>",
          "Failed to get attribute \"minor-version\" from element \"device-config\""},
         {"a malformed device type", "<device-config device-type='-' major-version='5' minor-version='1'" + stamp + "/>",
          "Failed to get attribute \"device-type\" from element \"device-config\""},
-        {"no time stamp", "<device-config device-type='12' major-version='5' minor-version='1'/>",
+        {"no time stamp", "<device-config device-type='200' major-version='5' minor-version='1'/>",
          "Unknown date format"},
         {"a malformed time stamp",
-         "<device-config device-type='12' major-version='5' minor-version='1' timestamp='yesterday'/>",
+         "<device-config device-type='200' major-version='5' minor-version='1' timestamp='yesterday'/>",
          "Unknown date format"},
         {"a setting without identifier",
-         "<device-config device-type='12' major-version='5' minor-version='1'" + stamp + ">" + setting +
+         "<device-config device-type='200' major-version='5' minor-version='1'" + stamp + ">" + setting +
              "<setting><component>1</component></setting></device-config>",
          "Failed to get attribute \"id\" from element \"setting\""},
     };
@@ -431,15 +431,15 @@ TEST_F(SummaryXml, ReadingIsStrictPerDocument)
 TEST_F(SummaryXml, TheDescriptionComesFromTheDeviceTypeElseTheModel)
 {
     // A device type and another model: the type decides, the model text stays.
-    auto by_type = parsed(kv2700_document(
-        "", "device-type='12' model-no='UB760' major-version='5' minor-version='1' timestamp='2024-05-01T10:20:30'"));
+    auto by_type = parsed(every_kind_document(
+        "", "device-type='200' model-no='UB760' major-version='5' minor-version='1' timestamp='2024-05-01T10:20:30'"));
     ConfigSummary typed(*by_type, library);
-    EXPECT_EQ(typed.get_device_desc()->get_model_no(), "KV2700");
+    EXPECT_EQ(typed.get_device_desc()->get_model_no(), "EK100");
     EXPECT_EQ(typed.get_model_no(), "UB760");
-    EXPECT_EQ(typed.get_present_model_no(), "KV2700");
+    EXPECT_EQ(typed.get_present_model_no(), "EK100");
 
     // By model (in any case) the device type becomes the description's.
-    auto by_model = parsed(kv2700_document(
+    auto by_model = parsed(every_kind_document(
         "", "model-no='ub760' major-version='3' minor-version='1' serial-no='77' timestamp='2024-05-01T10:20:30'"));
     ConfigSummary modelled(*by_model, library);
     EXPECT_EQ(modelled.get_device_type(), 1);
@@ -449,7 +449,7 @@ TEST_F(SummaryXml, TheDescriptionComesFromTheDeviceTypeElseTheModel)
     EXPECT_EQ(modelled.get_minor_version(), 1);
 
     // Versions are read as 16-bit numbers and kept as their low byte.
-    auto wide = parsed(kv2700_document("", "device-type='12' major-version='261' minor-version='258' "
+    auto wide = parsed(every_kind_document("", "device-type='200' major-version='261' minor-version='258' "
                                            "timestamp='2024-05-01T10:20:30'"));
     ConfigSummary low_bytes(*wide, library);
     EXPECT_EQ(low_bytes.get_major_version(), 5);
@@ -460,14 +460,14 @@ TEST_F(SummaryXml, AFailedReadChangesNothing)
 {
     auto summary = planned_summary();
     const auto before = read_settings(*summary);
-    auto bad = parsed(kv2700_document("<setting id='7'><component>1</component></setting>",
-                                      "device-type='12' major-version='5' minor-version='1' timestamp='never'"));
+    auto bad = parsed(every_kind_document("<setting id='7'><component>1</component></setting>",
+                                      "device-type='200' major-version='5' minor-version='1' timestamp='never'"));
     EXPECT_THROW(summary->read(*bad), Tev::MsgExcept);
     EXPECT_EQ(read_settings(*summary), before);
     EXPECT_EQ(summary->get_minor_version(), 255);
 
     // A good read appends its settings to those held.
-    auto good = parsed(kv2700_document("<setting id='7'><component>1</component></setting>"));
+    auto good = parsed(every_kind_document("<setting id='7'><component>1</component></setting>"));
     summary->read(*good);
     EXPECT_EQ(read_settings(*summary).size(), before.size() + 1);
     EXPECT_EQ(summary->get_minor_version(), 1);
@@ -486,7 +486,7 @@ TEST_F(SummaryXml, FilesThatCannotBeRead)
     }
     const std::string not_xml = dir.write("not.xml", "device settings, not XML\n").string();
     EXPECT_THROW(ConfigSummary(StrAsc(not_xml.c_str()), library), Tev::Xml::ParsingError);
-    const std::string cut = dir.write("cut.xml", "<?xml version=\"1.0\"?>\n<device-config device-type='12'").string();
+    const std::string cut = dir.write("cut.xml", "<?xml version=\"1.0\"?>\n<device-config device-type='200'").string();
     EXPECT_THROW(ConfigSummary(StrAsc(cut.c_str()), library), Tev::Xml::ParsingError);
     const std::string description = summary_library_dir + "/wrong-root.dd";
     try {
@@ -494,9 +494,9 @@ TEST_F(SummaryXml, FilesThatCannotBeRead)
     } catch (const std::invalid_argument&) {
         ADD_FAILURE() << "a summary saved under another extension is still a summary";
     }
-    const std::string kv2700 = summary_library_dir + "/kv2700.dd";
+    const std::string every_kind = summary_library_dir + "/every_kind.dd";
     try {
-        ConfigSummary summary(StrAsc(kv2700.c_str()), library);
+        ConfigSummary summary(StrAsc(every_kind.c_str()), library);
         ADD_FAILURE() << "a device description was read as a summary";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "Invalid tag type");

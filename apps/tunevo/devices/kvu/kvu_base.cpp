@@ -12,6 +12,7 @@
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
+#include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tls_sub_panel.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
@@ -46,6 +47,9 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::ports:
             deployment.add_sub_panel(new PortsSubPanel(&deployment));
+            break;
+        case DeploymentPage::ethernet:
+            deployment.add_sub_panel(new TcpipSubPanel(&deployment));
             break;
         case DeploymentPage::network_services:
             deployment.add_sub_panel(new NetworkSubPanel(&deployment));

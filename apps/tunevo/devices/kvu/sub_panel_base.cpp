@@ -8,7 +8,9 @@
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 
+#include <wx/bookctrl.h>
 #include <wx/notebook.h>
+#include <wx/toplevel.h>
 
 namespace DevKvu {
 
@@ -49,6 +51,19 @@ void SubPanelBase::show_component_description(const Tev::SharedPtr<Tev::Tunevo::
     } catch (const std::exception&) {
         // A setting without a description of that component shows none.
     }
+}
+
+bool is_on_selected_pages(const wxWindow* control)
+{
+    if (control == nullptr || !control->IsShownOnScreen())
+        return false;
+    const wxWindow* child = control;
+    for (const wxWindow* parent = control->GetParent(); parent != nullptr && !child->IsTopLevel();
+         child = parent, parent = parent->GetParent()) {
+        if (auto* book = dynamic_cast<const wxBookCtrlBase*>(parent); book != nullptr && book->GetCurrentPage() != child)
+            return false;
+    }
+    return true;
 }
 
 void check_ip_address_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,

@@ -51,6 +51,11 @@ protected:
     KvuBase* device;
 };
 
+// Whether the control is on screen: shown, and on the selected page of every
+// notebook it sits in up to its top-level window (a toolkit may call an
+// unselected page shown). Status pages poll only then.
+bool is_on_selected_pages(const wxWindow* control);
+
 // Appends "<name>: invalid IP format" when the field's text is no valid
 // address; an absent field or setting appends nothing.
 void check_ip_address_field(std::vector<StrAsc>& messages, const Tev::SharedPtr<Tev::Tunevo::Setting>& setting,

@@ -118,7 +118,7 @@ public:
 
 class Connecting : public FrameJourney {
 protected:
-    // The device stand-in with the fixture's KV2700 (every setting of its
+    // The device stand-in with the fixture's every-kind EK100 (every setting of its
     // catalogue), or the model given, on a pty or on TCP.
     void start_device(bool pty, const std::string& model_json = std::string())
     {
@@ -126,7 +126,7 @@ protected:
         if (model.empty()) {
             SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(journey_library.c_str()));
             std::size_t readable = 0;
-            model = ::Tunevo::Testing::kv2700_model(*library, readable);
+            model = ::Tunevo::Testing::every_kind_model(*library, readable);
             ASSERT_FALSE(model.empty());
         }
         start_device_file(pty, work.write("device.json", model).string());
@@ -154,12 +154,12 @@ protected:
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     }
 
-    // The KV2700 connected over the pty, its settings shown.
-    void connect_kv2700()
+    // The EK100 connected over the pty, its settings shown.
+    void connect_every_kind()
     {
         start_device(true);
         open();
-        choose("KV2700");
+        choose("EK100");
         connect_to(pty_path);
         ASSERT_TRUE(await_settings()) << "no settings were read";
     }
@@ -200,7 +200,7 @@ protected:
 
 TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Disconnect");
     EXPECT_FALSE(frame->get_palette()->IsEnabled());
@@ -208,16 +208,16 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_FALSE(frame->get_search()->IsEnabled());
     EXPECT_EQ(page_titles(), (std::vector<std::string>{"Setwell", "Send OS", "Terminal"}));
     // What the user typed reached the path: the root port's port setting.
-    EXPECT_EQ(text_of(make_wx_string(config->get_com_port("KV2700"))), pty_path);
+    EXPECT_EQ(text_of(make_wx_string(config->get_com_port("EK100"))), pty_path);
     // The model joined the favourites: a tool for each type of that name,
-    // told apart (the library's older KV2700 description is a type of its own).
+    // told apart (the library's older EK100 description is a type of its own).
     std::vector<std::string> favourites;
     for (const auto& category : frame->get_palette()->get_categories())
         if (category->get_caption() == frame_text(FrameText::favourites))
             for (const auto& tool : category->get_tools())
                 favourites.push_back(text_of(tool->get_caption()));
-    EXPECT_EQ(favourites, (std::vector<std::string>{"KV2700 \u2013 Dataloggers",
-                                                    "KV2700 \u2013 KV2700 (first operating systems)"}));
+    EXPECT_EQ(favourites, (std::vector<std::string>{"EK100 \u2013 Dataloggers",
+                                                    "EK100 \u2013 EK100 (first operating systems)"}));
     save_screenshot(frame, "connecting-session");
 
     // A value the rules refuse is red and blocks Apply; a good one shows "*".
@@ -269,7 +269,7 @@ TEST_F(Connecting, OverThePtyTheEditorAppliesAValueAndTheOffLinePagesReturn)
     EXPECT_GE(control_requests(1), 1) << "the commit control";
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
     EXPECT_TRUE(frame->get_palette()->IsEnabled());
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     save_screenshot(frame, "connecting-after-apply");
 }
 
@@ -291,7 +291,7 @@ TEST_F(Connecting, ALocalServerOnTheLauncherToolbarIsAskedFirstAndHeldUntilTheEn
     ASSERT_TRUE(pump_until([&] {
         return frame->get_toolbar() && frame->get_toolbar()->get_state() == ToolbarCommunicator::state_registered;
     }, std::chrono::seconds(20)));
-    choose("KV2700");
+    choose("EK100");
     config->local_auth_user_name = "operator";
 
     // Cancel: nothing is stored and nothing starts.
@@ -307,8 +307,8 @@ TEST_F(Connecting, ALocalServerOnTheLauncherToolbarIsAskedFirstAndHeldUntilTheEn
     EXPECT_EQ(shown_name, "operator") << "the stored log-on name is offered";
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
     EXPECT_EQ(frame->get_facilitator(), nullptr);
-    EXPECT_NE(text_of(make_wx_string(config->get_com_port("KV2700"))), pty_path) << "the port is not stored";
-    EXPECT_EQ(config->model_record("KV2700").last_connect_stamp.get_count(), 0) << "no connection is stamped";
+    EXPECT_NE(text_of(make_wx_string(config->get_com_port("EK100"))), pty_path) << "the port is not stored";
+    EXPECT_EQ(config->model_record("EK100").last_connect_stamp.get_count(), 0) << "no connection is stamped";
 
     // Bypass goes on with the connection; the log-on given is kept and the
     // dialog is held until the connection ends.
@@ -332,7 +332,7 @@ TEST_F(Connecting, ALocalServerOnTheLauncherToolbarIsAskedFirstAndHeldUntilTheEn
 
 TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Changed");
@@ -363,7 +363,7 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
     EXPECT_EQ(text_of(question), "Device Settings have been changed but not saved.  Do you want to save them now?");
     ASSERT_TRUE(idle_again());
     EXPECT_GE(control_requests(5), 1);
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     EXPECT_NE(device_command("show 2", "value 2").rfind("value 2 4368616e676564", 0), 0u) << "nothing saved";
 
     // Yes saves.
@@ -381,7 +381,7 @@ TEST_F(Connecting, DisconnectWithChangesAsksAndFollowsTheAnswer)
 
 TEST_F(Connecting, ClosingWhileConnectedWaitsUntilTheServerHasRemovedThePath)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     // Kept beyond the frame, to see what the server held when it went.
     SharedPtr<Server> server = frame->get_server_ref();
     ASSERT_TRUE(server->holds_path());
@@ -401,11 +401,11 @@ TEST_F(Connecting, ClosingWhileConnectedWaitsUntilTheServerHasRemovedThePath)
 // out, a close or a Disconnect ends the session as it does later.
 TEST_F(Connecting, ClosingOrDisconnectingTheMomentTheSettingsShowEndsTheSession)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(idle_again());
     save_screenshot(frame, "connecting-disconnected-at-once");
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
 
     ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
     ASSERT_TRUE(await_settings());
@@ -418,16 +418,16 @@ TEST_F(Connecting, ClosingOrDisconnectingTheMomentTheSettingsShowEndsTheSession)
 
 TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
 {
-    // The KV2700 model with a security code of its own.
+    // The EK100 model with a security code of its own.
     SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(journey_library.c_str()));
     std::size_t readable = 0;
-    std::string model = ::Tunevo::Testing::kv2700_model(*library, readable);
+    std::string model = ::Tunevo::Testing::every_kind_model(*library, readable);
     const std::string no_code = "\"security-code\": 0";
     ASSERT_NE(model.find(no_code), std::string::npos);
     model.replace(model.find(no_code), no_code.size(), "\"security-code\": 4321");
     start_device(true, model);
     open();
-    choose("KV2700");
+    choose("EK100");
 
     // Cancel ends the connection with no further report.
     Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> report([](Gui::Connect::DlgDeviceCommError* box) {
@@ -442,7 +442,7 @@ TEST_F(Connecting, ASecurityCodeIsAskedForAndTheSettingsLoad)
     ASSERT_TRUE(idle_again());
     pump_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(report.saw_dialog());
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
 
     // The code given builds the path again and the settings load.
@@ -570,7 +570,7 @@ TEST_F(Connecting, OffLineApplySpeaksOfNoDeviceAndLeavingWithEditsAsksFirst)
 
 TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     ASSERT_NE(terminal(), nullptr);
     ASSERT_EQ(device_command("echo terminal"), "ok echo terminal");
     PanelSessionTermEmu* page = terminal();
@@ -672,7 +672,7 @@ TEST_F(Connecting, TheTerminalSendsCapitalsHidesFramesPausesExportsAndSendsFiles
 
 TEST_F(Connecting, ATerminalFloodedByTheDeviceShowsTheNewestAndStillTakesKeys)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     PanelSessionTermEmu* page = terminal();
     ASSERT_NE(page, nullptr);
     frame->get_notebook()->SetSelection(size_t(frame->get_notebook()->FindPage(page)));
@@ -706,11 +706,11 @@ TEST_F(Connecting, ATerminalFloodedByTheDeviceShowsTheNewestAndStillTakesKeys)
 TEST_F(Connecting, ADeviceOfAnotherModelIsOfferedAndYesConnectsAsIt)
 {
     // The stand-in reports the SE100 (its catalogue, no settings) while the
-    // KV2700 is chosen.
+    // EK100 is chosen.
     start_device(true, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");
     open();
-    config->set_tcp_password("secret", "KV2700");
-    choose("KV2700");
+    config->set_tcp_password("secret", "EK100");
+    choose("EK100");
     wxString question;
     wxTEST_DIALOG(
         {
@@ -720,12 +720,12 @@ TEST_F(Connecting, ADeviceOfAnotherModelIsOfferedAndYesConnectsAsIt)
         },
         AnswerMessage(wxID_YES, &question));
     EXPECT_EQ(text_of(question),
-              "The detected device type, SE100, is not the same as KV2700.\nDo you want to connect as SE100?");
+              "The detected device type, SE100, is not the same as EK100.\nDo you want to connect as SE100?");
     ASSERT_TRUE(pump_until([&] { return editor() != nullptr; }, std::chrono::seconds(60)));
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
     EXPECT_EQ(text_of(make_wx_string(config->get_com_port("SE100"))), pty_path);
-    EXPECT_EQ(config->get_baud_rate("SE100"), config->get_baud_rate("KV2700"));
-    EXPECT_EQ(config->get_tcp_password("SE100"), config->get_tcp_password("KV2700"));
+    EXPECT_EQ(config->get_baud_rate("SE100"), config->get_baud_rate("EK100"));
+    EXPECT_EQ(config->get_tcp_password("SE100"), config->get_tcp_password("EK100"));
     EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
     save_screenshot(frame, "connecting-as-other-model");
 }
@@ -734,7 +734,7 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
 {
     start_device(true, R"({"device-type": 61, "major": 2, "minor": 0, "settings": []})");
     open();
-    choose("KV2700");
+    choose("EK100");
     Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> report([](Gui::Connect::DlgDeviceCommError* box) {
         box->EndModal(wxID_OK);
     });
@@ -746,13 +746,13 @@ TEST_F(Connecting, ADeviceOfAnotherModelRefusedEndsQuietly)
         AnswerMessage(wxID_NO, nullptr));
     pump_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(report.saw_dialog());
-    EXPECT_EQ(current_model(), "KV2700");
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(current_model(), "EK100");
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
 }
 
 TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLinkMessages)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     ::Tunevo::Testing::EngineControls engine;
     ASSERT_EQ(engine.command("link-message link_end 2 5000000000 port_closed_by_peer"), "ok");
     std::string message;
@@ -778,7 +778,7 @@ TEST_F(Connecting, ALinkLostWhileIdleEndsTheSessionWithTheReportAndTheServersLin
                                                                                   << report;
     EXPECT_EQ(report.find("timed out"), std::string::npos) << report;
     EXPECT_NE(report.find("Fault"), std::string::npos) << "each message says its severity\n" << report;
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     EXPECT_EQ(text_of(frame->get_connect_button()->GetLabel()), "&Connect");
     save_screenshot(frame, "link-lost-idle");
 }
@@ -819,7 +819,7 @@ public:
 // delivery) would hand the report no answer while it is open.
 TEST_F(Connecting, ALinkLostWithEventsWaitingBehindItStillShowsTheServersLinkMessages)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     ::Tunevo::Testing::EngineControls engine;
     ASSERT_EQ(engine.command("link-message link_end 2 5000000000 port_closed_by_peer"), "ok");
     bool reported = false;
@@ -841,7 +841,7 @@ TEST_F(Connecting, ALinkLostWithEventsWaitingBehindItStillShowsTheServersLinkMes
 
 TEST_F(Connecting, ALinkLostWhileIdleKeepsUnsavedChanges)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind());
     auto* name = row<PanelSettingsEditor2::StringEditor>("Station Name");
     ASSERT_NE(name, nullptr);
     type_into(name->get_text(), "Kept");
@@ -878,7 +878,7 @@ TEST_F(Connecting, ADeviceOfAModelNoTypeOffersEndsWithTheReport)
         start_device(true, c.model);
         if (frame == nullptr) {
             open();
-            choose("KV2700");
+            choose("EK100");
         }
         std::string report;
         Tev::Testing::ModalDriver<Gui::Connect::DlgDeviceCommError> box([&](Gui::Connect::DlgDeviceCommError* dialog) {
@@ -890,8 +890,8 @@ TEST_F(Connecting, ADeviceOfAModelNoTypeOffersEndsWithTheReport)
         ASSERT_TRUE(pump_until([&] { return box.saw_dialog(); }, std::chrono::seconds(60)));
         ASSERT_TRUE(idle_again());
         EXPECT_NE(report.find(c.said), std::string::npos) << report;
-        EXPECT_EQ(current_model(), "KV2700");
-        EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+        EXPECT_EQ(current_model(), "EK100");
+        EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     }
 }
 
@@ -920,7 +920,7 @@ TEST_F(Connecting, ADeviceThatFailsEndsWithTheReportWhileTheFrameStaysLive)
 {
     start_device(true);
     open();
-    choose("KV2700");
+    choose("EK100");
 
     // Silence: the session tries to start for a while; the frame answers
     // meanwhile, and Disconnect ends it at once.
@@ -966,7 +966,7 @@ TEST_F(Connecting, ADeviceThatFailsEndsWithTheReportWhileTheFrameStaysLive)
         ASSERT_TRUE(pump_until([&] { return box.saw_dialog(); }, std::chrono::seconds(90)));
         ASSERT_TRUE(idle_again());
         EXPECT_NE(report.find(c.said), std::string::npos) << report;
-        EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+        EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     }
 }
 
@@ -974,7 +974,7 @@ TEST_F(Connecting, OverIpTheEditorAppliesAValue)
 {
     start_device(false);
     open();
-    choose("KV2700");
+    choose("EK100");
     ASSERT_TRUE(frame->get_ip_button()->IsEnabled());
     ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
@@ -987,8 +987,8 @@ TEST_F(Connecting, OverIpTheEditorAppliesAValue)
     connect_to("127.0.0.1:" + std::to_string(tcp_port));
     ASSERT_TRUE(await_settings()) << "no settings were read over IP: " << failure;
     EXPECT_EQ(frame->get_state(), MyFrame::state_session);
-    EXPECT_TRUE(config->get_use_tcp("KV2700"));
-    EXPECT_EQ(text_of(make_wx_string(config->get_ip_address("KV2700"))), "127.0.0.1:" + std::to_string(tcp_port));
+    EXPECT_TRUE(config->get_use_tcp("EK100"));
+    EXPECT_EQ(text_of(make_wx_string(config->get_ip_address("EK100"))), "127.0.0.1:" + std::to_string(tcp_port));
     // The controls disabled while connected keep the IP choice: the path
     // ends in the server's IP port (23), not a serial one.
     EXPECT_TRUE(frame->uses_ip_connection());
@@ -1005,7 +1005,7 @@ TEST_F(Connecting, OverIpTheEditorAppliesAValue)
     ASSERT_TRUE(idle_again());
     EXPECT_TRUE(summary.saw_dialog());
     EXPECT_EQ(device_command("show 2", "value 2").rfind("value 2 4f766572204950", 0), 0u);
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
 }
 
 namespace {
@@ -1026,7 +1026,7 @@ TEST_F(Connecting, TheServersTerminalSendsWhatIsTypedAndEndsOnFocusLossUnlessItK
 {
     start_device(true);
     open();
-    choose("KV2700");
+    choose("EK100");
     // The path to the device, without a session on it.
     type_port(pty_path);
     frame->save_connection_settings();

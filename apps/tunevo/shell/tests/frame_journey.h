@@ -171,17 +171,17 @@ protected:
         ASSERT_NE(device->wait_for("ready", 0, 20000), "");
     }
 
-    // The fixture's KV2700 (every setting of its catalogue) on the device
+    // The fixture's every-kind EK100 (every setting of its catalogue) on the device
     // stand-in over a pty, chosen and connected until its settings show.
-    void connect_kv2700_over_pty()
+    void connect_every_kind_over_pty()
     {
         SharedPtr<Tev::Tunevo::LibraryManager> library(new Tev::Tunevo::LibraryManager(journey_library.c_str()));
         std::size_t readable = 0;
-        const std::string model = ::Tunevo::Testing::kv2700_model(*library, readable);
+        const std::string model = ::Tunevo::Testing::every_kind_model(*library, readable);
         ASSERT_FALSE(model.empty());
         start_device_file(true, work.write("device.json", model).string());
         open();
-        choose("KV2700");
+        choose("EK100");
         type_port(pty_path);
         ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
         ASSERT_TRUE(pump_until([&] {

@@ -75,7 +75,7 @@ TEST_F(TunevoKeys, CtrlQEndsTheProgramFromTheSearchFieldAndThePalette)
 
 TEST_F(TunevoKeys, CtrlQEndsTheProgramFromAConnectedDevicesTerminal)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700_over_pty());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind_over_pty());
     auto* terminal = find_page<PanelSessionTermEmu>();
     ASSERT_NE(terminal, nullptr);
     frame->select_page(terminal);
@@ -92,7 +92,7 @@ TEST_F(TunevoKeys, CtrlQEndsTheProgramFromAConnectedDevicesTerminal)
 
 TEST_F(TunevoKeys, EnterAnswersConfirmSettingsApplyAndTheSettingsGo)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700_over_pty());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind_over_pty());
     auto* name = dynamic_cast<PanelSettingsEditor2::StringEditor*>([&]() -> PanelSettingsEditor2::CompEditorBase* {
         for (auto& each : editor()->get_editors())
             if (std::string(each->get_name().c_str()) == "Station Name")

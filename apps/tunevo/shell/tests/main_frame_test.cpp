@@ -150,15 +150,15 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     EXPECT_EQ(frame->GetTitle(), "Tunevo 2.25");
     // Grouped by category (closed at first start), sorted by model name; the
     // excluded model is not offered, the Pelgram loggers are. The older
-    // KV2700 description, which no type claims, is listed as a type of its
+    // EK100 description, which no type claims, is listed as a type of its
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
-                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Dataloggers/KV2700",
-                                   "Dataloggers/KV2700X Series",
+                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Dataloggers/EK100",
+                                   "Dataloggers/KV2700", "Dataloggers/KV2700X Series",
                                    "Dataloggers/KV380 Series", "Dataloggers/KV4700", "Dataloggers/KV640 Series",
-                                   "Dataloggers/KV6700", "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
-                                   "Dataloggers/SE100", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
-                                   "Dataloggers/TORVEX 7", "Galecrest/Galecrest", "JX263/JX263", "KV2700/KV2700",
+                                   "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
+                                   "Dataloggers/SE100", "Dataloggers/T55", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
+                                   "Dataloggers/TORVEX 7", "EK100/EK100", "Galecrest/Galecrest", "JX263/JX263",
                                    "KV560 Series/KV560 Series", "LF330/LF330",
                                    "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Radios/JX250", "Sensor Interfaces/UW450", "UB760/UB760",
@@ -170,18 +170,18 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     save_screenshot(frame, "first-start");
 
     // Choosing a type shows its description page and remembers it.
-    ASSERT_TRUE(click_tool("KV2700"));
+    ASSERT_TRUE(click_tool("EK100"));
     pump_until([&] { return frame->get_notebook()->GetPageCount() != 0; });
-    EXPECT_EQ(current_model(), "KV2700");
-    EXPECT_EQ(frame->get_notebook()->GetPageText(0), "KV2700");
+    EXPECT_EQ(current_model(), "EK100");
+    EXPECT_EQ(frame->get_notebook()->GetPageText(0), "EK100");
     auto* page = dynamic_cast<PanelDescription*>(frame->get_notebook()->GetPage(0));
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->get_html()->ToText().Contains("Connect the KV2700"));
-    save_screenshot(frame, "kv2700-chosen");
+    EXPECT_TRUE(page->get_html()->ToText().Contains("Connect the EK100"));
+    save_screenshot(frame, "every_kind-chosen");
 
     close_frame();
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(std::string(config->last_model.c_str()), "KV2700");
+    EXPECT_EQ(std::string(config->last_model.c_str()), "EK100");
     EXPECT_NE(config->palette_config.length(), 0u);
     config.clear();   // writes the file
     EXPECT_TRUE(std::filesystem::exists(work.path() / "sys/inifiles/Tunevo.xml") ||
@@ -190,7 +190,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // The next start shows the last model's page and the palette as it was.
     open();
     pump_until([&] { return frame->get_notebook()->GetPageCount() != 0; });
-    EXPECT_EQ(current_model(), "KV2700");
+    EXPECT_EQ(current_model(), "EK100");
     EXPECT_EQ(frame->get_palette()->get_selected(), frame->get_current_type()->get_palette_tool().get_rep());
     save_screenshot(frame, "second-start");
 }
@@ -200,17 +200,20 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     open();
 
     ASSERT_TRUE(input.type(frame->get_search(), "kv"));
-    pump_until([&] { return tool_captions().size() == 10; });
+    pump_until([&] { return tool_captions().size() == 8; });
     EXPECT_EQ(tool_captions(),
               (std::vector<std::string>{"Dataloggers/KV2700", "Dataloggers/KV2700X Series", "Dataloggers/KV380 Series",
-                                        "Dataloggers/KV4700", "Dataloggers/KV640 Series", "Dataloggers/KV6700",
-                                        "Dataloggers/KV690 Series", "Dataloggers/KV9 Series", "KV2700/KV2700",
-                                        "KV560 Series/KV560 Series"}));
+                                        "Dataloggers/KV4700", "Dataloggers/KV640 Series", "Dataloggers/KV690 Series",
+                                        "Dataloggers/KV9 Series", "KV560 Series/KV560 Series"}));
     save_screenshot(frame, "search-kv");
+    frame->get_search()->SelectAll();
+    ASSERT_TRUE(input.type(frame->get_search(), "ek100"));
+    pump_until([&] { return tool_captions().size() == 2; });
+    EXPECT_EQ(tool_captions(), (std::vector<std::string>{"Dataloggers/EK100", "EK100/EK100"}));
 
     // A network type: its rate from the description, the IP toggle offered.
-    ASSERT_TRUE(click_tool("KV2700"));
-    pump_until([&] { return current_model() == "KV2700"; });
+    ASSERT_TRUE(click_tool("EK100"));
+    pump_until([&] { return current_model() == "EK100"; });
     EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "115200");
     EXPECT_TRUE(frame->get_baud_choice()->IsEnabled());
     EXPECT_TRUE(frame->get_ip_button()->IsEnabled());
@@ -225,16 +228,16 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     EXPECT_FALSE(frame->get_baud_choice()->IsShown());
     EXPECT_TRUE(frame->uses_ip_connection());
     EXPECT_TRUE(frame->get_port_selector()->get_check_state()) << "the selector follows the toggles";
-    save_screenshot(frame, "kv2700-ip");
+    save_screenshot(frame, "every_kind-ip");
 
     // The values typed are stored for the model.
     frame->get_port_selector()->set_port("192.168.4.20:6785", false);
     frame->get_tcp_password_field()->ChangeValue("secret");
     frame->save_connection_settings();
-    EXPECT_TRUE(config->get_use_tcp("KV2700"));
-    EXPECT_EQ(std::string(config->get_ip_address("KV2700").c_str()), "192.168.4.20:6785");
-    EXPECT_EQ(std::string(config->get_tcp_password("KV2700").c_str()), "secret");
-    EXPECT_EQ(config->get_pelgram_address("KV2700"), 0u) << "the address box is not checked";
+    EXPECT_TRUE(config->get_use_tcp("EK100"));
+    EXPECT_EQ(std::string(config->get_ip_address("EK100").c_str()), "192.168.4.20:6785");
+    EXPECT_EQ(std::string(config->get_tcp_password("EK100").c_str()), "secret");
+    EXPECT_EQ(config->get_pelgram_address("EK100"), 0u) << "the address box is not checked";
 
     ASSERT_TRUE(input.click(frame->get_direct_button(), wxPoint(10, 10)));
     pump_until([&] { return !frame->get_tcp_password_field()->IsShown(); });
@@ -421,7 +424,7 @@ TEST_F(MainFrame, ACustomisationNamesTheProgramAndOffersOnlyItsModels)
 {
     config = make_config(journey_library);
     SharedPtr<Xml::Element> control(new Xml::Element(u"control"));
-    std::istringstream xml("<control title=\"Acme Configurator\"><device model=\"kv6700\" present=\"Acme Logger\"/>"
+    std::istringstream xml("<control title=\"Acme Configurator\"><device model=\"t55\" present=\"Acme Logger\"/>"
                            "<device model=\"CM-200\"/></control>");
     control->input(xml);
     config->set_customisation(control);
@@ -501,7 +504,7 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     ASSERT_TRUE(Win32::write_registry_string(TEV_BINARY_DIR "/apps/tunevo/library/en", "TunevoLib",
                                              "SOFTWARE\\Quorrel", HKEY_LOCAL_MACHINE));
     open();
-    frame->select_device_type(u"KV2700");
+    frame->select_device_type(u"EK100");
     ASSERT_EQ(frame->get_languages(), (std::vector<uint4>{1033, 1036}));
     wxMenuBar* menus = frame->GetMenuBar();
     ASSERT_EQ(menus->GetMenuCount(), 5u);
@@ -522,7 +525,7 @@ TEST_F(MainFrame, TwoLanguagesGiveALanguageMenuThatRelabelsTheFrame)
     EXPECT_GE(frame->get_port_label()->GetSize().x, frame->get_port_label()->get_label()->GetBestSize().x);
     EXPECT_GE(frame->get_port_label()->get_label()->GetSize().x,
               frame->get_port_label()->get_label()->GetBestSize().x);
-    EXPECT_EQ(current_model(), "KV2700") << "the type stays chosen";
+    EXPECT_EQ(current_model(), "EK100") << "the type stays chosen";
     uint4 stored = 0;
     EXPECT_TRUE(read_registry_uint4(stored, "Language", HKEY_CURRENT_USER));
     EXPECT_EQ(stored, 1036u);
@@ -588,7 +591,7 @@ TEST_F(MainFrame, DescriptionFlagsShapeTheControlsAndTheDriverLinkSaysWhatToDo)
 TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
 {
     open();
-    frame->select_device_type(u"KV2700");
+    frame->select_device_type(u"EK100");
     // The description, then the page that sends an operating system.
     ASSERT_EQ(frame->get_notebook()->GetPageCount(), 2u);
     // The page answers the frame's question (a print event without a printer):
@@ -633,7 +636,7 @@ TEST_F(MainFrame, TheDescriptionPagePrintsAndPreviewsWithTheFramesPrinter)
 TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickTheMatch)
 {
     config = make_config(journey_library);
-    config->model_record("KV2700").last_connect_stamp = ZirDate::system();
+    config->model_record("EK100").last_connect_stamp = ZirDate::system();
     config->model_record("CM-200").last_connect_stamp = ZirDate::system();
     show_frame();
     auto favourites = [&] {
@@ -643,30 +646,30 @@ TEST_F(MainFrame, TheSearchFiltersTheFavouritesAndItsKeysMoveIntoTheListAndPickT
                 captions.push_back(caption.substr(10));
         return captions;
     };
-    // Both types of the KV2700 are favourites, told apart.
-    const std::string first_kv2700 = "KV2700 \u2013 Dataloggers";
-    const std::string older_kv2700 = "KV2700 \u2013 KV2700 (first operating systems)";
-    EXPECT_EQ(favourites(), (std::vector<std::string>{"CM-200", first_kv2700, older_kv2700}));
+    // Both types of the EK100 are favourites, told apart.
+    const std::string first_every_kind = "EK100 \u2013 Dataloggers";
+    const std::string older_every_kind = "EK100 \u2013 EK100 (first operating systems)";
+    EXPECT_EQ(favourites(), (std::vector<std::string>{"CM-200", first_every_kind, older_every_kind}));
 
-    ASSERT_TRUE(input.type(frame->get_search(), "kv27"));
+    ASSERT_TRUE(input.type(frame->get_search(), "ek1"));
     pump_until([&] { return favourites().size() == 2; });
-    EXPECT_EQ(favourites(), (std::vector<std::string>{first_kv2700, older_kv2700}))
+    EXPECT_EQ(favourites(), (std::vector<std::string>{first_every_kind, older_every_kind}))
         << "the search filters the favourites too";
     save_screenshot(frame, "search-favourites-filtered");
 
     // Down goes into the list at the first match, which becomes the type.
     ASSERT_TRUE(input.key(frame->get_search(), WXK_DOWN));
-    pump_until([&] { return frame->get_palette()->HasFocus() && current_model() == "KV2700"; });
+    pump_until([&] { return frame->get_palette()->HasFocus() && current_model() == "EK100"; });
     EXPECT_TRUE(frame->get_palette()->HasFocus());
-    EXPECT_EQ(current_model(), "KV2700");
+    EXPECT_EQ(current_model(), "EK100");
     // and Down again walks on through the matches.
     ASSERT_TRUE(input.key(frame->get_palette(), WXK_DOWN));
     auto selected = [&] {
         const Tool* tool = frame->get_palette()->get_selected();
         return tool != nullptr ? tool->get_caption().utf8_string() : std::string();
     };
-    pump_until([&] { return selected() == older_kv2700; });
-    EXPECT_EQ(selected(), older_kv2700);
+    pump_until([&] { return selected() == older_every_kind; });
+    EXPECT_EQ(selected(), older_every_kind);
     save_screenshot(frame, "search-down-into-the-list");
 
     // Enter in the field picks the match.

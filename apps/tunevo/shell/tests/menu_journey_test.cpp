@@ -151,10 +151,10 @@ TEST_F(TunevoMenus, EveryMenuOpensWhileConnecting)
 
 TEST_F(TunevoMenus, EveryMenuOpensWhileConnected)
 {
-    ASSERT_NO_FATAL_FAILURE(connect_kv2700_over_pty());
+    ASSERT_NO_FATAL_FAILURE(connect_every_kind_over_pty());
 
     EXPECT_EQ(open_menus("connected-backup", 1), tunevo_menus);
-    EXPECT_FALSE(backup_enabled()) << "the KV2700 backs nothing up";
+    EXPECT_FALSE(backup_enabled()) << "the EK100 backs nothing up";
     EXPECT_FALSE(enabled(MyFrame::id_offline_mode));
     EXPECT_FALSE(enabled(MyFrame::id_store_logs));
 }

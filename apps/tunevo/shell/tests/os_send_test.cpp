@@ -1,5 +1,5 @@
 // Journeys through the Send OS page on the real main frame: the fixture
-// library's KV2700 (its loader speaks the configuration protocol), the
+// library's EK100 (its loader speaks the configuration protocol), the
 // stand-in server engine in process and the device stand-in on a pty, whose
 // path is typed into the port field. The file dialog is answered through the
 // toolkit's modal hook; the result dialogs are answered once they run.
@@ -200,10 +200,10 @@ TEST_F(OsSendJourney, AnImageGoesToTheDeviceAndTheTypesPagesComeBack)
     ASSERT_EQ(device_command("fault late ms=2500 type=20 skip=1").rfind("ok", 0), 0u);
     open();
     const std::string bytes = os_image_bytes(3000);
-    const std::string image = write_image("kv2700.obj", bytes);
-    config->set_os_dir(StrAsc(images.str().c_str()), "KV2700");
-    choose("KV2700", pty_path);
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    const std::string image = write_image("ek100a.obj", bytes);
+    config->set_os_dir(StrAsc(images.str().c_str()), "EK100");
+    choose("EK100", pty_path);
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     EXPECT_EQ(page()->get_start()->GetLabel(), "&Start");
     EXPECT_FALSE(page()->get_html()->ToText().empty()) << "the instructions page";
     save_screenshot(frame, "os-send-idle");
@@ -237,21 +237,21 @@ TEST_F(OsSendJourney, AnImageGoesToTheDeviceAndTheTypesPagesComeBack)
 
     OsSendResult result = await_result();
     EXPECT_EQ(result.title, "OS Send Complete");
-    // The KV2700's description gives its own notice in place of the reboot time.
+    // The EK100's description gives its own notice in place of the reboot time.
     EXPECT_NE(result.text.find("Keep the datalogger powered until the new operating system has started."),
               std::string::npos)
         << result.text;
     EXPECT_TRUE(result.timed) << "the time since the end is counted";
-    EXPECT_EQ(device_file("kv2700.obj"), "3000 " + os_image_sha256(bytes));
+    EXPECT_EQ(device_file("ek100a.obj"), "3000 " + os_image_sha256(bytes));
 
     // The link ended and the type's pages are back, ready for another send.
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
     EXPECT_TRUE(frame->get_palette()->IsEnabled());
     EXPECT_TRUE(frame->get_connect_button()->IsEnabled());
     EXPECT_EQ(page()->get_start()->GetLabel(), "&Start");
     // The send's rate became the model's.
-    EXPECT_EQ(config->get_baud_rate("KV2700"), 115200u);
+    EXPECT_EQ(config->get_baud_rate("EK100"), 115200u);
     save_screenshot(frame, "os-send-after");
 }
 
@@ -261,7 +261,7 @@ TEST_F(OsSendJourney, TheCancelBoxsNoResumesAndYesLetsTheLoaderRunToItsEnd)
     ASSERT_EQ(device_command("fault late ms=1500 type=20 count=all skip=1").rfind("ok", 0), 0u);
     open();
     const std::string bytes = os_image_bytes(2500);
-    choose("KV2700", pty_path);
+    choose("EK100", pty_path);
     start_send(write_image("cancel.obj", bytes), "os-send-after-cancel");
     ASSERT_TRUE(pump_until([&] { return !page()->get_status()->GetValue().empty(); }, std::chrono::seconds(30)));
 
@@ -302,7 +302,7 @@ TEST_F(OsSendJourney, WhatCannotStartSaysSoAndLeavesThePageIdle)
 {
     start_device();
     open();
-    choose("KV2700", pty_path);
+    choose("EK100", pty_path);
 
     // An image that cannot be read: said before anything is disabled.
     const std::string empty = write_image("empty.obj", "");
@@ -313,10 +313,10 @@ TEST_F(OsSendJourney, WhatCannotStartSaysSoAndLeavesThePageIdle)
     EXPECT_FALSE(text.empty());
     EXPECT_FALSE(page()->is_sending());
     EXPECT_EQ(page()->get_start()->GetLabel(), "&Start");
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
     EXPECT_TRUE(frame->get_palette()->IsEnabled());
     // The chosen folder is kept all the same.
-    EXPECT_EQ(std::string(config->get_os_dir("KV2700").c_str()), images.str());
+    EXPECT_EQ(std::string(config->get_os_dir("EK100").c_str()), images.str());
 
     // Cancelling the file dialog does nothing.
     wxTEST_DIALOG(press_start(), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
@@ -334,7 +334,7 @@ TEST_F(OsSendJourney, WhatCannotStartSaysSoAndLeavesThePageIdle)
     EXPECT_EQ(title, "TCP Link Not Supported");
     EXPECT_NE(text.utf8_string().find("not supported over TCP links"), std::string::npos) << text;
     EXPECT_FALSE(page()->is_sending());
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV2700", "Send OS"}));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"EK100", "Send OS"}));
 }
 
 TEST_F(OsSendJourney, AModelThatAllowsItTakesItsImageOverIp)
@@ -343,7 +343,7 @@ TEST_F(OsSendJourney, AModelThatAllowsItTakesItsImageOverIp)
     ASSERT_EQ(device_command("reboot 25"), "ok reboot 25");
     ASSERT_EQ(device_command("fault late ms=2000 type=20 skip=1").rfind("ok", 0), 0u);
     open();
-    choose("KV6700", std::string());
+    choose("T55", std::string());
     ASSERT_TRUE(frame->get_ip_button()->IsEnabled());
     ASSERT_TRUE(input.click(frame->get_ip_button(), wxPoint(10, 8)));
     ASSERT_TRUE(pump_until([&] { return frame->uses_ip_connection(); }));
@@ -366,7 +366,7 @@ TEST_F(OsSendJourney, AModelThatAllowsItTakesItsImageOverIp)
     // A model without a send rate of its own keeps the rate the frame shows.
     const std::string shown_rate = frame->get_baud_choice()->GetStringSelection().utf8_string();
     const std::string bytes = os_image_bytes(2600);
-    start_send(write_image("kv6700.obj", bytes), "os-send-ip-complete");
+    start_send(write_image("type55.obj", bytes), "os-send-ip-complete");
     EXPECT_TRUE(page()->is_sending());
     EXPECT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Send OS"}; }));
     EXPECT_FALSE(frame->get_ip_button()->IsEnabled());
@@ -380,12 +380,12 @@ TEST_F(OsSendJourney, AModelThatAllowsItTakesItsImageOverIp)
     EXPECT_EQ(result.title, "OS Send Complete");
     // Without a notice of its own the model says how long its restart takes.
     EXPECT_NE(result.text.find("up to 25 seconds"), std::string::npos) << result.text;
-    EXPECT_EQ(device_file("kv6700.obj"), "2600 " + os_image_sha256(bytes));
-    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV6700", "Send OS"}));
+    EXPECT_EQ(device_file("type55.obj"), "2600 " + os_image_sha256(bytes));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"T55", "Send OS"}));
     EXPECT_EQ(frame->get_state(), MyFrame::state_idle);
-    EXPECT_TRUE(config->get_use_tcp("KV6700"));
-    EXPECT_EQ(std::string(config->get_ip_address("KV6700").c_str()), address);
-    EXPECT_EQ(std::to_string(config->get_baud_rate("KV6700")), shown_rate);
+    EXPECT_TRUE(config->get_use_tcp("T55"));
+    EXPECT_EQ(std::string(config->get_ip_address("T55").c_str()), address);
+    EXPECT_EQ(std::to_string(config->get_baud_rate("T55")), shown_rate);
 }
 
 TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
@@ -414,7 +414,7 @@ TEST_F(OsSendJourney, LinkFailuresReachTheUserWithTheirText)
         if (c.hang_up) {
             ASSERT_EQ(device_command("fault late ms=3000 type=20 skip=1").rfind("ok", 0), 0u);
         }
-        choose("KV2700", pty_path);
+        choose("EK100", pty_path);
         start_send(write_image("fails.obj", os_image_bytes(3000)),
                    "os-send-failed-" + std::to_string(&c - cases.data() + 1));
         if (c.hang_up) {

@@ -152,8 +152,12 @@ TEST_F(KvuJourney, EveryModelIsATypeOfItsOwnAndTheKv9OffLineShowsItsDescriptionA
         names.push_back(made->get_model_name().to_utf8().c_str());
     EXPECT_EQ(names, (std::vector<std::string>{"KV2700", "KV2700X Series", "KV4700", "KV690 Series", "KV9 Series",
                                                "KV380 Series", "TORVEX 12", "TORVEX 4", "TORVEX 7", "KV640 Series"}));
-    // The fixture's KV2700 is a plain Tunevo device: the family leaves it.
-    auto plain = host.library->find_model("KV2700");
+    // The fixture's KV2700 speaks Pelgram and is the family's; a plain
+    // Tunevo device (the every-kind fixture logger) the family leaves.
+    auto kv2700 = host.library->find_model("KV2700");
+    ASSERT_NE(kv2700, host.library->end());
+    EXPECT_TRUE(DevKvu::DevKv2700().claims_description(**kv2700));
+    auto plain = host.library->find_model("EK100");
     ASSERT_NE(plain, host.library->end());
     EXPECT_FALSE(DevKvu::DevKv2700().claims_description(**plain));
 

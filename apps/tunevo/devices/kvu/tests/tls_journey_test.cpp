@@ -1,11 +1,14 @@
 // The TLS page against a logger connected through the find page to the
 // engine's node: a key chosen in the file dialog travels at Apply, a clear
 // reports a change, a file the key refuses is named in a message and changes
-// nothing, and Cancel in the dialog changes nothing. Screenshots of each
+// nothing, Cancel in the dialog changes nothing, and a key larger than one
+// request reaches the logger whole in fragments. Screenshots of each
 // state go to <build>/screenshots.
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "apps/tunevo/devices/kvu/tls_sub_panel.h"
+#include "foundation/hex_text.h"
+#include "foundation/message_digest.h"
 #include "gui/controls.h"
 #include "testsupport/gui/choose_file.h"
 
@@ -113,6 +116,31 @@ TEST_F(KvuTlsJourney, AChosenKeyTravelsAtApplyAndRefusedFilesChangeNothing)
               "ok " + KvuTesting::hex_of(length + key_pem, false));
     ASSERT_EQ(host.reports.size(), 1u);
     EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
+}
+
+TEST_F(KvuTlsJourney, AKeyLargerThanAnAnswerTravelsInFragmentsWhole)
+{
+    open();
+    // Fifty lines of base64: well over what one set-settings request holds.
+    std::string body;
+    for (int line = 0; line < 50; ++line)
+        body += std::string(64, char('A' + line % 26)) + "\n";
+    const std::string large_pem = "-----BEGIN PRIVATE KEY-----\n" + body + "-----END PRIVATE KEY-----\n";
+    const std::string key = work.write("large.pem", large_pem).string();
+    wxTEST_DIALOG(press(TlsSubPanel::id_set_key), ChooseFile(key));
+    EXPECT_EQ(key_text(), "Will send \"" + key + "\"");
+
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
+    // What the logger holds: the 16-bit length, then the file's bytes.
+    const std::string held = std::string{char(large_pem.size() >> 8), char(large_pem.size() & 0xFF)} + large_pem;
+    Sha256Digest digest;
+    digest.reset();
+    digest.update(held.data(), uint4(held.size()));
+    EXPECT_EQ(engine.command("pelgram tunevo-digest " + router() + " 5 145"),
+              "ok " + std::to_string(held.size()) + " " + hex_text(digest.final(), Sha256Digest::digest_size));
 }
 
 TEST_F(KvuTlsJourney, AnEmptyFileEmptiesTheKeyAndReportsAChange)

@@ -1,5 +1,5 @@
 // The configuration road's cost: a settings manager reads every setting of
-// the fixture library's largest device (KV2700, on the device stand-in's
+// the fixture library's largest device (the every-kind EK100, on the device stand-in's
 // pty) through the in-process server (a path of a com-port device, the
 // session driver on its terminal emulator), beside the same manager over
 // the serial session driver opened on the same pty directly. Both sides run
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         std::cerr << "road_bench: " << bench.failure << "\n";
         return 1;
     }
-    std::cout << "KV2700: " << bench.readable << " settings read a round\n";
+    std::cout << "EK100: " << bench.readable << " settings read a round\n";
     bool ok = true;
     Tev::Testing::PairTimes whole;
     auto times = Tev::Testing::time_pair(
@@ -138,9 +138,9 @@ int main(int argc, char** argv)
     whole.ours.erase(whole.ours.begin());
     whole.peer.erase(whole.peer.begin());
     Tev::Testing::Goal goal{1.5};
-    Tev::Testing::print_row(std::cout, "KV2700 settings read through the server", "serial driver directly", times,
+    Tev::Testing::print_row(std::cout, "EK100 settings read through the server", "serial driver directly", times,
                             goal);
-    Tev::Testing::print_row(std::cout, "KV2700 path and read through the server", "serial driver directly", whole,
+    Tev::Testing::print_row(std::cout, "EK100 path and read through the server", "serial driver directly", whole,
                             goal);
     std::cout << "load " << Tev::Testing::load_average() << "\n";
     return 0;

@@ -3,7 +3,7 @@
 // (its pty, or its TCP port), the in-process server on the stand-in engine,
 // a path to the device, the session driver on "link_end", a Tunevo session
 // and a settings manager that reads every setting of the fixture library's
-// KV2700 (one of its values the frames' delimiter), changes one and commits
+// EK100 (one of its values the frames' delimiter), changes one and commits
 // it; closing the link frees the port.
 #include "apps/tunevo/server/road/tests/support/road_device.h"
 #include "apps/tunevo/server/session_driver.h"
@@ -21,10 +21,10 @@ using Tev::SharedPtr;
 using Tev::Testing::DeviceLink;
 using Tev::Tunevo::SettingsManager;
 
-using Tunevo::Testing::kv2700_beacon_interval_id;
-using Tunevo::Testing::kv2700_device_type;
-using Tunevo::Testing::kv2700_major;
-using Tunevo::Testing::kv2700_station_name_id;
+using Tunevo::Testing::every_kind_beacon_interval_id;
+using Tunevo::Testing::every_kind_device_type;
+using Tunevo::Testing::every_kind_major;
+using Tunevo::Testing::every_kind_station_name_id;
 
 class ConfigurationRoad : public Tunevo::Testing::RoadFixture, public ::testing::WithParamInterface<DeviceLink> {
 protected:
@@ -71,19 +71,19 @@ TEST_P(ConfigurationRoad, ReadsEverySettingAndCommitsAChangeThroughTheServer)
     manager->start(session, 0);
     ASSERT_TRUE(pump_until([&] { return !client.events.empty(); }, 60000));
     ASSERT_EQ(client.events, std::vector<std::string>{"started"});
-    EXPECT_EQ(manager->get_device_type(), kv2700_device_type);
-    EXPECT_EQ(manager->get_major_version(), kv2700_major);
+    EXPECT_EQ(manager->get_device_type(), every_kind_device_type);
+    EXPECT_EQ(manager->get_major_version(), every_kind_major);
     EXPECT_EQ(manager->get_settings().size(), readable);
-    EXPECT_EQ(text_of(kv2700_station_name_id), "KV2700");
-    EXPECT_EQ(text_of(kv2700_beacon_interval_id).rfind("48573", 0), 0u) << text_of(kv2700_beacon_interval_id);
+    EXPECT_EQ(text_of(every_kind_station_name_id), "EK100");
+    EXPECT_EQ(text_of(every_kind_beacon_interval_id).rfind("48573", 0), 0u) << text_of(every_kind_beacon_interval_id);
 
-    (*manager->get_setting(kv2700_station_name_id)->begin())->set_formatted("North Ridge");
+    (*manager->get_setting(every_kind_station_name_id)->begin())->set_formatted("North Ridge");
     std::size_t before = log_count("rx");
     manager->start_commit();
     ASSERT_TRUE(pump_until([&] { return client.events.size() == 2; }, 60000));
     EXPECT_EQ(client.events.at(1), "committed");
     // The stand-in holds the value and logged the commit control.
-    std::string held = device_value(kv2700_station_name_id);
+    std::string held = device_value(every_kind_station_name_id);
     EXPECT_EQ(held.rfind("4e6f727468205269646765", 0), 0u) << held;   // "North Ridge"
     ASSERT_TRUE(sync_log());
     bool committed = false;

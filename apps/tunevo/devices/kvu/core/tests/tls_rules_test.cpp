@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace DevKvu;
@@ -23,7 +25,77 @@ const std::string two_certificates = "-----BEGIN CERTIFICATE-----\nAAECAwQ=\n---
 const char* const key_xml = "<tls-private-key name='Key'/>";
 const char* const certificate_xml = "<tls-certificate name='Certs'/>";
 
+// The PEM files made once with openssl (fixtures/pem/make_pem_fixtures.sh).
+std::string pem_fixture(const std::string& name)
+{
+    std::ifstream in(TEV_SOURCE_DIR "/apps/tunevo/devices/kvu/core/tests/fixtures/pem/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 } // namespace
+
+TEST(KvuTls, RealKeysAndCertificatesFromOpensslAreTakenAndBadFilesRefused)
+{
+    // Every kind of key the page offers: traditional RSA and EC, PKCS #8 and
+    // encrypted PKCS #8; the label counts the file's bytes.
+    for (const char* name : {"rsa_key.pem", "ec_key.pem", "pkcs8_key.pem", "encrypted_pkcs8_key.pem"}) {
+        SharedPtr<CompBase> key = comp_of(key_xml);
+        const std::string content = pem_fixture(name);
+        ASSERT_NO_THROW(import_pem(*key, StrAsc(content))) << name;
+        EXPECT_EQ(key_label(key_length(key.get())).to_string(),
+                  "Private key set with " + std::to_string(content.size()) + " bytes.")
+            << name;
+        EXPECT_TRUE(key->get_has_changed()) << name;
+    }
+
+    // Certificates count their DER bytes; a file of two their sum.
+    auto certificate_bytes = [](const char* name) {
+        SharedPtr<CompBase> certificate = comp_of(certificate_xml);
+        import_pem(*certificate, StrAsc(pem_fixture(name)));
+        return certificates_length(certificate.get());
+    };
+    const uint4 one = certificate_bytes("certificate.pem");
+    const uint4 second = certificate_bytes("second_certificate.pem");
+    EXPECT_GT(one, 0u);
+    EXPECT_GT(second, 0u);
+    EXPECT_EQ(certificate_bytes("two_certificates.pem"), one + second);
+    EXPECT_EQ(certificate_label(one + second).to_string(),
+              "Certificate set with " + std::to_string(one + second) + " bytes.");
+
+    struct Refusal {
+        const char* file;
+        const char* component;
+        std::string text;
+    } refusals[] = {
+        {"key_without_footer.pem", key_xml, "the PEM file has missing footer"},
+        {"not_pem.txt", key_xml, "the PEM file has missing footer"},
+        {"certificate.pem", key_xml, "the PEM file has missing footer"},
+        {"not_pem.txt", certificate_xml, "certificates must be PEM encoded"},
+        {"pkcs8_key.pem", certificate_xml, "wrong type of PEM file"},
+    };
+    for (const Refusal& r : refusals) {
+        SharedPtr<CompBase> target = comp_of(r.component);
+        target->set_has_changed(false);
+        const std::string before = target->get_formatted().to_string();
+        try {
+            import_pem(*target, StrAsc(pem_fixture(r.file)));
+            ADD_FAILURE() << r.file << " was taken";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), r.text) << r.file;
+        }
+        EXPECT_EQ(target->get_formatted().to_string(), before) << r.file << ": nothing half stored";
+        EXPECT_FALSE(target->get_has_changed()) << r.file;
+    }
+
+    // An empty file empties the key; a file over one item is refused before it is read.
+    SharedPtr<CompBase> key = comp_of(key_xml);
+    import_pem(*key, StrAsc(pem_fixture("rsa_key.pem")));
+    import_pem(*key, StrAsc(pem_fixture("empty.pem")));
+    EXPECT_EQ(key_length(key.get()), 0u);
+    EXPECT_FALSE(file_size_allowed(pem_fixture("oversized.pem").size()));
+    EXPECT_TRUE(file_size_allowed(pem_fixture("two_certificates.pem").size()));
+}
 
 TEST(KvuTls, LabelsCountTheComponentsBytes)
 {

@@ -22,17 +22,17 @@ std::string road_hex_bytes(const unsigned char* bytes, uint4 count)
 
 } // namespace
 
-std::string kv2700_model(Tev::Tunevo::LibraryManager& library, std::size_t& readable)
+std::string every_kind_model(Tev::Tunevo::LibraryManager& library, std::size_t& readable)
 {
-    const std::map<uint2, StrAsc> held = {{kv2700_beacon_interval_id, "48573"},
-                                          {kv2700_sensor_table_id, "[[0.5 1.5] [2.5 3.5]]"}};
+    const std::map<uint2, StrAsc> held = {{every_kind_beacon_interval_id, "48573"},
+                                          {every_kind_sensor_table_id, "[[0.5 1.5] [2.5 3.5]]"}};
     readable = 0;
-    auto description = library.find_device_type(kv2700_device_type);
+    auto description = library.find_device_type(every_kind_device_type);
     if (description == library.end())
         return {};
-    auto catalog = (*description)->find_catalog(kv2700_major);
+    auto catalog = (*description)->find_catalog(every_kind_major);
     std::ostringstream model;
-    model << "{\"device-type\": " << kv2700_device_type << ", \"major\": " << int(kv2700_major)
+    model << "{\"device-type\": " << every_kind_device_type << ", \"major\": " << int(every_kind_major)
           << ", \"minor\": 0, \"security-code\": 0, \"record-space\": 990, \"fragment-size\": 512, "
              "\"settings\": [";
     bool first = true;
@@ -84,9 +84,9 @@ RoadFixture::~RoadFixture()
 bool RoadFixture::start_road(Tev::Testing::DeviceLink link)
 {
     library.bind(new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
-    std::string model = kv2700_model(*library, readable);
+    std::string model = every_kind_model(*library, readable);
     if (model.empty()) {
-        failure = "no KV2700 in the fixture library";
+        failure = "no EK100 in the fixture library";
         return false;
     }
     start_device(link, dir.write("kv2700.json", model).string());
@@ -95,7 +95,7 @@ bool RoadFixture::start_road(Tev::Testing::DeviceLink link)
         return false;
     }
     config.bind(new AppConfig(StrAsc((dir.str() + "/").c_str())));
-    config->last_model = "KV2700";
+    config->last_model = "EK100";
     config->set_baud_rate(115200);
     if (link == Tev::Testing::DeviceLink::pty)
         config->set_com_port(StrAsc(pty_path.c_str()));

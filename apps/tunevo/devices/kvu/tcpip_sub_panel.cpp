@@ -1,0 +1,245 @@
+#include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
+
+#include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "gui/address_ctrls.h"
+#include "gui/controls.h"
+#include "gui/wx_string.h"
+#include "tunevo/settingcomp/comp_enum.h"
+#include "veyra/modal_dialog_counter.h"
+
+#include <sstream>
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+
+using Tev::SharedPtr;
+using Tev::Gui::make_wx_string;
+using Tev::Tunevo::Setting;
+
+namespace DevKvu {
+
+namespace {
+
+wxString tcpip_text(uint4 id) { return make_wx_string(tcpip_strings().get_string(id)); }
+
+const SharedPtr<Setting>& tcpip_required(const SharedPtr<Setting>& setting)
+{
+    if (!setting)
+        throw Tev::SharedPtrException<Setting>();
+    return setting;
+}
+
+// The address's readable text form (dotted), as the address fields show it.
+wxString tcpip_address_text(const Setting& setting)
+{
+    std::ostringstream out;
+    setting.format_component(out, 0, true);
+    return wxString::FromUTF8(out.str().c_str());
+}
+
+} // namespace
+
+TcpipSubPanel::TcpipSubPanel(Deployment* deployment) : SubPanelBase(deployment), timer(this, id_timer)
+{
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(2, 10, 5);
+    power_choice = new Tev::Gui::MyChoice(this, id_power);
+    ip_address = new Tev::Gui::MyIpAddressCtrl(this, id_ip_address);
+    subnet_mask = new Tev::Gui::MyIpAddressCtrl(this, id_subnet_mask);
+    gateway = new Tev::Gui::MyIpAddressCtrl(this, id_gateway);
+    const std::pair<uint4, wxWindow*> rows[] = {
+        {tcpip_power, power_choice},
+        {tcpip_ip_address, ip_address},
+        {tcpip_subnet_mask, subnet_mask},
+        {tcpip_gateway, gateway},
+    };
+    for (const auto& [label, control] : rows) {
+        grid->Add(new wxStaticText(this, wxID_ANY, tcpip_text(label)), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        grid->Add(control);
+    }
+    left->Add(grid, 0, wxBOTTOM, 10);
+    columns->Add(left, 0, wxALL, 10);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    info = new Tev::Gui::MyTextCtrl(this, id_info, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxTE_MULTILINE | wxTE_READONLY);
+    right->Add(info, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
+    columns->Add(right, 1, wxEXPAND);
+    SetSizer(columns);
+
+    Bind(wxEVT_CHOICE, &TcpipSubPanel::on_power_choice, this, id_power);
+    Bind(wxEVT_TEXT, &TcpipSubPanel::on_address_text, this, id_ip_address, id_gateway);
+    Bind(wxEVT_COMMAND_SET_FOCUS, &TcpipSubPanel::on_control_focus, this, id_focus_first, id_focus_last);
+    Bind(wxEVT_TIMER, &TcpipSubPanel::on_timer, this, id_timer);
+}
+
+TcpipSubPanel::~TcpipSubPanel()
+{
+    // No tick may reach the page once its parts start to go.
+    timer.Stop();
+}
+
+wxString TcpipSubPanel::get_title() { return tcpip_text(tcpip_title); }
+
+void TcpipSubPanel::refresh_from_settings()
+{
+    auto manager = device->get_settings_manager();
+    if (!manager)
+        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
+    if (!manager->get_description())
+        throw Tev::SharedPtrException<Tev::Tunevo::DeviceDesc>();
+    refresh_interval = manager->get_description()->get_refresh_interval();
+
+    power = get_setting(110);
+    address = get_setting(111);
+    mask = get_setting(112);
+    gateway_setting = get_setting(113);
+    information = get_setting(115);
+
+    loading = true;
+    try {
+        if (power) {
+            if (power_choice->GetCount() == 0) {
+                const auto& desc =
+                    dynamic_cast<const Tev::Tunevo::SettingComp::CompEnumDesc&>(*power->get_component(0)->get_desc());
+                for (const auto& item : desc.get_items())
+                    power_choice->add_choice(make_wx_string(item.name), int(item.value));
+            }
+            power_choice->select_by_data(power->get_comp_int4(0));
+        }
+        power_choice->Enable(!power.is_null());
+
+        ip_address->ChangeValue(tcpip_address_text(*tcpip_required(address)));
+        subnet_mask->ChangeValue(tcpip_address_text(*tcpip_required(mask)));
+        gateway->ChangeValue(tcpip_address_text(*tcpip_required(gateway_setting)));
+        tcpip_required(information);
+        show_info();
+
+        if (refresh_interval != 0 && !timer.IsRunning())
+            timer.Start(int(refresh_interval));
+        update_enables();
+    } catch (...) {
+        loading = false;
+        throw;
+    }
+    loading = false;
+}
+
+void TcpipSubPanel::show_info()
+{
+    StrAsc text;
+    information->format_component(text, 0);
+    info->ChangeValue(make_wx_string(text));
+}
+
+void TcpipSubPanel::update_enables()
+{
+    const uint4 ip = tcpip_required(address)->get_component(0)->get_uint4();
+    std::optional<int4> power_value;
+    if (power)
+        power_value = power->get_comp_int4(0);
+    const auto enables = TcpipSubPanelHelpers::ethernet_rule(power_value, ip);
+    power_choice->Enable(enables.power);
+    ip_address->Enable(enables.address);
+    subnet_mask->Enable(enables.mask_and_gateway);
+    gateway->Enable(enables.mask_and_gateway);
+}
+
+void TcpipSubPanel::on_settings_changed(SubPanelBase*, std::vector<StrAsc>& messages)
+{
+    // A text that is no address is named, and Apply waits until it reads.
+    check_ip_address_field(messages, address, ip_address);
+    check_ip_address_field(messages, mask, subnet_mask);
+    check_ip_address_field(messages, gateway_setting, gateway);
+    if (address)
+        update_enables();
+}
+
+void TcpipSubPanel::on_power_choice(wxCommandEvent&)
+{
+    if (loading)
+        return;
+    tcpip_required(power)->get_component(0)->set_int4(power_choice->get_selected_data());
+    deployment->on_sub_panel_changed(this);
+}
+
+void TcpipSubPanel::on_address_text(wxCommandEvent& event)
+{
+    if (loading)
+        return;
+    Tev::Gui::MyIpAddressCtrl* field = ip_address;
+    const SharedPtr<Setting>* setting = &address;
+    if (event.GetId() == id_subnet_mask) {
+        field = subnet_mask;
+        setting = &mask;
+    } else if (event.GetId() == id_gateway) {
+        field = gateway;
+        setting = &gateway_setting;
+    }
+    // A text that is no whole address (a part typed, or "300.1.2.3") reads
+    // as 255.255.255.255: the setting keeps its value until the text reads,
+    // and the notebook's round names the field meanwhile.
+    const uint4 typed = field->get_address();
+    if (typed != 0xFFFFFFFF || field->GetValue().Trim().Trim(false) == "255.255.255.255")
+        tcpip_required(*setting)->get_component(0)->set_uint4(typed);
+    deployment->on_sub_panel_changed(this);
+}
+
+void TcpipSubPanel::on_control_focus(wxCommandEvent& event)
+{
+    if (!deployment->is_loaded())
+        return;
+    switch (event.GetId()) {
+    case id_power: show_component_description(power); break;
+    case id_ip_address: show_component_description(address); break;
+    case id_subnet_mask: show_component_description(mask); break;
+    case id_gateway: show_component_description(gateway_setting); break;
+    case id_info: show_component_description(information); break;
+    default: break;
+    }
+}
+
+poll_state TcpipSubPanel::get_poll_state() const
+{
+    poll_state state;
+    state.polling = polling;
+    state.shown = is_on_selected_pages(info);
+    auto manager = device->get_settings_manager();
+    state.has_manager = !manager.is_null();
+    if (manager) {
+        state.has_changes = manager->has_changes();
+        state.cancelling = manager->get_state() == Tev::Tunevo::SettingsManager::state_cancelling;
+    }
+    state.modal_dialog_open = ::is_modal_dialog_open();
+    state.has_status_setting = !information.is_null();
+    return state;
+}
+
+void TcpipSubPanel::on_timer(wxTimerEvent&)
+{
+    if (!may_poll(get_poll_state(), ethernet_poll))
+        return;
+    auto manager = device->get_settings_manager();
+    if (manager->get_session().is_null())
+        return;
+    polling = true;
+    add_setting(information);
+    try {
+        start(manager->get_session(), manager->get_security_code());
+    } catch (const std::exception&) {
+        polling = false;
+    }
+}
+
+void TcpipSubPanel::on_poll_complete(int4 outcome)
+{
+    polling = false;
+    // A failed poll is silent: the next tick tries again.
+    if (outcome == outcome_success && information)
+        show_info();
+}
+
+} // namespace DevKvu
