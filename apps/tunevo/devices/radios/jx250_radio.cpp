@@ -2,7 +2,7 @@
 
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "apps/tunevo/devices/common/help_window.h"
-#include "apps/tunevo/devices/common/panel_base.h"
+#include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/radios/core/jx250_rules.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
@@ -32,7 +32,7 @@ namespace jx250_panel {
 
 wxString jx_text(uint4 id) { return make_wx_string(jx250_strings().get_string(id)); }
 
-class DeploymentPanel : public DeploymentKit::PanelBase {
+class DeploymentPanel : public DeploymentKit::DeploymentFlow {
 public:
     DeploymentPanel(DevJx250& device, wxNotebook* notebook, DeviceHost& host,
                     const SharedPtr<SettingsManager>& manager);
@@ -90,7 +90,7 @@ DeploymentKit::PanelTexts jx_panel_texts()
 
 DeploymentPanel::DeploymentPanel(DevJx250& device, wxNotebook* notebook, DeviceHost& host,
                                  const SharedPtr<SettingsManager>& manager)
-    : PanelBase(notebook, device, host, manager,
+    : DeploymentFlow(notebook, device, host, manager,
                 {DevJx250::id_help, DevJx250::id_apply, DevJx250::id_cancel, DevJx250::id_defaults,
                  DevJx250::id_read_file, DevJx250::id_summary},
                 jx_panel_texts(), DeploymentKit::ApplySnapshot::all_settings)

@@ -2,7 +2,7 @@
 
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "apps/tunevo/devices/common/help_window.h"
-#include "apps/tunevo/devices/common/panel_base.h"
+#include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/sensors/core/hks_rules.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
@@ -60,7 +60,7 @@ private:
     HksField field;
 };
 
-class DeploymentPanel : public DeploymentKit::PanelBase {
+class DeploymentPanel : public DeploymentKit::DeploymentFlow {
 public:
     DeploymentPanel(DevHks& device, wxNotebook* notebook, DeviceHost& host,
                     const SharedPtr<SettingsManager>& manager);
@@ -123,7 +123,7 @@ DeploymentKit::PanelTexts hks_panel_texts()
 
 DeploymentPanel::DeploymentPanel(DevHks& device, wxNotebook* notebook, DeviceHost& host,
                                  const SharedPtr<SettingsManager>& manager)
-    : PanelBase(notebook, device, host, manager,
+    : DeploymentFlow(notebook, device, host, manager,
                 {DevHks::id_help, DevHks::id_apply, DevHks::id_cancel, DevHks::id_defaults, DevHks::id_read_file,
                  DevHks::id_summary},
                 hks_panel_texts(), DeploymentKit::ApplySnapshot::include_after_commit)

@@ -4,7 +4,7 @@
 // with the description's question ends with the saved settings' summary.
 // Every menu is opened in the states tested; screenshots go to
 // <build>/screenshots.
-#include "apps/tunevo/devices/common/panel_base.h"
+#include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
@@ -32,7 +32,7 @@ protected:
         MenuOpener menus(frame);
         EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"})) << shot;
     }
-    DeploymentKit::PanelBase* panel() const { return find_page<DeploymentKit::PanelBase>(); }
+    DeploymentKit::DeploymentFlow* panel() const { return find_page<DeploymentKit::DeploymentFlow>(); }
 };
 
 } // namespace

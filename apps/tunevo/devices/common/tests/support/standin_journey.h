@@ -6,7 +6,7 @@
 // program's real timers; screenshots go to <build>/screenshots.
 #pragma once
 
-#include "apps/tunevo/devices/common/panel_base.h"
+#include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/device.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/devices/tests/support/journey_steps.h"
@@ -137,7 +137,7 @@ protected:
         return session ? session->get_manager() : Tev::SharedPtr<Tev::Tunevo::SettingsManager>();
     }
 
-    DeploymentKit::PanelBase* panel() const { return find_page<DeploymentKit::PanelBase>(notebook); }
+    DeploymentKit::DeploymentFlow* panel() const { return find_page<DeploymentKit::DeploymentFlow>(notebook); }
     template <typename Control>
     Control* control(int id) const
     {

@@ -1,4 +1,4 @@
-#include "apps/tunevo/devices/common/panel_base.h"
+#include "apps/tunevo/devices/common/deployment_flow.h"
 
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/common/print_html.h"
@@ -29,7 +29,7 @@ using Tev::Tunevo::SettingsManager;
 
 namespace DeploymentKit {
 
-PanelBase::PanelBase(wxWindow* parent, Device& device, DeviceHost& host, const manager_handle& manager,
+DeploymentFlow::DeploymentFlow(wxWindow* parent, Device& device, DeviceHost& host, const manager_handle& manager,
                      const ButtonIds& ids, PanelTexts texts, ApplySnapshot snapshot)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel")),
       device(device), host(host), manager(manager), ids(ids), texts(std::move(texts)), snapshot(snapshot)
@@ -67,19 +67,19 @@ PanelBase::PanelBase(wxWindow* parent, Device& device, DeviceHost& host, const m
     Disable();
 }
 
-PanelBase::~PanelBase()
+DeploymentFlow::~DeploymentFlow()
 {
     if (joined)
         manager->remove_client(this);
 }
 
-void PanelBase::join_manager()
+void DeploymentFlow::join_manager()
 {
     joined = true;
     manager->add_client(this);
 }
 
-wxBoxSizer* PanelBase::make_button_row()
+wxBoxSizer* DeploymentFlow::make_button_row()
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     bool first = true;
@@ -94,7 +94,7 @@ wxBoxSizer* PanelBase::make_button_row()
     return row;
 }
 
-Tev::Gui::MyButton* PanelBase::get_button(int id) const
+Tev::Gui::MyButton* DeploymentFlow::get_button(int id) const
 {
     if (id == ids.apply)
         return apply_button;
@@ -109,7 +109,7 @@ Tev::Gui::MyButton* PanelBase::get_button(int id) const
     return nullptr;
 }
 
-bool PanelBase::reload()
+bool DeploymentFlow::reload()
 {
     updating = true;
     try {
@@ -130,9 +130,9 @@ bool PanelBase::reload()
     }
 }
 
-void PanelBase::on_started(SettingsManager*) { reload(); }
+void DeploymentFlow::on_started(SettingsManager*) { reload(); }
 
-void PanelBase::on_reverted(SettingsManager*)
+void DeploymentFlow::on_reverted(SettingsManager*)
 {
     if (!reverting)
         return;
@@ -141,7 +141,7 @@ void PanelBase::on_reverted(SettingsManager*)
         after_reload();
 }
 
-void PanelBase::after_edit()
+void DeploymentFlow::after_edit()
 {
     host.post_delete_pages(this);
     host.enable_connect_button(false);
@@ -149,7 +149,7 @@ void PanelBase::after_edit()
     update_state();
 }
 
-void PanelBase::apply()
+void DeploymentFlow::apply()
 {
     const bool off_line = manager->get_session() && manager->get_session()->is_emulated();
     if (!IsEnabled() || !PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line))
@@ -159,7 +159,7 @@ void PanelBase::apply()
     manager->start_commit();
 }
 
-void PanelBase::cancel()
+void DeploymentFlow::cancel()
 {
     if (!IsEnabled())
         return;
@@ -169,7 +169,7 @@ void PanelBase::cancel()
     manager->start_cancel(true);
 }
 
-void PanelBase::factory_defaults()
+void DeploymentFlow::factory_defaults()
 {
     if (!IsEnabled())
         return;
@@ -178,7 +178,7 @@ void PanelBase::factory_defaults()
     manager->start_revert();
 }
 
-void PanelBase::read_file()
+void DeploymentFlow::read_file()
 {
     auto config = host.get_config();
     StrAsc directory;
@@ -223,7 +223,7 @@ void PanelBase::read_file()
         after_reload();
 }
 
-void PanelBase::summary_dialog()
+void DeploymentFlow::summary_dialog()
 {
     summary.bind(new ConfigSummary(*manager, false));
     auto config = host.get_config();
@@ -234,7 +234,7 @@ void PanelBase::summary_dialog()
     box.ShowModal();
 }
 
-void PanelBase::print(TevPrintEvent& event, bool preview)
+void DeploymentFlow::print(TevPrintEvent& event, bool preview)
 {
     // Asked whether the page prints (the frame's menu): it does once loaded.
     if (!loaded || load_failed)
@@ -257,12 +257,12 @@ void PanelBase::print(TevPrintEvent& event, bool preview)
         print_html(*event.get_printer(), html);
 }
 
-void PanelBase::on_commit_failure(SettingsManager*, int4)
+void DeploymentFlow::on_commit_failure(SettingsManager*, int4)
 {
     end_session(texts.save_failed, {}, 0, false);
 }
 
-void PanelBase::on_complete(SettingsManager*, bool cancelled)
+void DeploymentFlow::on_complete(SettingsManager*, bool cancelled)
 {
     if (!cancelled) {
         end_session(texts.saved, summary, 0, false);
@@ -271,7 +271,7 @@ void PanelBase::on_complete(SettingsManager*, bool cancelled)
     end_session(changes_at_cancel ? texts.cancelled : StrAsc(), {}, 0, false);
 }
 
-void PanelBase::on_failure(SettingsManager*, int4 failure)
+void DeploymentFlow::on_failure(SettingsManager*, int4 failure)
 {
     // The settings editor page, which would tell this, went at the first edit.
     const uint4 code = uint4(failure);
@@ -280,7 +280,7 @@ void PanelBase::on_failure(SettingsManager*, int4 failure)
                 {}, code, PanelSettingsEditor2::is_security_failure(code));
 }
 
-void PanelBase::end_session(const StrAsc& text, const SharedPtr<ConfigSummary>& ended, uint4 failure,
+void DeploymentFlow::end_session(const StrAsc& text, const SharedPtr<ConfigSummary>& ended, uint4 failure,
                             bool security_failure)
 {
     // Through the session's tie to the frame, which takes the first report
@@ -296,7 +296,7 @@ void PanelBase::end_session(const StrAsc& text, const SharedPtr<ConfigSummary>& 
     host.show_comm_error(text, ended, security_failure);
 }
 
-bool PanelBase::ProcessEvent(wxEvent& event)
+bool DeploymentFlow::ProcessEvent(wxEvent& event)
 {
     try {
         return wxPanel::ProcessEvent(event);
@@ -306,7 +306,7 @@ bool PanelBase::ProcessEvent(wxEvent& event)
     }
 }
 
-void PanelBase::report_error(const std::exception& error)
+void DeploymentFlow::report_error(const std::exception& error)
 {
     show_device_error(this, texts.error_caption, StrAsc(error.what()), device.get_server_device_name(),
                       host.get_server());

@@ -61,15 +61,15 @@ struct PanelTexts {
 // What Apply keeps for the end report.
 enum class ApplySnapshot { all_settings, include_after_commit };
 
-class PanelBase : public wxPanel, public Tev::Tunevo::SettingsManagerClient {
+class DeploymentFlow : public wxPanel, public Tev::Tunevo::SettingsManagerClient {
 public:
     using manager_handle = Tev::SharedPtr<Tev::Tunevo::SettingsManager>;
 
     // Created disabled; the type's constructor builds its controls and then
     // calls join_manager.
-    PanelBase(wxWindow* parent, Device& device, DeviceHost& host, const manager_handle& manager,
+    DeploymentFlow(wxWindow* parent, Device& device, DeviceHost& host, const manager_handle& manager,
               const ButtonIds& ids, PanelTexts texts, ApplySnapshot snapshot);
-    ~PanelBase() override;
+    ~DeploymentFlow() override;
 
     bool is_loaded() const { return loaded; }
     Tev::Gui::MyButton* get_button(int id) const;
