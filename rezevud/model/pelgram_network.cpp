@@ -257,6 +257,10 @@ void PelgramNetwork::collect_links()
     // The routes point into the tree, whose nodes point at the links.
     routes.clear();
     route_store.clear();
+    route_index.clear();
+    routes_made = false;
+    found.clear();
+    chosen.clear();
     route_tree.nodes.clear();
     crossing_limits.clear();
     links.clear();
@@ -351,19 +355,7 @@ SearchStep next_step(const std::vector<LinkFacts>& facts, const SearchStep& pare
             first_address};
 }
 
-// A route that a search round found best under its key.
-struct Candidate {
-    uint4 key;
-    uint4 cost;
-    uint4 limit;
-    uint4 length;
-    uint4 first_link;
-    uint4 second_link;
-    // Its node in the tree.
-    uint4 node;
-    uint4 first;
-    uint4 last;
-};
+using Candidate = PelgramNetwork::FoundRoute;
 
 // A candidate's key and cost beside its position, for choosing among the
 // candidates of a key without reading them.
@@ -449,7 +441,7 @@ void PelgramNetwork::find_routes()
     std::vector<Best> best(table_size, Best{0, 0, 0, 0});
     std::vector<uint4> round_slots;
     std::vector<SearchStep> steps;
-    std::vector<Candidate> candidates;
+    std::vector<Candidate>& candidates = found;
     // Most sources reach about as many routes as the first: room for that
     // many a source spares the copies of a growing list.
     bool room_made = false;
@@ -532,20 +524,15 @@ void PelgramNetwork::find_routes()
         }
     }
     // Under each key the cheapest route, the first found of equal cost.
-    struct Stored {
-        uint4 key;
-        const Candidate* route;
-    };
-    std::vector<Stored> stored;
     {
         const std::vector<Ranked> order = in_key_order(candidates);
-        stored.reserve(order.size() / 2 + 1);
+        chosen.reserve(order.size() / 2 + 1);
         for (std::size_t i = 0; i < order.size();) {
-            Ranked chosen = order[i];
-            for (++i; i < order.size() && order[i].key == chosen.key; ++i)
-                if (order[i].cost < chosen.cost)
-                    chosen = order[i];
-            stored.push_back({chosen.key, &candidates[chosen.position]});
+            Ranked best_of_key = order[i];
+            for (++i; i < order.size() && order[i].key == best_of_key.key; ++i)
+                if (order[i].cost < best_of_key.cost)
+                    best_of_key = order[i];
+            chosen.push_back(best_of_key.position);
         }
     }
     // Each link takes the smallest limit of the routes that cross it: those
@@ -555,9 +542,10 @@ void PelgramNetwork::find_routes()
         const std::size_t count = route_tree.nodes.size();
         std::vector<uint4> below(count, no_value);
         std::vector<char> crossed(count, 0);
-        for (const Stored& each : stored) {
-            crossed[each.route->node] = 1;
-            below[each.route->node] = std::min(below[each.route->node], each.route->limit);
+        for (uint4 position : chosen) {
+            const Candidate& each = candidates[position];
+            crossed[each.node] = 1;
+            below[each.node] = std::min(below[each.node], each.limit);
         }
         crossing_limits.assign(links.size(), std::nullopt);
         for (std::size_t i = count; i > 0; --i) {
@@ -572,19 +560,26 @@ void PelgramNetwork::find_routes()
             limit = std::min(limit.value_or(no_value), below[i - 1]);
         }
     }
+}
+
+void PelgramNetwork::make_routes() const
+{
+    if (routes_made)
+        return;
+    routes_made = true;
     // The routes in key order, and the index: each pair's first route in
     // key order.
-    route_index.assign(device_of.size(), {});
-    route_store.reserve(stored.size());
-    routes.reserve(stored.size());
-    for (const Stored& each : stored) {
-        const Candidate& route = *each.route;
+    route_index.assign(end_numbers.size(), {});
+    route_store.reserve(chosen.size());
+    routes.reserve(chosen.size());
+    for (uint4 position : chosen) {
+        const FoundRoute& route = found[position];
         route_index[std::min(route.first, route.last)].emplace_back(std::max(route.first, route.last),
                                                                      uint4(routes.size()));
         route_store.emplace_back(route_tree, route.node, route.length, links[route.first_link].get(),
                                  route.second_link == SearchStep::none ? nullptr : links[route.second_link].get(),
                                  route.cost, route.limit);
-        routes.emplace_back(each.key, &route_store.back());
+        routes.emplace_back(route.key, &route_store.back());
     }
     for (auto& row : route_index) {
         std::stable_sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -595,6 +590,7 @@ void PelgramNetwork::find_routes()
 
 PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_route(const DeviceBase* a, const DeviceBase* b) const
 {
+    make_routes();
     auto na = end_numbers.find(a);
     auto nb = end_numbers.find(b);
     if (na == end_numbers.end() || nb == end_numbers.end())
@@ -608,6 +604,7 @@ PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_route(const Dev
 
 PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_key(uint4 key) const
 {
+    make_routes();
     auto found = std::lower_bound(routes.begin(), routes.end(), key,
                                   [](const routes_type::value_type& entry, uint4 k) { return entry.first < k; });
     return found == routes.end() || found->first != key ? routes.end() : found;
@@ -626,52 +623,64 @@ void PelgramNetwork::report_unrouted_pairs()
     // n * (n - 1) warnings, so the texts are made once, in one table the
     // devices share, and equal texts share one entry.
     const std::size_t count = pelgram_devices.size();
-    auto table = std::make_shared<std::vector<StrAsc>>();
-    std::vector<uint4> text_of(count);
-    {
-        std::vector<StrAsc> texts;
-        texts.reserve(count);
-        for (const auto& device : pelgram_devices)
-            texts.push_back(no_route_text(*device));
-        std::unordered_map<std::string_view, uint4> made;
-        for (std::size_t i = 0; i < count; ++i) {
-            auto [entry, added] = made.try_emplace(texts[i].view(), uint4(table->size()));
-            if (added)
-                table->push_back(texts[i]);
-            text_of[i] = entry->second;
+    // The partners each device's routes reach, by place in the device list
+    // (a Pelgram device's number is its place).
+    std::vector<uint4> starts(count + 1, 0);
+    for (uint4 position : chosen) {
+        const FoundRoute& route = found[position];
+        if (route.first < count && route.last < count) {
+            ++starts[route.first + 1];
+            ++starts[route.last + 1];
         }
     }
-    // The pairs a route joins, by place in the device list.
-    std::unordered_map<const DeviceBase*, uint4> place;
-    place.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        place.emplace(pelgram_devices[i].get(), uint4(i));
-    std::vector<const DeviceBase*> by_number(end_numbers.size(), nullptr);
-    for (const auto& [device, number] : end_numbers)
-        by_number[number] = device;
-    std::vector<std::vector<uint4>> routed(count);
-    for (std::size_t number = 0; number < route_index.size(); ++number) {
-        auto a = place.find(by_number[number]);
-        if (a == place.end())
-            continue;
-        for (const auto& [other, route] : route_index[number]) {
-            auto b = place.find(by_number[other]);
-            if (b == place.end())
-                continue;
-            routed[a->second].push_back(b->second);
-            routed[b->second].push_back(a->second);
+        starts[i + 1] += starts[i];
+    std::vector<uint4> partners(starts[count]);
+    {
+        std::vector<uint4> next(starts.begin(), starts.end() - 1);
+        for (uint4 position : chosen) {
+            const FoundRoute& route = found[position];
+            if (route.first < count && route.last < count) {
+                partners[next[route.first]++] = route.last;
+                partners[next[route.last]++] = route.first;
+            }
         }
     }
-    const std::shared_ptr<const std::vector<StrAsc>> shared = table;
     // Stamps: which partners a route reaches, and which texts were taken,
     // for the device at hand (its place plus one).
     std::vector<uint4> reached(count, 0);
+    // The texts of the devices that some device does not reach (a route
+    // reaches both its ends), made before any device shares the table.
+    auto table = std::make_shared<std::vector<StrAsc>>();
+    std::vector<uint4> text_of(count, no_value);
+    {
+        std::vector<StrAsc> texts(count);
+        std::unordered_map<std::string_view, uint4> made;
+        for (std::size_t j = 0; j < count; ++j) {
+            const uint4 stamp = uint4(j + 1);
+            std::size_t partner_count = 0;
+            for (uint4 k = starts[j]; k < starts[j + 1]; ++k)
+                if (partners[k] != j && reached[partners[k]] != stamp) {
+                    reached[partners[k]] = stamp;
+                    ++partner_count;
+                }
+            if (partner_count + 1 == count)
+                continue;
+            texts[j] = no_route_text(*pelgram_devices[j]);
+            auto [entry, added] = made.try_emplace(texts[j].view(), uint4(table->size()));
+            if (added)
+                table->push_back(texts[j]);
+            text_of[j] = entry->second;
+        }
+    }
+    std::fill(reached.begin(), reached.end(), 0);
+    const std::shared_ptr<const std::vector<StrAsc>> shared = table;
     std::vector<uint4> taken(table->size(), 0);
     std::vector<uint4> indices;
     for (std::size_t i = 0; i < count; ++i) {
         const uint4 stamp = uint4(i + 1);
-        for (uint4 partner : routed[i])
-            reached[partner] = stamp;
+        for (uint4 k = starts[i]; k < starts[i + 1]; ++k)
+            reached[partners[k]] = stamp;
         indices.clear();
         for (std::size_t j = 0; j < count; ++j) {
             if (j == i || reached[j] == stamp || taken[text_of[j]] == stamp)

@@ -163,7 +163,8 @@ private:
 class PelgramNetwork : public PelgramAgentBase {
 public:
     // Key and route, in key order, one route a key. The routes are the
-    // network's: they live until its next pass.
+    // network's: they live until its next pass. They are made when first
+    // asked for (on the model's thread, as every analysis).
     using routes_type = std::vector<std::pair<uint4, const PelgramRoute*>>;
     using links_type = std::vector<SharedPtr<PelgramLink>>;
     using devices_type = std::vector<SharedPtr<DeviceBase>>;
@@ -190,7 +191,11 @@ public:
     // empty when no route crosses it.
     const std::vector<std::optional<uint4>>& get_crossing_limits() const { return crossing_limits; }
 
-    const routes_type& get_routes() const { return routes; }
+    const routes_type& get_routes() const
+    {
+        make_routes();
+        return routes;
+    }
     const links_type& get_links() const { return links; }
     const devices_type& get_pelgram_devices() const { return pelgram_devices; }
 
@@ -200,12 +205,35 @@ private:
     void find_routes();
     void report_unrouted_pairs();
     void apply_activity_intervals();
+    // The routes and their index from what the pass found, once a pass.
+    void make_routes() const;
 
-    routes_type routes;
-    // What routes points into.
+public:
+    // A route as the pass finds it: its node in the tree, first two links
+    // (by position; second none for one link) and end devices (by number).
+    struct FoundRoute {
+        uint4 key;
+        uint4 cost;
+        uint4 limit;
+        uint4 length;
+        uint4 first_link;
+        uint4 second_link;
+        uint4 node;
+        uint4 first;
+        uint4 last;
+    };
+
+private:
+    // Per pass: the routes found (those of each search round, the best of
+    // a key's), and the position of each key's best in key order.
+    std::vector<FoundRoute> found;
+    std::vector<uint4> chosen;
     PelgramRouteTree route_tree;
-    std::vector<PelgramRoute> route_store;
     std::vector<std::optional<uint4>> crossing_limits;
+    // Made from found when first asked for.
+    mutable bool routes_made = false;
+    mutable routes_type routes;
+    mutable std::vector<PelgramRoute> route_store;
     links_type links;
     devices_type pelgram_devices;
     // Per pass: how often each stack occurs in the links.
@@ -216,7 +244,7 @@ private:
     // the first route in key order, under the smaller number: (larger
     // number, position in routes), sorted.
     std::unordered_map<const DeviceBase*, uint4> end_numbers;
-    std::vector<std::vector<std::pair<uint4, uint4>>> route_index;
+    mutable std::vector<std::vector<std::pair<uint4, uint4>>> route_index;
 };
 
 } // namespace Tev::Rezevud
