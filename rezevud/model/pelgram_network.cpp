@@ -388,6 +388,56 @@ std::vector<Ranked> in_key_order(const std::vector<Candidate>& candidates)
     return order;
 }
 
+// The position of each key's cheapest candidate, the first found of equal
+// cost, in key order (candidates come in the order they were found). When
+// the keys fill much of the square of the addresses on the links (a plan
+// whose devices reach one another), a table by address pair finds them
+// without sorting.
+std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, const std::vector<LinkFacts>& facts)
+{
+    std::vector<uint4> chosen;
+    std::vector<uint2> addresses;
+    addresses.reserve(facts.size() * 2);
+    for (const LinkFacts& link : facts) {
+        addresses.push_back(link.first_address);
+        addresses.push_back(link.last_address);
+    }
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    const std::size_t count = addresses.size();
+    if (count * count <= 4 * candidates.size()) {
+        // A key's two addresses by rank: the table in rank order is in key
+        // order.
+        std::vector<uint4> rank(std::size_t(1) << 16, 0);
+        for (std::size_t i = 0; i < count; ++i)
+            rank[addresses[i]] = uint4(i);
+        struct Held {
+            uint4 position; // no_value: none
+            uint4 cost;
+        };
+        std::vector<Held> table(count * count, Held{no_value, 0});
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const Candidate& each = candidates[i];
+            Held& held = table[rank[each.key >> 16] * count + rank[each.key & 0xffff]];
+            if (held.position == no_value || each.cost < held.cost)
+                held = {uint4(i), each.cost};
+        }
+        for (const Held& held : table)
+            if (held.position != no_value)
+                chosen.push_back(held.position);
+        return chosen;
+    }
+    const std::vector<Ranked> order = in_key_order(candidates);
+    for (std::size_t i = 0; i < order.size();) {
+        Ranked best_of_key = order[i];
+        for (++i; i < order.size() && order[i].key == best_of_key.key; ++i)
+            if (order[i].cost < best_of_key.cost)
+                best_of_key = order[i];
+        chosen.push_back(best_of_key.position);
+    }
+    return chosen;
+}
+
 } // namespace
 
 void PelgramNetwork::find_routes()
@@ -523,18 +573,7 @@ void PelgramNetwork::find_routes()
             }
         }
     }
-    // Under each key the cheapest route, the first found of equal cost.
-    {
-        const std::vector<Ranked> order = in_key_order(candidates);
-        chosen.reserve(order.size() / 2 + 1);
-        for (std::size_t i = 0; i < order.size();) {
-            Ranked best_of_key = order[i];
-            for (++i; i < order.size() && order[i].key == best_of_key.key; ++i)
-                if (order[i].cost < best_of_key.cost)
-                    best_of_key = order[i];
-            chosen.push_back(best_of_key.position);
-        }
-    }
+    chosen = best_of_each_key(candidates, facts);
     // Each link takes the smallest limit of the routes that cross it: those
     // stored at its node or at a node that extends it. Children come after
     // their parents.

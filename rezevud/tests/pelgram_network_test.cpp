@@ -394,6 +394,38 @@ TEST(PelgramRoutes, RoutesThatShareTheirStartGiveEachItsOwnLinks)
     EXPECT_EQ(to_c->second->get_links().size(), 2u);
 }
 
+TEST(PelgramRoutes, RoutesComeInKeyOrderWhetherTheyJoinFewPairsOrAll)
+{
+    // Pairs apart from one another (few of the plan's pairs have a route)
+    // and a chain of routers (every pair has one).
+    for (bool chain : {false, true})
+        for (std::size_t pairs : {1u, 3u, 6u}) {
+            Plan plan;
+            std::vector<TestDevice*> devices;
+            for (std::size_t i = 0; i < 2 * pairs; ++i)
+                devices.push_back(&plan.add(routing_logger_type));
+            for (std::size_t i = 0; i < pairs; ++i)
+                plan.link(*devices[2 * i], rs232_port, *devices[2 * i + 1], rs232_port);
+            for (std::size_t i = 1; chain && i + 1 < devices.size(); i += 2)
+                plan.link(*devices[i], net_port, *devices[i + 1], net_port);
+            const auto& network = plan.network();
+            const std::size_t expected = chain ? devices.size() * (devices.size() - 1) / 2 : pairs;
+            ASSERT_EQ(network.get_routes().size(), expected) << chain << pairs;
+            for (std::size_t i = 1; i < network.get_routes().size(); ++i)
+                EXPECT_LT(network.get_routes()[i - 1].first, network.get_routes()[i].first) << chain << pairs;
+            for (std::size_t i = 0; i < devices.size(); ++i)
+                for (std::size_t j = i + 1; j < devices.size(); ++j) {
+                    auto found = network.find_route(devices[i], devices[j]);
+                    if (chain || (j == i + 1 && i % 2 == 0)) {
+                        ASSERT_NE(found, network.get_routes().end()) << chain << pairs << i << j;
+                        EXPECT_EQ(found->first, key_of(*devices[i], *devices[j]));
+                    } else {
+                        EXPECT_EQ(found, network.get_routes().end()) << chain << pairs << i << j;
+                    }
+                }
+        }
+}
+
 TEST(PelgramRoutes, RouteToGivesThePortAndAddressesOrLeavesThemUntouched)
 {
     Plan plan;
