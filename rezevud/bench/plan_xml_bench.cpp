@@ -1,8 +1,10 @@
 // Reading a plan document into a model and writing the model back, beside
-// Python's ElementTree parsing the same file and writing its tree, in the
-// same run. The plan: 2,000 stations, 6,000 devices, 2,000 links between
-// stations and the activities of every other logger, made through the
-// model's operations with the test device models.
+// Python's ElementTree parsing the same file and writing its tree, timed in
+// turns in the same run. The plan: 2,000 stations, 6,000 devices, 2,000
+// links between stations and the activities of every other logger, made
+// through the model's operations with the test device models.
+//   plan_xml_bench [--rounds=N] [--rows-only] [benchmark options]
+#include "rezevud/bench/etree_peer.h"
 #include "rezevud/model/plan_xml.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/bench_rates.h"
@@ -13,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 
 namespace {
@@ -72,28 +73,19 @@ BENCHMARK(BM_WritePlan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    const Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     benchmark::Initialize(&argc, argv);
     Testing::register_test_types();
     make_plan();
-    Tev::Testing::RateReporter reporter("bytes_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto peer = Tev::Testing::python_peer_seconds(TEV_BENCH_DIR "/plan_xml_etree.py " + files().plan + " " +
-                                                          (files().dir / "etree.xml").string());
-    std::cout.precision(4);
-    std::cout << "\nplan of " << files().size << " bytes\n";
-    auto line = [&](const char* what, const std::string& ours, const char* peer_case, const char* peer_label) {
-        auto rate = reporter.rates.find(ours);
-        auto found = peer.find(peer_case);
-        if (rate == reporter.rates.end() || found == peer.end()) {
-            std::cout << what << ": not measured (filtered out, or the peer did not run)\n";
-            return;
-        }
-        const double ours_seconds = double(files().size) / rate->second;
-        std::cout << what << ": " << ours_seconds * 1e3 << " ms, " << peer_label << ' ' << found->second * 1e3
-                  << " ms, ours/peer " << ours_seconds / found->second << "x in time (goal at most 1)\n";
-    };
-    line("read into a model", "BM_ReadPlan/real_time", "parse", "ElementTree.parse");
-    line("write the model", "BM_WritePlan/real_time", "write", "ElementTree.write");
+    std::cout << "plan of " << files().size << " bytes\n";
+    if (!options.rows_only) {
+        Tev::Testing::RateReporter reporter("bytes_per_second");
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    Testing::EtreePeer peer(TEV_BENCH_DIR "/plan_xml_etree.py");
+    std::cout << "load " << Tev::Testing::load_average() << "\n";
+    Testing::print_plan_rows(peer, options.rounds, "plan of 2,000 stations, 6,000 devices,", files().plan,
+                             files().written);
     benchmark::Shutdown();
     return 0;
 }

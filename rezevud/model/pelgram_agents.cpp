@@ -162,49 +162,24 @@ void PacketSizeAgent::assign_packet_sizes()
     // Each layer takes the smallest size over every route that crosses it:
     // a layer shared by several ports (a logger's Pelgram layer) must not
     // plan packets larger than one of its routes carries. Routes share
-    // links, so the limits gather per link first; layers are set in the
-    // order the routes' walks (in key order) first meet them.
-    struct Crossed {
-        const PelgramLink* link;
-        bool backwards;
-        uint4 limit;
-    };
+    // links, so the network gathers the limits per link; each layer is set
+    // once, to its smallest, so the order of the links does not matter.
     const PelgramNetwork& network = model->get_pelgram_network();
     const auto& links = network.get_links();
-    std::vector<Crossed> crossed;
-    // Where each of the network's links (by position) is in crossed, + 1.
-    std::vector<std::size_t> crossed_at(links.size(), 0);
-    std::unordered_map<const PelgramLink*, std::size_t> others;
-    for (const auto& [key, route] : network.get_routes()) {
-        (void)key;
-        const uint4 limit = route->packet_size_limit();
-        route->walk_links([&](const PelgramLink& link, bool backwards) {
-            const std::size_t position = link.get_position();
-            std::size_t& at = position < links.size() && links[position].get() == &link ? crossed_at[position]
-                                                                                         : others[&link];
-            if (at == 0) {
-                crossed.push_back({&link, backwards, limit});
-                at = crossed.size();
-            } else {
-                crossed[at - 1].limit = std::min(crossed[at - 1].limit, limit);
-            }
-        });
-    }
+    const auto& crossing = network.get_crossing_limits();
     std::unordered_map<const ProtocolStack*, uint4> stack_limits;
     std::vector<const ProtocolStack*> stacks;
-    for (const Crossed& each : crossed) {
-        auto take = [&](const ProtocolStack* stack) {
-            auto [entry, added] = stack_limits.try_emplace(stack, each.limit);
+    for (std::size_t i = 0; i < links.size() && i < crossing.size(); ++i) {
+        if (!crossing[i])
+            continue;
+        const uint4 limit = *crossing[i];
+        for (const ProtocolStack* stack : links[i]->get_stacks()) {
+            auto [entry, added] = stack_limits.try_emplace(stack, limit);
             if (added)
                 stacks.push_back(stack);
             else
-                entry->second = std::min(entry->second, each.limit);
-        };
-        const auto& path = each.link->get_stacks();
-        if (each.backwards)
-            std::for_each(path.rbegin(), path.rend(), take);
-        else
-            std::for_each(path.begin(), path.end(), take);
+                entry->second = std::min(entry->second, limit);
+        }
     }
     std::unordered_map<ProtocolStackMember*, uint4> sizes;
     std::vector<ProtocolStackMember*> order;

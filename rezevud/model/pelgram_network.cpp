@@ -6,6 +6,7 @@
 #include "rezevud/rezevud_strings.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -96,18 +97,53 @@ PelgramRoute::PelgramRoute(SharedPtr<PelgramLink> link)
 
 void PelgramRoute::append(SharedPtr<PelgramLink> link)
 {
+    if (own == nullptr || own.get() != tree) {
+        // A route of the network's: its links go on in a tree of its own.
+        auto made = std::make_shared<PelgramRouteTree>();
+        uint4 at = PelgramRouteTree::root;
+        for (PelgramLink* each : get_links()) {
+            made->nodes.push_back({each, at});
+            at = uint4(made->nodes.size() - 1);
+        }
+        own = std::move(made);
+        tree = own.get();
+        node = at;
+    }
     total_cost += link->cost();
     limit = std::min(limit, link->packet_size_limit());
-    links.push_back(link.get());
-    appended.push_back(std::move(link));
+    if (length == 0)
+        first = link.get();
+    else if (length == 1)
+        second = link.get();
+    ++length;
+    own->nodes.push_back({link.get(), node});
+    node = uint4(own->nodes.size() - 1);
+    own->kept.push_back(std::move(link));
+}
+
+PelgramRoute::links_type PelgramRoute::get_links() const
+{
+    links_type path(length);
+    uint4 at = node;
+    for (std::size_t i = length; i > 0; --i) {
+        path[i - 1] = tree->nodes[at].link;
+        at = tree->nodes[at].parent;
+    }
+    return path;
+}
+
+PelgramLink* PelgramRoute::link_before_last() const
+{
+    const uint4 parent = tree->nodes[node].parent;
+    return parent == PelgramRouteTree::root ? nullptr : tree->nodes[parent].link;
 }
 
 bool PelgramRoute::first_link_backwards() const
 {
-    if (links.size() < 2)
+    if (second == nullptr)
         return false;
-    const DeviceBase* junction = links[0]->last_device();
-    return junction != links[1]->first_device() && junction != links[1]->last_device();
+    const DeviceBase* junction = first->last_device();
+    return junction != second->first_device() && junction != second->last_device();
 }
 
 std::vector<ProtocolStack*> PelgramRoute::walk() const
@@ -125,19 +161,17 @@ std::vector<ProtocolStack*> PelgramRoute::walk() const
 
 ProtocolStack* PelgramRoute::first_stack() const
 {
-    return first_link_backwards() ? links[0]->last_stack() : links[0]->first_stack();
+    return first_link_backwards() ? first->last_stack() : first->first_stack();
 }
 
 ProtocolStack* PelgramRoute::last_stack() const
 {
     // Stepping back from the end: the last link runs forwards when it is the
     // only one or its first stack's device is an end of the link before it.
-    const PelgramLink& last = *links.back();
-    bool forwards = links.size() == 1;
-    if (!forwards) {
-        const PelgramLink& before = *links[links.size() - 2];
-        forwards = last.first_device() == before.first_device() || last.first_device() == before.last_device();
-    }
+    const PelgramLink& last = *last_link();
+    const PelgramLink* before = link_before_last();
+    bool forwards = before == nullptr || last.first_device() == before->first_device() ||
+                    last.first_device() == before->last_device();
     return forwards ? last.last_stack() : last.first_stack();
 }
 
@@ -153,20 +187,19 @@ DeviceBase* PelgramRoute::last_device() const
 
 ProtocolStack* PelgramRoute::first_hop_stack() const
 {
-    const PelgramLink& first = *links.front();
-    return first_stack() == first.first_stack() ? first.last_stack() : first.first_stack();
+    return first_stack() == first->first_stack() ? first->last_stack() : first->first_stack();
 }
 
 ProtocolStack* PelgramRoute::last_hop_stack() const
 {
-    const PelgramLink& last = *links.back();
+    const PelgramLink& last = *last_link();
     return last_stack() == last.first_stack() ? last.last_stack() : last.first_stack();
 }
 
 uint4 PelgramRoute::key() const
 {
-    uint4 a = first_device()->get_pelgram_address_on(*links.front());
-    uint4 b = last_device()->get_pelgram_address_on(*links.back());
+    uint4 a = first_device()->get_pelgram_address_on(*first);
+    uint4 b = last_device()->get_pelgram_address_on(*last_link());
     return a < b ? (a << 16) | b : (b << 16) | a;
 }
 
@@ -221,7 +254,15 @@ void PelgramNetwork::collect_devices()
 
 void PelgramNetwork::collect_links()
 {
+    // The routes point into the tree, whose nodes point at the links.
     routes.clear();
+    route_store.clear();
+    route_index.clear();
+    routes_made = false;
+    found.clear();
+    chosen.clear();
+    route_tree.nodes.clear();
+    crossing_limits.clear();
     links.clear();
     for (const auto& device : pelgram_devices)
         device->get_pelgram_neighbours(links, true);
@@ -235,11 +276,12 @@ void PelgramNetwork::collect_links()
 
 namespace {
 
-// What the route search asks of a link, asked once a pass.
+// What the route search asks of a link, asked once a pass. Devices go by
+// their numbers (end_numbers).
 struct LinkFacts {
-    const SharedPtr<PelgramLink>* link;
-    DeviceBase* first;
-    DeviceBase* last;
+    PelgramLink* link;
+    uint4 first;
+    uint4 last;
     // Each end device's address on the link.
     uint2 first_address;
     uint2 last_address;
@@ -248,24 +290,26 @@ struct LinkFacts {
     // Whether each end device routes.
     bool first_routes;
     bool last_routes;
-    // The links at each end device.
-    const std::vector<uint4>* at_first;
-    const std::vector<uint4>* at_last;
 
-    uint2 address_of(const DeviceBase* device) const { return device == last ? last_address : first_address; }
+    uint2 address_of(uint4 device) const { return device == last ? last_address : first_address; }
 };
 
 // A route during the search: its last link and the route it extends, with
 // what PelgramRoute would work out from its links (its two end devices as
-// its walk meets them, cost, key).
+// its walk meets them, cost, key, packet size limit) and its first two
+// links.
 struct SearchStep {
     static constexpr uint4 none = no_value;
     uint4 parent;
     uint4 link;
     uint4 cost;
     uint4 key;
-    DeviceBase* first;
-    DeviceBase* last;
+    uint4 limit;
+    uint4 length;
+    uint4 first_link;
+    uint4 second_link; // none: a route of one link
+    uint4 first;
+    uint4 last;
     uint2 first_address;
 };
 
@@ -277,8 +321,8 @@ uint4 route_key(uint4 a, uint4 b)
 SearchStep first_step(const std::vector<LinkFacts>& facts, uint4 index)
 {
     const LinkFacts& link = facts[index];
-    return {SearchStep::none, index, link.cost, route_key(link.first_address, link.last_address),
-            link.first,       link.last, link.first_address};
+    return {SearchStep::none, index, link.cost, route_key(link.first_address, link.last_address), link.limit, 1,
+            index,            SearchStep::none, link.first, link.last, link.first_address};
 }
 
 // The route one link longer: its first link runs backwards when the second
@@ -288,161 +332,293 @@ SearchStep next_step(const std::vector<LinkFacts>& facts, const SearchStep& pare
 {
     const LinkFacts& before = facts[parent.link];
     const LinkFacts& link = facts[index];
-    DeviceBase* first = parent.first;
+    uint4 first = parent.first;
     uint2 first_address = parent.first_address;
-    if (parent.parent == SearchStep::none) {
+    const bool from_first = parent.parent == SearchStep::none;
+    if (from_first) {
         bool backwards = before.last != link.first && before.last != link.last;
         first = backwards ? before.last : before.first;
         first_address = before.address_of(first);
     }
     bool forwards = link.first == before.first || link.first == before.last;
-    DeviceBase* last = forwards ? link.last : link.first;
-    return {parent_index, index, parent.cost + link.cost, route_key(first_address, link.address_of(last)),
-            first,        last,  first_address};
+    uint4 last = forwards ? link.last : link.first;
+    return {parent_index,
+            index,
+            parent.cost + link.cost,
+            route_key(first_address, link.address_of(last)),
+            std::min(parent.limit, link.limit),
+            parent.length + 1,
+            parent.first_link,
+            from_first ? index : parent.second_link,
+            first,
+            last,
+            first_address};
+}
+
+using Candidate = PelgramNetwork::FoundRoute;
+
+// A candidate's key and cost beside its position, for choosing among the
+// candidates of a key without reading them.
+struct Ranked {
+    uint4 key;
+    uint4 cost;
+    uint4 position;
+};
+
+// The candidates in key order, those of one key in the order they were
+// found: a radix sort on the keys, which keeps the order of equal ones.
+std::vector<Ranked> in_key_order(const std::vector<Candidate>& candidates)
+{
+    std::vector<Ranked> order(candidates.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = {candidates[i].key, candidates[i].cost, uint4(i)};
+    std::vector<Ranked> other(order.size());
+    for (int shift = 0; shift < 32 && !order.empty(); shift += 8) {
+        std::size_t counts[257] = {};
+        for (const Ranked& each : order)
+            ++counts[((each.key >> shift) & 0xff) + 1];
+        if (counts[((order[0].key >> shift) & 0xff) + 1] == order.size())
+            continue; // one value of the byte for all: the pass changes nothing
+        for (int b = 0; b < 256; ++b)
+            counts[b + 1] += counts[b];
+        for (const Ranked& each : order)
+            other[counts[(each.key >> shift) & 0xff]++] = each;
+        order.swap(other);
+    }
+    return order;
+}
+
+// The position of each key's cheapest candidate, the first found of equal
+// cost, in key order (candidates come in the order they were found). When
+// the keys fill much of the square of the addresses on the links (a plan
+// whose devices reach one another), a table by address pair finds them
+// without sorting.
+std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, const std::vector<LinkFacts>& facts)
+{
+    std::vector<uint4> chosen;
+    std::vector<uint2> addresses;
+    addresses.reserve(facts.size() * 2);
+    for (const LinkFacts& link : facts) {
+        addresses.push_back(link.first_address);
+        addresses.push_back(link.last_address);
+    }
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    const std::size_t count = addresses.size();
+    if (count * count <= 4 * candidates.size()) {
+        // A key's two addresses by rank: the table in rank order is in key
+        // order.
+        std::vector<uint4> rank(std::size_t(1) << 16, 0);
+        for (std::size_t i = 0; i < count; ++i)
+            rank[addresses[i]] = uint4(i);
+        struct Held {
+            uint4 position; // no_value: none
+            uint4 cost;
+        };
+        std::vector<Held> table(count * count, Held{no_value, 0});
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const Candidate& each = candidates[i];
+            Held& held = table[rank[each.key >> 16] * count + rank[each.key & 0xffff]];
+            if (held.position == no_value || each.cost < held.cost)
+                held = {uint4(i), each.cost};
+        }
+        for (const Held& held : table)
+            if (held.position != no_value)
+                chosen.push_back(held.position);
+        return chosen;
+    }
+    const std::vector<Ranked> order = in_key_order(candidates);
+    for (std::size_t i = 0; i < order.size();) {
+        Ranked best_of_key = order[i];
+        for (++i; i < order.size() && order[i].key == best_of_key.key; ++i)
+            if (order[i].cost < best_of_key.cost)
+                best_of_key = order[i];
+        chosen.push_back(best_of_key.position);
+    }
+    return chosen;
 }
 
 } // namespace
 
 void PelgramNetwork::find_routes()
 {
-    // One copy of the pass's links keeps them for all its routes.
-    const auto owner = SharedPtr<const links_type>::make(links);
-    // Costs, limits and addresses are asked once a link, and a route in the
-    // search is a step from the route it extends: its links are copied out
-    // only when it is stored.
-    std::unordered_map<const DeviceBase*, std::vector<uint4>> at_device;
-    for (uint4 i = 0; i < links.size(); ++i) {
-        at_device[links[i]->first_device()].push_back(i);
-        if (links[i]->last_device() != links[i]->first_device())
-            at_device[links[i]->last_device()].push_back(i);
-    }
+    // The route ends by number: the Pelgram devices by their place in the
+    // list, then the other ends of links as they come.
+    end_numbers.clear();
+    std::vector<DeviceBase*> device_of;
+    for (const auto& device : pelgram_devices)
+        if (end_numbers.try_emplace(device.get(), uint4(device_of.size())).second)
+            device_of.push_back(device.get());
+    auto number_of = [&](DeviceBase* device) {
+        auto [entry, added] = end_numbers.try_emplace(device, uint4(device_of.size()));
+        if (added)
+            device_of.push_back(device);
+        return entry->second;
+    };
+    // Costs, limits and addresses are asked once a link.
     std::vector<LinkFacts> facts;
     facts.reserve(links.size());
     for (const auto& link : links) {
         DeviceBase* first = link->first_device();
         DeviceBase* last = link->last_device();
-        facts.push_back({&link, first, last, first->get_pelgram_address_on(*link), last->get_pelgram_address_on(*link),
-                         link->cost(), link->packet_size_limit(), first->is_router(), last->is_router(),
-                         &at_device[first], &at_device[last]});
+        facts.push_back({link.get(), number_of(first), number_of(last), first->get_pelgram_address_on(*link),
+                         last->get_pelgram_address_on(*link), link->cost(), link->packet_size_limit(),
+                         first->is_router(), last->is_router()});
     }
-    // The route stored under each key so far, in an open-addressed table
-    // (the plan's routes number up to the square of its devices).
-    struct Stored {
+    std::vector<std::vector<uint4>> at_device(device_of.size());
+    for (uint4 i = 0; i < facts.size(); ++i) {
+        at_device[facts[i].first].push_back(i);
+        if (facts[i].last != facts[i].first)
+            at_device[facts[i].last].push_back(i);
+    }
+    // A round searches from one source, breadth first: a route in the
+    // search is a step from the route it extends. Of each key's routes the
+    // round keeps its cheapest, the first found of equal cost, in a table
+    // of its own (a round's keys all hold its source's address, so the
+    // table is small and stays at hand). The kept routes' steps and those
+    // they extend become the nodes of the route tree: no route's links are
+    // copied.
+    std::size_t table_size = 64;
+    while (table_size < 2 * links.size())
+        table_size *= 2;
+    const int shift = 64 - std::countr_zero(table_size);
+    struct Best {
         uint4 key;
+        uint4 round; // 0: free
+        uint4 step;
         uint4 cost;
-        DeviceBase* first;
-        DeviceBase* last;
-        SharedPtr<PelgramRoute> route;
     };
-    std::vector<Stored> stored;
-    // The key and cost beside the position, so that a look-up that stores
-    // nothing reads the table alone.
-    struct Slot {
-        uint4 key;
-        uint4 cost;
-        uint4 position; // in stored, + 1; 0: free
-    };
-    std::vector<Slot> slots(1024, Slot{0, 0, 0});
-    int shift = 64 - 10;
-    // Where a key's search for its slot starts.
-    auto home = [&](uint4 key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift); };
-    auto slot_of = [&](uint4 key) -> Slot& {
-        std::size_t mask = slots.size() - 1;
-        std::size_t at = home(key);
-        while (slots[at].position != 0 && slots[at].key != key)
-            at = (at + 1) & mask;
-        return slots[at];
-    };
+    std::vector<Best> best(table_size, Best{0, 0, 0, 0});
+    std::vector<uint4> round_slots;
     std::vector<SearchStep> steps;
-    std::vector<uint4> chain;
-    auto materialise = [&](const SearchStep& step) {
-        chain.clear();
-        for (const SearchStep* at = &step;; at = &steps[at->parent]) {
-            chain.push_back(at->link);
-            if (at->parent == SearchStep::none)
-                break;
-        }
-        PelgramRoute::links_type route_links;
-        route_links.reserve(chain.size());
-        uint4 limit = no_value;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            route_links.push_back(facts[*it].link->get());
-            limit = std::min(limit, facts[*it].limit);
-        }
-        return SharedPtr<PelgramRoute>::make(std::move(route_links), owner, step.cost, limit);
-    };
-    auto store = [&](const SearchStep& step) {
-        Slot& slot = slot_of(step.key);
-        if (slot.position == 0) {
-            stored.push_back({step.key, step.cost, step.first, step.last, materialise(step)});
-            slot = {step.key, step.cost, uint4(stored.size())};
-            if (stored.size() * 2 > slots.size()) {
-                slots.assign(slots.size() * 2, Slot{0, 0, 0});
-                --shift;
-                for (uint4 i = 0; i < stored.size(); ++i)
-                    slot_of(stored[i].key) = {stored[i].key, stored[i].cost, i + 1};
-            }
+    std::vector<Candidate>& candidates = found;
+    // Most sources reach about as many routes as the first: room for that
+    // many a source spares the copies of a growing list.
+    bool room_made = false;
+    uint4 round = 0;
+    auto store = [&](const SearchStep& step, uint4 index) {
+        std::size_t at = std::size_t((step.key * 0x9E3779B97F4A7C15ull) >> shift);
+        while (best[at].round == round && best[at].key != step.key)
+            at = (at + 1) & (table_size - 1);
+        Best& slot = best[at];
+        if (slot.round != round) {
+            slot = {step.key, round, index, step.cost};
+            round_slots.push_back(uint4(at));
         } else if (slot.cost > step.cost) {
+            slot.step = index;
             slot.cost = step.cost;
-            stored[slot.position - 1] = {step.key, step.cost, step.first, step.last, materialise(step)};
         }
+    };
+    std::vector<uint4> node_of;
+    auto keep_round = [&]() {
+        constexpr uint4 unmarked = no_value;
+        constexpr uint4 marked = no_value - 1;
+        node_of.assign(steps.size(), unmarked);
+        for (uint4 slot : round_slots)
+            for (uint4 at = best[slot].step; at != SearchStep::none && node_of[at] == unmarked; at = steps[at].parent)
+                node_of[at] = marked;
+        // In the order of the search: a parent before the steps from it.
+        for (uint4 i = 0; i < steps.size(); ++i) {
+            if (node_of[i] == unmarked)
+                continue;
+            const uint4 parent = steps[i].parent;
+            route_tree.nodes.push_back(
+                {facts[steps[i].link].link, parent == SearchStep::none ? PelgramRouteTree::root : node_of[parent]});
+            node_of[i] = uint4(route_tree.nodes.size() - 1);
+        }
+        for (uint4 slot : round_slots) {
+            const uint4 index = best[slot].step;
+            const SearchStep& step = steps[index];
+            candidates.push_back({step.key, step.cost, step.limit, step.length, step.first_link, step.second_link,
+                                  node_of[index], step.first, step.last});
+        }
+        round_slots.clear();
     };
     // Per source: the search round in which each link was last used.
     std::vector<uint4> used(links.size(), 0);
-    uint4 round = 0;
-    for (const auto& source : pelgram_devices) {
-        const DeviceBase* own = source.get();
+    for (std::size_t source = 0; source < pelgram_devices.size(); ++source) {
+        const uint4 own = end_numbers[pelgram_devices[source].get()];
         ++round;
         steps.clear();
-        auto own_links = at_device.find(own);
-        if (own_links == at_device.end())
-            continue;
-        for (uint4 index : own_links->second) {
+        for (uint4 index : at_device[own]) {
             used[index] = round;
             steps.push_back(first_step(facts, index));
         }
-        // Breadth first: steps is the queue, in the order routes were made.
+        // steps is the queue, in the order routes were made.
         for (uint4 current = 0; current < steps.size(); ++current) {
             const SearchStep step = steps[current];
-            store(step);
-            DeviceBase* far = step.last == own ? step.first : step.last;
+            store(step, current);
+            const uint4 far = step.last == own ? step.first : step.last;
             const LinkFacts& last_link = facts[step.link];
             const bool far_routes = far == last_link.last    ? last_link.last_routes
                                     : far == last_link.first ? last_link.first_routes
-                                                             : far->is_router();
+                                                             : device_of[far]->is_router();
             if (!far_routes)
                 continue;
-            const std::vector<uint4>& onward = far == last_link.last    ? *last_link.at_last
-                                               : far == last_link.first ? *last_link.at_first
-                                                                        : at_device[far];
-            const PelgramLink& arriving = **last_link.link;
-            for (uint4 index : onward) {
-                if (used[index] == round || !far->routes_between(arriving, **facts[index].link))
+            const DeviceBase* far_device = device_of[far];
+            for (uint4 index : at_device[far]) {
+                if (used[index] == round || !far_device->routes_between(*last_link.link, *facts[index].link))
                     continue;
                 used[index] = round;
                 steps.push_back(next_step(facts, step, current, index));
-                // Its slot is read when the step leaves the queue: by then
-                // the table's line is at hand.
-                __builtin_prefetch(&slots[home(steps.back().key)]);
+            }
+        }
+        keep_round();
+        if (!room_made && !candidates.empty()) {
+            room_made = true;
+            const std::size_t expected = candidates.size() * pelgram_devices.size();
+            if (expected <= (std::size_t(1) << 22)) {
+                candidates.reserve(expected);
+                route_tree.nodes.reserve(expected);
             }
         }
     }
-    std::sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) { return a.key < b.key; });
-    // The index: each pair's first route in key order.
-    end_numbers.clear();
-    route_index.clear();
-    auto number_of = [&](const DeviceBase* device) {
-        auto [entry, added] = end_numbers.try_emplace(device, uint4(end_numbers.size()));
-        if (added)
-            route_index.emplace_back();
-        return entry->second;
-    };
-    routes.reserve(stored.size());
-    for (Stored& each : stored) {
-        uint4 a = number_of(each.first);
-        uint4 b = number_of(each.last);
-        route_index[std::min(a, b)].emplace_back(std::max(a, b), uint4(routes.size()));
-        routes.emplace_back(each.key, std::move(each.route));
+    chosen = best_of_each_key(candidates, facts);
+    // Each link takes the smallest limit of the routes that cross it: those
+    // stored at its node or at a node that extends it. Children come after
+    // their parents.
+    {
+        const std::size_t count = route_tree.nodes.size();
+        std::vector<uint4> below(count, no_value);
+        std::vector<char> crossed(count, 0);
+        for (uint4 position : chosen) {
+            const Candidate& each = candidates[position];
+            crossed[each.node] = 1;
+            below[each.node] = std::min(below[each.node], each.limit);
+        }
+        crossing_limits.assign(links.size(), std::nullopt);
+        for (std::size_t i = count; i > 0; --i) {
+            if (!crossed[i - 1])
+                continue;
+            const PelgramRouteTree::Node& at = route_tree.nodes[i - 1];
+            if (at.parent != PelgramRouteTree::root) {
+                crossed[at.parent] = 1;
+                below[at.parent] = std::min(below[at.parent], below[i - 1]);
+            }
+            std::optional<uint4>& limit = crossing_limits[at.link->get_position()];
+            limit = std::min(limit.value_or(no_value), below[i - 1]);
+        }
+    }
+}
+
+void PelgramNetwork::make_routes() const
+{
+    if (routes_made)
+        return;
+    routes_made = true;
+    // The routes in key order, and the index: each pair's first route in
+    // key order.
+    route_index.assign(end_numbers.size(), {});
+    route_store.reserve(chosen.size());
+    routes.reserve(chosen.size());
+    for (uint4 position : chosen) {
+        const FoundRoute& route = found[position];
+        route_index[std::min(route.first, route.last)].emplace_back(std::max(route.first, route.last),
+                                                                     uint4(routes.size()));
+        route_store.emplace_back(route_tree, route.node, route.length, links[route.first_link].get(),
+                                 route.second_link == SearchStep::none ? nullptr : links[route.second_link].get(),
+                                 route.cost, route.limit);
+        routes.emplace_back(route.key, &route_store.back());
     }
     for (auto& row : route_index) {
         std::stable_sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -453,6 +629,7 @@ void PelgramNetwork::find_routes()
 
 PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_route(const DeviceBase* a, const DeviceBase* b) const
 {
+    make_routes();
     auto na = end_numbers.find(a);
     auto nb = end_numbers.find(b);
     if (na == end_numbers.end() || nb == end_numbers.end())
@@ -466,6 +643,7 @@ PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_route(const Dev
 
 PelgramNetwork::routes_type::const_iterator PelgramNetwork::find_key(uint4 key) const
 {
+    make_routes();
     auto found = std::lower_bound(routes.begin(), routes.end(), key,
                                   [](const routes_type::value_type& entry, uint4 k) { return entry.first < k; });
     return found == routes.end() || found->first != key ? routes.end() : found;
@@ -484,52 +662,64 @@ void PelgramNetwork::report_unrouted_pairs()
     // n * (n - 1) warnings, so the texts are made once, in one table the
     // devices share, and equal texts share one entry.
     const std::size_t count = pelgram_devices.size();
-    auto table = std::make_shared<std::vector<StrAsc>>();
-    std::vector<uint4> text_of(count);
-    {
-        std::vector<StrAsc> texts;
-        texts.reserve(count);
-        for (const auto& device : pelgram_devices)
-            texts.push_back(no_route_text(*device));
-        std::unordered_map<std::string_view, uint4> made;
-        for (std::size_t i = 0; i < count; ++i) {
-            auto [entry, added] = made.try_emplace(texts[i].view(), uint4(table->size()));
-            if (added)
-                table->push_back(texts[i]);
-            text_of[i] = entry->second;
+    // The partners each device's routes reach, by place in the device list
+    // (a Pelgram device's number is its place).
+    std::vector<uint4> starts(count + 1, 0);
+    for (uint4 position : chosen) {
+        const FoundRoute& route = found[position];
+        if (route.first < count && route.last < count) {
+            ++starts[route.first + 1];
+            ++starts[route.last + 1];
         }
     }
-    // The pairs a route joins, by place in the device list.
-    std::unordered_map<const DeviceBase*, uint4> place;
-    place.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        place.emplace(pelgram_devices[i].get(), uint4(i));
-    std::vector<const DeviceBase*> by_number(end_numbers.size(), nullptr);
-    for (const auto& [device, number] : end_numbers)
-        by_number[number] = device;
-    std::vector<std::vector<uint4>> routed(count);
-    for (std::size_t number = 0; number < route_index.size(); ++number) {
-        auto a = place.find(by_number[number]);
-        if (a == place.end())
-            continue;
-        for (const auto& [other, route] : route_index[number]) {
-            auto b = place.find(by_number[other]);
-            if (b == place.end())
-                continue;
-            routed[a->second].push_back(b->second);
-            routed[b->second].push_back(a->second);
+        starts[i + 1] += starts[i];
+    std::vector<uint4> partners(starts[count]);
+    {
+        std::vector<uint4> next(starts.begin(), starts.end() - 1);
+        for (uint4 position : chosen) {
+            const FoundRoute& route = found[position];
+            if (route.first < count && route.last < count) {
+                partners[next[route.first]++] = route.last;
+                partners[next[route.last]++] = route.first;
+            }
         }
     }
-    const std::shared_ptr<const std::vector<StrAsc>> shared = table;
     // Stamps: which partners a route reaches, and which texts were taken,
     // for the device at hand (its place plus one).
     std::vector<uint4> reached(count, 0);
+    // The texts of the devices that some device does not reach (a route
+    // reaches both its ends), made before any device shares the table.
+    auto table = std::make_shared<std::vector<StrAsc>>();
+    std::vector<uint4> text_of(count, no_value);
+    {
+        std::vector<StrAsc> texts(count);
+        std::unordered_map<std::string_view, uint4> made;
+        for (std::size_t j = 0; j < count; ++j) {
+            const uint4 stamp = uint4(j + 1);
+            std::size_t partner_count = 0;
+            for (uint4 k = starts[j]; k < starts[j + 1]; ++k)
+                if (partners[k] != j && reached[partners[k]] != stamp) {
+                    reached[partners[k]] = stamp;
+                    ++partner_count;
+                }
+            if (partner_count + 1 == count)
+                continue;
+            texts[j] = no_route_text(*pelgram_devices[j]);
+            auto [entry, added] = made.try_emplace(texts[j].view(), uint4(table->size()));
+            if (added)
+                table->push_back(texts[j]);
+            text_of[j] = entry->second;
+        }
+    }
+    std::fill(reached.begin(), reached.end(), 0);
+    const std::shared_ptr<const std::vector<StrAsc>> shared = table;
     std::vector<uint4> taken(table->size(), 0);
     std::vector<uint4> indices;
     for (std::size_t i = 0; i < count; ++i) {
         const uint4 stamp = uint4(i + 1);
-        for (uint4 partner : routed[i])
-            reached[partner] = stamp;
+        for (uint4 k = starts[i]; k < starts[i + 1]; ++k)
+            reached[partners[k]] = stamp;
         indices.clear();
         for (std::size_t j = 0; j < count; ++j) {
             if (j == i || reached[j] == stamp || taken[text_of[j]] == stamp)

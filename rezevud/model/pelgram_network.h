@@ -13,6 +13,8 @@
 #include "rezevud/model/protocol_stack.h"
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -64,25 +66,44 @@ private:
     std::size_t position = no_position;
 };
 
+// The links of routes found together, as a tree: a node is a route's last
+// link and the node of the route it extends, so that routes with a common
+// start share it. A plan's routes number up to the square of its devices
+// and run through many links each; a route is one node, its links are
+// followed back when asked for. Nodes are only ever added, so that a
+// route's node stays valid whatever is added after it.
+struct PelgramRouteTree {
+    static constexpr uint4 root = no_value;
+    struct Node {
+        PelgramLink* link;
+        // The node of the route this one extends; root: the first link.
+        uint4 parent;
+    };
+    std::vector<Node> nodes;
+    // The links the tree keeps alive: those of routes made link by link
+    // (the network keeps the links of its pass itself).
+    std::vector<SharedPtr<PelgramLink>> kept;
+};
+
 class PelgramRoute {
 public:
     using links_type = std::vector<PelgramLink*>;
-    using owned_links_type = std::vector<SharedPtr<PelgramLink>>;
 
     PelgramRoute() = default;
     explicit PelgramRoute(SharedPtr<PelgramLink> link);
-    // A route of links that owner keeps, whose cost and packet size limit
-    // are known already. A plan's routes number up to the square of its
-    // devices and run through many links each: sharing the links of the
-    // pass that found them spares a count per link and route.
-    PelgramRoute(links_type links, SharedPtr<const owned_links_type> owner, uint4 total_cost, uint4 limit)
-        : links(std::move(links)), owner(std::move(owner)), total_cost(total_cost), limit(limit)
+    // The route of the tree's node, whose first two links (second: null
+    // for a route of one link), length, cost and packet size limit are
+    // known already. The tree outlives the route.
+    PelgramRoute(const PelgramRouteTree& tree, uint4 node, uint4 length, PelgramLink* first, PelgramLink* second,
+                 uint4 total_cost, uint4 limit)
+        : tree(&tree), node(node), length(length), first(first), second(second), total_cost(total_cost), limit(limit)
     {
     }
 
-    const links_type& get_links() const { return links; }
-    PelgramLink* first_link() const { return links.front(); }
-    PelgramLink* last_link() const { return links.back(); }
+    // The links in path order, followed back through the tree.
+    links_type get_links() const;
+    PelgramLink* first_link() const { return first; }
+    PelgramLink* last_link() const { return tree->nodes[node].link; }
     void append(SharedPtr<PelgramLink> link);
 
     // Every stack of every link in path order: each link's stacks are
@@ -94,10 +115,11 @@ public:
     template <typename Visit>
     void walk_links(Visit&& visit) const
     {
+        const links_type path = get_links();
         // Where the walk left the previous link.
         const DeviceBase* at = nullptr;
-        for (std::size_t i = 0; i < links.size(); ++i) {
-            const PelgramLink& link = *links[i];
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const PelgramLink& link = *path[i];
             bool backwards = i == 0 ? first_link_backwards() : link.first_device() != at;
             visit(link, backwards);
             at = backwards ? link.first_device() : link.last_device();
@@ -123,20 +145,27 @@ private:
     // Whether the first link is walked from its last stack: a route of two
     // or more links whose first link does not end at the second link.
     bool first_link_backwards() const;
+    // The link before the last; null for a route of one link.
+    PelgramLink* link_before_last() const;
 
-    links_type links;
-    // What keeps the links alive: the links of the pass that found the
-    // route, or those appended one by one.
-    SharedPtr<const owned_links_type> owner;
-    owned_links_type appended;
+    const PelgramRouteTree* tree = nullptr;
+    // The tree of a route made link by link, which it shares with its
+    // copies.
+    std::shared_ptr<PelgramRouteTree> own;
+    uint4 node = PelgramRouteTree::root;
+    uint4 length = 0;
+    PelgramLink* first = nullptr;
+    PelgramLink* second = nullptr;
     uint4 total_cost = 0;
     uint4 limit = no_value;
 };
 
 class PelgramNetwork : public PelgramAgentBase {
 public:
-    // Key and route, in key order, one route a key.
-    using routes_type = std::vector<std::pair<uint4, SharedPtr<PelgramRoute>>>;
+    // Key and route, in key order, one route a key. The routes are the
+    // network's: they live until its next pass. They are made when first
+    // asked for (on the model's thread, as every analysis).
+    using routes_type = std::vector<std::pair<uint4, const PelgramRoute*>>;
     using links_type = std::vector<SharedPtr<PelgramLink>>;
     using devices_type = std::vector<SharedPtr<DeviceBase>>;
 
@@ -157,8 +186,16 @@ public:
     routes_type::const_iterator find_key(uint4 key) const;
     // How often the stack ends or crosses a link, counting every occurrence.
     uint4 count_link_ends(const ProtocolStack* stack) const;
+    // For each link, by position in get_links(): the smallest packet size
+    // limit of the routes that cross it (no_value: none of them has one);
+    // empty when no route crosses it.
+    const std::vector<std::optional<uint4>>& get_crossing_limits() const { return crossing_limits; }
 
-    const routes_type& get_routes() const { return routes; }
+    const routes_type& get_routes() const
+    {
+        make_routes();
+        return routes;
+    }
     const links_type& get_links() const { return links; }
     const devices_type& get_pelgram_devices() const { return pelgram_devices; }
 
@@ -168,17 +205,46 @@ private:
     void find_routes();
     void report_unrouted_pairs();
     void apply_activity_intervals();
+    // The routes and their index from what the pass found, once a pass.
+    void make_routes() const;
 
-    routes_type routes;
+public:
+    // A route as the pass finds it: its node in the tree, first two links
+    // (by position; second none for one link) and end devices (by number).
+    struct FoundRoute {
+        uint4 key;
+        uint4 cost;
+        uint4 limit;
+        uint4 length;
+        uint4 first_link;
+        uint4 second_link;
+        uint4 node;
+        uint4 first;
+        uint4 last;
+    };
+
+private:
+    // Per pass: the routes found (those of each search round, the best of
+    // a key's), and the position of each key's best in key order.
+    std::vector<FoundRoute> found;
+    std::vector<uint4> chosen;
+    PelgramRouteTree route_tree;
+    std::vector<std::optional<uint4>> crossing_limits;
+    // Made from found when first asked for.
+    mutable bool routes_made = false;
+    mutable routes_type routes;
+    mutable std::vector<PelgramRoute> route_store;
     links_type links;
     devices_type pelgram_devices;
     // Per pass: how often each stack occurs in the links.
     std::unordered_map<const ProtocolStack*, uint4> stack_counts;
-    // Per pass: the route ends' numbers, and for an unordered pair of them
+    // Per pass: the numbers of the Pelgram devices (their places in
+    // pelgram_devices) and of the links' other ends, and for an unordered
+    // pair of them
     // the first route in key order, under the smaller number: (larger
     // number, position in routes), sorted.
     std::unordered_map<const DeviceBase*, uint4> end_numbers;
-    std::vector<std::vector<std::pair<uint4, uint4>>> route_index;
+    mutable std::vector<std::vector<std::pair<uint4, uint4>>> route_index;
 };
 
 } // namespace Tev::Rezevud

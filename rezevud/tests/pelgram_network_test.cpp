@@ -351,6 +351,81 @@ TEST(PelgramRoutes, ARouteIsWalkedInPathOrderWhateverItsLinksOrientation)
     }
 }
 
+TEST(PelgramRoutes, RoutesThatShareTheirStartGiveEachItsOwnLinks)
+{
+    // a - b - c - d, all routers: the routes from a share their first links.
+    Plan plan;
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    TestDevice& c = plan.add(routing_logger_type);
+    TestDevice& d = plan.add(routing_logger_type);
+    plan.link(a, rs232_port, b, rs232_port);
+    plan.link(b, net_port, c, net_port);
+    plan.link(c, rs232_port, d, rs232_port);
+    const auto& network = plan.network();
+    const struct {
+        const TestDevice& to;
+        std::size_t links;
+    } cases[] = {{b, 1}, {c, 2}, {d, 3}};
+    const PelgramLink* first = nullptr;
+    for (const auto& each : cases) {
+        auto found = network.find_route(&a, &each.to);
+        ASSERT_NE(found, network.get_routes().end()) << each.links;
+        const PelgramRoute& route = *found->second;
+        const auto links = route.get_links();
+        ASSERT_EQ(links.size(), each.links);
+        EXPECT_EQ(route.first_link(), links.front());
+        EXPECT_EQ(route.last_link(), links.back());
+        if (first == nullptr)
+            first = links.front();
+        EXPECT_EQ(links.front(), first) << "one link object at the common start";
+        EXPECT_TRUE(route.first_device() == &a || route.last_device() == &a);
+        EXPECT_TRUE(route.first_device() == &each.to || route.last_device() == &each.to);
+    }
+    // A copy made longer goes on by itself; the network's route stays.
+    auto to_c = network.find_route(&a, &c);
+    PelgramRoute longer = *to_c->second;
+    const auto beyond = network.find_route(&c, &d)->second->get_links();
+    ProtocolStack* d_end = beyond.front()->first_device() == &d ? beyond.front()->first_stack() : beyond.front()->last_stack();
+    ProtocolStack* c_end = beyond.front()->first_device() == &d ? beyond.front()->last_stack() : beyond.front()->first_stack();
+    longer.append(SharedPtr<PelgramLink>::make(PelgramLink::stacks_type{c_end, d_end}));
+    EXPECT_EQ(longer.get_links().size(), 3u);
+    EXPECT_TRUE(longer.first_device() == &d || longer.last_device() == &d);
+    EXPECT_EQ(to_c->second->get_links().size(), 2u);
+}
+
+TEST(PelgramRoutes, RoutesComeInKeyOrderWhetherTheyJoinFewPairsOrAll)
+{
+    // Pairs apart from one another (few of the plan's pairs have a route)
+    // and a chain of routers (every pair has one).
+    for (bool chain : {false, true})
+        for (std::size_t pairs : {1u, 3u, 6u}) {
+            Plan plan;
+            std::vector<TestDevice*> devices;
+            for (std::size_t i = 0; i < 2 * pairs; ++i)
+                devices.push_back(&plan.add(routing_logger_type));
+            for (std::size_t i = 0; i < pairs; ++i)
+                plan.link(*devices[2 * i], rs232_port, *devices[2 * i + 1], rs232_port);
+            for (std::size_t i = 1; chain && i + 1 < devices.size(); i += 2)
+                plan.link(*devices[i], net_port, *devices[i + 1], net_port);
+            const auto& network = plan.network();
+            const std::size_t expected = chain ? devices.size() * (devices.size() - 1) / 2 : pairs;
+            ASSERT_EQ(network.get_routes().size(), expected) << chain << pairs;
+            for (std::size_t i = 1; i < network.get_routes().size(); ++i)
+                EXPECT_LT(network.get_routes()[i - 1].first, network.get_routes()[i].first) << chain << pairs;
+            for (std::size_t i = 0; i < devices.size(); ++i)
+                for (std::size_t j = i + 1; j < devices.size(); ++j) {
+                    auto found = network.find_route(devices[i], devices[j]);
+                    if (chain || (j == i + 1 && i % 2 == 0)) {
+                        ASSERT_NE(found, network.get_routes().end()) << chain << pairs << i << j;
+                        EXPECT_EQ(found->first, key_of(*devices[i], *devices[j]));
+                    } else {
+                        EXPECT_EQ(found, network.get_routes().end()) << chain << pairs << i << j;
+                    }
+                }
+        }
+}
+
 TEST(PelgramRoutes, RouteToGivesThePortAndAddressesOrLeavesThemUntouched)
 {
     Plan plan;
@@ -416,6 +491,29 @@ TEST(PelgramPacketSizes, EachLayerTakesTheSmallestSizeOfItsRoutes)
     direct.link(a, rs232_port, b, rs232_port);
     EXPECT_EQ(packet_size_of(a), no_value);
     EXPECT_EQ(packet_size_of(b), no_value);
+}
+
+TEST(PelgramPacketSizes, ALimitFurtherOnReachesTheLayersAtTheRoutesStart)
+{
+    // x - a - radio - radio - b, x first in the plan: the route from x to b
+    // is found from x, and crosses the radio only on its second link; x's
+    // layer still takes the radio's limit.
+    Plan plan;
+    TestDevice& x = plan.add(routing_logger_type);
+    TestDevice& a = plan.add(routing_logger_type);
+    TestDevice& r1 = plan.add(radio_type);
+    TestDevice& r2 = plan.add(radio_type);
+    TestDevice& b = plan.add(routing_logger_type);
+    radio_layer_of(r2).set_radio_role(1);
+    plan.link(x, net_port, a, net_port);
+    plan.link(a, rs232_port, r1, rs232_port);
+    plan.link(r1, radio_port, r2, radio_port);
+    plan.link(r2, rs232_port, b, rs232_port);
+    auto route = plan.network().find_route(&x, &b);
+    ASSERT_NE(route, plan.network().get_routes().end());
+    ASSERT_EQ(route->second->first_device(), &x);
+    EXPECT_EQ(packet_size_of(x), test_radio_packet_limit);
+    EXPECT_EQ(packet_size_of(b), test_radio_packet_limit);
 }
 
 TEST(PelgramPacketSizes, ALoggerBehindARadioTakesItsLimitWhateverTheKeyOrder)

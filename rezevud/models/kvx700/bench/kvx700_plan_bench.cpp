@@ -1,8 +1,10 @@
 // Reading a plan of 500 KVx700 dataloggers into a model and writing it
-// back, beside Python's ElementTree parsing and writing the same file in
-// the same run. Each datalogger has a YV340 module on its expansion
+// back, beside Python's ElementTree parsing and writing the same file,
+// timed in turns in the same run. Each datalogger has a YV340 module on its expansion
 // connector, every other one a PPP link to the next, and those a
 // Pelgram/TCP client link to the PPP server two stations on.
+//   kvx700_plan_bench [--rounds=N] [--rows-only] [benchmark options]
+#include "rezevud/bench/etree_peer.h"
 #include "rezevud/framework/device_creator.h"
 #include "rezevud/framework/device_types.h"
 #include "rezevud/model/plan_xml.h"
@@ -94,29 +96,20 @@ BENCHMARK(BM_WriteKvx700Plan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    const Tev::Testing::RowOptions options = Tev::Testing::take_row_options(argc, argv);
     benchmark::Initialize(&argc, argv);
     register_device_types();
     register_kvx700_models();
     make_plan();
-    Tev::Testing::RateReporter reporter("bytes_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto peer = Tev::Testing::python_peer_seconds(TEV_ETREE_PEER " " + files().plan + " " +
-                                                          (files().dir / "etree.xml").string());
-    std::cout.precision(4);
-    std::cout << "\nplan of " << logger_count << " KVx700 dataloggers, " << files().size << " bytes\n";
-    auto line = [&](const char* what, const std::string& ours, const char* peer_case, const char* peer_label) {
-        auto rate = reporter.rates.find(ours);
-        auto found = peer.find(peer_case);
-        if (rate == reporter.rates.end() || found == peer.end()) {
-            std::cout << what << ": not measured (filtered out, or the peer did not run)\n";
-            return;
-        }
-        const double ours_seconds = double(files().size) / rate->second;
-        std::cout << what << ": " << ours_seconds * 1e3 << " ms, " << peer_label << ' ' << found->second * 1e3
-                  << " ms, ours/peer " << ours_seconds / found->second << "x in time (goal at most 1)\n";
-    };
-    line("read into a model", "BM_ReadKvx700Plan/real_time", "parse", "ElementTree.parse");
-    line("write the model", "BM_WriteKvx700Plan/real_time", "write", "ElementTree.write");
+    std::cout << "plan of " << logger_count << " KVx700 dataloggers, " << files().size << " bytes\n";
+    if (!options.rows_only) {
+        Tev::Testing::RateReporter reporter("bytes_per_second");
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    Testing::EtreePeer peer(TEV_ETREE_PEER);
+    std::cout << "load " << Tev::Testing::load_average() << "\n";
+    Testing::print_plan_rows(peer, options.rounds, "plan of 500 KVx700 dataloggers with modules and links,",
+                             files().plan, files().written);
     benchmark::Shutdown();
     return 0;
 }
