@@ -4,9 +4,7 @@
 
 namespace Tev {
 
-namespace {
-
-int digit_value(char c)
+int hex_digit_value(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -16,8 +14,6 @@ int digit_value(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::string hex_text(const void* data, std::size_t count, bool upper_case)
 {
@@ -39,7 +35,7 @@ std::string bytes_from_hex_text(const std::string& text)
     std::string bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = digit_value(text[i]), low = digit_value(text[i + 1]);
+        int high = hex_digit_value(text[i]), low = hex_digit_value(text[i + 1]);
         if (high < 0 || low < 0)
             throw std::invalid_argument("not hex digits at " + std::to_string(i) + " in \"" + text + "\"");
         bytes += char(high * 16 + low);

@@ -8,6 +8,9 @@
 
 namespace Tev {
 
+// The value of one hex digit of either case, -1 for any other character.
+int hex_digit_value(char c);
+
 std::string hex_text(const void* data, std::size_t count, bool upper_case = false);
 
 // Reads digits of either case; an odd count or any other character throws

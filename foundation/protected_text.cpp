@@ -1,23 +1,13 @@
 #include "foundation/protected_text.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/hex_text.h"
 #include "foundation/secret_cipher.h"
 #include "foundation/setting_file.h"
 
 namespace {
 
 const char protected_digits[] = "0123456789abcdef";
-
-int protected_digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The value of a surrogate written on its own as three bytes (ED A0..BF xx),
 // or 0 when the bytes at p are not one.
@@ -86,7 +76,7 @@ StrAsc decode_protected_text(const StrAsc& protected_text)
     bytes.reserve(protected_text.length() / 2);
     int high = -1;
     for (uint4 i = 0; i < protected_text.length(); ++i) {
-        int digit = protected_digit_value(protected_text.c_str()[i]);
+        int digit = Tev::hex_digit_value(protected_text.c_str()[i]);
         if (digit < 0)
             continue;
         if (high < 0) {

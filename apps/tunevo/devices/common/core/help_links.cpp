@@ -1,5 +1,6 @@
 #include "apps/tunevo/devices/common/core/help_links.h"
 
+#include "foundation/hex_text.h"
 #include "gui/core/dialog_rules.h"
 #include "gui/core/html_links.h"
 
@@ -11,17 +12,6 @@ bool url_plain(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
            c == '.' || c == '~' || c == '/';
-}
-
-int hex_digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string joined_folder(std::string_view library, std::string_view model_dir)
@@ -70,8 +60,8 @@ std::string path_of_file_url(std::string_view url)
     std::string path;
     for (std::size_t i = 0; i < url.size(); ++i) {
         if (url[i] == '%' && i + 2 < url.size()) {
-            const int high = hex_digit_value(url[i + 1]);
-            const int low = hex_digit_value(url[i + 2]);
+            const int high = Tev::hex_digit_value(url[i + 1]);
+            const int low = Tev::hex_digit_value(url[i + 2]);
             if (high >= 0 && low >= 0) {
                 path += char(high * 16 + low);
                 i += 2;
