@@ -2,6 +2,9 @@
 
 #include "rezevud/rezevud_strings.h"
 
+#include <stdexcept>
+#include <string>
+
 
 namespace Tev::Rezevud {
 
@@ -513,6 +516,14 @@ void register_device_texts()
 const LocalStringLoader* find_device_text_section(const char* name)
 {
     return made_device_sections().find(name);
+}
+
+void add_device_texts(const char* section, const LocalStringLoader::EnglishRow* texts)
+{
+    const LocalStringLoader* loader = find_device_text_section(section);
+    if (loader == nullptr)
+        throw std::invalid_argument(std::string("No device text section \"") + section + "\"");
+    const_cast<LocalStringLoader*>(loader)->add_english(texts);
 }
 
 } // namespace Tev::Rezevud

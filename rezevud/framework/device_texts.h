@@ -21,4 +21,8 @@ void register_device_texts();
 // that is not one of them.
 const LocalStringLoader* find_device_text_section(const char* name);
 
+// Adds a family's English texts to its section; std::invalid_argument for a
+// section of another name.
+void add_device_texts(const char* section, const LocalStringLoader::EnglishRow* texts);
+
 } // namespace Tev::Rezevud

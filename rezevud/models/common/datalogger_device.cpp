@@ -59,10 +59,7 @@ std::string decimal(uint4 value)
 
 void add_datalogger_texts(const char* section)
 {
-    const LocalStringLoader* loader = find_device_text_section(section);
-    if (loader == nullptr)
-        throw std::invalid_argument(std::string("No device text section \"") + section + "\"");
-    const_cast<LocalStringLoader*>(loader)->add_english(datalogger_rows);
+    add_device_texts(section, datalogger_rows);
 }
 
 StrAsc datalogger_text(const DataloggerRow& row, uint4 id)

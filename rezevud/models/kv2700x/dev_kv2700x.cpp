@@ -99,12 +99,7 @@ const LocalStringLoader& kv2700x_section()
 void add_kv2700x_texts()
 {
     static std::once_flag added;
-    std::call_once(added, [] {
-        const LocalStringLoader* loader = find_device_text_section(section_kv2700x);
-        if (loader == nullptr)
-            throw std::invalid_argument("No device text section \"KV2700X\"");
-        const_cast<LocalStringLoader*>(loader)->add_english(kv2700x_texts);
-    });
+    std::call_once(added, [] { add_device_texts(section_kv2700x, kv2700x_texts); });
 }
 
 StrAsc kv2700x_cable_note(int4 partner_role)

@@ -141,12 +141,7 @@ bool joined(const ProtocolStackMember& layer)
 void add_kvx700_texts()
 {
     static std::once_flag added;
-    std::call_once(added, [] {
-        const LocalStringLoader* loader = find_device_text_section(section_kvx700);
-        if (loader == nullptr)
-            throw std::invalid_argument("No device text section \"KVx700\"");
-        const_cast<LocalStringLoader*>(loader)->add_english(kvx700_texts);
-    });
+    std::call_once(added, [] { add_device_texts(section_kvx700, kvx700_texts); });
 }
 
 DevKvx700::DevKvx700(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kvx700_row(type_code))
