@@ -1,0 +1,235 @@
+// The YV520 in plans: the stacks it offers as links come and go, its relay
+// pairs, its roles, its link notes and its configuration summary against
+// the fixture library's description.
+#include "rezevud/model/station.h"
+#include "rezevud/models/common/summary_kit.h"
+#include "rezevud/models/netlink/tests/support/netlink_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Rezevud;
+using namespace Tev::Rezevud::Testing;
+using Tev::SharedPtr;
+using Tev::StrAsc;
+namespace S = NetlinkStack;
+namespace Y = Yv520Stack;
+
+const char* const fixture_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
+
+class Yv520Model : public ::testing::Test {
+protected:
+    NetlinkPlan plan;
+    DevYv520& link = dynamic_cast<DevYv520&>(plan.add_device(yv520_type_code, "Hill", "Link"));
+};
+
+const std::vector<std::string> all_offers = {
+    "QR I/O Bridge #1",   "QR I/O Bridge #1",   "QR I/O Bridge #2",  "QR I/O Bridge #2",    "RS-232",
+    "QR I/O SDC7",        "QR I/O SDC8",        "QR I/O SDC10",      "QR I/O SDC11",        "Pelgram/TCP Server",
+    "Pelgram/TCP Client", "QR I/O Serial Server", "RS232 Serial Server"};
+
+TEST_F(Yv520Model, OffersFollowWhatIsLinked)
+{
+    struct Case {
+        const char* what;
+        std::vector<int4> linked;
+        std::vector<std::string> offers;
+    };
+    const std::vector<std::string> tcp_side = {"Pelgram/TCP Server", "Pelgram/TCP Client", "QR I/O Serial Server",
+                                               "RS232 Serial Server"};
+    std::vector<std::string> after_sdc = {"RS-232"};
+    after_sdc.insert(after_sdc.end(), tcp_side.begin(), tcp_side.end());
+    std::vector<std::string> after_rs232 = {"QR I/O SDC7", "QR I/O SDC8", "QR I/O SDC10", "QR I/O SDC11"};
+    after_rs232.insert(after_rs232.end(), tcp_side.begin(), tcp_side.end());
+    const Case cases[] = {
+        {"new", {}, all_offers},
+        {"SDC8", {S::sdc8}, after_sdc},
+        {"RS-232", {S::rs232}, after_rs232},
+        {"bridge A", {Y::bridge_a}, {}},
+        {"bridge C", {Y::bridge_c}, {}},
+        {"bridge B", {Y::bridge_b}, {}},
+        {"bridge D", {Y::bridge_d}, {}},
+    };
+    for (const Case& c : cases) {
+        NetlinkPlan own;
+        auto& device = dynamic_cast<DevYv520&>(own.add_device(yv520_type_code, "Hill", "Link"));
+        for (int4 type : c.linked)
+            own.link_logger(device, type, own.add_logger("Far", 7));
+        EXPECT_EQ(free_stack_names(device), c.offers) << c.what;
+    }
+}
+
+TEST_F(Yv520Model, RelaysOnlyBetweenAPortAndItsSerialServer)
+{
+    std::vector<std::pair<int4, int4>> pairs;
+    for (const auto& a : link.get_stacks())
+        for (const auto& b : link.get_stacks()) {
+            EXPECT_EQ(link.relays_between(*a, *b), link.relays_between(*b, *a));
+            if (link.relays_between(*a, *b))
+                pairs.emplace_back(a->get_type_id(), b->get_type_id());
+        }
+    const std::vector<std::pair<int4, int4>> golden = {{1, 8}, {2, 9}, {3, 9}, {4, 9}, {5, 9}, {8, 1},
+                                                       {9, 2}, {9, 3}, {9, 4}, {9, 5}};
+    EXPECT_EQ(pairs, golden);
+}
+
+TEST_F(Yv520Model, AlwaysARouterAndANodeUnlessBothBridgesAAndBCarryLinks)
+{
+    EXPECT_TRUE(link.must_be_router());
+    EXPECT_FALSE(link.set_router(false));
+    EXPECT_TRUE(link.is_router());
+    EXPECT_TRUE(link.is_pelgram_node());
+    EXPECT_TRUE(link.has_properties());
+
+    plan.link_logger(link, Y::bridge_a, plan.add_logger("A", 2));
+    EXPECT_TRUE(link.is_pelgram_node());
+    plan.link_logger(link, Y::bridge_b, plan.add_logger("B", 3));
+    EXPECT_FALSE(link.is_pelgram_node());
+    EXPECT_TRUE(link.is_ip_in_use());
+    EXPECT_TRUE(link.has_properties());
+
+    for (int4 bridge : {Y::bridge_c, Y::bridge_d}) {
+        NetlinkPlan own;
+        auto& device = dynamic_cast<DevYv520&>(own.add_device(yv520_type_code, "Hill", "Link"));
+        own.link_logger(device, bridge, own.add_logger("C", 2));
+        EXPECT_FALSE(device.is_ip_in_use()) << bridge;
+        EXPECT_FALSE(device.has_properties()) << bridge;
+        EXPECT_TRUE(device.is_pelgram_node()) << bridge;
+    }
+}
+
+TEST_F(Yv520Model, NotesTellTheTcpSide)
+{
+    TestHost& host = add_host_station(plan.model, host_logger_type, "Office");
+    host.set_name("Server");
+    const int4 host_server = server_port_base + int4(ethernet_at);
+    SharedPtr<ProtocolStack> client = netlink_stack(link, S::tcp_client);
+    SharedPtr<ProtocolStack> far_server = host.find_or_make_stack(host_server, 1);
+    plan.model.add_link(client, far_server);
+    EXPECT_TRUE(link.needs_link_check(*client, *far_server));
+    EXPECT_NE(netlink_notes(link, *client, *far_server)
+                  .find("<p>Pelgram/TCP connection to an unknown address.</p>"),
+              std::string::npos)
+        << netlink_notes(link, *client, *far_server);
+    host.get_interfaces()[0]->set_address("10.0.0.5");
+    EXPECT_NE(netlink_notes(link, *client, *far_server).find("<p>Pelgram/TCP connection to 10.0.0.5:"),
+              std::string::npos)
+        << netlink_notes(link, *client, *far_server);
+
+    SharedPtr<ProtocolStack> serial = netlink_stack(link, S::rs232_server);
+    EXPECT_NE(netlink_notes(link, *serial, *far_server)
+                  .find("<p>Serial server for the RS232 port at TCP port 6784</p>"),
+              std::string::npos);
+    SharedPtr<ProtocolStack> qrio = netlink_stack(link, S::qrio_server);
+    EXPECT_NE(netlink_notes(link, *qrio, *far_server).find("<p>Serial server for the QR I/O port at TCP port 6783</p>"),
+              std::string::npos);
+    SharedPtr<ProtocolStack> server = netlink_stack(link, S::tcp_server);
+    EXPECT_NE(netlink_notes(link, *server, *far_server).find("<p>Pelgram/TCP service on port 6785</p>"),
+              std::string::npos);
+    EXPECT_FALSE(link.needs_link_check(*netlink_stack(link, S::rs232), *far_server));
+}
+
+// ---- the summary ----
+
+class Yv520Summary : public Yv520Model {
+protected:
+    FixtureLibrary library{fixture_dir};
+    std::vector<std::string> lines() { return netlink_summary_lines(*link.make_config_summary()); }
+    void set_address(const char* address) { link.get_interfaces()[0]->set_address(address); }
+};
+
+TEST_F(Yv520Summary, BridgeModeWritesOnlyTheBridge)
+{
+    struct Case {
+        int4 bridge;
+        std::vector<std::string> golden;
+    };
+    const Case cases[] = {{Y::bridge_a, {"5=Auto", "8=enable"}},
+                          {Y::bridge_c, {"5=Auto", "8=enable"}},
+                          {Y::bridge_b, {"5=Auto", "8=enable", "59=1"}},
+                          {Y::bridge_d, {"5=Auto", "8=enable", "59=1"}}};
+    for (const Case& c : cases) {
+        NetlinkPlan own;
+        auto& device = dynamic_cast<DevYv520&>(own.add_device(yv520_type_code, "Hill", "Link"));
+        own.link_logger(device, c.bridge, own.add_logger("B", 2));
+        EXPECT_EQ(netlink_summary_lines(*device.make_config_summary()), c.golden) << c.bridge;
+    }
+}
+
+TEST_F(Yv520Summary, EthernetAddressing)
+{
+    link.set_pelgram_address(12);
+    set_address("0.0.0.0");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5=Auto", "8=disable", "10=enable", "16=12", "17=6785",
+                                                 "27=Pelgram", "35=Disable"}));
+    set_address("192.168.1.20");
+    link.get_interfaces()[0]->set_net_mask("255.255.0.0");
+    link.get_interfaces()[0]->set_gateway("192.168.1.1");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5=Auto", "8=disable", "10=disable", "12=192.168.1.20",
+                                                 "13=255.255.0.0", "14=192.168.1.1", "16=12", "17=6785",
+                                                 "27=Pelgram", "35=Disable"}));
+}
+
+TEST_F(Yv520Summary, AMistypedAddressFailsNamingTheSetting)
+{
+    set_address("192.168.1.300");
+    link.get_interfaces()[0]->set_net_mask("255.255.255.0");
+    link.get_interfaces()[0]->set_gateway("192.168.1.1");
+    try {
+        link.make_config_summary();
+        FAIL() << "no failure";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("Setting 12: "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("IP Address"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(Yv520Summary, PortsInPelgramAndSerialServerModes)
+{
+    set_address("0.0.0.0");
+    link.set_pelgram_address(1);
+    LinkLogger& logger = plan.add_logger("Far", 4);
+    plan.link_logger(link, S::rs232, logger);
+    plan.link_logger(link, Y::sdc10, plan.add_logger("Qr", 5));
+    plan.link_logger(link, S::sdc8, plan.add_logger("Qr2", 6));
+    const std::vector<std::string> got = lines();
+    const std::vector<std::string> golden = {"5=Auto",    "8=disable", "10=enable", "16=1",  "17=6785",
+                                             "27=Pelgram", "29=9600",  "32=60",     "33=90", "34=",
+                                             "35=Pelgram", "37=8",     "39=60",     "40=90"};
+    EXPECT_EQ(got, golden);
+}
+
+TEST_F(Yv520Summary, BaudScalesAndNeighbourForms)
+{
+    const long rates[] = {1199, 1200, 1201, 9600, 9601, 14400, 19200, 38400, 57600, 115200, 230400};
+    const std::vector<std::string> yv520 = {"1200",  "1200",  "1200",  "9600",   "9600",  "9600",
+                                            "19200", "38400", "57600", "115200", "115200"};
+    const std::vector<std::string> rs232 = {"1200", "1200", "2400", "9600", "19k", "19k",
+                                            "19k",  "38k",  "115k", "115k", "115k"};
+    const std::vector<std::string> qrio = {"1200", "1200", "9600", "9600", "19k", "19k",
+                                           "19k",  "38k",  "38k",  "38k",  "38k"};
+    const std::vector<std::string> rs485 = {"1200", "1200", "2400", "9600", "19k", "19k",
+                                            "19k",  "38k",  "38k",  "38k",  "38k"};
+    const std::pair<const BaudScale*, const std::vector<std::string>*> scales[] = {
+        {&yv520_baud_scale(), &yv520},
+        {&yv310_rs232_baud_scale(), &rs232},
+        {&yv310_qrio_baud_scale(), &qrio},
+        {&yv310_rs485_baud_scale(), &rs485}};
+    for (const auto& [scale, golden] : scales) {
+        std::vector<std::string> got;
+        for (long rate : rates)
+            got.emplace_back(baud_text(*scale, rate).c_str());
+        EXPECT_EQ(got, *golden);
+    }
+    const Tev::RangeList ranges = address_ranges({1, 2, 3, 7, 4000, 4094, 5000}, false);
+    EXPECT_EQ(std::string(format_ranges(ranges, NeighbourForm::listed).c_str()), "1-3 7 5000");
+    EXPECT_EQ(std::string(format_ranges(ranges, NeighbourForm::compact).c_str()), "(1,3)(7,7)(5000,5000)");
+    EXPECT_EQ(std::string(format_ranges({}, NeighbourForm::listed).c_str()), "");
+}
+
+} // namespace
