@@ -17,8 +17,8 @@ using namespace Tev::Rezevud;
 using namespace Tev::Rezevud::Testing;
 using Tev::SharedPtr;
 using Tev::StrAsc;
-namespace S = NetlinkStack;
-namespace Y = Yv520Stack;
+namespace S5 = NetlinkStack;
+namespace Y5 = Yv520Stack;
 
 const char* const fixture_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
 
@@ -48,12 +48,12 @@ TEST_F(Yv520Model, OffersFollowWhatIsLinked)
     after_rs232.insert(after_rs232.end(), tcp_side.begin(), tcp_side.end());
     const Case cases[] = {
         {"new", {}, all_offers},
-        {"SDC8", {S::sdc8}, after_sdc},
-        {"RS-232", {S::rs232}, after_rs232},
-        {"bridge A", {Y::bridge_a}, {}},
-        {"bridge C", {Y::bridge_c}, {}},
-        {"bridge B", {Y::bridge_b}, {}},
-        {"bridge D", {Y::bridge_d}, {}},
+        {"SDC8", {S5::sdc8}, after_sdc},
+        {"RS-232", {S5::rs232}, after_rs232},
+        {"bridge A", {Y5::bridge_a}, {}},
+        {"bridge C", {Y5::bridge_c}, {}},
+        {"bridge B", {Y5::bridge_b}, {}},
+        {"bridge D", {Y5::bridge_d}, {}},
     };
     for (const Case& c : cases) {
         NetlinkPlan own;
@@ -86,14 +86,14 @@ TEST_F(Yv520Model, AlwaysARouterAndANodeUnlessBothBridgesAAndBCarryLinks)
     EXPECT_TRUE(link.is_pelgram_node());
     EXPECT_TRUE(link.has_properties());
 
-    plan.link_logger(link, Y::bridge_a, plan.add_logger("A", 2));
+    plan.link_logger(link, Y5::bridge_a, plan.add_logger("A", 2));
     EXPECT_TRUE(link.is_pelgram_node());
-    plan.link_logger(link, Y::bridge_b, plan.add_logger("B", 3));
+    plan.link_logger(link, Y5::bridge_b, plan.add_logger("B", 3));
     EXPECT_FALSE(link.is_pelgram_node());
     EXPECT_TRUE(link.is_ip_in_use());
     EXPECT_TRUE(link.has_properties());
 
-    for (int4 bridge : {Y::bridge_c, Y::bridge_d}) {
+    for (int4 bridge : {Y5::bridge_c, Y5::bridge_d}) {
         NetlinkPlan own;
         auto& device = dynamic_cast<DevYv520&>(own.add_device(yv520_type_code, "Hill", "Link"));
         own.link_logger(device, bridge, own.add_logger("C", 2));
@@ -108,7 +108,7 @@ TEST_F(Yv520Model, NotesTellTheTcpSide)
     TestHost& host = add_host_station(plan.model, host_logger_type, "Office");
     host.set_name("Server");
     const int4 host_server = server_port_base + int4(ethernet_at);
-    SharedPtr<ProtocolStack> client = netlink_stack(link, S::tcp_client);
+    SharedPtr<ProtocolStack> client = netlink_stack(link, S5::tcp_client);
     SharedPtr<ProtocolStack> far_server = host.find_or_make_stack(host_server, 1);
     plan.model.add_link(client, far_server);
     EXPECT_TRUE(link.needs_link_check(*client, *far_server));
@@ -121,17 +121,17 @@ TEST_F(Yv520Model, NotesTellTheTcpSide)
               std::string::npos)
         << netlink_notes(link, *client, *far_server);
 
-    SharedPtr<ProtocolStack> serial = netlink_stack(link, S::rs232_server);
+    SharedPtr<ProtocolStack> serial = netlink_stack(link, S5::rs232_server);
     EXPECT_NE(netlink_notes(link, *serial, *far_server)
                   .find("<p>Serial server for the RS232 port at TCP port 6784</p>"),
               std::string::npos);
-    SharedPtr<ProtocolStack> qrio = netlink_stack(link, S::qrio_server);
+    SharedPtr<ProtocolStack> qrio = netlink_stack(link, S5::qrio_server);
     EXPECT_NE(netlink_notes(link, *qrio, *far_server).find("<p>Serial server for the QR I/O port at TCP port 6783</p>"),
               std::string::npos);
-    SharedPtr<ProtocolStack> server = netlink_stack(link, S::tcp_server);
+    SharedPtr<ProtocolStack> server = netlink_stack(link, S5::tcp_server);
     EXPECT_NE(netlink_notes(link, *server, *far_server).find("<p>Pelgram/TCP service on port 6785</p>"),
               std::string::npos);
-    EXPECT_FALSE(link.needs_link_check(*netlink_stack(link, S::rs232), *far_server));
+    EXPECT_FALSE(link.needs_link_check(*netlink_stack(link, S5::rs232), *far_server));
 }
 
 // ---- the summary ----
@@ -149,10 +149,10 @@ TEST_F(Yv520Summary, BridgeModeWritesOnlyTheBridge)
         int4 bridge;
         std::vector<std::string> golden;
     };
-    const Case cases[] = {{Y::bridge_a, {"5=Auto", "8=enable"}},
-                          {Y::bridge_c, {"5=Auto", "8=enable"}},
-                          {Y::bridge_b, {"5=Auto", "8=enable", "59=1"}},
-                          {Y::bridge_d, {"5=Auto", "8=enable", "59=1"}}};
+    const Case cases[] = {{Y5::bridge_a, {"5=Auto", "8=enable"}},
+                          {Y5::bridge_c, {"5=Auto", "8=enable"}},
+                          {Y5::bridge_b, {"5=Auto", "8=enable", "59=1"}},
+                          {Y5::bridge_d, {"5=Auto", "8=enable", "59=1"}}};
     for (const Case& c : cases) {
         NetlinkPlan own;
         auto& device = dynamic_cast<DevYv520&>(own.add_device(yv520_type_code, "Hill", "Link"));
@@ -194,9 +194,9 @@ TEST_F(Yv520Summary, PortsInPelgramAndSerialServerModes)
     set_address("0.0.0.0");
     link.set_pelgram_address(1);
     LinkLogger& logger = plan.add_logger("Far", 4);
-    plan.link_logger(link, S::rs232, logger);
-    plan.link_logger(link, Y::sdc10, plan.add_logger("Qr", 5));
-    plan.link_logger(link, S::sdc8, plan.add_logger("Qr2", 6));
+    plan.link_logger(link, S5::rs232, logger);
+    plan.link_logger(link, Y5::sdc10, plan.add_logger("Qr", 5));
+    plan.link_logger(link, S5::sdc8, plan.add_logger("Qr2", 6));
     const std::vector<std::string> got = lines();
     const std::vector<std::string> golden = {"5=Auto",    "8=disable", "10=enable", "16=1",  "17=6785",
                                              "27=Pelgram", "29=9600",  "32=60",     "33=90", "34=",

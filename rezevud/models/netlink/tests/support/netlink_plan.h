@@ -8,6 +8,7 @@
 #include "rezevud/models/netlink/dev_yv520.h"
 #include "rezevud/tests/support/host_fixtures.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
 
 #include <string>
@@ -51,6 +52,24 @@ public:
     FixtureLibrary& operator=(const FixtureLibrary&) = delete;
     SharedPtr<Tunevo::LibraryManager> library;
 };
+
+// A library of one description of our own in a folder of its own, set as
+// the summaries' library while it lives.
+class OwnLibrary {
+public:
+    explicit OwnLibrary(const char* description);
+    ~OwnLibrary();
+    OwnLibrary(const OwnLibrary&) = delete;
+    OwnLibrary& operator=(const OwnLibrary&) = delete;
+    Tev::Testing::TempDir dir;
+    SharedPtr<Tunevo::LibraryManager> library;
+};
+
+// The least YV310 description (type 9, catalogue 2) the summary needs: the
+// fixture library holds none of type 9.
+const char* yv310_test_description();
+// A YV520 description (type 44, catalogue 1) without setting 17.
+const char* yv520_without_17_description();
 
 // The stack of the type on the device (null when it has none).
 SharedPtr<ProtocolStack> netlink_stack(const DeviceBase& device, int4 type);
