@@ -204,6 +204,33 @@ TEST_F(Yv520Summary, PortsInPelgramAndSerialServerModes)
     EXPECT_EQ(got, golden);
 }
 
+TEST_F(Yv520Summary, SerialServersTheClientAndConstrainedNeighbours)
+{
+    set_address("0.0.0.0");
+    link.set_pelgram_address(1);
+    plan.link_logger(link, S5::rs232, plan.add_logger("Far", 4));
+    plan.link_logger(link, S5::sdc7, plan.add_logger("Qr", 5));
+    SharedPtr<ProtocolStack> rs232 = netlink_stack(link, S5::rs232);
+    rs232->get_members()[1]->set_constrained(true, true);
+    rs232->get_members()[1]->set_beacon_interval(1999, true);
+    const std::vector<std::string> pelgram = lines();
+    EXPECT_EQ(std::vector<std::string>(pelgram.begin() + 5, pelgram.begin() + 11),
+              (std::vector<std::string>{"27=Pelgram", "29=9600", "32=1", "33=90", "34=(4, 4)", "35=Pelgram"}));
+
+    TestHost& server = add_host_station(plan.model, host_logger_type, "Srv");
+    server.get_interfaces()[0]->set_address("10.0.0.5");
+    plan.model.add_link(netlink_stack(link, S5::tcp_client),
+                        server.find_or_make_stack(server_port_base + int4(ethernet_at), 1));
+    for (int4 serial : {S5::rs232_server, S5::qrio_server}) {
+        TestHost& host = add_host_station(plan.model, host_logger_type, ("H" + std::to_string(serial)).c_str());
+        plan.model.add_link(host.find_or_make_stack(client_port_base + int4(ethernet_at), 1),
+                            netlink_stack(link, serial));
+    }
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5=Auto", "8=disable", "10=enable", "16=1", "17=6785",
+                                                 "19=10.0.0.5:6785", "20=6785", "27=TCP Serial Server", "29=9600",
+                                                 "28=6784", "35=TCP Serial Server", "37=7", "36=6783"}));
+}
+
 TEST_F(Yv520Summary, BaudScalesAndNeighbourForms)
 {
     const long rates[] = {1199, 1200, 1201, 9600, 9601, 14400, 19200, 38400, 57600, 115200, 230400};
@@ -230,6 +257,91 @@ TEST_F(Yv520Summary, BaudScalesAndNeighbourForms)
     EXPECT_EQ(std::string(format_ranges(ranges, NeighbourForm::listed).c_str()), "1-3 7 5000");
     EXPECT_EQ(std::string(format_ranges(ranges, NeighbourForm::compact).c_str()), "(1,3)(7,7)(5000,5000)");
     EXPECT_EQ(std::string(format_ranges({}, NeighbourForm::listed).c_str()), "");
+}
+
+} // namespace
+
+namespace {
+
+// ---- the plan file ----
+
+TEST_F(Yv520Summary, EveryStackLinkedGoesThroughAFileUnchanged)
+{
+    // The bridges close the other ports, so they go in a plan of their own.
+    plan.link_logger(link, S5::rs232, plan.add_logger("R", 4));
+    plan.link_logger(link, S5::sdc7, plan.add_logger("Q", 5));
+    for (int4 tcp : {S5::tcp_server, S5::rs232_server, S5::qrio_server}) {
+        TestHost& host = add_host_station(plan.model, host_logger_type, ("H" + std::to_string(tcp)).c_str());
+        plan.model.add_link(host.find_or_make_stack(client_port_base + int4(ethernet_at), 1), netlink_stack(link, tcp));
+    }
+    TestHost& server = add_host_station(plan.model, host_logger_type, "Srv");
+    server.get_interfaces()[0]->set_address("10.0.0.5");
+    plan.model.add_link(netlink_stack(link, S5::tcp_client),
+                        server.find_or_make_stack(server_port_base + int4(ethernet_at), 1));
+    set_address("192.168.1.20");
+
+    NetlinkPlan bridged;
+    auto& bridge = dynamic_cast<DevYv520&>(bridged.add_device(yv520_type_code, "Vale", "Bridge"));
+    for (int4 type : {Y5::bridge_a, Y5::bridge_c, Y5::bridge_b, Y5::bridge_d})
+        bridged.model.add_link(netlink_stack(bridge, type),
+                               netlink_stack(bridged.add_logger(("B" + std::to_string(type)).c_str(), 6), link_logger_qrio_base +
+                                                                             (type == Y5::bridge_a   ? 14
+                                                                              : type == Y5::bridge_c ? 18
+                                                                              : type == Y5::bridge_b ? 16
+                                                                                                     : 20)));
+    struct Case {
+        NetlinkPlan* plan;
+        DevYv520* device;
+    };
+    for (const Case& c : {Case{&plan, &link}, Case{&bridged, &bridge}}) {
+        const std::vector<std::string> summary = netlink_summary_lines(*c.device->make_config_summary());
+        const std::vector<std::string> offers = free_stack_names(*c.device);
+        const bool node = c.device->is_pelgram_node();
+        const bool ip = c.device->is_ip_in_use();
+        PlanRead read = read_text(plan_text(c.plan->model));
+        DevYv520* back = nullptr;
+        for (const auto& station : read.model->get_stations())
+            for (const auto& device : station->get_devices())
+                if (device->get_type_code() == yv520_type_code)
+                    back = dynamic_cast<DevYv520*>(device.get_rep());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(netlink_summary_lines(*back->make_config_summary()), summary);
+        EXPECT_EQ(free_stack_names(*back), offers);
+        EXPECT_EQ(back->is_pelgram_node(), node);
+        EXPECT_EQ(back->is_ip_in_use(), ip);
+        EXPECT_TRUE(back->is_router());
+    }
+}
+
+TEST_F(Yv520Model, ABadStackInThePlanFileFailsTheRead)
+{
+    plan.link_logger(link, S5::sdc7, plan.add_logger("Q", 5));
+    const std::string text = plan_text(plan.model);
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* message;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"unknown stack", "id=\"2\" name=\"QR I/O SDC7\" type-id=\"2\"", "id=\"77\" name=\"QR I/O SDC7\" type-id=\"77\"",
+         "Invalid stack type specified", "\"type-id\" = \"77\""},
+        {"unreadable layer value", "me-baud-rate=\"", "me-baud-rate=\"x", "me-baud-rate", "me-baud-rate"},
+    };
+    for (const Case& c : cases) {
+        std::string bad = text;
+        const auto at = bad.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.what << "\n" << text;
+        bad.replace(at, std::string(c.from).size(), c.to);
+        try {
+            read_text(bad);
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
 }
 
 } // namespace
