@@ -201,6 +201,20 @@ TEST_F(Yv310Summary, PortsAndTheEthernetSide)
                                                  "42=disabled", "44=disabled"}));
 }
 
+TEST_F(Yv310Summary, TheBusWithConstrainedNeighbours)
+{
+    link.set_pelgram_address(20);
+    SharedPtr<ProtocolStack> rs485 = netlink_stack(link, Y3::rs485);
+    for (uint2 address : {1, 2, 3, 7}) {
+        DeviceBase& other = plan.add_device(yv310_type_code, ("B" + std::to_string(address)).c_str(), "L");
+        other.set_pelgram_address(address);
+        plan.model.add_link(rs485, netlink_stack(other, Y3::rs485));
+    }
+    rs485->get_members()[1]->set_constrained(true, true);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"39=20", "28=disabled", "22=disabled", "15=pelgram", "35=disabled",
+                                                 "16=38k", "17=60", "18=90", "19=1-3 7"}));
+}
+
 TEST_F(Yv310Summary, AMissingSettingMeansNoSummary)
 {
     OwnLibrary without{yv520_without_17_description()};
