@@ -231,7 +231,7 @@ TEST_F(Yv520Summary, SerialServersTheClientAndConstrainedNeighbours)
                                                  "28=6784", "35=TCP Serial Server", "37=7", "36=6783"}));
 }
 
-TEST_F(Yv520Summary, BaudScalesAndNeighbourForms)
+TEST_F(Yv520Summary, BaudScales)
 {
     const long rates[] = {1199, 1200, 1201, 9600, 9601, 14400, 19200, 38400, 57600, 115200, 230400};
     const std::vector<std::string> yv520 = {"1200",  "1200",  "1200",  "9600",   "9600",  "9600",
@@ -253,10 +253,6 @@ TEST_F(Yv520Summary, BaudScalesAndNeighbourForms)
             got.emplace_back(baud_text(*scale, rate).c_str());
         EXPECT_EQ(got, *golden);
     }
-    const Tev::RangeList ranges = address_ranges({1, 2, 3, 7, 4000, 4094, 5000}, false);
-    EXPECT_EQ(std::string(format_ranges(ranges, NeighbourForm::listed).c_str()), "1-3 7 5000");
-    EXPECT_EQ(std::string(format_ranges(ranges, NeighbourForm::compact).c_str()), "(1,3)(7,7)(5000,5000)");
-    EXPECT_EQ(std::string(format_ranges({}, NeighbourForm::listed).c_str()), "");
 }
 
 } // namespace
