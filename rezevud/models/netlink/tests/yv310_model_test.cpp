@@ -108,6 +108,17 @@ TEST_F(Yv310Model, ADialledPathThroughASerialPortWarnsOnceAndIsRefused)
               "This device cannot route to Dale:Logger because a Modem&lt;1&gt; must be dialed.\n"
               "Consider using RS232 serial server link type");
 
+    // The same path on the QR I/O port proposes its serial server.
+    ProtocolStack& me_port = *netlink_stack(link, Y3::qrio_me);
+    const PelgramLink dialled_me({netlink_stack(logger, link_logger_qrio_base + 1).get(),
+                                  netlink_stack(far, rs232_port).get(), netlink_stack(far, phone_port).get(),
+                                  netlink_stack(near, phone_port).get(), &me_port});
+    link.clear_warnings();
+    EXPECT_FALSE(link.accepts_pelgram_link(dialled_me, me_port));
+    ASSERT_EQ(link.get_warnings().size(), 1u);
+    EXPECT_NE(std::string(link.get_warnings()[0]->c_str()).find("Consider using QR I/O serial server link type"),
+              std::string::npos);
+
     // With the serial server linked: no warning, and every Pelgram link on
     // the port is refused.
     TestHost& host = add_host_station(plan.model, host_logger_type, "Office");
