@@ -212,6 +212,25 @@ TEST_F(Yv310Summary, PortsAndTheEthernetSide)
                                                  "42=disabled", "44=disabled"}));
 }
 
+TEST_F(Yv310Summary, PelgramTcpServerAndClient)
+{
+    link.set_pelgram_address(7);
+    link.get_interfaces()[0]->set_address("10.1.1.2");
+    link.get_interfaces()[0]->set_net_mask("255.0.0.0");
+    link.get_interfaces()[0]->set_gateway("10.1.1.1");
+    TestHost& client = add_host_station(plan.model, host_logger_type, "Cli");
+    plan.model.add_link(client.find_or_make_stack(client_port_base + int4(ethernet_at), 1),
+                        netlink_stack(link, S3::tcp_server));
+    TestHost& server = add_host_station(plan.model, host_logger_type, "Srv");
+    server.get_interfaces()[0]->set_address("10.0.0.5");
+    plan.model.add_link(netlink_stack(link, S3::tcp_client),
+                        server.find_or_make_stack(server_port_base + int4(ethernet_at), 1));
+    const std::vector<std::string> got = lines();
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 4, got.end()),
+              (std::vector<std::string>{"35=enabled", "36=10.1.1.2", "37=255.0.0.0", "38=10.1.1.1", "42=enabled",
+                                        "44=enabled", "43=6785", "45=10.0.0.5:6785", "46=6785"}));
+}
+
 TEST_F(Yv310Summary, TheBusWithConstrainedNeighbours)
 {
     link.set_pelgram_address(20);
