@@ -351,8 +351,26 @@ const Row harvex_rows[] = {
     {0, nullptr, nullptr},
 };
 const Row ub760_rows[] = {{1, "UB760 RS485 Multi-drop Interface", nullptr}, {0, nullptr, nullptr}};
-const Row yv310_rows[] = {{1, "YV310 Network Link", nullptr}, {0, nullptr, nullptr}};
-const Row yv520_rows[] = {{1, "YV520 Network Link", nullptr}, {0, nullptr, nullptr}};
+const Row yv310_rows[] = {
+    {1, "YV310 Network Link", nullptr},
+    {2, "<p>Pelgram/TCP service on port %1%</p>", nullptr},
+    {3, "<p>Pelgram/TCP connection to %1%</p>", nullptr},
+    {4, "<p>Serial server for the %1% port at TCP port %2%</p>", nullptr},
+    {5, "This device cannot route to %1%:%2% because a %3% must be dialed.\nConsider using %4% serial server link type",
+     nullptr},
+    {6, "<p>Pelgram/TCP connection to an unknown address.</p>", nullptr},
+    {0, nullptr, nullptr},
+};
+const Row yv520_rows[] = {
+    {1, "YV520 Network Link", nullptr},
+    {2, "<p>Pelgram/TCP service on port %1%</p>", nullptr},
+    {3, "<p>Pelgram/TCP connection to %1%</p>", nullptr},
+    {4, "<p>Serial server for the %1% port at TCP port %2%</p>", nullptr},
+    {5, "This device cannot route to %1%:%2% because a %3% must be dialed.\nConsider using %4% serial server link type",
+     nullptr},
+    {6, "<p>Pelgram/TCP connection to an unknown address.</p>", nullptr},
+    {0, nullptr, nullptr},
+};
 const Row yv580_rows[] = {{1, "YV580 Network Link", nullptr}, {0, nullptr, nullptr}};
 const Row yv581_rows[] = {{1, "YV581 WiFi Network Link", nullptr}, {0, nullptr, nullptr}};
 const Row notes_rows[] = {

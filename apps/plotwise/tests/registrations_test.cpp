@@ -8,6 +8,8 @@
 #include "rezevud/models/cellular/dev_gx8xx.h"
 #include "rezevud/models/kv2700x/dev_kv2700x.h"
 #include "rezevud/models/harvex/dev_harvex.h"
+#include "rezevud/models/netlink/dev_yv310.h"
+#include "rezevud/models/netlink/dev_yv520.h"
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
 
@@ -55,6 +57,14 @@ TEST(PlotwiseRegistrations, TheServerComputerIsItsModel)
     Plotwise::register_program_texts();
     Plotwise::register_device_types();
     EXPECT_NE(dynamic_cast<DevHarvex*>(DeviceCreator::make_device(harvex_type_code, 1).get_rep()), nullptr);
+}
+
+TEST(PlotwiseRegistrations, TheNetworkLinksAreTheirModels)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    EXPECT_NE(dynamic_cast<DevYv520*>(DeviceCreator::make_device(yv520_type_code, 1).get_rep()), nullptr);
+    EXPECT_NE(dynamic_cast<DevYv310*>(DeviceCreator::make_device(yv310_type_code, 2).get_rep()), nullptr);
 }
 
 } // namespace

@@ -162,10 +162,74 @@ StrAsc format_ranges(const RangeList& ranges, NeighbourForm form)
         case NeighbourForm::counted:
             out << ' ' << range.first << ',' << (uint8(range.last) - range.first + 1);
             break;
+        case NeighbourForm::listed:
+            out << (first ? "" : " ") << range.first;
+            if (range.last != range.first)
+                out << '-' << range.last;
+            break;
         }
         first = false;
     }
     return StrAsc(out.str().c_str());
+}
+
+StrAsc baud_text(const BaudScale& scale, int8 rate)
+{
+    if (scale.rows.empty())
+        return StrAsc();
+    if (scale.kind == BaudScale::Kind::ceiling) {
+        for (const BaudRow& row : scale.rows)
+            if (rate <= row.rate)
+                return StrAsc(row.text);
+        return StrAsc(scale.above != nullptr ? scale.above : "");
+    }
+    const char* text = scale.rows.front().text;
+    for (const BaudRow& row : scale.rows)
+        if (row.rate <= rate)
+            text = row.text;
+    return StrAsc(text);
+}
+
+const BaudScale& yv520_baud_scale()
+{
+    static const BaudScale scale{BaudScale::Kind::floor,
+                                 {{1200, "1200"},
+                                  {2400, "2400"},
+                                  {4800, "4800"},
+                                  {9600, "9600"},
+                                  {19200, "19200"},
+                                  {38400, "38400"},
+                                  {57600, "57600"},
+                                  {115200, "115200"}},
+                                 nullptr};
+    return scale;
+}
+
+const BaudScale& yv310_rs232_baud_scale()
+{
+    static const BaudScale scale{
+        BaudScale::Kind::ceiling,
+        {{1200, "1200"}, {2400, "2400"}, {4800, "4800"}, {9600, "9600"}, {19200, "19k"}, {38400, "38k"}},
+        "115k"};
+    return scale;
+}
+
+const BaudScale& yv310_qrio_baud_scale()
+{
+    static const BaudScale scale{
+        BaudScale::Kind::ceiling,
+        {{1200, "1200"}, {2400, "9600"}, {4800, "9600"}, {9600, "9600"}, {19200, "19k"}, {38400, "38k"}},
+        "38k"};
+    return scale;
+}
+
+const BaudScale& yv310_rs485_baud_scale()
+{
+    static const BaudScale scale{
+        BaudScale::Kind::ceiling,
+        {{1200, "1200"}, {2400, "2400"}, {4800, "4800"}, {9600, "9600"}, {19200, "19k"}, {38400, "38k"}},
+        "38k"};
+    return scale;
 }
 
 void write_neighbour_ranges(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& stack)

@@ -106,11 +106,37 @@ enum class NeighbourForm {
     compact,   // "(1,3)(7,7)"
     spaced,    // "(1, 3) (7, 7)"
     counted,   // " 1,3 7,1": each range as its first address and its count
+    listed,    // "1-3 7": single addresses alone, a space between ranges
 };
 StrAsc format_ranges(const RangeList& ranges, NeighbourForm form);
 
 // The compact list of the stack (4000 to 4094 removed) read into the setting.
 void write_neighbour_ranges(const DeviceBase& device, Tunevo::Setting& setting, const ProtocolStack& stack);
+
+// ---- baud-rate texts ----
+
+// The texts a model's description takes for a serial rate. A floor scale
+// names the last row whose rate the given one reaches (the first row's
+// text below it); a ceiling scale names the first row whose rate the given
+// one does not exceed, the scale's top text above them all.
+struct BaudRow {
+    int4 rate;
+    const char* text;
+};
+struct BaudScale {
+    enum class Kind { floor, ceiling };
+    Kind kind;
+    std::vector<BaudRow> rows;
+    const char* above; // ceiling scales only
+};
+StrAsc baud_text(const BaudScale& scale, int8 rate);
+
+// The network links' scales: the YV520's rates, and the YV310's RS-232,
+// QR I/O ME and RS-485 texts.
+const BaudScale& yv520_baud_scale();
+const BaudScale& yv310_rs232_baud_scale();
+const BaudScale& yv310_qrio_baud_scale();
+const BaudScale& yv310_rs485_baud_scale();
 
 // ---- lists over the device's record ----
 

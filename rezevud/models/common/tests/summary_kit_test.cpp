@@ -131,7 +131,10 @@ TEST_F(SummaryKit, NeighbourFormsTable)
         {{5, 7, 4001}, true, NeighbourForm::spaced, "(5, 5) (7, 7)"},
         {{5, 7, 4095}, true, NeighbourForm::spaced, "(5, 5) (7, 7)"},
         {{1, 2, 3, 7}, false, NeighbourForm::counted, " 1,3 7,1"},
+        {{1, 2, 3, 7, 4000, 4094, 5000}, false, NeighbourForm::listed, "1-3 7 5000"},
+        {{1, 2, 3, 7, 4000, 4094, 5000}, false, NeighbourForm::compact, "(1,3)(7,7)(5000,5000)"},
         {{}, false, NeighbourForm::compact, ""},
+        {{}, false, NeighbourForm::listed, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(format_ranges(address_ranges(c.addresses, c.below_4000), c.form), c.text) << c.text;

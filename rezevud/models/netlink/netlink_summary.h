@@ -1,0 +1,44 @@
+// What the network links' summaries share: a writer whose refused values
+// name the setting, and the Pelgram parameters of a port.
+#pragma once
+
+#include "rezevud/model/protocol_stack.h"
+#include "rezevud/models/common/summary_kit.h"
+
+#include <string>
+
+namespace Tev::Rezevud {
+
+// The kit's writer whose component failures (a mistyped address, say)
+// fail with the component's text and the setting's identifier.
+class NetlinkValues {
+public:
+    NetlinkValues(const DeviceBase& device, uint2 device_type, uint1 major_version)
+        : writer(device, device_type, major_version)
+    {
+    }
+    void add(std::initializer_list<uint2> ids) { writer.add(ids); }
+    void text(uint2 id, const StrAsc& value);
+    void u16(uint2 id, uint4 value);
+    void u32(uint2 id, uint4 value);
+    // From the setting's own text form (numbers of any width, lists).
+    void formatted(uint2 id, const StrAsc& value, bool readable = false);
+    SummaryWriter& get_writer() { return writer; }
+    const SharedPtr<Tunevo::ConfigSummary>& get_summary() const { return writer.get_summary(); }
+
+private:
+    template <typename Step>
+    void guard(uint2 id, Step step);
+    SummaryWriter writer;
+};
+
+// The port's Pelgram layer (its second), checked.
+const ProtocolStackMember& netlink_pelgram_of(const ProtocolStack& stack);
+// A Pelgram interval of the port's layer in whole seconds, 0 while unset.
+uint4 netlink_beacon_seconds(const ProtocolStack& stack);
+uint4 netlink_verify_seconds(const ProtocolStack& stack);
+// The TCP address ("address:port") of the server a client layer reaches;
+// empty without one or without an address.
+StrAsc netlink_client_target(const ProtocolStack& client);
+
+} // namespace Tev::Rezevud
