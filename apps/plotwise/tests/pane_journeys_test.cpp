@@ -36,6 +36,8 @@
 #include <wx/checklst.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <chrono>
@@ -446,6 +448,90 @@ TEST_F(PaneJourneys, TheSummaryShowsTheSelectedStationAndCarriesOutItsLinks)
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("Renamed") != std::string::npos; }));
     menu(wxID_UNDO);
     EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("Renamed") == std::string::npos; }));
+}
+
+TEST_F(PaneJourneys, UndoingAPropertiesStepShowsTheOldValueInTheSummary)
+{
+    install({"A", "B"});
+    auto a = station("A");
+    a->set_notes("Inspected in April");
+    frame->select_station(a, true);
+    PanelStationSummary* summary = frame->get_summary();
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("Inspected in April") != std::string::npos; }))
+        << summary->get_page();
+    look("properties-before");
+
+    // The summary's link opens the dialog; Apply makes one step.
+    Tev::Testing::ModalDriver<Plotwise::DlgProperties> driver([&](Plotwise::DlgProperties* dialog) {
+        wxTextCtrl* notes = nullptr;
+        for (std::size_t page = 0; page < dialog->get_notebook()->GetPageCount() && notes == nullptr; ++page)
+            if ((notes = dynamic_cast<wxTextCtrl*>(
+                     dialog->get_notebook()->GetPage(page)->FindWindow(Plotwise::PageIds::station_notes))) != nullptr)
+                dialog->get_notebook()->SetSelection(page);
+        ASSERT_NE(notes, nullptr);
+        ASSERT_TRUE(Tev::Testing::focus(notes));
+        notes->SelectAll();
+        ASSERT_TRUE(input.type(notes, "Checked in May"));
+        Tev::Testing::pump_for(150ms);
+        save_screenshot(dialog, "properties-dialog");
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(dialog->get_apply()->GetScreenRect().GetPosition() + dialog->get_apply()->GetSize() / 2);
+        simulator.MouseClick();
+        Tev::Testing::pump_until([&] { return !dialog->IsModal(); }, 5s);
+    });
+    // (The test devices own no pages, so the page offers no such link.)
+    click_summary("?cmd=edit-station-props&id=" + std::to_string(a->get_id()));
+    ASSERT_TRUE(Tev::Testing::pump_until([&] { return driver.saw_dialog(); }));
+    auto& processor = frame->get_command_processor();
+    ASSERT_EQ(processor.GetUndoMenuLabel().BeforeFirst('\t'), "&Undo Set Properties");
+    EXPECT_STREQ(a->get_notes().c_str(), "Checked in May");
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("Checked in May") != std::string::npos; }))
+        << summary->get_page();
+    EXPECT_EQ(summary->get_page().find("Inspected in April"), std::string::npos);
+    look("properties-applied");
+
+    // Undo shows the old value; Redo the new one again.
+    menu(wxID_UNDO);
+    EXPECT_STREQ(a->get_notes().c_str(), "Inspected in April");
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("Inspected in April") != std::string::npos; }))
+        << summary->get_page();
+    EXPECT_EQ(summary->get_page().find("Checked in May"), std::string::npos);
+    EXPECT_EQ(summary->get_station().get(), a.get()) << "the summary stays on its station";
+    look("properties-undone");
+    menu(wxID_REDO);
+    EXPECT_TRUE(Tev::Testing::pump_until([&] { return summary->get_page().find("Checked in May") != std::string::npos; }));
+}
+
+TEST_F(PaneJourneys, AStepTheModelRefusesFromASummaryLinkTellsTheStatusBarWhy)
+{
+    Rz::Model& model = install({"C", "D"}, Rz::Testing::routing_logger_type);
+    // D's extra port faults when the routing pass gives it an interval, so
+    // every change of the plan after that fails in the model.
+    auto& c = Rz::Testing::device_at(*station("C"), 0);
+    auto& d = Rz::Testing::device_at(*station("D"), 0);
+    auto failing = SharedPtr<Rz::Testing::TestLayer>(new Rz::Testing::TestLayer(&d, "rs232", 1));
+    auto d_port = d.add_port(9, 1, "Failing", {failing, d.pelgram_layer});
+    model.add_link(c.get_stacks()[0], d_port);
+    auto spare = Rz::DeviceCreator::make_device(Rz::Testing::peripheral_type, model.new_id());
+    station("C")->add_device(spare);
+    frame->select_station(station("C"), true);
+    Tev::Testing::pump_for(150ms);
+    const std::string link = find_link("cmd=delete-device&id=" + std::to_string(spare->get_id()));
+    frame->GetStatusBar()->SetStatusText("");
+    auto& processor = frame->get_command_processor();
+    const std::size_t steps = processor.GetCommands().GetCount();
+
+    failing->set_failing(true);
+    click_summary(link);
+    failing->set_failing(false);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "test layer failure");
+    EXPECT_EQ(processor.GetCommands().GetCount(), steps) << "a refused step is not kept";
+    EXPECT_STREQ(processor.get_refusal().c_str(), "test layer failure");
+    EXPECT_EQ(frame->get_summary()->get_html()->GetOpenedPage(), "") << "the link is not loaded as a page";
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    save_screenshot(frame, "refused-status");
+    look("refused");
 }
 
 TEST_F(PaneJourneys, TheToDoListOrdersTicksAndFollowsTheSelection)
