@@ -15,6 +15,8 @@
 #include "gui/html_window.h"
 #include "gui/spin_ctrl.h"
 
+#include <wx/html/htmlwin.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -76,24 +78,70 @@ protected:
     void apply_yes() { wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_apply)), AnswerApplyYes()); }
     bool await_report() { return pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(90)); }
 
-    // Read File on a summary of the folder: the browser picks it; the text
-    // and caption of the box that followed, if one did.
-    std::string read_file(const std::string& name)
-    {
+    // Read File as the user does it: a click on the file's row in the
+    // browser, then OK when the browser lets it be pressed (Cancel when
+    // not); `before_ok` runs between. What the browser showed, and the
+    // caption and text of the box that followed, if one did.
+    struct Browsed {
+        std::string page;
+        bool ok_enabled = false;
         std::string said;
-        wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
-                      OnModal<PanelSettingsEditor2::DlgConfigBrowser>(
-                          [&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
-                              const int row = browser.get_list()->FindString(wxString::FromUTF8(name));
-                              EXPECT_NE(row, wxNOT_FOUND) << name;
-                              browser.show_summary(row, true);
-                              return wxID_OK;
-                          }),
-                      OnModal<wxMessageDialog>([&](wxMessageDialog& box) {
-                          said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
-                          return wxID_OK;
-                      }));
-        return said;
+    };
+    Browsed browse(const std::string& name, bool box_expected, const std::string& shot = std::string(),
+                   const std::function<void()>& before_ok = {})
+    {
+        Browsed seen;
+        auto in_browser = [&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+            wxListBox* list = browser.get_list();
+            const int row = list->FindString(wxString::FromUTF8(name));
+            EXPECT_NE(row, wxNOT_FOUND) << name;
+            list->SetSelection(row);
+            wxCommandEvent clicked(wxEVT_LISTBOX, list->GetId());
+            clicked.SetEventObject(list);
+            clicked.SetInt(row);
+            list->GetEventHandler()->ProcessEvent(clicked);
+            // What the browser's page window shows, as the user reads it.
+            auto* page = dynamic_cast<wxHtmlWindow*>(
+                browser.FindWindow(PanelSettingsEditor2::DlgConfigBrowser::id_html));
+            EXPECT_NE(page, nullptr);
+            if (page != nullptr)
+                seen.page = page->ToText().utf8_string();
+            seen.ok_enabled = browser.get_button(wxID_OK)->IsEnabled();
+            if (!shot.empty()) {
+                browser.Show();
+                pump_for(std::chrono::milliseconds(200));
+                save_screenshot(&browser, shot);
+                browser.Hide();
+            }
+            if (!seen.ok_enabled)
+                return int(wxID_CANCEL);
+            if (before_ok)
+                before_ok();
+            return int(wxID_OK);
+        };
+        auto in_box = [&](wxMessageDialog& box) {
+            seen.said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+            return int(wxID_OK);
+        };
+        if (box_expected) {
+            wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
+                          OnModal<PanelSettingsEditor2::DlgConfigBrowser>(in_browser),
+                          OnModal<wxMessageDialog>(in_box));
+        } else {
+            wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
+                          OnModal<PanelSettingsEditor2::DlgConfigBrowser>(in_browser));
+        }
+        return seen;
+    }
+    // The reader's own text for the file.
+    std::string reader_text(const std::filesystem::path& file)
+    {
+        try {
+            PanelSettingsEditor2::read_summary_file(StrAsc(file.string().c_str()), manager()->get_library());
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return std::string();
     }
     std::string read_file_without_box(const std::string& name)
     {
@@ -255,15 +303,45 @@ TEST_F(HksJourney, ReadFileTakesASummaryOfTheModelAndRefusesOthersWithTheReaders
     work.write("summaries/text.xml", "no summary at all");
     host.config->browser_path = StrAsc((folder.string() + "/").c_str());
 
-    // Another model's summary reads, and the manager refuses it; the browser
-    // shows none of the others, so none is picked and the reader says so.
-    EXPECT_EQ(read_file("other-model.xml"), "Settings Application Error|Invalid model number");
-    for (const char* bad : {"other-major.xml", "cut.xml", "text.xml"}) {
-        const std::string said = read_file(bad);
-        EXPECT_EQ(said.rfind("Settings Application Error|Failed to open summary file", 0), 0u) << bad << ": " << said;
-        EXPECT_EQ(text(DevHks::id_name), "Probe_7") << bad << ": the controls stay";
+    // Another model's summary reads, and the manager refuses it.
+    const Browsed other = browse("other-model.xml", true);
+    EXPECT_TRUE(other.ok_enabled);
+    EXPECT_EQ(other.said, "Settings Application Error|Invalid model number");
+    EXPECT_EQ(text(DevHks::id_name), "Probe_7");
+    // A file the reader refuses: the browser shows why, in the reader's
+    // words, and OK stays off, so nothing is read and nothing changes.
+    const std::string failure_title =
+        PanelSettingsEditor2::browser_strings().get_string(PanelSettingsEditor2::browser_read_failure).c_str();
+    const struct {
+        const char* file;
+        const char* reason; // part of the reader's text, where it is this system's own
+    } refused[] = {
+        {"other-major.xml", "Unsupported major version"},
+        {"cut.xml", ""},
+        {"text.xml", ""},
+    };
+    for (const auto& c : refused) {
+        const std::string reason = reader_text(folder / c.file);
+        ASSERT_FALSE(reason.empty()) << c.file << " reads";
+        EXPECT_EQ(reason.find("Failed to open"), std::string::npos) << c.file << ": " << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.file << ": " << reason;
+        const Browsed seen = browse(c.file, false, std::string("browser-") + c.file);
+        EXPECT_FALSE(seen.ok_enabled) << c.file;
+        EXPECT_NE(seen.page.find(failure_title), std::string::npos) << c.file << ": " << seen.page;
+        EXPECT_NE(seen.page.find(reason), std::string::npos) << c.file << ": " << seen.page;
+        EXPECT_EQ(text(DevHks::id_name), "Probe_7") << c.file << ": the controls stay";
     }
+    // A file that read in the browser and is cut short before OK: the box
+    // gives the reader's text, the controls stay.
+    const Browsed changed = browse("own.xml", true, std::string(), [&] {
+        work.write("summaries/own.xml", own.substr(0, own.size() / 2));
+    });
+    EXPECT_TRUE(changed.ok_enabled);
+    EXPECT_EQ(changed.said, "Settings Application Error|" + reader_text(folder / "own.xml"));
+    EXPECT_EQ(changed.said.find("Failed to open"), std::string::npos) << changed.said;
+    EXPECT_EQ(text(DevHks::id_name), "Probe_7");
     EXPECT_TRUE(host.kept.empty()) << "nothing read, nothing held";
+    work.write("summaries/own.xml", own);
 
     EXPECT_EQ(read_file_without_box("own.xml"), "Stored_1");
     EXPECT_TRUE(apply_enabled());
