@@ -9,6 +9,7 @@
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
 #include "gui/controls.h"
+#include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/dialogs/html_message_dialog.h"
@@ -54,21 +55,28 @@ protected:
 
     void open(const std::string& model, const std::map<uint2, std::string>& values)
     {
+        start(model, 0, values);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(pump_until([&] { return panel()->is_loaded(); }));
+        // What the session's start asked is not the panel's.
+        requests();
+    }
+    // The session up with the page made, before it has loaded.
+    void start(const std::string& model, uint1 major, const std::map<uint2, std::string>& values)
+    {
         for (auto& made : Sensors::make_hks_types())
             if (made->get_model_name().to_utf8() == StrAsc(model.c_str()))
                 bind_type(made);
         ASSERT_TRUE(type);
         Tev::Tunevo::Testing::NodeModelChoices choices;
         choices.values = values;
-        start_device(model_json(model, 0, choices));
+        start_device(model_json(model, major, choices));
         if (HasFatalFailure())
             return;
         connect();
         ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
         ASSERT_NE(panel(), nullptr);
-        ASSERT_TRUE(pump_until([&] { return panel()->is_loaded(); }));
-        // What the session's start asked is not the panel's.
-        requests();
     }
     std::string text(int id) { return control<wxTextCtrl>(id)->GetValue().utf8_string(); }
     std::string help_text() { return panel()->get_help_window()->ToText().utf8_string(); }
@@ -349,4 +357,34 @@ TEST_F(HksJourney, ReadFileTakesASummaryOfTheModelAndRefusesOthersWithTheReaders
     EXPECT_EQ(std::string(host.config->browser_path.view()).rfind(folder.string(), 0), 0u);
     EXPECT_TRUE(host.config->changed);
     save_screenshot(frame, "hks970-read-file");
+}
+
+TEST_F(HksJourney, AtAnUnknownMajorThePageIsOffAndTheEditorStillEdits)
+{
+    std::string said;
+    wxTEST_DIALOG(start("HKS835", 1, {{5, "Probe_7"}}), hks_journeys::OnModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                      said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                      return int(wxID_OK);
+                  }));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(said.rfind("Cannot Read Settings|", 0), 0u) << said;
+    EXPECT_NE(said.find("major version is 1.\n"), std::string::npos) << said;
+    EXPECT_FALSE(panel()->IsEnabled());
+    EXPECT_EQ(text(DevHks::id_name), "") << "nothing shown from a catalogue the page does not know";
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
+    // The editor page shows and edits the sensor's settings.
+    auto* editor = DeviceTesting::find_page<PanelSettingsEditor2::SettingsEditor>(notebook);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->get_editors().empty());
+    bool listed = false;
+    for (auto& each : editor->get_editors())
+        listed = listed || std::string(each->get_name().c_str()) == "Sensor Name";
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(editor->IsEnabled());
+    notebook->SetSelection(1);
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "hks835-major1-editor");
+    notebook->SetSelection(0);
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "hks835-major1");
 }
