@@ -198,6 +198,11 @@ void DeploymentFlow::read_file()
         if (browser.ShowModal() != wxID_OK)
             return;
         chosen = browser.get_selected_file();
+        // The browser lets OK through only on a file it read, and shows
+        // one it cannot read with the reader's text; nothing shown, nothing
+        // to read (the reader would only say it found no file).
+        if (chosen.length() == 0)
+            return;
         if (config) {
             config->browser_path = browser.get_directory();
             const wxRect at = browser.GetRect();
