@@ -2,6 +2,7 @@
 // name the setting, and the Pelgram parameters of a port.
 #pragma once
 
+#include "foundation/shared_ptr.h"
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/models/common/summary_kit.h"
 
@@ -40,5 +41,18 @@ uint4 netlink_verify_seconds(const ProtocolStack& stack);
 // The TCP address ("address:port") of the server a client layer reaches;
 // empty without one or without an address.
 StrAsc netlink_client_target(const ProtocolStack& client);
+
+// The port's bottom layer, of the kind the port's row gives it; a port or
+// layer missing fails as a missing pointer of its kind.
+template <typename Layer>
+const Layer& netlink_bottom(const ProtocolStack* stack)
+{
+    if (stack == nullptr || stack->get_members().empty())
+        throw SharedPtrException<ProtocolStack>();
+    const auto* layer = dynamic_cast<const Layer*>(stack->get_members().front().get_rep());
+    if (layer == nullptr)
+        throw SharedPtrException<Layer>();
+    return *layer;
+}
 
 } // namespace Tev::Rezevud

@@ -23,17 +23,6 @@ StrAsc yv310_number(uint8 value)
     return StrAsc(std::to_string(value).c_str());
 }
 
-template <typename Layer>
-const Layer& yv310_bottom(const ProtocolStack* stack)
-{
-    if (stack == nullptr || stack->get_members().empty())
-        throw SharedPtrException<ProtocolStack>();
-    const auto* layer = dynamic_cast<const Layer*>(stack->get_members().front().get_rep());
-    if (layer == nullptr)
-        throw SharedPtrException<Layer>();
-    return *layer;
-}
-
 } // namespace
 
 SharedPtr<Tunevo::ConfigSummary> DevYv310::make_config_summary()
@@ -52,7 +41,7 @@ SharedPtr<Tunevo::ConfigSummary> DevYv310::make_config_summary()
         } else {
             values.text(28, "pelgram");
         }
-        values.text(29, baud_text(yv310_rs232_baud_scale(), yv310_bottom<Rs232StackMember>(rs232).get_baud_rate()));
+        values.text(29, baud_text(yv310_rs232_baud_scale(), netlink_bottom<Rs232StackMember>(rs232).get_baud_rate()));
         values.formatted(30, yv310_number(netlink_beacon_seconds(*rs232)));
         values.formatted(31, yv310_number(netlink_verify_seconds(*rs232)));
         values.add({32});
@@ -82,7 +71,7 @@ SharedPtr<Tunevo::ConfigSummary> DevYv310::make_config_summary()
         else if (qrio->get_type_id() == S9::sdc8)
             values.text(23, "sdc8");
         else
-            values.text(23, baud_text(yv310_qrio_baud_scale(), yv310_bottom<QrioStackMember>(qrio).get_me_baud_rate()));
+            values.text(23, baud_text(yv310_qrio_baud_scale(), netlink_bottom<QrioStackMember>(qrio).get_me_baud_rate()));
         values.formatted(24, yv310_number(netlink_beacon_seconds(*qrio)));
         values.formatted(25, yv310_number(netlink_verify_seconds(*qrio)));
     } else {
@@ -93,7 +82,7 @@ SharedPtr<Tunevo::ConfigSummary> DevYv310::make_config_summary()
     if (netlink_linked(rs485)) {
         values.add({16, 17, 18});
         values.text(15, "pelgram");
-        values.text(16, baud_text(yv310_rs485_baud_scale(), yv310_bottom<Rs485StackMember>(rs485).get_baud_rate()));
+        values.text(16, baud_text(yv310_rs485_baud_scale(), netlink_bottom<Rs485StackMember>(rs485).get_baud_rate()));
         values.formatted(17, yv310_number(netlink_beacon_seconds(*rs485)));
         values.formatted(18, yv310_number(netlink_verify_seconds(*rs485)));
         values.add({19});
@@ -118,14 +107,14 @@ SharedPtr<Tunevo::ConfigSummary> DevYv310::make_config_summary()
     values.formatted(38, ethernet.get_gateway(), true);
     if (netlink_linked(server)) {
         values.add({43});
-        values.formatted(43, yv310_number(yv310_bottom<TcpStackMember>(server).get_port()));
+        values.formatted(43, yv310_number(netlink_bottom<TcpStackMember>(server).get_port()));
         values.text(42, "enabled");
     } else {
         values.text(42, "disabled");
     }
     if (netlink_linked(client)) {
         values.add({45, 46});
-        const auto& links = yv310_bottom<TcpStackMember>(client).get_links();
+        const auto& links = netlink_bottom<TcpStackMember>(client).get_links();
         values.text(45, netlink_client_target(*client));
         values.formatted(46, yv310_number(links.empty() || links.front() == nullptr ? 0 : links.front()->get_port()));
         values.text(44, "enabled");

@@ -16,17 +16,6 @@ namespace {
 namespace S520 = NetlinkStack;
 namespace Y520 = Yv520Stack;
 
-template <typename Layer>
-const Layer& yv520_bottom(const ProtocolStack* stack)
-{
-    if (stack == nullptr || stack->get_members().empty())
-        throw SharedPtrException<ProtocolStack>();
-    const auto* layer = dynamic_cast<const Layer*>(stack->get_members().front().get_rep());
-    if (layer == nullptr)
-        throw SharedPtrException<Layer>();
-    return *layer;
-}
-
 } // namespace
 
 SharedPtr<Tunevo::ConfigSummary> DevYv520::make_config_summary()
@@ -65,20 +54,20 @@ SharedPtr<Tunevo::ConfigSummary> DevYv520::make_config_summary()
 
     values.add({16, 17});
     values.u16(16, get_pelgram_address());
-    values.u16(17, yv520_bottom<TcpStackMember>(stack_of(S520::tcp_server)).get_port());
+    values.u16(17, netlink_bottom<TcpStackMember>(stack_of(S520::tcp_server)).get_port());
 
     const ProtocolStack* client = stack_of(S520::tcp_client);
     if (netlink_linked(client)) {
         values.add({19, 20});
         values.text(19, netlink_client_target(*client));
-        values.u16(20, yv520_bottom<TcpStackMember>(client).get_port());
+        values.u16(20, netlink_bottom<TcpStackMember>(client).get_port());
     }
 
     values.add({27});
     const ProtocolStack* rs232 = stack_of(S520::rs232);
     if (netlink_linked(rs232)) {
         values.add({29});
-        values.text(29, baud_text(yv520_baud_scale(), yv520_bottom<Rs232StackMember>(rs232).get_baud_rate()));
+        values.text(29, baud_text(yv520_baud_scale(), netlink_bottom<Rs232StackMember>(rs232).get_baud_rate()));
         if (rs232_server->get_join_count() > 0) {
             values.add({28});
             values.text(27, "TCP Serial Server");
