@@ -54,6 +54,10 @@ TEST_F(LooseRadios, AMasterAloneIsItsOwnMasterWithNothingToNumber)
     EXPECT_FALSE(m.get_repeaters_used());
     EXPECT_FALSE(m.is_repeater());
     EXPECT_EQ(radio().slave_layer().find_master(), nullptr);
+    // A role outside 0 and 1 is a slave's.
+    RepeaterRadioMember odd(&radio(), 7);
+    EXPECT_EQ(odd.get_role(), repeater_radio_slave);
+    EXPECT_EQ(odd.find_master(), nullptr);
 }
 
 TEST_F(LooseRadios, TheFirstReportStoresTheLinkAndTheSecondReassigns)
