@@ -1,6 +1,5 @@
 #include "rezevud/models/repeaterradio/dev_jx293.h"
 
-#include "foundation/html.h"
 #include "rezevud/framework/device_texts.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/qrio_stack_member.h"
@@ -183,15 +182,16 @@ void DevJx293::refresh_networks()
                     radio->refresh_warnings();
 }
 
+// The warnings are plain text: the warnings panel escapes what it shows.
 void DevJx293::refresh_warnings()
 {
     const LocalStringLoader& texts = section(section_repeater_radio);
     clear_warnings();
     for (const RepeaterRadioMember* layer : {master_member.get(), slave_member.get()})
         if (!layer->get_read_problem().empty())
-            add_warning(texts.format(9, {Html::escape(layer->get_read_problem(), true).c_str()}));
+            add_warning(texts.format(9, {layer->get_read_problem().c_str()}));
     if (!legacy_problem.empty())
-        add_warning(texts.format(9, {Html::escape(legacy_problem, true).c_str()}));
+        add_warning(texts.format(9, {legacy_problem.c_str()}));
     if (master_member->get_join_count() > 0 && master_member->network_masters().size() > 1)
         add_warning(texts.get_string(8));
 }

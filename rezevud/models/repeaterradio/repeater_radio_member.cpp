@@ -1,6 +1,5 @@
 #include "rezevud/models/repeaterradio/repeater_radio_member.h"
 
-#include "foundation/html.h"
 #include "rezevud/framework/device_base.h"
 #include "rezevud/framework/plan_elements.h"
 #include "rezevud/framework/property_pages.h"
@@ -240,8 +239,6 @@ void RepeaterRadioMember::read_xml(Xml::Element& element)
             transmit_power = stored_value(radio, u"transmit-power", repeater_radio_max_power);
     } catch (const std::exception& e) {
         read_problem = e.what();
-        get_device()->add_warning(
-            section(section_repeater_radio).format(9, {Html::escape(read_problem, true).c_str()}));
     }
 }
 

@@ -95,7 +95,7 @@ public:
     // and "transmit-power". Reading stops quietly at the first missing,
     // unreadable or out-of-range value: what was read stays, the rest keeps
     // its value, and the problem (naming the element and attribute) is kept
-    // and given to the device as a warning.
+    // for the device to warn of.
     void read_xml(Xml::Element& element) override;
     void write_xml(Xml::Element& element) override;
 

@@ -329,6 +329,9 @@ TEST_F(RadioNetwork, BadValuesEndTheLayersReadingQuietlyAndAreNamedInTheWarnings
         } else {
             EXPECT_NE(warnings.find("Repeater radio settings not read: "), std::string::npos) << c.what;
             EXPECT_NE(warnings.find(c.named), std::string::npos) << c.what << ": " << warnings;
+            // Plain text: the warnings panel escapes it.
+            EXPECT_NE(warnings.find('"'), std::string::npos) << warnings;
+            EXPECT_EQ(warnings.find("&quot;"), std::string::npos) << warnings;
         }
         EXPECT_EQ(warnings_of(radio_named(*read.model, "Relay")), "") << c.what;
         // The slave took whatever the master holds.
