@@ -2,6 +2,7 @@
 // links come, their relay pairs and the legacy transmit power of the
 // "jx293" child.
 #include "rezevud/framework/device_types.h"
+#include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/station.h"
 #include "rezevud/models/repeaterradio/tests/support/jx293_plan.h"
 
@@ -124,6 +125,41 @@ TEST_F(Jx293Model, RoutesMayNotEnterAndLeaveThroughTheMasterPort)
             if (!radio.relays_between(*a, *b))
                 refused.emplace_back(a->get_type_id(), b->get_type_id());
     EXPECT_EQ(refused, (std::vector<std::pair<int4, int4>>{{J::master, J::master}}));
+}
+
+// The Pelgram addresses the logger reaches, in the order found.
+std::vector<uint2> neighbours_of(const WiredLogger& logger)
+{
+    std::vector<SharedPtr<PelgramLink>> links;
+    logger.get_pelgram_neighbours(links, true);
+    std::vector<uint2> out;
+    for (const auto& link : links)
+        out.push_back(link->last_device()->get_pelgram_address());
+    return out;
+}
+
+TEST_F(Jx293Model, LoggersBehindSlavesTalkToTheMastersLoggerOnly)
+{
+    WiredLogger& base = plan.add_logger("Base", 2);
+    plan.link_logger(radio, J::rs232, base);
+    DevJx293& east = plan.add_radio("East", "East");
+    DevJx293& west = plan.add_radio("West", "West", jx294_type_code);
+    DevJx293& far = plan.add_radio("Far", "Far");
+    WiredLogger& east_logger = plan.add_logger("East logger", 3);
+    WiredLogger& west_logger = plan.add_logger("West logger", 4);
+    WiredLogger& far_logger = plan.add_logger("Far logger", 5);
+    plan.link_logger(east, J::sdc7, east_logger);
+    plan.link_logger(west, J::usb, west_logger);
+    plan.link_logger(far, J::me, far_logger);
+    plan.link(radio, J::master, east, J::slave);
+    plan.link(radio, J::master, west, J::slave);
+    plan.link(west, J::slave, far, J::slave);
+    EXPECT_EQ(neighbours_of(base), (std::vector<uint2>{3, 4, 5}));
+    // Slaves hear the master only: through the master's port twice is no
+    // route, and neither is a repeater to the slave behind it.
+    EXPECT_EQ(neighbours_of(east_logger), (std::vector<uint2>{2}));
+    EXPECT_EQ(neighbours_of(west_logger), (std::vector<uint2>{2}));
+    EXPECT_EQ(neighbours_of(far_logger), (std::vector<uint2>{2}));
 }
 
 TEST_F(Jx293Model, TheLegacyTransmitPowerReachesBothRadiosAndIsNotWrittenBack)
