@@ -279,7 +279,18 @@ void RepeaterRadioMember::on_join(ProtocolStackMember* partner)
     auto* radio = dynamic_cast<Layer*>(partner);
     if (radio == nullptr)
         return;
-    peers.push_back(radio);
+    // Kept in the order of the peers' devices (then roles), which the plan
+    // file keeps: the order links come back in on reading differs from the
+    // order they were made in (a station's own links are kept apart from
+    // those between stations), and numbering by it would renumber the
+    // network on every reload.
+    auto goes_before = [](const Layer* peer, const Layer* radio) {
+        const uint4 a = peer->get_device()->get_id();
+        const uint4 b = radio->get_device()->get_id();
+        return a < b || (a == b && peer->role <= radio->role);
+    };
+    auto at = std::find_if(peers.begin(), peers.end(), [&](const Layer* peer) { return !goes_before(peer, radio); });
+    peers.insert(at, radio);
     update_network(get_device()->get_id(), radio->get_device()->get_id());
 }
 

@@ -3,7 +3,7 @@
 // layers reachable through peers form one network with one master, whose
 // network id and master frequency key the network shares. Slaves with more
 // than one peer relay (repeaters); the master numbers them breadth first in
-// link order (1 to 14, wrapping) and gives a repeater whose upstream radio
+// the order of the peers (1 to 14, wrapping) and gives a repeater whose upstream radio
 // feeds more than one repeater a frequency key of its own, counting on from
 // the master's (14 wraps to 0).
 //
@@ -12,6 +12,10 @@
 // two parts of a network is seen once the link stands on both ends. The
 // derived values are not stored in the plan: they come back from the
 // reassignments while the links are restored.
+//
+// Peers are kept in the order of their devices' identifiers (then roles),
+// which the plan keeps: links come back from a plan file in another order
+// than they were made in, and the numbers must not change on a reload.
 //
 // Walks are breadth first with a visited set, never recursive.
 #pragma once

@@ -271,6 +271,31 @@ TEST_F(RadioNetwork, ANetworkWithARepeaterComesBackTheSameFromThePlanFile)
     EXPECT_EQ(plan_text(*read.model), text);
 }
 
+TEST_F(RadioNetwork, RepeatersKeepTheirNumbersWhenLinksOfTheStationAndBetweenStationsMix)
+{
+    // The master's first repeater is at another station, its second beside
+    // it: the plan file keeps the two kinds of link apart.
+    DevJx293& beside = plan.add_radio_beside(m, "Beside");
+    DevJx293& beyond = plan.add_radio("Lake", "Beyond");
+    plan.link(m, J::master, a, J::slave);
+    plan.link(m, J::master, beside, J::slave);
+    plan.link(a, J::slave, b, J::slave);
+    plan.link(beside, J::slave, beyond, J::slave);
+    ASSERT_EQ(a.slave_layer().get_repeater_number(), 1);
+    ASSERT_EQ(beside.slave_layer().get_repeater_number(), 2);
+    ASSERT_EQ(a.slave_layer().get_frequency_key(), 1);
+    ASSERT_EQ(beside.slave_layer().get_frequency_key(), 2);
+
+    PlanRead read = read_text(plan_text(plan.model));
+    for (const char* name : {"Relay", "Far", "Beside", "Beyond"}) {
+        const RepeaterRadioMember& before = radio_named(plan.model, name).slave_layer();
+        const RepeaterRadioMember& after = radio_named(*read.model, name).slave_layer();
+        EXPECT_EQ(after.get_repeater_number(), before.get_repeater_number()) << name;
+        EXPECT_EQ(after.get_upstream_repeater_number(), before.get_upstream_repeater_number()) << name;
+        EXPECT_EQ(after.get_frequency_key(), before.get_frequency_key()) << name;
+    }
+}
+
 // Replaces the first occurrence of what in text.
 std::string replaced(std::string text, const std::string& what, const std::string& with)
 {
