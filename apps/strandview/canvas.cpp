@@ -27,11 +27,14 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Strandview {
@@ -992,12 +995,12 @@ bool MyCanvas::read_plain_layout()
     }
     graph_width = *layout.width;
     graph_height = *layout.height;
-    for (uint2 address : apply_layout(model, layout)) {
-        const GraphNode* node = model.find_node(address);
-        if (MyNode* shape = find_node(address))
-            shape->set_position(Shapes::Point{node->x, node->y}, false);
-    }
-    sync_shapes();
+    AppliedLayout applied = apply_layout(model, layout);
+    wxRect damaged = place_moved_nodes(applied.placed);
+    // A link's label takes a new size and redraws the canvas itself.
+    for (uint4 id : applied.relabelled)
+        if (const GraphLink* link = model.find_link_by_id(id))
+            sync_link(*link);
     layout_failure.clear();
     // The first layout of a network that does not fit the view is shown
     // whole; the user's zoom is kept from then on.
@@ -1011,11 +1014,52 @@ bool MyCanvas::read_plain_layout()
             if (auto fitted = Shapes::fit_zoom(inside, extent)) {
                 set_zoom(*fitted);
                 centre_content();
+                damaged = GetClientRect();
             }
         }
     }
-    Refresh(true);
+    if (!damaged.IsEmpty())
+        RefreshRect(damaged, true);
     return true;
+}
+
+wxRect MyCanvas::place_moved_nodes(const std::vector<uint2>& placed)
+{
+    std::unordered_map<Shapes::ShapeBase*, Shapes::Point> moving;
+    double grip = 0;
+    for (uint2 address : placed) {
+        const GraphNode* node = model.find_node(address);
+        MyNode* shape = find_node(address);
+        if (node && shape && (shape->get_position().x != node->x || shape->get_position().y != node->y)) {
+            moving.emplace(shape, Shapes::Point{node->x, node->y});
+            grip = std::max(grip, shape->get_grip_size());
+        }
+    }
+    if (moving.empty())
+        return wxRect();
+    std::vector<Shapes::LineBase*> lines;
+    for (const auto& entry : link_shapes) {
+        auto* line = static_cast<Shapes::LineBase*>(entry.second.get());
+        if (moving.count(line->get_start().get()) || moving.count(line->get_end().get()))
+            lines.push_back(line);
+    }
+    // Where the moved nodes and their lines were and where they are now,
+    // with room for outlines, grips and the lines' end pictures.
+    const int margin = int(std::ceil((grip + 2 * MyNode::locked_outline) * get_zoom())) + 4;
+    wxRect damaged;
+    auto take = [&] {
+        for (const auto& entry : moving)
+            damaged.Union(entry.first->get_window_rect().Inflate(margin));
+        for (Shapes::LineBase* line : lines) {
+            damaged.Union(wxRect(line->start_point(), line->end_point()).Inflate(margin));
+            damaged.Union(line->get_window_rect().Inflate(margin));
+        }
+    };
+    take();
+    for (const auto& [shape, place] : moving)
+        shape->set_position(place, false);
+    take();
+    return damaged;
 }
 
 void MyCanvas::run_layout()
@@ -1069,6 +1113,7 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
     layout_runner.reset();
     using Outcome = Tev::Win32::ProgramRunner::event_program_ended;
     const std::string& program = layout_program;
+    bool redraw = true;
     if (layout_graph != graph_generation) {
         // The graph laid out is gone (another router, a new session).
     } else if (ended.outcome == Outcome::outcome_start_failed) {
@@ -1080,12 +1125,14 @@ void MyCanvas::layout_ended(const Tev::Win32::ProgramRunner::event_program_ended
     } else if (ended.exit_code != 0) {
         layout_failed("exit", "The graph was not laid out: the layout program " + program + " ended with code " +
                                   std::to_string(ended.exit_code) + ".");
-    } else {
-        read_plain_layout();
+    } else if (read_plain_layout()) {
+        // It redrew what the layout moved.
+        redraw = false;
     }
     layout_lock.reset();
     ++passes;
-    Refresh(true);
+    if (redraw)
+        Refresh(true);
     if (layout_again)
         run_layout();
 }

@@ -182,6 +182,9 @@ public:
     bool is_layout_running() const { return layout_runner != nullptr; }
     bool write_dot_file();
     bool read_plain_layout();
+    // Moves the placed nodes whose place changed (with no redraw) and gives
+    // the window area they and their lines were and now are in.
+    wxRect place_moved_nodes(const std::vector<uint2>& placed);
 
     void receive(Tev::SharedPtr<Tev::Event>& event) override;
 

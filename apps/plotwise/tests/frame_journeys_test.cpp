@@ -15,6 +15,7 @@
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/registrations/registrations.h"
+#include "apps/plotwise/tests/frame_journey.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
 #include "gui/dialogs/about_box.h"
@@ -101,59 +102,24 @@ private:
     int answer;
 };
 
-// Answers a dialog and remembers its title.
-template <typename Dialog>
-class ExpectTitled : public wxExpectModalBase<Dialog, ExpectTitled<Dialog>> {
-public:
-    ExpectTitled(int answer, wxString* title) : answer(answer), title(title) {}
+using Plotwise::Testing::ExpectTitled;
 
+class PlotwiseFrame : public Plotwise::Testing::FrameJourney {
 protected:
-    int OnInvoked(Dialog* dialog) const override
-    {
-        *title = dialog->GetTitle();
-        return answer;
-    }
-
-private:
-    int answer;
-    wxString* title;
-};
-
-class PlotwiseFrame : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
-        env.set("XDG_DATA_HOME", (dir / "data").string());
-        env.unset("ToolbarPort");
-        services = std::make_unique<Tev::Gui::ProgramServices>(
-            Tev::Gui::ProgramServices::Settings{"PlotwiseJourneys::MessageWindow", false},
-            Tev::Gui::ProgramServices::Hooks{});
-        Plotwise::register_program_texts();
-        Plotwise::register_device_types();
-        Plotwise::ensure_picture_handlers();
-    }
+    PlotwiseFrame() : FrameJourney("PlotwiseJourneys::MessageWindow") {}
     void TearDown() override
     {
         MyCanvas::menu_for_tests = nullptr;
-        close_frame();
-        config.reset();
-        services.reset();
-        Tev::Platform::Testing::set_registry_folder("");
+        FrameJourney::TearDown();
     }
 
-    StrAsc work() const { return StrAsc(((dir / "work").string() + "/").c_str()); }
     fs::path config_file() const { return dir / "work/sys/inifiles/Plotwise.xml"; }
     StrAsc path(const std::string& name) const { return StrAsc((dir / name).string().c_str()); }
 
     MyFrame* start(std::vector<StrAsc> arguments = {})
     {
-        if (!config)
-            config = std::make_unique<AppConfig>(work());
         FrameServices frame_services;
-        frame_services.config = config.get();
         frame_services.arguments = std::move(arguments);
-        frame_services.on_destroyed = [this] { frame = nullptr; };
         // The file dialog's answer: the next name queued, or Cancel.
         frame_services.choose_plan_file = [this](bool save, wxString& chosen) {
             asked.push_back(save ? "save" : "open");
@@ -163,28 +129,7 @@ protected:
             answers.erase(answers.begin());
             return !chosen.empty();
         };
-        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(config->frame_x, config->frame_y),
-                            frame_size.IsFullySpecified() ? frame_size
-                                                          : wxSize(config->frame_width, config->frame_height));
-        frame->Show();
-        EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
-        Tev::Testing::pump_for(std::chrono::milliseconds(200));
-        return frame;
-    }
-    // Exit through the menu command; true when the frame went.
-    bool exit_frame()
-    {
-        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-        frame->ProcessWindowEvent(exit);
-        Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(3));
-        return frame == nullptr;
-    }
-    void close_frame()
-    {
-        if (frame == nullptr)
-            return;
-        frame->get_model()->set_changed(false);
-        exit_frame();
+        return open_frame(std::move(frame_services), frame_size);
     }
     // Ends the run: the configuration writes its file.
     void restart_config()
@@ -207,12 +152,6 @@ protected:
     }
     std::string title() const { return frame->GetTitle().utf8_string(); }
 
-    Tev::Testing::TestSecretKey key;
-    TempDir dir;
-    Tev::Testing::EnvGuard env;
-    std::unique_ptr<Tev::Gui::ProgramServices> services;
-    std::unique_ptr<AppConfig> config;
-    MyFrame* frame = nullptr;
     std::vector<wxString> answers;   // file names the file dialog gives, in turn
     // Set: the frame's size instead of the configuration's.
     wxSize frame_size = wxDefaultSize;

@@ -10,6 +10,7 @@
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/registrations/registrations.h"
+#include "apps/plotwise/tests/frame_journey.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
 #include "gui/spin_ctrl.h"
@@ -37,45 +38,21 @@ namespace {
 using Tev::Testing::save_screenshot;
 using namespace std::chrono_literals;
 
-class NotesJourneys : public ::testing::Test {
+class NotesJourneys : public Plotwise::Testing::FrameJourney {
 protected:
+    NotesJourneys() : FrameJourney("NotesJourneys::MessageWindow") {}
     void SetUp() override
     {
-        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
-        env.set("XDG_DATA_HOME", (dir / "data").string());
-        env.unset("ToolbarPort");
-        services = std::make_unique<Tev::Gui::ProgramServices>(
-            Tev::Gui::ProgramServices::Settings{"NotesJourneys::MessageWindow", false},
-            Tev::Gui::ProgramServices::Hooks{});
-        Plotwise::register_program_texts();
-        Plotwise::register_device_types();
-        Plotwise::register_pages();
-        Plotwise::ensure_picture_handlers();
+        FrameJourney::SetUp();
         Tev::Rezevud::forget_notes_style();
-        config = std::make_unique<AppConfig>(StrAsc(((dir / "work").string() + "/").c_str()));
-        FrameServices frame_services;
-        frame_services.config = config.get();
-        frame_services.on_destroyed = [this] { frame = nullptr; };
-        frame_services.choose_plan_file = [](bool, wxString&) { return false; };
-        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(0, 0), wxSize(1200, 860));
-        frame->Show();
-        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
-        Tev::Testing::pump_for(200ms);
+        open_roomy_frame();
         canvas = frame->get_canvas();
     }
     void TearDown() override
     {
         Plotwise::set_notes_font_chooser(nullptr);
         Tev::Rezevud::forget_notes_style();
-        if (frame != nullptr) {
-            frame->get_model()->set_changed(false);
-            wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-            frame->ProcessWindowEvent(exit);
-            Tev::Testing::pump_until([&] { return frame == nullptr; }, 3s);
-        }
-        config.reset();
-        services.reset();
-        Tev::Platform::Testing::set_registry_folder("");
+        FrameJourney::TearDown();
     }
 
     // A notes station at the plan point, with the text; it joins the plan
@@ -128,12 +105,6 @@ protected:
         Tev::Testing::pump_for(100ms);
     }
 
-    Tev::Testing::TestSecretKey key;
-    Tev::Testing::TempDir dir;
-    Tev::Testing::EnvGuard env;
-    std::unique_ptr<Tev::Gui::ProgramServices> services;
-    std::unique_ptr<AppConfig> config;
-    MyFrame* frame = nullptr;
     MyCanvas* canvas = nullptr;
     Tev::Testing::UserInput input;
 };

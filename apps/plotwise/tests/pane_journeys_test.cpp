@@ -18,6 +18,7 @@
 #include "apps/plotwise/panels/panel_todo_list.h"
 #include "apps/plotwise/panels/panel_warnings.h"
 #include "apps/plotwise/registrations/registrations.h"
+#include "apps/plotwise/tests/frame_journey.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
 #include "gui/html_window.h"
@@ -55,62 +56,20 @@ using Tev::Testing::save_screenshot;
 using namespace std::chrono_literals;
 namespace Rz = Tev::Rezevud;
 
-// Answers a dialog of the kind and keeps its title.
-template <typename Dialog>
-class PaneExpectTitled : public wxExpectModalBase<Dialog, PaneExpectTitled<Dialog>> {
-public:
-    PaneExpectTitled(int answer, wxString* title) : answer(answer), title(title) {}
-
+class PaneJourneys : public Plotwise::Testing::FrameJourney {
 protected:
-    int OnInvoked(Dialog* dialog) const override
-    {
-        *title = dialog->GetTitle();
-        return answer;
-    }
-
-private:
-    int answer;
-    wxString* title;
-};
-
-class PaneJourneys : public ::testing::Test {
-protected:
+    PaneJourneys() : FrameJourney("PaneJourneys::MessageWindow") {}
     void SetUp() override
     {
-        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
-        env.set("XDG_DATA_HOME", (dir / "data").string());
-        env.unset("ToolbarPort");
-        services = std::make_unique<Tev::Gui::ProgramServices>(
-            Tev::Gui::ProgramServices::Settings{"PaneJourneys::MessageWindow", false},
-            Tev::Gui::ProgramServices::Hooks{});
-        Plotwise::register_program_texts();
-        Plotwise::register_device_types();
-        Plotwise::register_pages();
-        Plotwise::ensure_picture_handlers();
+        FrameJourney::SetUp();
         Rz::Testing::register_test_types();
-        config = std::make_unique<AppConfig>(StrAsc(((dir / "work").string() + "/").c_str()));
-        FrameServices frame_services;
-        frame_services.config = config.get();
-        frame_services.on_destroyed = [this] { frame = nullptr; };
-        frame_services.choose_plan_file = [](bool, wxString&) { return false; };
-        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(0, 0), wxSize(1200, 860));
-        frame->Show();
-        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
-        Tev::Testing::pump_for(200ms);
+        open_roomy_frame();
         canvas = frame->get_canvas();
     }
     void TearDown() override
     {
         MyStationList::menu_for_tests = nullptr;
-        if (frame != nullptr) {
-            frame->get_model()->set_changed(false);
-            wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-            frame->ProcessWindowEvent(exit);
-            Tev::Testing::pump_until([&] { return frame == nullptr; }, 3s);
-        }
-        config.reset();
-        services.reset();
-        Tev::Platform::Testing::set_registry_folder("");
+        FrameJourney::TearDown();
     }
 
     // A plan of stations (one Pelgram logger each, named after the
@@ -228,12 +187,6 @@ protected:
         Tev::Testing::pump_for(150ms);
     }
 
-    Tev::Testing::TestSecretKey key;
-    Tev::Testing::TempDir dir;
-    Tev::Testing::EnvGuard env;
-    std::unique_ptr<Tev::Gui::ProgramServices> services;
-    std::unique_ptr<AppConfig> config;
-    MyFrame* frame = nullptr;
     MyCanvas* canvas = nullptr;
     Tev::Testing::UserInput input;
 };
@@ -368,13 +321,13 @@ TEST_F(PaneJourneys, TheSummaryShowsTheSelectedStationAndCarriesOutItsLinks)
     {
         wxString title;
         wxTEST_DIALOG(click_summary("?cmd=edit-station-props&id=99"),
-                      PaneExpectTitled<Plotwise::DlgProperties>(wxID_CANCEL, &title));
+                      Plotwise::Testing::ExpectTitled<Plotwise::DlgProperties>(wxID_CANCEL, &title));
         EXPECT_EQ(title, "Properties for \"A\"");
     }
     {
         wxString title;
         wxTEST_DIALOG(click_summary(find_link("cmd=edit-device-props&id=" + std::to_string(logger.get_id()))),
-                      PaneExpectTitled<Plotwise::DlgProperties>(wxID_CANCEL, &title));
+                      Plotwise::Testing::ExpectTitled<Plotwise::DlgProperties>(wxID_CANCEL, &title));
         EXPECT_EQ(title, "Properties for \"A:A_1\"");
     }
 
@@ -699,7 +652,7 @@ TEST_F(PaneJourneys, TheFramesBindingsReachTheirHandlers)
     // 6270 links stations.
     {
         wxString title;
-        wxTEST_DIALOG(menu(6270), PaneExpectTitled<DlgAddStationLink>(wxID_CANCEL, &title));
+        wxTEST_DIALOG(menu(6270), Plotwise::Testing::ExpectTitled<DlgAddStationLink>(wxID_CANCEL, &title));
         EXPECT_EQ(title, "Add Link Between Stations");
     }
     // Undo's and Redo's update-UI.

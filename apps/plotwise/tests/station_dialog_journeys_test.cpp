@@ -17,6 +17,7 @@
 #include "apps/plotwise/pages/properties_dialog.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/registrations/registrations.h"
+#include "apps/plotwise/tests/frame_journey.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "gui/app_base.h"
 #include "gui/controls.h"
@@ -66,20 +67,12 @@ private:
     wxString* seen;
 };
 
-class PlotwiseStationDialogs : public ::testing::Test {
+class PlotwiseStationDialogs : public Plotwise::Testing::FrameJourney {
 protected:
+    PlotwiseStationDialogs() : FrameJourney("PlotwiseStationDialogs::MessageWindow") {}
     void SetUp() override
     {
-        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
-        env.set("XDG_DATA_HOME", (dir / "data").string());
-        env.unset("ToolbarPort");
-        services = std::make_unique<Tev::Gui::ProgramServices>(
-            Tev::Gui::ProgramServices::Settings{"PlotwiseStationDialogs::MessageWindow", false},
-            Tev::Gui::ProgramServices::Hooks{});
-        Plotwise::register_program_texts();
-        Plotwise::register_device_types();
-        Plotwise::ensure_picture_handlers();
-        Plotwise::register_pages();
+        FrameJourney::SetUp();
         Tev::Rezevud::Testing::register_test_types();
         Tev::Rezevud::Testing::register_placing_types();
         Tev::Testing::clear_clipboard();
@@ -87,33 +80,14 @@ protected:
     void TearDown() override
     {
         MyCanvas::menu_for_tests = nullptr;
-        if (frame != nullptr) {
-            frame->get_model()->set_changed(false);
-            close();
-        }
-        config.reset();
-        services.reset();
-        Tev::Platform::Testing::set_registry_folder("");
+        FrameJourney::TearDown();
     }
-
-    StrAsc work() const { return StrAsc(((dir / "work").string() + "/").c_str()); }
 
     // Starts the program with the plan of the four stations.
     void start()
     {
         using namespace Tev::Rezevud::Testing;
-        if (!config) {
-            config = std::make_unique<AppConfig>(work());
-            // Room for the canvas beside the side panes, all on the screen.
-            config->frame_x = 0;
-            config->frame_y = 0;
-            config->frame_width = 1200;
-            config->frame_height = 860;
-        }
         FrameServices frame_services;
-        frame_services.config = config.get();
-        frame_services.on_destroyed = [this] { frame = nullptr; };
-        frame_services.choose_plan_file = [](bool, wxString&) { return false; };
         frame_services.choose_background_file = [this](wxString& chosen) {
             if (picture_answers.empty())
                 return false;
@@ -121,10 +95,8 @@ protected:
             picture_answers.erase(picture_answers.begin());
             return true;
         };
-        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(config->frame_x, config->frame_y),
-                            wxSize(config->frame_width, config->frame_height));
-        frame->Show();
-        ASSERT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
+        open_roomy_frame(std::move(frame_services));
+        ASSERT_TRUE(frame != nullptr && frame->IsShownOnScreen());
         auto plan = Tev::SharedPtr<Tev::Rezevud::Model>::make();
         struct Placed {
             const char* name;
@@ -151,13 +123,6 @@ protected:
         canvas = frame->get_canvas();
         Tev::Testing::pump_for(std::chrono::milliseconds(300));
     }
-    void close()
-    {
-        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-        frame->ProcessWindowEvent(exit);
-        Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(3));
-    }
-
     Tev::Rezevud::Model& plan() const { return *frame->get_model(); }
     Tev::SharedPtr<Tev::Rezevud::Station> station(const char* name) const
     {
@@ -259,12 +224,6 @@ protected:
         return file;
     }
 
-    Tev::Testing::TestSecretKey key;
-    Tev::Testing::TempDir dir;
-    Tev::Testing::EnvGuard env;
-    std::unique_ptr<Tev::Gui::ProgramServices> services;
-    std::unique_ptr<AppConfig> config;
-    MyFrame* frame = nullptr;
     MyCanvas* canvas = nullptr;
     std::vector<wxString> picture_answers;
     Tev::Testing::UserInput input;

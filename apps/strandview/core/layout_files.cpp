@@ -205,22 +205,25 @@ PlainLayout read_plain_layout(const std::string& text, double ppi_x, double ppi_
     return layout;
 }
 
-std::vector<uint2> apply_layout(GraphModel& model, const PlainLayout& layout)
+AppliedLayout apply_layout(GraphModel& model, const PlainLayout& layout)
 {
-    std::vector<uint2> moved;
+    AppliedLayout applied;
     for (const PlainLayout::Place& place : layout.places) {
         GraphNode* node = model.find_node(place.address);
         if (!node || node->locked)
             continue;
         node->x = place.x;
         node->y = place.y;
-        moved.push_back(place.address);
+        applied.placed.push_back(place.address);
     }
     for (const PlainLayout::Label& label : layout.labels) {
-        if (GraphLink* link = model.find_link(label.tail, label.head))
+        GraphLink* link = model.find_link(label.tail, label.head);
+        if (link && link->text != label.text) {
             link->text = label.text;
+            applied.relabelled.push_back(link->id);
+        }
     }
-    return moved;
+    return applied;
 }
 
 } // namespace Strandview

@@ -70,9 +70,16 @@ using RandomSource = std::function<int()>;
 // "graph" line gave one.
 PlainLayout read_plain_layout(const std::string& text, double ppi_x, double ppi_y, const RandomSource& random);
 
+// What a layout changed in the model: the canvas updates those shapes only.
+struct AppliedLayout {
+    // The unlocked nodes the layout placed (whether or not they moved).
+    std::vector<uint2> placed;
+    // The links whose text the layout changed.
+    std::vector<uint4> relabelled;
+};
+
 // Moves the unlocked nodes of the model that the layout names and labels
 // the links it names; nodes and links the model does not have are skipped.
-// Returns the addresses of the nodes moved.
-std::vector<uint2> apply_layout(GraphModel& model, const PlainLayout& layout);
+AppliedLayout apply_layout(GraphModel& model, const PlainLayout& layout);
 
 } // namespace Strandview

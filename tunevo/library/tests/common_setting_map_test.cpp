@@ -29,9 +29,16 @@ TEST(CommonSettingMap, CandidatesFollowTheTable)
         {Map::kv690, 1, 173, {213}},     {Map::torvex7, 5, 173, {}},      {Map::main, 5, 187, {349}},
         {Map::kv690, 1, 187, {520, 632}}, {Map::kv640, 1, 187, {520, 632}}, {Map::main, 5, 192, {386}},
         {Map::torvex12, 5, 192, {386, 387}}, {Map::torvex7, 5, 192, {386}}, {Map::kv690, 1, 192, {700}},
-        // The Ethernet page's rows: the KV690 has no power mode.
+        // The Ethernet page's rows: the KV640 has no power mode.
         {Map::main, 5, 115, {55}},       {Map::main, 4, 110, {50}},       {Map::kv690, 1, 113, {86}},
-        {Map::kv690, 1, 110, {}},        {Map::torvex12, 5, 112, {52}},   {Map::torvex7, 5, 115, {}},
+        {Map::kv690, 1, 110, {83}},      {Map::kv640, 1, 110, {}},        {Map::torvex12, 5, 112, {52}},
+        {Map::torvex7, 5, 115, {}},
+        // The Advanced and TLS pages' rows: the KV690's own identifiers, the
+        // TORVEX 12's those of the main map; the KV640 and TORVEX 7 have none.
+        {Map::kv690, 1, 131, {105}},     {Map::kv690, 1, 136, {110}},     {Map::kv690, 1, 10, {410}},
+        {Map::kv690, 1, 194, {150}},     {Map::kv640, 1, 134, {}},        {Map::kv640, 1, 150, {}},
+        {Map::torvex12, 5, 133, {63}},   {Map::torvex12, 5, 10, {410}},   {Map::torvex12, 5, 195, {151}},
+        {Map::torvex12, 5, 154, {149}},  {Map::torvex7, 5, 131, {}},
         // Majors and identifiers no table covers.
         {Map::main, 6, 0, {}},           {Map::main, 1, 2, {}},           {Map::kv690, 5, 2, {}},
         {Map::torvex12, 4, 111, {}},     {Map::main, 5, 196, {}},         {Map::main, 5, -1, {}},

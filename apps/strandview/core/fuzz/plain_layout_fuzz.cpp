@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!(place.x >= -1.0e7 && place.x <= 1.0e7 && place.y >= -1.0e7 && place.y <= 1.0e7))
                 std::abort();
         }
-        for (uint2 moved : Strandview::apply_layout(model, layout)) {
+        for (uint2 moved : Strandview::apply_layout(model, layout).placed) {
             if (moved != 1)
                 std::abort();
         }

@@ -122,11 +122,16 @@ TEST(PlainOutput, ScalesFlipsAndPlacesTheNodesItKnows)
         "graph 1 2 2\nnode 4094 1 1\nnode 1 0.5 0.5\nnode 99 1 1\nedge 1 4094 0 250 0 0 solid black\n"
         "edge 5 6 0 17 0 0 solid black\n",
         100, 100, nullptr);
-    EXPECT_EQ(Strandview::apply_layout(model, all), std::vector<uint2>{1});
+    Strandview::AppliedLayout applied = Strandview::apply_layout(model, all);
+    EXPECT_EQ(applied.placed, std::vector<uint2>{1});
+    EXPECT_EQ(applied.relabelled, std::vector<uint4>{model.find_link(4094, 1)->id});
     EXPECT_DOUBLE_EQ(model.find_node(4094)->x, 120.5) << "locked nodes stay";
     EXPECT_DOUBLE_EQ(model.find_node(1)->y, 150);
     EXPECT_EQ(model.find_link(4094, 1)->text, "250") << "the edge 1 to 4094 is the link made as 4094-1";
     EXPECT_EQ(model.find_link(4094, 7)->text, "");
+    // The same layout again: the text stands, so no link's shape is
+    // labelled again.
+    EXPECT_TRUE(Strandview::apply_layout(model, all).relabelled.empty());
 }
 
 TEST(PlainOutput, NegativeCoordinatesBecomeRandomPlacesInsideTheGraph)

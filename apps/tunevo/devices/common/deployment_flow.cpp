@@ -3,6 +3,7 @@
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/common/print_html.h"
 #include "apps/tunevo/devices/device_error_report.h"
+#include "apps/tunevo/devices/summary_file_picker.h"
 #include "apps/tunevo/devices/common/core/panel_rules.h"
 #include "foundation/html.h"
 #include "gui/controls.h"
@@ -180,34 +181,12 @@ void DeploymentFlow::factory_defaults()
 
 void DeploymentFlow::read_file()
 {
-    auto config = host.get_config();
-    StrAsc directory;
-    if (config)
-        directory = config->browser_path.length() != 0 ? config->browser_path : config->work_dir;
-    const wxRect saved = host.get_browser_rect();
-    const bool placed = saved.width > 0 && saved.height > 0;
-    StrAsc chosen;
-    {
-        ModalDialogCounter counting;
-        PanelSettingsEditor2::DlgConfigBrowser browser(
-            this, texts.choose_summary, manager->get_library(), PanelSettingsEditor2::DlgConfigBrowser::pick_mode,
-            host.get_printer(), directory, placed ? saved.GetPosition() : wxDefaultPosition,
-            placed ? saved.GetSize() : wxDefaultSize);
-        if (!placed)
-            browser.CentreOnParent();
-        if (browser.ShowModal() != wxID_OK)
-            return;
-        chosen = browser.get_selected_file();
-        if (config) {
-            config->browser_path = browser.get_directory();
-            const wxRect at = browser.GetRect();
-            config->browser_x = at.x;
-            config->browser_y = at.y;
-            config->browser_width = at.width;
-            config->browser_height = at.height;
-            config->changed = true;
-        }
-    }
+    const StrAsc chosen =
+        Tev::Tunevo::DeviceHelpers::pick_summary_file(this, host, texts.choose_summary, manager->get_library());
+    // Nothing picked, nothing to read (the reader would only say it found
+    // no file).
+    if (chosen.length() == 0)
+        return;
     try {
         SharedPtr<ConfigSummary> read = PanelSettingsEditor2::read_summary_file(chosen, manager->get_library());
         read->copy_to_manager(*manager, false);

@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
+#include "apps/tunevo/devices/summary_file_picker.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
 #include "gui/html_window.h"
@@ -281,37 +282,10 @@ void Deployment::factory_defaults()
 
 void Deployment::read_file()
 {
-    auto config = host.get_config();
-    StrAsc directory;
-    if (config)
-        directory = config->browser_path.length() != 0 ? config->browser_path : config->work_dir;
-    const wxRect saved = host.get_browser_rect();
-    const bool placed = saved.width > 0 && saved.height > 0;
-    const wxPoint position = placed ? saved.GetPosition() : wxDefaultPosition;
-    const wxSize size = placed ? saved.GetSize() : wxDefaultSize;
-    StrAsc chosen;
-    {
-        ModalDialogCounter counting;
-        PanelSettingsEditor2::DlgConfigBrowser browser(this, deployment_text(deployment_choose_summary),
-                                                       manager->get_library(),
-                                                       PanelSettingsEditor2::DlgConfigBrowser::pick_mode,
-                                                       host.get_printer(), directory, position, size);
-        if (!placed)
-            browser.CentreOnParent();
-        if (browser.ShowModal() != wxID_OK)
-            return;
-        chosen = browser.get_selected_file();
-        if (config) {
-            config->browser_path = browser.get_directory();
-            const wxRect at = browser.GetRect();
-            config->browser_x = at.x;
-            config->browser_y = at.y;
-            config->browser_width = at.width;
-            config->browser_height = at.height;
-            config->changed = true;
-        }
-    }
-    read_summary_file(chosen);
+    const StrAsc chosen = Tev::Tunevo::DeviceHelpers::pick_summary_file(
+        this, host, deployment_text(deployment_choose_summary), manager->get_library());
+    if (chosen.length() != 0)
+        read_summary_file(chosen);
 }
 
 bool Deployment::read_summary_file(const StrAsc& file_name)

@@ -1,13 +1,16 @@
 // Journeys of the HKS970's deployment page on Tunevo's real main frame,
 // against the device stand-in over a pty: Connect puts the page in front
 // (no terminal), the page prints, the first edit leaves it alone, and Apply
-// with the description's question ends with the saved settings' summary.
+// with the description's question ends with the saved settings' summary;
+// a hang-up or a silent device after the first edit is reported and
+// Connect comes back.
 // Every menu is opened in the states tested; screenshots go to
 // <build>/screenshots.
 #include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/shell/main_frame.h"
 #include "apps/tunevo/shell/tests/frame_journey.h"
+#include "gui/connect/comm_error_dialog.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "testsupport/gui/menu_opener.h"
@@ -33,6 +36,50 @@ protected:
         EXPECT_EQ(menus.open_each(), (std::vector<std::string>{"File", "Backup", "Options", "Help"})) << shot;
     }
     DeploymentKit::DeploymentFlow* panel() const { return find_page<DeploymentKit::DeploymentFlow>(); }
+
+    // After the first edit the device fails as the fault says; Apply meets
+    // the failure, which reaches the user as the device's error report, and
+    // Connect comes back for a new session.
+    void edit_then_fail(const std::string& fault, const std::string& shot)
+    {
+        Tev::Tunevo::LibraryManager library(journey_library.c_str());
+        auto found = library.find_model("HKS970");
+        ASSERT_NE(found, library.end());
+        start_device_file(true, work.write("device.json", Tev::Tunevo::Testing::node_model_json(**found, 0, {})).string());
+        open();
+        choose("HKS970");
+        type_port(pty_path);
+        ASSERT_TRUE(input.click(frame->get_connect_button(), wxPoint(10, 8)));
+        ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(60)));
+        auto* name = dynamic_cast<wxTextCtrl*>(panel()->FindWindow(Sensors::DevHks::id_name));
+        ASSERT_NE(name, nullptr);
+        name->SetFocus();
+        name->SelectAll();
+        ASSERT_TRUE(input.type(name, "Lost_1"));
+        ASSERT_TRUE(pump_until([&] { return page_titles().size() == 1; }, std::chrono::seconds(10)));
+        EXPECT_FALSE(frame->get_connect_button()->IsEnabled());
+        ASSERT_EQ(device_command(fault), "ok " + fault);
+
+        ModalDriver<Gui::HtmlMessageDialog> question([](Gui::HtmlMessageDialog* box) { box->EndModal(wxID_YES); });
+        std::string reported;
+        ModalDriver<Gui::Connect::DlgDeviceCommError> report([&](Gui::Connect::DlgDeviceCommError* box) {
+            reported = box->get_report_window()->ToText().utf8_string();
+            save_screenshot(box, shot + "-report");
+            box->EndModal(wxID_OK);
+        });
+        auto* apply = panel()->get_button(Sensors::DevHks::id_apply);
+        ASSERT_TRUE(apply->IsEnabled());
+        ASSERT_TRUE(input.click(apply, wxPoint(apply->GetSize().x / 2, apply->GetSize().y / 2)));
+        // Within the commit's tries, on a loaded machine.
+        ASSERT_TRUE(pump_until([&] { return report.saw_dialog(); }, std::chrono::seconds(120)));
+        EXPECT_TRUE(question.saw_dialog());
+        EXPECT_NE(reported.find("Settings save failed and the device session has ended"), std::string::npos)
+            << reported;
+        ASSERT_TRUE(pump_until([&] { return frame->get_connect_button()->IsEnabled(); }, std::chrono::seconds(30)))
+            << "Connect comes back";
+        EXPECT_EQ(panel(), nullptr) << "the session's pages went";
+        open_menus(shot);
+    }
 };
 
 } // namespace
@@ -83,4 +130,14 @@ TEST_F(DeploymentPages, TheHks970PageLeadsTheSessionAndSavesWithTheSummary)
     EXPECT_NE(device_command("show 5", "value 5").find("4672616d655f32"), std::string::npos) << "Frame_2 is held";
     EXPECT_TRUE(frame->get_connect_button()->IsEnabled()) << "Connect comes back";
     open_menus("hks970-frame-applied");
+}
+
+TEST_F(DeploymentPages, AHangUpAfterTheFirstEditIsReportedAndConnectComesBack)
+{
+    edit_then_fail("hangup", "hks970-frame-hangup");
+}
+
+TEST_F(DeploymentPages, ASilentDeviceAfterTheFirstEditIsReportedAndConnectComesBack)
+{
+    edit_then_fail("fault silent count=all", "hks970-frame-silent");
 }

@@ -190,6 +190,48 @@ TEST_F(SummaryPages, ComparisonRefusesWhatItCannotCompare)
     EXPECT_EQ(occurrences(compare(good, missing), "is not valid"), 1u);
 }
 
+// A summary the reader refuses is shown by the browser with the reader's own
+// reason: only a file that is not there is a failure to open it.
+TEST_F(SummaryPages, AFailedReadNamesItsOwnReason)
+{
+    const std::string other_major =
+        dir.write("major.xml", "<?xml version='1.0'?><device-config device-type='4410' major-version='2' "
+                               "minor-version='1' model-no='x' timestamp='2024-05-01T10:20:30'/>")
+            .string();
+    const struct {
+        const char* what;
+        std::string file;
+        std::string reason; // empty: the parser's own text, anything but an open failure
+    } cases[] = {
+        {"cut short", dir.write("cut.xml", "<?xml version='1.0'?><device-config device-type='4410' ma").string(), ""},
+        {"not XML", dir.write("text.xml", "no summary at all").string(), ""},
+        {"empty", dir.write("empty.xml", "").string(), ""},
+        {"another root", dir.write("root.xml", "<?xml version='1.0'?><other/>").string(), "Invalid tag type"},
+        {"another major", other_major, "Unsupported major version"},
+        {"an unknown type", summary_file("unknown.xml", setting(2, "5"), "4499"), "The model number is not defined"},
+        {"missing", (dir / "missing.xml").string(), "Failed to open summary file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string said;
+        try {
+            read(c.file);
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& error) {
+            said = error.what();
+        }
+        ASSERT_FALSE(said.empty());
+        if (c.reason.empty())
+            EXPECT_EQ(said.find("Failed to open"), std::string::npos) << said;
+        else
+            EXPECT_EQ(said.rfind(c.reason, 0), 0u) << said;
+        Tev::Html::Document failed("");
+        failure_page(failed, std::runtime_error(said));
+        EXPECT_NE(page_text(failed).find(Tev::Html::escape(StrAsc(said.c_str()), false).c_str()), std::string::npos)
+            << said;
+    }
+}
+
 TEST_F(SummaryPages, ReadingErrorsComeFirstInRed)
 {
     // A setting whose value cannot be read is dropped with a reading error.

@@ -1,42 +1,15 @@
 // libFuzzer entry point of the plan reader with the KVx700 family's models
-// bound. Any input ends in a model or a reader's exception, never a crash;
-// a plan that reads writes, reads back and writes the same text again.
+// bound (the check: rezevud/fuzz/plan_round_trip.h).
+#include "rezevud/fuzz/plan_round_trip.h"
 #include "rezevud/framework/device_types.h"
-#include "rezevud/model/plan_xml.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <exception>
-#include <sstream>
-#include <string>
-
-namespace {
-
-std::string kvx700_written(Tev::Rezevud::Model& model)
-{
-    std::ostringstream out;
-    Tev::Rezevud::write_plan_xml(out, model);
-    return out.str();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = (Tev::Rezevud::register_device_types(), Tev::Rezevud::register_kvx700_models(), true);
     (void)registered;
-    Tev::Rezevud::PlanRead first;
-    try {
-        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-        first = Tev::Rezevud::read_plan_xml(in);
-    } catch (const std::exception&) {
-        return 0;
-    }
-    std::string text = kvx700_written(*first.model);
-    std::istringstream again(text);
-    Tev::Rezevud::PlanRead second = Tev::Rezevud::read_plan_xml(again);
-    if (kvx700_written(*second.model) != text)
-        std::abort();
-    return 0;
+    return Tev::Rezevud::Fuzzing::check_plan_round_trip(data, size);
 }

@@ -79,6 +79,20 @@ inline std::string node_json(uint2 device_type, const std::string& os_version, u
     return Tev::Tunevo::Testing::node_model_json(**found, major, choices);
 }
 
+// The same for a KV690 or KV640 (major 1), whose map names the operating
+// system, serial number, station name and Pelgram address 2, 4, 5 and 6.
+inline std::string kv6xx_node_json(uint2 device_type, const std::string& os_version)
+{
+    Tev::Tunevo::LibraryManager library(node_library.c_str());
+    auto found = library.find_device_type(device_type);
+    if (found == library.end())
+        throw std::invalid_argument("no description of device type " + std::to_string(device_type) + " in " +
+                                    node_library);
+    Tev::Tunevo::Testing::NodeModelChoices choices;
+    choices.values = {{2, os_version}, {4, "1201"}, {5, "Ridge"}, {6, "5"}};
+    return Tev::Tunevo::Testing::node_model_json(**found, 1, choices);
+}
+
 class EngineNodeJourney : public ::testing::Test {
 protected:
     EngineNodeJourney()

@@ -223,14 +223,9 @@ TEST_F(KvuEthernetJourney, APageDestroyedInTheMiddleOfAPollHearsNothingOfIt)
 
 TEST_F(KvuEthernetJourney, OtherMapsFindTheirOwnSettingsAndAModelWithoutPowerHasTheChoiceOff)
 {
-    // The KV690's catalogue (major 1) names its identity and Ethernet
+    // The KV640's catalogue (major 1) names its identity and Ethernet
     // settings by identifiers of its own and has no power mode.
-    Tev::Tunevo::LibraryManager library(KvuTesting::node_library.c_str());
-    auto found = library.find_device_type(66);
-    ASSERT_NE(found, library.end());
-    Tev::Tunevo::Testing::NodeModelChoices choices;
-    choices.values = {{2, "KV690.Std.1.0"}, {4, "1201"}, {5, "Ridge"}, {6, "5"}};
-    open_model(DevKvu::Model::kv690, Tev::Tunevo::Testing::node_model_json(**found, 1, choices));
+    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(80, "KV640.Std.1.0"));
     EXPECT_EQ(info_shown(), "Link up, 10 Mbit/s");
     EXPECT_EQ(ethernet->get_ip_address()->GetValue().utf8_string(), "192.168.1.20");
     EXPECT_EQ(ethernet->get_gateway()->GetValue().utf8_string(), "192.168.1.1");
@@ -240,6 +235,23 @@ TEST_F(KvuEthernetJourney, OtherMapsFindTheirOwnSettingsAndAModelWithoutPowerHas
     EXPECT_TRUE(ethernet->get_subnet_mask()->IsEnabled());
     logger_reports("Link down", 87);
     EXPECT_TRUE(shows("Link down")) << info_shown();
+    look("kvu-ethernet-kv640");
+}
+
+TEST_F(KvuEthernetJourney, TheKv690FollowsItsLoggerUnderItsOwnIdentifiers)
+{
+    // The KV690's power mode and status text are settings 83 and 87.
+    open_model(DevKvu::Model::kv690, KvuTesting::kv6xx_node_json(66, "KV690.Std.1.0"));
+    EXPECT_TRUE(ethernet->get_power()->IsEnabled());
+    EXPECT_EQ(ethernet->get_power()->GetStringSelection().utf8_string(), "Always On");
+    EXPECT_EQ(ethernet->get_ip_address()->GetValue().utf8_string(), "192.168.1.20");
+    EXPECT_TRUE(ethernet->get_ip_address()->IsEnabled());
+    logger_reports("Link down", 87);
+    EXPECT_TRUE(shows("Link down")) << info_shown();
+    choose_power(10);
+    EXPECT_EQ(kvu().get_setting(110)->get_comp_int4(0), 10);
+    EXPECT_FALSE(ethernet->get_ip_address()->IsEnabled());
+    EXPECT_FALSE(ethernet->get_gateway()->IsEnabled());
     look("kvu-ethernet-kv690");
 }
 

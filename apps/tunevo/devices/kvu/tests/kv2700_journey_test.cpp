@@ -1,10 +1,13 @@
-// The fixture library's KV2700, a current-series logger of the older family
-// configured over Pelgram, connected through the find page to the engine's
-// node: the deployment notebook comes first with every page its catalogue
-// holds settings for, each page showing the logger's values. Screenshots of
-// every page go to <build>/screenshots.
+// The fixture library's current-series loggers connected through the find
+// page to the engine's node: the KV2700 (of the older family) and the KV690
+// and TORVEX 12 (each with a map of its own). The deployment notebook comes
+// first with every page the model's catalogue holds settings for, each page
+// showing the logger's values. Screenshots of every page go to
+// <build>/screenshots.
+#include "apps/tunevo/devices/kvu/advanced_sub_panel.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
+#include "apps/tunevo/devices/kvu/tls_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
@@ -19,44 +22,97 @@ using namespace Tev::Testing;
 
 namespace {
 
-class KvuKv2700Journey : public KvuTesting::EngineNodeJourney {};
+const std::vector<std::string> every_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet",
+                                                    "Network Services", "TLS", "Advanced"};
+
+class KvuKv2700Journey : public KvuTesting::EngineNodeJourney {
+protected:
+    // Connects the model, checks the notebook's pages and screenshots each.
+    DevKvu::Deployment* shows_every_page(DevKvu::Model model, const std::string& json, uint1 major,
+                                         const std::string& shot_prefix)
+    {
+        host.config->auto_os_updates = false;
+        connect_node(model, json);
+        DevKvu::Deployment* book = deployment();
+        if (book == nullptr) {
+            ADD_FAILURE() << "no deployment notebook";
+            return nullptr;
+        }
+        EXPECT_EQ(selected_title(), "Deployment");
+        EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_settings_major_version(), major);
+        EXPECT_EQ(DeviceTesting::page_titles(book->get_notebook()), every_page_titles);
+        for (std::size_t at = 0; at < book->get_notebook()->GetPageCount(); ++at) {
+            book->get_notebook()->SetSelection(at);
+            pump_for(std::chrono::milliseconds(100));
+            const std::string title = book->get_notebook()->GetPageText(at).utf8_string();
+            std::string name = shot_prefix + title;
+            for (char& c : name)
+                if (c == ' ' || c == '/')
+                    c = '-';
+            save_screenshot(frame, name);
+            EXPECT_FALSE(is_blank(capture(frame))) << title;
+        }
+        return book;
+    }
+    // A current-family model whose catalogue holds every page's settings:
+    // the five service switches (HTTPS enabled by the TLS settings), the
+    // SFTP key and the Advanced page.
+    void shows_current_family_pages(DevKvu::Model model, const std::string& json, uint1 major,
+                                    const std::string& shot_prefix)
+    {
+        DevKvu::Deployment* book = shows_every_page(model, json, major, shot_prefix);
+        ASSERT_NE(book, nullptr);
+        auto* network = page_of<DevKvu::NetworkSubPanel>(book);
+        ASSERT_NE(network, nullptr);
+        for (int4 service : {DevKvu::service_http, DevKvu::service_https, DevKvu::service_ftp,
+                             DevKvu::service_telnet, DevKvu::service_ping}) {
+            ASSERT_NE(network->get_service_box(service), nullptr) << service;
+            EXPECT_TRUE(network->get_service_box(service)->IsEnabled()) << service;
+            EXPECT_TRUE(network->get_service_box(service)->GetValue()) << service;
+        }
+        auto* tls = page_of<DevKvu::TlsSubPanel>(book);
+        ASSERT_NE(tls, nullptr);
+        EXPECT_TRUE(tls->get_button(DevKvu::TlsSubPanel::id_set_sftp_key)->IsEnabled()) << "the SFTP key is there";
+        EXPECT_TRUE(tls->get_sftp_public_key()->IsEnabled());
+        EXPECT_NE(page_of<DevKvu::AdvancedSubPanel>(book), nullptr);
+        EXPECT_TRUE(host.reports.empty());
+    }
+    template <typename Page> static Page* page_of(DevKvu::Deployment* book)
+    {
+        for (auto* page : book->get_pages())
+            if (auto* found = dynamic_cast<Page*>(page))
+                return found;
+        return nullptr;
+    }
+};
 
 } // namespace
 
 TEST_F(KvuKv2700Journey, TheDeploymentShowsEveryPageOfItsCatalogue)
 {
-    host.config->auto_os_updates = false;
-    connect(DevKvu::Model::kv2700, 12, "KV2700.Std.32");
-    DevKvu::Deployment* book = deployment();
+    DevKvu::Deployment* book =
+        shows_every_page(DevKvu::Model::kv2700, KvuTesting::node_json(12, "KV2700.Std.32"), 5, "kvu-kv2700-");
     ASSERT_NE(book, nullptr);
-    EXPECT_EQ(selected_title(), "Deployment");
-    EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_settings_major_version(), 5);
-    const std::vector<std::string> titles = {"Datalogger", "Com Ports Settings", "Ethernet", "Network Services",
-                                             "TLS", "Advanced"};
-    EXPECT_EQ(DeviceTesting::page_titles(book->get_notebook()), titles);
-
-    for (std::size_t at = 0; at < book->get_notebook()->GetPageCount(); ++at) {
-        book->get_notebook()->SetSelection(at);
-        pump_for(std::chrono::milliseconds(100));
-        const std::string title = book->get_notebook()->GetPageText(at).utf8_string();
-        std::string name = "kvu-kv2700-" + title;
-        for (char& c : name)
-            if (c == ' ' || c == '/')
-                c = '-';
-        save_screenshot(frame, name);
-        EXPECT_FALSE(is_blank(capture(frame))) << title;
-    }
-
-    for (auto* page : book->get_pages()) {
-        if (auto* ethernet = dynamic_cast<DevKvu::TcpipSubPanel*>(page)) {
-            EXPECT_EQ(ethernet->get_ip_address()->GetValue().utf8_string(), "192.168.1.20");
-            EXPECT_EQ(ethernet->get_info()->GetValue().utf8_string(), "Link up");
-        }
-        if (auto* network = dynamic_cast<DevKvu::NetworkSubPanel*>(page)) {
-            // The older family's switches, without HTTPS.
-            EXPECT_EQ(network->get_service_box(DevKvu::service_https), nullptr);
-            EXPECT_TRUE(network->get_service_box(DevKvu::service_http)->GetValue());
-        }
-    }
+    auto* ethernet = page_of<DevKvu::TcpipSubPanel>(book);
+    ASSERT_NE(ethernet, nullptr);
+    EXPECT_EQ(ethernet->get_ip_address()->GetValue().utf8_string(), "192.168.1.20");
+    EXPECT_EQ(ethernet->get_info()->GetValue().utf8_string(), "Link up");
+    auto* network = page_of<DevKvu::NetworkSubPanel>(book);
+    ASSERT_NE(network, nullptr);
+    // The older family's switches, without HTTPS.
+    EXPECT_EQ(network->get_service_box(DevKvu::service_https), nullptr);
+    EXPECT_TRUE(network->get_service_box(DevKvu::service_http)->GetValue());
     EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(KvuKv2700Journey, TheKv690ShowsEveryPageUnderItsMapsIdentifiers)
+{
+    shows_current_family_pages(DevKvu::Model::kv690, KvuTesting::kv6xx_node_json(66, "KV690.Std.1.0"), 1,
+                               "kvu-kv690-");
+}
+
+TEST_F(KvuKv2700Journey, TheTorvex12ShowsEveryPageUnderItsMapsIdentifiers)
+{
+    shows_current_family_pages(DevKvu::Model::torvex12, KvuTesting::node_json(73, "TORVEX12.Std.1.0"), 5,
+                               "kvu-torvex12-");
 }

@@ -9,12 +9,15 @@
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
 #include "gui/controls.h"
+#include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/summary_dialogs.h"
 #include "tunevo/summary/config_summary.h"
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/html_window.h"
 #include "gui/spin_ctrl.h"
 
+#include <wx/html/htmlwin.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -52,21 +55,28 @@ protected:
 
     void open(const std::string& model, const std::map<uint2, std::string>& values)
     {
+        start(model, 0, values);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(pump_until([&] { return panel()->is_loaded(); }));
+        // What the session's start asked is not the panel's.
+        requests();
+    }
+    // The session up with the page made, before it has loaded.
+    void start(const std::string& model, uint1 major, const std::map<uint2, std::string>& values)
+    {
         for (auto& made : Sensors::make_hks_types())
             if (made->get_model_name().to_utf8() == StrAsc(model.c_str()))
                 bind_type(made);
         ASSERT_TRUE(type);
         Tev::Tunevo::Testing::NodeModelChoices choices;
         choices.values = values;
-        start_device(model_json(model, 0, choices));
+        start_device(model_json(model, major, choices));
         if (HasFatalFailure())
             return;
         connect();
         ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
         ASSERT_NE(panel(), nullptr);
-        ASSERT_TRUE(pump_until([&] { return panel()->is_loaded(); }));
-        // What the session's start asked is not the panel's.
-        requests();
     }
     std::string text(int id) { return control<wxTextCtrl>(id)->GetValue().utf8_string(); }
     std::string help_text() { return panel()->get_help_window()->ToText().utf8_string(); }
@@ -76,24 +86,70 @@ protected:
     void apply_yes() { wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_apply)), AnswerApplyYes()); }
     bool await_report() { return pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(90)); }
 
-    // Read File on a summary of the folder: the browser picks it; the text
-    // and caption of the box that followed, if one did.
-    std::string read_file(const std::string& name)
-    {
+    // Read File as the user does it: a click on the file's row in the
+    // browser, then OK when the browser lets it be pressed (Cancel when
+    // not); `before_ok` runs between. What the browser showed, and the
+    // caption and text of the box that followed, if one did.
+    struct Browsed {
+        std::string page;
+        bool ok_enabled = false;
         std::string said;
-        wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
-                      OnModal<PanelSettingsEditor2::DlgConfigBrowser>(
-                          [&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
-                              const int row = browser.get_list()->FindString(wxString::FromUTF8(name));
-                              EXPECT_NE(row, wxNOT_FOUND) << name;
-                              browser.show_summary(row, true);
-                              return wxID_OK;
-                          }),
-                      OnModal<wxMessageDialog>([&](wxMessageDialog& box) {
-                          said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
-                          return wxID_OK;
-                      }));
-        return said;
+    };
+    Browsed browse(const std::string& name, bool box_expected, const std::string& shot = std::string(),
+                   const std::function<void()>& before_ok = {})
+    {
+        Browsed seen;
+        auto in_browser = [&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+            wxListBox* list = browser.get_list();
+            const int row = list->FindString(wxString::FromUTF8(name));
+            EXPECT_NE(row, wxNOT_FOUND) << name;
+            list->SetSelection(row);
+            wxCommandEvent clicked(wxEVT_LISTBOX, list->GetId());
+            clicked.SetEventObject(list);
+            clicked.SetInt(row);
+            list->GetEventHandler()->ProcessEvent(clicked);
+            // What the browser's page window shows, as the user reads it.
+            auto* page = dynamic_cast<wxHtmlWindow*>(
+                browser.FindWindow(PanelSettingsEditor2::DlgConfigBrowser::id_html));
+            EXPECT_NE(page, nullptr);
+            if (page != nullptr)
+                seen.page = page->ToText().utf8_string();
+            seen.ok_enabled = browser.get_button(wxID_OK)->IsEnabled();
+            if (!shot.empty()) {
+                browser.Show();
+                pump_for(std::chrono::milliseconds(200));
+                save_screenshot(&browser, shot);
+                browser.Hide();
+            }
+            if (!seen.ok_enabled)
+                return int(wxID_CANCEL);
+            if (before_ok)
+                before_ok();
+            return int(wxID_OK);
+        };
+        auto in_box = [&](wxMessageDialog& box) {
+            seen.said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+            return int(wxID_OK);
+        };
+        if (box_expected) {
+            wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
+                          OnModal<PanelSettingsEditor2::DlgConfigBrowser>(in_browser),
+                          OnModal<wxMessageDialog>(in_box));
+        } else {
+            wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevHks::id_read_file)),
+                          OnModal<PanelSettingsEditor2::DlgConfigBrowser>(in_browser));
+        }
+        return seen;
+    }
+    // The reader's own text for the file.
+    std::string reader_text(const std::filesystem::path& file)
+    {
+        try {
+            PanelSettingsEditor2::read_summary_file(StrAsc(file.string().c_str()), manager()->get_library());
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return std::string();
     }
     std::string read_file_without_box(const std::string& name)
     {
@@ -255,15 +311,45 @@ TEST_F(HksJourney, ReadFileTakesASummaryOfTheModelAndRefusesOthersWithTheReaders
     work.write("summaries/text.xml", "no summary at all");
     host.config->browser_path = StrAsc((folder.string() + "/").c_str());
 
-    // Another model's summary reads, and the manager refuses it; the browser
-    // shows none of the others, so none is picked and the reader says so.
-    EXPECT_EQ(read_file("other-model.xml"), "Settings Application Error|Invalid model number");
-    for (const char* bad : {"other-major.xml", "cut.xml", "text.xml"}) {
-        const std::string said = read_file(bad);
-        EXPECT_EQ(said.rfind("Settings Application Error|Failed to open summary file", 0), 0u) << bad << ": " << said;
-        EXPECT_EQ(text(DevHks::id_name), "Probe_7") << bad << ": the controls stay";
+    // Another model's summary reads, and the manager refuses it.
+    const Browsed other = browse("other-model.xml", true);
+    EXPECT_TRUE(other.ok_enabled);
+    EXPECT_EQ(other.said, "Settings Application Error|Invalid model number");
+    EXPECT_EQ(text(DevHks::id_name), "Probe_7");
+    // A file the reader refuses: the browser shows why, in the reader's
+    // words, and OK stays off, so nothing is read and nothing changes.
+    const std::string failure_title =
+        PanelSettingsEditor2::browser_strings().get_string(PanelSettingsEditor2::browser_read_failure).c_str();
+    const struct {
+        const char* file;
+        const char* reason; // part of the reader's text, where it is this system's own
+    } refused[] = {
+        {"other-major.xml", "Unsupported major version"},
+        {"cut.xml", ""},
+        {"text.xml", ""},
+    };
+    for (const auto& c : refused) {
+        const std::string reason = reader_text(folder / c.file);
+        ASSERT_FALSE(reason.empty()) << c.file << " reads";
+        EXPECT_EQ(reason.find("Failed to open"), std::string::npos) << c.file << ": " << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.file << ": " << reason;
+        const Browsed seen = browse(c.file, false, std::string("browser-") + c.file);
+        EXPECT_FALSE(seen.ok_enabled) << c.file;
+        EXPECT_NE(seen.page.find(failure_title), std::string::npos) << c.file << ": " << seen.page;
+        EXPECT_NE(seen.page.find(reason), std::string::npos) << c.file << ": " << seen.page;
+        EXPECT_EQ(text(DevHks::id_name), "Probe_7") << c.file << ": the controls stay";
     }
+    // A file that read in the browser and is cut short before OK: the box
+    // gives the reader's text, the controls stay.
+    const Browsed changed = browse("own.xml", true, std::string(), [&] {
+        work.write("summaries/own.xml", own.substr(0, own.size() / 2));
+    });
+    EXPECT_TRUE(changed.ok_enabled);
+    EXPECT_EQ(changed.said, "Settings Application Error|" + reader_text(folder / "own.xml"));
+    EXPECT_EQ(changed.said.find("Failed to open"), std::string::npos) << changed.said;
+    EXPECT_EQ(text(DevHks::id_name), "Probe_7");
     EXPECT_TRUE(host.kept.empty()) << "nothing read, nothing held";
+    work.write("summaries/own.xml", own);
 
     EXPECT_EQ(read_file_without_box("own.xml"), "Stored_1");
     EXPECT_TRUE(apply_enabled());
@@ -271,4 +357,34 @@ TEST_F(HksJourney, ReadFileTakesASummaryOfTheModelAndRefusesOthersWithTheReaders
     EXPECT_EQ(std::string(host.config->browser_path.view()).rfind(folder.string(), 0), 0u);
     EXPECT_TRUE(host.config->changed);
     save_screenshot(frame, "hks970-read-file");
+}
+
+TEST_F(HksJourney, AtAnUnknownMajorThePageIsOffAndTheEditorStillEdits)
+{
+    std::string said;
+    wxTEST_DIALOG(start("HKS835", 1, {{5, "Probe_7"}}), hks_journeys::OnModal<wxMessageDialog>([&](wxMessageDialog& box) {
+                      said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                      return int(wxID_OK);
+                  }));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(said.rfind("Cannot Read Settings|", 0), 0u) << said;
+    EXPECT_NE(said.find("major version is 1.\n"), std::string::npos) << said;
+    EXPECT_FALSE(panel()->IsEnabled());
+    EXPECT_EQ(text(DevHks::id_name), "") << "nothing shown from a catalogue the page does not know";
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
+    // The editor page shows and edits the sensor's settings.
+    auto* editor = DeviceTesting::find_page<PanelSettingsEditor2::SettingsEditor>(notebook);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->get_editors().empty());
+    bool listed = false;
+    for (auto& each : editor->get_editors())
+        listed = listed || std::string(each->get_name().c_str()) == "Sensor Name";
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(editor->IsEnabled());
+    notebook->SetSelection(1);
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "hks835-major1-editor");
+    notebook->SetSelection(0);
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(frame, "hks835-major1");
 }

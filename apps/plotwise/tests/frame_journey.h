@@ -1,0 +1,130 @@
+// The planner's real main frame for journeys under Xvfb: a private registry,
+// data and work folder, no launcher toolbar, the program's texts, device
+// types, pages and picture handlers registered, and the frame closed
+// unchanged at the end. Fixtures derive from it and add their own plans.
+#pragma once
+
+#include "apps/plotwise/frame/my_frame.h"
+#include "apps/plotwise/registrations/registrations.h"
+#include "foundation/tests/support/test_secret_key.h"
+#include "gui/app_base.h"
+#include "platform/registry.h"
+#include "testsupport/env_guard.h"
+#include "testsupport/gui/gui_harness.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/testing.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Plotwise::Testing {
+
+class FrameJourney : public ::testing::Test {
+protected:
+    // The window class names the fixture's message window.
+    explicit FrameJourney(std::string window_class) : window_class(std::move(window_class)) {}
+
+    void SetUp() override
+    {
+        Tev::Platform::Testing::set_registry_folder((dir / "registry").string());
+        env.set("XDG_DATA_HOME", (dir / "data").string());
+        env.unset("ToolbarPort");
+        services = std::make_unique<Tev::Gui::ProgramServices>(
+            Tev::Gui::ProgramServices::Settings{window_class.c_str(), false}, Tev::Gui::ProgramServices::Hooks{});
+        Plotwise::register_program_texts();
+        Plotwise::register_device_types();
+        Plotwise::register_pages();
+        Plotwise::ensure_picture_handlers();
+    }
+    void TearDown() override
+    {
+        close_frame();
+        config.reset();
+        services.reset();
+        Tev::Platform::Testing::set_registry_folder("");
+    }
+
+    StrAsc work() const { return StrAsc(((dir / "work").string() + "/").c_str()); }
+
+    // The frame at the configuration's place and size (a configuration of
+    // the work folder is made when there is none), or at `size`; shown.
+    // The services' configuration and on_destroyed are the fixture's.
+    MyFrame* open_frame(FrameServices frame_services = {}, wxSize size = wxDefaultSize)
+    {
+        if (!config)
+            config = std::make_unique<AppConfig>(work());
+        frame_services.config = config.get();
+        frame_services.on_destroyed = [this] { frame = nullptr; };
+        if (!frame_services.choose_plan_file)
+            frame_services.choose_plan_file = [](bool, wxString&) { return false; };
+        frame = new MyFrame(frame_services, "Plotwise 2.15", wxPoint(config->frame_x, config->frame_y),
+                            size.IsFullySpecified() ? size : wxSize(config->frame_width, config->frame_height));
+        frame->Show();
+        EXPECT_TRUE(Tev::Testing::pump_until([&] { return frame->IsShownOnScreen(); }));
+        Tev::Testing::pump_for(std::chrono::milliseconds(200));
+        return frame;
+    }
+    // The frame at the top left corner, with room for the canvas beside the
+    // side panes, all on the screen.
+    MyFrame* open_roomy_frame(FrameServices frame_services = {})
+    {
+        if (!config)
+            config = std::make_unique<AppConfig>(work());
+        config->frame_x = 0;
+        config->frame_y = 0;
+        config->frame_width = 1200;
+        config->frame_height = 860;
+        return open_frame(std::move(frame_services));
+    }
+    // Exit through the menu command; true when the frame went.
+    bool exit_frame()
+    {
+        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+        frame->ProcessWindowEvent(exit);
+        Tev::Testing::pump_until([&] { return frame == nullptr; }, std::chrono::seconds(3));
+        return frame == nullptr;
+    }
+    // Closes the frame, if open, without asking to save its plan.
+    void close_frame()
+    {
+        if (frame == nullptr)
+            return;
+        frame->get_model()->set_changed(false);
+        exit_frame();
+    }
+
+    Tev::Testing::TestSecretKey key;
+    Tev::Testing::TempDir dir;
+    Tev::Testing::EnvGuard env;
+    std::unique_ptr<Tev::Gui::ProgramServices> services;
+    std::unique_ptr<AppConfig> config;
+    MyFrame* frame = nullptr;
+
+private:
+    std::string window_class;
+};
+
+// Answers a dialog of the kind and keeps its title.
+template <typename Dialog>
+class ExpectTitled : public wxExpectModalBase<Dialog, ExpectTitled<Dialog>> {
+public:
+    ExpectTitled(int answer, wxString* title) : answer(answer), title(title) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        *title = dialog->GetTitle();
+        return answer;
+    }
+
+private:
+    int answer;
+    wxString* title;
+};
+
+} // namespace Plotwise::Testing
