@@ -284,10 +284,10 @@ void RepeaterRadioMember::on_join(ProtocolStackMember* partner)
     // order they were made in (a station's own links are kept apart from
     // those between stations), and numbering by it would renumber the
     // network on every reload.
-    auto goes_before = [](const Layer* peer, const Layer* radio) {
-        const uint4 a = peer->get_device()->get_id();
-        const uint4 b = radio->get_device()->get_id();
-        return a < b || (a == b && peer->role <= radio->role);
+    auto goes_before = [](const Layer* first, const Layer* second) {
+        const uint4 a = first->get_device()->get_id();
+        const uint4 b = second->get_device()->get_id();
+        return a < b || (a == b && first->role <= second->role);
     };
     auto at = std::find_if(peers.begin(), peers.end(), [&](const Layer* peer) { return !goes_before(peer, radio); });
     peers.insert(at, radio);
