@@ -149,6 +149,50 @@ const LocalStringLoader::EnglishRow qrio_rows[] = {
     {0, nullptr, nullptr},
 };
 
+const LocalStringLoader::EnglishRow repeater_radio_rows[] = {
+    {1, "%1% RF Network Properties", "%1% is the device name"},
+    {2, "Network ID:", nullptr},
+    {3,
+     "<p>Use this property to keep your JX293 network separate from other JX293\n"
+     "or repeater radio networks that may be in range.</p>",
+     nullptr},
+    {4, "Master Frequency Key:", nullptr},
+    {5,
+     "<p>If repeater frequencies are not used, this property will control the frequency\n"
+     "hopping sequence for all JX293 radios in this network.  If repeater frequencies are\n"
+     "used, this property will specify the frequency hopping sequence of the master and\n"
+     "form the starting point for assignment of frequency keys to all repeaters.</p>",
+     nullptr},
+    {6, "Transmit Power:", nullptr},
+    {7,
+     "<p>This setting specifies the RF Transmit power.</p>"
+     "<p><b>The FCC specifies a maximum EIRP (Effective Isotropic Radiated Power) of  36 dBm.</p>"
+     "<p>EIRP = (Transmitter Power) + (Antenna Gain) - (Cable Losses)  [all in dB or dBm]</b></p>"
+     "<p>Since the JX293 maximum power is 30.5 dBm, a 6 dB (or lower) gain antenna can be used with any\n"
+     "Transmit Power setting. If higher gain antennas are used, the cable loss will need to be determined,\n"
+     "and the Transmit Power adjusted so as not to exceed the FCC limit (36 dBm).</p>"
+     "<p>Note that lower transmit power can be used (to conserve battery power) if the required range allows "
+     "it.</p>"
+     "<p>The following table shows the JX293 RF Transmit power vs the setting:</p>"
+     "<table border=\"1\"><tr><td><b>RF Transmit Power Setting</b></td><td><b>RF Power (dBm)</b></td>"
+     "<td><b>RF Power (mW)</b></td></tr>"
+     "<tr><td><b>10</b></td><td>30.5 dBm</td><td>1122 mW</td></tr>"
+     "<tr><td><b>9</b></td><td>30.0 dBm</td><td>1000 mW</td></tr>"
+     "<tr><td><b>8</b></td><td>29.5 dBm</td><td>891 mW</td></tr>"
+     "<tr><td><b>7</b></td><td>28.8 dBm</td><td>759 mW</td></tr>"
+     "<tr><td><b>6</b></td><td>27.4 dBm</td><td>550 mW</td></tr>"
+     "<tr><td><b>5</b></td><td>26.4 dBm</td><td>437 mW</td></tr>"
+     "<tr><td><b>4</b></td><td>24.4 dBm</td><td>275 mW</td></tr>"
+     "<tr><td><b>3</b></td><td>21.5 dBm</td><td>141 mW</td></tr>"
+     "<tr><td><b>2</b></td><td>18.2 dBm</td><td>66 mW</td></tr>"
+     "<tr><td><b>1</b></td><td>12.3 dBm</td><td>17 mW</td></tr>"
+     "<tr><td><b>0</b></td><td>7.5 dBm</td><td>6 mW</td></tr></table>",
+     nullptr},
+    {8, "Two master radios in one network", nullptr},
+    {9, "Repeater radio settings not read: %1%", "%1% is what was wrong"},
+    {0, nullptr, nullptr},
+};
+
 const SectionTable rezevud_sections[] = {
     {section_model, model_rows},
     {section_station, station_rows},
@@ -160,6 +204,7 @@ const SectionTable rezevud_sections[] = {
     {section_rs232, rs232_rows},
     {section_radio_network, radio_network_rows},
     {section_qrio, qrio_rows},
+    {section_repeater_radio, repeater_radio_rows},
 };
 
 const SectionSet& made_sections()

@@ -25,6 +25,7 @@ inline constexpr const char* section_pelgram_network = "Tev::REzevud::PelgramNet
 inline constexpr const char* section_rs232 = "Rs232StackMember";
 inline constexpr const char* section_radio_network = "RF Spread Spectrum";
 inline constexpr const char* section_qrio = "Tev::Rezevud::QrioStackMember";
+inline constexpr const char* section_repeater_radio = "Repeater Radio Stack Member";
 
 // The sections of a source file: each name with its English table, made into
 // loaders (project "Plotwise", version "2.15") when the set is built and kept

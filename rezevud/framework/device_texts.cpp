@@ -424,6 +424,8 @@ const Row jx271_rows[] = {
 
 const Row jx293_rows[] = {
     {1, "JX293 1 Watt Spread Spectrum Radio", nullptr},
+    {4, "Master Radio", nullptr},
+    {5, "Slave/Repeater", nullptr},
     {6, "JX294 1 Watt Spread Spectrum Radio", nullptr},
     {0, nullptr, nullptr},
 };

@@ -88,6 +88,8 @@ enum class PageKind {
     notes,
     // The server computer's serial or USB-RS232 port device.
     harvex_serial_port,
+    // A repeater radio layer's network and transmit power.
+    repeater_radio_network,
 };
 
 // What an owner gives the maker of its page.
@@ -103,6 +105,9 @@ struct PageRequest {
     uint4 highest_rate = 0;
     // The serial-port page's USB driver (0: no Install Driver button).
     uint2 driver_code = 0;
+    // The repeater radio page's network fields: shown only on the first
+    // such page of a dialog.
+    bool show_network = true;
 };
 
 // Makes the page of a request as a child of request.parent; the parent's

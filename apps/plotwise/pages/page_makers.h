@@ -19,5 +19,6 @@ Tev::Rezevud::PageHost* make_gx800_page(const Tev::Rezevud::PageRequest& request
 Tev::Rezevud::PageHost* make_ppp_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_notes_page(const Tev::Rezevud::PageRequest& request);
 Tev::Rezevud::PageHost* make_harvex_serial_page(const Tev::Rezevud::PageRequest& request);
+Tev::Rezevud::PageHost* make_repeater_radio_page(const Tev::Rezevud::PageRequest& request);
 
 } // namespace Plotwise

@@ -2,7 +2,7 @@
 // through the page makers (rezevud/framework/property_pages.h) that
 // register_property_pages() fills, once, at program start: the Pelgram page
 // of a device, a station's notes, an RS-232 port's rate, a radio network's
-// settings, a data activity's interval, a scheduled poll's schedule, and the
+// settings, a repeater radio network's and radio's, a data activity's interval, a scheduled poll's schedule, and the
 // IP pages: a TCP/IP host's own, a TCP server's, and the IP, Wi-Fi, cellular
 // and PPP interfaces' (browse_ssid.h: the Wi-Fi page's network browse). The
 // page classes are private to their files; tests find their controls by
@@ -38,6 +38,9 @@ inline constexpr int radio_hop = 6000;
 inline constexpr int radio_net = 6001;
 inline constexpr int radio_power = 6002;
 inline constexpr int radio_retry = 6003;
+inline constexpr int repeater_network_id = 6000;
+inline constexpr int repeater_master_key = 6001;
+inline constexpr int repeater_power = 6002;
 inline constexpr int activity_interval = 6000;
 inline constexpr int poll_normal = 6001;
 inline constexpr int poll_primary = 6002;

@@ -12,6 +12,7 @@
 #include "rezevud/models/netlink/dev_yv520.h"
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
+#include "rezevud/models/repeaterradio/dev_jx293.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,14 @@ TEST(PlotwiseRegistrations, TheNetworkLinksAreTheirModels)
     Plotwise::register_device_types();
     EXPECT_NE(dynamic_cast<DevYv520*>(DeviceCreator::make_device(yv520_type_code, 1).get_rep()), nullptr);
     EXPECT_NE(dynamic_cast<DevYv310*>(DeviceCreator::make_device(yv310_type_code, 2).get_rep()), nullptr);
+}
+
+TEST(PlotwiseRegistrations, TheJx293AndJx294AreTheirModel)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    EXPECT_NE(dynamic_cast<DevJx293*>(DeviceCreator::make_device(jx293_type_code, 1).get_rep()), nullptr);
+    EXPECT_NE(dynamic_cast<DevJx293*>(DeviceCreator::make_device(jx294_type_code, 2).get_rep()), nullptr);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "rezevud/model/plan_xml.h"
 #include "rezevud/models/cellular/cellular_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
+#include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 
@@ -168,6 +169,7 @@ void register_real_models()
     register_cellular_models();
     register_notes_model();
     register_kvx700_models();
+    register_repeater_radio_models();
 }
 
 // The datalogger each station of a real-model plan holds.

@@ -64,7 +64,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
     }
     EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "every_kind.dd", "every_kind_old.dd",
                                                "galecrest.dd", "hks410.dd", "hks835.dd", "hks970.dd", "jx250.dd",
-                                               "jx263.dd", "kv2700.dd", "kv2700x.dd", "kv380.dd", "kv4700.dd",
+                                               "jx263.dd", "jx293.dd", "jx294.dd", "kv2700.dd", "kv2700x.dd", "kv380.dd", "kv4700.dd",
                                                "kv560.dd", "kv640.dd", "kv690.dd", "kv9.dd", "lf330.dd", "qs743.dd",
                                                "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
                                                "type55_logger.dd", "ub760.dd",
@@ -91,12 +91,14 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
     } cases[] = {
         {"ek100", "every_kind.dd", 200, DeviceDesc::protocol_tunevo},   // the first of the two EK100s
         {"KV2700", "kv2700.dd", 12, DeviceDesc::protocol_pelgram},
-        {"KV560 Series", "kv560.dd", 20, DeviceDesc::protocol_pelgram},
+        {"KV560 Series", "kv560.dd", 7, DeviceDesc::protocol_pelgram},
         {"QS743/QS740/QS718", "qs743.dd", 50, DeviceDesc::protocol_qs7xx},
         {"CM-200", "cm200.dd", 30, DeviceDesc::protocol_at_commands},
         {"UB760", "ub760.dd", 1, DeviceDesc::protocol_tunevo},
         {"LF330", "lf330.dd", 3, DeviceDesc::protocol_tunevo},
         {"JX263", "jx263.dd", 14, DeviceDesc::protocol_tunevo},
+        {"JX293", "jx293.dd", 20, DeviceDesc::protocol_tunevo},
+        {"JX294", "jx294.dd", 70, DeviceDesc::protocol_tunevo},
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
         {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
         {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},

@@ -161,7 +161,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "Dataloggers/TORVEX 7", "EK100/EK100", "Galecrest/Galecrest", "JX263/JX263",
                                    "KV560 Series/KV560 Series", "LF330/LF330",
                                    "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
-                                   "Radios/JX250", "Sensor Interfaces/UW450", "UB760/UB760",
+                                   "Radios/JX250", "Radios/JX293", "Radios/JX294", "Sensor Interfaces/UW450", "UB760/UB760",
                                    "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
                                    "Wireless Sensors/HKS970", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())
