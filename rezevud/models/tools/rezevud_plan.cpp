@@ -18,7 +18,10 @@
 #include "rezevud/framework/device_types.h"
 #include "rezevud/model/plan_xml.h"
 #include "rezevud/models/cellular/cellular_models.h"
+#include "rezevud/models/harvex/harvex_models.h"
+#include "rezevud/models/kv2700x/kv2700x_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
+#include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -169,6 +172,9 @@ void register_real_models()
     register_cellular_models();
     register_notes_model();
     register_kvx700_models();
+    register_kv2700x_models();
+    register_harvex_models();
+    register_netlink_models();
     register_repeater_radio_models();
 }
 
