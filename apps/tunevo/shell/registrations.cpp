@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
+#include "apps/tunevo/devices/radios/lf330_interface.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/logger/logger_pages.h"
@@ -48,6 +49,7 @@ void register_device_types(DeviceCatalogue& catalogue)
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
 }
 
 void register_tunevo_strings()
@@ -83,6 +85,7 @@ void register_tunevo_strings()
     DevKvu::register_kvu_sections();
     Sensors::register_hks_sections();
     Radios::register_radio_sections();
+    Radios::register_lf330_section();
 }
 
 void register_tunevo()

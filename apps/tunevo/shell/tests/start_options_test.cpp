@@ -97,7 +97,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
                                         "DevKvu::KV2700", "DevKvu::KV380", "DevKvu::KV4700", "DevKvu::KvuBase",
                                         "DevKvu::NetworkSubPanel", "devKvu::PortsSubPanel", "DevKvu::TcpipSubPanel",
                                         "DevKvu::TlsSubPanel", "DevPelgramLogger", "HKSxxx", "JX250", "KV2700X", "KV640", "KV690", "KV9",
-                                        "KVU Deployment", "LoopbackDialog", "MyFrame", "Panel Manage OS",
+                                        "KVU Deployment", "LF330", "LoopbackDialog", "MyFrame", "Panel Manage OS",
                                         "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "YV5xx Deployment"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }
