@@ -2,6 +2,7 @@
 
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "apps/tunevo/devices/loggers/kv5xx_logger.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/lf330_interface.h"
@@ -45,6 +46,7 @@ void register_device_types(DeviceCatalogue& catalogue)
     // their descriptions (make_generic_device).
     for (const auto& type : DevKvu::make_kvu_types())
         catalogue.register_device_type(type);
+    catalogue.register_device_type(DeviceCatalogue::handle(new Loggers::DevKv5xx));
     for (const auto& type : Sensors::make_hks_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
@@ -86,6 +88,7 @@ void register_tunevo_strings()
     Sensors::register_hks_sections();
     Radios::register_radio_sections();
     Radios::register_lf330_section();
+    Loggers::register_kv5xx_section();
 }
 
 void register_tunevo()

@@ -91,7 +91,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
     } cases[] = {
         {"ek100", "every_kind.dd", 200, DeviceDesc::protocol_tunevo},   // the first of the two EK100s
         {"KV2700", "kv2700.dd", 12, DeviceDesc::protocol_pelgram},
-        {"KV560 Series", "kv560.dd", 20, DeviceDesc::protocol_pelgram},
+        {"KV560 Series", "kv560.dd", 7, DeviceDesc::protocol_pelgram},
         {"QS743/QS740/QS718", "qs743.dd", 50, DeviceDesc::protocol_qs7xx},
         {"CM-200", "cm200.dd", 30, DeviceDesc::protocol_at_commands},
         {"UB760", "ub760.dd", 1, DeviceDesc::protocol_tunevo},

@@ -1,0 +1,290 @@
+// Journeys of the KV5xx logger's deployment page on real windows. Through
+// the find page to the engine stand-in's Tunevo node: the radio's controls
+// and the RF protocol's rule, the session held at the first edit, Apply
+// with what the node was asked; a major version the page does not know; a
+// commit the node withholds and a link it drops, each ending the session.
+// Off line over a fixture summary: Read File, Print, Summary and no Send OS.
+#include "apps/tunevo/devices/common/deployment_flow.h"
+#include "apps/tunevo/devices/common/help_window.h"
+#include "apps/tunevo/devices/common/print_html.h"
+#include "apps/tunevo/devices/loggers/core/kv5xx_rules.h"
+#include "apps/tunevo/devices/loggers/kv5xx_logger.h"
+#include "apps/tunevo/devices/tests/support/control_steps.h"
+#include "apps/tunevo/devices/tests/support/engine_node_journey.h"
+#include "gui/controls.h"
+#include "gui/dialogs/html_message_dialog.h"
+#include "gui/page_events.h"
+#include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
+#include "gui/spin_ctrl.h"
+
+#include <wx/checkbox.h>
+#include <wx/html/htmprint.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <functional>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using Loggers::DevKv5xx;
+
+namespace kv5xx_journeys {
+
+// Answers a modal dialog of that class through the test's steps.
+template <typename Dialog>
+class OnModalKv : public wxExpectModalBase<Dialog, OnModalKv<Dialog>> {
+public:
+    explicit OnModalKv(std::function<int(Dialog&)> act) : act(std::move(act)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return act(*dialog); }
+
+private:
+    std::function<int(Dialog&)> act;
+};
+
+const std::string library = DeviceTesting::node_library;
+
+class Kv5xxJourney : public DeviceTesting::EngineNodeJourney {
+protected:
+    Kv5xxJourney()
+    {
+        Loggers::register_kv5xx_section();
+        host.config->auto_os_updates = false;
+        host.deletes_pages = true;
+    }
+
+    // The node at that major version with those values, connected.
+    void prepare(uint1 major, const std::map<uint2, std::string>& values)
+    {
+        // The node's own Pelgram address, as the find page reached it.
+        std::map<uint2, std::string> chosen{{3, "5"}};
+        for (const auto& [id, text] : values)
+            chosen[id] = text;
+        prepare_node(SharedPtr<Device>(new DevKv5xx), DeviceTesting::library_node_json(library, 7, major, chosen));
+    }
+    void open(uint1 major, const std::map<uint2, std::string>& values)
+    {
+        prepare(major, values);
+        if (HasFatalFailure())
+            return;
+        open_session();
+        ASSERT_NE(panel(), nullptr);
+    }
+    Tev::SharedPtr<Tev::Tunevo::SettingsManager> manager() const
+    {
+        const auto& session = type->get_connect_session();
+        return session ? session->get_manager() : Tev::SharedPtr<Tev::Tunevo::SettingsManager>();
+    }
+    DeploymentKit::DeploymentFlow* panel() const
+    {
+        return DeviceTesting::find_page<DeploymentKit::DeploymentFlow>(notebook);
+    }
+    template <typename Control>
+    Control* control(int id) const
+    {
+        return panel() == nullptr ? nullptr : dynamic_cast<Control*>(panel()->FindWindow(id));
+    }
+    Gui::MySpinCtrl* spin(int id) const { return control<Gui::MySpinCtrl>(id); }
+    Gui::MyChoice* choice(int id) const { return control<Gui::MyChoice>(id); }
+    bool enabled(int id) const
+    {
+        wxWindow* found = panel()->get_button(id);
+        if (found == nullptr)
+            found = panel()->FindWindow(id);
+        return found != nullptr && found->IsEnabled();
+    }
+    std::string value(uint2 id) const
+    {
+        return std::string(DeploymentKit::setting_text(*manager()->get_setting(id)).view());
+    }
+    void apply_yes()
+    {
+        wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevKv5xx::id_apply)),
+                      OnModalKv<Gui::HtmlMessageDialog>([](Gui::HtmlMessageDialog&) { return int(wxID_YES); }));
+    }
+    bool await_report(uint4 step_ms = 100) { return advance_until([&] { return !host.reports.empty(); }, step_ms); }
+};
+
+} // namespace kv5xx_journeys
+
+using kv5xx_journeys::Kv5xxJourney;
+using kv5xx_journeys::OnModalKv;
+using kv5xx_journeys::library;
+
+TEST_F(Kv5xxJourney, TheRadioAndItsRfProtocolLoadTheFirstEditHoldsTheSessionAndApplySaves)
+{
+    open(0, {{4, "46144"}, {5, "12"}, {6, "300"}, {7, "2"}, {9, "1s"}});
+    ASSERT_TRUE(panel()->is_loaded());
+    const auto titles = page_titles();
+    EXPECT_EQ(titles.front(), "Deployment");
+    EXPECT_EQ(titles.back(), "Setwell");
+    EXPECT_EQ(selected_title(), "Deployment");
+    EXPECT_EQ(spin(DevKv5xx::id_pelgram_address)->get_value(), 5);
+    EXPECT_EQ(spin(DevKv5xx::id_hop)->get_value(), 2);
+    EXPECT_EQ(spin(DevKv5xx::id_network)->get_value(), 12);
+    EXPECT_EQ(spin(DevKv5xx::id_radio_address)->get_value(), 300);
+    EXPECT_EQ(choice(DevKv5xx::id_power_mode)->GetStringSelection(), "1 Second");
+    EXPECT_TRUE(enabled(DevKv5xx::id_power_mode));
+    EXPECT_FALSE(control<wxCheckBox>(DevKv5xx::id_ignore)->GetValue());
+    // The RF protocol is there for a radio code of 46144; its value 1 takes an address.
+    EXPECT_EQ(choice(DevKv5xx::id_rf_protocol)->GetCount(), 3u);
+    EXPECT_EQ(choice(DevKv5xx::id_rf_protocol)->get_selected_data(), 1);
+    EXPECT_TRUE(enabled(DevKv5xx::id_rf_protocol));
+    EXPECT_TRUE(enabled(DevKv5xx::id_radio_address));
+    EXPECT_EQ(spin(DevKv5xx::id_network)->get_max(), 63);
+    EXPECT_EQ(spin(DevKv5xx::id_max_packet)->get_value(), 1000);
+    EXPECT_FALSE(enabled(DevKv5xx::id_apply)) << "the load's own changes are no edit";
+    EXPECT_FALSE(enabled(DevKv5xx::id_cancel));
+    EXPECT_TRUE(host.connect_enabled);
+    save_screenshot(frame, "kv5xx-loaded");
+
+    // An option whose value is not 1: no address, and the network 0 to 3,
+    // its stored 12 still shown and flagged.
+    DeviceTesting::set_control(panel(), DevKv5xx::id_rf_protocol, "Point to Point");
+    EXPECT_EQ(value(16), "0");
+    EXPECT_FALSE(enabled(DevKv5xx::id_radio_address));
+    EXPECT_EQ(spin(DevKv5xx::id_network)->get_max(), 3);
+    EXPECT_EQ(spin(DevKv5xx::id_network)->get_text()->GetValue(), "12");
+    EXPECT_FALSE(spin(DevKv5xx::id_network)->is_valid());
+    EXPECT_TRUE(enabled(DevKv5xx::id_apply));
+    EXPECT_FALSE(host.connect_enabled) << "the session ends through Apply or Cancel alone";
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(page_titles(), std::vector<std::string>{"Deployment"}) << "the other pages went";
+    save_screenshot(frame, "kv5xx-point-to-point");
+
+    DeviceTesting::set_control(panel(), DevKv5xx::id_network, "2");
+    EXPECT_EQ(value(5), "2");
+    // Ignore writes "1" and holds the power mode.
+    auto* ignore = control<wxCheckBox>(DevKv5xx::id_ignore);
+    ignore->SetValue(true);
+    wxCommandEvent checked(wxEVT_CHECKBOX, DevKv5xx::id_ignore);
+    checked.SetEventObject(ignore);
+    checked.SetInt(1);
+    ignore->GetEventHandler()->ProcessEvent(checked);
+    EXPECT_EQ(value(8), "1");
+    EXPECT_FALSE(enabled(DevKv5xx::id_power_mode));
+
+    ASSERT_EQ(node_log(), "ok") << "nothing is sent before Apply";
+    apply_yes();
+    EXPECT_FALSE(panel()->IsEnabled()) << "off while the commit runs";
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"The settings have been saved"});
+    EXPECT_TRUE(host.reports.front().with_summary);
+    const std::string asked = node_log();
+    for (const char* part : {"set 16", "set 5", "set 8"})
+        EXPECT_NE(asked.find(part), std::string::npos) << part << " in " << asked;
+    ASSERT_GE(asked.size(), 9u);
+    EXPECT_EQ(asked.substr(asked.size() - 9), "control 1") << asked;
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 16"), "ok 00");
+}
+
+TEST_F(Kv5xxJourney, AMajorVersionThePageDoesNotKnowDisablesItAndTheEditorStillEdits)
+{
+    std::string said;
+    wxTEST_DIALOG(open(1, {{4, "46144"}}), OnModalKv<wxMessageDialog>([&](wxMessageDialog& box) {
+                      said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                      return int(wxID_OK);
+                  }));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_NE(said.find("Settings Load Failure|"), std::string::npos) << said;
+    EXPECT_NE(said.find("a major settings version of 1.\n\nBecause"), std::string::npos) << said;
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->IsEnabled());
+    EXPECT_FALSE(panel()->is_loaded());
+    auto* editor = DeviceTesting::find_page<PanelSettingsEditor2::SettingsEditor>(notebook);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->get_editors().empty()) << "the editor page is usable";
+    save_screenshot(frame, "kv5xx-major1");
+}
+
+TEST_F(Kv5xxJourney, ACommitTheNodeWithholdsEndsTheSessionWithinTheServersTries)
+{
+    open(0, {{4, "46144"}});
+    DeviceTesting::set_control(panel(), DevKv5xx::id_hop, "4");
+    ASSERT_EQ(engine.command("pelgram tunevo-withhold " + node() + " 19"), "ok");
+    const auto asked = std::chrono::steady_clock::now();
+    apply_yes();
+    // The buttons stay off while the node keeps the commit waiting.
+    pump_for(std::chrono::milliseconds(300));
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->IsEnabled());
+    EXPECT_FALSE(panel()->get_button(DevKv5xx::id_apply)->IsEnabled() && panel()->IsEnabled());
+    save_screenshot(frame, "kv5xx-commit-withheld-waiting");
+    ASSERT_TRUE(await_report()) << "the panel was left waiting";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    EXPECT_LT(took.count(), 60000);
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"The settings could not be saved"});
+    EXPECT_FALSE(host.reports.front().with_summary);
+    EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
+}
+
+TEST_F(Kv5xxJourney, ALinkTheNodeDropsAtApplyEndsTheSessionWithAText)
+{
+    open(0, {{4, "46144"}});
+    DeviceTesting::set_control(panel(), DevKv5xx::id_hop, "5");
+    ASSERT_EQ(engine.command("pelgram tunevo-drop " + node() + " 0"), "ok");
+    apply_yes();
+    ASSERT_TRUE(await_report()) << "the panel was left waiting";
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_FALSE(host.reports.front().reason.empty());
+    EXPECT_FALSE(host.reports.front().with_summary);
+    EXPECT_EQ(notebook->GetPageCount(), 0u) << "the session ended";
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + node() + " 7"), "ok 00") << "the hop sequence stayed";
+    save_screenshot(frame, "kv5xx-link-dropped");
+}
+
+TEST_F(Kv5xxJourney, OffLineTheSummaryLoadsReadsAgainPrintsAndHasNoSendOs)
+{
+    type.bind(new DevKv5xx);
+    auto found = host.library->find_model("KV560 Series");
+    ASSERT_NE(found, host.library->end());
+    type->set_description(*found);
+    EXPECT_TRUE(type->is_program_file(u"A.BIN"));
+    EXPECT_FALSE(type->is_program_file(u"kv5.txt"));
+    const StrAsc summary((library + "/kv560/summary.xml").c_str());
+    type->create_session_panels(notebook, host, server, true, summary);
+    ASSERT_TRUE(pump_until([&] { return panel() != nullptr && panel()->is_loaded(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"Deployment", "Setwell"})) << "no Send OS off line";
+    EXPECT_EQ(spin(DevKv5xx::id_pelgram_address)->get_value(), 7);
+    EXPECT_EQ(spin(DevKv5xx::id_max_packet)->get_value(), 500);
+    EXPECT_EQ(choice(DevKv5xx::id_rf_protocol)->get_selected_data(), 1);
+    save_screenshot(frame, "kv5xx-offline");
+
+    // An edit, then the summary read again: its values back, still an edit.
+    DeviceTesting::set_control(panel(), DevKv5xx::id_pelgram_address, "9");
+    EXPECT_EQ(value(3), "9");
+    host.config->browser_path = StrAsc((library + "/kv560/").c_str());
+    wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevKv5xx::id_read_file)),
+                  OnModalKv<PanelSettingsEditor2::DlgConfigBrowser>([&](PanelSettingsEditor2::DlgConfigBrowser& browser) {
+                      browser.show_summary(browser.get_list()->FindString("summary.xml"), true);
+                      return int(wxID_OK);
+                  }));
+    EXPECT_EQ(value(3), "7");
+    EXPECT_EQ(spin(DevKv5xx::id_pelgram_address)->get_value(), 7);
+    EXPECT_TRUE(enabled(DevKv5xx::id_apply)) << "a summary read is an edit";
+
+    // Print hands the current settings to the printer seam.
+    std::vector<std::string> printed;
+    DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
+        printed.push_back(std::string(preview ? "preview:" : "print:") + html.utf8_string());
+    });
+    wxHtmlEasyPrinting printer("KV560", frame);
+    TevPrintEvent print(EVT_TEV_PRINT, &printer);
+    panel()->GetEventHandler()->ProcessEvent(print);
+    DeploymentKit::set_print_recorder({});
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind("print:", 0), 0u);
+    EXPECT_NE(printed[0].find("PelgramAddress"), std::string::npos) << printed[0];
+
+    std::string title;
+    wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(DevKv5xx::id_summary)),
+                  OnModalKv<PanelSettingsEditor2::DlgConfigSummary>([&](PanelSettingsEditor2::DlgConfigSummary& box) {
+                      title = box.GetTitle().utf8_string();
+                      return int(wxID_OK);
+                  }));
+    EXPECT_EQ(title, "KV560 Series Current Settings");
+    save_screenshot(frame, "kv5xx-offline-read");
+}
