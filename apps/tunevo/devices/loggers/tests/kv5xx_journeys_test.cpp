@@ -24,7 +24,11 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 
 using namespace Tev;
 using namespace Tev::Testing;
@@ -106,7 +110,43 @@ protected:
                       OnModalKv<Gui::HtmlMessageDialog>([](Gui::HtmlMessageDialog&) { return int(wxID_YES); }));
     }
     bool await_report(uint4 step_ms = 100) { return advance_until([&] { return !host.reports.empty(); }, step_ms); }
+
+    // The journey's own library: a copy of the fixture's KV560 Series
+    // description with the edit made to its text, in place of the fixture.
+    void use_library_copy(const std::function<std::string(const std::string&)>& edit)
+    {
+        const std::filesystem::path copy = work.path() / ("library-" + std::to_string(++copies));
+        std::filesystem::create_directories(copy);
+        std::ifstream in(library + "/kv560.dd", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(copy / "kv560.dd", std::ios::binary) << edit(text);
+        std::filesystem::copy(library + "/kv560", copy / "kv560");
+        library_folder = copy.string();
+        host.bind_services(work.str(), library_folder, clock);
+        host.config->auto_os_updates = false;
+    }
+    void open_copy(const std::map<uint2, std::string>& values)
+    {
+        std::map<uint2, std::string> chosen{{3, "5"}};
+        for (const auto& [id, text] : values)
+            chosen[id] = text;
+        prepare_node(SharedPtr<Device>(new DevKv5xx), DeviceTesting::library_node_json(library_folder, 7, 0, chosen));
+        if (HasFatalFailure())
+            return;
+        open_session();
+        ASSERT_NE(panel(), nullptr);
+    }
+
+    std::string library_folder = library;
+    int copies = 0;
 };
+
+// The description's text without that setting, in every catalogue.
+std::string without_setting(const std::string& text, int id)
+{
+    const std::regex setting("<setting id=\"" + std::to_string(id) + "\"[\\s\\S]*?</setting>\n?");
+    return std::regex_replace(text, setting, "");
+}
 
 } // namespace kv5xx_journeys
 
@@ -287,4 +327,118 @@ TEST_F(Kv5xxJourney, OffLineTheSummaryLoadsReadsAgainPrintsAndHasNoSendOs)
                   }));
     EXPECT_EQ(title, "KV560 Series Current Settings");
     save_screenshot(frame, "kv5xx-offline-read");
+}
+
+TEST_F(Kv5xxJourney, AMissingSettingTurnsOffOnlyItsControlsWithoutAMessage)
+{
+    struct Row {
+        int missing;
+        bool radio, rf, max_packet;
+        const char* screenshot;
+    } rows[] = {
+        {4, false, false, true, "kv5xx-without-radio-code"},
+        {16, true, false, true, "kv5xx-without-rf-protocol"},
+        {17, true, true, false, "kv5xx-without-packet-size"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.missing);
+        if (type) {
+            close_all();
+            services = std::make_unique<Gui::ProgramServices>(
+                Gui::ProgramServices::Settings{"Kv5xxMissingJourney::MessageWindow", false},
+                Gui::ProgramServices::Hooks{});
+            host.reports.clear();
+            receiver.created = 0;
+            frame = host.open_frame("Tunevo", wxSize(1024, 720));
+            notebook = host.notebook;
+            host.deletes_pages = true;
+        }
+        use_library_copy([&](const std::string& text) { return kv5xx_journeys::without_setting(text, row.missing); });
+        std::map<uint2, std::string> values{{5, "2"}};
+        if (row.missing != 4)
+            values[4] = "46144";
+        open_copy(values);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(panel()->is_loaded()) << "no load failure";
+        EXPECT_TRUE(panel()->IsEnabled());
+        EXPECT_EQ(spin(DevKv5xx::id_pelgram_address)->get_value(), 5) << "the address loads";
+        EXPECT_TRUE(enabled(DevKv5xx::id_pelgram_address));
+        for (int id : {DevKv5xx::id_hop, DevKv5xx::id_network, DevKv5xx::id_power_mode, DevKv5xx::id_ignore})
+            EXPECT_EQ(enabled(id), row.radio) << id;
+        EXPECT_EQ(enabled(DevKv5xx::id_rf_protocol), row.rf);
+        EXPECT_EQ(choice(DevKv5xx::id_rf_protocol)->GetCount() != 0, row.rf);
+        EXPECT_EQ(enabled(DevKv5xx::id_max_packet), row.max_packet);
+        save_screenshot(frame, row.screenshot);
+    }
+}
+
+TEST_F(Kv5xxJourney, TheRfProtocolNeedsTheRadioCodeOrAKv560xModel)
+{
+    struct Row {
+        const char* model;
+        bool rf;
+    } rows[] = {{"KV560 Series", false}, {"KV560X", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.model);
+        if (type) {
+            close_all();
+            services = std::make_unique<Gui::ProgramServices>(
+                Gui::ProgramServices::Settings{"Kv5xxGateJourney::MessageWindow", false}, Gui::ProgramServices::Hooks{});
+            host.reports.clear();
+            receiver.created = 0;
+            host.bind_services(work.str(), library, clock);
+            host.config->auto_os_updates = false;
+            frame = host.open_frame("Tunevo", wxSize(1024, 720));
+            notebook = host.notebook;
+        }
+        open(0, {{4, "46143"}, {1, row.model}});
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(panel()->is_loaded());
+        EXPECT_TRUE(enabled(DevKv5xx::id_hop)) << "a radio is fitted";
+        EXPECT_EQ(enabled(DevKv5xx::id_rf_protocol), row.rf);
+        EXPECT_EQ(choice(DevKv5xx::id_rf_protocol)->GetCount() != 0, row.rf);
+    }
+}
+
+TEST_F(Kv5xxJourney, ARefusedValueIsSaidAndTheControlShowsTheSettingAgain)
+{
+    // The device's radio addresses end below the control's.
+    use_library_copy([](const std::string& text) {
+        return std::regex_replace(text, std::regex("<uint2 name=\"RadioAddress\" max=\"1023\">"),
+                                  "<uint2 name=\"RadioAddress\" max=\"1000\">");
+    });
+    open_copy({{4, "46144"}, {6, "300"}});
+    std::string said;
+    wxTEST_DIALOG(DeviceTesting::set_control(panel(), DevKv5xx::id_radio_address, "1010"),
+                  OnModalKv<wxMessageDialog>([&](wxMessageDialog& box) {
+                      said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                      return int(wxID_OK);
+                  }));
+    EXPECT_EQ(said.rfind("Validation Error|", 0), 0u) << said;
+    EXPECT_EQ(value(6), "300");
+    EXPECT_EQ(spin(DevKv5xx::id_radio_address)->get_value(), 300) << "the control shows the setting again";
+    EXPECT_FALSE(enabled(DevKv5xx::id_apply)) << "a refused value is no edit";
+
+    // Cancel after an accepted edit says the changes were cancelled.
+    DeviceTesting::set_control(panel(), DevKv5xx::id_radio_address, "999");
+    EXPECT_EQ(value(6), "999");
+    DeviceTesting::press_button(panel()->get_button(DevKv5xx::id_cancel));
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Setting changes were cancelled and the session ended"});
+    EXPECT_EQ(node_log(), "ok control 5");
+}
+
+TEST_F(Kv5xxJourney, FactoryDefaultsReadsAgainAndLeavesApplyAndCancelOn)
+{
+    open(0, {{4, "46144"}, {7, "4"}});
+    EXPECT_EQ(spin(DevKv5xx::id_hop)->get_value(), 4);
+    DeviceTesting::press_button(panel()->get_button(DevKv5xx::id_defaults));
+    EXPECT_FALSE(panel()->IsEnabled());
+    ASSERT_TRUE(advance_until([&] { return panel() != nullptr && panel()->IsEnabled(); }, 100));
+    EXPECT_TRUE(host.reports.empty());
+    EXPECT_EQ(node_log(), "ok control 3");
+    EXPECT_EQ(spin(DevKv5xx::id_hop)->get_value(), 0) << "the catalogue's default";
+    EXPECT_TRUE(enabled(DevKv5xx::id_apply));
+    EXPECT_TRUE(enabled(DevKv5xx::id_cancel));
+    save_screenshot(frame, "kv5xx-defaults");
 }

@@ -19,7 +19,11 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 
 using namespace Tev;
 using namespace Tev::Testing;
@@ -81,6 +85,33 @@ protected:
         return !enabled(DevLf330::id_parity) && !enabled(DevLf330::id_stop_bits) && !enabled(DevLf330::id_data_bits);
     }
     bool await_report() { return pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(90)); }
+
+    // A copy of the fixture's LF330 description with the edit made to its
+    // text, the journey's library in place of the fixture.
+    void use_library_copy(const std::function<std::string(const std::string&)>& edit)
+    {
+        const std::filesystem::path copy = work.path() / "library";
+        std::filesystem::create_directories(copy);
+        std::ifstream in(DeviceTesting::fixture_library + "/lf330.dd", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(copy / "lf330.dd", std::ios::binary) << edit(text);
+        use_library(copy.string());
+    }
+    // The session of that major version comes up, and the page's load box.
+    std::string open_failing(uint1 major)
+    {
+        std::string said;
+        bind_type(SharedPtr<Device>(new DevLf330));
+        start_device(model_json("LF330", major));
+        if (HasFatalFailure())
+            return said;
+        wxTEST_DIALOG(connect(), OnModalLf<wxMessageDialog>([&](wxMessageDialog& box) {
+                          said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                          return int(wxID_OK);
+                      }));
+        pump_for(std::chrono::milliseconds(100));
+        return said;
+    }
 
     // Read File on that summary file of the library's LF330 folder; the
     // caption and text of the box that followed, if one did.
@@ -280,4 +311,35 @@ TEST_F(Lf330Journey, ReadFileConvertsAMajorTwoSummaryAndRefusesAnotherModels)
     EXPECT_EQ(read_file("summary-major3.xml", false), "");
     EXPECT_EQ(choice(DevLf330::id_rs232_mode)->GetSelection(), 2);
     EXPECT_EQ(choice(DevLf330::id_me_baud)->get_selected_data(), 2);
+}
+
+TEST_F(Lf330Journey, ADeviceWithoutABoundSettingGetsTheLoadTextAndADisabledPage)
+{
+    use_library_copy([](const std::string& text) {
+        return std::regex_replace(text, std::regex("<setting id=\"11\"[^\n]*</setting>\n"), "");
+    });
+    const std::string said = open_failing(3);
+    EXPECT_EQ(said.rfind("Settings Load Failure|This version of tunevo is apparently out of step", 0), 0u) << said;
+    EXPECT_NE(said.find("a major settings version of 3."), std::string::npos) << said;
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->IsEnabled());
+    EXPECT_FALSE(panel()->is_loaded());
+    auto* editor = DeviceTesting::find_page<PanelSettingsEditor2::SettingsEditor>(notebook);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->get_editors().empty()) << "the editor page still edits";
+    save_screenshot(frame, "lf330-without-setting-11");
+}
+
+TEST_F(Lf330Journey, ASettingOfAnotherKindGetsTheLoadTextNotACrash)
+{
+    // Parity as a plain number where the page wants an enumeration.
+    use_library_copy([](const std::string& text) {
+        return std::regex_replace(
+            text, std::regex("<enum name=\"Parity\">[^\n]*\n[^\n]*</enum>"), "<uint1 name=\"Parity\" max=\"2\"/>");
+    });
+    const std::string said = open_failing(2);
+    EXPECT_EQ(said.rfind("Settings Load Failure|", 0), 0u) << said;
+    EXPECT_NE(said.find("a major settings version of 2."), std::string::npos) << said;
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->IsEnabled());
 }
