@@ -259,6 +259,8 @@ void DeploymentPanel::load_controls()
     max_packet->Enable(plan.max_packet);
 
     if (plan.radio_present) {
+        // The RF protocol narrows the range again when it applies.
+        network->set_range(0, 63);
         hop->show_stored(DeploymentKit::setting_number(*settings[kv5xx_row_hop]));
         radio_address->show_stored(DeploymentKit::setting_number(*settings[kv5xx_row_radio_address]));
         network->show_stored(DeploymentKit::setting_number(*settings[kv5xx_row_network]));

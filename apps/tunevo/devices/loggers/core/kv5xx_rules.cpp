@@ -69,14 +69,14 @@ const SettingIdRow kv5xx_rows[] = {
     {DeploymentKit::table_end, 0, 0},
 };
 
-std::string lower(std::string text)
+std::string kv5xx_lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
 // A decimal number as the whole text (blanks around it allowed).
-std::optional<long long> whole_number(const std::string& text)
+std::optional<long long> kv5xx_whole_number(const std::string& text)
 {
     std::size_t at = 0;
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
@@ -130,7 +130,7 @@ Kv5xxLoadPlan kv5xx_load_plan(const Kv5xxFound& found)
         if (!found.rows[row])
             return plan;
     // A code that is no number is no radio.
-    const auto code = whole_number(found.radio_code_text);
+    const auto code = kv5xx_whole_number(found.radio_code_text);
     if (!code)
         return plan;
     plan.radio_code = uint2(uint4(*code) & 0xFFFF);
@@ -138,7 +138,7 @@ Kv5xxLoadPlan kv5xx_load_plan(const Kv5xxFound& found)
     if (!plan.radio_present || !found.rows[kv5xx_row_rf_protocol] || !found.rf_has_components)
         return plan;
     plan.rf_protocol = plan.radio_code >= kv5xx_rf_radio_code ||
-                       lower(found.identification).find("kv560x") != std::string::npos;
+                       kv5xx_lower(found.identification).find("kv560x") != std::string::npos;
     return plan;
 }
 
@@ -149,11 +149,11 @@ Kv5xxRfRule kv5xx_rf_rule(int rf_value)
     return {false, 3};
 }
 
-bool kv5xx_ignore_checked(const std::string& stored) { return lower(stored) == "1"; }
+bool kv5xx_ignore_checked(const std::string& stored) { return kv5xx_lower(stored) == "1"; }
 
 bool kv5xx_is_program_file(const std::string& name)
 {
-    const std::string folded = lower(name);
+    const std::string folded = kv5xx_lower(name);
     return folded.find(".bin") != std::string::npos || folded.find(".kv5") != std::string::npos;
 }
 

@@ -432,6 +432,16 @@ TEST_F(Kv5xxJourney, FactoryDefaultsReadsAgainAndLeavesApplyAndCancelOn)
 {
     open(0, {{4, "46144"}, {7, "4"}});
     EXPECT_EQ(spin(DevKv5xx::id_hop)->get_value(), 4);
+    // The help follows the focus: the setting's description, the button's text.
+    const auto help = [&] { return panel()->get_help_window()->ToText().utf8_string(); };
+    ASSERT_TRUE(focus(spin(DevKv5xx::id_hop)->get_text()));
+    EXPECT_TRUE(pump_until([&] { return help().find("The radio's hop sequence.") != std::string::npos; },
+                           std::chrono::seconds(10)))
+        << help();
+    ASSERT_TRUE(focus(panel()->get_button(DevKv5xx::id_read_file)));
+    EXPECT_TRUE(pump_until([&] { return help().find("to load settings that have been saved") != std::string::npos; },
+                           std::chrono::seconds(10)))
+        << help();
     DeviceTesting::press_button(panel()->get_button(DevKv5xx::id_defaults));
     EXPECT_FALSE(panel()->IsEnabled());
     ASSERT_TRUE(advance_until([&] { return panel() != nullptr && panel()->IsEnabled(); }, 100));
