@@ -2,8 +2,10 @@
 
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "apps/tunevo/devices/loggers/kv5xx_logger.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
+#include "apps/tunevo/devices/radios/lf330_interface.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/logger/logger_pages.h"
@@ -44,10 +46,12 @@ void register_device_types(DeviceCatalogue& catalogue)
     // their descriptions (make_generic_device).
     for (const auto& type : DevKvu::make_kvu_types())
         catalogue.register_device_type(type);
+    catalogue.register_device_type(DeviceCatalogue::handle(new Loggers::DevKv5xx));
     for (const auto& type : Sensors::make_hks_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
 }
 
 void register_tunevo_strings()
@@ -83,6 +87,8 @@ void register_tunevo_strings()
     DevKvu::register_kvu_sections();
     Sensors::register_hks_sections();
     Radios::register_radio_sections();
+    Radios::register_lf330_section();
+    Loggers::register_kv5xx_section();
 }
 
 void register_tunevo()

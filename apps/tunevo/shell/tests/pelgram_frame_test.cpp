@@ -33,6 +33,7 @@
 #include <wx/testing.h>
 #include <wx/generic/msgdlgg.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -347,9 +348,17 @@ TEST_F(PelgramFrame, ANodeOfAnotherModelConnectsAsThatModelWhenTheUserAgrees)
     EXPECT_EQ(asked.utf8_string(),
               "The detected device type, KV560 Series, is not the same as Galecrest.\nDo you want to connect as KV560 "
               "Series?");
-    // The KV560 Series has no terminal; it connects to the same node.
-    ASSERT_TRUE(pump_until([&] { return page_titles() == std::vector<std::string>{"Setwell"}; },
-                           std::chrono::seconds(30)));
+    // The KV560 Series has no terminal; it connects to the same node, its
+    // deployment page first and the editor last.
+    ASSERT_TRUE(pump_until(
+        [&] {
+            const auto titles = page_titles();
+            return titles.size() >= 2 && titles.front() == "Deployment" && titles.back() == "Setwell";
+        },
+        std::chrono::seconds(30)))
+        << ::testing::PrintToString(page_titles());
+    const auto titles = page_titles();
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), std::string("Terminal")), 0);
     EXPECT_NE(engine.command("map show").find("logger/43/"), std::string::npos) << engine.command("map show");
 }
 

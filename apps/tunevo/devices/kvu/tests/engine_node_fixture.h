@@ -1,15 +1,16 @@
 // The fixture of the journeys that connect a current-series logger as
-// Connect does it, through the find page: the in-process server on the
-// stand-in engine holds a Pelgram node that answers configuration requests
-// itself from a model file (node_json, made from the model's catalogue),
-// and keeps a log of what it is asked to change ("pelgram tunevo-log"). The update-service stand-in answers a
-// Manage OS page's Check through the real tev-update.
+// Connect does it, through the find page: the devices' engine-node fixture
+// (tests/support/engine_node_journey.h) with the family's types, their
+// model files (node_json, made from the model's catalogue), and the
+// update-service stand-in, which answers a Manage OS page's Check through
+// the real tev-update.
 #pragma once
 
 #include "apps/tunevo/devices/finder_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
+#include "apps/tunevo/devices/tests/support/engine_node_journey.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/devices/tests/support/journey_steps.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
@@ -48,12 +49,8 @@ using namespace Tev;
 using namespace Tev::Testing;
 namespace Platform = Tev::Platform;
 
-inline const std::string node_library = TEV_SOURCE_DIR "/standins/device_library/en/v2";
-
-inline std::string hex_of(const std::string& text, bool terminated = true)
-{
-    return hex_text(text.data(), text.size()) + (terminated ? "00" : "");
-}
+using DeviceTesting::hex_of;
+using DeviceTesting::node_library;
 
 // The node's model file, made from the catalogue of that major version of
 // the library's description of that device type (the one the session will
@@ -93,14 +90,10 @@ inline std::string kv6xx_node_json(uint2 device_type, const std::string& os_vers
     return Tev::Tunevo::Testing::node_model_json(**found, 1, choices);
 }
 
-class EngineNodeJourney : public ::testing::Test {
+class EngineNodeJourney : public DeviceTesting::EngineNodeJourney {
 protected:
     EngineNodeJourney()
     {
-        services = std::make_unique<Gui::ProgramServices>(
-            Gui::ProgramServices::Settings{"KvuEngineNodeJourneyTests::MessageWindow", false},
-            Gui::ProgramServices::Hooks{});
-        Gui::register_string_sections();
         DevKvu::register_kvu_sections();
         // tev-update is found through the registry's common folder.
         Platform::Testing::set_registry_folder(registry.str());
@@ -113,23 +106,12 @@ protected:
                                      std::uint32_t(common.size() + 1));
         Platform::registry_close_key(key);
         service.set_environment(env, service_settings);
-        host.bind_services(work.str(), node_library, clock);
-        frame = host.open_frame("Tunevo", wxSize(1024, 720));
-        notebook = host.notebook;
     }
     ~EngineNodeJourney() override
     {
-        host.close_frame();
-        if (type)
-            type->end_session();
-        type.clear();
-        server.clear();
-        host.timer.clear();
-        services.reset();
+        close_all();
         Platform::Testing::set_registry_folder("");
     }
-
-    std::string router() const { return std::to_string(host.config->own_pelgram_address); }
 
     // Connects the model's type to a node of that model through the find page.
     void connect(DevKvu::Model model, uint2 device_type, const std::string& os_version)
@@ -149,78 +131,20 @@ protected:
     // may script the node's faults in between).
     void prepare_node(DevKvu::Model model, const std::string& json)
     {
-        for (auto& made : DevKvu::make_kvu_types())
-            if (auto* kvu = dynamic_cast<DevKvu::KvuBase*>(made.get_rep()); kvu && kvu->get_model() == model)
-                type = made;
-        ASSERT_TRUE(type);
-        auto found = host.library->find_model(type->get_model_name().to_utf8());
-        ASSERT_NE(found, host.library->end());
-        type->set_description(*found);
-
-        ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
-        ASSERT_EQ(engine.command("log on"), "ok");
-        ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
-        server->start_path(type->get_link_codes(false), &receiver);
-        ASSERT_TRUE(pump_until([&] { return receiver.created > 0; }, std::chrono::seconds(30)));
-        const std::string at = router() + " 5";
-        ASSERT_EQ(engine.command("pelgram node " + at + " 5 100 node5"), "ok");
-        // The model name holds a space: given as bytes.
-        ASSERT_EQ(engine.command("pelgram setting-hex " + at + " Model " +
-                                 hex_of(type->get_model_name().to_utf8().to_string(), false)),
-                  "ok");
-        ASSERT_EQ(engine.command("pelgram setting " + at + " PelgramAddress 5"), "ok");
-        const std::string codes = "1 15 16";
-        ASSERT_EQ(engine.command("pelgram setting-hex " + at + " PelCtrlCodes " + hex_of(codes, false)), "ok");
-        ASSERT_EQ(engine.command("pelgram tunevo " + at + " " +
-                                 work.write("node.json", json).string()),
-                  "ok");
+        SharedPtr<Device> made;
+        for (auto& candidate : DevKvu::make_kvu_types())
+            if (auto* kvu = dynamic_cast<DevKvu::KvuBase*>(candidate.get_rep()); kvu && kvu->get_model() == model)
+                made = candidate;
+        DeviceTesting::EngineNodeJourney::prepare_node(made, json);
     }
 
-    // The find page reaches the node and the settings are read.
-    void open_session()
-    {
-        type->create_session_panels(notebook, host, server, false, StrAsc());
-        ASSERT_TRUE(advance_until([&] {
-            const auto& session = type->get_connect_session();
-            return !host.reports.empty() || (session && session->get_manager() && session->get_manager()->is_loaded() &&
-                                              find_page() == nullptr && notebook->GetPageCount() > 0);
-        }));
-        ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
-        pump_for(std::chrono::milliseconds(100));
-    }
-
-    // Moves the virtual clock on in steps, letting what fires run, until done.
-    bool advance_until(const std::function<bool()>& done, uint4 step_ms = 250)
-    {
-        return DeviceTesting::advance_until(*clock, done, step_ms, 1500);
-    }
-
-    FinderPanel* find_page() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
     DevKvu::Deployment* deployment() const { return DeviceTesting::find_page<DevKvu::Deployment>(notebook); }
     DevKvu::PanelManageOs* manage_os_page() const { return DeviceTesting::find_page<DevKvu::PanelManageOs>(notebook); }
-    std::vector<std::string> page_titles() const { return DeviceTesting::page_titles(notebook); }
-    std::string selected_title() const
-    {
-        const int at = notebook->GetSelection();
-        return at == wxNOT_FOUND ? std::string() : notebook->GetPageText(std::size_t(at)).utf8_string();
-    }
 
-    TempDir work;
     TempDir registry;
     TempDir service_settings;
     EnvGuard env;
-    std::unique_ptr<Gui::ProgramServices> services;
     UpdateServiceStandin service{nullptr, TEV_SOURCE_DIR "/apps/tunevo/manage_os/operations/tests/fixtures/products.json"};
-    SharedPtr<VirtualTimerClock> clock{new VirtualTimerClock(1000)};
-    ::DeviceTesting::FrameHost host;
-    ::Tunevo::Testing::TestHost server_host;
-    ::Tunevo::Testing::EngineControls engine;
-    ::Tunevo::Testing::PathReceiver receiver;
-    SharedPtr<Server> server;
-    SharedPtr<Device> type;
-    wxFrame* frame = nullptr;
-    wxNotebook* notebook = nullptr;
 };
 
 inline bool has_title(const std::vector<std::string>& titles, const std::string& title)
