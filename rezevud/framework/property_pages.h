@@ -88,6 +88,10 @@ enum class PageKind {
     notes,
     // The server computer's serial or USB-RS232 port device.
     harvex_serial_port,
+    // A wireless sensor's radio address, measurement and field names.
+    wsn_sensor,
+    // The wireless base station's radio address.
+    hkb300,
 };
 
 // What an owner gives the maker of its page.

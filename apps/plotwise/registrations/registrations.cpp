@@ -13,6 +13,7 @@
 #include "rezevud/models/harvex/harvex_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/netlink/netlink_models.h"
+#include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/rezevud_strings.h"
 #include "transport/transport_texts.h"
 
@@ -38,6 +39,7 @@ void register_device_types()
     Tev::Rezevud::register_kv2700x_models();
     Tev::Rezevud::register_harvex_models();
     Tev::Rezevud::register_netlink_models();
+    Tev::Rezevud::register_wsn_models();
 }
 
 void register_pages() { register_property_pages(); }
