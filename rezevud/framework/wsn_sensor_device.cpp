@@ -279,13 +279,12 @@ void HksBase::write_properties(Xml::Element& element)
 void HksBase::read_properties(Xml::Element& element)
 {
     bool changed = false;
-    bool address_changed = false;
     StrAsc address;
     if (element.has_attr(u"radio-id"))
         element.get_attr_str(address, u"radio-id");
     if (!HksRules::same_text(address, radio_id)) {
         radio_id = address;
-        changed = address_changed = true;
+        changed = true;
     }
     if (has_measurement_config()) {
         const int4 config = element.get_attr_int4(u"measure-config");
@@ -303,10 +302,12 @@ void HksBase::read_properties(Xml::Element& element)
         custom_fields = std::move(fields);
         changed = true;
     }
+    // Every stored value but the address reaches the base's file too (the
+    // field names, and the measurement that picks them), so any change
+    // makes the base send it again.
     if (changed) {
         mark_changed(true, true);
-        if (address_changed)
-            sensor_member->notify_partners();
+        sensor_member->notify_partners();
     }
 }
 

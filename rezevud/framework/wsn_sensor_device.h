@@ -102,7 +102,7 @@ public:
     bool has_properties() const override { return true; }
     bool edit_on_create() const override { return has_measurement_config(); }
     void write_properties(Xml::Element& element) override;
-    // Stores what differs; an address change is passed to the base station.
+    // Stores what differs; any change is passed to the base station.
     void read_properties(Xml::Element& element) override;
     void make_property_sheets(std::vector<PageHost*>& pages, wxWindow* parent, PageDialog* dialog) override;
     // The "hksbase" element (required, with its "user-fields").

@@ -3,6 +3,7 @@
 #include "apps/plotwise/canvas/text_shape.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/pages/wsn/wsn_pages.h"
 #include "foundation/veyratools_strings.h"
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
@@ -42,6 +43,10 @@ void register_device_types()
     Tev::Rezevud::register_wsn_models();
 }
 
-void register_pages() { register_property_pages(); }
+void register_pages()
+{
+    register_property_pages();
+    register_wsn_pages();
+}
 
 } // namespace Plotwise

@@ -374,6 +374,12 @@ TEST_F(WsnModels, TheSendTaskIsDueAgainWhenASensorChanges)
     item.set_done(true);
     sensor.read_properties(properties);
     EXPECT_TRUE(item.is_done()) << "nothing changed";
+
+    // A new field name changes the sensor's record in the file.
+    properties.find_elem(u"user-fields")->add_child(
+        SharedPtr<Xml::Element>::make(Tev::StrUni(u"user-field"), Tev::StrUni(u"Sky")));
+    sensor.read_properties(properties);
+    EXPECT_FALSE(item.is_done());
 }
 
 TEST_F(WsnModels, TheSendTaskAnswersItsOwnLinkOnly)
