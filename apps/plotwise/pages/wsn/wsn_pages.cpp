@@ -5,7 +5,6 @@
 // wsn_page_rules.h.
 #include "apps/plotwise/pages/wsn/wsn_pages.h"
 
-#include "apps/plotwise/pages/ip_page_parts.h"
 #include "apps/plotwise/pages/page_layout.h"
 #include "apps/plotwise/pages/property_sheet.h"
 #include "gui/controls.h"
@@ -37,7 +36,16 @@ Tev::Gui::MyTextCtrl* address_control(wxWindow* parent, int id)
                                           wxDefaultValidator, wxS("text"));
     text->set_char_filter(hex_digits, Tev::Gui::MyTextCtrl::FilterMode::include);
     text->SetMaxLength(Tev::Rezevud::radio_address_length);
+    text->SetMinSize(wxSize(150, -1));
     return text;
+}
+
+// The rules' messages are HTML already, the names in them escaped.
+bool add_html_messages(std::vector<StrAsc>& errors, const Tev::Rezevud::PageMessages& messages)
+{
+    for (const auto& message : messages)
+        errors.push_back(message.text);
+    return messages.empty();
 }
 
 StrAsc attribute(Tev::Xml::Element& element, const char16_t* name)
@@ -76,6 +84,8 @@ public:
         fields = new wxScrolledWindow(this, Ids::field_window, wxDefaultPosition, wxDefaultSize,
                                       wxHSCROLL | wxVSCROLL);
         fields->SetScrollRate(5, 5);
+        // Room for a few rows however many the configuration has.
+        fields->SetMinSize(wxSize(320, 170));
         field_grid = new wxFlexGridSizer(2, 10, 5);
         fields->SetSizer(field_grid);
         grid.get_box()->Add(fields, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -133,7 +143,7 @@ public:
         std::vector<Tev::Rezevud::FieldRow> values;
         for (const Row& row : rows)
             values.push_back({row.default_name, make_str_asc(row.custom->GetValue())});
-        return add_page_messages(errors, Tev::Rezevud::sensor_page_messages(*sensor, sensor->get_station_name(),
+        return add_html_messages(errors, Tev::Rezevud::sensor_page_messages(*sensor, sensor->get_station_name(),
                                                                             values, make_str_asc(address->GetValue())));
     }
 
@@ -260,7 +270,7 @@ public:
 
     bool validate(std::vector<StrAsc>& errors) override
     {
-        return add_page_messages(errors, Tev::Rezevud::hkb300_page_messages(*base, make_str_asc(address->GetValue())));
+        return add_html_messages(errors, Tev::Rezevud::hkb300_page_messages(*base, make_str_asc(address->GetValue())));
     }
 
 private:
