@@ -159,7 +159,8 @@ TEST_F(WsnModels, RecordsAndTheFileOfTheBase)
     set_fields(first, {"A", "B"});
     auto& short_one = plan.add_sensor(hks410_type_code, "S2", "0123456789A");
     auto& second = plan.add_sensor(hks410_type_code, "S3", "BA9876543210");
-    for (HksBase* sensor : std::vector<HksBase*>{&first, &short_one, &second})
+    auto& not_hex = plan.add_sensor(hks410_type_code, "S4", "0123456789AG");
+    for (HksBase* sensor : std::vector<HksBase*>{&first, &short_one, &second, &not_hex})
         plan.link_sensor(base, *sensor);
     EXPECT_EQ(record_of(first), "0123456789AB S1 2 A B");
     EXPECT_EQ(file_of(base), "0123456789AB S1 2 A B, BA9876543210 S3 3 TargetTemp BodyTemp Battery");
