@@ -486,6 +486,10 @@ TEST_F(WsnModels, AStationGoesThroughThePlanFileUnchanged)
     EXPECT_EQ(read_base.get_send_config_item().get_security_code(), 1234);
     EXPECT_EQ(file_of(read_base), file_of(base));
     EXPECT_EQ(read_base.get_partner_port(), 3);
+    EXPECT_NE(dynamic_cast<DevHks830*>(&*station_named(*read.model, "S3")->get_devices().front()), nullptr);
+    auto& read_first = dynamic_cast<DevHks970&>(*station_named(*read.model, "S1")->get_devices().front());
+    EXPECT_EQ(read_first.get_measure_config(), 2);
+    EXPECT_EQ(names_of(read_first), (std::vector<std::string>{"BridgeRatio", "Power"}));
 }
 
 } // namespace

@@ -129,6 +129,13 @@ TEST_F(WsnPagesJourney, TheSensorPageShowsItsRowsAndRefusesWhatMakesNoIdentifier
         choose(measure, item_of(measure, 4));
         ASSERT_TRUE(Tev::Testing::pump_until([&] { return !voltage->IsEnabled(); }));
 
+        ASSERT_TRUE(Tev::Testing::focus(row(1)));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] {
+            return contains(d->get_pane_text(), "view the default field names") &&
+                   contains(d->get_pane_text(), "Pulse fields");
+        }));
+        ASSERT_TRUE(Tev::Testing::focus(address));
+        ASSERT_TRUE(Tev::Testing::pump_until([&] { return contains(d->get_pane_text(), "radio address for this"); }));
         retype(row(0), "Cou-nts");
         ASSERT_TRUE(refused_with("Invalid syntax for"));
         screenshot(*d, "sensor-hyphen");
