@@ -90,6 +90,10 @@ enum class PageKind {
     harvex_serial_port,
     // A repeater radio layer's network and transmit power.
     repeater_radio_network,
+    // A wireless sensor's radio address, measurement and field names.
+    wsn_sensor,
+    // The wireless base station's radio address.
+    hkb300,
 };
 
 // What an owner gives the maker of its page.

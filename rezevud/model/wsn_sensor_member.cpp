@@ -15,11 +15,23 @@ bool same_address(const StrAsc& a, const StrAsc& b)
     return a.compare(b, false) == 0;
 }
 
-// The sensor model of a layer's device when its radio identifier is complete.
+bool is_hex_digit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The sensor model of a layer's device when its radio identifier is
+// complete: 12 hexadecimal digits (a plan may hold anything there).
 const HksBase* complete_sensor(const WsnSensorMember& layer)
 {
     auto* sensor = dynamic_cast<const HksBase*>(layer.get_device());
-    return sensor != nullptr && sensor->get_radio_id().length() == 12 ? sensor : nullptr;
+    if (sensor == nullptr || sensor->get_radio_id().length() != 12)
+        return nullptr;
+    const StrAsc& id = sensor->get_radio_id();
+    for (uint4 i = 0; i < id.length(); ++i)
+        if (!is_hex_digit(id[i]))
+            return nullptr;
+    return sensor;
 }
 
 } // namespace

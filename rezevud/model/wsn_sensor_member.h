@@ -35,7 +35,7 @@ public:
     // radio identifier; null when none does.
     DeviceBase* find_address_user(const StrAsc& address, const DeviceBase* leave_out) const;
     // The records of the sensors whose radio identifier is complete (12
-    // characters), in link order, separated by ", ".
+    // hexadecimal digits), in link order, separated by ", ".
     void write_sensor_list(std::ostream& out) const;
     // For the same sensors, each value name prefixed with the sensor's
     // station name and "_".

@@ -3,6 +3,7 @@
 #include "apps/plotwise/canvas/text_shape.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/pages/wsn/wsn_pages.h"
 #include "foundation/veyratools_strings.h"
 #include "gui/common_strings.h"
 #include "gui/dialogs/dialog_strings.h"
@@ -14,6 +15,7 @@
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
+#include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/rezevud_strings.h"
 #include "transport/transport_texts.h"
 
@@ -40,8 +42,13 @@ void register_device_types()
     Tev::Rezevud::register_harvex_models();
     Tev::Rezevud::register_netlink_models();
     Tev::Rezevud::register_repeater_radio_models();
+    Tev::Rezevud::register_wsn_models();
 }
 
-void register_pages() { register_property_pages(); }
+void register_pages()
+{
+    register_property_pages();
+    register_wsn_pages();
+}
 
 } // namespace Plotwise

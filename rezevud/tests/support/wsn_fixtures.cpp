@@ -19,7 +19,7 @@ SharedPtr<ProtocolStack> make_wsn_port(DeviceBase* device, const SharedPtr<WsnSe
 } // namespace
 
 FakeHksSensor::FakeHksSensor(uint4 id)
-    : HksBase(wsn_sensor_type, id), layer(new WsnSensorMember(this, 1)), port(make_wsn_port(this, layer))
+    : HksBase(wsn_sensor_type, id, 0, 0, {}), layer(get_sensor_member_ptr()), port(make_wsn_port(this, layer))
 {
 }
 
@@ -54,14 +54,14 @@ void FakeWsnBase::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
 
 void FakeHksSensor::read_xml(Xml::Element& element)
 {
-    HksBase::read_xml(element);
+    WsnSensorDevice::read_xml(element);
     if (element.has_attr(u"radio-id"))
         element.get_attr_str(radio_id, u"radio-id");
 }
 
 void FakeHksSensor::write_xml(Xml::Element& element)
 {
-    HksBase::write_xml(element);
+    WsnSensorDevice::write_xml(element);
     element.set_attr_str(radio_id, u"radio-id");
 }
 

@@ -1,7 +1,8 @@
 // A wireless sensor and a base station for the tests of the wireless
 // network's layer and for plans (types wsn_sensor_type and wsn_base_type):
 // the sensor's value names are set by the test and its radio identifier is
-// kept in the plan ("radio-id"); the base keeps its address
+// kept in the plan ("radio-id", in place of the sensor models' element);
+// its second port (wsn_port) runs over the sensor's own layer; the base keeps its address
 // ("radio-address") and counts the network notices it hears.
 #pragma once
 
@@ -26,7 +27,6 @@ public:
     void get_field_names(std::vector<StrAsc>& names) const override { names = field_names; }
     void mark_changed(bool changed, bool notify) override;
     void on_wsn_changed() override;
-    bool is_pelgram_device() const override { return false; }
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override;
     void read_xml(Xml::Element& element) override;
     void write_xml(Xml::Element& element) override;

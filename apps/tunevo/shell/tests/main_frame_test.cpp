@@ -162,7 +162,7 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
                                    "KV560 Series/KV560 Series", "LF330/LF330",
                                    "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Radios/JX250", "Radios/JX293", "Radios/JX294", "Sensor Interfaces/UW450", "UB760/UB760",
-                                   "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
+                                   "Wireless Sensors/HKB300", "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
                                    "Wireless Sensors/HKS970", "YV520 Series/YV520 Series"}));
     for (const auto& category : frame->get_palette()->get_categories())
         EXPECT_FALSE(category->is_open()) << category->get_caption();
