@@ -136,8 +136,14 @@ TEST_F(Kvx700PlanFiles, AKv380TakesNoModule)
     EXPECT_TRUE(logger.validate_file_name("USR:pic.jpg", message));
     EXPECT_FALSE(has_setting(*logger.make_config_summary(), 51));
 
-    // The same plan with a link on the "Peripheral" port a KV380 lacks.
-    EXPECT_ANY_THROW(read("kv380_yv340_linked.xml"));
+    // The same plan with a link on the "Peripheral" port a KV380 lacks: the
+    // reader names the stack's type.
+    try {
+        read("kv380_yv340_linked.xml");
+        ADD_FAILURE() << "a link on a port the KV380 lacks reads";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("type-id"), std::string::npos) << error.what();
+    }
 }
 
 TEST_F(Kvx700PlanFiles, APasswordStoredPlainOrProtectedReadsAlikeAndIsWrittenProtected)
