@@ -35,6 +35,7 @@ void QrioStackMember::read_xml(Xml::Element& element)
 {
     ProtocolStackMember::read_xml(element);
     me_baud_rate = required_int4(required_child(element, u"qrio"), u"me-baud-rate");
+    rate_read = true;
 }
 
 void QrioStackMember::write_xml(Xml::Element& element)
@@ -57,7 +58,9 @@ bool QrioStackMember::is_compatible(const ProtocolStackMember& other) const
 void QrioStackMember::on_join(ProtocolStackMember* other)
 {
     partner = dynamic_cast<QrioStackMember*>(other);
-    if (partner != nullptr)
+    if (rate_read)
+        rate_read = false;
+    else if (partner != nullptr)
         set_me_baud_rate(std::min(default_baud_rate, partner->default_baud_rate));
     else
         me_baud_rate = default_baud_rate;

@@ -38,7 +38,8 @@ public:
     uint4 get_max_joins() const override { return 1; }
     uint4 get_join_count() const override { return joined ? 1 : 0; }
     // With a partner: the smaller default rate of the two (set_me_baud_rate,
-    // which marks a change); alone: the own default, stored unmarked.
+    // which marks a change); alone: the own default, stored unmarked. The
+    // join of a link read from a plan keeps the rate the plan stored.
     void on_join(ProtocolStackMember* partner) override;
     // The rate stays.
     void on_unjoin(ProtocolStackMember* partner) override;
@@ -55,6 +56,7 @@ private:
     int4 kind;
     QrioStackMember* partner = nullptr;
     bool joined = false;
+    bool rate_read = false;   // read_xml stored a rate that the next join keeps
     int4 me_baud_rate;
     uint4 max_baud_rate;
     uint4 min_baud_rate;

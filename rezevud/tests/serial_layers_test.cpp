@@ -453,6 +453,29 @@ TEST(QrioLayer, JoinedPortsTakeTheSmallerDefaultAndLeavingKeepsIt)
     EXPECT_EQ(master->get_join_count(), 1u);
 }
 
+// A stored link is read before its ends are joined (DeviceLink): the rate
+// the plan holds survives that join, and later joins agree again.
+TEST(QrioLayer, TheJoinOfAStoredLinkKeepsTheStoredRate)
+{
+    auto master_device = make_bare_device(1);
+    auto slave_device = make_bare_device(2);
+    auto master = SharedPtr<QrioStackMember>(new QrioStackMember(master_device.get(), 0, 115200, 1200, 115200, false));
+    auto slave = SharedPtr<QrioStackMember>(new QrioStackMember(slave_device.get(), 1, 115200, 1200, 115200, false));
+    auto master_stack = add_layer_port(*master_device, master);
+    auto slave_stack = add_layer_port(*slave_device, slave);
+    Tev::Xml::Element stored(u"member");
+    stored.add_child(Tev::SharedPtr<Tev::Xml::Element>::make(Tev::StrUni(u"qrio")))->set_attr_int4(38400, u"me-baud-rate");
+    master->read_xml(stored);
+    link_stacks(*master_stack, *slave_stack);
+    EXPECT_EQ(master->get_me_baud_rate(), 38400);
+    EXPECT_EQ(slave->get_me_baud_rate(), 115200);
+    EXPECT_EQ(master_device->marks, 0u);
+
+    unlink_stacks(*master_stack, *slave_stack);
+    link_stacks(*master_stack, *slave_stack);
+    EXPECT_EQ(master->get_me_baud_rate(), 115200);
+}
+
 TEST(QrioLayer, OnlyAMasterThatNeedsANullModemBringsTheNote)
 {
     const std::string note = "<p>A QR I/O null modem must be used for this link.\nA QR I/O null modem is provided by "

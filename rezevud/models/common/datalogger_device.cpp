@@ -113,17 +113,36 @@ StrAsc network_map_name(const DeviceBase& device)
     return StrAsc(name.c_str());
 }
 
-SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
+namespace {
+
+// The search below, with the wanted texts made once: a whole map is walked
+// for every device exported into it.
+SharedPtr<Xml::Element> find_map_device_below(Xml::Element& root, const StrUni& name, const StrUni& type)
 {
-    const StrUni wanted(name, true);
+    static const StrUni device_tag(u"device");
+    static const StrUni name_attribute(u"name");
+    static const StrUni type_attribute(u"type");
     for (auto& child : root) {
-        if (child->get_name() == StrUni(u"device") && child->has_attr(u"name") && child->has_attr(u"type") &&
-            child->get_attr_str(u"name") == wanted && child->get_attr_str(u"type") == StrUni(decimal(type).c_str(), true))
-            return child;
-        if (SharedPtr<Xml::Element> found = find_network_map_device(*child, name, type))
-            return found;
+        if (child->get_name() == device_tag) {
+            auto named = child->find_attr(name_attribute);
+            if (named != child->attr_end() && named->second == name) {
+                auto typed = child->find_attr(type_attribute);
+                if (typed != child->attr_end() && typed->second == type)
+                    return child;
+            }
+        }
+        if (child->child_count() != 0)
+            if (SharedPtr<Xml::Element> found = find_map_device_below(*child, name, type))
+                return found;
     }
     return {};
+}
+
+} // namespace
+
+SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
+{
+    return find_map_device_below(root, StrUni(name, true), StrUni(decimal(type).c_str(), true));
 }
 
 void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value)

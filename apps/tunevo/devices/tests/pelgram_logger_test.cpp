@@ -19,6 +19,7 @@
 #include "testsupport/gui/gui_harness.h"
 #include "testsupport/gui/modal_driver.h"
 #include "testsupport/temp_dir.h"
+#include "tunevo/library/tests/support/node_model.h"
 #include "tunevo/summary/config_summary.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,6 @@ using namespace Tev::Testing;
 namespace {
 
 const std::string pelgram_library = TEV_BINARY_DIR "/apps/tunevo/library/en/v2";
-constexpr uint2 galecrest_type = 18;
 
 std::string text_of(const wxString& text) { return text.utf8_string(); }
 
@@ -76,10 +76,11 @@ protected:
     }
 
     // The logger type with the fixture's Galecrest description.
-    void make_logger(bool terminal = true, bool data_pages = true, bool logger_control = true)
+    void make_logger(bool terminal = true, bool data_pages = true, bool logger_control = true,
+                     const char* model = "Galecrest")
     {
         logger.bind(new DevPelgramLogger(terminal, data_pages, logger_control));
-        auto found = host.library->find_model("Galecrest");
+        auto found = host.library->find_model(model);
         ASSERT_NE(found, host.library->end());
         logger->set_description(*found);
     }
@@ -114,9 +115,9 @@ protected:
     }
 
     // A node that answers configuration requests itself, as the JSON says.
-    void add_talking_node(uint2 address, const std::string& device_json)
+    void add_talking_node(uint2 address, const std::string& device_json, const std::string& model = "Galecrest")
     {
-        add_node(address);
+        add_node(address, model);
         const std::string at = router() + " " + std::to_string(address);
         const std::string codes = "1 15 16";
         ASSERT_EQ(engine.command("pelgram setting-hex " + at + " PelCtrlCodes " + hex_text(codes.data(), codes.size())),
@@ -256,11 +257,11 @@ TEST_F(PelgramLoggerJourney, TheFindPageFindsTheLoggerAddsItAndGivesWayToItsPage
     EXPECT_EQ(logger->get_router_name(), StrUni(router().c_str(), true));
 
     // The server holds "logger" under the link's end with the model's code,
-    // and its settings went in the order given: a Galecrest reports type 18,
-    // which takes the station-name selector; no security code, no 6.
+    // and its settings went in the order given: a Galecrest reports a type
+    // without the station-name selector (126); no security code, no 6.
     const std::string map = engine.command("map show");
     EXPECT_NE(map.find("link_end/36/1 logger/43/2"), std::string::npos) << map;
-    EXPECT_EQ(last_settings_sent(), (std::vector<std::string>{"55=0005", "92=ff", "91=000ffff7", "126=00000002"}));
+    EXPECT_EQ(last_settings_sent(), (std::vector<std::string>{"55=0005", "92=ff", "91=000ffff7"}));
     auto* terminal = dynamic_cast<PanelTermEmu*>(notebook->GetPage(5));
     ASSERT_NE(terminal, nullptr);
     save_screenshot(frame, "pelgram-logger-pages");
@@ -342,11 +343,16 @@ TEST_F(PelgramLoggerJourney, ASpecifiedAddressIgnoresOtherNodesAndTheSearchEndsA
     EXPECT_EQ(last_settings_sent().front(), "55=0005");
 }
 
+// A KV380 reports its summary type 18, which takes the station-name selector.
 TEST_F(PelgramLoggerJourney, ASecurityCodeIsGivenToTheServer)
 {
-    make_logger();
+    make_logger(true, true, true, "KV380 Series");
     start_path();
-    add_node(9);
+    auto kv380 = host.library->find_model("KV380 Series");
+    ASSERT_NE(kv380, host.library->end());
+    Tev::Tunevo::Testing::NodeModelChoices choices;
+    choices.values = {{0, "KV380.Std.2.0"}, {2, "Ridge"}, {3, "9"}};
+    add_talking_node(9, Tev::Tunevo::Testing::node_model_json(**kv380, 5, choices), "KV380");
     host.security_code = 4321;
     connect();
     ASSERT_TRUE(await_outcome());

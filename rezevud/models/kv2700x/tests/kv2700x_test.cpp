@@ -21,10 +21,13 @@
 #include "rezevud/models/kv2700x/dev_kv2700x.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -485,6 +488,56 @@ TEST_F(Kv2700x, LinksOnThePortsOfFormerlySharedTypesReadBackOnTheirPorts)
         older.replace(start, end - start, tag);
     }
     EXPECT_EQ(linked_types(older), sorted);
+}
+
+// A KV2700X written by Python's ElementTree (rezevud/tests/peers/
+// make_kvx700_plans.py) with a link on a port of each kind, as now and with
+// the ids older plans gave three of its ports.
+TEST_F(Kv2700x, APlanWithEveryKindOfPortLinkedKeepsEachLinkOnItsPort)
+{
+    Tev::Testing::TempDir dir;
+    auto made = Tev::Testing::run_process({Tev::Testing::python_program(),
+                                           TEV_SOURCE_DIR "/rezevud/tests/peers/make_kvx700_plans.py", dir.str()});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    auto text_of = [&](const char* name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::vector<std::string> expected = Tev::Testing::lines_of(text_of("kv2700x_links.txt"));
+    for (const char* file : {"kv2700x_every_kind.xml", "kv2700x_older_ids.xml"}) {
+        SCOPED_TRACE(file);
+        PlanRead plan = read_text(text_of(file));
+        auto& logger = dynamic_cast<DevKv2700x&>(*plan.model->get_stations().at(0)->get_devices().at(0));
+        std::vector<std::pair<int4, int4>> linked;
+        for (const auto& stack : logger.get_stacks())
+            if (stack->get_join_count() > 0)
+                linked.emplace_back(stack->get_type_id(), stack->get_id());
+        std::sort(linked.begin(), linked.end());
+        std::vector<std::string> lines;
+        for (auto [type, id] : linked)
+            lines.push_back(std::to_string(type) + " " + std::to_string(id));
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(logger.get_stacks().size(), 46u);
+        EXPECT_TRUE(logger.is_ip_in_use());
+        // PPP is linked: neither a GX8xx port nor a PPP port is offered.
+        for (const std::string& name : offered(logger)) {
+            EXPECT_EQ(name.rfind("GX8xx", 0), std::string::npos) << name;
+            EXPECT_EQ(name.rfind("PPP/", 0), std::string::npos) << name;
+        }
+        const ProtocolStack& cpi = *logger.port(K::cpi);
+        for (const auto& [own, partner] : logger.get_stack_links())
+            if (own == &cpi) {
+                Html::Tag tag("div");
+                logger.check_link(tag, cpi, *partner);
+                std::ostringstream out;
+                tag.format_children(out);
+                EXPECT_NE(out.str().find("DB9 male"), std::string::npos) << out.str();
+            }
+        const std::string written = plan_text(*plan.model);
+        EXPECT_EQ(plan_text(*read_text(written).model), written);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
@@ -173,6 +174,41 @@ TEST_F(Kvx700Summary, EveryPortGroupInTheDevicesOrder)
     EXPECT_EQ(summary_ids(*made), (Ids{3,  4,  96, 2,  5,  7,  17, 27, 37, 8,  18, 28, 38, 20, 30, 40, 21, 31,
                                       41, 74, 77, 80, 75, 78, 81, 12, 22, 32, 42, 13, 23, 33, 43, 14, 24, 34,
                                       44, 15, 25, 35, 45, 73, 89, 91, 90, 92, 94, 93, 85}));
+}
+
+// The program's own library (the stand-in descriptions): each model's
+// summary type has every setting of its port groups with components that
+// take the values, the family's setting of a page keeping its identifier.
+TEST_F(Kvx700Summary, TheProgramsLibraryDescribesEachModelsSummary)
+{
+    SharedPtr<Tev::Tunevo::LibraryManager> own(
+        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
+    set_summary_library(own);
+    const std::pair<uint4, uint2> models[] = {{1, 12}, {2, 15}, {3, 18}};
+    for (auto [code, summary_type] : models) {
+        SCOPED_TRACE(code);
+        DevKvx700& logger = add_logger(code, 7);
+        logger.get_station()->set_name(("North " + std::to_string(code)).c_str());
+        link_peer(logger, P::rs232, PeerPort::rs232);
+        link_peer(logger, P::sdc7, PeerPort::sdc7);
+        link_peer(logger, P::me, PeerPort::me);
+        link_peer(logger, P::com2, PeerPort::rs232_second);
+        rs232_of(logger, P::rs232).set_baud_rate(9600, true);
+        const auto made = summary(logger);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->get_device_type(), summary_type);
+        EXPECT_EQ(summary_value(*made, 7), "-9600");
+        EXPECT_EQ(summary_value(*made, 2), "North " + std::to_string(code));
+        EXPECT_EQ(summary_value(*made, 73), "115200");
+        for (uint2 id : {17, 27, 37, 8, 18, 28, 38, 20, 30, 40, 13, 23, 33, 43, 85})
+            EXPECT_TRUE(has_setting(*made, id)) << id;
+        // Every identifier the summary may write is in the catalogue.
+        Tev::Tunevo::ConfigSummary every(own, summary_type, 5);
+        for (uint2 id : {2,  3,  4,  5,  7,  8,  12, 13, 14, 15, 17, 18, 20, 21, 22, 23, 24, 25, 27, 28, 30, 31,
+                         32, 33, 34, 35, 37, 38, 40, 41, 42, 43, 44, 45, 49, 50, 51, 52, 53, 55, 56, 61, 65, 73,
+                         74, 75, 77, 78, 80, 81, 85, 89, 90, 91, 92, 93, 94, 96})
+            EXPECT_NO_THROW(every.add_setting(id)) << id;
+    }
 }
 
 TEST_F(Kvx700Summary, ModelsWithoutComPortsOrModuleNeverWriteTheirSettings)

@@ -59,7 +59,7 @@ protected:
 
 TEST_F(KvuAdvancedJourney, AModelWithoutTheOptionalSettingsShowsThreeRows)
 {
-    open(DevKvu::Model::kv380, KvuTesting::node_json(54, "KV380.Std.2.0"));
+    open(DevKvu::Model::kv380, KvuTesting::node_json(18, "KV380.Std.2.0"));
     EXPECT_EQ(labels(), (std::vector<std::string>{"Is Router:", "Communication Allocation:", "Max Packet Size:"}));
     EXPECT_EQ(advanced->get_files_name(0), nullptr);
     EXPECT_EQ(advanced->get_choice(AdvancedSubPanel::id_always_on), nullptr);

@@ -81,7 +81,7 @@ TEST_F(KvuManageOsJourney, WithAutomaticUpdatesTheCheckRunsOnceTheLoggersSetting
 
 TEST_F(KvuManageOsJourney, AModelWithoutThePageDoesNotShowIt)
 {
-    connect(DevKvu::Model::kv4700, 52, "KV4700.Std.3.0");
+    connect(DevKvu::Model::kv4700, 15, "KV4700.Std.3.0");
     const auto titles = page_titles();
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles.front(), "Deployment");

@@ -84,7 +84,7 @@ TEST_F(KvuNetworkJourney, TheHttpsBoxComesWithTheModelAndWaitsForTheTlsSettings)
 
 TEST_F(KvuNetworkJourney, TheOlderFamilyHasNoHttpsBox)
 {
-    open(DevKvu::Model::kv380, 54, "KV380.Std.2.0");
+    open(DevKvu::Model::kv380, 18, "KV380.Std.2.0");
     EXPECT_EQ(network->get_service_box(DevKvu::service_https), nullptr);
     for (int4 service : {DevKvu::service_http, DevKvu::service_ftp, DevKvu::service_telnet, DevKvu::service_ping})
         ASSERT_NE(network->get_service_box(service), nullptr) << service;
