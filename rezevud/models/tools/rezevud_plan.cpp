@@ -23,6 +23,7 @@
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/netlink/netlink_models.h"
 #include "rezevud/models/repeaterradio/repeaterradio_models.h"
+#include "rezevud/models/wsn/wsn_models.h"
 #include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 
@@ -176,6 +177,7 @@ void register_real_models()
     register_harvex_models();
     register_netlink_models();
     register_repeater_radio_models();
+    register_wsn_models();
 }
 
 // The datalogger each station of a real-model plan holds.
