@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
+#include "apps/tunevo/devices/radios/jx29x_radios.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/logger/logger_pages.h"
@@ -48,6 +49,8 @@ void register_device_types(DeviceCatalogue& catalogue)
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx293));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx294));
 }
 
 void register_tunevo_strings()

@@ -170,7 +170,7 @@ const Jx29xModel& jx293_model()
         new LocalStringLoader("tunevo", "2.25", "JX293", section_table("JX293", jx293_call_book));
     static const std::vector<SettingIdRow> rows = make_rows(1);
     static const SettingIdTable ids(rows.data());
-    static const Jx29xModel model{"JX293", "jx293", strings, &ids, 8299, 15, 4095, false, false, jx293_group};
+    static const Jx29xModel model{"JX293", "jx293", strings, &ids, 8299, 15, 4095, false, false, false, jx293_group};
     return model;
 }
 
@@ -180,7 +180,7 @@ const Jx29xModel& jx294_model()
         new LocalStringLoader("tunevo", "2.25", "JX294", section_table("JX294", jx294_call_book));
     static const std::vector<SettingIdRow> rows = make_rows(0);
     static const SettingIdTable ids(rows.data());
-    static const Jx29xModel model{"JX294", "jx294", strings, &ids, 8399, 14, 9999, true, true, jx294_group};
+    static const Jx29xModel model{"JX294", "jx294", strings, &ids, 8399, 14, 9999, true, true, true, jx294_group};
     return model;
 }
 

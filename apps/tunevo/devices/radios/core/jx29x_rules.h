@@ -146,6 +146,7 @@ struct Jx29xModel {
     int4 radio_id_max;
     bool master_subnet_is_error;    // text 49 red (else a blue warning)
     bool summary_always_on;         // else off while changes are pending
+    bool baud_help_follows_setting; // the Baud Rate's help: slot 5 for interface 1, else 6
     InterfaceGroup (*group)(std::optional<int4> interface_value);
 
     int id(Jx29xControl control) const { return id_base + int(control); }
