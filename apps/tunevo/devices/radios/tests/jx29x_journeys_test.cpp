@@ -16,6 +16,7 @@
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/page_events.h"
 #include "gui/settings_editor/settings_editor.h"
+#include "gui/settings_editor/summary_dialogs.h"
 #include "gui/spin_ctrl.h"
 #include "tunevo/summary/config_summary.h"
 
@@ -59,6 +60,18 @@ protected:
 
 private:
     std::string* said;
+};
+
+// Picks the summary the browser lists and answers OK.
+class OnBrowser : public wxExpectModalBase<PanelSettingsEditor2::DlgConfigBrowser, OnBrowser> {
+protected:
+    int OnInvoked(PanelSettingsEditor2::DlgConfigBrowser* browser) const override
+    {
+        const int row = browser->get_list()->FindString("summary.xml");
+        EXPECT_NE(row, wxNOT_FOUND);
+        browser->show_summary(row, true);
+        return wxID_OK;
+    }
 };
 
 class Jx29xJourney : public DeviceTesting::StandinJourney {
@@ -115,6 +128,15 @@ protected:
         return control<wxTextCtrl>(id(which))->GetValue().utf8_string();
     }
     bool await_report() { return pump_until([&] { return !host.reports.empty(); }, std::chrono::seconds(90)); }
+    // Read File on the model's saved configuration in the fixture library:
+    // the browser picks it.
+    void read_model_summary(const std::string& folder)
+    {
+        host.config->browser_path = StrAsc((DeviceTesting::fixture_library + "/" + folder + "/").c_str());
+        wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(id(jx29x_id_read_file))),
+                      jx29x_journeys::OnBrowser());
+        pump_for(std::chrono::milliseconds(100));
+    }
     // The number of times the text appears in the block.
     static int count(const std::string& text, const std::string& part)
     {
@@ -421,4 +443,47 @@ TEST_F(Jx29xJourney, AfterADisconnectTheNextSessionStartsCleanAndDefaultsReadOnc
     pump_for(std::chrono::milliseconds(300));
     EXPECT_EQ(count(requests(), "control 3"), 1) << "one revert, read once";
     save_screenshot(frame, "jx293-second-session");
+}
+
+TEST_F(Jx29xJourney, ReadFileFillsThePageFromASavedConfigurationAndPrintingFollowsTheModel)
+{
+    std::vector<std::string> printed;
+    DeploymentKit::set_print_recorder([&](bool, const wxString& html) { printed.push_back(html.utf8_string()); });
+    open("JX293", 1, {});
+    read_model_summary("jx293");
+    EXPECT_EQ(choice(jx29x_id_mode)->get_selected_data(), 3);
+    EXPECT_EQ(choice(jx29x_id_interface)->get_selected_data(), 1);
+    EXPECT_EQ(choice(jx29x_id_baud)->get_selected_data(), 4);
+    EXPECT_EQ(spin(jx29x_id_network)->get_value(), 1234);
+    EXPECT_TRUE(control<wxCheckBox>(id(jx29x_id_repeaters))->GetValue());
+    EXPECT_TRUE(button_on(jx29x_id_apply)) << "what was read is a change";
+    EXPECT_FALSE(button_on(jx29x_id_summary));
+    // The copied settings are pending: the JX293 prints nothing.
+    wxHtmlEasyPrinting printer("JX29x", frame);
+    TevPrintEvent print(EVT_TEV_PRINT, &printer);
+    panel()->GetEventHandler()->ProcessEvent(print);
+    EXPECT_TRUE(printed.empty());
+    save_screenshot(frame, "jx293-read-file");
+    DeploymentKit::set_print_recorder({});
+}
+
+TEST_F(Jx29xJourney, TheJx294PrintsWhatItHoldsAfterReadFile)
+{
+    std::vector<std::string> printed;
+    DeploymentKit::set_print_recorder([&](bool, const wxString& html) { printed.push_back(html.utf8_string()); });
+    open("JX294", 0, {});
+    read_model_summary("jx294");
+    EXPECT_EQ(spin(jx29x_id_network)->get_value(), 1234);
+    EXPECT_EQ(choice(jx29x_id_baud)->get_selected_data(), 4) << "interface 1 takes the RS-232 rate";
+    EXPECT_TRUE(button_on(jx29x_id_summary));
+    set(jx29x_id_network, "77");
+    // A fresh summary of what the page holds, not the file's.
+    wxHtmlEasyPrinting printer("JX29x", frame);
+    TevPrintEvent print(EVT_TEV_PRINT, &printer);
+    panel()->GetEventHandler()->ProcessEvent(print);
+    DeploymentKit::set_print_recorder({});
+    ASSERT_EQ(printed.size(), 1u);
+    const std::string& html = printed[0];
+    EXPECT_NE(html.find("<pre>\n77\n"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<pre>\n1234\n"), std::string::npos) << html;
 }
