@@ -5,6 +5,7 @@
 #include "apps/tunevo/devices/radios/core/jx29x_rules.h"
 #include "foundation/xml.h"
 #include "testsupport/hex.h"
+#include "testsupport/process.h"
 #include "tunevo/protocol/message.h"
 #include "tunevo/settingcomp/comp_base.h"
 #include "tunevo/settings/setting.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -250,4 +252,41 @@ TEST(Jx29xRules, VersionsTextsSectionsAndSlotTables)
     EXPECT_EQ(jx293_model().id(jx29x_id_apply), 8299);
     EXPECT_EQ(jx293_model().id(jx29x_id_radio_id), 8319);
     EXPECT_EQ(jx294_model().id(jx29x_id_radio_id), 8419);
+}
+
+// The checks against an independent reading of what the panel must do
+// (peers/jx29x_reading.py), over every combination of the inputs it lists.
+TEST(Jx29xRules, TheChecksAgreeWithAnIndependentReading)
+{
+    const auto theirs = Tev::Testing::run_process(
+        {Tev::Testing::python_program(), TEV_SOURCE_DIR "/apps/tunevo/devices/radios/core/tests/peers/jx29x_reading.py"});
+    ASSERT_EQ(theirs.exit_code, 0) << theirs.err;
+    const auto show = [](const std::optional<bool>& value) { return value ? std::string(*value ? "1" : "0") : "-"; };
+    const auto number = [](const std::string& text) { return text == "-" ? std::optional<int4>() : std::stoi(text); };
+    std::istringstream lines(theirs.out);
+    std::string line;
+    int compared = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line.substr(0, line.find(':')));
+        std::string name, iface, net, mode, rx, tx, changes;
+        fields >> name >> iface >> net >> mode >> rx >> tx >> changes;
+        Jx29xInputs in;
+        in.interface_value = number(iface);
+        in.network = std::stoi(net);
+        in.mode = number(mode);
+        in.receive_subnet = std::stoi(rx);
+        in.transmit_subnet = std::stoi(tx);
+        in.has_changes = changes == "1";
+        const Jx29xState state = jx29x_validate(in, name == "JX293" ? jx293_model() : jx294_model());
+        std::string ours = line.substr(0, line.find(':')) + ": ";
+        for (std::size_t i = 0; i < state.messages.size(); ++i)
+            ours += (i ? "," : "") + std::string(state.messages[i].severity == Severity::error ? "E" : "W") +
+                    std::to_string(state.messages[i].text);
+        ours += " | " + show(state.baud) + " " + show(state.sdc) + " " + show(state.subnets) + " " +
+                show(state.repeater_key) + " " + show(state.low_power) + " " + show(state.apply) + " " +
+                show(state.cancel) + " " + show(state.summary);
+        EXPECT_EQ(ours, line);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
 }
