@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 
 using namespace Tev;
 using namespace Tev::Testing;
@@ -94,20 +95,24 @@ protected:
         ASSERT_NE(panel(), nullptr);
         requests();
     }
-    // A library folder holding the model's description with its one
-    // catalogue renumbered to that major version.
-    void use_renumbered(const std::string& file, uint1 from, uint1 to)
+    // A library folder holding the model's description with a part of its
+    // text replaced.
+    void use_changed(const std::string& file, const std::regex& part, const std::string& replacement)
     {
-        const std::filesystem::path library = work.path() / "renumbered";
+        const std::filesystem::path library = work.path() / "changed";
         std::filesystem::create_directories(library);
         std::ifstream in(DeviceTesting::fixture_library + "/" + file);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        const std::string old_major = "major-version=\"" + std::to_string(from) + "\"";
-        const auto at = text.find(old_major);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, old_major.size(), "major-version=\"" + std::to_string(to) + "\"");
-        std::ofstream(library / file) << text;
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string changed = std::regex_replace(text, part, replacement, std::regex_constants::format_first_only);
+        ASSERT_NE(changed, text);
+        std::ofstream(library / file) << changed;
         use_library(library.string());
+    }
+    // The same with its one catalogue renumbered to that major version.
+    void use_renumbered(const std::string& file, uint1 from, uint1 to)
+    {
+        use_changed(file, std::regex("major-version=\"" + std::to_string(from) + "\""),
+                    "major-version=\"" + std::to_string(to) + "\"");
     }
 
     Jx29xPanel* jx() const { return dynamic_cast<Jx29xPanel*>(panel()); }
@@ -486,4 +491,30 @@ TEST_F(Jx29xJourney, TheJx294PrintsWhatItHoldsAfterReadFile)
     const std::string& html = printed[0];
     EXPECT_NE(html.find("<pre>\n77\n"), std::string::npos) << html;
     EXPECT_EQ(html.find("<pre>\n1234\n"), std::string::npos) << html;
+}
+
+TEST_F(Jx29xJourney, AnInterfaceSettingOfAnotherKindIsALoadFailure)
+{
+    use_changed("jx293.dd", std::regex("<setting id=\"0\"[^]*?</setting>"),
+                "<setting id=\"0\" name=\"Active Interface\" default=\"0\"><uint1 name=\"Active Interface\" "
+                "max=\"7\"/></setting>");
+    std::string said;
+    wxTEST_DIALOG(open("JX293", 1, {}), jx29x_journeys::KeepMessage(&said));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(said.rfind("Settings Load Failed|", 0), 0u) << said;
+    EXPECT_FALSE(panel()->IsEnabled());
+    EXPECT_NE(DeviceTesting::find_page<PanelSettingsEditor2::SettingsEditor>(notebook), nullptr);
+}
+
+TEST_F(Jx29xJourney, CancelSaysWhetherChangesWereDropped)
+{
+    open("JX294", 0, {});
+    set(jx29x_id_power, "2");
+    DeviceTesting::press_button(panel()->get_button(id(jx29x_id_cancel)));
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Setting changes were cancelled and the session ended"});
+    EXPECT_FALSE(host.reports.front().with_summary);
+    const std::string asked = requests();
+    EXPECT_NE(asked.find("control 5"), std::string::npos) << "a cancel without reboot: " << asked;
+    EXPECT_EQ(asked.find("set "), std::string::npos) << asked;
 }
