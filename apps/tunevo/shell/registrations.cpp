@@ -5,6 +5,7 @@
 #include "apps/tunevo/devices/loggers/kv5xx_logger.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
+#include "apps/tunevo/devices/radios/jx29x_radios.h"
 #include "apps/tunevo/devices/radios/lf330_interface.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
@@ -52,6 +53,8 @@ void register_device_types(DeviceCatalogue& catalogue)
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx293));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx294));
 }
 
 void register_tunevo_strings()

@@ -218,7 +218,7 @@ void DeploymentFlow::print(TevPrintEvent& event, bool preview)
     // Asked whether the page prints (the frame's menu): it does once loaded.
     if (!loaded || load_failed)
         return;
-    if (event.get_printer() == nullptr)
+    if (event.get_printer() == nullptr || refuse_print())
         return;
     // A fresh summary each time: Apply's snapshot is for the end report.
     ConfigSummary fresh(*manager, false);

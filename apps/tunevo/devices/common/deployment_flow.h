@@ -102,6 +102,9 @@ protected:
     // The panel's checks and its Apply and Cancel buttons, after every
     // load and edit.
     virtual void update_state() {}
+    // A print or preview the type refuses in its present state (it says why
+    // itself); the frame's question whether the page prints is not asked.
+    virtual bool refuse_print() { return false; }
 
     // Every accepted edit: the frame's other pages go, Connect goes off,
     // the manager is told it has changes, then the checks.

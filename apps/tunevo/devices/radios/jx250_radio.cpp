@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/common/deployment_flow.h"
 #include "apps/tunevo/devices/radios/core/jx250_rules.h"
+#include "apps/tunevo/devices/radios/core/jx29x_rules.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
@@ -383,6 +384,10 @@ void DevJx250::create_session_panels(wxNotebook* notebook, DeviceHost& host, con
     notebook->InsertPage(0, panel, jx_text(jx250_deployment), true);
 }
 
-void register_radio_sections() { jx250_strings(); }
+void register_radio_sections()
+{
+    jx250_strings();
+    register_jx29x_sections();
+}
 
 } // namespace Radios

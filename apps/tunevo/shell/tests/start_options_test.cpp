@@ -96,7 +96,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
               (std::vector<std::string>{"Device", "DevKV5xx", "DevKvu::AdvancedSubPanel", "DevKvu::DatalogegrSubPanel",
                                         "DevKvu::KV2700", "DevKvu::KV380", "DevKvu::KV4700", "DevKvu::KvuBase",
                                         "DevKvu::NetworkSubPanel", "devKvu::PortsSubPanel", "DevKvu::TcpipSubPanel",
-                                        "DevKvu::TlsSubPanel", "DevPelgramLogger", "HKSxxx", "JX250", "KV2700X", "KV640", "KV690", "KV9",
+                                        "DevKvu::TlsSubPanel", "DevPelgramLogger", "HKSxxx", "JX250", "JX293", "JX294", "KV2700X", "KV640", "KV690", "KV9",
                                         "KVU Deployment", "LF330", "LoopbackDialog", "MyFrame", "Panel Manage OS",
                                         "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "YV5xx Deployment"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
