@@ -3,6 +3,8 @@
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/yv_base.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
@@ -47,6 +49,8 @@ void register_device_types(DeviceCatalogue& catalogue)
     for (const auto& type : Sensors::make_hks_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
+    for (const auto& type : DevYv::make_link_types())
+        catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
 }
 
@@ -83,6 +87,7 @@ void register_tunevo_strings()
     DevKvu::register_kvu_sections();
     Sensors::register_hks_sections();
     Radios::register_radio_sections();
+    DevYv::register_link_sections();
 }
 
 void register_tunevo()
