@@ -11,6 +11,7 @@
 #include "apps/tunevo/devices/links/wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
+#include "foundation/html.h"
 #include "gui/address_ctrls.h"
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
@@ -306,6 +307,16 @@ TEST_F(LinkJourney, WifiEnablesEnterpriseOnlyForConfigurationZeroAndThePickerSet
     EXPECT_EQ(text(NewWifiSubPanel::id_network_name), "fieldnet");
     EXPECT_EQ(text(NewWifiSubPanel::id_eap_user), "field");
     EXPECT_FALSE(manager()->has_changes());
+    // A printed summary masks the passwords.
+    Tev::Html::Document printed("");
+    Tev::Tunevo::ConfigSummary(*manager(), false).format_html(printed);
+    std::ostringstream html;
+    printed.format_start(html);
+    printed.format_children(html);
+    printed.format_end(html);
+    EXPECT_EQ(html.str().find("secret1"), std::string::npos);
+    EXPECT_EQ(html.str().find("eap-secret"), std::string::npos);
+    EXPECT_NE(html.str().find("fieldnet"), std::string::npos);
     save_screenshot(frame, "yv581-wifi");
 
     DeviceTesting::set_control(deployment(), NewWifiSubPanel::id_configuration, "0");
@@ -458,4 +469,44 @@ TEST_F(LinkJourney, ADeviceThatStopsAnsweringDuringAPollEndsTheSessionAndThePoll
         EXPECT_FALSE(deployment()->get_poll_timer().IsRunning());
         EXPECT_FALSE(polls_within(std::chrono::milliseconds(3000)));
     }
+}
+
+TEST_F(LinkJourney, AnEditMadeWhileAPollIsInFlightIsNotOverwritten)
+{
+    open({});
+    // Mode Button is re-read by every poll; the next get-settings answer comes late.
+    ASSERT_TRUE(polls_within(std::chrono::seconds(10)));
+    ASSERT_EQ(device_command("fault late type=15 ms=2500"), "ok fault late type=15 ms=2500");
+    ASSERT_TRUE(pump_until([&] { return deployment()->is_poll_running(); }, std::chrono::seconds(10)));
+    deployment()->get_notebook()->SetSelection(1);
+    DeviceTesting::set_control(deployment(), NewWifiSubPanel::id_mode_button, "1");
+    ASSERT_TRUE(pump_until([&] { return !deployment()->is_poll_running(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(value_of(110), "Access Point") << "the device's old value did not come back";
+    EXPECT_EQ(dynamic_cast<Gui::MyChoice*>(find(NewWifiSubPanel::id_mode_button))->get_selected_data(), 1);
+    wxTEST_DIALOG(press(Deployment::id_apply), link_journeys::AnswerApplyYes());
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Setting changes were saved"});
+    EXPECT_NE(requests().find("set 110 01"), std::string::npos);
+}
+
+TEST(LinkTypes, NamesTerminalAndSendOsFollowTheModel)
+{
+    auto types = DevYv::make_link_types();
+    std::vector<std::string> names;
+    for (const auto& type : types)
+        names.push_back(type->get_model_name().to_utf8().c_str());
+    EXPECT_EQ(names, (std::vector<std::string>{"YV581", "YV310", "YV520 Series", "YV580"}));
+    EXPECT_EQ(DevYv::DevYv520(7).get_model_name().length(), 0u) << "dropped at binding";
+    // Send OS over TCP/IP only for the YV520 family.
+    for (const auto& type : types) {
+        const bool yv520 = dynamic_cast<DevYv::DevYv520*>(type.get_rep()) != nullptr;
+        EXPECT_EQ(type->offer_os_panel_when_connected(true), yv520) << names[&type - &types[0]];
+        EXPECT_TRUE(type->offer_os_panel_when_connected(false));
+    }
+    DevYv::DevYv31x yv310;
+    EXPECT_FALSE(yv310.terminal_all_caps());
+    EXPECT_FALSE(yv310.terminal_echo_enabled());
+    DevYv::Yv581 yv581;
+    EXPECT_TRUE(yv581.terminal_all_caps());
+    EXPECT_EQ(yv581.get_setting(1), DevYv::YvBase::setting_handle()) << "no session, no setting";
 }
