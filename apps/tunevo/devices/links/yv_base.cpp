@@ -5,6 +5,9 @@
 #include "apps/tunevo/devices/links/deployment.h"
 #include "apps/tunevo/devices/links/general_sub_panel.h"
 #include "apps/tunevo/devices/links/wifi_sub_panel.h"
+#include "apps/tunevo/devices/links/yv310_os_loader.h"
+#include "apps/tunevo/devices/os_send_panel.h"
+#include "tunevo/library/library_manager.h"
 #include "gui/wx_string.h"
 
 #include <wx/notebook.h>
@@ -55,6 +58,22 @@ uint1 YvBase::get_settings_minor_version() const
     if (!connect_session || !connect_session->get_manager())
         return 0;
     return connect_session->get_manager()->get_minor_version();
+}
+
+wxWindow* DevYv31x::create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server)
+{
+    const auto config = host.get_config();
+    if (!config)
+        throw Tev::SharedPtrException<AppConfig>();
+    const auto library = host.get_library();
+    std::string instructions = library ? std::string(library->get_folder().view()) : std::string();
+    if (!instructions.empty() && instructions.back() != '/')
+        instructions += '/';
+    instructions += "yv310/os-instructions.html";
+    SharedPtr<Tev::OsLoader::OsLoaderBase> loader(new Yv310OsLoader(host.get_timer(), host));
+    if (description)
+        loader->set_file_filter(description->get_os_file_name_image());
+    return new PanelOsSend(this, notebook, host, server, loader, StrAsc(instructions.c_str()), 115200);
 }
 
 StrUni DevYv520::get_model_name() const { return StrUni(yv520_model_name(code), true); }

@@ -47,6 +47,9 @@ public:
     StrUni get_model_name() const override { return u"YV310"; }
     bool terminal_all_caps() const override { return false; }
     bool terminal_echo_enabled() const override { return false; }
+    // Send OS with Yv310OsLoader: reset first with the frame's security
+    // code, at 115200 baud, the instructions from the model's folder.
+    wxWindow* create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;
 };
 
 class DevYv520 : public Device {
