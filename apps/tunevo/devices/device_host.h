@@ -52,6 +52,8 @@ public:
     virtual wxRect get_browser_rect() { return wxRect(wxDefaultPosition, wxDefaultSize); }
     // The security code the user gave for this connection (0: none).
     virtual uint2 get_security_code() { return 0; }
+    // A code the user gave for the device (the next session and send use it).
+    virtual void set_security_code(uint2 code) { (void)code; }
     // Ends the connection and tells the user why (no reason: silently).
     virtual void show_comm_error(const StrAsc& reason, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
                                  bool needs_code)

@@ -163,6 +163,7 @@ public:
     wxHtmlEasyPrinting* get_printer() override { return printer; }
     wxRect get_browser_rect() override;
     uint2 get_security_code() override { return security_code; }
+    void set_security_code(uint2 code) override { security_code = code; }
     // Ends the connection: the link closed, the report shown (the summary of
     // a saved configuration, the security-code prompt, or the reason with the
     // link's messages), then the off-line pages back. With a security code

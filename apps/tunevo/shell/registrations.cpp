@@ -4,6 +4,8 @@
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/loggers/kv5xx_logger.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/yv_base.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/jx29x_radios.h"
 #include "apps/tunevo/devices/radios/lf330_interface.h"
@@ -51,6 +53,8 @@ void register_device_types(DeviceCatalogue& catalogue)
     for (const auto& type : Sensors::make_hks_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
+    for (const auto& type : DevYv::make_link_types())
+        catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx293));
@@ -92,6 +96,7 @@ void register_tunevo_strings()
     Radios::register_radio_sections();
     Radios::register_lf330_section();
     Loggers::register_kv5xx_section();
+    DevYv::register_link_sections();
 }
 
 void register_tunevo()

@@ -128,9 +128,12 @@ protected:
     bool loaded = false;
     bool load_failed = false;
 
-private:
+    // Ends the session through the frame with the text (and the summary to
+    // show); failure: the manager's failure code, or 0.
     void end_session(const Tev::StrAsc& text, const Tev::SharedPtr<Tev::Tunevo::ConfigSummary>& ended,
                      uint4 failure, bool security_failure);
+
+private:
     void report_error(const std::exception& error);
 
     ButtonIds ids;

@@ -14,6 +14,7 @@
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
+#include "gui/dialogs/int_entry_dialog.h"
 #include "gui/dialogs/timed_message_dialog.h"
 #include "gui/html_window.h"
 #include "gui/message_box.h"
@@ -483,6 +484,16 @@ protected:
         open(library.string());
     }
 
+    // The result dialog answered and the page idle again (its pages stay).
+    OsSendResult await_send_end()
+    {
+        EXPECT_TRUE(pump_until([&] { return result_watch && result_watch->saw_dialog(); }, std::chrono::seconds(60)))
+            << "no result dialog";
+        EXPECT_TRUE(pump_until([&] { return page() != nullptr && !page()->is_sending(); }, std::chrono::seconds(20)));
+        result_watch.reset();
+        return result;
+    }
+
     std::string make_image(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv{python_program(), TEV_SOURCE_DIR "/standins/boot_loaders/make_images.py"};
@@ -563,4 +574,49 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
         EXPECT_NE(device->find(c.last_event, 0), "") << "the stand-in's dialogue";
         device.reset();
     }
+}
+
+TEST_F(BootLoaderJourney, TheYv310AsksOnceForARefusedSecurityCodeAndTheNextSendCarriesIt)
+{
+    const std::filesystem::path library = work.path() / "yv310-library";
+    std::filesystem::create_directories(library / "yv310");
+    std::ofstream(library / "YV310.dd")
+        << "<device-description model-no='YV310' device-type='96' description='YV310 network link'>"
+           "<os-config protocol='qrterm' baud-rate='9600' file-name-image='*.os'/></device-description>\n";
+    std::ofstream(library / "yv310" / "os-instructions.html") << "<html><body><p>Send the YV310 its system.</p></body></html>\n";
+    open(library.string());
+    start_boot_loader("terminal", "reset=wrong");
+    std::filesystem::create_directories(images.path());
+    const std::string image = (images.path() / "yv310.os").string();
+    ASSERT_FALSE(make_image({"boot", image, "--order", "be", "--code", "256", "--length", "3000"}).empty());
+    choose("YV310", pty_path);
+    EXPECT_EQ(page()->get_send_baud_rate(), 115200u) << "the YV310's own rate, not the description's";
+
+    // The refused code: one prompt, whose answer the frame keeps.
+    int prompts = 0;
+    ModalDriver<Gui::IntEntryDialog> prompt([&](Gui::IntEntryDialog* dialog) {
+        ++prompts;
+        EXPECT_EQ(dialog->GetTitle(), "");
+        save_screenshot(dialog, "os-send-yv310-code-prompt");
+        dialog->get_spin()->set_value(1234);
+        wxCommandEvent click(wxEVT_BUTTON, Gui::IntEntryDialog::ok_id);
+        click.SetEventObject(dialog->get_ok());
+        dialog->get_ok()->GetEventHandler()->ProcessEvent(click);
+    });
+    start_send(image, "os-send-yv310-wrong-code");
+    OsSendResult refused = await_send_end();
+    ASSERT_TRUE(pump_until([&] { return prompt.saw_dialog(); }, std::chrono::seconds(20)));
+    pump_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(refused.title, "OS Send Failed");
+    EXPECT_NE(refused.text.find("The security code provided is wrong"), std::string::npos) << refused.text;
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(frame->get_security_code(), 1234);
+    EXPECT_NE(device->find("event reset code=0", 0), "");
+
+    ASSERT_EQ(device_command("set reset=ok"), "ok set reset=ok");
+    start_send(image, "os-send-yv310-done");
+    OsSendResult done = await_send_end();
+    EXPECT_EQ(done.title, "OS Send Complete") << done.text;
+    EXPECT_NE(device->find("event reset code=1234", 0), "") << "the retry carried the code entered";
+    EXPECT_EQ(prompts, 1);
 }

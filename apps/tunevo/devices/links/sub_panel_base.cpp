@@ -1,0 +1,72 @@
+#include "apps/tunevo/devices/links/sub_panel_base.h"
+
+#include "apps/tunevo/devices/links/core/link_rules.h"
+#include "apps/tunevo/devices/links/deployment.h"
+#include "apps/tunevo/devices/links/yv_base.h"
+#include "gui/controls.h"
+#include "gui/wx_string.h"
+
+#include <wx/notebook.h>
+
+namespace DevYv {
+
+SubPanelBase::SubPanelBase(Deployment* deployment)
+    : wxPanel(deployment->get_notebook(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+              wxS("panel")),
+      deployment(deployment), device(&deployment->get_device())
+{
+}
+
+void SubPanelBase::check_settings(SubPanelBase*, std::vector<StrAsc>&) {}
+
+bool SubPanelBase::ProcessEvent(wxEvent& event)
+{
+    try {
+        return wxPanel::ProcessEvent(event);
+    } catch (const std::exception& error) {
+        deployment->report_page_error(error);
+        return true;
+    }
+}
+
+SubPanelBase::setting_handle SubPanelBase::get_setting(uint4 key) { return device->get_setting(key); }
+
+void SubPanelBase::set_help(const StrAsc& text, bool is_file) { deployment->set_help(text, is_file); }
+
+void SubPanelBase::show_setting_help(const setting_handle& setting)
+{
+    if (!setting || setting->size() == 0)
+        return;
+    set_help(setting->get_component_description(0u), setting->get_component_description_is_file(0u));
+}
+
+void load_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor)
+{
+    if (setting.size() == 0)
+        return;
+    const ChoiceOptions found = choice_options(*setting.get_component(0), minor);
+    if (found.kind == ChoiceOptions::other)
+        return;
+    // Filled once: later loads only select.
+    if (choice.GetCount() == 0)
+        for (const auto& option : found.options)
+            choice.add_choice(Tev::Gui::make_wx_string(option.name), option.data);
+    choice.SetSelection(wxNOT_FOUND);
+    choice.select_by_data(found.selected);
+}
+
+void store_choice(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& setting)
+{
+    const int data = choice.get_selected_data();
+    if (data < 0 || setting.size() == 0)
+        return;
+    const ChoiceOptions found = choice_options(*setting.get_component(0), 255);
+    if (found.kind == ChoiceOptions::choice_list) {
+        // The item's index: the component takes that item's value.
+        setting.get_component(0)->set_int4(data);
+        return;
+    }
+    setting.set_comp_value(int4(data), 0);
+}
+
+} // namespace DevYv

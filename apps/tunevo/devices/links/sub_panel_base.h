@@ -1,0 +1,59 @@
+// DevYv::SubPanelBase: a page of the network links' deployment notebook.
+// It builds its controls in its constructor; load_controls fills them from
+// the settings (the page's loading flag set, so the events that filling
+// raises write nothing); every edit writes the setting and tells the
+// notebook, which checks every page again.
+#pragma once
+
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "tunevo/settings/setting.h"
+
+#include <vector>
+
+#include <wx/panel.h>
+
+namespace Tev::Gui {
+class MyChoice;
+}
+
+namespace DevYv {
+
+class Deployment;
+class YvBase;
+
+class SubPanelBase : public wxPanel {
+public:
+    using setting_handle = Tev::SharedPtr<Tev::Tunevo::Setting>;
+
+    explicit SubPanelBase(Deployment* deployment);
+
+    virtual void load_controls() = 0;
+    virtual wxString get_title() = 0;
+    // Appends the page's problems (plain text) and applies its enable rules.
+    virtual void check_settings(SubPanelBase* changed, std::vector<StrAsc>& messages);
+    // Shows what the last status poll read.
+    virtual void update_status() {}
+    // A handler that throws is reported by the notebook.
+    bool ProcessEvent(wxEvent& event) override;
+
+    setting_handle get_setting(uint4 key);
+    void set_help(const StrAsc& text, bool is_file);
+    // The description of the setting's first component, when there is one.
+    void show_setting_help(const setting_handle& setting);
+
+    Deployment* get_deployment() const { return deployment; }
+
+protected:
+    Deployment* deployment;
+    YvBase* device;
+};
+
+// Fills the choice from the component's options that the minor version
+// offers (only while the choice is empty) and selects its value.
+void load_choice_for_minor(Tev::Gui::MyChoice& choice, const Tev::Tunevo::Setting& setting, uint1 minor);
+// Stores the choice's selected item into the setting's first component (an
+// enumeration's value, a choice list's item); nothing without a selection.
+void store_choice(const Tev::Gui::MyChoice& choice, Tev::Tunevo::Setting& setting);
+
+} // namespace DevYv

@@ -1,0 +1,91 @@
+#include "apps/tunevo/devices/links/yv_base.h"
+
+#include "apps/tunevo/devices/links/core/link_rules.h"
+#include "apps/tunevo/devices/links/core/link_texts.h"
+#include "apps/tunevo/devices/links/deployment.h"
+#include "apps/tunevo/devices/links/general_sub_panel.h"
+#include "apps/tunevo/devices/links/wifi_sub_panel.h"
+#include "apps/tunevo/devices/links/yv310_os_loader.h"
+#include "apps/tunevo/devices/os_send_panel.h"
+#include "tunevo/library/library_manager.h"
+#include "gui/wx_string.h"
+
+#include <wx/notebook.h>
+
+#include <stdexcept>
+
+using Tev::SharedPtr;
+using Tev::Gui::make_wx_string;
+
+namespace DevYv {
+
+void YvBase::create_session_panels(wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server,
+                                   bool offline, const StrAsc& summary_file)
+{
+    Device::create_session_panels(notebook, host, server, offline, summary_file);
+    if (!connect_session)
+        throw Tev::SharedPtrException<Tev::Tunevo::DeviceHelpers::ConnectSession>();
+    auto* page = new Deployment(*this, notebook, host, connect_session->get_manager());
+    notebook->InsertPage(0, page, make_wx_string(base_strings().get_string(base_deployment)), true);
+}
+
+uint2 YvBase::get_setting_id(uint4 key, uint1 major) const { return link_setting_id(key, major); }
+
+void YvBase::add_deployment_sub_panels(Deployment& deployment)
+{
+    deployment.add_sub_panel(new GeneralSubPanel(&deployment));
+    if (get_setting(key_wifi_configuration) && get_setting(key_eap_user))
+        deployment.add_sub_panel(new NewWifiSubPanel(&deployment));
+}
+
+YvBase::setting_handle YvBase::get_setting(uint4 key)
+{
+    if (!connect_session)
+        return {};
+    const auto& manager = connect_session->get_manager();
+    if (!manager)
+        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
+    try {
+        return manager->get_setting(get_setting_id(key, manager->get_major_version()));
+    } catch (const std::invalid_argument&) {
+        // An identifier the device does not have (0xFFFF included).
+        return {};
+    }
+}
+
+uint1 YvBase::get_settings_minor_version() const
+{
+    if (!connect_session || !connect_session->get_manager())
+        return 0;
+    return connect_session->get_manager()->get_minor_version();
+}
+
+wxWindow* DevYv31x::create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server)
+{
+    const auto config = host.get_config();
+    if (!config)
+        throw Tev::SharedPtrException<AppConfig>();
+    const auto library = host.get_library();
+    std::string instructions = library ? std::string(library->get_folder().view()) : std::string();
+    if (!instructions.empty() && instructions.back() != '/')
+        instructions += '/';
+    instructions += "yv310/os-instructions.html";
+    SharedPtr<Tev::OsLoader::OsLoaderBase> loader(new Yv310OsLoader(host.get_timer(), host));
+    if (description)
+        loader->set_file_filter(description->get_os_file_name_image());
+    return new PanelOsSend(this, notebook, host, server, loader, StrAsc(instructions.c_str()), 115200);
+}
+
+StrUni DevYv520::get_model_name() const { return StrUni(yv520_model_name(code), true); }
+
+std::vector<SharedPtr<Device>> make_link_types()
+{
+    std::vector<SharedPtr<Device>> types;
+    types.emplace_back(new Yv581);
+    types.emplace_back(new DevYv31x);
+    types.emplace_back(new DevYv520(44));
+    types.emplace_back(new DevYv520(51));
+    return types;
+}
+
+} // namespace DevYv

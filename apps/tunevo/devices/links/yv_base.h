@@ -1,0 +1,70 @@
+// The network links' device types. DevYv::YvBase is the base of the links
+// whose first connected page is the deployment notebook (DevYv::Deployment);
+// its pages name their settings by logical key, which the base turns into
+// the device's setting through the key table for the catalogue's major
+// version. DevYv::Yv581 is its one model. DevYv31x (the YV310) and DevYv520
+// (the YV520 Series and the YV580, one class with a registration code) keep
+// the base's pages; the YV310's terminal starts with All Caps off and no
+// Echo switch, and the YV520 family offers Send OS over TCP/IP too.
+#pragma once
+
+#include "apps/tunevo/devices/device.h"
+#include "foundation/shared_ptr.h"
+#include "tunevo/settings/setting.h"
+
+#include <vector>
+
+namespace DevYv {
+
+class Deployment;
+
+class YvBase : public Device {
+public:
+    using setting_handle = Tev::SharedPtr<Tev::Tunevo::Setting>;
+
+    // The base pages, then the deployment notebook in front, selected.
+    void create_session_panels(wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                               bool offline, const StrAsc& summary_file) override;
+    virtual uint2 get_setting_id(uint4 key, uint1 major) const;
+    // General, Wi-Fi (when the device has keys 12 and 22), then the pages
+    // of the other settings as they are built.
+    virtual void add_deployment_sub_panels(Deployment& deployment);
+
+    // The device's setting for the key; empty without a session or when the
+    // device has none.
+    setting_handle get_setting(uint4 key);
+    // The catalogue minor version the device reported; 0 without a session.
+    uint1 get_settings_minor_version() const;
+};
+
+class Yv581 : public YvBase {
+public:
+    StrUni get_model_name() const override { return u"YV581"; }
+};
+
+class DevYv31x : public Device {
+public:
+    StrUni get_model_name() const override { return u"YV310"; }
+    bool terminal_all_caps() const override { return false; }
+    bool terminal_echo_enabled() const override { return false; }
+    // Send OS with Yv310OsLoader: reset first with the frame's security
+    // code, at 115200 baud, the instructions from the model's folder.
+    wxWindow* create_os_panel(wxNotebook* notebook, DeviceHost& host, Server* server) override;
+};
+
+class DevYv520 : public Device {
+public:
+    explicit DevYv520(uint2 code) : code(code) {}
+    // "YV520 Series" for 44, "YV580" for 51, empty for any other code.
+    StrUni get_model_name() const override;
+    bool offer_os_panel_when_connected(bool) const override { return true; }
+    uint2 get_code() const { return code; }
+
+private:
+    uint2 code;
+};
+
+// The family's types in the program's order: YV581, YV310, YV520 Series, YV580.
+std::vector<Tev::SharedPtr<Device>> make_link_types();
+
+} // namespace DevYv
