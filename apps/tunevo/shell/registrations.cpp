@@ -2,7 +2,9 @@
 
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
+#include "apps/tunevo/devices/older/kv36x.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/peripherals/peripherals.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
@@ -48,6 +50,10 @@ void register_device_types(DeviceCatalogue& catalogue)
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
+    for (const auto& type : Older::make_older_types())
+        catalogue.register_device_type(type);
+    for (const auto& type : Peripherals::make_peripheral_types())
+        catalogue.register_device_type(type);
 }
 
 void register_tunevo_strings()
@@ -83,6 +89,8 @@ void register_tunevo_strings()
     DevKvu::register_kvu_sections();
     Sensors::register_hks_sections();
     Radios::register_radio_sections();
+    Older::register_older_sections();
+    Peripherals::register_peripheral_sections();
 }
 
 void register_tunevo()
