@@ -68,7 +68,7 @@ DeploymentPanel::DeploymentPanel(wxNotebook* parent, DeviceHost& host_, const ma
     ports_box->Add(port_row, 0, wxLEFT | wxRIGHT, 5);
     ports_box->AddSpacer(10);
     port_settings = new PanelPortSettings(ports_box->GetStaticBox(), id_ports);
-    ports_box->Add(port_settings, 1, wxEXPAND | wxALIGN_CENTER_HORIZONTAL);
+    ports_box->Add(port_settings, 1, wxEXPAND);
     ports_box->AddSpacer(10);
     boxes->Add(ports_box, 1, wxEXPAND);
     boxes->AddSpacer(10);

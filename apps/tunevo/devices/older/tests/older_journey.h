@@ -67,6 +67,9 @@ public:
     void show_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
                          bool needs_code) override
     {
+        // As the frame: the link goes with the session.
+        if (server != nullptr)
+            server->close_link();
         FrameHost::show_comm_error(reason, summary, needs_code);
         if (report == nullptr || window == nullptr)
             return;
@@ -184,6 +187,7 @@ protected:
     // The path of the type's link codes, built by the server.
     void build_path(bool over_ip)
     {
+        receiver.created = 0;
         server->start_path(type->get_link_codes(over_ip), &receiver);
         ASSERT_TRUE(pump_until([&] { return receiver.created > 0; }, std::chrono::seconds(30)));
     }
