@@ -4,7 +4,9 @@
 // serial port to the logger, even with IP chosen, and the logger control
 // page, Send OS (QROS at 19200 with the KV36X instructions) and the terminal
 // appear. Screenshots go to <build>/screenshots.
-#include "apps/tunevo/devices/older/tests/older_journey.h"
+#include "apps/tunevo/devices/older/kv36x.h"
+#include "apps/tunevo/devices/tests/support/engine_journey.h"
+#include "apps/tunevo/logger/logger_pages.h"
 
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
@@ -18,9 +20,18 @@
 
 using namespace Tev;
 using namespace Tev::Testing;
-using OlderTesting::OlderJourney;
 
 namespace {
+
+// The older loggers' journeys: their sections and the logger pages joined.
+class OlderJourney : public DeviceTesting::EngineJourney {
+protected:
+    OlderJourney()
+    {
+        Older::register_older_sections();
+        register_logger_pages();
+    }
+};
 
 std::vector<std::string> catalogue_names(const Tev::Tunevo::DeviceCatalogue<Device>& catalogue)
 {
@@ -38,7 +49,7 @@ TEST_F(OlderJourney, TheCatalogueKeepsTheKv36xWithoutADescriptionButNotTheKv36xP
         const char* library;
         std::vector<std::string> kept;
     } rows[] = {
-        {OlderTesting::source_library.c_str(), {"KV36X", "KV36X-PG"}},
+        {DeviceTesting::source_library.c_str(), {"KV36X", "KV36X-PG"}},
         {work.str().c_str(), {"KV36X"}},
     };
     for (const auto& row : rows) {
@@ -56,7 +67,7 @@ TEST_F(OlderJourney, TheCatalogueKeepsTheKv36xWithoutADescriptionButNotTheKv36xP
         EXPECT_EQ(kv36x->get_icon_file().to_string(), std::string(row.library) + "/kv36xpg/icon.png");
         EXPECT_EQ(kv36x->get_max_baud_rate(), 9600u);
     }
-    Tev::Tunevo::LibraryManager library(OlderTesting::source_library.c_str());
+    Tev::Tunevo::LibraryManager library(DeviceTesting::source_library.c_str());
     Tev::Tunevo::DeviceCatalogue<Device> catalogue;
     for (const auto& made : Older::make_older_types())
         catalogue.register_device_type(made);
@@ -87,7 +98,7 @@ TEST_F(OlderJourney, TheKv36xForces9600ConnectsToItsLoggerAndSendsItsOsAt19200)
     EXPECT_EQ(titles(), (std::vector<std::string>{"KV36X", "Send OS"}));
     auto* description = DeviceTesting::find_page<PanelDescription>(notebook);
     ASSERT_NE(description, nullptr);
-    EXPECT_EQ(description->get_location().to_string(), OlderTesting::source_library + "/kv36x/connect.html");
+    EXPECT_EQ(description->get_location().to_string(), DeviceTesting::source_library + "/kv36x/connect.html");
     pump_for(std::chrono::milliseconds(100));
     EXPECT_NE(description->get_html()->ToText().utf8_string().find("Connect the KV36X"), std::string::npos)
         << description->get_html()->ToText().utf8_string();
@@ -119,7 +130,7 @@ TEST_F(OlderJourney, TheKv36xForces9600ConnectsToItsLoggerAndSendsItsOsAt19200)
     auto* os = DeviceTesting::find_page<PanelOsSend>(notebook);
     ASSERT_NE(os, nullptr);
     EXPECT_EQ(os->get_send_baud_rate(), 19200u);
-    EXPECT_EQ(os->get_instructions().to_string(), OlderTesting::source_library + "/kv36x/os-instructions.html");
+    EXPECT_EQ(os->get_instructions().to_string(), DeviceTesting::source_library + "/kv36x/os-instructions.html");
     EXPECT_NE(dynamic_cast<Tev::OsLoader::QrosLoader*>(os->get_loader().get_rep()), nullptr);
     show_page("Send OS");
     EXPECT_NE(os->get_html()->ToText().utf8_string().find("send a new operating system to the KV36X"),

@@ -5,7 +5,9 @@
 // a logger that lacks one of the page's settings. Screenshots go to
 // <build>/screenshots; after a session's end they show the frame's report.
 #include "apps/tunevo/devices/older/pg_deployment_panel.h"
-#include "apps/tunevo/devices/older/tests/older_journey.h"
+#include "apps/tunevo/devices/older/kv36x.h"
+#include "apps/tunevo/devices/tests/support/engine_journey.h"
+#include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_port_settings.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
@@ -18,13 +20,19 @@
 using namespace Tev;
 using namespace Tev::Testing;
 using Older::DeploymentPanel;
-using OlderTesting::AnswerApply;
-using OlderTesting::KeepMessage;
+using DeviceTesting::AnswerApply;
+using DeviceTesting::KeepMessage;
 
 namespace {
 
-class Kv36xPgJourney : public OlderTesting::OlderJourney {
+class Kv36xPgJourney : public DeviceTesting::EngineJourney {
 protected:
+    Kv36xPgJourney()
+    {
+        Older::register_older_sections();
+        register_logger_pages();
+    }
+
     // The logger's values as the node reports them; BeaconInterval, which
     // the page does not show, away from its default of 60.
     std::map<uint2, std::string> logger_values() const
@@ -33,7 +41,7 @@ protected:
     }
 
     // Connected to a node of the library's description; the page loaded.
-    void open(const std::string& library = OlderTesting::source_library)
+    void open(const std::string& library = DeviceTesting::source_library)
     {
         use_library(library);
         bind_type(SharedPtr<Device>(new Older::DevKv36XPg));
@@ -90,7 +98,7 @@ TEST_F(Kv36xPgJourney, ThePageLoadsAndOnlyAnAcceptedEditLeavesItAlone)
     auto* os = DeviceTesting::find_page<PanelOsSend>(notebook);
     ASSERT_NE(os, nullptr);
     EXPECT_EQ(os->get_send_baud_rate(), 19200u);
-    EXPECT_EQ(os->get_instructions().to_string(), OlderTesting::source_library + "/kv36xpg/os-instructions.html");
+    EXPECT_EQ(os->get_instructions().to_string(), DeviceTesting::source_library + "/kv36xpg/os-instructions.html");
     EXPECT_NE(dynamic_cast<Tev::OsLoader::QrosLoader*>(os->get_loader().get_rep()), nullptr);
 
     EXPECT_TRUE(panel->is_loaded());
@@ -220,7 +228,7 @@ TEST_F(Kv36xPgJourney, ALoggerWithoutAPortSettingEndsTheSessionNamingIt)
 
     // The program goes on: the type connects again once the logger has it.
     host.reports.clear();
-    use_library(OlderTesting::source_library);
+    use_library(DeviceTesting::source_library);
     bind_type(SharedPtr<Device>(new Older::DevKv36XPg));
     build_path(false);
     add_node(node_json(logger_values()));

@@ -1,18 +1,17 @@
-// The fixture of the older loggers' journeys: the in-process server on the
-// stand-in engine, a frame with the device notebook, and a host that ends a
-// session as the main frame does (after the current event, the pages gone,
-// its report shown in the frame). A KV36X-PG connects through the find page
-// to the engine's Pelgram node, which answers configuration requests from a
-// model made of the library's description and logs what it is asked to
-// change ("pelgram tunevo-log"); a journey may give a variant of the
-// description in a library of its own.
+// The fixture of device types' journeys over the stand-in engine: the
+// in-process server, a frame with the device notebook, and a host that ends
+// a session as the main frame does (after the current event, the link
+// closed, the pages gone, its report shown in the frame). A Pelgram type
+// connects through the find page to the engine's Pelgram node, which answers
+// configuration requests from a model made of the library's description and
+// logs what it is asked to change ("pelgram tunevo-log"); a journey may give
+// a variant of a description in a library of its own. A journey registers
+// the string sections and logger pages its types need.
 #pragma once
 
 #include "apps/tunevo/devices/finder_panel.h"
-#include "apps/tunevo/devices/older/kv36x.h"
 #include "apps/tunevo/devices/tests/support/frame_host.h"
 #include "apps/tunevo/devices/tests/support/journey_steps.h"
-#include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/server/tests/support/server_fixture.h"
 #include "foundation/hex_text.h"
 #include "foundation/timer_clock.h"
@@ -43,7 +42,7 @@
 #include <utility>
 #include <vector>
 
-namespace OlderTesting {
+namespace DeviceTesting {
 
 using namespace Tev;
 using namespace Tev::Testing;
@@ -55,7 +54,7 @@ inline std::string hex_of(const std::string& text) { return hex_text(text.data()
 // Ends the session as the main frame does: a posted report runs once the
 // current event is done; the pages go and the report is shown in the frame
 // (its text and whether a summary came with it) for the screenshot.
-class ReportingHost : public DeviceTesting::FrameHost {
+class ReportingHost : public FrameHost {
 public:
     void post_comm_error(const StrAsc& reason, const SharedPtr<Tev::Tunevo::ConfigSummary>& summary,
                          bool needs_code) override
@@ -113,17 +112,15 @@ private:
     std::string* said;
 };
 
-class OlderJourney : public ::testing::Test {
+class EngineJourney : public ::testing::Test {
 protected:
-    OlderJourney()
+    EngineJourney()
     {
         std::filesystem::create_directories(work.path() / "registry");
         setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
         services = std::make_unique<Gui::ProgramServices>(
-            Gui::ProgramServices::Settings{"OlderJourneyTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
+            Gui::ProgramServices::Settings{"EngineJourneyTests::MessageWindow", false}, Gui::ProgramServices::Hooks{});
         Gui::register_string_sections();
-        Older::register_older_sections();
-        register_logger_pages();
         use_library(source_library);
         frame = host.open_frame("Tunevo", wxSize(1024, 720));
         notebook = host.notebook;
@@ -137,7 +134,7 @@ protected:
         frame->SetSizer(sizer);
         frame->Layout();
     }
-    ~OlderJourney() override
+    ~EngineJourney() override
     {
         host.close_frame();
         if (type)
@@ -253,11 +250,11 @@ protected:
 
     bool advance_until(const std::function<bool()>& done, uint4 step_ms = 250)
     {
-        return DeviceTesting::advance_until(*clock, done, step_ms, 1500);
+        return ::DeviceTesting::advance_until(*clock, done, step_ms, 1500);
     }
 
-    FinderPanel* find_page() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
-    std::vector<std::string> titles() const { return DeviceTesting::page_titles(notebook); }
+    FinderPanel* find_page() const { return ::DeviceTesting::find_page<FinderPanel>(notebook); }
+    std::vector<std::string> titles() const { return ::DeviceTesting::page_titles(notebook); }
     std::string selected_title() const
     {
         const int selected = notebook->GetSelection();
@@ -286,4 +283,4 @@ protected:
     wxNotebook* notebook = nullptr;
 };
 
-} // namespace OlderTesting
+} // namespace DeviceTesting
