@@ -711,3 +711,27 @@ TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
     }
     EXPECT_TRUE(without_page.empty()) << ::testing::PrintToString(without_page);
 }
+
+TEST_F(MainFrame, TheOlderLoggerAndThePhoneModemFixTheirBaudRates)
+{
+    open();
+    choose("EK100");
+    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "115200");
+
+    // The KV36X: 9600 whatever was chosen, the choice still enabled.
+    choose("KV36X");
+    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "9600");
+    EXPECT_TRUE(frame->get_baud_choice()->IsEnabled());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV36X", "Send OS"}));
+    save_screenshot(frame, "kv36x-chosen");
+
+    // The YM430: 9600 with the choice disabled until another type enables it.
+    frame->get_baud_choice()->SetStringSelection("38400");
+    choose("YM430");
+    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "9600");
+    EXPECT_FALSE(frame->get_baud_choice()->IsEnabled());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"YM430", "Send OS"}));
+    save_screenshot(frame, "ym430-chosen");
+    choose("EK100");
+    EXPECT_TRUE(frame->get_baud_choice()->IsEnabled());
+}
