@@ -221,12 +221,15 @@ void DeploymentPanel::receive(SharedPtr<Tev::Event>& event)
 void DeploymentPanel::on_control_focus(wxCommandEvent& event)
 {
     event.Skip();
-    wxObject* source = event.GetEventObject();
-    if (source == serial_spin || event.GetId() == id_serial)
+    // The focus command comes from the control's parent with the control's
+    // id; the port-settings panel's own controls reuse the small ids.
+    const wxObject* from = event.GetEventObject();
+    const int id = event.GetId();
+    if (id == id_serial && from == serial_spin->GetParent())
         show_setting_help(serial_no);
-    else if (source == address_spin || event.GetId() == id_address)
+    else if (id == id_address && from == address_spin->GetParent())
         show_setting_help(address);
-    else if (source == port_choice)
+    else if (id == id_port && from == port_choice->GetParent())
         show_help(facts.strings().get_string(facts.texts.port_help), false);
 }
 

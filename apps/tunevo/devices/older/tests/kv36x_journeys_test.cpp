@@ -46,14 +46,14 @@ std::vector<std::string> catalogue_names(const Tev::Tunevo::DeviceCatalogue<Devi
 TEST_F(OlderJourney, TheCatalogueKeepsTheKv36xWithoutADescriptionButNotTheKv36xPg)
 {
     const struct {
-        const char* library;
+        std::string library;
         std::vector<std::string> kept;
     } rows[] = {
-        {DeviceTesting::source_library.c_str(), {"KV36X", "KV36X-PG"}},
-        {work.str().c_str(), {"KV36X"}},
+        {DeviceTesting::source_library, {"KV36X", "KV36X-PG"}},
+        {work.str(), {"KV36X"}},
     };
     for (const auto& row : rows) {
-        Tev::Tunevo::LibraryManager library(row.library);
+        Tev::Tunevo::LibraryManager library(row.library.c_str());
         Tev::Tunevo::DeviceCatalogue<Device> catalogue;
         for (const auto& made : Older::make_older_types())
             catalogue.register_device_type(made);
@@ -64,7 +64,7 @@ TEST_F(OlderJourney, TheCatalogueKeepsTheKv36xWithoutADescriptionButNotTheKv36xP
         EXPECT_FALSE(kv36x->get_desc()) << "no description of its own";
         EXPECT_EQ(kv36x->get_description().to_utf8().to_string(), "KV36X Datalogger for Measurement and Control");
         EXPECT_EQ(kv36x->get_category().to_utf8().to_string(), "Datalogger (Other)");
-        EXPECT_EQ(kv36x->get_icon_file().to_string(), std::string(row.library) + "/kv36xpg/icon.png");
+        EXPECT_EQ(kv36x->get_icon_file().to_string(), row.library + "/kv36xpg/icon.png");
         EXPECT_EQ(kv36x->get_max_baud_rate(), 9600u);
     }
     Tev::Tunevo::LibraryManager library(DeviceTesting::source_library.c_str());
@@ -73,7 +73,7 @@ TEST_F(OlderJourney, TheCatalogueKeepsTheKv36xWithoutADescriptionButNotTheKv36xP
         catalogue.register_device_type(made);
     catalogue.sync(library, false, {});
     auto* kv36x = catalogue.find_model(u"KV36X").get_rep();
-    EXPECT_FALSE(kv36x->get_bitmap().IsOk() == false) << "the KV36X-PG's icon loads";
+    EXPECT_TRUE(kv36x->get_bitmap().IsOk()) << "the KV36X-PG's icon loads";
     auto pg = catalogue.find_model(u"KV36X-PG");
     ASSERT_TRUE(pg);
     EXPECT_EQ(pg->get_description().to_utf8().to_string(), "KV36X Datalogger with Pelgram OS") << "from its description";

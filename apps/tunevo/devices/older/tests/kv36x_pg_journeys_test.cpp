@@ -4,6 +4,7 @@
 // logger's defaults restored first, a "No" to the apply message, Cancel, and
 // a logger that lacks one of the page's settings. Screenshots go to
 // <build>/screenshots; after a session's end they show the frame's report.
+#include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/older/pg_deployment_panel.h"
 #include "apps/tunevo/devices/older/kv36x.h"
 #include "apps/tunevo/devices/tests/support/engine_journey.h"
@@ -113,6 +114,20 @@ TEST_F(Kv36xPgJourney, ThePageLoadsAndOnlyAnAcceptedEditLeavesItAlone)
     EXPECT_FALSE(panel->get_apply()->IsEnabled());
     EXPECT_FALSE(panel->get_cancel()->IsEnabled());
     save_screenshot(frame, "kv36xpg-loaded");
+
+    // The help follows the focus: a setting's description, the port
+    // choice's text, the port panel's own help.
+    auto help = [&] { return panel->get_help()->ToText().utf8_string(); };
+    focus(panel->get_address()->get_text());
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_NE(help().find("The logger's address in the Pelgram network."), std::string::npos) << help();
+    focus(panel->get_port_choice());
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_NE(help().find("Choose the port to configure."), std::string::npos) << help();
+    focus(panel->get_port_settings()->get_interval()->get_text());
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_NE(help().find("Verify Interval"), std::string::npos) << help();
+    EXPECT_EQ(help().find("serial number stamped"), std::string::npos) << help();
 
     // Another port: shown, nothing changed.
     DeviceTesting::set_control(panel, DeploymentPanel::id_port, "1");
