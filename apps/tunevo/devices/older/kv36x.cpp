@@ -134,10 +134,12 @@ void DevKv36XPg::create_logger_panels(uint2 address, wxNotebook* notebook, Devic
         throw Tev::SharedPtrException<Tev::Tunevo::SessionBase>();
     const PgDeploymentFacts& facts = kv36x_pg_deployment();
     // A logger without one of the page's settings cannot be deployed here:
-    // the caller ends the session with the report that names it.
-    for (const StrAsc& name : pg_read_order(facts))
-        if (manager->find_setting_by_name(name) == manager->end())
-            throw std::runtime_error(pg_missing_setting_report(facts, name).c_str());
+    // the caller ends the session with the report that names it. (A manager
+    // still reading, off line, leaves that to the page once it has read.)
+    if (manager->is_loaded())
+        for (const StrAsc& name : pg_read_order(facts))
+            if (manager->find_setting_by_name(name) == manager->end())
+                throw std::runtime_error(pg_missing_setting_report(facts, name).c_str());
     for (const PagePlan& plan : kv36x_pg_logger_pages(manager->get_session()->is_emulated())) {
         switch (plan.kind) {
         case PageKind::deployment:

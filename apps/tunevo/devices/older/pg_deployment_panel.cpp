@@ -8,6 +8,7 @@
 #include "gui/settings_editor/confirm_commit.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
+#include "tunevo/protocol/session.h"
 #include "tunevo/summary/config_summary.h"
 #include "veyra/modal_dialog_counter.h"
 
@@ -286,7 +287,8 @@ void DeploymentPanel::on_reverted(Tev::Tunevo::SettingsManager*)
 {
     if (!committing)
         return;
-    if (!PanelSettingsEditor2::confirm_settings_commit(this, *manager, false)) {
+    const bool off_line = manager->get_session() && manager->get_session()->is_emulated();
+    if (!PanelSettingsEditor2::confirm_settings_commit(this, *manager, off_line)) {
         // The user kept the session: the page and Connect come back.
         committing = false;
         Enable();

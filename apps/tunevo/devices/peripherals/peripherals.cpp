@@ -54,6 +54,10 @@ void DevDx370::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceH
         throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
     if (!manager->get_session())
         throw Tev::SharedPtrException<Tev::Tunevo::SessionBase>();
+    // Off line the base's editor ("Setwell") is the only page: a summary
+    // holds no display whose number could be set or a program controlled.
+    if (manager->get_session()->is_emulated())
+        return;
     if (manager->find_setting(dx370_serial_setting) == manager->end())
         throw std::runtime_error(
             dx370_strings().format(dx370_missing_setting, {std::to_string(dx370_serial_setting).c_str()}).c_str());

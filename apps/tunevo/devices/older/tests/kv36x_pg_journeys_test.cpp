@@ -253,3 +253,23 @@ TEST_F(Kv36xPgJourney, ALoggerWithoutAPortSettingEndsTheSessionNamingIt)
     }));
     ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
 }
+
+TEST_F(Kv36xPgJourney, OffLineThePageLeadsTheEditorWithoutSendOs)
+{
+    open();
+    const std::string summary_file = (work.path() / "kv36xpg.xml").string();
+    Tev::Tunevo::ConfigSummary(*type->get_connect_session()->get_manager(), false).save_file(summary_file.c_str());
+    type->end_session();
+    notebook->DeleteAllPages();
+
+    type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Setwell"}));
+    EXPECT_EQ(selected_title(), "Deployment");
+    panel = DeviceTesting::find_page<DeploymentPanel>(notebook);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->is_loaded());
+    EXPECT_EQ(panel->get_serial()->get_value(), 1201);
+    frame->Layout();
+    save_screenshot(frame, "kv36xpg-offline");
+}

@@ -82,7 +82,8 @@ struct Dx370PagePlan {
 };
 // The pages in the order they are added; none is selected by the type. The
 // editor is titled "Setwell"; "Program Control" and "Send OS" only on a real
-// session. An unreadable number gives none.
+// session (off line the editor is the Pelgram logger base's own page). An
+// unreadable number gives none.
 std::vector<Dx370PagePlan> dx370_pages(SerialState state, bool emulated);
 
 // ---- YM430 -------------------------------------------------------------------

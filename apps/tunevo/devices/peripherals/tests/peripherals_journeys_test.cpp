@@ -125,6 +125,22 @@ TEST_F(PeripheralJourney, ADx370WithASerialNumberGetsItsNormalPages)
     save_screenshot(frame, "dx370-normal");
 }
 
+TEST_F(PeripheralJourney, OffLineADx370ShowsTheEditorAlone)
+{
+    open_dx370("65534");
+    ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
+    const std::string summary_file = (work.path() / "dx370.xml").string();
+    Tev::Tunevo::ConfigSummary(*type->get_connect_session()->get_manager(), false).save_file(summary_file.c_str());
+    type->end_session();
+    notebook->DeleteAllPages();
+
+    type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Setwell"}));
+    frame->Layout();
+    save_screenshot(frame, "dx370-offline");
+}
+
 TEST_F(PeripheralJourney, AResetDx370IsGivenItsNumberAndThenItsNormalPages)
 {
     open_dx370("65535");
