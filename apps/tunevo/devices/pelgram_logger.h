@@ -32,9 +32,10 @@ class SettingsEditor;
 
 namespace DevPelgramLoggerHelpers {
 
-// What a logger page is built with.
+// What a logger page is built with. The logger is a Device: the older
+// loggers that are no Pelgram loggers build the same pages.
 struct PageContext {
-    DevPelgramLogger& logger;
+    Device& logger;
     wxNotebook* notebook;
     DeviceHost& host;
     Tev::SharedPtr<Server> server;

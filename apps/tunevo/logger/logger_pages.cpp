@@ -23,7 +23,8 @@ void register_logger_pages()
     };
     Tev::Tunevo::data_monitor_strings();
     parts.data_monitor = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
-        return new PanelDataMonitor(context.notebook, context, u"logger", context.logger.get_data_monitor_option());
+        auto* pelgram = dynamic_cast<DevPelgramLogger*>(&context.logger);
+        return new PanelDataMonitor(context.notebook, context, u"logger", !pelgram || pelgram->get_data_monitor_option());
     };
     parts.file_control = [](const DevPelgramLoggerHelpers::PageContext& context) -> wxWindow* {
         return new PanelFileControl(context.notebook, context, u"Logger");
@@ -41,8 +42,10 @@ void register_logger_pages()
         // The Pelgram loggers show the clock, not the station name, and
         // take Format CPU and Retrieve Program from their type.
         PanelLoggerControl::Options options;
-        options.show_format = context.logger.get_logger_control_options()[0];
-        options.show_retrieve = context.logger.get_logger_control_options()[1];
+        if (auto* pelgram = dynamic_cast<DevPelgramLogger*>(&context.logger)) {
+            options.show_format = pelgram->get_logger_control_options()[0];
+            options.show_retrieve = pelgram->get_logger_control_options()[1];
+        }
         Tev::SharedPtr<Tev::Tunevo::SessionBase> session;
         if (context.manager)
             session = context.manager->get_session();

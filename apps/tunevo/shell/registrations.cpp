@@ -2,10 +2,12 @@
 
 #include "apps/tunevo/devices/core/pelgram_logger_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
-#include "apps/tunevo/devices/loggers/kv5xx_logger.h"
-#include "apps/tunevo/devices/pelgram_logger.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
 #include "apps/tunevo/devices/links/yv_base.h"
+#include "apps/tunevo/devices/loggers/kv5xx_logger.h"
+#include "apps/tunevo/devices/older/kv36x.h"
+#include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/devices/peripherals/peripherals.h"
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/jx29x_radios.h"
 #include "apps/tunevo/devices/radios/lf330_interface.h"
@@ -59,6 +61,10 @@ void register_device_types(DeviceCatalogue& catalogue)
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx293));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx294));
+    for (const auto& type : Older::make_older_types())
+        catalogue.register_device_type(type);
+    for (const auto& type : Peripherals::make_peripheral_types())
+        catalogue.register_device_type(type);
 }
 
 void register_tunevo_strings()
@@ -97,6 +103,8 @@ void register_tunevo_strings()
     Radios::register_lf330_section();
     Loggers::register_kv5xx_section();
     DevYv::register_link_sections();
+    Older::register_older_sections();
+    Peripherals::register_peripheral_sections();
 }
 
 void register_tunevo()

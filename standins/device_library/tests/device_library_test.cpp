@@ -62,10 +62,11 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
         files.push_back(file_name_of(*desc));
         EXPECT_EQ(desc->get_load_state(), 1) << files.back();
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "every_kind.dd", "every_kind_old.dd",
+    EXPECT_EQ(files, (std::vector<std::string>{"bz410.dd", "cm200.dd", "dx370.dd", "every_kind.dd", "every_kind_old.dd",
                                                "galecrest.dd", "hkb300.dd", "hks410.dd", "hks835.dd", "hks970.dd", "jx250.dd",
-                                               "jx263.dd", "jx293.dd", "jx294.dd", "kv2700.dd", "kv2700x.dd", "kv380.dd", "kv4700.dd",
-                                               "kv560.dd", "kv640.dd", "kv690.dd", "kv9.dd", "lf330.dd", "qs743.dd",
+                                               "jx263.dd", "jx293.dd", "jx294.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
+                                               "kv4700.dd", "kv560.dd", "kv640.dd", "kv690.dd", "kv9.dd", "lf330.dd", "nkqvw700.dd",
+                                               "qs743.dd",
                                                "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
                                                "type55_logger.dd", "ub760.dd",
                                                "uw450.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));

@@ -4,6 +4,7 @@
 #include "transport/uri.h"
 
 #include <exception>
+#include <string>
 
 namespace Tev::Tunevo {
 
@@ -36,6 +37,27 @@ DescriptionLink classify_description_link(const StrAsc& address)
     } catch (const std::exception&) {
         return DescriptionLink::ignore;
     }
+}
+
+StrAsc library_file(const StrAsc& folder, std::string_view relative)
+{
+    std::string path(folder.view());
+    std::string rest(relative);
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    for (char& c : rest)
+        if (c == '\\')
+            c = '/';
+    while (!path.empty() && path.back() == '/' && path.size() > 1)
+        path.pop_back();
+    std::size_t start = 0;
+    while (start < rest.size() && rest[start] == '/')
+        ++start;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += rest.substr(start);
+    return StrAsc(path.c_str(), uint4(path.size()));
 }
 
 } // namespace Tev::Tunevo

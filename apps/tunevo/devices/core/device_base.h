@@ -107,8 +107,15 @@ public:
     // family may serve only the descriptions of that family's protocol).
     virtual bool claims_description(const DeviceDesc&) const { return true; }
 
-    void set_description(const desc_handle& desc);
+    // Binds the description; a type with a terminal takes the description's
+    // "supports-terminal". A type whose flag always follows its description
+    // overrides this.
+    virtual void set_description(const desc_handle& desc);
     const desc_handle& get_desc() const { return description; }
+    // The device library's folder, for the types that name its files
+    // without a description (the catalogue sets it at each sync).
+    void set_library_folder(const StrAsc& folder) { library_folder = folder; }
+    const StrAsc& get_library_folder() const { return library_folder; }
     bool get_terminal() const { return terminal; }
     const element_handle& get_customisation() const { return customisation; }
 
@@ -125,6 +132,7 @@ protected:
     desc_handle description;
     std::list<DeviceHelpers::DisconnectQueryType*> disconnect_clients;
     element_handle customisation;
+    StrAsc library_folder;
 
 private:
     template <typename Ask>

@@ -48,7 +48,8 @@ public:
 
     void register_device_type(handle device) { types.push_back(std::move(device)); }
 
-    // Binds each type to its description (one it claims) and drops the
+    // Gives each type the library's folder, binds it to its description
+    // (one it claims) and drops the
     // types left without one that need one; adds a generic type for each description nobody
     // claims (leaving out excluded ones, and factory-only ones in factory
     // mode); then sorts by model name, keeping equal names in their order.
@@ -56,6 +57,7 @@ public:
     {
         for (auto it = types.begin(); it != types.end();) {
             auto& device = *it;
+            device->set_library_folder(library.get_folder());
             auto found = library.find_model(device->get_model_name().to_utf8());
             if (found == library.end() || !device->claims_description(**found)) {
                 if (device->needs_description()) {
@@ -73,6 +75,7 @@ public:
             if (desc->get_exclude() || is_bound(desc))
                 continue;
             if (handle made = make_generic ? make_generic(*desc) : handle()) {
+                made->set_library_folder(library.get_folder());
                 made->set_description(desc);
                 types.push_back(std::move(made));
             }

@@ -153,14 +153,16 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // EK100 description, which no type claims, is listed as a type of its
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
-                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Dataloggers/EK100",
+                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Datalogger (Other)/KV36X",
+                                   "Datalogger (Other)/KV36X-PG", "Dataloggers/EK100",
                                    "Dataloggers/KV2700", "Dataloggers/KV2700X Series",
                                    "Dataloggers/KV380 Series", "Dataloggers/KV4700", "Dataloggers/KV640 Series",
                                    "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
                                    "Dataloggers/SE100", "Dataloggers/T55", "Dataloggers/TORVEX 12", "Dataloggers/TORVEX 4",
-                                   "Dataloggers/TORVEX 7", "EK100/EK100", "Galecrest/Galecrest", "JX263/JX263",
-                                   "KV560 Series/KV560 Series", "LF330/LF330",
-                                   "Network Interfaces/YV581", "QS743/QS740/QS718/QS743/QS740/QS718",
+                                   "Dataloggers/TORVEX 7", "Display/DX370", "EK100/EK100", "Galecrest/Galecrest",
+                                   "JX263/JX263",
+                                   "KV560 Series/KV560 Series", "LF330/LF330", "Measurement Modules/NKQ-VW700 Series",
+                                   "Network Interfaces/YV581", "Phone Modem/YM430", "QS743/QS740/QS718/QS743/QS740/QS718",
                                    "Radios/JX250", "Radios/JX293", "Radios/JX294", "Sensor Interfaces/UW450", "UB760/UB760",
                                    "Wireless Sensors/HKB300", "Wireless Sensors/HKS410", "Wireless Sensors/HKS835",
                                    "Wireless Sensors/HKS970", "YV520 Series/YV520 Series"}));
@@ -200,9 +202,10 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     open();
 
     ASSERT_TRUE(input.type(frame->get_search(), "kv"));
-    pump_until([&] { return tool_captions().size() == 8; });
+    pump_until([&] { return tool_captions().size() == 10; });
     EXPECT_EQ(tool_captions(),
-              (std::vector<std::string>{"Dataloggers/KV2700", "Dataloggers/KV2700X Series", "Dataloggers/KV380 Series",
+              (std::vector<std::string>{"Datalogger (Other)/KV36X", "Datalogger (Other)/KV36X-PG", "Dataloggers/KV2700",
+                                        "Dataloggers/KV2700X Series", "Dataloggers/KV380 Series",
                                         "Dataloggers/KV4700", "Dataloggers/KV640 Series", "Dataloggers/KV690 Series",
                                         "Dataloggers/KV9 Series", "KV560 Series/KV560 Series"}));
     save_screenshot(frame, "search-kv");
@@ -707,4 +710,28 @@ TEST_F(MainFrame, EveryModelOfTheLibraryShowsItsConnectionInstructions)
             save_screenshot(frame, "se100-instructions");
     }
     EXPECT_TRUE(without_page.empty()) << ::testing::PrintToString(without_page);
+}
+
+TEST_F(MainFrame, TheOlderLoggerAndThePhoneModemFixTheirBaudRates)
+{
+    open();
+    choose("EK100");
+    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "115200");
+
+    // The KV36X: 9600 whatever was chosen, the choice still enabled.
+    choose("KV36X");
+    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "9600");
+    EXPECT_TRUE(frame->get_baud_choice()->IsEnabled());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"KV36X", "Send OS"}));
+    save_screenshot(frame, "kv36x-chosen");
+
+    // The YM430: 9600 with the choice disabled until another type enables it.
+    frame->get_baud_choice()->SetStringSelection("38400");
+    choose("YM430");
+    EXPECT_EQ(frame->get_baud_choice()->GetStringSelection(), "9600");
+    EXPECT_FALSE(frame->get_baud_choice()->IsEnabled());
+    EXPECT_EQ(page_titles(), (std::vector<std::string>{"YM430", "Send OS"}));
+    save_screenshot(frame, "ym430-chosen");
+    choose("EK100");
+    EXPECT_TRUE(frame->get_baud_choice()->IsEnabled());
 }

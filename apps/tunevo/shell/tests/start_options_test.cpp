@@ -93,12 +93,13 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
         if (section->get_project() == StrAsc("tunevo"))
             tunevo_sections.push_back(section->get_section().c_str());
     EXPECT_EQ(tunevo_sections,
-              (std::vector<std::string>{"Device", "DevKV5xx", "DevKvu::AdvancedSubPanel", "DevKvu::DatalogegrSubPanel",
+              (std::vector<std::string>{"DevDX370", "Device", "DevKV5xx", "DevKvu::AdvancedSubPanel", "DevKvu::DatalogegrSubPanel",
                                         "DevKvu::KV2700", "DevKvu::KV380", "DevKvu::KV4700", "DevKvu::KvuBase",
                                         "DevKvu::NetworkSubPanel", "devKvu::PortsSubPanel", "DevKvu::TcpipSubPanel",
-                                        "DevKvu::TlsSubPanel", "DevPelgramLogger", "DevYv::YvBase", "HKSxxx", "JX250", "JX293", "JX294", "KV2700X", "KV640", "KV690", "KV9",
+                                        "DevKvu::TlsSubPanel", "DevPelgramLogger", "DevYv::YvBase", "HKSxxx", "JX250", "JX293", "JX294", "KV2700X",
+                                        "KV36X", "KV36X-PG", "KV640", "KV690", "KV9",
                                         "KVU Deployment", "LF330", "LoopbackDialog", "MyFrame", "Panel Manage OS",
-                                        "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "YV310", "YV520", "YV5xx Deployment",
+                                        "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "YM430", "YV310", "YV520", "YV5xx Deployment",
                                         "YV5xx Deployment", "YV5xx General", "YV5xx New Wifi"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }

@@ -42,3 +42,22 @@ TEST(DescriptionPage, OnlyAHostlessInstallCommandIsThePagesOwn)
     for (const auto& [address, expected] : rows)
         EXPECT_EQ(int(expected), int(classify_description_link(address))) << address;
 }
+
+TEST(DescriptionPage, ALibraryFileJoinsWithOneSlashAndNoBackslash)
+{
+    const struct {
+        const char* folder;
+        const char* relative;
+        const char* path;
+    } rows[] = {
+        {"/lib/en/v2", "\\kv36x\\os-instructions.html", "/lib/en/v2/kv36x/os-instructions.html"},
+        {"/lib/en/v2/", "kv36x\\connect.html", "/lib/en/v2/kv36x/connect.html"},
+        {"/lib/en/v2//", "//ym430/icon.png", "/lib/en/v2/ym430/icon.png"},
+        {"c:\\lib\\v2", "ym430/connect.html", "c:/lib/v2/ym430/connect.html"},
+        {"/", "\\kv36xpg\\icon.png", "/kv36xpg/icon.png"},
+        {"", "kv36x\\connect.html", "kv36x/connect.html"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(std::string(row.path), library_file(row.folder, row.relative).c_str())
+            << row.folder << " + " << row.relative;
+}

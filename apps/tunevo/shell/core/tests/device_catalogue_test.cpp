@@ -150,3 +150,18 @@ TEST(DeviceCatalogueOrder, ModelNamesSortByCodeUnitsPrefixFirstAndStable)
     EXPECT_EQ(same[0], it->get_rep());
     EXPECT_EQ(same[1], (++it)->get_rep()) << "equal names keep their order";
 }
+
+TEST_F(DeviceCatalogueTest, EveryTypeKnowsTheLibrarysFolderAfterTheSync)
+{
+    catalogue.sync(*library, false, maker(true));
+    ASSERT_FALSE(catalogue.get_types().empty());
+    for (const auto& device : catalogue)
+        EXPECT_EQ(device->get_library_folder().to_string(), library->get_folder().to_string())
+            << device->get_model_name().to_utf8().c_str();
+    // A library read again elsewhere moves them all.
+    Testing::TempDir other;
+    LibraryManager moved(other.str().c_str());
+    catalogue.sync(moved, false, nullptr);
+    for (const auto& device : catalogue)
+        EXPECT_EQ(device->get_library_folder().to_string(), moved.get_folder().to_string());
+}
