@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -70,6 +71,16 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
                                                "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
                                                "type55_logger.dd", "ub760.dd",
                                                "uw450.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
+    // The programs find a description by its type code: two models with one
+    // code would take each other's catalogues. Only the EK100's older
+    // description shares its model's code.
+    std::map<uint2, std::string> by_type;
+    for (const auto& desc : *library) {
+        const std::string model = desc->get_model_no().to_string();
+        const auto [held, fresh] = by_type.emplace(desc->get_device_type(), model);
+        EXPECT_TRUE(fresh || held->second == model)
+            << file_name_of(*desc) << " takes type " << desc->get_device_type() << " of " << held->second;
+    }
     ASSERT_EQ(library->get_read_errors().size(), 2u);
     EXPECT_EQ(library->get_read_errors()[0].to_string().rfind("\"error reading dd\",\"broken.dd\",\"XML Parsing Error", 0),
               0u)
