@@ -90,14 +90,30 @@ protected:
     ::Tunevo::Testing::EngineControls engine;
 };
 
+// The palette's types in shards, each a test of its own, so that a run
+// through every type stays short however many types the program knows.
+constexpr std::size_t type_shards = 4;
+
+class TunevoMenusByType : public TunevoMenus, public ::testing::WithParamInterface<std::size_t> {
+protected:
+    std::vector<Gui::ToolPalette::Tool*> shard_tools() const
+    {
+        std::vector<Gui::ToolPalette::Tool*> tools;
+        const auto all = offered_tools();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (i % type_shards == GetParam())
+                tools.push_back(all[i]);
+        return tools;
+    }
+};
+
 } // namespace
 
-TEST_F(TunevoMenus, EveryMenuOpensWhileIdleWithEachOfferedTypeChosen)
+TEST_P(TunevoMenusByType, EveryMenuOpensWhileIdleWithEachOfferedTypeChosen)
 {
     open();
-    const auto tools = offered_tools();
-    ASSERT_GT(tools.size(), 20u);
-    for (Gui::ToolPalette::Tool* tool : tools) {
+    ASSERT_GT(offered_tools().size(), 20u);
+    for (Gui::ToolPalette::Tool* tool : shard_tools()) {
         const std::string model = tool->get_caption().utf8_string();
         SCOPED_TRACE(model);
         ASSERT_NO_FATAL_FAILURE(choose_tool(tool));
@@ -159,25 +175,28 @@ TEST_F(TunevoMenus, EveryMenuOpensWhileConnected)
     EXPECT_FALSE(enabled(MyFrame::id_store_logs));
 }
 
-TEST_F(TunevoMenus, EveryMenuOpensOffLineOnEachTypesSummary)
+TEST_P(TunevoMenusByType, EveryMenuOpensOffLineOnEachTypesSummary)
 {
     open();
     std::vector<std::string> offline;
-    for (Gui::ToolPalette::Tool* tool : offered_tools()) {
+    for (Gui::ToolPalette::Tool* tool : shard_tools()) {
         const std::string model = tool->get_caption().utf8_string();
         SCOPED_TRACE(model);
         ASSERT_NO_FATAL_FAILURE(choose_tool(tool));
+        // The SE100's saved summaries are the fixture's: it must go off line.
+        EXPECT_TRUE(model != "SE100" || frame->get_current_type()->has_default_summaries());
         if (!frame->get_current_type()->has_default_summaries())
             continue;
         ModalDriver<DlgSelectSummary> first([](DlgSelectSummary* dialog) { dialog->EndModal(DlgSelectSummary::id_ok); });
         command(MyFrame::id_offline_mode);
         ASSERT_TRUE(pump_until([&] { return frame->get_state() == MyFrame::state_offline; })) << model;
         pump_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(open_menus(offline.empty() ? "offline-options" : "", 2), tunevo_menus);
+        EXPECT_EQ(open_menus(offline.empty() ? "offline-options-" + std::to_string(GetParam()) : "", 2), tunevo_menus);
         EXPECT_FALSE(enabled(MyFrame::id_offline_mode));
         EXPECT_FALSE(enabled(MyFrame::id_show_categories));
         offline.push_back(model);
         ASSERT_NO_FATAL_FAILURE(disconnect());
     }
-    EXPECT_NE(std::find(offline.begin(), offline.end(), "SE100"), offline.end());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, TunevoMenusByType, ::testing::Range(std::size_t(0), type_shards));
