@@ -344,6 +344,9 @@ private:
 
     // The name to look up: name itself when ns is empty.
     StrUni qualified(const StrUni& name, const StrUni& ns) const;
+    // The same without a copy when ns is empty (most look-ups): name itself,
+    // else the qualified name made in held.
+    const StrUni& lookup_name(const StrUni& name, const StrUni& ns, StrUni& held) const;
     static bool same_trees(const Element& a, const Element& b, bool exact);
     // The first direct child the predicate accepts, or empty.
     template <typename Predicate>

@@ -379,6 +379,14 @@ StrUni Element::qualified(const StrUni& name, const StrUni& ns) const
     return result;
 }
 
+const StrUni& Element::lookup_name(const StrUni& name, const StrUni& ns, StrUni& held) const
+{
+    if (ns.empty())
+        return name;
+    make_qualified_name(this, held, name, ns);
+    return held;
+}
+
 bool Element::child_matches(const Element& child, const StrUni& name, const StrUni& ns) const
 {
     if (ns.empty())
@@ -418,22 +426,26 @@ SharedPtr<Element> Element::find_elem(const StrUni& name, uint4 index, bool crea
 
 Element::attr_iterator Element::find_attr(const StrUni& name, const StrUni& ns)
 {
-    return attributes.find(qualified(name, ns));
+    StrUni held;
+    return attributes.find(lookup_name(name, ns, held));
 }
 
 bool Element::has_attr(const StrUni& name, const StrUni& ns) const
 {
-    return attributes.find(qualified(name, ns)) != attributes.end();
+    StrUni held;
+    return attributes.find(lookup_name(name, ns, held)) != attributes.end();
 }
 
 bool Element::remove_attr(const StrUni& name, const StrUni& ns)
 {
-    return attributes.erase(qualified(name, ns)) != 0;
+    StrUni held;
+    return attributes.erase(lookup_name(name, ns, held)) != 0;
 }
 
 StrUni& Element::get_attr_str(const StrUni& name, const StrUni& ns)
 {
-    return attributes[qualified(name, ns)];
+    StrUni held;
+    return attributes[lookup_name(name, ns, held)];
 }
 
 StrAsc& Element::get_attr_str(StrAsc& dest, const StrUni& name, const StrUni& ns)
