@@ -30,6 +30,9 @@ int compare_items(const Item* a, uint4 alen, const Item* b, uint4 blen, Fold fol
         return 1;
     uint4 n = alen < blen ? alen : blen;
     for (uint4 i = 0; i < n; ++i) {
+        // Equal items fold alike: most keys share long prefixes.
+        if (a[i] == b[i])
+            continue;
         auto x = fold(a[i]);
         auto y = fold(b[i]);
         if (x != y)

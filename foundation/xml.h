@@ -23,6 +23,7 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,21 @@ private:
     NodeRoom* room;
 };
 
+// Attribute names in LessNoCase's order, also against a name given as text,
+// which a look-up then need not copy into a string.
+struct AttributeLess {
+    using is_transparent = void;
+    bool operator()(const StrUni& a, const StrUni& b) const { return StrUni::less_no_case(a, b); }
+    bool operator()(const StrUni& a, std::u16string_view b) const
+    {
+        return a.compare(b.data(), uint4(b.size()), false) < 0;
+    }
+    bool operator()(std::u16string_view a, const StrUni& b) const
+    {
+        return b.compare(a.data(), uint4(a.size()), false) > 0;
+    }
+};
+
 } // namespace Detail
 
 class Element {
@@ -138,7 +154,8 @@ public:
     using const_iterator = children_type::const_iterator;
     // Attribute names in case-insensitive order: Name and name are one
     // attribute. The nodes of a read element share one allocation.
-    using attributes_type = std::map<StrUni, StrUni, LessNoCase, Detail::NodeRoomAllocator<std::pair<const StrUni, StrUni>>>;
+    using attributes_type =
+        std::map<StrUni, StrUni, Detail::AttributeLess, Detail::NodeRoomAllocator<std::pair<const StrUni, StrUni>>>;
     using attr_iterator = attributes_type::iterator;
     using const_attr_iterator = attributes_type::const_iterator;
 
@@ -233,6 +250,11 @@ public:
     // The same value as UTF-8 (a character beyond U+FFFF as one 4-byte
     // sequence), put into dest (and returned).
     StrAsc& get_attr_str(StrAsc& dest, const StrUni& name, const StrUni& ns = StrUni());
+    // The same without a namespace, the name as text (a literal mostly):
+    // looked up without making a string of it.
+    attr_iterator find_attr(const char16_t* name);
+    bool has_attr(const char16_t* name) const;
+    StrUni& get_attr_str(const char16_t* name);
 
     // Typed getters. Each adds a missing attribute with an empty value before
     // converting, and leaves it there when the conversion fails.
@@ -245,6 +267,11 @@ public:
     uint2 get_attr_uint2(const StrUni& name, const StrUni& ns = StrUni());
     int4 get_attr_int4(const StrUni& name, const StrUni& ns = StrUni());
     uint4 get_attr_uint4(const StrUni& name, const StrUni& ns = StrUni());
+    // As above, without a namespace.
+    bool get_attr_bool(const char16_t* name);
+    uint2 get_attr_uint2(const char16_t* name);
+    int4 get_attr_int4(const char16_t* name);
+    uint4 get_attr_uint4(const char16_t* name);
     int8 get_attr_int8(const StrUni& name, const StrUni& ns = StrUni());
     // Tev::str_to_double in strict mode under the classic locale: 0 for an
     // empty value, INF and NAN by name, std::invalid_argument for other text.
@@ -344,6 +371,9 @@ private:
 
     // The name to look up: name itself when ns is empty.
     StrUni qualified(const StrUni& name, const StrUni& ns) const;
+    // The same without a copy when ns is empty (most look-ups): name itself,
+    // else the qualified name made in held.
+    const StrUni& lookup_name(const StrUni& name, const StrUni& ns, StrUni& held) const;
     static bool same_trees(const Element& a, const Element& b, bool exact);
     // The first direct child the predicate accepts, or empty.
     template <typename Predicate>

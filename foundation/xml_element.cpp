@@ -16,6 +16,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -379,6 +380,14 @@ StrUni Element::qualified(const StrUni& name, const StrUni& ns) const
     return result;
 }
 
+const StrUni& Element::lookup_name(const StrUni& name, const StrUni& ns, StrUni& held) const
+{
+    if (ns.empty())
+        return name;
+    make_qualified_name(this, held, name, ns);
+    return held;
+}
+
 bool Element::child_matches(const Element& child, const StrUni& name, const StrUni& ns) const
 {
     if (ns.empty())
@@ -418,22 +427,55 @@ SharedPtr<Element> Element::find_elem(const StrUni& name, uint4 index, bool crea
 
 Element::attr_iterator Element::find_attr(const StrUni& name, const StrUni& ns)
 {
-    return attributes.find(qualified(name, ns));
+    StrUni held;
+    return attributes.find(lookup_name(name, ns, held));
 }
 
 bool Element::has_attr(const StrUni& name, const StrUni& ns) const
 {
-    return attributes.find(qualified(name, ns)) != attributes.end();
+    StrUni held;
+    return attributes.find(lookup_name(name, ns, held)) != attributes.end();
 }
 
 bool Element::remove_attr(const StrUni& name, const StrUni& ns)
 {
-    return attributes.erase(qualified(name, ns)) != 0;
+    StrUni held;
+    return attributes.erase(lookup_name(name, ns, held)) != 0;
 }
 
 StrUni& Element::get_attr_str(const StrUni& name, const StrUni& ns)
 {
-    return attributes[qualified(name, ns)];
+    StrUni held;
+    return attributes[lookup_name(name, ns, held)];
+}
+
+namespace {
+
+std::u16string_view name_view(const char16_t* name)
+{
+    return name != nullptr ? std::u16string_view(name) : std::u16string_view();
+}
+
+} // namespace
+
+Element::attr_iterator Element::find_attr(const char16_t* name)
+{
+    return attributes.find(name_view(name));
+}
+
+bool Element::has_attr(const char16_t* name) const
+{
+    return attributes.find(name_view(name)) != attributes.end();
+}
+
+StrUni& Element::get_attr_str(const char16_t* name)
+{
+    // As operator[]: a missing attribute is added empty.
+    const std::u16string_view key = name_view(name);
+    auto at = attributes.lower_bound(key);
+    if (at == attributes.end() || attributes.key_comp()(key, at->first))
+        at = attributes.emplace_hint(at, StrUni(name), StrUni());
+    return at->second;
 }
 
 StrAsc& Element::get_attr_str(StrAsc& dest, const StrUni& name, const StrUni& ns)
@@ -519,10 +561,37 @@ bool Element::get_attr_bool(const StrUni& name, const StrUni& ns)
 }
 
 int2 Element::get_attr_int2(const StrUni& name, const StrUni& ns) { return read_attr<int2>(*this, name, ns); }
+bool Element::get_attr_bool(const char16_t* name)
+{
+    bool result = false;
+    if (!read_bool(get_attr_str(name), result))
+        throw std::invalid_argument("Unable to interpret attribute as boolean");
+    return result;
+}
+
 uint2 Element::get_attr_uint2(const StrUni& name, const StrUni& ns) { return read_attr<uint2>(*this, name, ns); }
 int4 Element::get_attr_int4(const StrUni& name, const StrUni& ns) { return read_attr<int4>(*this, name, ns); }
 uint4 Element::get_attr_uint4(const StrUni& name, const StrUni& ns) { return read_attr<uint4>(*this, name, ns); }
 int8 Element::get_attr_int8(const StrUni& name, const StrUni& ns) { return read_attr<int8>(*this, name, ns); }
+
+namespace {
+
+// The usual form read in place; any other text goes the general way, with
+// the name made a string for it and for the message.
+template <typename T>
+T read_attr(Element& element, const char16_t* name)
+{
+    T value{};
+    if (read_plain_integer(element.get_attr_str(name), value))
+        return value;
+    return read_attr<T>(element, StrUni(name), StrUni());
+}
+
+} // namespace
+
+uint2 Element::get_attr_uint2(const char16_t* name) { return read_attr<uint2>(*this, name); }
+int4 Element::get_attr_int4(const char16_t* name) { return read_attr<int4>(*this, name); }
+uint4 Element::get_attr_uint4(const char16_t* name) { return read_attr<uint4>(*this, name); }
 
 double Element::get_attr_double(const StrUni& name, const StrUni& ns)
 {

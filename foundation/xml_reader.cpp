@@ -189,6 +189,12 @@ void decode_entity(StrUni& dest, const char* text, uint4 count)
     if (text == nullptr || count == 0)
         return;
     dest.reserve(count);
+    // Most values hold no reference: widened as a whole, as the runs
+    // between references are.
+    if (std::memchr(text, '&', count) == nullptr) {
+        Detail::append_text(dest, text, count);
+        return;
+    }
     Units out(dest);
     try {
         uint4 p = 0;

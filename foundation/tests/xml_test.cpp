@@ -217,6 +217,29 @@ TEST(XmlAttributes, NamesIgnoreCaseAndSortWithoutIt)
     EXPECT_EQ(e.find_attr(u"c"), e.attr_end());
 }
 
+// A name given as text is looked up in place, one given as a string by the
+// string's comparison: both find the same attribute, by any case.
+TEST(XmlAttributes, NamesAsTextAndAsStringsFindTheSameAttribute)
+{
+    Element e(u"e");
+    for (const char16_t* name : {u"activity-interval", u"id", u"Type-Id", u"a", u"long-attribute-name-beyond-sixteen"})
+        e.get_attr_str(StrUni(name)) = StrUni(name);
+    for (const char16_t* name : {u"ACTIVITY-INTERVAL", u"Id", u"type-id", u"A", u"long-attribute-NAME-beyond-sixteen",
+                                 u"activity", u"activity-intervals", u"", u"b", u"ie"}) {
+        EXPECT_EQ(e.has_attr(name), e.has_attr(StrUni(name))) << utf8(StrUni(name));
+        EXPECT_EQ(e.find_attr(name), e.find_attr(StrUni(name))) << utf8(StrUni(name));
+    }
+    // A missing one is added empty, in its place among the others.
+    e.get_attr_str(u"B") = u"x";
+    EXPECT_EQ(utf8(e.get_attr_str(StrUni(u"b"))), "x");
+    std::string names;
+    for (auto it = e.attr_begin(); it != e.attr_end(); ++it)
+        names += utf8(it->first) + " ";
+    EXPECT_EQ(names, "a activity-interval B id long-attribute-name-beyond-sixteen Type-Id ");
+    e.get_attr_str(u"id") = u"12";
+    EXPECT_EQ(e.get_attr_uint4(u"ID"), 12u);
+}
+
 TEST(XmlAttributes, IntegerGetters)
 {
     struct Case {

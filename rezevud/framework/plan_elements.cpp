@@ -52,7 +52,7 @@ SharedPtr<Xml::Element> take_kept_element(Xml::Element& parent, const char16_t* 
 
 double required_double(Xml::Element& element, const char16_t* attribute)
 {
-    if (!element.has_attr(StrUni(attribute)))
+    if (!element.has_attr(attribute))
         throw MsgExcept(StrAsc("Failed to get attribute \"") + StrUni(attribute).to_utf8() + "\" from element \"" +
                         element.get_name().to_utf8() + "\"");
     return element.get_attr_double(StrUni(attribute));
@@ -109,7 +109,7 @@ namespace {
 template <typename Getter>
 auto required_attribute(Xml::Element& element, const char16_t* attribute, Getter getter)
 {
-    if (!element.has_attr(StrUni(attribute)))
+    if (!element.has_attr(attribute))
         throw std::invalid_argument(read_error_text("Missing attribute", element, attribute).c_str());
     try {
         return getter(StrUni(attribute));
@@ -138,7 +138,7 @@ bool required_bool(Xml::Element& element, const char16_t* attribute)
 StrAsc attribute_text(const Xml::Element& element, const char16_t* attribute)
 {
     auto& readable = const_cast<Xml::Element&>(element);
-    auto found = readable.find_attr(StrUni(attribute));
+    auto found = readable.find_attr(attribute);
     return found == readable.attr_end() ? StrAsc() : found->second.to_utf8();
 }
 

@@ -74,7 +74,7 @@ StoredSecret read_stored_secret(const StrAsc& stored)
 StoredSecret read_secret(const Xml::Element& element, const char16_t* attribute)
 {
     auto& readable = const_cast<Xml::Element&>(element);
-    auto found = readable.find_attr(StrUni(attribute));
+    auto found = readable.find_attr(attribute);
     if (found == readable.attr_end())
         return StoredSecret();
     return read_stored_secret(found->second.to_utf8());

@@ -712,6 +712,9 @@ void PelgramNetwork::report_unrouted_pairs()
             text_of[j] = entry->second;
         }
     }
+    // Every device reaches every other: no device has a warning to add.
+    if (table->empty())
+        return;
     std::fill(reached.begin(), reached.end(), 0);
     const std::shared_ptr<const std::vector<StrAsc>> shared = table;
     std::vector<uint4> taken(table->size(), 0);

@@ -59,6 +59,9 @@ ProtocolStack::ProtocolStack(int4 type_id, int4 id, DeviceBase* device, const St
 void ProtocolStack::add_member(SharedPtr<ProtocolStackMember> member)
 {
     (void)*member;
+    // Most ports hold two layers: one allocation for both.
+    if (members.capacity() == 0)
+        members.reserve(2);
     members.push_back(std::move(member));
 }
 

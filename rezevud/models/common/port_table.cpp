@@ -14,9 +14,9 @@ std::vector<SharedPtr<ProtocolStack>> add_port_rows(DeviceBase& device, std::spa
             stacks.emplace_back();
             continue;
         }
-        SharedPtr<ProtocolStack> stack(new ProtocolStack(row.type_id, row.type_id, &device, row.name,
-                                                         row.link_preference, row.connector, port_interval,
-                                                         port_interval));
+        // Object and count in one allocation: a plan makes these by the ten thousand.
+        auto stack = SharedPtr<ProtocolStack>::make(row.type_id, row.type_id, &device, row.name, row.link_preference,
+                                                    row.connector, port_interval, port_interval);
         for (std::size_t place : row.layers)
             stack->add_member(layers.at(place));
         device.add_stack(stack);

@@ -148,12 +148,12 @@ DevKvx700::DevKvx700(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, 
 {
     add_kvx700_texts();
     add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
-    auto pelgram = [this] { return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevKvx700>(this)); };
+    auto pelgram = [this] { return SharedPtr<ProtocolStackMember>(SharedPtr<MyPelgramMember<DevKvx700>>::make(this)); };
     auto qrio = [this](int4 mode) {
-        return SharedPtr<ProtocolStackMember>(new QrioStackMember(this, mode, 115200, 1200, 115200, false));
+        return SharedPtr<ProtocolStackMember>(SharedPtr<QrioStackMember>::make(this, mode, 115200, 1200, 115200, false));
     };
     auto rs232 = [this](int4 role) {
-        return SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, role, 1200, 115200, 115200, false));
+        return SharedPtr<ProtocolStackMember>(SharedPtr<Rs232StackMember>::make(this, role, 1200, 115200, 115200, false));
     };
 
     SharedPtr<ProtocolStackMember> rs232_member = rs232(1);
@@ -220,7 +220,7 @@ DevKvx700::DevKvx700(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, 
     const int4 control_ports = has_expansion() ? 4 : has_com_ports() ? 2 : 0;
     for (int4 i = 0; i < control_ports; ++i)
         add_port(Kvx700Port::c1 + i, StrAsc(("C" + std::to_string(2 * i + 1)).c_str()), 25 + i, 17,
-                 {SharedPtr<ProtocolStackMember>(new WsnBaseMember(this, 2 * i + 1))});
+                 {SharedPtr<ProtocolStackMember>(SharedPtr<WsnBaseMember>::make(this, 2 * i + 1))});
 
     bridge1_member = qrio(15);
     add_port(Kvx700Port::bridge1, kvx700_text(32), 25, 2, {bridge1_member});
@@ -239,8 +239,8 @@ DevKvx700::DevKvx700(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, 
 SharedPtr<ProtocolStack> DevKvx700::add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
                                              std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
 {
-    SharedPtr<ProtocolStack> stack(
-        new ProtocolStack(type_id, type_id, this, name, code_a, code_b, port_interval, port_interval));
+    // Object and count in one allocation: a plan makes these by the ten thousand.
+    auto stack = SharedPtr<ProtocolStack>::make(type_id, type_id, this, name, code_a, code_b, port_interval, port_interval);
     for (const auto& layer : layers)
         stack->add_member(layer);
     add_stack(stack);

@@ -10,7 +10,7 @@ namespace {
 
 SharedPtr<DeviceBase> make_kvx700(uint4 type_code, uint4 id)
 {
-    return SharedPtr<DeviceBase>(new DevKvx700(type_code, id));
+    return SharedPtr<DeviceBase>(SharedPtr<DevKvx700>::make(type_code, id));
 }
 
 SharedPtr<DeviceBase> make_kvx700_module(uint4 type_code, uint4 id)
