@@ -332,17 +332,8 @@ void DeploymentPanel::show_description(const Setting& setting, const StrAsc& com
                                                   : setting.get_component_description_is_file(component);
     if (text.length() == 0)
         return;
-    if (!is_file) {
-        show_text(text);
-        return;
-    }
-    // A help file outside the library is not opened; a missing one is named.
     const auto& library = manager->get_library();
-    if (!library || !DeploymentKit::description_file_allowed(text, library->get_folder())) {
-        show_text(StrAsc());
-        return;
-    }
-    show_text(DeploymentKit::description_file_text(text));
+    show_text(DeploymentKit::description_help(text, is_file, library ? library->get_folder() : StrAsc()));
 }
 
 void DeploymentPanel::on_focus(wxCommandEvent& event)

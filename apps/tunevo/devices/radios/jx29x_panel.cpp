@@ -420,15 +420,8 @@ void Jx29xPanel::on_focus(wxCommandEvent& event)
     }
     if (chosen.length() == 0)
         return;
-    if (!is_file) {
-        help_text = chosen;
-    } else {
-        // A help file outside the library is not opened.
-        const auto& library = manager->get_library();
-        help_text = library && DeploymentKit::description_file_allowed(chosen, library->get_folder())
-                        ? DeploymentKit::description_file_text(chosen)
-                        : StrAsc();
-    }
+    const auto& library = manager->get_library();
+    help_text = DeploymentKit::description_help(chosen, is_file, library ? library->get_folder() : StrAsc());
     show_help_page();
 }
 

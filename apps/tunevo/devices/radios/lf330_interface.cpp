@@ -327,17 +327,9 @@ void DeploymentPanel::show_description(const Setting& setting)
     const StrAsc& text = setting.get_component_description(0u);
     if (text.length() == 0)
         return;
-    if (!setting.get_component_description_is_file(0u)) {
-        show_text(text);
-        return;
-    }
-    // A help file outside the library is not opened; a missing one is named.
     const auto& library = manager->get_library();
-    if (!library || !DeploymentKit::description_file_allowed(text, library->get_folder())) {
-        show_text(StrAsc());
-        return;
-    }
-    show_text(DeploymentKit::description_file_text(text));
+    show_text(DeploymentKit::description_help(text, setting.get_component_description_is_file(0u),
+                                              library ? library->get_folder() : StrAsc()));
 }
 
 void DeploymentPanel::on_focus(wxCommandEvent& event)

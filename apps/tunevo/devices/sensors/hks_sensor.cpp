@@ -341,13 +341,8 @@ void DeploymentPanel::validate()
 
 StrAsc DeploymentPanel::description_text(const StrAsc& text, bool is_file) const
 {
-    if (!is_file)
-        return text;
-    // A help file outside the library is not opened; a missing one is named.
     const auto& library = manager->get_library();
-    if (!library || !DeploymentKit::description_file_allowed(text, library->get_folder()))
-        return StrAsc();
-    return DeploymentKit::description_file_text(text);
+    return DeploymentKit::description_help(text, is_file, library ? library->get_folder() : StrAsc());
 }
 
 void DeploymentPanel::show_help(const StrAsc& text, bool is_file)

@@ -111,4 +111,14 @@ bool description_file_allowed(const StrAsc& file_name, const StrAsc& library_fol
     return f != file.end();
 }
 
+StrAsc description_help(const StrAsc& description, bool is_file, const StrAsc& library_folder)
+{
+    if (!is_file)
+        return description;
+    // A help file outside the library is not opened; a missing one is named.
+    if (!description_file_allowed(description, library_folder))
+        return StrAsc();
+    return description_file_text(description);
+}
+
 } // namespace DeploymentKit

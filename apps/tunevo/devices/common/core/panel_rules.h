@@ -39,4 +39,9 @@ bool description_file_readable(const StrAsc& file_name);
 // files. Either separator is taken; the test is on the names as written.
 bool description_file_allowed(const StrAsc& file_name, const StrAsc& library_folder);
 
+// The help a setting's description gives: its text, or the text of its
+// description file when the file lies inside the library's folder (empty
+// when it does not, or without a library: "" as the folder).
+StrAsc description_help(const StrAsc& description, bool is_file, const StrAsc& library_folder);
+
 } // namespace DeploymentKit

@@ -121,6 +121,21 @@ TEST(DeploymentPanelRules, OnlyDescriptionFilesInsideTheLibraryAreShown)
     EXPECT_FALSE(description_file_allowed("/lib/en/v2/help.html", ""));
 }
 
+TEST(DeploymentPanelRules, ASettingsHelpIsItsTextOrItsFileInsideTheLibrary)
+{
+    Tev::Testing::TempDir dir;
+    const auto file = dir.write("help.html", "<html><body>Help</body></html>");
+    const StrAsc folder = (dir.str() + "/").c_str();
+    const StrAsc name = file.string().c_str();
+    EXPECT_EQ(kit_str(description_help("<b>plain</b>", false, folder)), "<b>plain</b>");
+    EXPECT_EQ(kit_str(description_help("<b>plain</b>", false, "")), "<b>plain</b>") << "text needs no library";
+    EXPECT_EQ(kit_str(description_help(name, true, folder)), "<html><body>Help</body></html>");
+    EXPECT_EQ(kit_str(description_help(name, true, "")), "") << "no library, no file";
+    EXPECT_EQ(kit_str(description_help("/etc/passwd", true, folder)), "") << "outside the library";
+    const StrAsc missing = (dir.str() + "/missing.html").c_str();
+    EXPECT_EQ(kit_str(description_help(missing, true, folder)), kit_str(missing)) << "a missing file is named";
+}
+
 TEST(HelpLinks, RelativeNamesGoIntoTheModelFolderAndOthersStay)
 {
     struct Case {
