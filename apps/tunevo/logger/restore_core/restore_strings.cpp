@@ -42,7 +42,43 @@ const LocalStringLoader::EnglishRow restore_table[] = {
     {0, nullptr, nullptr},
 };
 
+// The section of the network links' deployment notebook (its texts 1 to
+// 16, named in apps/tunevo/devices/links/core/link_texts.h), whose address
+// check text the restore shares: one section, so one table.
 const LocalStringLoader::EnglishRow deployment_table[] = {
+    {1, "Fac&tory Defaults", nullptr},
+    {2,
+     "<p>Click the <tt>Factory Defaults</tt> button to load factory default\nsetting values for <i>all</i> settings "
+     "in the datalogger.  These setting\nvalues will not become active until you click the <tt>Apply</tt> "
+     "button.</p>",
+     nullptr},
+    {3, "&Read File", nullptr},
+    {4,
+     "<p>Click the <tt>Read File</tt> button to read setting values that were saved\nin a previous session.  These "
+     "changes will not be applied until you click on the\n<tt>Apply</tt> button.</p>",
+     nullptr},
+    {5, "&Summary", nullptr},
+    {6,
+     "<p>Click the <tt>Summary</tt> button to view a summary of the current datalogger setting\nvalues and to print "
+     "and/or save them.</p>",
+     nullptr},
+    {7,
+     "<p>Click the <tt>Apply</tt> button to save any changes to datalogger settings\n(including factory defaults) "
+     "and to end this session.</p>",
+     nullptr},
+    {8,
+     "<p>Click the <tt>Cancel</tt> button to discard any changes (including factory defaults)\nand to end this "
+     "session.</p>",
+     nullptr},
+    {9, "Datalogger Current Settings", nullptr},
+    {10, "Choose a Summary to Read", nullptr},
+    {11, "Read File Failed", nullptr},
+    {12, "Settings changes were cancelled and the session ended.", nullptr},
+    {13, "Setting changes were saved", nullptr},
+    {14, "Failed to save the setting changes.", nullptr},
+    {15, "Settings cancel failure: \"%1%\"", "%1% is the failure's text"},
+    {16, "The device stopped answering while its status was read: \"%1%\"",
+     "%1% is the poll's failure"},
     {DeploymentText::invalid_ip_format, "%1%: invalid IP format", "%1% is the setting's name"},
     {0, nullptr, nullptr},
 };

@@ -16,6 +16,7 @@
 #include <wx/fs_mem.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
     for (const auto* section : StringLoader::get_sections())
         if (section->get_project() == StrAsc("tunevo"))
             tunevo_sections.push_back(section->get_section().c_str());
+    // A section registered twice under one name would write only one of
+    // its tables into the string files, and its translations would be lost.
+    EXPECT_EQ(std::set<std::string>(tunevo_sections.begin(), tunevo_sections.end()).size(), tunevo_sections.size());
     EXPECT_EQ(tunevo_sections,
               (std::vector<std::string>{"DevDX370", "Device", "DevKV5xx", "DevKvu::AdvancedSubPanel", "DevKvu::DatalogegrSubPanel",
                                         "DevKvu::KV2700", "DevKvu::KV380", "DevKvu::KV4700", "DevKvu::KvuBase",
@@ -100,7 +104,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
                                         "KV36X", "KV36X-PG", "KV640", "KV690", "KV9",
                                         "KVU Deployment", "LF330", "LoopbackDialog", "MyFrame", "Panel Manage OS",
                                         "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "YM430", "YV310", "YV520", "YV5xx Deployment",
-                                        "YV5xx Deployment", "YV5xx General", "YV5xx New Wifi"}));
+                                        "YV5xx General", "YV5xx New Wifi"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }
 

@@ -1,5 +1,7 @@
 #include "apps/tunevo/devices/links/core/link_texts.h"
 
+#include "apps/tunevo/logger/restore_core/restore_strings.h"
+
 namespace DevYv {
 
 using Tev::LocalStringLoader;
@@ -8,43 +10,6 @@ namespace {
 
 const LocalStringLoader::EnglishRow base_table[] = {
     {base_deployment, "Deployment", nullptr},
-    {0, nullptr, nullptr},
-};
-
-const LocalStringLoader::EnglishRow deployment_table[] = {
-    {deployment_factory_defaults, "Fac&tory Defaults", nullptr},
-    {deployment_defaults_help,
-     "<p>Click the <tt>Factory Defaults</tt> button to load factory default\nsetting values for <i>all</i> settings "
-     "in the datalogger.  These setting\nvalues will not become active until you click the <tt>Apply</tt> "
-     "button.</p>",
-     nullptr},
-    {deployment_read_file, "&Read File", nullptr},
-    {deployment_read_file_help,
-     "<p>Click the <tt>Read File</tt> button to read setting values that were saved\nin a previous session.  These "
-     "changes will not be applied until you click on the\n<tt>Apply</tt> button.</p>",
-     nullptr},
-    {deployment_summary, "&Summary", nullptr},
-    {deployment_summary_help,
-     "<p>Click the <tt>Summary</tt> button to view a summary of the current datalogger setting\nvalues and to print "
-     "and/or save them.</p>",
-     nullptr},
-    {deployment_apply_help,
-     "<p>Click the <tt>Apply</tt> button to save any changes to datalogger settings\n(including factory defaults) "
-     "and to end this session.</p>",
-     nullptr},
-    {deployment_cancel_help,
-     "<p>Click the <tt>Cancel</tt> button to discard any changes (including factory defaults)\nand to end this "
-     "session.</p>",
-     nullptr},
-    {deployment_summary_title, "Datalogger Current Settings", nullptr},
-    {deployment_choose_summary, "Choose a Summary to Read", nullptr},
-    {deployment_read_file_failed, "Read File Failed", nullptr},
-    {deployment_cancelled, "Settings changes were cancelled and the session ended.", nullptr},
-    {deployment_saved, "Setting changes were saved", nullptr},
-    {deployment_save_failed, "Failed to save the setting changes.", nullptr},
-    {deployment_failure, "Settings cancel failure: \"%1%\"", "%1% is the failure's text"},
-    {deployment_poll_failed, "The device stopped answering while its status was read: \"%1%\"",
-     "%1% is the poll's failure"},
     {0, nullptr, nullptr},
 };
 
@@ -107,11 +72,8 @@ const LocalStringLoader& base_strings()
     return *section;
 }
 
-const LocalStringLoader& deployment_strings()
-{
-    static auto* section = new LocalStringLoader("tunevo", "2.25", "YV5xx Deployment", deployment_table);
-    return *section;
-}
+// One section with the restore's address check, which shares its row 80.
+const LocalStringLoader& deployment_strings() { return Tev::Tunevo::deployment_strings(); }
 
 const LocalStringLoader& general_strings()
 {
