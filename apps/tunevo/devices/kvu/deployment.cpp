@@ -4,6 +4,7 @@
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
 #include "apps/tunevo/devices/kvu/kvu_base.h"
 #include "apps/tunevo/devices/kvu/sub_panel_base.h"
+#include "apps/tunevo/devices/notebook_steps.h"
 #include "apps/tunevo/devices/summary_file_picker.h"
 #include "gui/common_strings.h"
 #include "gui/controls.h"
@@ -333,24 +334,12 @@ void Deployment::on_button_focus(wxCommandEvent& event)
 
 void Deployment::on_next_page(wxCommandEvent& event)
 {
-    const int count = int(notebook->GetPageCount());
-    if (count == 0)
-        return;
-    const int at = notebook->GetSelection();
-    if (at == count - 1)
-        event.Skip();
-    notebook->SetSelection(at + 1 >= count ? 0 : at + 1);
+    Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, true);
 }
 
 void Deployment::on_previous_page(wxCommandEvent& event)
 {
-    const int count = int(notebook->GetPageCount());
-    if (count == 0)
-        return;
-    const int at = notebook->GetSelection();
-    if (at <= 0)
-        event.Skip();
-    notebook->SetSelection(at <= 0 ? count - 1 : at - 1);
+    Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, false);
 }
 
 bool Deployment::ProcessEvent(wxEvent& event)

@@ -6,6 +6,7 @@
 #include "apps/tunevo/devices/links/core/link_texts.h"
 #include "apps/tunevo/devices/links/sub_panel_base.h"
 #include "apps/tunevo/devices/links/yv_base.h"
+#include "apps/tunevo/devices/notebook_steps.h"
 #include "tunevo/summary/config_summary.h"
 #include "foundation/html.h"
 #include "gui/common_strings.h"
@@ -197,24 +198,12 @@ void Deployment::on_button_focus(wxCommandEvent& event)
 
 void Deployment::on_next_page(wxCommandEvent& event)
 {
-    const int count = int(notebook->GetPageCount());
-    if (count == 0)
-        return;
-    const int at = notebook->GetSelection();
-    if (at == count - 1)
-        event.Skip();
-    notebook->SetSelection(at + 1 >= count ? 0 : at + 1);
+    Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, true);
 }
 
 void Deployment::on_previous_page(wxCommandEvent& event)
 {
-    const int count = int(notebook->GetPageCount());
-    if (count == 0)
-        return;
-    const int at = notebook->GetSelection();
-    if (at <= 0)
-        event.Skip();
-    notebook->SetSelection(at <= 0 ? count - 1 : at - 1);
+    Tev::Tunevo::DeviceHelpers::step_notebook_page(*notebook, event, false);
 }
 
 void Deployment::poll_now()
