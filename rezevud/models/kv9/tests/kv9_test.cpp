@@ -2,7 +2,7 @@
 // their shared layers, the interfaces, the client ports made on demand, the
 // ports offered as links take the connectors and carriers, the radio rules,
 // the traffic passed between ports, the CPI cable note, the setting names of
-// the ports and the host answers.
+// the ports, the host answers and the element of the server's map.
 #include "foundation/html.h"
 #include "foundation/tests/support/test_secret_key.h"
 #include "rezevud/framework/device_creator.h"
@@ -18,7 +18,9 @@
 #include "rezevud/models/common/ppp_stack_member.h"
 #include "rezevud/models/kv9/dev_kv9.h"
 #include "rezevud/models/kv9/kv9_models.h"
+#include "rezevud/model/pelgram_network.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "rezevud/tests/support/test_devices.h"
 
 #include <gtest/gtest.h>
 
@@ -477,6 +479,81 @@ TEST_F(Kv9, PortsHaveTheirSettingNames)
         std::ostringstream out;
         logger.get_setting_port_name(out, *logger.port(type));
         EXPECT_EQ(out.str(), name) << type;
+    }
+}
+
+// ---- map element ----
+
+std::vector<std::pair<std::string, std::string>> map_settings(Tev::Xml::Element& device)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    SharedPtr<Tev::Xml::Element> settings = device.find_elem(u"settings");
+    if (!settings)
+        return out;
+    for (const auto& setting : *settings)
+        out.emplace_back(setting->get_attr_str(u"id").to_utf8().c_str(), setting->get_cdata().to_utf8().c_str());
+    return out;
+}
+
+TEST_F(Kv9, MapElementOfEveryVariant)
+{
+    register_test_types();
+    const uint4 variants[] = {Kv9Type::kv9,   Kv9Type::wifi,  Kv9Type::jx294,  Kv9Type::jx271,
+                              Kv9Type::jx272, Kv9Type::jx273, Kv9Type::torvex4};
+    for (uint4 type : variants) {
+        SCOPED_TRACE(type);
+        // A plan of its own for each, as the station name is unique in one.
+        Model plan;
+        auto server_station = add_test_station(plan, {server_computer_type});
+        DeviceBase& server = *server_station->get_devices().at(0);
+        ProtocolStack& far = *server.get_stacks().front();
+        plan.set_model_prefix("P1");
+        auto station = add_test_station(plan, {type, type});
+        station->set_name("North");
+        auto& first = dynamic_cast<DevKv9&>(*station->get_devices().at(0));
+        auto& second = dynamic_cast<DevKv9&>(*station->get_devices().at(1));
+        second.set_name("Second");
+        second.set_pelgram_address(21);
+        second.set_security_codes(7, 0, 0);
+        second.set_pelgram_encryption_key("k");
+        SharedPtr<Tev::Xml::Element> root(new Tev::Xml::Element(u"network-map"));
+        ProtocolStack& own = *second.port(K::comc1_rs485);
+        PelgramLink hop({&far, &own});
+        SharedPtr<Tev::Xml::Element> element = second.make_network_map(root, own, root, server, hop);
+        EXPECT_EQ(element->get_attr_str(u"type").to_utf8(), "63");
+        EXPECT_EQ(element->get_attr_str(u"name").to_utf8(), "P1_North-Second");
+        const auto settings = map_settings(*element);
+        std::vector<std::string> ids;
+        for (const auto& setting : settings)
+            ids.push_back(setting.first);
+        // The five of the device, then the family's collection schedule.
+        EXPECT_EQ(ids, (std::vector<std::string>{"55", "80", "90", "130", "6", "5"}));
+        EXPECT_EQ(settings[0].second, "21");
+        EXPECT_EQ(settings[4].second, "7");
+        // Found again: that element, nothing added.
+        EXPECT_EQ(second.make_network_map(root, own, root, server, hop).get_rep(), element.get_rep());
+        EXPECT_EQ(root->child_count(), 1u);
+
+        // A packet size goes last of the device's own, six of them.
+        plan.set_model_prefix("");
+        SharedPtr<Tev::Xml::Element> sized_root(new Tev::Xml::Element(u"network-map"));
+        ProtocolStack& sized_port = *first.port(K::sdc7);
+        sized_port.set_max_packet_size(500, false);
+        PelgramLink sized_hop({&far, &sized_port});
+        SharedPtr<Tev::Xml::Element> sized = first.make_network_map(sized_root, sized_port, sized_root, server, sized_hop);
+        EXPECT_EQ(sized->get_attr_str(u"name").to_utf8(), "North");
+        const auto sized_settings = map_settings(*sized);
+        ASSERT_EQ(sized_settings.size(), 7u);
+        EXPECT_EQ(sized_settings[5], (std::pair<std::string, std::string>{"3", "500"}));
+        if (type == Kv9Type::jx294) {
+            // Reached again through the slave/repeater radio: the branch.
+            ProtocolStack& radio = *first.port(K::jx294_slave);
+            PelgramLink radio_hop({&far, &radio});
+            EXPECT_EQ(first.make_network_map(sized_root, radio, sized_root, server, radio_hop).get_rep(),
+                      sized_root.get_rep());
+            EXPECT_EQ(first.make_network_map(sized_root, sized_port, sized_root, server, sized_hop).get_rep(),
+                      sized.get_rep());
+        }
     }
 }
 
