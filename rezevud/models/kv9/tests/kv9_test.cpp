@@ -426,6 +426,39 @@ TEST_F(Kv9, TrafficPassesOnlyWithinOneBusOrRadioNetwork)
             << row.in << " " << row.out;
 }
 
+TEST_F(Kv9, SlaveRadioTakesPelgramOnlyFromAMastersSide)
+{
+    DevKv9& master = add_logger(Kv9Type::jx294);
+    DevKv9& repeater = add_logger(Kv9Type::jx294);
+    DevKv9& slave = add_logger(Kv9Type::jx294);
+    DevKv9& alone = add_logger(Kv9Type::jx294);
+    ASSERT_TRUE(model.add_link(master.port(K::jx294_master), repeater.port(K::jx294_slave)));
+    ASSERT_TRUE(model.add_link(repeater.port(K::jx294_slave), slave.port(K::jx294_slave)));
+    ProtocolStack& from_master = *master.port(K::jx294_master);
+    ProtocolStack& repeater_radio = *repeater.port(K::jx294_slave);
+    ProtocolStack& slave_radio = *slave.port(K::jx294_slave);
+    struct Row {
+        const char* what;
+        DevKv9* device;
+        ProtocolStack* far;
+        ProtocolStack* own;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"master to repeater", &repeater, &from_master, &repeater_radio, true},
+        {"repeater to repeater's side", &repeater, &slave_radio, &repeater_radio, false},
+        {"slave from repeater", &slave, &repeater_radio, &slave_radio, false},
+        {"a slave without a master", &alone, &from_master, alone.port(K::jx294_slave).get_rep(), false},
+        {"any other port", &alone, &slave_radio, alone.port(K::sdc7).get_rep(), true},
+    };
+    for (const Row& row : rows) {
+        PelgramLink forth({row.far, row.own});
+        PelgramLink back({row.own, row.far});
+        EXPECT_EQ(row.device->accepts_pelgram_link(forth, *row.own), row.accepted) << row.what;
+        EXPECT_EQ(row.device->accepts_pelgram_link(back, *row.own), row.accepted) << row.what;
+    }
+}
+
 TEST_F(Kv9, CpiLinksNameTheCableByThePartnersRole)
 {
     struct Row {
