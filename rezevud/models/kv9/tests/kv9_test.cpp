@@ -19,12 +19,17 @@
 #include "rezevud/models/kv9/dev_kv9.h"
 #include "rezevud/models/kv9/kv9_models.h"
 #include "rezevud/model/pelgram_network.h"
+#include "rezevud/tests/support/pelgram_report.h"
 #include "rezevud/tests/support/plan_fixtures.h"
+#include "testsupport/process.h"
+#include "testsupport/temp_dir.h"
 #include "rezevud/tests/support/test_devices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <random>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -456,6 +461,57 @@ TEST_F(Kv9, SlaveRadioTakesPelgramOnlyFromAMastersSide)
         PelgramLink back({row.own, row.far});
         EXPECT_EQ(row.device->accepts_pelgram_link(forth, *row.own), row.accepted) << row.what;
         EXPECT_EQ(row.device->accepts_pelgram_link(back, *row.own), row.accepted) << row.what;
+    }
+}
+
+// Loggers on RS-485 buses read by the independent checker
+// (rezevud/tests/peers/pelgram_checker.py), which knows the KV9's relay
+// pairs from test_types.json: both see the same routes and packet sizes.
+TEST_F(Kv9, BusesAgreeWithTheIndependentReckoning)
+{
+    Tev::Testing::TempDir dir;
+    for (uint4 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        Model made;
+        std::vector<DevKv9*> loggers;
+        for (int i = 0; i < 9; ++i) {
+            auto station = add_test_station(made, {Kv9Type::kv9});
+            loggers.push_back(&dynamic_cast<DevKv9&>(*station->get_devices().at(0)));
+            loggers.back()->set_pelgram_address(uint2(10 + i));
+            loggers.back()->set_router(random() % 2 == 0);
+        }
+        // Two buses through some of the loggers; one link per pair.
+        for (std::size_t i = 1; i < loggers.size(); ++i) {
+            const std::size_t to = random() % i;
+            const int4 bus = random() % 3 == 0 ? K::comc3_rs485 : K::comc1_rs485;
+            made.add_link(loggers[i]->port(bus), loggers[to]->port(bus));
+        }
+        const std::string path = (dir / ("bus" + std::to_string(seed) + ".xml")).string();
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << plan_text(made);
+        }
+        PlanRead read = read_text(plan_text(made));
+        read.model->notify_changed();
+        std::ostringstream ours;
+        write_pelgram_report(ours, *read.model);
+        auto theirs = Tev::Testing::run_process({Tev::Testing::python_program(),
+                                                 TEV_SOURCE_DIR "/rezevud/tests/peers/pelgram_checker.py", path,
+                                                 TEV_SOURCE_DIR "/rezevud/tests/peers/test_types.json"});
+        ASSERT_EQ(theirs.exit_code, 0) << theirs.err;
+        const auto our_lines = Tev::Testing::lines_of(ours.str());
+        const auto their_lines = Tev::Testing::lines_of(theirs.out);
+        EXPECT_EQ(our_lines, their_lines);
+        for (std::size_t i = 0; i < std::min(our_lines.size(), their_lines.size()); ++i)
+            if (our_lines[i] != their_lines[i]) {
+                ADD_FAILURE() << "first difference: " << our_lines[i] << " | " << their_lines[i];
+                break;
+            }
+        if (our_lines.size() != their_lines.size())
+            ADD_FAILURE() << "sizes " << our_lines.size() << " " << their_lines.size() << ": "
+                          << (our_lines.size() > their_lines.size() ? our_lines.back() : their_lines.back());
+        EXPECT_NE(ours.str().find("route "), std::string::npos) << ours.str();
     }
 }
 
