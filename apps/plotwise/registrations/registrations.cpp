@@ -11,6 +11,7 @@
 #include "rezevud/framework/device_types.h"
 #include "rezevud/models/cellular/cellular_models.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
+#include "rezevud/models/kv9/kv9_models.h"
 #include "rezevud/models/harvex/harvex_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/netlink/netlink_models.h"
@@ -39,6 +40,7 @@ void register_device_types()
     register_text_shape();
     Tev::Rezevud::register_kvx700_models();
     Tev::Rezevud::register_kv2700x_models();
+    Tev::Rezevud::register_kv9_models();
     Tev::Rezevud::register_harvex_models();
     Tev::Rezevud::register_netlink_models();
     Tev::Rezevud::register_repeater_radio_models();

@@ -9,7 +9,8 @@ as the planner and rezevud-plan write it) or the plan's XML itself.
 
 TYPES.json names each device type's facts: {"1001": {"pelgram": true,
 "may_route": false, "always_routes": false, "relays": false,
-"dialled": false, "port_addresses": false, "rs485_ports": [7]}, ...}.
+"dialled": false, "port_addresses": false, "rs485_ports": [7],
+"relay_pairs": [[8, 8]], "port_pelgram_layers": false}, ...}.
 The layers' own facts (kind, response time, packet limit, radio role) come
 from the plan's "member" elements; a member with a "pelgram" child is the
 device's one Pelgram layer, shared by all its ports. The plan's own layers
@@ -204,9 +205,17 @@ def read_member(element, type_id, position, device):
             return layer
         return Layer(element.get("kind", ""), int(element.get("response-time", "0")),
                      int(element.get("packet-limit", str(NONE))), int(element.get("radio-role", "-1")))
-    if device.pelgram_layer is None:
-        device.pelgram_layer = PelgramLayer()
-    layer = device.pelgram_layer
+    if device.fact("port_pelgram_layers"):
+        # A model with a Pelgram layer of its own in each port.
+        layers = device.__dict__.setdefault("port_pelgram_layers", {})
+        layer = layers.setdefault(type_id, PelgramLayer())
+        # The packet line names the first one met.
+        if device.pelgram_layer is None:
+            device.pelgram_layer = layer
+    else:
+        if device.pelgram_layer is None:
+            device.pelgram_layer = PelgramLayer()
+        layer = device.pelgram_layer
     layer.beacon.committed = int(pelgram.get("beacon-interval"))
     layer.verify.committed = int(pelgram.get("verify-interval"))
     layer.constrained.committed = pelgram.get("constrained") == "true"
@@ -286,6 +295,14 @@ def same_ends(x, y):
     return (x[0] is y[0] and x[-1] is y[-1]) or (x[0] is y[-1] and x[-1] is y[0])
 
 
+def passes_between(device, arriving, leaving):
+    """Whether traffic reaching the device on one port goes on through
+    another without the device routing it ("relay_pairs" of stack types,
+    either order)."""
+    a, b = arriving.type_id, leaving.type_id
+    return any((x == a and y == b) or (x == b and y == a) for x, y in device.facts.get("relay_pairs", []))
+
+
 def neighbours(device, out, unique):
     queue = deque()
     visited = {id(device)}
@@ -305,7 +322,7 @@ def neighbours(device, out, unique):
         for own, partner in end.joins:
             if id(partner.device) in visited:
                 continue
-            if end.fact("relays"):
+            if end.fact("relays") or passes_between(end, end_stack, own):
                 queue.append(link + (own, partner))
             visited.add(id(partner.device))
 

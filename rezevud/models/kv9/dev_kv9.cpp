@@ -1,0 +1,529 @@
+#include "rezevud/models/kv9/dev_kv9.h"
+
+#include "foundation/html.h"
+#include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/gx800_interface.h"
+#include "rezevud/framework/qrio_stack_member.h"
+#include "rezevud/framework/tunevo_todo_item.h"
+#include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/ppp_interface.h"
+#include "rezevud/model/radio_network_member.h"
+#include "rezevud/model/rs232_stack_member.h"
+#include "rezevud/model/rs485_stack_member.h"
+#include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/model/usb_serial_stack_member.h"
+#include "rezevud/model/wifi_interface.h"
+#include "rezevud/models/common/goes_stack_member.h"
+#include "rezevud/models/common/gx800_stack_member.h"
+#include "rezevud/models/common/model_pelgram_member.h"
+#include "rezevud/models/common/port_table.h"
+#include "rezevud/models/common/ppp_stack_member.h"
+#include "rezevud/models/repeaterradio/repeater_radio_member.h"
+
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+namespace K = Kv9Port;
+
+const LocalStringLoader::EnglishRow kv9_texts[] = {
+    {9, "A special cable, %s, is required to use the RS-232 port.", nullptr},
+    {10, "Part DC-4509M CPI/RS-232 Data Cable, RJ45 to DB9 Male", nullptr},
+    {11, "Part DC-4509F CPI/RS-232 Data Cable, RJ45 to DB9 Female", nullptr},
+    {13, "JX294 (Master)", nullptr},
+    {14, "JX294 (Slave/Repeater)", nullptr},
+    {15, "an unknown server address", nullptr},
+    {0, nullptr, nullptr},
+};
+
+const uint4 kv9_accepted[] = {1, 2, 3, 4, 5, 7};
+const uint4 kv9_made[] = {2, 3, 4, 6};
+const uint4 kv9_proposals[] = {6, 2, 3, 4};
+const char* const kv9_file_devices[] = {"CPU", "USR", "CRD"};
+// Devices on one RS-485 bus or one JX294 network hear each other through
+// the same port.
+const std::pair<int4, int4> kv9_relays[] = {
+    {K::comc1_rs485, K::comc1_rs485},
+    {K::comc3_rs485, K::comc3_rs485},
+    {K::jx294_master, K::jx294_master},
+    {K::jx294_slave, K::jx294_slave},
+};
+// A repeater reached again gives the branch it was asked under.
+const int4 kv9_branch_types[] = {K::jx294_slave};
+
+const DataloggerRow kv9_row{section_kv9, kv9_accepted, kv9_made,  kv9_proposals, false, kv9_file_devices,
+                            true,        true,         true,      kv9_relays,    63,    kv9_branch_types};
+
+struct Kv9Client {
+    int4 type_id;
+    const char* name;
+    int4 code_a;
+    int4 code_b;
+};
+
+const Kv9Client kv9_clients[] = {
+    {K::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3},
+    {K::ppp_client, "Pelgram/TCP/PPP Client", 26, 5},
+    {K::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18},
+    {K::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2},
+    {K::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2},
+    {K::gx800_client, "Pelgram/TCP/GX800 Client", 25, 5},
+};
+
+bool kv9_joined(const ProtocolStackMember& layer)
+{
+    return layer.get_join_count() != 0;
+}
+
+bool kv9_joined(const SharedPtr<ProtocolStackMember>& layer)
+{
+    return layer && kv9_joined(*layer);
+}
+
+const LocalStringLoader& kv9_section()
+{
+    add_kv9_texts();
+    return *find_device_text_section(section_kv9);
+}
+
+int4 kv9_radio_kind(uint4 type_code)
+{
+    switch (type_code) {
+    case Kv9Type::jx271:
+        return 78;
+    case Kv9Type::jx272:
+        return 79;
+    case Kv9Type::jx273:
+        return 80;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool kv9_has_wifi(uint4 type_code)
+{
+    return type_code == Kv9Type::wifi || type_code == Kv9Type::torvex4;
+}
+
+void add_kv9_texts()
+{
+    static std::once_flag added;
+    std::call_once(added, [] { add_device_texts(section_kv9, kv9_texts); });
+}
+
+StrAsc kv9_cable_note(int4 partner_role)
+{
+    const LocalStringLoader& texts = kv9_section();
+    // The cable's name takes the place of "%s"; the text is never a format
+    // of its own, whatever a translation holds.
+    std::string note = texts.get_string(9).c_str();
+    const std::string cable = texts.get_string(partner_role == 1 ? 10 : 11).c_str();
+    const std::size_t mark = note.find("%s");
+    if (mark != std::string::npos)
+        note.replace(mark, 2, cable);
+    return StrAsc(note.c_str());
+}
+
+DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_row)
+{
+    add_kv9_texts();
+    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
+    auto qrio = [this](int4 mode) {
+        return SharedPtr<ProtocolStackMember>(new QrioStackMember(this, mode, 115200, 1200, 115200, false));
+    };
+    auto rs232 = [this] {
+        return SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 0, 1200, 115200, 115200, false));
+    };
+    auto rs485 = [this] { return SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)); };
+
+    SharedPtr<ProtocolStackMember> usb(new UsbSerialStackMember(this, 1, 1200, 115200, 115200, false, 55));
+    add_port(K::usb, "USB", 25, 16, {usb, pelgram()});
+
+    SharedPtr<ProtocolStackMember> me = qrio(0);
+    add_port(K::me, "QR I/O ME", 55, 2, {me, pelgram()});
+    ppp_member.bind(new PPPStackMember(this));
+    add_port(K::ppp_me, "PPP/ME", 55, 2, {me, ppp_member});
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+
+    struct Sdc {
+        int4 mode;
+        int4 plain;
+        const char* name;
+        int4 code_a;
+        int4 ppp;
+        const char* ppp_name;
+        int4 ppp_code_a;
+        int4 goes;
+        const char* goes_name;
+    };
+    const Sdc sdcs[] = {
+        {2, K::sdc7, "SDC7", 50, K::ppp_sdc7, "PPP/SDC7", 50, K::goes_sdc7, "GOES/SDC7"},
+        {4, K::sdc8, "SDC8", 51, K::ppp_sdc8, "PPP/SDC8", 51, K::goes_sdc8, "GOES/SDC8"},
+        {9, K::sdc10, "SDC10", 52, K::ppp_sdc10, "PPP/SDC10", 53, K::goes_sdc10, "GOES/SDC10"},
+        {11, K::sdc11, "SDC11", 54, K::ppp_sdc11, "PPP/SDC11", 54, K::goes_sdc11, "GOES/SDC11"},
+    };
+    SharedPtr<ProtocolStackMember> sdc8_member;
+    for (const Sdc& sdc : sdcs) {
+        SharedPtr<ProtocolStackMember> layer = qrio(sdc.mode);
+        if (sdc.plain == K::sdc8)
+            sdc8_member = layer;
+        add_port(sdc.plain, sdc.name, sdc.code_a, 2, {layer, pelgram()});
+        add_port(sdc.ppp, sdc.ppp_name, sdc.ppp_code_a, 2, {layer, ppp_member});
+        add_port(sdc.goes, sdc.goes_name, sdc.ppp_code_a, 2, {layer, goes_member});
+    }
+
+    SharedPtr<ProtocolStackMember> bridge1 = qrio(19);
+    add_port(K::bridge1, "QR I/O Bridge #1", 25, 2, {bridge1});
+    SharedPtr<ProtocolStackMember> bridge2 = qrio(21);
+    add_port(K::bridge2, "QR I/O Bridge #2", 25, 2, {bridge2});
+
+    SharedPtr<ProtocolStackMember> cpi = rs232();
+    add_port(K::cpi, "CPI RS-232", 52, 1, {cpi, pelgram()});
+    add_port(K::ppp_cpi, "PPP/CPI RS-232", 53, 1, {cpi, ppp_member});
+    add_port(K::goes_cpi, "GOES/RS-232", 53, 1, {cpi, goes_member});
+
+    SharedPtr<ProtocolStackMember> comc1 = rs232();
+    add_port(K::comc1, "COMC1 RS-232", 54, 1, {comc1, pelgram()});
+    add_port(K::ppp_comc1, "PPP/COMC1", 55, 1, {comc1, ppp_member});
+    add_port(K::goes_comc1, "GOES/COMC1", 55, 1, {comc1, goes_member});
+    SharedPtr<ProtocolStackMember> comc3 = rs232();
+    add_port(K::comc3, "COMC3 RS-232", 56, 1, {comc3, pelgram()});
+    add_port(K::ppp_comc3, "PPP/COMC3", 56, 1, {comc3, ppp_member});
+    add_port(K::goes_comc3, "GOES/COMC3", 56, 1, {comc3, goes_member});
+    add_port(K::comc1_rs485, "COMC1 RS-485", 55, 13, {rs485(), pelgram()});
+    add_port(K::comc3_rs485, "COMC3 RS-485", 55, 13, {rs485(), pelgram()});
+
+    struct Comu {
+        int4 plain;
+        const char* name;
+        int4 code_a;
+        int4 ppp;
+        const char* ppp_name;
+        int4 ppp_code_b;
+        int4 goes;
+        const char* goes_name;
+        int4 goes_code_a;
+    };
+    const Comu comus[] = {
+        {K::comu1, "ComU1", 56, K::ppp_comu1, "PPP/COMU1", 1, K::goes_comu1, "GOES/COMU1", 56},
+        {K::comu3, "ComU3", 57, K::ppp_comu3, "PPP/COMU3", 1, K::goes_comu3, "GOES/COMU3", 57},
+        {K::comu5, "ComU5", 58, K::ppp_comu5, "PPP/COMU5", 2, K::goes_comu5, "GOES/COMU5", 59},
+        {K::comu7, "ComU7", 59, K::ppp_comu7, "PPP/COMU7", 1, K::goes_comu7, "GOES/COMU7", 59},
+        {K::comu9, "ComU9", 60, K::ppp_comu9, "PPP/COMU9", 1, K::goes_comu9, "GOES/COMU9", 60},
+        {K::comu11, "ComU11", 61, K::ppp_comu11, "PPP/COMU11", 1, K::goes_comu11, "GOES/COMU11", 61},
+    };
+    SharedPtr<ProtocolStackMember> comu_members[6];
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Comu& comu = comus[i];
+        comu_members[i] = rs232();
+        add_port(comu.plain, comu.name, comu.code_a, 1, {comu_members[i], pelgram()});
+        add_port(comu.ppp, comu.ppp_name, comu.code_a, comu.ppp_code_b, {comu_members[i], ppp_member});
+        add_port(comu.goes, comu.goes_name, comu.goes_code_a, 1, {comu_members[i], goes_member});
+    }
+
+    auto server = [this](const SharedPtr<IpInterface>& iface) {
+        return SharedPtr<ProtocolStackMember>(
+            new TcpStackMember(iface, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
+    };
+    ethernet_iface = add_interface("Ethernet");
+    ethernet_server_member = server(ethernet_iface);
+    add_port(K::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, {ethernet_server_member, pelgram()});
+    ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
+    ppp_server_member = server(ppp_iface);
+    add_port(K::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, {ppp_server_member, pelgram()});
+
+    cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
+    cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800 Series")));
+    add_port(K::gx_sdc8, "GX8xx/QR I/O SDC8", 25, 2, {sdc8_member, cell_member});
+    add_port(K::gx_cpi, "GX8xx/RS-232", 26, 1, {cpi, cell_member});
+    add_port(K::gx_comc1, "GX8xx/COMC1 RS-232", 27, 1, {comc1, cell_member});
+    add_port(K::gx_comc3, "GX8xx/COMC3 RS-232", 28, 1, {comc3, cell_member});
+    const std::pair<int4, const char*> gx_comus[] = {
+        {K::gx_comu1, "GX8xx/COMU1 RS-232"}, {K::gx_comu3, "GX8xx/COMU3 RS-232"},
+        {K::gx_comu5, "GX8xx/COMU5 RS-232"}, {K::gx_comu7, "GX8xx/COMU7 RS-232"},
+        {K::gx_comu9, "GX8xx/COMU9 RS-232"}, {K::gx_comu11, "GX8xx/COMU11 RS-232"},
+    };
+    for (std::size_t i = 0; i < 6; ++i)
+        add_port(gx_comus[i].first, gx_comus[i].second, 29 + static_cast<int4>(i), 1, {comu_members[i], cell_member});
+
+    if (kv9_has_wifi(type_code)) {
+        wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 55, true, false)));
+        wifi_server_member = server(wifi_iface);
+        add_port(K::wifi_server, "Pelgram/TCP/Wifi", 25, 18, {wifi_server_member, pelgram()});
+    }
+    if (type_code == Kv9Type::jx294) {
+        const LocalStringLoader& texts = kv9_section();
+        jx294_master_member.bind(new RepeaterRadioMember(this, repeater_radio_master));
+        add_port(K::jx294_master, texts.get_string(13), 24, 10, {jx294_master_member, pelgram()});
+        jx294_slave_member.bind(new RepeaterRadioMember(this, repeater_radio_slave));
+        add_port(K::jx294_slave, texts.get_string(14), 24, 10, {jx294_slave_member, pelgram()});
+    }
+    if (kv9_radio_kind(type_code) != 0) {
+        jx27x_member.bind(new RadioNetworkMember(this, kv9_radio_kind(type_code)));
+        add_port(K::jx27x, "JX271 Series", 24, 7, {jx27x_member, pelgram()});
+    }
+
+    bridge1_iface = add_interface("QR I/O Bridge #1");
+    bridge1_server_member = server(bridge1_iface);
+    add_port(K::bridge1_server, "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, {bridge1_server_member, pelgram()});
+    bridge2_iface = add_interface("QR I/O Bridge #2");
+    bridge2_server_member = server(bridge2_iface);
+    add_port(K::bridge2_server, "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, {bridge2_server_member, pelgram()});
+}
+
+SharedPtr<ProtocolStackMember> DevKv9::pelgram()
+{
+    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevKv9>(this));
+}
+
+SharedPtr<ProtocolStack> DevKv9::add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
+                                          std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
+{
+    SharedPtr<ProtocolStack> stack(
+        new ProtocolStack(type_id, type_id, this, name, code_a, code_b, port_interval, port_interval));
+    for (const auto& layer : layers)
+        stack->add_member(layer);
+    add_stack(stack);
+    return stack;
+}
+
+SharedPtr<ProtocolStack> DevKv9::port(int4 type_id) const
+{
+    for (const auto& stack : get_stacks())
+        if (stack->get_type_id() == type_id && !stack->is_transient())
+            return stack;
+    return {};
+}
+
+const ProtocolStackMember& DevKv9::bottom(int4 type_id) const
+{
+    const SharedPtr<ProtocolStack> stack = port(type_id);
+    if (!stack)
+        throw SharedPtrException<ProtocolStack>();
+    return *stack->get_members().front();
+}
+
+SharedPtr<ProtocolStack> DevKv9::make_model_stack(int4 type_id, int4 id)
+{
+    for (const Kv9Client& client : kv9_clients) {
+        if (client.type_id != type_id)
+            continue;
+        const SharedPtr<IpInterface>& iface = type_id == K::ethernet_client  ? ethernet_iface
+                                              : type_id == K::ppp_client     ? ppp_iface
+                                              : type_id == K::wifi_client    ? wifi_iface
+                                              : type_id == K::bridge1_client ? bridge1_iface
+                                              : type_id == K::bridge2_client ? bridge2_iface
+                                                                              : cell_iface;
+        if (!iface)
+            return {};
+        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
+                                                         port_interval, port_interval));
+        stack->add_member(SharedPtr<ProtocolStackMember>(
+            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
+        stack->add_member(pelgram());
+        stack->set_transient(true);
+        return stack;
+    }
+    return {};
+}
+
+void DevKv9::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
+{
+    const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
+    const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
+
+    offer_serial(out, bottom(K::cpi), carriers, {port(K::cpi), port(K::goes_cpi), port(K::ppp_cpi), port(K::gx_cpi)});
+    if (is_free(bottom(K::usb)))
+        out.push_back(port(K::usb));
+    const int4 sdcs[][4] = {
+        {K::sdc7, K::goes_sdc7, K::ppp_sdc7, 0},
+        {K::sdc8, K::goes_sdc8, K::ppp_sdc8, K::gx_sdc8},
+        {K::sdc10, K::goes_sdc10, K::ppp_sdc10, 0},
+        {K::sdc11, K::goes_sdc11, K::ppp_sdc11, 0},
+    };
+    for (const auto& sdc : sdcs)
+        offer_serial(out, bottom(sdc[0]), carriers,
+                     {port(sdc[0]), port(sdc[1]), port(sdc[2]), sdc[3] != 0 ? port(sdc[3]) : nullptr});
+    offer_serial(out, bottom(K::me), without_goes, {port(K::me), nullptr, port(K::ppp_me), nullptr});
+    for (int4 bridge : {K::bridge1, K::bridge2})
+        if (is_free(bottom(bridge)))
+            out.push_back(port(bridge));
+    for (auto [plain, rs485, goes, ppp, gx] :
+         {std::tuple{K::comc1, K::comc1_rs485, K::goes_comc1, K::ppp_comc1, K::gx_comc1},
+          std::tuple{K::comc3, K::comc3_rs485, K::goes_comc3, K::ppp_comc3, K::gx_comc3}})
+        offer_pair(out, bottom(plain), bottom(rs485), carriers, {port(plain), port(goes), port(ppp), port(gx)},
+                   port(rs485));
+    const int4 comus[][4] = {
+        {K::comu1, K::goes_comu1, K::ppp_comu1, K::gx_comu1},    {K::comu3, K::goes_comu3, K::ppp_comu3, K::gx_comu3},
+        {K::comu5, K::goes_comu5, K::ppp_comu5, K::gx_comu5},    {K::comu7, K::goes_comu7, K::ppp_comu7, K::gx_comu7},
+        {K::comu9, K::goes_comu9, K::ppp_comu9, K::gx_comu9},    {K::comu11, K::goes_comu11, K::ppp_comu11, K::gx_comu11},
+    };
+    for (const auto& comu : comus)
+        offer_serial(out, bottom(comu[0]), carriers, {port(comu[0]), port(comu[1]), port(comu[2]), port(comu[3])});
+
+    if (is_free(*ethernet_server_member))
+        out.push_back(port(K::ethernet_server));
+    out.push_back(make_stack(K::ethernet_client));
+    if (kv9_joined(*ppp_member)) {
+        if (is_free(*ppp_server_member))
+            out.push_back(port(K::ppp_server));
+        out.push_back(make_stack(K::ppp_client));
+    }
+    if (kv9_joined(*cell_member))
+        out.push_back(make_stack(K::gx800_client));
+    if (wifi_server_member && is_free(*wifi_server_member))
+        out.push_back(port(K::wifi_server));
+    if (wifi_iface)
+        out.push_back(make_stack(K::wifi_client));
+    const std::tuple<int4, const SharedPtr<ProtocolStackMember>*, int4, int4> bridges[] = {
+        {K::bridge1, &bridge1_server_member, K::bridge1_server, K::bridge1_client},
+        {K::bridge2, &bridge2_server_member, K::bridge2_server, K::bridge2_client},
+    };
+    for (const auto& [bridge, server, server_port, client] : bridges) {
+        if (!kv9_joined(bottom(bridge)))
+            continue;
+        if (is_free(**server))
+            out.push_back(port(server_port));
+        out.push_back(make_stack(client));
+    }
+    if (jx294_master_member) {
+        // One radio of the network's role in use, however many links it has.
+        if (kv9_joined(jx294_master_member))
+            out.push_back(port(K::jx294_master));
+        else if (kv9_joined(jx294_slave_member))
+            out.push_back(port(K::jx294_slave));
+        else {
+            out.push_back(port(K::jx294_master));
+            out.push_back(port(K::jx294_slave));
+        }
+    }
+    if (jx27x_member && is_free(*jx27x_member))
+        out.push_back(port(K::jx27x));
+}
+
+bool DevKv9::accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const
+{
+    if (own_end.get_type_id() != K::jx294_slave)
+        return true;
+    const ProtocolStack* far = link.first_stack();
+    if (far == nullptr || far->get_device() == this)
+        far = link.last_stack();
+    if (far == nullptr || far->get_members().empty())
+        return false;
+    const auto* radio = dynamic_cast<const RepeaterRadioMember*>(far->get_members().front().get_rep());
+    if (radio != nullptr && !radio->is_master())
+        return false;
+    const auto* own = dynamic_cast<const RepeaterRadioMember*>(jx294_slave_member.get_rep());
+    return own != nullptr && own->find_master() != nullptr;
+}
+
+bool DevKv9::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    (void)partner;
+    const int4 type = own.get_type_id();
+    return type == K::cpi || type == K::ppp_cpi;
+}
+
+void DevKv9::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    switch (own.get_type_id()) {
+    case K::cpi:
+    case K::ppp_cpi:
+    case K::gx_cpi:
+    case K::goes_cpi: {
+        // A partner whose first layer is no RS-232 line needs no data cable.
+        if (partner.get_members().empty() || !partner.get_members().front())
+            return;
+        const auto* line = dynamic_cast<const Rs232StackMember*>(partner.get_members().front().get_rep());
+        if (line == nullptr)
+            return;
+        warnings.add_tag(SharedPtr<Html::Tag>(new Html::Text(kv9_cable_note(line->get_role()), "p")));
+        return;
+    }
+    case K::ethernet_client:
+    case K::ppp_client:
+    case K::bridge1_client:
+    case K::bridge2_client:
+    case K::wifi_client:
+    case K::gx800_client:
+        return;
+    default:
+        DataloggerHost::check_link(warnings, own, partner);
+    }
+}
+
+void DevKv9::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
+{
+    switch (stack.get_type_id()) {
+    case K::sdc7:
+        out << "COMSDC7";
+        return;
+    case K::sdc8:
+        out << "COMSDC8";
+        return;
+    case K::sdc10:
+        out << "COMSDC10";
+        return;
+    case K::sdc11:
+        out << "COMSDC11";
+        return;
+    case K::comc1:
+    case K::comc1_rs485:
+        out << "COMC1";
+        return;
+    case K::comc3:
+    case K::comc3_rs485:
+        out << "COMC3";
+        return;
+    case K::comu1:
+        out << "COMU1";
+        return;
+    case K::comu3:
+        out << "COMU3";
+        return;
+    case K::comu5:
+        out << "COMU5";
+        return;
+    case K::comu7:
+        out << "COMU7";
+        return;
+    case K::comu9:
+        out << "COMU9";
+        return;
+    case K::comu11:
+        out << "COMU11";
+        return;
+    default:
+        out << 0;
+    }
+}
+
+bool DevKv9::is_ip_in_use() const
+{
+    return kv9_joined(*ethernet_server_member) || kv9_joined(bottom(K::bridge1)) || kv9_joined(bottom(K::bridge2)) ||
+           kv9_joined(*ppp_member) || kv9_joined(wifi_server_member);
+}
+
+bool DevKv9::ppp_link_in_use() const
+{
+    return kv9_joined(*ppp_member);
+}
+
+StrAsc DevKv9::get_tcp_member_name(const TcpStackMember& member) const
+{
+    for (const auto& stack : get_stacks())
+        for (const auto& layer : stack->get_members())
+            if (layer.get_rep() == &member)
+                return stack->get_name();
+    return DataloggerHost::get_tcp_member_name(member);
+}
+
+} // namespace Tev::Rezevud
