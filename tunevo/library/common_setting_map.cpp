@@ -22,6 +22,8 @@ const CommonSettingRow main_rows[] = {
     {5, 115, 55},
     // The TLS page's status, connection limit, key password, certificate and SFTP keys.
     {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
+    // The PPP page's status text.
+    {5, 126, 59},
     // The Datalogger page's identity and security settings: the serial
     // number, the Pelgram address, the security codes and the encryption
     // key keep their identifiers in every catalogue; the Pelgram/TCP
