@@ -16,6 +16,7 @@
 #include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tls_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ppp_sub_panel.h"
+#include "apps/tunevo/devices/kvu/qrio_ip_sub_panel.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
@@ -52,6 +53,12 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::ethernet:
             deployment.add_sub_panel(new TcpipSubPanel(&deployment));
+            break;
+        case DeploymentPage::qrio_ip:
+            // An address setting without its mask and gateway is no interface
+            // the page could load (the older family's bridge addresses).
+            if (!get_setting(117).is_null() && !get_setting(118).is_null())
+                deployment.add_sub_panel(new QrioIpSubPanel(&deployment));
             break;
         case DeploymentPage::ppp:
             deployment.add_sub_panel(new PppSubPanel(&deployment));
