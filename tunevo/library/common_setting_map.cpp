@@ -27,6 +27,9 @@ const CommonSettingRow main_rows[] = {
     // The QR I/O IP page's first interface's mask and gateway, the enable
     // flags, the status text and the second interface.
     {5, 117, 117}, {5, 118, 118}, {5, 119, 119}, {5, 120, 120}, {5, 122, 122}, {5, 123, 123}, {5, 124, 124},
+    // The Cellular page's modem, APN, status and ping keep-alive settings.
+    {5, 180, 180}, {5, 181, 181}, {5, 184, 184}, {5, 185, 185}, {5, 186, 186}, {5, 188, 188}, {5, 189, 189},
+    {5, 190, 190},
     // The Datalogger page's identity and security settings: the serial
     // number, the Pelgram address, the security codes and the encryption
     // key keep their identifiers in every catalogue; the Pelgram/TCP

@@ -16,6 +16,7 @@
 #include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tls_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ppp_sub_panel.h"
+#include "apps/tunevo/devices/kvu/cell_sub_panel.h"
 #include "apps/tunevo/devices/kvu/qrio_ip_sub_panel.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
@@ -62,6 +63,9 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::ppp:
             deployment.add_sub_panel(new PppSubPanel(&deployment));
+            break;
+        case DeploymentPage::cellular:
+            deployment.add_sub_panel(new CellSubPanel(&deployment));
             break;
         case DeploymentPage::network_services:
             deployment.add_sub_panel(new NetworkSubPanel(&deployment));
