@@ -22,6 +22,14 @@ const CommonSettingRow main_rows[] = {
     {5, 115, 55},
     // The TLS page's status, connection limit, key password, certificate and SFTP keys.
     {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
+    // The PPP page's status text.
+    {5, 126, 59},
+    // The QR I/O IP page's first interface's mask and gateway, the enable
+    // flags, the status text and the second interface.
+    {5, 117, 117}, {5, 118, 118}, {5, 119, 119}, {5, 120, 120}, {5, 122, 122}, {5, 123, 123}, {5, 124, 124},
+    // The Cellular page's modem, APN, status and ping keep-alive settings.
+    {5, 180, 180}, {5, 181, 181}, {5, 184, 184}, {5, 185, 185}, {5, 186, 186}, {5, 188, 188}, {5, 189, 189},
+    {5, 190, 190},
     // The Datalogger page's identity and security settings: the serial
     // number, the Pelgram address, the security codes and the encryption
     // key keep their identifiers in every catalogue; the Pelgram/TCP
@@ -95,6 +103,7 @@ const CommonSettingRow torvex12_rows[] = {
     {5, 110, 50},  {5, 112, 52},  {5, 113, 53},  {5, 115, 55},
     {5, 131, 61},  {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},
     {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
+    {5, 117, 117}, {5, 118, 118}, {5, 119, 119},
     TEV_TORVEX_ROWS,
 };
 

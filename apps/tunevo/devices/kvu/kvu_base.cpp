@@ -7,6 +7,7 @@
 #include "apps/tunevo/devices/kvu/core/ports_texts.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
 #include "apps/tunevo/devices/kvu/core/tls_rules.h"
+#include "apps/tunevo/devices/kvu/core/status_rules.h"
 #include "apps/tunevo/devices/kvu/advanced_sub_panel.h"
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
@@ -14,6 +15,9 @@
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tls_sub_panel.h"
+#include "apps/tunevo/devices/kvu/ppp_sub_panel.h"
+#include "apps/tunevo/devices/kvu/cell_sub_panel.h"
+#include "apps/tunevo/devices/kvu/qrio_ip_sub_panel.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
@@ -50,6 +54,18 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::ethernet:
             deployment.add_sub_panel(new TcpipSubPanel(&deployment));
+            break;
+        case DeploymentPage::qrio_ip:
+            // An address setting without its mask and gateway is no interface
+            // the page could load (the older family's bridge addresses).
+            if (!get_setting(117).is_null() && !get_setting(118).is_null())
+                deployment.add_sub_panel(new QrioIpSubPanel(&deployment));
+            break;
+        case DeploymentPage::ppp:
+            deployment.add_sub_panel(new PppSubPanel(&deployment));
+            break;
+        case DeploymentPage::cellular:
+            deployment.add_sub_panel(new CellSubPanel(&deployment));
             break;
         case DeploymentPage::network_services:
             deployment.add_sub_panel(new NetworkSubPanel(&deployment));
@@ -238,6 +254,7 @@ void register_kvu_sections()
     tcpip_strings();
     tls_strings();
     advanced_strings();
+    ppp_strings(), qrio_ip_strings(), cell_strings(), wifi_strings();
 }
 
 } // namespace DevKvu

@@ -24,12 +24,19 @@ namespace {
 
 const std::vector<std::string> every_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet",
                                                     "Network Services", "TLS", "Advanced"};
+// The TORVEX 12's catalogue holds the first QR I/O IP interface.
+const std::vector<std::string> qrio_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet", "QR I/O IP",
+                                                   "Network Services", "TLS", "Advanced"};
+// The catalogues that hold the PPP setting (common 125) show its page too.
+const std::vector<std::string> ppp_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet", "PPP",
+                                                  "Network Services", "TLS", "Advanced"};
 
 class KvuKv2700Journey : public KvuTesting::EngineNodeJourney {
 protected:
     // Connects the model, checks the notebook's pages and screenshots each.
     DevKvu::Deployment* shows_every_page(DevKvu::Model model, const std::string& json, uint1 major,
-                                         const std::string& shot_prefix)
+                                         const std::string& shot_prefix,
+                                         const std::vector<std::string>& titles = every_page_titles)
     {
         host.config->auto_os_updates = false;
         connect_node(model, json);
@@ -40,7 +47,7 @@ protected:
         }
         EXPECT_EQ(selected_title(), "Deployment");
         EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_settings_major_version(), major);
-        EXPECT_EQ(DeviceTesting::page_titles(book->get_notebook()), every_page_titles);
+        EXPECT_EQ(DeviceTesting::page_titles(book->get_notebook()), titles);
         for (std::size_t at = 0; at < book->get_notebook()->GetPageCount(); ++at) {
             book->get_notebook()->SetSelection(at);
             pump_for(std::chrono::milliseconds(100));
@@ -58,9 +65,10 @@ protected:
     // the five service switches (HTTPS enabled by the TLS settings), the
     // SFTP key and the Advanced page.
     void shows_current_family_pages(DevKvu::Model model, const std::string& json, uint1 major,
-                                    const std::string& shot_prefix)
+                                    const std::string& shot_prefix,
+                                    const std::vector<std::string>& titles = every_page_titles)
     {
-        DevKvu::Deployment* book = shows_every_page(model, json, major, shot_prefix);
+        DevKvu::Deployment* book = shows_every_page(model, json, major, shot_prefix, titles);
         ASSERT_NE(book, nullptr);
         auto* network = page_of<DevKvu::NetworkSubPanel>(book);
         ASSERT_NE(network, nullptr);
@@ -91,7 +99,8 @@ protected:
 TEST_F(KvuKv2700Journey, TheDeploymentShowsEveryPageOfItsCatalogue)
 {
     DevKvu::Deployment* book =
-        shows_every_page(DevKvu::Model::kv2700, KvuTesting::node_json(12, "KV2700.Std.32"), 5, "kvu-kv2700-");
+        shows_every_page(DevKvu::Model::kv2700, KvuTesting::node_json(12, "KV2700.Std.32"), 5, "kvu-kv2700-",
+                         ppp_page_titles);
     ASSERT_NE(book, nullptr);
     auto* ethernet = page_of<DevKvu::TcpipSubPanel>(book);
     ASSERT_NE(ethernet, nullptr);
@@ -108,11 +117,11 @@ TEST_F(KvuKv2700Journey, TheDeploymentShowsEveryPageOfItsCatalogue)
 TEST_F(KvuKv2700Journey, TheKv690ShowsEveryPageUnderItsMapsIdentifiers)
 {
     shows_current_family_pages(DevKvu::Model::kv690, KvuTesting::kv6xx_node_json(66, "KV690.Std.1.0"), 1,
-                               "kvu-kv690-");
+                               "kvu-kv690-", ppp_page_titles);
 }
 
 TEST_F(KvuKv2700Journey, TheTorvex12ShowsEveryPageUnderItsMapsIdentifiers)
 {
     shows_current_family_pages(DevKvu::Model::torvex12, KvuTesting::node_json(73, "TORVEX12.Std.1.0"), 5,
-                               "kvu-torvex12-");
+                               "kvu-torvex12-", qrio_page_titles);
 }

@@ -1,0 +1,82 @@
+// DevKvu::PppSubPanel: the PPP page. It edits the PPP setting's
+// configuration, address, account and modem strings (their positions among
+// the setting's components are the model's) and shows the PPP status, which
+// it re-reads on its own timer while the page is on screen and nothing
+// waits to be applied. Text a component refuses is listed by the notebook.
+#pragma once
+
+#include "apps/tunevo/devices/kvu/core/status_rules.h"
+#include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
+#include "apps/tunevo/devices/kvu/sub_panel_base.h"
+#include "tunevo/clients/setting_poller.h"
+
+#include <wx/timer.h>
+
+namespace Tev::Gui {
+class MyChoice;
+class MyIpAddressCtrl;
+class MyTextCtrl;
+} // namespace Tev::Gui
+
+namespace DevKvu {
+
+class PppSubPanel : public SubPanelBase, public Tev::Tunevo::SettingPoller {
+public:
+    enum ControlId {
+        id_focus_first = 8599,
+        id_config = 8600,
+        id_ip_address = 8601,
+        id_user_name = 8602,
+        id_password = 8603,
+        id_dial_string = 8604,
+        id_dial_response = 8605,
+        id_status = 8606,
+        id_timer = 8607,
+        id_focus_last = 8608,
+    };
+
+    explicit PppSubPanel(Deployment* deployment);
+    ~PppSubPanel() override;
+
+    void refresh_from_settings() override;
+    wxString get_title() override;
+    void on_settings_changed(SubPanelBase* changed, std::vector<StrAsc>& messages) override;
+
+    poll_state get_poll_state() const;
+    bool is_poll_running() const { return polling; }
+    const wxTimer& get_timer() const { return timer; }
+    Tev::Gui::MyChoice* get_config() const { return config; }
+    Tev::Gui::MyIpAddressCtrl* get_ip_address() const { return ip_address; }
+    Tev::Gui::MyTextCtrl* get_text_field(int id) const;
+    Tev::Gui::MyTextCtrl* get_status() const { return status; }
+
+protected:
+    void on_poll_complete(int4 outcome) override;
+
+private:
+    void update_enables();
+    void on_config_choice(wxCommandEvent& event);
+    void on_ip_address_text(wxCommandEvent& event);
+    void on_entry_text(wxCommandEvent& event);
+    void on_control_focus(wxCommandEvent& event);
+    void on_timer(wxTimerEvent& event);
+    void show_status();
+    int4 component_of(int id) const;
+
+    Tev::Gui::MyChoice* config = nullptr;
+    Tev::Gui::MyIpAddressCtrl* ip_address = nullptr;
+    Tev::Gui::MyTextCtrl* user_name = nullptr;
+    Tev::Gui::MyTextCtrl* password = nullptr;
+    Tev::Gui::MyTextCtrl* dial_string = nullptr;
+    Tev::Gui::MyTextCtrl* dial_response = nullptr;
+    Tev::Gui::MyTextCtrl* status = nullptr;
+    wxTimer timer;
+
+    Tev::SharedPtr<Tev::Tunevo::Setting> ppp_setting;
+    Tev::SharedPtr<Tev::Tunevo::Setting> status_setting;
+    PppSubPanelHelpers::ppp_errors errors;
+    bool loading = false;
+    bool polling = false;
+};
+
+} // namespace DevKvu
