@@ -3,6 +3,8 @@
 #include "apps/tunevo/devices/kvu/core/datalogger_rules.h"
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
 #include "apps/tunevo/devices/kvu/core/advanced_rules.h"
+#include "apps/tunevo/devices/kvu/core/antenna.h"
+#include "apps/tunevo/devices/kvu/core/radio_rules.h"
 #include "apps/tunevo/devices/kvu/core/network_rules.h"
 #include "apps/tunevo/devices/kvu/core/ports_texts.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
@@ -10,6 +12,7 @@
 #include "apps/tunevo/devices/kvu/advanced_sub_panel.h"
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/jx294_sub_panel.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
@@ -56,6 +59,9 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::tls:
             deployment.add_sub_panel(new TlsSubPanel(&deployment));
+            break;
+        case DeploymentPage::jx294:
+            deployment.add_sub_panel(new Jx294SubPanel(&deployment));
             break;
         case DeploymentPage::advanced:
             // Without its two required settings the page could not load.
@@ -238,6 +244,9 @@ void register_kvu_sections()
     tcpip_strings();
     tls_strings();
     advanced_strings();
+    jx294_strings();
+    jx271_strings();
+    goes_strings();
 }
 
 } // namespace DevKvu
