@@ -24,6 +24,8 @@ const CommonSettingRow main_rows[] = {
     // frequency key, power, repeater flag and repeater use.
     {5, 156, 240}, {5, 157, 241}, {5, 158, 242}, {5, 159, 243}, {5, 160, 244}, {5, 162, 246}, {5, 163, 247},
     {5, 164, 248}, {5, 165, 249}, {5, 166, 250}, {5, 168, 252}, {5, 169, 253}, {5, 170, 254},
+    // The GOES page's transmitter status.
+    {5, 193, 388},
     // The TLS page's status, connection limit, key password, certificate and SFTP keys.
     {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
     // The Datalogger page's identity and security settings: the serial

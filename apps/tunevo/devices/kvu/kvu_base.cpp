@@ -12,6 +12,7 @@
 #include "apps/tunevo/devices/kvu/advanced_sub_panel.h"
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/goes_sub_panel.h"
 #include "apps/tunevo/devices/kvu/jx294_sub_panel.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
@@ -62,6 +63,9 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::jx294:
             deployment.add_sub_panel(new Jx294SubPanel(&deployment));
+            break;
+        case DeploymentPage::goes:
+            deployment.add_sub_panel(new GoesSubPanel(&deployment));
             break;
         case DeploymentPage::advanced:
             // Without its two required settings the page could not load.
