@@ -314,6 +314,8 @@ GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
     top->Add(boxes, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     status_window = new MyHtmlWindow(this, id_status);
+    // The report needs room of its own below the boxes.
+    status_window->SetMinSize(wxSize(-1, 220));
     top->Add(status_window, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(top);
 

@@ -120,6 +120,9 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     EXPECT_FALSE(goes->get_choice(GoesSubPanel::id_random_baud)->IsEnabled()) << "random channel 0";
     EXPECT_EQ(goes->get_interval(GoesSubPanel::id_tx_rate)->get_field(1)->get_value(), 1);
     EXPECT_EQ(goes->get_interval(GoesSubPanel::id_tx_offset)->get_field(2)->get_value(), 5);
+    // Tall enough for the report below the boxes.
+    frame->SetSize(wxSize(1200, 1000));
+    pump_for(std::chrono::milliseconds(200));
     look(frame, "kvu-goes");
 
     logger_reports(status_text("13.25", "41.5", "Sent <b>&"));
