@@ -24,6 +24,9 @@ const CommonSettingRow main_rows[] = {
     // frequency key, power, repeater flag and repeater use.
     {5, 156, 240}, {5, 157, 241}, {5, 158, 242}, {5, 159, 243}, {5, 160, 244}, {5, 162, 246}, {5, 163, 247},
     {5, 164, 248}, {5, 165, 249}, {5, 166, 250}, {5, 168, 252}, {5, 169, 253}, {5, 170, 254},
+    // The JX271 page's radio on/off, model, protocol, power mode, retry
+    // level, hop sequence and neighbour table.
+    {5, 171, 290}, {5, 172, 291}, {5, 174, 292}, {5, 175, 293}, {5, 176, 294}, {5, 177, 295}, {5, 179, 297},
     // The GOES page's transmitter status.
     {5, 193, 388},
     // The TLS page's status, connection limit, key password, certificate and SFTP keys.

@@ -13,6 +13,7 @@
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
 #include "apps/tunevo/devices/kvu/goes_sub_panel.h"
+#include "apps/tunevo/devices/kvu/jx271_sub_panel.h"
 #include "apps/tunevo/devices/kvu/jx294_sub_panel.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
@@ -63,6 +64,9 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::jx294:
             deployment.add_sub_panel(new Jx294SubPanel(&deployment));
+            break;
+        case DeploymentPage::jx271:
+            deployment.add_sub_panel(new Jx271SubPanel(&deployment));
             break;
         case DeploymentPage::goes:
             deployment.add_sub_panel(new GoesSubPanel(&deployment));
