@@ -94,6 +94,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
             tunevo_sections.push_back(section->get_section().c_str());
     EXPECT_EQ(tunevo_sections,
               (std::vector<std::string>{"DevDX370", "Device", "DevKV5xx", "DevKvu::AdvancedSubPanel", "DevKvu::DatalogegrSubPanel",
+                                        "DevKvu::GoesSubPanel", "DevKvu::Jx271SubPanel", "DevKvu::Jx294Panel",
                                         "DevKvu::KV2700", "DevKvu::KV380", "DevKvu::KV4700", "DevKvu::KvuBase",
                                         "DevKvu::NetworkSubPanel", "devKvu::PortsSubPanel", "DevKvu::TcpipSubPanel",
                                         "DevKvu::TlsSubPanel", "DevPelgramLogger", "DevYv::YvBase", "HKSxxx", "JX250", "JX293", "JX294", "KV2700X",
