@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 
+#include <cmath>
 #include <string>
 
 using namespace Tev;
@@ -211,4 +212,9 @@ TEST_F(KvuGoesJourney, TheAlignmentDialogRecomputesOnEveryInput)
     const std::string at_zero = dialog.get_result_html();
     dialog.get_text(DlgAlignAntenna::id_altitude)->SetValue("0");
     EXPECT_EQ(dialog.get_result_html(), at_zero);
+
+    // A position that is no number (a GPS without a fix) shows what it can.
+    DlgAlignAntenna lost(frame, std::nan(""), HUGE_VAL, std::nan(""));
+    EXPECT_EQ(lost.get_text(DlgAlignAntenna::id_declination)->GetValue().utf8_string(), "0");
+    EXPECT_NE(lost.get_result_html().find("NAN"), std::string::npos) << lost.get_result_html();
 }
