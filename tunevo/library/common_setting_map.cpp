@@ -20,6 +20,15 @@ const CommonSettingRow main_rows[] = {
     // The Ethernet page's power mode, subnet mask, gateway and status text.
     {4, 110, 50},  {5, 110, 50},  {4, 112, 52},  {5, 112, 52},  {4, 113, 53},  {5, 113, 53},  {4, 115, 55},
     {5, 115, 55},
+    // The JX294 page's versions, serial number, mode, network, subnets,
+    // frequency key, power, repeater flag and repeater use.
+    {5, 156, 240}, {5, 157, 241}, {5, 158, 242}, {5, 159, 243}, {5, 160, 244}, {5, 162, 246}, {5, 163, 247},
+    {5, 164, 248}, {5, 165, 249}, {5, 166, 250}, {5, 168, 252}, {5, 169, 253}, {5, 170, 254},
+    // The JX271 page's radio on/off, model, protocol, power mode, retry
+    // level, hop sequence and neighbour table.
+    {5, 171, 290}, {5, 172, 291}, {5, 174, 292}, {5, 175, 293}, {5, 176, 294}, {5, 177, 295}, {5, 179, 297},
+    // The GOES page's transmitter status.
+    {5, 193, 388},
     // The TLS page's status, connection limit, key password, certificate and SFTP keys.
     {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
     // The PPP page's status text.

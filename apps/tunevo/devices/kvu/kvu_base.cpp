@@ -3,6 +3,8 @@
 #include "apps/tunevo/devices/kvu/core/datalogger_rules.h"
 #include "apps/tunevo/devices/kvu/core/deployment_rules.h"
 #include "apps/tunevo/devices/kvu/core/advanced_rules.h"
+#include "apps/tunevo/devices/kvu/core/antenna.h"
+#include "apps/tunevo/devices/kvu/core/radio_rules.h"
 #include "apps/tunevo/devices/kvu/core/network_rules.h"
 #include "apps/tunevo/devices/kvu/core/ports_texts.h"
 #include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
@@ -11,6 +13,9 @@
 #include "apps/tunevo/devices/kvu/advanced_sub_panel.h"
 #include "apps/tunevo/devices/kvu/datalogger_sub_panel.h"
 #include "apps/tunevo/devices/kvu/deployment.h"
+#include "apps/tunevo/devices/kvu/goes_sub_panel.h"
+#include "apps/tunevo/devices/kvu/jx271_sub_panel.h"
+#include "apps/tunevo/devices/kvu/jx294_sub_panel.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
 #include "apps/tunevo/devices/kvu/ports_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
@@ -72,6 +77,15 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::tls:
             deployment.add_sub_panel(new TlsSubPanel(&deployment));
+            break;
+        case DeploymentPage::jx294:
+            deployment.add_sub_panel(new Jx294SubPanel(&deployment));
+            break;
+        case DeploymentPage::jx271:
+            deployment.add_sub_panel(new Jx271SubPanel(&deployment));
+            break;
+        case DeploymentPage::goes:
+            deployment.add_sub_panel(new GoesSubPanel(&deployment));
             break;
         case DeploymentPage::advanced:
             // Without its two required settings the page could not load.
@@ -255,6 +269,9 @@ void register_kvu_sections()
     tls_strings();
     advanced_strings();
     ppp_strings(), qrio_ip_strings(), cell_strings(), wifi_strings();
+    jx294_strings();
+    jx271_strings();
+    goes_strings();
 }
 
 } // namespace DevKvu

@@ -100,6 +100,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
               (std::vector<std::string>{"DevDX370", "Device", "DevKV5xx", "DevKvu::AdvancedSubPanel",
                                         "DevKvu::CellSubPanel",
                                         "DevKvu::DatalogegrSubPanel",
+                                        "DevKvu::GoesSubPanel", "DevKvu::Jx271SubPanel", "DevKvu::Jx294Panel",
                                         "DevKvu::KV2700", "DevKvu::KV380", "DevKvu::KV4700", "DevKvu::KvuBase",
                                         "DevKvu::NetworkSubPanel", "devKvu::PortsSubPanel",
                                         "DevKvu::PppSubPanel", "DevKvu::QrioIpSubpanel",

@@ -1,0 +1,87 @@
+// The JX271 "Radio" page against a KV2700X with its built-in radio,
+// connected through the find page to the engine's node: the hop spin takes
+// the catalogue's range from the first refresh, protocol 1 turns the retry
+// level off after the notebook's round, the neighbour table is shown whole
+// and escaped. Screenshots go to <build>/screenshots.
+#include "apps/tunevo/devices/kvu/jx271_sub_panel.h"
+#include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
+#include "apps/tunevo/devices/kvu/tests/page_driver.h"
+#include "gui/controls.h"
+#include "gui/spin_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using DevKvu::Deployment;
+using DevKvu::Jx271SubPanel;
+
+namespace {
+
+class KvuJx271Journey : public KvuTesting::EngineNodeJourney {
+protected:
+    void open()
+    {
+        host.config->auto_os_updates = false;
+        connect_node(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1"));
+        book = deployment();
+        ASSERT_NE(book, nullptr);
+        for (auto* page : book->get_pages())
+            if (auto* found = dynamic_cast<Jx271SubPanel*>(page))
+                radio = found;
+        ASSERT_NE(radio, nullptr);
+        book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(radio)));
+        pump_for(std::chrono::milliseconds(100));
+    }
+    void look(const std::string& name)
+    {
+        save_screenshot(frame, name);
+        EXPECT_FALSE(is_blank(capture(frame))) << name;
+    }
+    DevKvu::KvuBase& kvu() { return dynamic_cast<DevKvu::KvuBase&>(*type); }
+
+    Deployment* book = nullptr;
+    Jx271SubPanel* radio = nullptr;
+};
+
+int count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(KvuJx271Journey, TheHopRangeProtocolRuleAndTableFollowTheCatalogue)
+{
+    open();
+    EXPECT_EQ(radio->get_title(), "Radio");
+    EXPECT_EQ(radio->get_hop()->get_min(), 1);
+    EXPECT_EQ(radio->get_hop()->get_max(), 15);
+    EXPECT_EQ(radio->get_hop()->get_value(), 12) << "a hop beyond 9 shows from the first refresh";
+    EXPECT_EQ(radio->get_network()->get_value(), 1234);
+    EXPECT_EQ(radio->get_model()->GetValue().utf8_string(), "JX271-A");
+    EXPECT_TRUE(radio->get_enabled()->GetValue());
+    EXPECT_TRUE(radio->get_choice(Jx271SubPanel::id_retry_level)->IsEnabled());
+
+    const std::string& table = radio->get_table_html();
+    EXPECT_EQ(count(table, "<th>"), 3) << table;
+    EXPECT_EQ(count(table, "<td>"), 6) << table;
+    EXPECT_NE(table.find("Ridge &amp; &lt;b&gt;"), std::string::npos) << table;
+    look("kvu-jx271");
+
+    auto* protocol = radio->get_choice(Jx271SubPanel::id_protocol);
+    protocol->select_by_data(1);
+    wxCommandEvent chosen(wxEVT_CHOICE, protocol->GetId());
+    chosen.SetEventObject(protocol);
+    chosen.SetInt(protocol->GetSelection());
+    protocol->GetEventHandler()->ProcessEvent(chosen);
+    pump_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(kvu().get_setting(174)->get_comp_int4(0), 1);
+    EXPECT_FALSE(radio->get_choice(Jx271SubPanel::id_retry_level)->IsEnabled());
+    look("kvu-jx271-protocol-1");
+}
