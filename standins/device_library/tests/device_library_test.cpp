@@ -70,7 +70,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
                                                "qs743.dd",
                                                "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
                                                "type55_logger.dd", "ub760.dd",
-                                               "uw450.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
+                                               "uw450.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
     // The programs find a description by its type code: two models with one
     // code would take each other's catalogues. Only the EK100's older
     // description shares its model's code.
@@ -113,6 +113,7 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"JX294", "jx294.dd", 70, DeviceDesc::protocol_tunevo},
         {"BZ410 Series", "bz410.dd", 22, DeviceDesc::protocol_tunevo},
         {"YV520 Series", "yv520.dd", 44, DeviceDesc::protocol_tunevo},
+        {"YV310", "yv310.dd", 9, DeviceDesc::protocol_tunevo},   // the left-out KV0 series' code too
         {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},
         {"T55", "type55_logger.dd", 55, DeviceDesc::protocol_tunevo},
     };
@@ -134,6 +135,14 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
     kv2700.get_usb_driver_command(program, arguments);
     EXPECT_NE(arguments.find("drivers\""), arguments.length()) << arguments.to_string();
     EXPECT_TRUE(Tev::file_exists(StrAsc((languages_folder + "/en/v2/summary.xsl").c_str())));
+
+    // The YV310 takes its system through the terminal loader, which resets
+    // it with the security code, and only over a serial line.
+    const DeviceDesc& yv310 = model("YV310");
+    EXPECT_EQ(yv310.get_os_protocol(), DeviceDesc::os_protocol_qrterm);
+    EXPECT_EQ(yv310.get_os_file_name_image().to_string(), "*.os");
+    EXPECT_FALSE(yv310.get_os_allow_network());
+    EXPECT_TRUE(Tev::file_exists(yv310.get_os_instructions_url())) << yv310.get_os_instructions_url().to_string();
 }
 
 TEST_F(FixtureLibrary, EveryCatalogueLoadsAndEverySettingTakesItsDefault)

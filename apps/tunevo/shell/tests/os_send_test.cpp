@@ -578,19 +578,15 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
 
 TEST_F(BootLoaderJourney, TheYv310AsksOnceForARefusedSecurityCodeAndTheNextSendCarriesIt)
 {
-    const std::filesystem::path library = work.path() / "yv310-library";
-    std::filesystem::create_directories(library / "yv310");
-    std::ofstream(library / "YV310.dd")
-        << "<device-description model-no='YV310' device-type='96' description='YV310 network link'>"
-           "<os-config protocol='qrterm' baud-rate='9600' file-name-image='*.os'/></device-description>\n";
-    std::ofstream(library / "yv310" / "os-instructions.html") << "<html><body><p>Send the YV310 its system.</p></body></html>\n";
-    open(library.string());
+    // The program's library: the YV310's description names a rate of its own.
+    open();
     start_boot_loader("terminal", "reset=wrong");
     std::filesystem::create_directories(images.path());
     const std::string image = (images.path() / "yv310.os").string();
     ASSERT_FALSE(make_image({"boot", image, "--order", "be", "--code", "256", "--length", "3000"}).empty());
     choose("YV310", pty_path);
     EXPECT_EQ(page()->get_send_baud_rate(), 115200u) << "the YV310's own rate, not the description's";
+    EXPECT_EQ(page()->get_instructions().to_string(), journey_library + "/yv310/os-instructions.html");
 
     // The refused code: one prompt, whose answer the frame keeps.
     int prompts = 0;

@@ -1,5 +1,5 @@
-// The YV310 in plans (offers, relays, roles, its summary against a
-// description of our own), and what the network links share: the routing
+// The YV310 in plans (offers, relays, roles, its summary against the
+// fixture library's description), and what the network links share: the routing
 // warning and refused Pelgram links, the network-map element, a plan that
 // goes through a file and back, and summaries that cannot be made.
 #include "foundation/exceptions.h"
@@ -181,7 +181,7 @@ TEST_F(Yv310Model, TheMapHoldsOneElementByStationAndAddress)
 
 class Yv310Summary : public Yv310Model {
 protected:
-    OwnLibrary library{yv310_test_description()};
+    FixtureLibrary library{netlink_fixture_dir};
     std::vector<std::string> lines() { return netlink_summary_lines(*link.make_config_summary()); }
 };
 
@@ -275,7 +275,7 @@ TEST_F(Yv310Model, EveryStackLinkedGoesThroughAFileUnchanged)
     TestHost& server = add_host_station(plan.model, host_logger_type, "Srv");
     server.get_interfaces()[0]->set_address("10.0.0.5");
     plan.model.add_link(netlink_stack(link, S3::tcp_client), server.find_or_make_stack(server_port_base + int4(ethernet_at), 1));
-    OwnLibrary library{yv310_test_description()};
+    FixtureLibrary library{netlink_fixture_dir};
     const std::vector<std::string> before = netlink_summary_lines(*link.make_config_summary());
     const std::vector<std::string> offers = free_stack_names(link);
 

@@ -20,8 +20,6 @@ using Tev::StrAsc;
 namespace S5 = NetlinkStack;
 namespace Y5 = Yv520Stack;
 
-const char* const fixture_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
-
 class Yv520Model : public ::testing::Test {
 protected:
     NetlinkPlan plan;
@@ -138,7 +136,7 @@ TEST_F(Yv520Model, NotesTellTheTcpSide)
 
 class Yv520Summary : public Yv520Model {
 protected:
-    FixtureLibrary library{fixture_dir};
+    FixtureLibrary library{netlink_fixture_dir};
     std::vector<std::string> lines() { return netlink_summary_lines(*link.make_config_summary()); }
     void set_address(const char* address) { link.get_interfaces()[0]->set_address(address); }
 };

@@ -2,7 +2,8 @@
 // device stand-in over a pty: its pages by the settings the device has, the
 // General page's checks and enable rules, Apply with what it sends, the
 // Wi-Fi page's EAP rule and network picker, the status poll and when it
-// stops, Factory Defaults, Cancel, Read File and Ctrl+Tab.
+// stops, Factory Defaults, Cancel, Read File and Ctrl+Tab; and the YV310's
+// terminal page as its session starts.
 #include "apps/tunevo/devices/common/help_window.h"
 #include "apps/tunevo/devices/common/tests/support/standin_journey.h"
 #include "apps/tunevo/devices/links/core/link_texts.h"
@@ -10,6 +11,7 @@
 #include "apps/tunevo/devices/links/general_sub_panel.h"
 #include "apps/tunevo/devices/links/wifi_sub_panel.h"
 #include "apps/tunevo/devices/links/yv_base.h"
+#include "apps/tunevo/devices/session_terminal.h"
 #include "apps/tunevo/devices/tests/support/control_steps.h"
 #include "foundation/html.h"
 #include "gui/address_ctrls.h"
@@ -509,4 +511,23 @@ TEST(LinkTypes, NamesTerminalAndSendOsFollowTheModel)
     DevYv::Yv581 yv581;
     EXPECT_TRUE(yv581.terminal_all_caps());
     EXPECT_EQ(yv581.get_setting(1), DevYv::YvBase::setting_handle()) << "no session, no setting";
+}
+
+TEST_F(LinkJourney, TheYv310sTerminalStartsWithoutCapitalsAndWithoutTheEchoSwitch)
+{
+    for (auto& made : DevYv::make_link_types())
+        if (made->get_model_name().to_utf8() == StrAsc("YV310"))
+            bind_type(made);
+    ASSERT_TRUE(type);
+    start_device(model_json("YV310", 2));
+    ASSERT_FALSE(HasFatalFailure());
+    connect();
+    ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
+    auto* terminal = DeviceTesting::find_page<PanelSessionTermEmu>(notebook);
+    ASSERT_NE(terminal, nullptr) << "pages: " << ::testing::PrintToString(titles());
+    notebook->SetSelection(size_t(notebook->FindPage(terminal)));
+    pump_for(std::chrono::milliseconds(200));
+    save_screenshot(notebook, "yv310-terminal");
+    EXPECT_FALSE(terminal->get_all_caps()->GetValue());
+    EXPECT_FALSE(terminal->get_echo()->IsEnabled());
 }

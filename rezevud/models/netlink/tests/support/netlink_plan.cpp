@@ -119,56 +119,6 @@ OwnLibrary::~OwnLibrary()
     set_summary_library({});
 }
 
-const char* yv310_test_description()
-{
-    return "<device-description model-no='YV310' device-type='9'>"
-           "<setting-catalog major-version='2'>"
-           "<setting id='15' name='RS-485 Mode'><choice name='RS-485 Mode' length='10'>"
-           "<item name='Pelgram' value='pelgram'/><item name='Disabled' value='disabled'/></choice></setting>"
-           "<setting id='16' name='RS-485 Baud'><choice name='RS-485 Baud' length='8'>"
-           "<item name='1200' value='1200'/><item name='2400' value='2400'/><item name='4800' value='4800'/>"
-           "<item name='9600' value='9600'/><item name='19k' value='19k'/><item name='38k' value='38k'/>"
-           "</choice></setting>"
-           "<setting id='17' name='RS-485 Beacon'><uint4 name='RS-485 Beacon'/></setting>"
-           "<setting id='18' name='RS-485 Verify'><uint4 name='RS-485 Verify'/></setting>"
-           "<setting id='19' name='RS-485 Neighbours'><string name='RS-485 Neighbours' length='128'/></setting>"
-           "<setting id='22' name='QR I/O Mode'><choice name='QR I/O Mode' length='10'>"
-           "<item name='Serial Server' value='TcpSer'/><item name='Pelgram' value='pelgram'/>"
-           "<item name='Disabled' value='disabled'/></choice></setting>"
-           "<setting id='23' name='QR I/O Detail'><choice name='QR I/O Detail' length='8'>"
-           "<item name='SDC7' value='sdc7'/><item name='SDC8' value='sdc8'/><item name='1200' value='1200'/>"
-           "<item name='9600' value='9600'/><item name='19k' value='19k'/><item name='38k' value='38k'/>"
-           "</choice></setting>"
-           "<setting id='24' name='QR I/O Beacon'><uint4 name='QR I/O Beacon'/></setting>"
-           "<setting id='25' name='QR I/O Verify'><uint4 name='QR I/O Verify'/></setting>"
-           "<setting id='26' name='QR I/O Server Port'><uint2 name='QR I/O Server Port'/></setting>"
-           "<setting id='28' name='RS-232 Mode'><choice name='RS-232 Mode' length='10'>"
-           "<item name='Serial Server' value='TcpSer'/><item name='Pelgram' value='pelgram'/>"
-           "<item name='Disabled' value='disabled'/></choice></setting>"
-           "<setting id='29' name='RS-232 Baud'><choice name='RS-232 Baud' length='8'>"
-           "<item name='1200' value='1200'/><item name='2400' value='2400'/><item name='4800' value='4800'/>"
-           "<item name='9600' value='9600'/><item name='19k' value='19k'/><item name='38k' value='38k'/>"
-           "<item name='115k' value='115k'/></choice></setting>"
-           "<setting id='30' name='RS-232 Beacon'><uint4 name='RS-232 Beacon'/></setting>"
-           "<setting id='31' name='RS-232 Verify'><uint4 name='RS-232 Verify'/></setting>"
-           "<setting id='32' name='RS-232 Neighbours'><string name='RS-232 Neighbours' length='128'/></setting>"
-           "<setting id='33' name='RS-232 Server Port'><uint2 name='RS-232 Server Port'/></setting>"
-           "<setting id='35' name='Ethernet'><choice name='Ethernet' length='10'>"
-           "<item name='Enabled' value='enabled'/><item name='Disabled' value='disabled'/></choice></setting>"
-           "<setting id='36' name='IP Address'><ipaddr name='IP Address'/></setting>"
-           "<setting id='37' name='Network Mask'><ipaddr name='Network Mask'/></setting>"
-           "<setting id='38' name='Gateway'><ipaddr name='Gateway'/></setting>"
-           "<setting id='39' name='Pelgram Address'><uint2 name='Pelgram Address'/></setting>"
-           "<setting id='42' name='Pelgram/TCP Server'><choice name='Pelgram/TCP Server' length='10'>"
-           "<item name='Enabled' value='enabled'/><item name='Disabled' value='disabled'/></choice></setting>"
-           "<setting id='43' name='Pelgram/TCP Server Port'><uint2 name='Pelgram/TCP Server Port'/></setting>"
-           "<setting id='44' name='Pelgram/TCP Client'><choice name='Pelgram/TCP Client' length='10'>"
-           "<item name='Enabled' value='enabled'/><item name='Disabled' value='disabled'/></choice></setting>"
-           "<setting id='45' name='Server Address'><string name='Server Address' length='64'/></setting>"
-           "<setting id='46' name='Server Port'><uint2 name='Server Port'/></setting>"
-           "</setting-catalog></device-description>";
-}
-
 const char* yv520_without_17_description()
 {
     return "<device-description model-no='YV520 Series' device-type='44'>"

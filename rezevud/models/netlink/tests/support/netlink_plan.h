@@ -42,6 +42,11 @@ struct NetlinkPlan {
     Model model;
 };
 
+#ifdef TEV_SOURCE_DIR
+// The fixture library's folder, as the tests' source tree names it.
+inline const char* const netlink_fixture_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
+#endif
+
 // The fixture device library, set as the summaries' library while it lives.
 class FixtureLibrary {
 public:
@@ -65,9 +70,6 @@ public:
     SharedPtr<Tunevo::LibraryManager> library;
 };
 
-// The least YV310 description (type 9, catalogue 2) the summary needs: the
-// fixture library holds none of type 9.
-const char* yv310_test_description();
 // A YV520 description (type 44, catalogue 1) without setting 17.
 const char* yv520_without_17_description();
 
