@@ -288,18 +288,7 @@ void CellSubPanel::on_control_focus(wxCommandEvent& event)
 
 poll_state CellSubPanel::get_poll_state() const
 {
-    poll_state poll;
-    poll.polling = polling;
-    poll.shown = is_on_selected_pages(texts[5]);
-    auto manager = device->get_settings_manager();
-    poll.has_manager = !manager.is_null();
-    if (manager) {
-        poll.has_changes = manager->has_changes();
-        poll.cancelling = manager->get_state() == Tev::Tunevo::SettingsManager::state_cancelling;
-    }
-    poll.modal_dialog_open = ::is_modal_dialog_open();
-    poll.has_status_setting = !network.is_null();
-    return poll;
+    return status_poll_state(polling, texts[5], !network.is_null());
 }
 
 void CellSubPanel::on_timer(wxTimerEvent&)

@@ -544,18 +544,7 @@ void GoesSubPanel::on_control_focus(wxCommandEvent& event)
 
 poll_state GoesSubPanel::get_poll_state() const
 {
-    poll_state state;
-    state.polling = polling;
-    state.shown = is_on_selected_pages(status_window);
-    auto manager = device->get_settings_manager();
-    state.has_manager = !manager.is_null();
-    if (manager) {
-        state.has_changes = manager->has_changes();
-        state.cancelling = manager->is_cancelling();
-    }
-    state.modal_dialog_open = ::is_modal_dialog_open();
-    state.has_status_setting = !status.is_null();
-    return state;
+    return status_poll_state(polling, status_window, !status.is_null());
 }
 
 void GoesSubPanel::on_timer(wxTimerEvent&)

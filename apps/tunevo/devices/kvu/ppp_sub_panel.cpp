@@ -225,18 +225,7 @@ void PppSubPanel::on_control_focus(wxCommandEvent& event)
 
 poll_state PppSubPanel::get_poll_state() const
 {
-    poll_state state;
-    state.polling = polling;
-    state.shown = is_on_selected_pages(status);
-    auto manager = device->get_settings_manager();
-    state.has_manager = !manager.is_null();
-    if (manager) {
-        state.has_changes = manager->has_changes();
-        state.cancelling = manager->get_state() == Tev::Tunevo::SettingsManager::state_cancelling;
-    }
-    state.modal_dialog_open = ::is_modal_dialog_open();
-    state.has_status_setting = !status_setting.is_null();
-    return state;
+    return status_poll_state(polling, status, !status_setting.is_null());
 }
 
 void PppSubPanel::on_timer(wxTimerEvent&)

@@ -7,6 +7,7 @@
 #include "gui/address_ctrls.h"
 #include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
+#include "veyra/modal_dialog_counter.h"
 
 #include <wx/bookctrl.h>
 #include <wx/notebook.h>
@@ -51,6 +52,22 @@ void SubPanelBase::show_component_description(const Tev::SharedPtr<Tev::Tunevo::
     } catch (const std::exception&) {
         // A setting without a description of that component shows none.
     }
+}
+
+poll_state SubPanelBase::status_poll_state(bool polling, const wxWindow* status, bool has_status_setting) const
+{
+    poll_state state;
+    state.polling = polling;
+    state.shown = is_on_selected_pages(status);
+    auto manager = device->get_settings_manager();
+    state.has_manager = !manager.is_null();
+    if (manager) {
+        state.has_changes = manager->has_changes();
+        state.cancelling = manager->is_cancelling();
+    }
+    state.modal_dialog_open = ::is_modal_dialog_open();
+    state.has_status_setting = has_status_setting;
+    return state;
 }
 
 bool is_on_selected_pages(const wxWindow* control)

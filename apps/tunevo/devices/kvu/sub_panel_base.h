@@ -5,6 +5,7 @@
 // into the setting and tells the notebook, which re-checks all pages.
 #pragma once
 
+#include "apps/tunevo/devices/kvu/core/tcpip_rules.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "tunevo/settings/setting.h"
@@ -47,6 +48,11 @@ public:
     KvuBase* get_device() const { return device; }
 
 protected:
+    // What a status page's poll gate sees: the page's poll running, its
+    // status control on the selected pages, the manager's state, a modal
+    // dialog open, and whether the page holds its status setting yet.
+    poll_state status_poll_state(bool polling, const wxWindow* status, bool has_status_setting) const;
+
     Deployment* deployment;
     KvuBase* device;
 };

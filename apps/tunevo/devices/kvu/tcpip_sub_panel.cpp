@@ -204,18 +204,7 @@ void TcpipSubPanel::on_control_focus(wxCommandEvent& event)
 
 poll_state TcpipSubPanel::get_poll_state() const
 {
-    poll_state state;
-    state.polling = polling;
-    state.shown = is_on_selected_pages(info);
-    auto manager = device->get_settings_manager();
-    state.has_manager = !manager.is_null();
-    if (manager) {
-        state.has_changes = manager->has_changes();
-        state.cancelling = manager->get_state() == Tev::Tunevo::SettingsManager::state_cancelling;
-    }
-    state.modal_dialog_open = ::is_modal_dialog_open();
-    state.has_status_setting = !information.is_null();
-    return state;
+    return status_poll_state(polling, info, !information.is_null());
 }
 
 void TcpipSubPanel::on_timer(wxTimerEvent&)
