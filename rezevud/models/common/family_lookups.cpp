@@ -1,5 +1,7 @@
 #include "rezevud/models/common/family_lookups.h"
 
+#include "rezevud/models/common/port_table.h"
+
 #include <string>
 
 namespace Tev::Rezevud {
@@ -44,6 +46,33 @@ bool is_device_element(Xml::Element& element, const StrAsc& name, uint4 type_cod
     if (element.get_attr_str(u"name") != StrUni(name, true))
         return false;
     return element.get_attr_str(u"type") == StrUni(std::to_string(type_code).c_str(), true);
+}
+
+SharedPtr<ProtocolStack> own_port(const DeviceBase& device, int4 type_id)
+{
+    for (const auto& stack : device.get_stacks())
+        if (stack->get_type_id() == type_id && !stack->is_transient())
+            return stack;
+    return {};
+}
+
+const ProtocolStackMember& own_port_bottom(const DeviceBase& device, int4 type_id)
+{
+    const SharedPtr<ProtocolStack> stack = own_port(device, type_id);
+    if (!stack)
+        throw SharedPtrException<ProtocolStack>();
+    return *stack->get_members().front();
+}
+
+SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, const StrAsc& name, int4 code_a,
+                                      int4 code_b, std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
+{
+    SharedPtr<ProtocolStack> stack(
+        new ProtocolStack(type_id, type_id, &device, name, code_a, code_b, port_interval, port_interval));
+    for (const auto& layer : layers)
+        stack->add_member(layer);
+    device.add_stack(stack);
+    return stack;
 }
 
 } // namespace Tev::Rezevud

@@ -8,10 +8,12 @@
 #include "foundation/strings.h"
 #include "foundation/xml.h"
 #include "rezevud/framework/activity.h"
+#include "rezevud/framework/device_base.h"
 #include "rezevud/model/ppp_interface.h"
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/tcp_stack_member.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace Tev::Rezevud {
@@ -32,6 +34,16 @@ TcpStackMember* first_tcp_layer(const ProtocolStack& stack);
 // The interface as a PPP interface, sharing it; empty for an empty one,
 // std::bad_cast for an interface of another kind.
 SharedPtr<PPPInterface> to_ppp_interface(const SharedPtr<IpInterface>& iface);
+
+// The device's own port of the type (never a transient one made for a
+// link), or empty.
+SharedPtr<ProtocolStack> own_port(const DeviceBase& device, int4 type_id);
+// That port's bottom layer; SharedPtrException<ProtocolStack> without it.
+const ProtocolStackMember& own_port_bottom(const DeviceBase& device, int4 type_id);
+// A port of the type with the layers, bottom first, at the ports' poll
+// interval, added to the device.
+SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, const StrAsc& name, int4 code_a,
+                                      int4 code_b, std::initializer_list<SharedPtr<ProtocolStackMember>> layers);
 
 // Whether the element is a "device" with the name and the decimal type code.
 bool is_device_element(Xml::Element& element, const StrAsc& name, uint4 type_code);

@@ -10,6 +10,7 @@
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
 #include "rezevud/model/usb_serial_stack_member.h"
+#include "rezevud/models/common/family_lookups.h"
 #include "rezevud/models/common/goes_stack_member.h"
 #include "rezevud/models/common/gx800_stack_member.h"
 #include "rezevud/models/common/model_pelgram_member.h"
@@ -247,31 +248,14 @@ SharedPtr<ProtocolStackMember> DevKv2700x::pelgram()
 }
 
 SharedPtr<ProtocolStack> DevKv2700x::add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,
-                                              std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
+                                 std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
 {
-    SharedPtr<ProtocolStack> stack(
-        new ProtocolStack(type_id, type_id, this, name, code_a, code_b, port_interval, port_interval));
-    for (const auto& layer : layers)
-        stack->add_member(layer);
-    add_stack(stack);
-    return stack;
+    return add_own_port(*this, type_id, name, code_a, code_b, layers);
 }
 
-SharedPtr<ProtocolStack> DevKv2700x::port(int4 type_id) const
-{
-    for (const auto& stack : get_stacks())
-        if (stack->get_type_id() == type_id && !stack->is_transient())
-            return stack;
-    return {};
-}
+SharedPtr<ProtocolStack> DevKv2700x::port(int4 type_id) const { return own_port(*this, type_id); }
 
-const ProtocolStackMember& DevKv2700x::bottom(int4 type_id) const
-{
-    const SharedPtr<ProtocolStack> stack = port(type_id);
-    if (!stack)
-        throw SharedPtrException<ProtocolStack>();
-    return *stack->get_members().front();
-}
+const ProtocolStackMember& DevKv2700x::bottom(int4 type_id) const { return own_port_bottom(*this, type_id); }
 
 SharedPtr<ProtocolStack> DevKv2700x::make_model_stack(int4 type_id, int4 id)
 {
