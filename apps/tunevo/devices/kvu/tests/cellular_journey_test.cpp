@@ -93,9 +93,15 @@ TEST_F(KvuCellularJourney, TheScheduleAndPingRulesAndTheStatusThatFollowsTheLogg
     // The status follows the logger while the page is on screen.
     ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 185 " + hex_of("-60 dBm")), "ok");
     ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + hex_of("Roaming\r\nOperator 7")), "ok");
-    EXPECT_TRUE(pump_until([&] { return shown(CellSubPanel::id_network) == "Roaming\r\nOperator 7"; },
-                           std::chrono::seconds(20)));
-    EXPECT_EQ(shown(CellSubPanel::id_strength), "-60 dBm");
+    // A poll may read one of the two before the change and the other after
+    // it: the next poll shows both.
+    EXPECT_TRUE(pump_until(
+        [&] {
+            return shown(CellSubPanel::id_network) == "Roaming\r\nOperator 7" &&
+                   shown(CellSubPanel::id_strength) == "-60 dBm";
+        },
+        std::chrono::seconds(20)))
+        << shown(CellSubPanel::id_strength);
     look("kvu-cellular-status");
 
     // Another page selected: no read.
