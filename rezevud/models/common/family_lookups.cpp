@@ -1,5 +1,8 @@
 #include "rezevud/models/common/family_lookups.h"
 
+#include "rezevud/framework/qrio_stack_member.h"
+#include "rezevud/model/rs232_stack_member.h"
+#include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/models/common/port_table.h"
 
 #include <string>
@@ -73,6 +76,30 @@ SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, const St
         stack->add_member(layer);
     device.add_stack(stack);
     return stack;
+}
+
+StrAsc note_with_cable(const StrAsc& note, const StrAsc& cable)
+{
+    std::string text = note.c_str();
+    const std::size_t mark = text.find("%s");
+    if (mark != std::string::npos)
+        text.replace(mark, 2, cable.c_str());
+    return StrAsc(text.c_str());
+}
+
+SharedPtr<ProtocolStackMember> current_qrio_layer(DeviceBase* device, int4 mode)
+{
+    return SharedPtr<ProtocolStackMember>(new QrioStackMember(device, mode, 115200, 1200, 115200, false));
+}
+
+SharedPtr<ProtocolStackMember> current_rs232_layer(DeviceBase* device)
+{
+    return SharedPtr<ProtocolStackMember>(new Rs232StackMember(device, 0, 1200, 115200, 115200, false));
+}
+
+SharedPtr<ProtocolStackMember> current_rs485_layer(DeviceBase* device)
+{
+    return SharedPtr<ProtocolStackMember>(new Rs485StackMember(device, 1200, 115200, 115200));
 }
 
 } // namespace Tev::Rezevud

@@ -45,6 +45,17 @@ const ProtocolStackMember& own_port_bottom(const DeviceBase& device, int4 type_i
 SharedPtr<ProtocolStack> add_own_port(DeviceBase& device, int4 type_id, const StrAsc& name, int4 code_a,
                                       int4 code_b, std::initializer_list<SharedPtr<ProtocolStackMember>> layers);
 
+// The serial layers of the current dataloggers' ports, at the rates those
+// ports take (1200 to 115200 baud, 115200 to start with).
+SharedPtr<ProtocolStackMember> current_qrio_layer(DeviceBase* device, int4 mode);
+SharedPtr<ProtocolStackMember> current_rs232_layer(DeviceBase* device);
+SharedPtr<ProtocolStackMember> current_rs485_layer(DeviceBase* device);
+
+// A note naming a cable: the cable's name takes the place of the note's
+// first "%s"; the note is never a format of its own, whatever a
+// translation holds.
+StrAsc note_with_cable(const StrAsc& note, const StrAsc& cable);
+
 // Whether the element is a "device" with the name and the decimal type code.
 bool is_device_element(Xml::Element& element, const StrAsc& name, uint4 type_code);
 

@@ -123,27 +123,16 @@ void add_kv9_texts()
 StrAsc kv9_cable_note(int4 partner_role)
 {
     const LocalStringLoader& texts = kv9_section();
-    // The cable's name takes the place of "%s"; the text is never a format
-    // of its own, whatever a translation holds.
-    std::string note = texts.get_string(9).c_str();
-    const std::string cable = texts.get_string(partner_role == 1 ? 10 : 11).c_str();
-    const std::size_t mark = note.find("%s");
-    if (mark != std::string::npos)
-        note.replace(mark, 2, cable);
-    return StrAsc(note.c_str());
+    return note_with_cable(texts.get_string(9), texts.get_string(partner_role == 1 ? 10 : 11));
 }
 
 DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_row)
 {
     add_kv9_texts();
     add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
-    auto qrio = [this](int4 mode) {
-        return SharedPtr<ProtocolStackMember>(new QrioStackMember(this, mode, 115200, 1200, 115200, false));
-    };
-    auto rs232 = [this] {
-        return SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 0, 1200, 115200, 115200, false));
-    };
-    auto rs485 = [this] { return SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)); };
+    auto qrio = [this](int4 mode) { return current_qrio_layer(this, mode); };
+    auto rs232 = [this] { return current_rs232_layer(this); };
+    auto rs485 = [this] { return current_rs485_layer(this); };
 
     SharedPtr<ProtocolStackMember> usb(new UsbSerialStackMember(this, 1, 1200, 115200, 115200, false, 55));
     add_port(K::usb, "USB", 25, 16, {usb, pelgram()});
