@@ -25,13 +25,6 @@ namespace {
 
 wxString advanced_text(uint4 id) { return make_wx_string(advanced_strings().get_string(id)); }
 
-const SharedPtr<Setting>& advanced_required(const SharedPtr<Setting>& setting)
-{
-    if (!setting)
-        throw Tev::SharedPtrException<Setting>();
-    return setting;
-}
-
 void fill_yes_no(Tev::Gui::MyChoice& choice)
 {
     choice.add_choice(make_wx_string(Tev::Gui::common_strings().get_string(Tev::Gui::common_false)), 0);
@@ -159,7 +152,7 @@ void AdvancedSubPanel::refresh_from_settings()
     files_setting = get_setting(136);
     rs232_setting = get_setting(10);
     loading = true;
-    is_router->select_by_data(advanced_required(router_setting)->get_comp_int4(0) != 0 ? 1 : 0);
+    is_router->select_by_data(required_setting(router_setting)->get_comp_int4(0) != 0 ? 1 : 0);
     if (allocation_setting)
         allocation->set_value(allocation_setting->get_comp_int4(0));
     else
@@ -172,7 +165,7 @@ void AdvancedSubPanel::refresh_from_settings()
             throw std::bad_cast();
         sdc_baud_rate->set_enumeration(*baud_setting, 0);
     }
-    max_packet->set_value(advanced_required(packet_setting)->get_comp_int4(0));
+    max_packet->set_value(required_setting(packet_setting)->get_comp_int4(0));
     if (drive_setting && drive_size != nullptr)
         drive_size->set_value(drive_setting->get_comp_int4(0));
     if (rs232_setting && always_on != nullptr) {
@@ -218,11 +211,11 @@ void AdvancedSubPanel::on_choice(wxCommandEvent& event)
     if (loading)
         return;
     switch (event.GetId()) {
-    case id_is_router: advanced_required(router_setting)->set_comp_value(int4(is_router->get_selected_data()), 0); break;
+    case id_is_router: required_setting(router_setting)->set_comp_value(int4(is_router->get_selected_data()), 0); break;
     case id_sdc_baud_rate:
-        advanced_required(baud_setting)->get_component(0)->set_int4(sdc_baud_rate->get_selected_data());
+        required_setting(baud_setting)->get_component(0)->set_int4(sdc_baud_rate->get_selected_data());
         break;
-    case id_always_on: advanced_required(rs232_setting)->get_component(0)->set_int4(always_on->get_selected_data()); break;
+    case id_always_on: required_setting(rs232_setting)->get_component(0)->set_int4(always_on->get_selected_data()); break;
     default: return;
     }
     deployment->on_sub_panel_changed(this);
@@ -237,11 +230,11 @@ void AdvancedSubPanel::on_spin(wxCommandEvent& event)
         return;
     try {
         switch (event.GetId()) {
-        case id_allocation: advanced_required(allocation_setting)->get_component(0)->set_int4(int4(allocation->get_value())); break;
-        case id_max_packet: advanced_required(packet_setting)->get_component(0)->set_int4(int4(max_packet->get_value())); break;
-        case id_drive_size: advanced_required(drive_setting)->get_component(0)->set_int4(int4(drive_size->get_value())); break;
-        case id_buffer_size: advanced_required(rs232_setting)->get_component(1)->set_int4(int4(buffer_size->get_value())); break;
-        case id_timeout: advanced_required(rs232_setting)->get_component(2)->set_int4(int4(timeout->get_value())); break;
+        case id_allocation: required_setting(allocation_setting)->get_component(0)->set_int4(int4(allocation->get_value())); break;
+        case id_max_packet: required_setting(packet_setting)->get_component(0)->set_int4(int4(max_packet->get_value())); break;
+        case id_drive_size: required_setting(drive_setting)->get_component(0)->set_int4(int4(drive_size->get_value())); break;
+        case id_buffer_size: required_setting(rs232_setting)->get_component(1)->set_int4(int4(buffer_size->get_value())); break;
+        case id_timeout: required_setting(rs232_setting)->get_component(2)->set_int4(int4(timeout->get_value())); break;
         default: return;
         }
     } catch (const std::exception&) {
@@ -273,7 +266,7 @@ void AdvancedSubPanel::on_files(wxCommandEvent& event)
                 shown[at].name = to_str_asc(files_name[at]->GetValue());
                 shown[at].count = int4(files_count[at]->get_value());
             }
-            advanced_required(files_setting)->read_formatted_str(files_text(shown), false);
+            required_setting(files_setting)->read_formatted_str(files_text(shown), false);
             deployment->on_sub_panel_changed(this);
         } catch (const std::exception&) {
             // Rows the setting cannot take: it keeps its value.

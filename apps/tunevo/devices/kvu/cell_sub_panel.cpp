@@ -21,13 +21,6 @@ namespace {
 
 wxString cell_text(uint4 id) { return make_wx_string(cell_strings().get_string(id)); }
 
-const SharedPtr<Setting>& cell_required(const SharedPtr<Setting>& setting)
-{
-    if (!setting)
-        throw Tev::SharedPtrException<Setting>();
-    return setting;
-}
-
 wxString text_of(const Setting& setting)
 {
     StrAsc text;
@@ -162,16 +155,16 @@ void CellSubPanel::refresh_from_settings()
             enable_row->Hide(choices[0], true);
             enable_row->Hide(size_t(0));
         }
-        texts[0]->ChangeValue(text_of(*cell_required(apn)));
+        texts[0]->ChangeValue(text_of(*required_setting(apn)));
         for (uint4 i = 0; i < 3; ++i)
-            fill_enum_choice_once(choices[1 + i], cell_required(schedule), i);
+            fill_enum_choice_once(choices[1 + i], required_setting(schedule), i);
         if (ping_url)
             texts[1]->ChangeValue(text_of(*ping_url));
         texts[1]->Enable(!ping_url.is_null());
         if (ping_timeout)
             fill_enum_choice_once(choices[4], ping_timeout, 0);
         choices[4]->Enable(!ping_timeout.is_null());
-        cell_required(state), cell_required(strength), cell_required(quality), cell_required(network);
+        required_setting(state), required_setting(strength), required_setting(quality), required_setting(network);
         show_status();
         update_enables();
     } catch (...) {
@@ -240,10 +233,10 @@ void CellSubPanel::on_choice(wxCommandEvent& event)
     const int data = choice->get_selected_data();
     try {
         switch (event.GetId()) {
-        case id_enable: cell_required(enable)->get_component(0)->set_int4(data); break;
-        case id_timeout: cell_required(ping_timeout)->get_component(0)->set_int4(data); break;
+        case id_enable: required_setting(enable)->get_component(0)->set_int4(data); break;
+        case id_timeout: required_setting(ping_timeout)->get_component(0)->set_int4(data); break;
         default:
-            cell_required(schedule)->get_component(uint4(event.GetId() - id_start_time))->set_int4(data);
+            required_setting(schedule)->get_component(uint4(event.GetId() - id_start_time))->set_int4(data);
             break;
         }
     } catch (const std::out_of_range&) {

@@ -23,13 +23,6 @@ namespace {
 
 wxString jx271_text(uint4 id) { return make_wx_string(jx271_strings().get_string(id)); }
 
-const SharedPtr<Setting>& jx271_required(const SharedPtr<Setting>& setting)
-{
-    if (!setting)
-        throw Tev::SharedPtrException<Setting>();
-    return setting;
-}
-
 } // namespace
 
 Jx271SubPanel::Jx271SubPanel(Deployment* deployment) : SubPanelBase(deployment)
@@ -102,9 +95,9 @@ void Jx271SubPanel::refresh_from_settings()
     } else {
         model->Disable();
     }
-    network->set_value(jx271_required(network_setting)->get_comp_int4(0));
+    network->set_value(required_setting(network_setting)->get_comp_int4(0));
     // The range first, so a hop outside the control's first 0 to 9 shows.
-    const auto& hop_component = *jx271_required(hop_setting)->get_component(0);
+    const auto& hop_component = *required_setting(hop_setting)->get_component(0);
     std::ostringstream low, high;
     hop_component.format_min(low);
     hop_component.format_max(high);
@@ -112,9 +105,9 @@ void Jx271SubPanel::refresh_from_settings()
                                                     {int(hop->get_min()), int(hop->get_max())});
     hop->set_range(range.minimum, range.maximum);
     hop->set_value(hop_setting->get_comp_int4(0));
-    fill_enum_choice(protocol, jx271_required(protocol_setting));
-    fill_enum_choice(power_mode, jx271_required(power_setting));
-    fill_enum_choice(retry_level, jx271_required(retry_setting));
+    fill_enum_choice(protocol, required_setting(protocol_setting));
+    fill_enum_choice(power_mode, required_setting(power_setting));
+    fill_enum_choice(retry_level, required_setting(retry_setting));
     build_table_html();
     loading = false;
     update_enables();
@@ -188,7 +181,7 @@ void Jx271SubPanel::on_check(wxCommandEvent& event)
 {
     if (loading)
         return;
-    jx271_required(enabled_setting)->get_component(0)->set_int4(event.IsChecked() ? 1 : 0);
+    required_setting(enabled_setting)->get_component(0)->set_int4(event.IsChecked() ? 1 : 0);
     deployment->on_sub_panel_changed(this);
 }
 
@@ -200,7 +193,7 @@ void Jx271SubPanel::on_spin(wxCommandEvent& event)
     if (changed != nullptr && !changed->get_valid())
         return;
     auto* spin = event.GetId() == id_network ? network : hop;
-    jx271_required(*setting_of(event.GetId()))->get_component(0)->set_int4(int4(spin->get_value()));
+    required_setting(*setting_of(event.GetId()))->get_component(0)->set_int4(int4(spin->get_value()));
     deployment->on_sub_panel_changed(this);
 }
 
@@ -208,7 +201,7 @@ void Jx271SubPanel::on_choice(wxCommandEvent& event)
 {
     if (loading)
         return;
-    jx271_required(*setting_of(event.GetId()))
+    required_setting(*setting_of(event.GetId()))
         ->get_component(0)
         ->set_int4(get_choice(event.GetId())->get_selected_data());
     deployment->on_sub_panel_changed(this);

@@ -19,13 +19,6 @@ namespace {
 
 wxString jx294_text(uint4 id) { return make_wx_string(jx294_strings().get_string(id)); }
 
-const SharedPtr<Setting>& jx294_required(const SharedPtr<Setting>& setting)
-{
-    if (!setting)
-        throw Tev::SharedPtrException<Setting>();
-    return setting;
-}
-
 wxString text_form(const Setting& setting)
 {
     StrAsc text;
@@ -120,19 +113,19 @@ void Jx294SubPanel::refresh_from_settings()
     repeater_key_setting = get_setting(170);
 
     loading = true;
-    enabled->SetValue(jx294_required(enabled_setting)->get_comp_int4(0) != 0);
-    serial->ChangeValue(text_form(*jx294_required(serial_setting)));
-    versions->ChangeValue("Daughter: " + text_form(*jx294_required(daughter_setting)) + " / Module: " +
-                          text_form(*jx294_required(module_setting)));
-    mode->select_by_data(jx294_required(mode_setting)->get_comp_int4(0));
-    repeaters_used->SetValue(jx294_required(repeaters_used_setting)->get_comp_int4(0) != 0);
-    repeater_key->SetValue(jx294_required(repeater_key_setting)->get_comp_int4(0) != 0);
+    enabled->SetValue(required_setting(enabled_setting)->get_comp_int4(0) != 0);
+    serial->ChangeValue(text_form(*required_setting(serial_setting)));
+    versions->ChangeValue("Daughter: " + text_form(*required_setting(daughter_setting)) + " / Module: " +
+                          text_form(*required_setting(module_setting)));
+    mode->select_by_data(required_setting(mode_setting)->get_comp_int4(0));
+    repeaters_used->SetValue(required_setting(repeaters_used_setting)->get_comp_int4(0) != 0);
+    repeater_key->SetValue(required_setting(repeater_key_setting)->get_comp_int4(0) != 0);
     const std::pair<Tev::Gui::MySpinCtrl*, SharedPtr<Setting>*> spins[] = {
         {network, &network_setting},     {frequency, &frequency_setting},      {power, &power_setting},
         {low_power, &low_power_setting}, {receive_subnet, &receive_setting}, {transmit_subnet, &transmit_setting},
     };
     for (const auto& [spin, setting] : spins)
-        spin->set_value(jx294_required(*setting)->get_comp_int4(0));
+        spin->set_value(required_setting(*setting)->get_comp_int4(0));
     loading = false;
     // Applied at refresh too, so a radio that is off shows its controls off
     // before the first edit.
@@ -178,7 +171,7 @@ void Jx294SubPanel::on_check(wxCommandEvent& event)
     auto* setting = setting_of(event.GetId());
     if (setting == nullptr)
         return;
-    jx294_required(*setting)->get_component(0)->set_int4(event.IsChecked() ? 1 : 0);
+    required_setting(*setting)->get_component(0)->set_int4(event.IsChecked() ? 1 : 0);
     deployment->on_sub_panel_changed(this);
 }
 
@@ -186,8 +179,8 @@ void Jx294SubPanel::on_mode(wxCommandEvent&)
 {
     if (loading)
         return;
-    jx294_required(mode_setting)->get_component(0)->set_int4(mode->get_selected_data());
-    jx294_required(repeater_flag_setting)
+    required_setting(mode_setting)->get_component(0)->set_int4(mode->get_selected_data());
+    required_setting(repeater_flag_setting)
         ->get_component(0)
         ->set_int4(Jx294Helpers::repeater_flag(mode_setting->get_comp_int4(0)));
     deployment->on_sub_panel_changed(this);
@@ -202,7 +195,7 @@ void Jx294SubPanel::on_spin(wxCommandEvent& event)
     auto* setting = setting_of(event.GetId());
     if (spin == nullptr || setting == nullptr || (changed != nullptr && !changed->get_valid()))
         return;
-    jx294_required(*setting)->get_component(0)->set_int4(int4(spin->get_value()));
+    required_setting(*setting)->get_component(0)->set_int4(int4(spin->get_value()));
     deployment->on_sub_panel_changed(this);
 }
 

@@ -25,13 +25,6 @@ namespace {
 
 wxString network_text(uint4 id) { return make_wx_string(network_strings().get_string(id)); }
 
-const SharedPtr<Setting>& network_required(const SharedPtr<Setting>& setting)
-{
-    if (!setting)
-        throw Tev::SharedPtrException<Setting>();
-    return setting;
-}
-
 wxString network_component_text(const Setting& setting, uint4 index)
 {
     StrAsc text;
@@ -151,7 +144,7 @@ void NetworkSubPanel::refresh_from_settings()
         if (box == nullptr)
             return;
         try {
-            box->SetValue(network_required(services)->get_comp_int4(uint4(index[service])) != 0);
+            box->SetValue(required_setting(services)->get_comp_int4(uint4(index[service])) != 0);
             box->Enable();
         } catch (const std::exception&) {
             box->Disable();
@@ -262,7 +255,7 @@ void NetworkSubPanel::on_service(wxCommandEvent& event)
 {
     const int4 service = service_of(event.GetId());
     if (!loading) {
-        network_required(services)
+        required_setting(services)
             ->get_component(uint4(device->get_network_service_index(service)))
             ->set_int4(service_boxes[std::size_t(service)]->GetValue() ? 1 : 0);
         deployment->on_sub_panel_changed(this);
@@ -277,7 +270,7 @@ void NetworkSubPanel::on_ftp_user(wxCommandEvent&)
         return;
     user_message = StrAsc();
     try {
-        network_required(ftp)->set_comp_value(to_str_asc(ftp_user->GetValue()), 0, true);
+        required_setting(ftp)->set_comp_value(to_str_asc(ftp_user->GetValue()), 0, true);
     } catch (const std::exception& error) {
         user_message = ftp_user_message(StrAsc(error.what()));
     }
@@ -295,7 +288,7 @@ void NetworkSubPanel::on_ftp_password(wxCommandEvent&)
         if (password != confirm)
             password_message = ftp_password_mismatch_message();
         else
-            network_required(ftp)->set_comp_value(password, 1, true);
+            required_setting(ftp)->set_comp_value(password, 1, true);
     } catch (const std::exception& error) {
         password_message = ftp_password_message(StrAsc(error.what()));
     }
@@ -308,7 +301,7 @@ void NetworkSubPanel::on_port(wxCommandEvent& event)
         return;
     auto* changed = dynamic_cast<Tev::Gui::MySpinCtrlChangedEvent*>(&event);
     if (changed == nullptr || changed->get_valid())
-        network_required(port)->get_component(0)->set_int4(int4(port_spin->get_value()));
+        required_setting(port)->get_component(0)->set_int4(int4(port_spin->get_value()));
     deployment->on_sub_panel_changed(this);
 }
 
@@ -323,7 +316,7 @@ void NetworkSubPanel::on_client(wxCommandEvent& event)
                 shown[at].address = to_str_asc(client_addresses[at]->GetValue());
                 shown[at].port = int4(client_ports[at]->get_value());
             }
-            network_required(clients)->read_formatted_str(clients_text(shown, kept_clients), false);
+            required_setting(clients)->read_formatted_str(clients_text(shown, kept_clients), false);
             deployment->on_sub_panel_changed(this);
         } catch (const std::exception&) {
             // Text the setting cannot take (an address it refuses): it keeps

@@ -23,13 +23,6 @@ namespace {
 
 wxString qrio_text(uint4 id) { return make_wx_string(qrio_ip_strings().get_string(id)); }
 
-const SharedPtr<Setting>& qrio_required(const SharedPtr<Setting>& setting)
-{
-    if (!setting)
-        throw Tev::SharedPtrException<Setting>();
-    return setting;
-}
-
 wxString formatted(const Setting& setting)
 {
     std::ostringstream out;
@@ -104,7 +97,7 @@ void QrioIpSubPanel::refresh_from_settings()
         status_setting = get_setting(status_ids[0]);
         if (!status_setting)
             status_setting = get_setting(status_ids[1]);
-        qrio_required(status_setting);
+        required_setting(status_setting);
         show_status();
         for (int n = 0; n < 2; ++n) {
             Interface& port = ports[n];
@@ -115,8 +108,8 @@ void QrioIpSubPanel::refresh_from_settings()
             port.gateway_setting = get_setting(interfaces[n].gateway);
             if (port.address_setting) {
                 port.address->ChangeValue(formatted(*port.address_setting));
-                port.mask->ChangeValue(formatted(*qrio_required(port.mask_setting)));
-                port.gateway->ChangeValue(formatted(*qrio_required(port.gateway_setting)));
+                port.mask->ChangeValue(formatted(*required_setting(port.mask_setting)));
+                port.gateway->ChangeValue(formatted(*required_setting(port.gateway_setting)));
             }
         }
         if (refresh_interval != 0 && !timer.IsRunning())

@@ -70,6 +70,13 @@ poll_state SubPanelBase::status_poll_state(bool polling, const wxWindow* status,
     return state;
 }
 
+const Tev::SharedPtr<Tev::Tunevo::Setting>& required_setting(const Tev::SharedPtr<Tev::Tunevo::Setting>& setting)
+{
+    if (!setting)
+        throw Tev::SharedPtrException<Tev::Tunevo::Setting>();
+    return setting;
+}
+
 bool is_on_selected_pages(const wxWindow* control)
 {
     if (control == nullptr || !control->IsShownOnScreen())

@@ -57,6 +57,10 @@ protected:
     KvuBase* device;
 };
 
+// The setting, which a page cannot do without: an empty one throws as an
+// empty pointer does, and the notebook reports it.
+const Tev::SharedPtr<Tev::Tunevo::Setting>& required_setting(const Tev::SharedPtr<Tev::Tunevo::Setting>& setting);
+
 // Whether the control is on screen: shown, and on the selected page of every
 // notebook it sits in up to its top-level window (a toolkit may call an
 // unselected page shown). Status pages poll only then.

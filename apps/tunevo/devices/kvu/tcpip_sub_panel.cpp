@@ -24,13 +24,6 @@ namespace {
 
 wxString tcpip_text(uint4 id) { return make_wx_string(tcpip_strings().get_string(id)); }
 
-const SharedPtr<Setting>& tcpip_required(const SharedPtr<Setting>& setting)
-{
-    if (!setting)
-        throw Tev::SharedPtrException<Setting>();
-    return setting;
-}
-
 // The address's readable text form (dotted), as the address fields show it.
 wxString tcpip_address_text(const Setting& setting)
 {
@@ -112,10 +105,10 @@ void TcpipSubPanel::refresh_from_settings()
         }
         power_choice->Enable(!power.is_null());
 
-        ip_address->ChangeValue(tcpip_address_text(*tcpip_required(address)));
-        subnet_mask->ChangeValue(tcpip_address_text(*tcpip_required(mask)));
-        gateway->ChangeValue(tcpip_address_text(*tcpip_required(gateway_setting)));
-        tcpip_required(information);
+        ip_address->ChangeValue(tcpip_address_text(*required_setting(address)));
+        subnet_mask->ChangeValue(tcpip_address_text(*required_setting(mask)));
+        gateway->ChangeValue(tcpip_address_text(*required_setting(gateway_setting)));
+        required_setting(information);
         show_info();
 
         if (refresh_interval != 0 && !timer.IsRunning())
@@ -137,7 +130,7 @@ void TcpipSubPanel::show_info()
 
 void TcpipSubPanel::update_enables()
 {
-    const uint4 ip = tcpip_required(address)->get_component(0)->get_uint4();
+    const uint4 ip = required_setting(address)->get_component(0)->get_uint4();
     std::optional<int4> power_value;
     if (power)
         power_value = power->get_comp_int4(0);
@@ -162,7 +155,7 @@ void TcpipSubPanel::on_power_choice(wxCommandEvent&)
 {
     if (loading)
         return;
-    tcpip_required(power)->get_component(0)->set_int4(power_choice->get_selected_data());
+    required_setting(power)->get_component(0)->set_int4(power_choice->get_selected_data());
     deployment->on_sub_panel_changed(this);
 }
 
@@ -184,7 +177,7 @@ void TcpipSubPanel::on_address_text(wxCommandEvent& event)
     // and the notebook's round names the field meanwhile.
     const uint4 typed = field->get_address();
     if (typed != 0xFFFFFFFF || field->GetValue().Trim().Trim(false) == "255.255.255.255")
-        tcpip_required(*setting)->get_component(0)->set_uint4(typed);
+        required_setting(*setting)->get_component(0)->set_uint4(typed);
     deployment->on_sub_panel_changed(this);
 }
 
