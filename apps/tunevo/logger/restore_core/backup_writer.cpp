@@ -147,6 +147,12 @@ public:
     throw BackupWriteError(text.to_string());
 }
 
+// A folder that cannot be made, say: text 11 with its reason.
+[[noreturn]] void fail(const std::exception& reason)
+{
+    throw BackupWriteError(backup_strings().get_string(BackupText::open_failed).to_string() + ": " + reason.what());
+}
+
 StrAsc folder_of(const StrAsc& path)
 {
     StrAsc folder;
@@ -228,6 +234,8 @@ BackupArchiveWriter::BackupArchiveWriter(const StrAsc& path, const std::string& 
         file = Tev::open_temp_file(folder_of(path), temporary, "w+b");
     } catch (const Tev::Win32::OsException& e) {
         fail(int(e.os_error()));
+    } catch (const std::exception& e) {
+        fail(e);
     }
     impl = std::make_unique<Impl>(file);
     try {
@@ -259,6 +267,8 @@ StrAsc BackupArchiveWriter::make_part_file() const
         std::fclose(file);
     } catch (const Tev::Win32::OsException& e) {
         fail(int(e.os_error()));
+    } catch (const std::exception& e) {
+        fail(e);
     }
     return name;
 }
