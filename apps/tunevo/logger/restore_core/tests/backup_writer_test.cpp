@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -220,9 +218,12 @@ TEST_F(BackupWriter, AFailureToWriteNamesTheReasonAndLeavesTheOldArchiveWhole)
     EXPECT_EQ(folder_names(), std::vector<std::string>{"old.zip"});
 
     // A folder that cannot be written.
-    std::filesystem::create_directory(work.path() / "locked");
-    ::chmod((work.path() / "locked").c_str(), 0500);
-    if (::geteuid() != 0) {
+    const auto locked = work.path() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // The administrator writes anywhere: the case holds only for others.
+    const bool enforced = !std::ofstream(locked / "probe").is_open();
+    if (enforced) {
         try {
             BackupArchiveWriter writer(path("locked/b.zip"), manifest);
             ADD_FAILURE() << "wrote into a folder without write access";
@@ -231,7 +232,7 @@ TEST_F(BackupWriter, AFailureToWriteNamesTheReasonAndLeavesTheOldArchiveWhole)
             EXPECT_NE(std::string(e.what()).find("denied"), std::string::npos) << e.what();
         }
     }
-    ::chmod((work.path() / "locked").c_str(), 0700);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 } // namespace
