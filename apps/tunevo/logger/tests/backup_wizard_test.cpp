@@ -46,7 +46,8 @@ protected:
         put("USR:a:b", "colon");
         put("USR:d\xC3\xA9j\xC3\xA0.dat", "accent");
     }
-    std::string archive() const { return (work.path() / "out" / "Ridgeline-backup.zip").string(); }
+    // The default name: the last backup's folder, the model, the "Serial-No" setting.
+    std::string archive() const { return (work.path() / "out" / "Ridgeline-R77-backup.zip").string(); }
 
     std::vector<std::string> palette_rows(BackupLoggerWizard* wizard)
     {

@@ -108,3 +108,37 @@ TEST(BackupChoice, SelectionsTheRestoreCouldNotReadBackAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BackupChoice, ListingsOutsideTheUsualAreChosenFromWithoutSurprise)
+{
+    // Empty names, names without a drive and a drive's own entry are never
+    // offered; duplicates are two files; a size of 2^64 - 1 is refused.
+    const std::vector<BackupFile> listed{file(""), file("nodrive"), file(":x"), file("CPU:"), file("CPU:a"),
+                                         file("CPU:a"), file("CPU:huge", false, false, -1)};
+    BackupChoices choices = choose_backup_files(listed, {});
+    const auto chosen = chosen_backup_files(choices);
+    std::vector<std::string> names;
+    for (const auto& f : chosen)
+        names.push_back(f.name.to_string());
+    EXPECT_EQ(names, (std::vector<std::string>{"CPU:a", "CPU:a", "CPU:huge"}));   // ":x" offered, not by default
+    EXPECT_EQ(backup_drives(choices).size(), 2u);   // "" (of ":x") and CPU
+    EXPECT_FALSE(check_backup_selection(chosen).empty());
+
+    // Thousands of files keep to the listing's order and choose quickly.
+    std::vector<BackupFile> many;
+    for (int i = 0; i < 20000; ++i)
+        many.push_back(file(("USR:f" + std::to_string(i)).c_str()));
+    BackupChoices all = choose_backup_files(many, {many[5], many[19999]});
+    EXPECT_EQ(chosen_backup_files(all).size(), 2u);
+    const auto drives = backup_drives(all);
+    ASSERT_EQ(drives.size(), 1u);
+    click_drive(all, drives[0]);   // some chosen: all cleared
+    EXPECT_TRUE(chosen_backup_files(all).empty());
+    click_drive(all, drives[0]);
+    EXPECT_EQ(chosen_backup_files(all).size(), 20000u);
+    EXPECT_TRUE(check_backup_selection(chosen_backup_files(all)).empty());
+}
+
+} // namespace
