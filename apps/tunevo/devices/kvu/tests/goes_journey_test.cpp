@@ -127,6 +127,13 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     frame->SetSize(wxSize(1200, 1000));
     pump_for(std::chrono::milliseconds(200));
     look(frame, "kvu-goes");
+    // The report is taller than the room the page's layout leaves it: its
+    // end, with the link, is one scroll away.
+    Gui::MyHtmlWindow* report = goes->get_status_window();
+    report->Scroll(0, report->GetVirtualSize().y);
+    pump_for(std::chrono::milliseconds(100));
+    look(frame, "kvu-goes-report-end");
+    report->Scroll(0, 0);
 
     logger_reports(status_text("13.25", "41.5", "Sent <b>&"));
     EXPECT_TRUE(report_shows("13.25 V")) << goes->get_report_html();
@@ -303,4 +310,16 @@ TEST_F(KvuGoesJourney, TheTorvex12TakesItsTransmitterFromTheMapsSecondIdentifier
     ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
     const std::string stored = engine.command("pelgram tunevo-value " + at() + " 387");
     EXPECT_NE(stored.find(KvuTesting::hex_of("AB12")), std::string::npos) << stored;
+}
+
+TEST_F(KvuGoesJourney, TheKv640ReadsItsTransmitterAndStatusUnderItsOwnIdentifiers)
+{
+    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(80, "KV640.Std.1.0"));
+    EXPECT_EQ(goes->get_platform_id()->GetValue().utf8_string(), "3B1A0000");
+    EXPECT_NE(goes->get_report_html().find("?command=orient-antenna"), std::string::npos);
+    logger_reports(status_text("12.75", "38.25", "Sent"), 701);
+    EXPECT_TRUE(report_shows("12.75 V")) << goes->get_report_html();
+    EXPECT_TRUE(report_shows("Lat 38.25")) << goes->get_report_html();
+    look(frame, "kvu-goes-kv640");
+    EXPECT_TRUE(host.reports.empty());
 }
