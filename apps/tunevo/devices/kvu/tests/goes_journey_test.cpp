@@ -323,3 +323,17 @@ TEST_F(KvuGoesJourney, TheKv640ReadsItsTransmitterAndStatusUnderItsOwnIdentifier
     look(frame, "kvu-goes-kv640");
     EXPECT_TRUE(host.reports.empty());
 }
+
+TEST_F(KvuGoesJourney, ANonFiniteBatteryOrPositionShowsWhatItCan)
+{
+    open();
+    // A transmitter without a fix, with a battery reading that is no number.
+    logger_reports(status_text("nan", "nan", "Sent"));
+    EXPECT_TRUE(report_shows("Lat NAN, Long -105")) << goes->get_report_html();
+    EXPECT_NE(goes->get_report_html().find("nan V"), std::string::npos) << goes->get_report_html();
+    std::string seen;
+    wxTEST_DIALOG(goes->open_alignment_dialog(), CheckAlignment(&seen));
+    EXPECT_NE(seen.find("NAN"), std::string::npos) << seen;
+    look(frame, "kvu-goes-no-fix");
+    EXPECT_TRUE(host.reports.empty());
+}
