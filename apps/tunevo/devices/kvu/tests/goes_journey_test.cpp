@@ -337,3 +337,27 @@ TEST_F(KvuGoesJourney, ANonFiniteBatteryOrPositionShowsWhatItCan)
     look(frame, "kvu-goes-no-fix");
     EXPECT_TRUE(host.reports.empty());
 }
+
+TEST_F(KvuGoesJourney, TheTorvex4FindsItsTransmitterUnderTheIdentifierTheModelAdds)
+{
+    // Neither 386 of the map: 384, the model's own, and the transmitter off.
+    open_model(DevKvu::Model::torvex4, KvuTesting::node_json(72, "TORVEX4.Std.1.0"));
+    EXPECT_FALSE(goes->get_enabled()->GetValue());
+    EXPECT_TRUE(goes->get_enabled()->IsEnabled());
+    EXPECT_FALSE(goes->get_platform_id()->IsEnabled()) << "off";
+    EXPECT_EQ(goes->get_choice(GoesSubPanel::id_com_port)->GetStringSelection().utf8_string(), "CS I/O");
+    look(frame, "kvu-goes-torvex4-off");
+
+    wxCommandEvent clicked(wxEVT_CHECKBOX, goes->get_enabled()->GetId());
+    goes->get_enabled()->SetValue(true);
+    clicked.SetEventObject(goes->get_enabled());
+    clicked.SetInt(1);
+    goes->get_enabled()->GetEventHandler()->ProcessEvent(clicked);
+    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(goes->get_platform_id()->IsEnabled());
+    EXPECT_EQ(kvu().get_setting(192)->get_comp_int4(0), 1);
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    const std::string stored = engine.command("pelgram tunevo-value " + at() + " 384");
+    EXPECT_EQ(stored.substr(0, 11), "ok 00000001") << stored;
+}
