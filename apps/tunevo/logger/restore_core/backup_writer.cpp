@@ -7,6 +7,8 @@
 #include "platform/text.h"
 
 #include <wx/datetime.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
 #include <wx/stream.h>
 #include <wx/strconv.h>
 #include <wx/zipstrm.h>
@@ -190,6 +192,20 @@ class BackupArchiveWriter::Impl {
 public:
     explicit Impl(std::FILE* file) : out(file), zip(out, -1, names) {}
 
+    // Copies the first entry of another archive of ours, its bytes as they
+    // are (deflated already).
+    void copy_from(const StrAsc& compressed)
+    {
+        std::FILE* file = Tev::open_file(compressed, StrAsc("rb"));
+        if (file == nullptr)
+            fail(errno);
+        wxFFileInputStream raw(file);   // owns the file from here
+        wxZipInputStream in(raw, names);
+        wxZipEntry* entry = in.GetNextEntry();
+        if (entry == nullptr || !zip.CopyEntry(entry, in) || !out.flush_file())
+            fail(out.get_failure() != 0 ? out.get_failure() : EIO);
+    }
+
     void put(const wxString& name, const void* bytes, size_t count, bool more = false)
     {
         begin(name);
@@ -229,6 +245,7 @@ public:
 
 BackupArchiveWriter::BackupArchiveWriter(const StrAsc& path, const std::string& manifest) : path(path)
 {
+    wxLogNull quiet;
     std::FILE* file = nullptr;
     try {
         file = Tev::open_temp_file(folder_of(path), temporary, "w+b");
@@ -273,8 +290,42 @@ StrAsc BackupArchiveWriter::make_part_file() const
     return name;
 }
 
+void BackupArchiveWriter::compress_part(const StrAsc& entry_name, const StrAsc& source, const StrAsc& target)
+{
+    wxLogNull quiet;   // failures are thrown, never shown by the toolkit
+    Tev::FilePtr in(Tev::open_file(source, StrAsc("rb")));
+    if (!in)
+        fail(errno);
+    std::FILE* file = Tev::open_file(target, StrAsc("w+b"));
+    if (file == nullptr)
+        fail(errno);
+    Impl part(file);
+    part.begin(wxString::FromUTF8(entry_name.c_str(), entry_name.length()));
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const size_t count = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        part.write(buffer.data(), count);
+        if (count < buffer.size()) {
+            if (std::ferror(in.get()))
+                fail(EIO);
+            break;
+        }
+    }
+    part.end();
+    part.close();
+}
+
+void BackupArchiveWriter::add_compressed(const StrAsc& compressed)
+{
+    wxLogNull quiet;
+    if (finished || !impl)
+        fail(EBADF);
+    impl->copy_from(compressed);
+}
+
 void BackupArchiveWriter::add_file(const StrAsc& entry_name, const StrAsc& source)
 {
+    wxLogNull quiet;
     if (finished || !impl)
         fail(EBADF);
     Tev::FilePtr in(Tev::open_file(source, StrAsc("rb")));
@@ -296,6 +347,7 @@ void BackupArchiveWriter::add_file(const StrAsc& entry_name, const StrAsc& sourc
 
 void BackupArchiveWriter::finish()
 {
+    wxLogNull quiet;
     if (finished)
         return;
     finished = true;

@@ -52,6 +52,12 @@ public:
     // Appends an entry holding the bytes of the file at source. Throws
     // BackupWriteError; the archive then takes nothing more.
     void add_file(const StrAsc& entry_name, const StrAsc& source);
+
+    // Deflating is the slow part: it may run on other threads, each file
+    // into an archive of its own (compress_part, which shares nothing), whose
+    // one entry add_compressed then copies in as it stands, undeflated.
+    static void compress_part(const StrAsc& entry_name, const StrAsc& source, const StrAsc& target);
+    void add_compressed(const StrAsc& compressed);
     // Writes the directory and gives the archive its name. Throws
     // BackupWriteError; the old file of that name is then left as it was.
     void finish();

@@ -6,6 +6,7 @@
 #include "tunevo/summary/config_summary.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <sstream>
@@ -17,6 +18,19 @@ namespace Tev::Tunevo {
 namespace {
 
 StrAsc quoted(const char* text) { return StrAsc(("\"" + std::string(text) + "\"").c_str()); }
+
+// A file deflated on its thread.
+class CompressDone : public Event {
+public:
+    static constexpr uint4 event_id = Event::register_type("Tev::Tunevo::BackupRun::CompressDone");
+    explicit CompressDone(EventReceiver* receiver) : Event(event_id, receiver) {}
+};
+
+unsigned compress_threads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 2 ? 1 : std::min(4u, cores - 1);
+}
 
 std::string number(uint8 value) { return std::to_string(value); }
 
@@ -84,8 +98,8 @@ void BackupRun::retrieve_next_file()
 {
     const auto& texts = backup_strings();
     if (files_done >= files.size()) {
-        view.log(texts.get_string(BackupText::backed_up));
-        stop();
+        all_received = true;
+        finish_when_done();
         return;
     }
     const BackupFile& file = files[files_done];
@@ -141,24 +155,130 @@ void BackupRun::on_complete(Veyra::Device::FileReceiver* from, uint4 outcome)
         }
         view.log(texts.format(BackupText::failed, {reason.c_str()}));
         view.log("\n");
-        stop();
+        // The files that came whole before still go in.
+        if (drain(true, false))
+            stop();
         return;
     }
     try {
-        writer->add_file(backup_entry_name(files[files_done].name), part);
+        queue_compression(backup_entry_name(files[files_done].name), part);
+        part = StrAsc();   // the job's now
     } catch (const std::exception& e) {
         view.log(quoted(e.what()));
         view.log("\n");
         stop();
         return;
     }
-    drop_part();
     view.log(" success\n");
     ++files_done;
     view.show_files(texts.format(BackupText::retrieving_count,
                                  {number(files_done).c_str(), number(files.size()).c_str()}),
                     files_done, uint4(files.size()));
     retrieve_next_file();
+}
+
+void BackupRun::queue_compression(const StrAsc& entry, const StrAsc& part_file)
+{
+    auto job = std::make_unique<Job>();
+    job->entry = entry;
+    job->part = part_file;
+    try {
+        job->compressed = writer->make_part_file();
+    } catch (...) {
+        Tev::remove_file(part_file);
+        throw;
+    }
+    jobs.push_back(std::move(job));
+    start_jobs();
+}
+
+void BackupRun::start_jobs()
+{
+    unsigned running = 0;
+    for (const auto& job : jobs)
+        if (job->thread.joinable())
+            ++running;
+    for (const auto& job : jobs) {
+        if (running >= compress_threads())
+            break;
+        if (job->thread.joinable() || job->done)
+            continue;
+        Job* held = job.get();
+        held->thread = std::thread([this, held] {
+            try {
+                BackupArchiveWriter::compress_part(held->entry, held->part, held->compressed);
+            } catch (const std::exception& e) {
+                held->failure = e.what();
+            }
+            held->done = true;
+            (new CompressDone(this))->post();
+        });
+        ++running;
+    }
+}
+
+void BackupRun::receive(SharedPtr<Event>& event)
+{
+    if (event->get_type() != CompressDone::event_id)
+        return;
+    if (drain(false, false))
+        finish_when_done();
+}
+
+bool BackupRun::drain(bool wait, bool quiet)
+{
+    while (!jobs.empty()) {
+        Job& job = *jobs.front();
+        if (!job.thread.joinable() && !job.done)
+            start_jobs();
+        if (!job.done && !wait)
+            return true;
+        if (job.thread.joinable())
+            job.thread.join();
+        std::string failure = job.failure;
+        if (failure.empty() && writer) {
+            try {
+                writer->add_compressed(job.compressed);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+        Tev::remove_file(job.part);
+        Tev::remove_file(job.compressed);
+        jobs.pop_front();
+        if (!failure.empty()) {
+            if (!quiet) {
+                view.log(quoted(failure.c_str()));
+                view.log("\n");
+            }
+            drop_jobs();
+            receiver.clear();
+            if (!quiet)
+                stop();
+            return false;
+        }
+        start_jobs();
+    }
+    return true;
+}
+
+void BackupRun::drop_jobs()
+{
+    for (auto& job : jobs) {
+        if (job->thread.joinable())
+            job->thread.join();
+        Tev::remove_file(job->part);
+        Tev::remove_file(job->compressed);
+    }
+    jobs.clear();
+}
+
+void BackupRun::finish_when_done()
+{
+    if (!all_received || !jobs.empty() || !writer)
+        return;
+    view.log(backup_strings().get_string(BackupText::backed_up));
+    stop();
 }
 
 void BackupRun::drop_part()
@@ -173,6 +293,7 @@ void BackupRun::stop()
     receiver.clear();
     sink.clear();
     drop_part();
+    drop_jobs();
     if (writer) {
         try {
             writer->finish();
@@ -189,7 +310,10 @@ void BackupRun::cancel()
     receiver.clear();
     sink.clear();
     drop_part();
-    writer.reset();   // finishes quietly with the files already in
+    // The files that came whole go in; the writer then finishes quietly.
+    drain(true, true);
+    drop_jobs();
+    writer.reset();
 }
 
 } // namespace Tev::Tunevo

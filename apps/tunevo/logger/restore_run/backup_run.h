@@ -5,18 +5,26 @@
 //
 // A run ends after the last file (the archive finished and named), at the
 // first file that fails (the archive finished with the files before it), or
-// at cancel (the same, quietly). Everything runs on the GUI thread; the
-// receiver's callbacks reach the run only while it lives.
+// at cancel (the same, quietly). Deflating a file, the slow part, runs on a
+// few threads of its own while the next files arrive; each comes back as a
+// posted event and its entry is copied into the archive in listing order.
+// Everything else runs on the GUI thread; the receiver's callbacks reach the
+// run only while it lives, and it waits for its threads before it goes.
 #pragma once
 
 #include "apps/tunevo/logger/restore_core/backup_rules.h"
 #include "apps/tunevo/logger/restore_core/backup_writer.h"
 #include "apps/tunevo/server/server.h"
+#include "foundation/events.h"
 #include "foundation/shared_ptr.h"
 #include "tunevo/settings/manager/settings_manager.h"
 #include "veyra/device/file_transfer.h"
 
+#include <atomic>
+#include <deque>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace Tev::Tunevo {
@@ -32,7 +40,7 @@ public:
     virtual void run_ended() = 0;
 };
 
-class BackupRun : public Veyra::Device::FileReceiverClient {
+class BackupRun : public Veyra::Device::FileReceiverClient, public EventReceiver {
 public:
     struct Connection {
         Server* server = nullptr;   // the program's, which outlives the run
@@ -50,14 +58,33 @@ public:
     // already in; nothing is reported.
     void cancel();
     // Whether the archive or a receive is still held.
-    bool is_running() const { return writer != nullptr || bool(receiver); }
+    bool is_running() const { return writer != nullptr || bool(receiver) || !jobs.empty(); }
     uint4 get_files_done() const { return files_done; }
 
     void on_complete(Veyra::Device::FileReceiver* receiver, uint4 outcome) override;
     void on_progress(Veyra::Device::FileReceiver* receiver, uint4 bytes_received) override;
+    // A file deflated.
+    void receive(SharedPtr<Event>& event) override;
 
 private:
     class PartSink;
+    struct Job {
+        StrAsc entry;
+        StrAsc part;
+        StrAsc compressed;
+        std::thread thread;
+        std::atomic<bool> done{false};
+        std::string failure;
+    };
+
+    void queue_compression(const StrAsc& entry, const StrAsc& part_file);
+    void start_jobs();
+    // Copies the deflated files into the archive in order, as far as they
+    // are done (all of them, waiting, with wait); false after a failure,
+    // which is logged unless quiet.
+    bool drain(bool wait, bool quiet);
+    void drop_jobs();
+    void finish_when_done();
 
     void retrieve_next_file();
     // Ends the run: the receive and the part file let go, the archive
@@ -74,6 +101,8 @@ private:
     SharedPtr<PartSink> sink;
     StrAsc part;
     uint4 files_done = 0;
+    bool all_received = false;
+    std::deque<std::unique_ptr<Job>> jobs;
 };
 
 } // namespace Tev::Tunevo

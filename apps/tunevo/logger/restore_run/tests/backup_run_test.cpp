@@ -149,6 +149,26 @@ TEST_F(BackupRunTest, WritesTheManifestAndEveryFileInListingOrderAndLogsEachOne)
     EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
 }
 
+TEST_F(BackupRunTest, FilesDeflatedSideBySideStillEnterInListingOrder)
+{
+    // Large and small files in turn: the small ones are deflated first.
+    std::vector<BackupFile> files;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 12; ++i) {
+        contents.push_back(i % 2 == 0 ? noise(200000 + std::size_t(i)) : "small " + std::to_string(i));
+        files.push_back(put("CPU:f" + std::to_string(i), contents.back()));
+    }
+    start(files);
+    ASSERT_TRUE(await_end()) << view.log_text;
+    const auto found = entries(archive_path());
+    ASSERT_EQ(found.size(), 13u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(found[std::size_t(i) + 1] ==
+                    (std::pair<std::string, std::string>{"CPU_f" + std::to_string(i), contents[std::size_t(i)]}))
+            << i;
+    EXPECT_EQ(folder_names(dir.path() / "out"), std::vector<std::string>{"KV9-backup.zip"});
+}
+
 TEST_F(BackupRunTest, AFileThatFailsEndsTheRunWithTheFilesBeforeItAndNeverItsPartialBytes)
 {
     const std::vector<BackupFile> files{put("CPU:one", "first"), put("CPU:two", program), put("CPU:three", "x")};
