@@ -28,9 +28,11 @@ bool append_request(const StrAsc& path, const std::string& line)
     const int fd = Tev::Platform::open_read_write(path.c_str(), false);
     if (fd < 0)
         return false;
+    // The running instance reads it through the page cache at once; a
+    // request lost to a power cut has nobody left to serve, so the start
+    // does not wait for the disk.
     const bool written = Tev::Platform::seek_descriptor(fd, 0, 2) >= 0 &&
-                         Tev::Platform::write_descriptor(fd, line.data(), line.size()) &&
-                         Tev::Platform::sync_descriptor(fd);
+                         Tev::Platform::write_descriptor(fd, line.data(), line.size());
     Tev::Platform::close_descriptor(fd);
     return written;
 }
