@@ -50,6 +50,20 @@ private:
 
 const std::string summaries = DeviceTesting::fixture_library + "/ub760/";
 
+// How many cells of the page shown have the fixture picture's size (48 x 24):
+// the picture was found.
+int pictures_shown(wxHtmlWindow* html)
+{
+    int found = 0;
+    const wxHtmlContainerCell* root = html->GetInternalRepresentation();
+    if (root == nullptr)
+        return found;
+    for (wxHtmlTerminalCellsInterator cell(root->GetFirstTerminal(), root->GetLastTerminal()); cell; ++cell)
+        if (cell->GetWidth() == 48 && cell->GetHeight() == 24)
+            ++found;
+    return found;
+}
+
 std::string ub(uint4 id) { return std::string(Radios::ub760_strings().get_string(id).view()); }
 
 class Ub760Journey : public DeviceTesting::StandinJourney {
@@ -229,6 +243,7 @@ TEST_F(Ub760Journey, AtMajorTwoPorts2WarnsOfTheLinkTheFramingAndTheModeAboveTheH
                            std::chrono::seconds(10)))
         << help();
     EXPECT_LT(help().find(ub(Radios::ub760_link_rs232_warning)), help().find("Which two of the UB760's ports"));
+    EXPECT_EQ(ub760_journeys::pictures_shown(panel()->get_help_window()), 1) << "ports.png from the UB760's folder";
     save_screenshot(frame, "ub760-major2-ports2-warnings");
 
     // The RS-232 framing set right and the mode to an SDC address: no warnings but the link's.
@@ -529,4 +544,27 @@ TEST_F(Ub760Journey, ADeviceWithoutTheUb5AddressGetsTheLoadText)
     EXPECT_NE(said.find("a major settings version of 2."), std::string::npos) << said;
     ASSERT_NE(panel(), nullptr);
     EXPECT_FALSE(panel()->IsEnabled());
+}
+
+TEST_F(Ub760Journey, ASerialNumberTheSettingRefusesIsAFormattingErrorAndKeepsTheValue)
+{
+    use_library_copy([](const std::string& text) {
+        return std::regex_replace(text, std::regex("<uint4 name=\"Serial Number\">"),
+                                  "<uint4 name=\"Serial Number\" max=\"9999\">");
+    });
+    open(3);
+    std::string said;
+    wxTEST_DIALOG(DeviceTesting::set_control(panel(), DevUb760::id_serial, "20000"),
+                  ub760_journeys::OnModalUb<wxMessageDialog>([&](wxMessageDialog& box) {
+                      said = (box.GetTitle() + "|" + box.GetMessage()).utf8_string();
+                      return int(wxID_OK);
+                  }));
+    EXPECT_EQ(said.rfind("Formatting Error|Serial Number Conversion Error: ", 0), 0u) << said;
+    EXPECT_GT(said.size(), std::string("Formatting Error|Serial Number Conversion Error: ").size()) << said;
+    EXPECT_EQ(value(15), "7601");
+    EXPECT_EQ(control<Gui::MySpinCtrl>(DevUb760::id_serial)->get_value(), 7601);
+    EXPECT_FALSE(enabled(DevUb760::id_apply)) << "no edit was taken";
+    DeviceTesting::set_control(panel(), DevUb760::id_serial, "7777");
+    EXPECT_EQ(value(15), "7777");
+    EXPECT_TRUE(enabled(DevUb760::id_apply));
 }
