@@ -568,3 +568,18 @@ TEST_F(Ub760Journey, ASerialNumberTheSettingRefusesIsAFormattingErrorAndKeepsThe
     EXPECT_EQ(value(15), "7777");
     EXPECT_TRUE(enabled(DevUb760::id_apply));
 }
+
+TEST_F(Ub760Journey, AFailedRevertAfterTheFirstEditIsReportedThroughTheHost)
+{
+    open(3);
+    DeviceTesting::set_control(panel(), DevUb760::id_rs232_baud, "1200");
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the editor page that would tell is gone";
+    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    DeviceTesting::press_button(panel()->get_button(DevUb760::id_defaults));
+    ASSERT_TRUE(await_report());
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_FALSE(host.reports.front().reason.empty());
+    EXPECT_NE(host.reports.front().reason.find("cannot be opened"), std::string::npos) << host.reports.front().reason;
+    EXPECT_FALSE(host.reports.front().with_summary);
+}
