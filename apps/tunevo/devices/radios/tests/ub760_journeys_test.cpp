@@ -317,6 +317,19 @@ TEST_F(Ub760Journey, CtrlTabStepsTheInnerPagesAndHandsTheLastStepToTheFrame)
     EXPECT_EQ(reached_frame, 2);
     EXPECT_EQ(step(10399), 2);
     EXPECT_EQ(reached_frame, 2);
+
+    // A smaller frame: the pages keep their height, the help what is left,
+    // the buttons stay inside the page.
+    frame->SetSize(wxSize(720, 520));
+    frame->Layout();
+    pump_for(std::chrono::milliseconds(200));
+    const wxRect page = panel()->GetClientRect();
+    for (int id : {DevUb760::id_apply, DevUb760::id_summary}) {
+        const wxRect button = panel()->get_button(id)->GetRect();
+        EXPECT_TRUE(page.Contains(button)) << id;
+    }
+    EXPECT_GT(panel()->get_help_window()->GetSize().y, 60);
+    save_screenshot(frame, "ub760-small-frame");
 }
 
 TEST_F(Ub760Journey, FactoryDefaultsReadAgainAndApplyCommitsThem)
