@@ -11,6 +11,7 @@
 #include "apps/tunevo/devices/radios/jx250_radio.h"
 #include "apps/tunevo/devices/radios/jx29x_radios.h"
 #include "apps/tunevo/devices/radios/lf330_interface.h"
+#include "apps/tunevo/devices/radios/ub760_interface.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/logger/logger_pages.h"
@@ -56,6 +57,7 @@ void register_device_types(DeviceCatalogue& catalogue)
     for (const auto& type : Sensors::make_hks_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUw450));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevUb760));
     for (const auto& type : DevYv::make_link_types())
         catalogue.register_device_type(type);
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx250));
@@ -103,6 +105,7 @@ void register_tunevo_strings()
     Sensors::register_hks_sections();
     Radios::register_radio_sections();
     Radios::register_lf330_section();
+    Radios::register_ub760_section();
     Loggers::register_kv5xx_section();
     DevYv::register_link_sections();
     Older::register_older_sections();

@@ -110,7 +110,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
                                         "DevPelgramLogger", "DevYv::YvBase", "HKSxxx", "JX250", "JX293", "JX294", "KV2700X",
                                         "KV36X", "KV36X-PG", "KV640", "KV690", "KV9",
                                         "KVU Deployment", "LF330", "LoopbackDialog", "MyFrame", "Panel Manage OS",
-                                        "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "YM430", "YV310", "YV520", "YV5xx Deployment",
+                                        "RestoreLoggerWizard", "TORVEX12", "TORVEX4", "TORVEX7", "UB760", "YM430", "YV310", "YV520", "YV5xx Deployment",
                                         "YV5xx General", "YV5xx New Wifi"}));
     EXPECT_EQ(std::string(frame_strings().get_string(FrameText::favourites).c_str()), "Favorites");
 }
