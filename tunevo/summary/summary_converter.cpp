@@ -90,10 +90,18 @@ void SummaryConverterBase::finish_conversion() {}
 
 void ub760_two_to_three::convert_setting(const SharedPtr<Setting>& new_setting, const SharedPtr<Setting>& old_setting)
 {
-    if (old_setting->get_desc().get_identifier() == 3)
-        read_moved_setting_code(*new_setting, *old_setting, 2, 3);
-    else
+    if (old_setting->get_desc().get_identifier() != 3) {
         SummaryConverterBase::convert_setting(new_setting, old_setting);
+        return;
+    }
+    // The QR I/O mode keeps its meaning: major 2's 3, 4 and 5 (modem, the
+    // two radio links) are major 3's 5, 6 and 7; shifting them all by three
+    // would turn a modem into a radio link.
+    const auto code = leading_integer(plain_setting_text(*old_setting));
+    if (code && *code >= 3 && *code <= 5)
+        new_setting->read_formatted_str(std::to_string(*code + 2).c_str(), false);
+    else
+        read_moved_setting_code(*new_setting, *old_setting, 2, 3);
 }
 
 void lf330_two_to_three::convert_setting(const SharedPtr<Setting>& new_setting, const SharedPtr<Setting>& old_setting)

@@ -122,7 +122,8 @@ TEST_F(SummaryConversion, MovedCodesOfTheRadioAndTheLink)
         const char* new_value;
     };
     const MovedCodeCase cases[] = {
-        {1, 3, "0", "0"}, {1, 3, "2", "2"}, {1, 3, "3", "6"}, {1, 3, "5", "8"},
+        // The UB760's QR I/O mode by meaning (the panel's mode codes).
+        {1, 3, "0", "0"}, {1, 3, "2", "2"}, {1, 3, "3", "5"}, {1, 3, "4", "6"}, {1, 3, "5", "7"},
         {3, 2, "1", "1"}, {3, 2, "3", "3"}, {3, 2, "4", "6"}, {3, 2, "6", "8"},
     };
     for (const auto& row : cases) {

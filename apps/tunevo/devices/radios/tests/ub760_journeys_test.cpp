@@ -402,9 +402,9 @@ TEST_F(Ub760Journey, ReadFileConvertsAMajorTwoSummaryRefusesAnotherModelsAndACan
     EXPECT_EQ(choice(DevUb760::id_ports)->get_selected_data(), 0);
     EXPECT_FALSE(enabled(DevUb760::id_apply)) << "no change";
 
-    // A major-2 summary: converted, its QR I/O mode 3 is 6 at major 3.
+    // A major-2 summary: converted, its QR I/O mode 3 (the modem) is 5 at major 3.
     EXPECT_EQ(read_file("summary-major2.xml", false), "");
-    EXPECT_EQ(value(3), "6");
+    EXPECT_EQ(value(3), "5");
     EXPECT_EQ(value(2), "1");
     EXPECT_EQ(value(14), "42");
     EXPECT_EQ(choice(DevUb760::id_ports)->get_selected_data(), 1);
