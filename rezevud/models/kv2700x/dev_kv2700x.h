@@ -67,6 +67,9 @@ public:
     // The TCP/IP properties apply while the Ethernet server, a bridge, the
     // PPP or the GX800 layer is linked.
     bool is_ip_in_use() const override;
+    // The names the device's settings give its SDC and COMC ports; 0 for
+    // any other port.
+    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
     // Whether the PPP or the GX800 layer is linked.
     bool ppp_link_in_use() const override;
     StrAsc get_tcp_member_name(const TcpStackMember& member) const override;
