@@ -68,7 +68,7 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
                                                "jx263.dd", "jx293.dd", "jx294.dd", "kv2700.dd", "kv2700x.dd", "kv36xpg.dd", "kv380.dd",
                                                "kv4700.dd", "kv560.dd", "kv640.dd", "kv690.dd", "kv9.dd", "lf330.dd", "nkqvw700.dd",
                                                "qs743.dd",
-                                               "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
+                                               "se100.dd", "torvex12.dd", "torvex12_config.dd", "torvex4.dd", "torvex7.dd", "torvex7_config.dd",
                                                "type55_logger.dd", "ub760.dd",
                                                "uw450.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
     // The programs find a description by its type code: two models with one
