@@ -433,14 +433,14 @@ TEST_F(Torvex7Summary, MissingSettingAndStationFailNamingThem)
 {
     // A description without setting 386.
     Tev::Testing::TempDir dir;
-    std::ifstream in(std::string(torvex7_library_dir) + "/torvex7_config.dd");
+    std::ifstream in(std::string(torvex7_library_dir) + "/type76_logger.dd");
     std::stringstream text;
     text << in.rdbuf();
     std::string dd = text.str();
     const std::size_t at = dd.find("<setting id=\"386\"");
     ASSERT_NE(at, std::string::npos);
     dd.erase(at, dd.find("</setting>", at) + 10 - at);
-    dir.write("lib/torvex7_config.dd", dd);
+    dir.write("lib/type76_logger.dd", dd);
     SharedPtr<Tev::Tunevo::LibraryManager> lacking(new Tev::Tunevo::LibraryManager((dir / "lib").string().c_str()));
     set_summary_library(lacking);
     DevTorvex7& logger = add_logger();
@@ -462,7 +462,8 @@ TEST_F(Torvex7Summary, MissingSettingAndStationFailNamingThem)
         alone.make_config_summary();
         ADD_FAILURE() << "no failure";
     } catch (const std::invalid_argument& e) {
-        EXPECT_NE(std::string(e.what()).find("\"Loose\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(":Loose\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("station"), std::string::npos) << e.what();
     }
 }
 
