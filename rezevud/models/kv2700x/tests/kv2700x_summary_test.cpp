@@ -49,7 +49,7 @@ const char* const kv2700x_library_dir = TEV_SOURCE_DIR "/standins/device_library
 // connectors and carriers.
 constexpr uint4 kv2700x_partner_type = 1222;
 namespace Partner {
-constexpr int4 rs232 = 1, gx_rs232 = 2, gx_sdc8 = 3, ppp_me = 4, rs485 = 5, sdc7 = 6, sdc8 = 7;
+constexpr int4 rs232 = 1, gx_rs232 = 2, gx_sdc8 = 3, ppp_me = 4, rs485 = 5, sdc7 = 6, sdc8 = 7, goes_rs232 = 8;
 } // namespace Partner
 
 class Kv2700xPartner : public DeviceBase {
@@ -73,6 +73,8 @@ public:
         add(Partner::rs485, {SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)), pelgram()});
         add(Partner::sdc7, {qrio(3), pelgram()});
         add(Partner::sdc8, {qrio(5), pelgram()});
+        add(Partner::goes_rs232,
+            {rs232(), SharedPtr<ProtocolStackMember>(new GoesStackMember(this, GoesStackMember::goes_transmitter))});
     }
     bool is_pelgram_device() const override { return true; }
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override
@@ -331,6 +333,42 @@ TEST_F(Kv2700xSummary, BothWiringsOfComc5WriteOneGroupWithTheRs485Values)
     EXPECT_EQ(added(logger), (std::vector<uint2>{110, 120, 130, 152}));
     EXPECT_EQ(kv2700x_value(lines, 152), "3");
     EXPECT_EQ(kv2700x_value(lines, 100), std::to_string(bus.get_bus_baud_rate()));
+}
+
+// A plan with both wirings of COMC5, the modem on COMC3 and PPP on the ME,
+// packet sizes, GOES values and the router flag reads back to the same
+// document and gives the same summary.
+TEST_F(Kv2700xSummary, APlanReadBackGivesTheSameDocumentAndSummary)
+{
+    DevKv2700x& logger = add_logger(9);
+    link_partner(logger, K::comc5, Partner::rs232);
+    link_partner(logger, K::comc5_rs485, Partner::rs485);
+    link_partner(logger, K::gx_comc3, Partner::gx_rs232);
+    // The GOES settings go into the plan with the transmitter's link.
+    link_partner(logger, K::goes_cpi, Partner::goes_rs232);
+    DevKv2700x& dialled = add_logger(10);
+    link_partner(dialled, K::ppp_me, Partner::ppp_me);
+    ASSERT_TRUE(logger.set_router(true));
+    logger.port(K::comc5_rs485)->set_max_packet_size(400, true);
+    GoesStackMember::Settings goes;
+    goes.platform_id = "1A2B3C4D";
+    goes.random_repeat_count = 3;
+    dynamic_cast<GoesStackMember&>(logger.goes()).set_settings(goes);
+
+    const std::string written = plan_text(model);
+    PlanRead read = read_text(written);
+    EXPECT_EQ(plan_text(*read.model), written);
+    for (DevKv2700x* device : {&logger, &dialled}) {
+        auto& back = dynamic_cast<DevKv2700x&>(*read.model->find_device(device->get_id()));
+        EXPECT_EQ(summary_lines(*made(back)), summary_lines(*made(*device))) << device->get_id();
+    }
+    const Lines lines = lines_of(logger);
+    EXPECT_EQ(kv2700x_value(lines, 5), "4294967295");
+    EXPECT_EQ(kv2700x_value(lines, 49), "400");
+    EXPECT_EQ(kv2700x_value(lines, 56), "10");
+    EXPECT_EQ(kv2700x_value(lines, 385, 1), "1");
+    EXPECT_EQ(kv2700x_value(lines, 385, 4), "1A2B3C4D");
+    EXPECT_EQ(kv2700x_value(lines_of(dialled), 56), "2");
 }
 
 TEST_F(Kv2700xSummary, TheModemsSummaryHasTheApnAndSchedule)
