@@ -20,6 +20,7 @@
 #include "rezevud/models/kv9/kv9_models.h"
 #include "rezevud/models/kv9/kv9_summary.h"
 #include "rezevud/models/kv9/tests/support/kv9_peer.h"
+#include "rezevud/models/kv9/tests/support/kv9_summaries.h"
 #include "rezevud/models/repeaterradio/repeater_radio_member.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "rezevud/tests/support/test_devices.h"
@@ -60,14 +61,6 @@ private:
     uint4 size;
 };
 
-Ids ids_of(const Tev::Tunevo::ConfigSummary& summary)
-{
-    Ids out;
-    for (const auto& setting : summary.get_settings())
-        out.push_back(setting->get_desc().get_identifier());
-    return out;
-}
-
 // The lines of some settings, in the summary's order.
 Lines lines_of(const Tev::Tunevo::ConfigSummary& summary, const Ids& ids)
 {
@@ -80,18 +73,9 @@ Lines lines_of(const Tev::Tunevo::ConfigSummary& summary, const Ids& ids)
     return out;
 }
 
-std::string value_of(const Tev::Tunevo::ConfigSummary& summary, uint2 id, uint4 component = 0)
-{
-    const std::string prefix = std::to_string(id) + "[" + std::to_string(component) + "]=";
-    for (const std::string& line : summary_lines(summary))
-        if (line.rfind(prefix, 0) == 0)
-            return line.substr(prefix.size());
-    return "(none)";
-}
-
 bool holds(const Tev::Tunevo::ConfigSummary& summary, uint2 id)
 {
-    const Ids ids = ids_of(summary);
+    const Ids ids = kv9_summary_ids(summary);
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -169,7 +153,7 @@ TEST_F(Kv9Summary, BareKv9HasItsTwentySettingsInOrder)
     const auto made = summary(logger);
     EXPECT_EQ(made->get_device_type(), 55);
     EXPECT_EQ(made->get_major_version(), 5);
-    EXPECT_EQ(ids_of(*made), (Ids{3, 4, 96, 2, 5, 51, 53, 52, 65, 49, 98, 99, 100, 101, 102, 103, 104, 105, 56, 384}));
+    EXPECT_EQ(kv9_summary_ids(*made), (Ids{3, 4, 96, 2, 5, 51, 53, 52, 65, 49, 98, 99, 100, 101, 102, 103, 104, 105, 56, 384}));
     Lines golden = {"3[0]=12",   "4[0]=11",   "4[1]=22",   "4[2]=33",  "96[0]=key-1",
                     "2[0]=North1",
                     "5[0]=0",    "49[0]=1000", "98[0]=0",   "99[0]=0",  "100[0]=0",
@@ -178,7 +162,7 @@ TEST_F(Kv9Summary, BareKv9HasItsTwentySettingsInOrder)
                     "56[5]=",    "56[6]=",    "384[0]=0",  "384[1]=1"};
     golden.insert(golden.end(), goes_defaults.begin(), goes_defaults.end());
     EXPECT_EQ(lines_of(*made, {3, 4, 96, 2, 5, 49, 98, 99, 100, 101, 102, 103, 104, 105, 56, 384}), golden);
-    EXPECT_EQ(value_of(*made, 65), "(none)") << "no connection listed";
+    EXPECT_EQ(kv9_summary_value(*made, 65), "(none)") << "no connection listed";
 }
 
 TEST_F(Kv9Summary, EveryVariantTakesItsDescriptionAndRadioSettings)
@@ -206,11 +190,11 @@ TEST_F(Kv9Summary, EveryVariantTakesItsDescriptionAndRadioSettings)
         EXPECT_EQ(made->get_major_version(), 5);
         Ids golden = {3, 4, 96, 2, 5, 51, 53, 52, 65, 49, 98, 99, 100, 101, 102, 103, 104, 105, 56, 384};
         golden.insert(golden.end(), row.tail.begin(), row.tail.end());
-        EXPECT_EQ(ids_of(*made), golden);
+        EXPECT_EQ(kv9_summary_ids(*made), golden);
         const auto cell = logger.make_gx800_config_summary();
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->get_device_type(), row.summary_type);
-        EXPECT_EQ(ids_of(*cell), (Ids{340, 349}));
+        EXPECT_EQ(kv9_summary_ids(*cell), (Ids{340, 349}));
     }
 }
 
@@ -270,11 +254,11 @@ TEST_F(Kv9Summary, CpiAndMeWriteTheirRateAndTheirPelgramGroup)
     // PPP over ME uses the connector but not its Pelgram layer.
     link_peer(logger, K::ppp_me, Peer::qrio_ppp);
     const auto made = summary(logger);
-    EXPECT_EQ(ids_of(*made), (Ids{3, 4, 96, 2, 5, 51, 53, 52, 65, 49, 98, 99, 100, 101, 102, 103, 104, 105, 56, 384,
+    EXPECT_EQ(kv9_summary_ids(*made), (Ids{3, 4, 96, 2, 5, 51, 53, 52, 65, 49, 98, 99, 100, 101, 102, 103, 104, 105, 56, 384,
                                   7, 17, 27, 37, 8}));
     EXPECT_EQ(lines_of(*made, {7, 17, 27, 8, 49}),
               (Lines{"49[0]=800", "7[0]=115200", "17[0]=65", "27[0]=120", "8[0]=115200"}));
-    EXPECT_EQ(value_of(*made, 56), "2");
+    EXPECT_EQ(kv9_summary_value(*made, 56), "2");
 }
 
 TEST_F(Kv9Summary, PppOverCpiWritesTheRateWithoutThePelgramGroup)
@@ -285,7 +269,7 @@ TEST_F(Kv9Summary, PppOverCpiWritesTheRateWithoutThePelgramGroup)
     const auto made = summary(logger);
     EXPECT_TRUE(holds(*made, 7));
     EXPECT_FALSE(holds(*made, 17));
-    EXPECT_EQ(value_of(*made, 56), "1");
+    EXPECT_EQ(kv9_summary_value(*made, 56), "1");
 }
 
 TEST_F(Kv9Summary, SdcPortsWriteTheirGroupsAndConstrainedNeighbours)
@@ -303,15 +287,15 @@ TEST_F(Kv9Summary, SdcPortsWriteTheirGroupsAndConstrainedNeighbours)
     pelgram_of(logger, K::sdc10).set_beacon_interval(30000, true);
     pelgram_of(logger, K::sdc10).set_verify_interval(90999, true);
     const auto made = summary(logger);
-    const Ids ids = ids_of(*made);
+    const Ids ids = kv9_summary_ids(*made);
     EXPECT_EQ(Ids(ids.begin() + 20, ids.end()), (Ids{20, 30, 40, 74, 77, 80}));
     EXPECT_EQ(lines_of(*made, {20, 30, 40, 74, 77, 80}),
               (Lines{"20[0]=0", "30[0]=0", "40[0]=7", "40[1]=7", "74[0]=30", "77[0]=90", "80[0]=10", "80[1]=10"}));
     // The far ends: SDC8 and SDC11 of their own KV9s, unconstrained.
-    const Ids eight = ids_of(*summary(seven));
+    const Ids eight = kv9_summary_ids(*summary(seven));
     EXPECT_EQ(Ids(eight.begin() + 20, eight.end()), (Ids{21, 31, 41}));
-    EXPECT_EQ(value_of(*summary(seven), 41), "(none)");
-    const Ids eleven = ids_of(*summary(ten));
+    EXPECT_EQ(kv9_summary_value(*summary(seven), 41), "(none)");
+    const Ids eleven = kv9_summary_ids(*summary(ten));
     EXPECT_EQ(Ids(eleven.begin() + 20, eleven.end()), (Ids{75, 78, 81}));
 }
 
@@ -323,7 +307,7 @@ TEST_F(Kv9Summary, Rs485RowsTakeTheBusRateAndStandOverRs232Rows)
     link(logger, logger.port(K::comc1_rs485), radio, port_of(radio, rs485_port));
     auto made = summary(logger);
     EXPECT_EQ(lines_of(*made, {98, 108, 118, 142}), (Lines{"98[0]=38400", "108[0]=0", "118[0]=0", "142[0]=3"}));
-    const Ids ids = ids_of(*made);
+    const Ids ids = kv9_summary_ids(*made);
     EXPECT_EQ(Ids(ids.begin() + 20, ids.end()), (Ids{108, 118, 128, 142}));
 
     // COMC3 wired as RS-232 at 9600 has mode 0 and its own rate.
@@ -362,7 +346,7 @@ TEST_F(Kv9Summary, PacketLimitTakesTheSmallestOfTheSerialPorts)
             link_peer(logger, ports[i], Peer::rs232_role1);
             pelgram_of(logger, ports[i]).set_max_packet_size(row.sizes[i], true);
         }
-        EXPECT_EQ(value_of(*summary(logger), 49), row.limit);
+        EXPECT_EQ(kv9_summary_value(*summary(logger), 49), row.limit);
     }
     // The Ethernet server's and the USB port's Pelgram layers take no part.
     DevKv9& logger = add_logger();
@@ -371,7 +355,7 @@ TEST_F(Kv9Summary, PacketLimitTakesTheSmallestOfTheSerialPorts)
     pelgram_of(logger, K::ethernet_server).set_max_packet_size(300, true);
     link_peer(logger, K::usb, Peer::usb_like);
     pelgram_of(logger, K::usb).set_max_packet_size(200, true);
-    EXPECT_EQ(value_of(*summary(logger), 49), "1000");
+    EXPECT_EQ(kv9_summary_value(*summary(logger), 49), "1000");
 }
 
 // ---- PPP and the modem ----
@@ -392,8 +376,8 @@ TEST_F(Kv9Summary, PppSettingNamesThePortAndItsRate)
     link_peer(comu, K::ppp_comu3, Peer::rs232_role1);
     dynamic_cast<Rs232StackMember&>(*comu.port(K::comu3)->get_members().at(0)).set_baud_rate(57600, false);
     const auto made = summary(comu);
-    EXPECT_EQ(value_of(*made, 56), "12");
-    EXPECT_EQ(value_of(*made, 101), "57600");
+    EXPECT_EQ(kv9_summary_value(*made, 56), "12");
+    EXPECT_EQ(kv9_summary_value(*made, 101), "57600");
 
     DevKv9& comc = add_logger();
     link_peer(comc, K::ppp_comc3, Peer::rs232_role1);
@@ -429,9 +413,9 @@ TEST_F(Kv9Summary, ModemOverTheCpiWritesItsCodeOnly)
     DevKv9& logger = add_logger();
     link_peer(logger, K::gx_cpi, Peer::gx_rs232);
     const auto made = summary(logger);
-    EXPECT_EQ(value_of(*made, 56), "1");
+    EXPECT_EQ(kv9_summary_value(*made, 56), "1");
     EXPECT_FALSE(holds(*made, 142));
-    EXPECT_EQ(value_of(*made, 7), "115200") << "the connector's own rate";
+    EXPECT_EQ(kv9_summary_value(*made, 7), "115200") << "the connector's own rate";
 }
 
 // ---- GOES and the received files ----
@@ -459,7 +443,7 @@ TEST_F(Kv9Summary, ReceivedFilesAndTheirStorage)
     model.add_activity(SharedPtr<ActivityBase>(new Kv9FileSend(&sender, &logger, "USR:data.dat", 900000)));
     model.add_activity(SharedPtr<ActivityBase>(new Kv9FileSend(&sender, &logger, "CPU:prog.cr9", 5000)));
     const auto made = summary(logger);
-    const Ids ids = ids_of(*made);
+    const Ids ids = kv9_summary_ids(*made);
     EXPECT_EQ(Ids(ids.begin() + 20, ids.end()), (Ids{50, 55}));
     EXPECT_EQ(lines_of(*made, {50, 55}), (Lines{"50[0]=9", "50[1]=USR:data.dat", "50[2]=2", "50[3]=9",
                                                 "50[4]=CPU:prog.cr9", "50[5]=2", "55[0]=917504"}));
@@ -484,16 +468,16 @@ TEST_F(Kv9Summary, Jx294RolesFromMasterToRepeaterAndSlave)
     pelgram_of(repeater, K::jx294_slave).set_beacon_interval(90500, true);
 
     const auto of_master = summary(master);
-    const Ids ids = ids_of(*of_master);
+    const Ids ids = kv9_summary_ids(*of_master);
     EXPECT_EQ(Ids(ids.begin() + 20, ids.end()), (Ids{239, 116, 126, 136, 212, 235, 214, 224, 227, 230, 231, 220}));
-    EXPECT_EQ(value_of(*of_master, 239), "1");
-    EXPECT_EQ(value_of(*of_master, 212), "2");
-    EXPECT_EQ(value_of(*of_master, 235), "42");
-    EXPECT_EQ(value_of(*of_master, 220), "9");
-    EXPECT_EQ(value_of(*of_master, 136), "(none)") << "the JX294's list keeps its default";
+    EXPECT_EQ(kv9_summary_value(*of_master, 239), "1");
+    EXPECT_EQ(kv9_summary_value(*of_master, 212), "2");
+    EXPECT_EQ(kv9_summary_value(*of_master, 235), "42");
+    EXPECT_EQ(kv9_summary_value(*of_master, 220), "9");
+    EXPECT_EQ(kv9_summary_value(*of_master, 136), "(none)") << "the JX294's list keeps its default";
 
     const auto of_repeater = summary(repeater);
-    const Ids repeater_ids = ids_of(*of_repeater);
+    const Ids repeater_ids = kv9_summary_ids(*of_repeater);
     EXPECT_EQ(Ids(repeater_ids.begin() + 20, repeater_ids.end()),
               (Ids{239, 116, 126, 136, 212, 235, 214, 224, 227, 230, 231, 220, 222, 229}));
     EXPECT_EQ(lines_of(*of_repeater, {212, 229, 235, 222, 214, 116}),
