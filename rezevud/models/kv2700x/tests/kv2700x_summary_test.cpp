@@ -21,6 +21,7 @@
 #include "rezevud/models/common/tests/support/kit_probe.h"
 #include "rezevud/models/kv2700x/dev_kv2700x.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
+#include "rezevud/models/kv2700x/tests/support/kv2700x_partner.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/temp_dir.h"
 #include "tunevo/library/library_manager.h"
@@ -44,68 +45,6 @@ namespace K = Kv2700xPort;
 using Lines = std::vector<std::string>;
 
 const char* const kv2700x_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
-
-// A Pelgram device with a partner port for each kind of the datalogger's
-// connectors and carriers.
-constexpr uint4 kv2700x_partner_type = 1222;
-namespace Partner {
-constexpr int4 rs232 = 1, gx_rs232 = 2, gx_sdc8 = 3, ppp_me = 4, rs485 = 5, sdc7 = 6, sdc8 = 7, goes_rs232 = 8;
-} // namespace Partner
-
-class Kv2700xPartner : public DeviceBase {
-public:
-    Kv2700xPartner(uint4 type_code, uint4 id) : DeviceBase(type_code, id)
-    {
-        auto qrio = [this](int4 kind) {
-            return SharedPtr<ProtocolStackMember>(new QrioStackMember(this, kind, 115200, 1200, 115200, false));
-        };
-        auto rs232 = [this] {
-            return SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 0, 1200, 115200, 115200, false));
-        };
-        auto pelgram = [this] { return SharedPtr<ProtocolStackMember>(new MyPelgramMember<Kv2700xPartner>(this)); };
-        auto modem = [this] {
-            return SharedPtr<ProtocolStackMember>(new Gx800StackMember(this, Gx800StackMember::module_side, nullptr));
-        };
-        add(Partner::rs232, {rs232(), pelgram()});
-        add(Partner::gx_rs232, {rs232(), modem()});
-        add(Partner::gx_sdc8, {qrio(5), modem()});
-        add(Partner::ppp_me, {qrio(1), SharedPtr<ProtocolStackMember>(new PPPStackMember(this))});
-        add(Partner::rs485, {SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)), pelgram()});
-        add(Partner::sdc7, {qrio(3), pelgram()});
-        add(Partner::sdc8, {qrio(5), pelgram()});
-        add(Partner::goes_rs232,
-            {rs232(), SharedPtr<ProtocolStackMember>(new GoesStackMember(this, GoesStackMember::goes_transmitter))});
-    }
-    bool is_pelgram_device() const override { return true; }
-    void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override
-    {
-        for (const auto& stack : get_stacks())
-            if (stack->has_room())
-                out.push_back(stack);
-    }
-
-private:
-    void add(int4 type, std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
-    {
-        SharedPtr<ProtocolStack> stack(
-            new ProtocolStack(type, type, this, ("Partner " + std::to_string(type)).c_str(), 50, 1, 60000, 60000));
-        for (const auto& layer : layers)
-            stack->add_member(layer);
-        add_stack(stack);
-    }
-};
-
-class Kv2700xPartnerCreator : public DeviceCreator {
-public:
-    Kv2700xPartnerCreator() : DeviceCreator(kv2700x_partner_type, "KV2700XPARTNER") {}
-    SharedPtr<DeviceBase> create_device(uint4 id) const override
-    {
-        return SharedPtr<DeviceBase>(new Kv2700xPartner(kv2700x_partner_type, id));
-    }
-    bool can_be_station() const override { return true; }
-    bool in_category(int4 category) const override { return category == 1; }
-    StrAsc get_description() const override { return "KV2700X partner"; }
-};
 
 class Kv2700xFileSend : public ActFileSend {
 public:
@@ -154,7 +93,7 @@ protected:
     {
         register_device_types();
         register_kv2700x_models();
-        DeviceCreator::register_creator(std::make_unique<Kv2700xPartnerCreator>());
+        register_kv2700x_partner();
         set_summary_library(library);
     }
     void TearDown() override { set_summary_library({}); }
@@ -239,8 +178,8 @@ TEST_F(Kv2700xSummary, RouterPacketLimitAndIntervals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DevKv2700x& logger = add_logger();
-        link_partner(logger, K::sdc7, Partner::sdc7);
-        link_partner(logger, K::sdc8, Partner::sdc8);
+        link_partner(logger, K::sdc7, Kv2700xPartnerPort::sdc7);
+        link_partner(logger, K::sdc8, Kv2700xPartnerPort::sdc8);
         logger.port(K::sdc7)->set_max_packet_size(c.first, true);
         if (c.second != Tev::Rezevud::no_value)
             logger.port(K::sdc8)->set_max_packet_size(c.second, true);
@@ -248,7 +187,7 @@ TEST_F(Kv2700xSummary, RouterPacketLimitAndIntervals)
     }
 
     DevKv2700x& logger = add_logger();
-    link_partner(logger, K::sdc7, Partner::sdc7);
+    link_partner(logger, K::sdc7, Kv2700xPartnerPort::sdc7);
     layer_of(logger, K::sdc7, 1).set_beacon_interval(90500, true);
     layer_of(logger, K::sdc7, 1).set_verify_interval(Tev::Rezevud::no_value, true);
     const Lines lines = lines_of(logger);
@@ -287,7 +226,7 @@ TEST_F(Kv2700xSummary, TheModemOrPppTakesSettingFiftySix)
 {
     // The modem on COMC3: its rate in place, no setting added.
     DevKv2700x& comc3 = add_logger();
-    link_partner(comc3, K::gx_comc3, Partner::gx_rs232);
+    link_partner(comc3, K::gx_comc3, Kv2700xPartnerPort::gx_rs232);
     Lines lines = lines_of(comc3);
     EXPECT_EQ(kv2700x_value(lines, 99), "115200");
     EXPECT_EQ(kv2700x_value(lines, 56), "10");
@@ -295,7 +234,7 @@ TEST_F(Kv2700xSummary, TheModemOrPppTakesSettingFiftySix)
 
     // The modem on the CPI connector: 7 at the negative rate, last.
     DevKv2700x& cpi = add_logger();
-    link_partner(cpi, K::gx_cpi, Partner::gx_rs232);
+    link_partner(cpi, K::gx_cpi, Kv2700xPartnerPort::gx_rs232);
     lines = lines_of(cpi);
     EXPECT_EQ(kv2700x_value(lines, 56), "1");
     EXPECT_EQ(kv2700x_value(lines, 7), "-115200");
@@ -303,7 +242,7 @@ TEST_F(Kv2700xSummary, TheModemOrPppTakesSettingFiftySix)
 
     // The modem on COMC5: its mode after all others.
     DevKv2700x& comc5 = add_logger();
-    link_partner(comc5, K::gx_comc5, Partner::gx_rs232);
+    link_partner(comc5, K::gx_comc5, Kv2700xPartnerPort::gx_rs232);
     lines = lines_of(comc5);
     EXPECT_EQ(kv2700x_value(lines, 56), "11");
     EXPECT_EQ(kv2700x_value(lines, 100), "115200");
@@ -314,7 +253,7 @@ TEST_F(Kv2700xSummary, TheModemOrPppTakesSettingFiftySix)
     DevKv2700x& me = add_logger();
     auto& ppp = dynamic_cast<PPPInterface&>(*me.get_interfaces().at(1));
     ppp.set_user_name("dialer");
-    link_partner(me, K::ppp_me, Partner::ppp_me);
+    link_partner(me, K::ppp_me, Kv2700xPartnerPort::ppp_me);
     lines = lines_of(me);
     EXPECT_EQ(kv2700x_value(lines, 56, 0), "2");
     EXPECT_EQ(kv2700x_value(lines, 56, 2), "");
@@ -326,8 +265,8 @@ TEST_F(Kv2700xSummary, TheModemOrPppTakesSettingFiftySix)
 TEST_F(Kv2700xSummary, BothWiringsOfComc5WriteOneGroupWithTheRs485Values)
 {
     DevKv2700x& logger = add_logger();
-    link_partner(logger, K::comc5, Partner::rs232);
-    link_partner(logger, K::comc5_rs485, Partner::rs485);
+    link_partner(logger, K::comc5, Kv2700xPartnerPort::rs232);
+    link_partner(logger, K::comc5_rs485, Kv2700xPartnerPort::rs485);
     const auto& bus = dynamic_cast<const Rs485StackMember&>(layer_of(logger, K::comc5_rs485, 0));
     const Lines lines = lines_of(logger);
     EXPECT_EQ(added(logger), (std::vector<uint2>{110, 120, 130, 152}));
@@ -341,13 +280,13 @@ TEST_F(Kv2700xSummary, BothWiringsOfComc5WriteOneGroupWithTheRs485Values)
 TEST_F(Kv2700xSummary, APlanReadBackGivesTheSameDocumentAndSummary)
 {
     DevKv2700x& logger = add_logger(9);
-    link_partner(logger, K::comc5, Partner::rs232);
-    link_partner(logger, K::comc5_rs485, Partner::rs485);
-    link_partner(logger, K::gx_comc3, Partner::gx_rs232);
+    link_partner(logger, K::comc5, Kv2700xPartnerPort::rs232);
+    link_partner(logger, K::comc5_rs485, Kv2700xPartnerPort::rs485);
+    link_partner(logger, K::gx_comc3, Kv2700xPartnerPort::gx_rs232);
     // The GOES settings go into the plan with the transmitter's link.
-    link_partner(logger, K::goes_cpi, Partner::goes_rs232);
+    link_partner(logger, K::goes_cpi, Kv2700xPartnerPort::goes_rs232);
     DevKv2700x& dialled = add_logger(10);
-    link_partner(dialled, K::ppp_me, Partner::ppp_me);
+    link_partner(dialled, K::ppp_me, Kv2700xPartnerPort::ppp_me);
     ASSERT_TRUE(logger.set_router(true));
     logger.port(K::comc5_rs485)->set_max_packet_size(400, true);
     GoesStackMember::Settings goes;

@@ -22,6 +22,7 @@
 #include "rezevud/models/common/summary_kit.h"
 #include "rezevud/models/common/tests/support/kit_probe.h"
 #include "rezevud/models/torvex7/dev_torvex7.h"
+#include "rezevud/models/torvex7/tests/support/torvex7_partner.h"
 #include "rezevud/models/torvex7/torvex7_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
 #include "testsupport/temp_dir.h"
@@ -47,70 +48,6 @@ namespace T = Torvex7Port;
 using Lines = std::vector<std::string>;
 
 const char* const torvex7_library_dir = TEV_SOURCE_DIR "/standins/device_library/en/v2";
-
-// A Pelgram device with a partner port for each kind of the datalogger's
-// connectors and carriers.
-constexpr uint4 torvex7_partner_type = 1302;
-namespace Partner {
-constexpr int4 rs232 = 1, goes_rs232 = 2, gx_rs232 = 3, me = 4, sdc7 = 5, sdc10 = 6, sdc11 = 7, ppp_me = 8;
-constexpr int4 ppp_rs232 = 9, rs485 = 10;
-} // namespace Partner
-
-class Torvex7Partner : public DeviceBase {
-public:
-    Torvex7Partner(uint4 type_code, uint4 id) : DeviceBase(type_code, id)
-    {
-        auto qrio = [this](int4 kind) {
-            return SharedPtr<ProtocolStackMember>(new QrioStackMember(this, kind, 115200, 1200, 115200, false));
-        };
-        auto rs232 = [this] {
-            return SharedPtr<ProtocolStackMember>(new Rs232StackMember(this, 0, 1200, 115200, 115200, false));
-        };
-        auto pelgram = [this] { return SharedPtr<ProtocolStackMember>(new MyPelgramMember<Torvex7Partner>(this)); };
-        SharedPtr<ProtocolStackMember> ppp(new PPPStackMember(this));
-        add(Partner::rs232, {rs232(), pelgram()});
-        add(Partner::goes_rs232,
-            {rs232(), SharedPtr<ProtocolStackMember>(new GoesStackMember(this, GoesStackMember::goes_transmitter))});
-        add(Partner::gx_rs232,
-            {rs232(), SharedPtr<ProtocolStackMember>(new Gx800StackMember(this, Gx800StackMember::module_side, nullptr))});
-        add(Partner::me, {qrio(1), pelgram()});
-        add(Partner::sdc7, {qrio(3), pelgram()});
-        add(Partner::sdc10, {qrio(8), pelgram()});
-        add(Partner::sdc11, {qrio(10), pelgram()});
-        add(Partner::ppp_me, {qrio(1), ppp});
-        add(Partner::ppp_rs232, {rs232(), ppp});
-        add(Partner::rs485, {SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)), pelgram()});
-    }
-    bool is_pelgram_device() const override { return true; }
-    void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override
-    {
-        for (const auto& stack : get_stacks())
-            if (stack->has_room())
-                out.push_back(stack);
-    }
-
-private:
-    void add(int4 type, std::initializer_list<SharedPtr<ProtocolStackMember>> layers)
-    {
-        SharedPtr<ProtocolStack> stack(
-            new ProtocolStack(type, type, this, ("Partner " + std::to_string(type)).c_str(), 50, 1, 60000, 60000));
-        for (const auto& layer : layers)
-            stack->add_member(layer);
-        add_stack(stack);
-    }
-};
-
-class Torvex7PartnerCreator : public DeviceCreator {
-public:
-    Torvex7PartnerCreator() : DeviceCreator(torvex7_partner_type, "TORVEX7PARTNER") {}
-    SharedPtr<DeviceBase> create_device(uint4 id) const override
-    {
-        return SharedPtr<DeviceBase>(new Torvex7Partner(torvex7_partner_type, id));
-    }
-    bool can_be_station() const override { return true; }
-    bool in_category(int4 category) const override { return category == 1; }
-    StrAsc get_description() const override { return "TORVEX 7 partner"; }
-};
 
 // A file send whose files take a given number of bytes.
 class Torvex7FileSend : public ActFileSend {
@@ -172,7 +109,7 @@ protected:
     {
         register_device_types();
         register_torvex7_models();
-        DeviceCreator::register_creator(std::make_unique<Torvex7PartnerCreator>());
+        register_torvex7_partner();
         set_summary_library(library);
     }
     void TearDown() override { set_summary_library({}); }
@@ -244,7 +181,7 @@ TEST_F(Torvex7Summary, TheRs232ConnectorsAndTheMe)
 {
     // RS-232A linked without its Pelgram layer: its rate only.
     DevTorvex7& goes_a = add_logger();
-    link_partner(goes_a, T::goes_rs232a, Partner::goes_rs232);
+    link_partner(goes_a, T::goes_rs232a, Torvex7PartnerPort::goes_rs232);
     dynamic_cast<Rs232StackMember&>(layer_of(goes_a, T::rs232a, 0)).set_baud_rate(9600, true);
     Lines lines = lines_of(goes_a);
     EXPECT_EQ(torvex7_value(lines, 102), "9600");
@@ -255,7 +192,7 @@ TEST_F(Torvex7Summary, TheRs232ConnectorsAndTheMe)
 
     // The RS-232B Pelgram layer: its group, no rate.
     DevTorvex7& b = add_logger();
-    link_partner(b, T::rs232b, Partner::rs232);
+    link_partner(b, T::rs232b, Torvex7PartnerPort::rs232);
     layer_of(b, T::rs232b, 1).set_beacon_interval(90500, true);
     layer_of(b, T::rs232b, 1).set_verify_interval(600000, true);
     lines = lines_of(b);
@@ -270,7 +207,7 @@ TEST_F(Torvex7Summary, TheRs232ConnectorsAndTheMe)
     // RS-232A with its Pelgram layer: the rate first, then the group; an
     // unset interval is 0.
     DevTorvex7& a = add_logger();
-    link_partner(a, T::rs232a, Partner::rs232);
+    link_partner(a, T::rs232a, Torvex7PartnerPort::rs232);
     layer_of(a, T::rs232a, 1).set_beacon_interval(Tev::Rezevud::no_value, true);
     layer_of(a, T::rs232a, 1).set_verify_interval(Tev::Rezevud::no_value, true);
     ids = torvex7_ids(*a.make_config_summary());
@@ -282,7 +219,7 @@ TEST_F(Torvex7Summary, TheRs232ConnectorsAndTheMe)
 
     // The ME: its rate, and its group.
     DevTorvex7& me = add_logger();
-    link_partner(me, T::me, Partner::me);
+    link_partner(me, T::me, Torvex7PartnerPort::me);
     ids = torvex7_ids(*me.make_config_summary());
     EXPECT_EQ(std::vector<uint2>(ids.begin() + 25, ids.end()), (std::vector<uint2>{8, 18, 28, 38}));
 }
@@ -290,7 +227,7 @@ TEST_F(Torvex7Summary, TheRs232ConnectorsAndTheMe)
 TEST_F(Torvex7Summary, GoesCodeIsTheLastLinkedPort)
 {
     DevTorvex7& logger = add_logger();
-    link_partner(logger, T::goes_rs232b, Partner::goes_rs232);
+    link_partner(logger, T::goes_rs232b, Torvex7PartnerPort::goes_rs232);
     const Lines lines = lines_of(logger);
     EXPECT_EQ(torvex7_value(lines, 386, 0), "1");
     EXPECT_EQ(torvex7_value(lines, 386, 1), "13");
@@ -301,7 +238,7 @@ TEST_F(Torvex7Summary, ComcRowsTakeTheirModeRateAndPacketSize)
 {
     // COMC5 wired as RS-485 at 300 bytes, the RS-232 side without a size.
     DevTorvex7& logger = add_logger();
-    link_partner(logger, T::comc5_rs485, Partner::rs485);
+    link_partner(logger, T::comc5_rs485, Torvex7PartnerPort::rs485);
     logger.port(T::comc5_rs485)->set_max_packet_size(300, true);
     auto& bus = dynamic_cast<Rs485StackMember&>(layer_of(logger, T::comc5_rs485, 0));
     Lines lines = lines_of(logger);
@@ -316,8 +253,8 @@ TEST_F(Torvex7Summary, ComcRowsTakeTheirModeRateAndPacketSize)
 
     // COMC1 and COMC7 as RS-232: mode 0 and the line's rate.
     DevTorvex7& rs232 = add_logger();
-    link_partner(rs232, T::comc1, Partner::rs232);
-    link_partner(rs232, T::comc7, Partner::rs232);
+    link_partner(rs232, T::comc1, Torvex7PartnerPort::rs232);
+    link_partner(rs232, T::comc7, Torvex7PartnerPort::rs232);
     dynamic_cast<Rs232StackMember&>(layer_of(rs232, T::comc1, 0)).set_baud_rate(19200, true);
     dynamic_cast<Rs232StackMember&>(layer_of(rs232, T::comc7, 0)).set_baud_rate(38400, true);
     lines = lines_of(rs232);
@@ -333,9 +270,9 @@ TEST_F(Torvex7Summary, ComcRowsTakeTheirModeRateAndPacketSize)
 TEST_F(Torvex7Summary, ConstrainedPortsListTheirNeighbours)
 {
     DevTorvex7& logger = add_logger();
-    link_partner(logger, T::sdc10, Partner::sdc10, 30);
-    link_partner(logger, T::sdc11, Partner::sdc11, 31);
-    link_partner(logger, T::sdc7, Partner::sdc7, 32);
+    link_partner(logger, T::sdc10, Torvex7PartnerPort::sdc10, 30);
+    link_partner(logger, T::sdc11, Torvex7PartnerPort::sdc11, 31);
+    link_partner(logger, T::sdc7, Torvex7PartnerPort::sdc7, 32);
     for (int4 type : {T::sdc10, T::sdc11, T::sdc7})
         layer_of(logger, type, 1).set_constrained(true, true);
     const Lines lines = lines_of(logger);
@@ -355,11 +292,11 @@ TEST_F(Torvex7Summary, TheModemOrPppTakesSettingFiftySix)
         const char* rate;
     };
     const Case cases[] = {
-        {"modem on RS-232B", T::gx_rs232b, Partner::gx_rs232, "13", 103, "115200"},
-        {"modem on COMC3", T::gx_comc3, Partner::gx_rs232, "9", 99, "115200"},
-        {"PPP on the ME", T::ppp_me, Partner::ppp_me, "1", 0, nullptr},
-        {"PPP on COMC5", T::ppp_comc5, Partner::ppp_rs232, "10", 100, "57600"},
-        {"PPP on RS-232A", T::ppp_rs232a, Partner::ppp_rs232, "12", 0, nullptr},
+        {"modem on RS-232B", T::gx_rs232b, Torvex7PartnerPort::gx_rs232, "13", 103, "115200"},
+        {"modem on COMC3", T::gx_comc3, Torvex7PartnerPort::gx_rs232, "9", 99, "115200"},
+        {"PPP on the ME", T::ppp_me, Torvex7PartnerPort::ppp_me, "1", 0, nullptr},
+        {"PPP on COMC5", T::ppp_comc5, Torvex7PartnerPort::ppp_rs232, "10", 100, "57600"},
+        {"PPP on RS-232A", T::ppp_rs232a, Torvex7PartnerPort::ppp_rs232, "12", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -383,7 +320,7 @@ TEST_F(Torvex7Summary, TheModemOrPppTakesSettingFiftySix)
     }
     // PPP on COMC5 also sets the terminal's mode, after every other setting.
     DevTorvex7& logger = add_logger();
-    link_partner(logger, T::ppp_comc5, Partner::ppp_rs232);
+    link_partner(logger, T::ppp_comc5, Torvex7PartnerPort::ppp_rs232);
     const auto ids = torvex7_ids(*logger.make_config_summary());
     EXPECT_EQ(std::vector<uint2>(ids.begin() + 25, ids.end()), std::vector<uint2>{154});
     EXPECT_EQ(torvex7_value(lines_of(logger), 154), "0");
