@@ -44,13 +44,6 @@ bool names_device(const char* what)
 
 } // namespace
 
-StrAsc summary_device_label(const DeviceBase& device)
-{
-    const Station* station = device.get_station();
-    std::string label = station != nullptr ? station->get_name().c_str() : "";
-    return StrAsc((label + ":" + device.get_name().c_str()).c_str());
-}
-
 void naming_setting(const DeviceBase& device, uint2 id, const std::function<void()>& write)
 {
     try {

@@ -21,9 +21,6 @@ class PPPInterface;
 class ProtocolStackMember;
 class WifiInterface;
 
-// "Station:Device", as the summaries' messages name a device.
-StrAsc summary_device_label(const DeviceBase& device);
-
 // Runs one write; a value a component refuses (std::out_of_range, or a text
 // it cannot read) fails as std::out_of_range or std::invalid_argument
 // naming the device and the setting. Messages that already name the device

@@ -297,6 +297,9 @@ TEST_F(Kv9Summary, SdcPortsWriteTheirGroupsAndConstrainedNeighbours)
     EXPECT_EQ(kv9_summary_value(*summary(seven), 41), "(none)");
     const Ids eleven = kv9_summary_ids(*summary(ten));
     EXPECT_EQ(Ids(eleven.begin() + 20, eleven.end()), (Ids{75, 78, 81}));
+    EXPECT_EQ(kv9_summary_value(*summary(ten), 81), "(none)");
+    pelgram_of(ten, K::sdc11).set_constrained(true, true);
+    EXPECT_EQ(lines_of(*summary(ten), {81}), (Lines{"81[0]=1", "81[1]=1"}));
 }
 
 TEST_F(Kv9Summary, Rs485RowsTakeTheBusRateAndStandOverRs232Rows)
