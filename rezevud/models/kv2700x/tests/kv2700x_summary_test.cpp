@@ -196,6 +196,21 @@ TEST_F(Kv2700xSummary, RouterPacketLimitAndIntervals)
     EXPECT_EQ(added(logger), (std::vector<uint2>{20, 30, 40}));
 }
 
+TEST_F(Kv2700xSummary, ConstrainedSdcPortsListTheirNeighboursSdc10AndSdc11Too)
+{
+    DevKv2700x& logger = add_logger();
+    link_partner(logger, K::sdc10, Kv2700xPartnerPort::sdc10, 30);
+    link_partner(logger, K::sdc11, Kv2700xPartnerPort::sdc11, 31);
+    link_partner(logger, K::sdc8, Kv2700xPartnerPort::sdc8, 32);
+    for (int4 type : {K::sdc10, K::sdc11, K::sdc8})
+        layer_of(logger, type, 1).set_constrained(true, true);
+    const Lines lines = lines_of(logger);
+    EXPECT_EQ(kv2700x_value(lines, 80, 0) + "-" + kv2700x_value(lines, 80, 1), "30-30");
+    EXPECT_EQ(kv2700x_value(lines, 81, 0) + "-" + kv2700x_value(lines, 81, 1), "31-31");
+    EXPECT_EQ(kv2700x_value(lines, 41, 0) + "-" + kv2700x_value(lines, 41, 1), "32-32");
+    EXPECT_EQ(added(logger), (std::vector<uint2>{21, 31, 41, 74, 77, 80, 75, 78, 81}));
+}
+
 TEST_F(Kv2700xSummary, ReceivedFilesCountTheUserDriveInBlocks)
 {
     struct Case {

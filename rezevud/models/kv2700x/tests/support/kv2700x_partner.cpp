@@ -39,6 +39,8 @@ public:
         add(Kv2700xPartnerPort::sdc8, {qrio(5), pelgram()});
         add(Kv2700xPartnerPort::goes_rs232,
             {rs232(), SharedPtr<ProtocolStackMember>(new GoesStackMember(this, GoesStackMember::goes_transmitter))});
+        add(Kv2700xPartnerPort::sdc10, {qrio(8), pelgram()});
+        add(Kv2700xPartnerPort::sdc11, {qrio(10), pelgram()});
     }
     bool is_pelgram_device() const override { return true; }
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override
