@@ -13,6 +13,7 @@
 #include "rezevud/models/kvx700/dev_kvx700.h"
 #include "rezevud/models/kvx700/dev_modules.h"
 #include "rezevud/models/repeaterradio/dev_jx293.h"
+#include "rezevud/models/torvex7/dev_torvex7.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,16 @@ TEST(PlotwiseRegistrations, TheKv2700xRowMakesItsModel)
     Tev::SharedPtr<DeviceBase> made = DeviceCreator::make_device(kv2700x_type_code, 4);
     EXPECT_NE(dynamic_cast<DevKv2700x*>(made.get_rep()), nullptr);
     EXPECT_EQ(made->get_model_name(), "KV2700X");
+}
+
+TEST(PlotwiseRegistrations, TheTorvex7RowsMakeTheirModel)
+{
+    Plotwise::register_program_texts();
+    Plotwise::register_device_types();
+    for (uint4 type : {99u, 100u}) {
+        Tev::SharedPtr<DeviceBase> made = DeviceCreator::make_device(type, 5);
+        EXPECT_NE(dynamic_cast<DevTorvex7*>(made.get_rep()), nullptr) << type;
+    }
 }
 
 TEST(PlotwiseRegistrations, TheServerComputerIsItsModel)

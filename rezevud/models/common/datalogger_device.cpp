@@ -19,6 +19,7 @@ namespace {
 
 using Row = LocalStringLoader::EnglishRow;
 
+// The texts by their place in DataloggerTextIds.
 const Row datalogger_rows[] = {
     {3,
      "<h3>Files Manager Name</h3>\n<p>Enter the file device and name under which the datalogger stores the "
@@ -57,15 +58,27 @@ std::string decimal(uint4 value)
 
 } // namespace
 
-void add_datalogger_texts(const char* section)
+void add_datalogger_texts(const char* section, const DataloggerTextIds& ids)
 {
-    add_device_texts(section, datalogger_rows);
+    const uint4 numbers[] = {ids.name_help, ids.count_help, ids.bad_device, ids.no_name, ids.reserved};
+    Row rows[std::size(numbers) + 1] = {};
+    for (std::size_t i = 0; i < std::size(numbers); ++i)
+        rows[i] = {numbers[i], datalogger_rows[i].english, datalogger_rows[i].context};
+    add_device_texts(section, rows);
 }
 
 StrAsc datalogger_text(const DataloggerRow& row, uint4 id)
 {
-    add_datalogger_texts(row.section);
-    return section_of(row).get_string(id);
+    add_datalogger_texts(row.section, row.text_ids);
+    // The common numbering, 3 to 8, read through the row's.
+    const DataloggerTextIds& ids = row.text_ids;
+    const uint4 own = id == 3 ? ids.name_help
+                      : id == 4 ? ids.count_help
+                      : id == 5 ? ids.bad_device
+                      : id == 7 ? ids.no_name
+                      : id == 8 ? ids.reserved
+                                : id;
+    return section_of(row).get_string(own);
 }
 
 bool validate_datalogger_file_name(const DataloggerRow& row, const StrAsc& file_name, StrAsc& message)

@@ -25,10 +25,20 @@ namespace Tev::Rezevud {
 
 class TcpStackMember;
 
+// The numbers under which a model's section keeps the texts of a file-send
+// destination: the help pages of its name and count, and the messages of
+// its check (a device not named, nothing after the colon, a reserved name).
+struct DataloggerTextIds {
+    uint4 name_help = 3;
+    uint4 count_help = 4;
+    uint4 bad_device = 5;
+    uint4 no_name = 7;
+    uint4 reserved = 8;
+};
+
 // The English texts the operations fetch by number from the model's
-// section (3 and 4 the help pages of a file-send destination, 5, 7 and 8
-// the messages of its check), added to the section unless it has its own.
-void add_datalogger_texts(const char* section);
+// section, added under the ids to the section unless it has its own.
+void add_datalogger_texts(const char* section, const DataloggerTextIds& ids = {});
 
 struct DataloggerRow {
     // The model's string section (texts 3 to 8).
@@ -54,6 +64,8 @@ struct DataloggerRow {
     // Stack types through which an element already in the map gives the
     // branch it was asked under rather than the element found.
     std::span<const int4> found_gives_branch;
+    // Where the section keeps texts 3 to 8 when it numbers them otherwise.
+    DataloggerTextIds text_ids = {};
 };
 
 // The map's collection schedule that is switched off (setting 5).
@@ -62,6 +74,7 @@ inline constexpr const char* disabled_collect_schedule = "false 19900101 300000 
 // The checks and texts of a row as plain functions (the device class
 // below forwards to them; the tests call them too).
 bool validate_datalogger_file_name(const DataloggerRow& row, const StrAsc& file_name, StrAsc& message);
+// id in the common numbering (3 to 8), read from the row's own numbers.
 StrAsc datalogger_text(const DataloggerRow& row, uint4 id);
 
 // The map name of the device: [model prefix "_"] station ["-" device

@@ -18,9 +18,11 @@
 #include "rezevud/models/common/ppp_stack_member.h"
 
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace Tev::Rezevud {
 
@@ -32,12 +34,19 @@ const LocalStringLoader::EnglishRow kv2700x_texts[] = {
     {8, "A special cable, %s, is required to use the RS-232 port.", nullptr},
     {9, "DC-4509M CPI/RS-232 data cable (RJ45 to DB9 male)", nullptr},
     {10, "DC-4509F CPI/RS-232 data cable (RJ45 to DB9 female)", nullptr},
+    {14, "an unknown server address", nullptr},
     {0, nullptr, nullptr},
 };
 
 const uint4 kv2700x_accepted[] = {1, 2, 3, 4, 5, 7};
 const uint4 kv2700x_made[] = {2, 3, 4, 6};
 const uint4 kv2700x_proposals[] = {6, 2, 3, 4};
+const char* const kv2700x_file_devices[] = {"CPU", "USR", "CRD"};
+// Devices on one RS-485 bus hear each other through the same port.
+const std::pair<int4, int4> kv2700x_relays[] = {
+    {K::comc5_rs485, K::comc5_rs485},
+    {K::comc7_rs485, K::comc7_rs485},
+};
 // An element found in the map gives the branch it was asked under, through
 // every port.
 const int4 kv2700x_branch_types[] = {
@@ -51,9 +60,21 @@ const int4 kv2700x_branch_types[] = {
     K::goes_sdc10,  K::goes_sdc11,     K::goes_comc1,   K::goes_comc5,     K::goes_comc3,   K::goes_comc7,
 };
 
-// File names and their texts come with the model's other operations.
-const DataloggerRow kv2700x_row{section_kv2700x, kv2700x_accepted, kv2700x_made, kv2700x_proposals, false, {},
-                                true,            true,             true,         {},                67,    kv2700x_branch_types};
+// The section numbers the file-send texts 2, 3, 4, 6 and 7 (8 to 10 are
+// the cable note's).
+const DataloggerRow kv2700x_row{section_kv2700x,
+                                kv2700x_accepted,
+                                kv2700x_made,
+                                kv2700x_proposals,
+                                false,
+                                kv2700x_file_devices,
+                                true,
+                                true,
+                                true,
+                                kv2700x_relays,
+                                67,
+                                kv2700x_branch_types,
+                                {2, 3, 4, 6, 7}};
 
 struct Kv2700xClient {
     int4 type_id;
@@ -377,6 +398,40 @@ bool DevKv2700x::is_ip_in_use() const
 bool DevKv2700x::ppp_link_in_use() const
 {
     return kv2700x_joined(*ppp_member) || kv2700x_joined(*cell_member);
+}
+
+void DevKv2700x::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
+{
+    switch (stack.get_type_id()) {
+    case K::sdc7:
+        out << "COMSDC7";
+        return;
+    case K::sdc8:
+        out << "COMSDC8";
+        return;
+    case K::sdc10:
+        out << "COMSDC10";
+        return;
+    case K::sdc11:
+        out << "COMSDC11";
+        return;
+    case K::comc1:
+        out << "COMC1";
+        return;
+    case K::comc3:
+        out << "COMC3";
+        return;
+    case K::comc5:
+    case K::comc5_rs485:
+        out << "COMC5";
+        return;
+    case K::comc7:
+    case K::comc7_rs485:
+        out << "COMC7";
+        return;
+    default:
+        out << 0;
+    }
 }
 
 StrAsc DevKv2700x::get_tcp_member_name(const TcpStackMember& member) const

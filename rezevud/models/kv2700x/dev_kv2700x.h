@@ -19,6 +19,9 @@ namespace Tev::Rezevud {
 class PPPInterface;
 
 inline constexpr uint4 kv2700x_type_code = 97;
+// The description its summaries are made from.
+inline constexpr uint2 kv2700x_summary_type = 78;
+inline constexpr uint1 kv2700x_summary_version = 5;
 // The string section of the model (description, the CPI cable's note).
 inline constexpr const char* section_kv2700x = "KV2700X";
 
@@ -67,13 +70,15 @@ public:
     // The TCP/IP properties apply while the Ethernet server, a bridge, the
     // PPP or the GX800 layer is linked.
     bool is_ip_in_use() const override;
+    // The names the device's settings give its SDC and COMC ports; 0 for
+    // any other port.
+    void get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const override;
     // Whether the PPP or the GX800 layer is linked.
     bool ppp_link_in_use() const override;
     StrAsc get_tcp_member_name(const TcpStackMember& member) const override;
 
-    // The modem's settings belong to the model's summaries, which come
-    // with its other operations: none yet.
-    SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override { return {}; }
+    SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
+    SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
 
 private:
     SharedPtr<ProtocolStack> add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,

@@ -1,0 +1,428 @@
+#include "rezevud/models/torvex7/dev_torvex7.h"
+
+#include "foundation/html.h"
+#include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/gx800_interface.h"
+#include "rezevud/framework/tunevo_todo_item.h"
+#include "rezevud/model/ppp_interface.h"
+#include "rezevud/model/rs232_stack_member.h"
+#include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/model/usb_serial_stack_member.h"
+#include "rezevud/model/wifi_interface.h"
+#include "rezevud/models/common/family_lookups.h"
+#include "rezevud/models/common/goes_stack_member.h"
+#include "rezevud/models/common/gx800_stack_member.h"
+#include "rezevud/models/common/model_pelgram_member.h"
+#include "rezevud/models/common/port_table.h"
+#include "rezevud/models/common/ppp_stack_member.h"
+
+#include <mutex>
+#include <ostream>
+#include <tuple>
+#include <utility>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+namespace T = Torvex7Port;
+
+const LocalStringLoader::EnglishRow torvex7_texts[] = {
+    {9, "A special cable, %s, is required to use the RS-232 port.", nullptr},
+    {10, "Part DC-4509M CPI/RS-232 Data Cable, RJ45 to DB9 Male", nullptr},
+    {11, "Part DC-4509F CPI/RS-232 Data Cable, RJ45 to DB9 Female", nullptr},
+    {12, "an unknown server address", nullptr},
+    {0, nullptr, nullptr},
+};
+
+// The places of the layers in the constructor's list.
+namespace L {
+enum : std::size_t {
+    usb, usb_pelgram, me, me_pelgram, ppp, goes, cell,
+    sdc7, sdc7_pelgram, sdc8, sdc8_pelgram, sdc10, sdc10_pelgram, sdc11, sdc11_pelgram,
+    bridge1, bridge2, rs232a, rs232a_pelgram, rs232b, rs232b_pelgram,
+    comc1, comc1_pelgram, comc3, comc3_pelgram, comc5, comc5_pelgram, comc7, comc7_pelgram,
+    comc1_rs485, comc1_rs485_pelgram, comc3_rs485, comc3_rs485_pelgram,
+    comc5_rs485, comc5_rs485_pelgram, comc7_rs485, comc7_rs485_pelgram,
+    ethernet_tcp, ethernet_pelgram, ppp_tcp, ppp_pelgram, wifi_tcp, wifi_pelgram,
+    bridge1_tcp, bridge1_pelgram, bridge2_tcp, bridge2_pelgram,
+    count
+};
+} // namespace L
+
+const PortRow torvex7_ports[] = {
+    {T::usb, "USB", 25, 16, {L::usb, L::usb_pelgram}},
+    {T::me, "QR I/O ME", 55, 2, {L::me, L::me_pelgram}},
+    {T::ppp_me, "PPP/ME", 55, 2, {L::me, L::ppp}},
+    {T::sdc7, "SDC7", 50, 2, {L::sdc7, L::sdc7_pelgram}},
+    {T::ppp_sdc7, "PPP/SDC7", 50, 2, {L::sdc7, L::ppp}},
+    {T::goes_sdc7, "GOES/SDC7", 50, 2, {L::sdc7, L::goes}},
+    {T::sdc8, "SDC8", 51, 2, {L::sdc8, L::sdc8_pelgram}},
+    {T::ppp_sdc8, "PPP/SDC8", 51, 2, {L::sdc8, L::ppp}},
+    {T::goes_sdc8, "GOES/SDC8", 51, 2, {L::sdc8, L::goes}},
+    {T::sdc10, "SDC10", 52, 2, {L::sdc10, L::sdc10_pelgram}},
+    {T::ppp_sdc10, "PPP/SDC10", 53, 2, {L::sdc10, L::ppp}},
+    {T::goes_sdc10, "GOES/SDC10", 52, 2, {L::sdc10, L::goes}},
+    {T::sdc11, "SDC11", 53, 2, {L::sdc11, L::sdc11_pelgram}},
+    {T::ppp_sdc11, "PPP/SDC11", 54, 2, {L::sdc11, L::ppp}},
+    {T::goes_sdc11, "GOES/SDC11", 53, 2, {L::sdc11, L::goes}},
+    {T::bridge1, "QR I/O Bridge #1", 25, 2, {L::bridge1}},
+    {T::bridge2, "QR I/O Bridge #2", 25, 2, {L::bridge2}},
+    {T::rs232a, "CPI RS-232A", 52, 1, {L::rs232a, L::rs232a_pelgram}},
+    {T::ppp_rs232a, "PPP/CPI RS-232A", 53, 1, {L::rs232a, L::ppp}},
+    {T::goes_rs232a, "GOES/RS-232A", 52, 1, {L::rs232a, L::goes}},
+    {T::rs232b, "CPI RS-232B", 54, 1, {L::rs232b, L::rs232b_pelgram}},
+    {T::ppp_rs232b, "PPP/CPI RS-232B", 55, 1, {L::rs232b, L::ppp}},
+    {T::goes_rs232b, "GOES/RS-232B", 54, 1, {L::rs232b, L::goes}},
+    {T::comc1, "COMC1 RS-232", 56, 1, {L::comc1, L::comc1_pelgram}},
+    {T::ppp_comc1, "PPP/COMC1", 57, 1, {L::comc1, L::ppp}},
+    {T::goes_comc1, "GOES/COMC1 RS-232", 56, 1, {L::comc1, L::goes}},
+    {T::comc3, "COMC3 RS-232", 54, 1, {L::comc3, L::comc3_pelgram}},
+    {T::ppp_comc3, "PPP/COMC3", 56, 1, {L::comc3, L::ppp}},
+    {T::goes_comc3, "GOES/COMC3 RS-232", 54, 1, {L::comc3, L::goes}},
+    {T::comc5, "COMC5 RS-232", 57, 1, {L::comc5, L::comc5_pelgram}},
+    {T::ppp_comc5, "PPP/COMC5", 58, 1, {L::comc5, L::ppp}},
+    {T::goes_comc5, "GOES/COMC5 RS-232", 57, 1, {L::comc5, L::goes}},
+    {T::comc7, "COMC7 RS-232", 58, 1, {L::comc7, L::comc7_pelgram}},
+    {T::ppp_comc7, "PPP/COMC7", 59, 1, {L::comc7, L::ppp}},
+    {T::goes_comc7, "GOES/COMC7 RS-232", 58, 1, {L::comc7, L::goes}},
+    {T::comc1_rs485, "COMC1 RS-485", 60, 13, {L::comc1_rs485, L::comc1_rs485_pelgram}},
+    {T::comc3_rs485, "COMC3 RS-485", 61, 13, {L::comc3_rs485, L::comc3_rs485_pelgram}},
+    {T::comc5_rs485, "COMC5 RS-485", 62, 13, {L::comc5_rs485, L::comc5_rs485_pelgram}},
+    {T::comc7_rs485, "COMC7 RS-485", 63, 13, {L::comc7_rs485, L::comc7_rs485_pelgram}},
+    {T::ethernet_server, "Pelgram/TCP/Ethernet Server", 25, 4, {L::ethernet_tcp, L::ethernet_pelgram}},
+    {T::ppp_server, "Pelgram/TCP/PPP Server", 26, 6, {L::ppp_tcp, L::ppp_pelgram}},
+    {T::wifi_server, "Pelgram/TCP/Wifi", 25, 18, {L::wifi_tcp, L::wifi_pelgram}},
+    {T::bridge1_server, "Pelgram/TCP/QR I/O Bridge #1 Server", 25, 2, {L::bridge1_tcp, L::bridge1_pelgram}},
+    {T::bridge2_server, "Pelgram/TCP/QR I/O Bridge #2 Server", 25, 2, {L::bridge2_tcp, L::bridge2_pelgram}},
+    {T::gx_sdc8, "GX8xx/QR I/O SDC8", 50, 2, {L::sdc8, L::cell}},
+    {T::gx_rs232a, "GX8xx/RS-232A", 51, 1, {L::rs232a, L::cell}},
+    {T::gx_rs232b, "GX8xx/RS-232B", 52, 1, {L::rs232b, L::cell}},
+    {T::gx_comc1, "GX8xx/COMC1 RS-232", 53, 1, {L::comc1, L::cell}},
+    {T::gx_comc3, "GX8xx/COMC3 RS-232", 54, 1, {L::comc3, L::cell}},
+    {T::gx_comc5, "GX8xx/COMC5 RS-232", 55, 1, {L::comc5, L::cell}},
+    {T::gx_comc7, "GX8xx/COMC7 RS-232", 56, 1, {L::comc7, L::cell}},
+};
+
+struct Torvex7Client {
+    int4 type_id;
+    const char* name;
+    int4 code_a;
+    int4 code_b;
+};
+
+const Torvex7Client torvex7_clients[] = {
+    {T::ethernet_client, "Pelgram/TCP/Ethernet Client", 25, 3},
+    {T::ppp_client, "Pelgram/TCP/PPP Client", 26, 5},
+    {T::wifi_client, "Pelgram/TCP/Wifi Client", 25, 18},
+    {T::bridge1_client, "Pelgram/TCP/QR I/O Bridge #1 Client", 25, 2},
+    {T::bridge2_client, "Pelgram/TCP/QR I/O Bridge #2 Client", 25, 2},
+    {T::gx800_client, "Pelgram/TCP/GX8xx", 25, 5},
+};
+
+const uint4 torvex7_accepted[] = {1, 2, 3, 4, 5, 7};
+const uint4 torvex7_made[] = {2, 3, 4, 6};
+const uint4 torvex7_proposals[] = {6, 2, 3, 4};
+const char* const torvex7_file_devices[] = {"CPU", "USR", "SSD", "CRD"};
+// Devices on one RS-485 bus hear each other through the same port.
+const std::pair<int4, int4> torvex7_relays[] = {
+    {T::comc1_rs485, T::comc1_rs485},
+    {T::comc3_rs485, T::comc3_rs485},
+    {T::comc5_rs485, T::comc5_rs485},
+    {T::comc7_rs485, T::comc7_rs485},
+};
+
+// An element found in the map gives the branch it was asked under, through
+// every port and client.
+const int4 torvex7_branch_types[] = {
+    T::usb,         T::sdc7,           T::sdc8,        T::sdc10,          T::sdc11,          T::me,
+    T::comc1,       T::comc1_rs485,    T::comc3,       T::comc3_rs485,    T::comc5,          T::comc5_rs485,
+    T::comc7,       T::comc7_rs485,    T::bridge1,     T::bridge2,        T::ethernet_client, T::ethernet_server,
+    T::ppp_client,  T::ppp_server,     T::bridge1_client, T::bridge1_server, T::bridge2_client, T::bridge2_server,
+    T::ppp_sdc7,    T::ppp_sdc8,       T::ppp_sdc10,   T::ppp_sdc11,      T::ppp_me,         T::ppp_comc1,
+    T::ppp_comc3,   T::ppp_comc5,      T::ppp_comc7,   T::wifi_client,    T::wifi_server,    T::rs232a,
+    T::rs232b,      T::ppp_rs232a,     T::ppp_rs232b,  T::gx_rs232a,      T::gx_rs232b,      T::gx_sdc8,
+    T::gx_comc1,    T::gx_comc3,       T::gx_comc5,    T::gx_comc7,       T::gx800_client,   T::goes_sdc7,
+    T::goes_sdc8,   T::goes_sdc10,     T::goes_sdc11,  T::goes_rs232a,    T::goes_rs232b,    T::goes_comc1,
+    T::goes_comc3,  T::goes_comc5,     T::goes_comc7,
+};
+
+const DataloggerRow torvex7_row{section_torvex7, torvex7_accepted, torvex7_made, torvex7_proposals, false,
+                                torvex7_file_devices, true, true, true, torvex7_relays, 71, torvex7_branch_types};
+const DataloggerRow torvex12_row{section_torvex7, torvex7_accepted, torvex7_made, torvex7_proposals, false,
+                                 torvex7_file_devices, true, true, true, torvex7_relays, 73, torvex7_branch_types};
+
+bool torvex7_joined(const ProtocolStackMember& layer)
+{
+    return layer.get_join_count() != 0;
+}
+
+const LocalStringLoader& torvex7_section()
+{
+    add_torvex7_texts();
+    return *find_device_text_section(section_torvex7);
+}
+
+} // namespace
+
+uint2 torvex7_config_type(uint4 type_code)
+{
+    return type_code == Torvex7Type::torvex7 ? 76 : 94;
+}
+
+uint4 torvex7_map_type(uint4 type_code)
+{
+    return type_code == Torvex7Type::torvex7 ? 71 : 73;
+}
+
+void add_torvex7_texts()
+{
+    static std::once_flag added;
+    std::call_once(added, [] { add_device_texts(section_torvex7, torvex7_texts); });
+}
+
+StrAsc torvex7_cable_note(int4 partner_role)
+{
+    const LocalStringLoader& texts = torvex7_section();
+    return note_with_cable(texts.get_string(9), texts.get_string(partner_role == 1 ? 10 : 11));
+}
+
+DevTorvex7::DevTorvex7(uint4 type_code, uint4 id)
+    : DataloggerHost(type_code, id, type_code == Torvex7Type::torvex7 ? torvex7_row : torvex12_row)
+{
+    add_torvex7_texts();
+    add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
+
+    std::vector<SharedPtr<ProtocolStackMember>> layers(L::count);
+    auto server = [this](const SharedPtr<IpInterface>& iface) {
+        return SharedPtr<ProtocolStackMember>(
+            new TcpStackMember(iface, TcpStackMember::server_role, tcp_server_partners, pelgram_tcp_port, true));
+    };
+    layers[L::usb].bind(new UsbSerialStackMember(this, 1, 1200, 115200, 115200, false, torvex7_config_type(type_code)));
+    ppp_member.bind(new PPPStackMember(this));
+    goes_member.bind(new GoesStackMember(this, GoesStackMember::datalogger));
+    layers[L::ppp] = ppp_member;
+    layers[L::goes] = goes_member;
+    for (auto [place, mode] : {std::pair{L::me, 0}, std::pair{L::sdc7, 2}, std::pair{L::sdc8, 4},
+                               std::pair{L::sdc10, 9}, std::pair{L::sdc11, 11}, std::pair{L::bridge1, 19},
+                               std::pair{L::bridge2, 21}})
+        layers[place] = current_qrio_layer(this, mode);
+    for (std::size_t place : {L::rs232a, L::rs232b, L::comc1, L::comc3, L::comc5, L::comc7})
+        layers[place] = current_rs232_layer(this);
+    for (std::size_t place : {L::comc1_rs485, L::comc3_rs485, L::comc5_rs485, L::comc7_rs485})
+        layers[place] = current_rs485_layer(this);
+
+    ethernet_iface = add_interface("Ethernet");
+    ppp_iface = add_interface(SharedPtr<IpInterface>(new PPPInterface(this)));
+    wifi_iface = add_interface(SharedPtr<IpInterface>(new WifiInterface(this, 76, true, false)));
+    bridge1_iface = add_interface("QR I/O Bridge #1");
+    bridge2_iface = add_interface("QR I/O Bridge #2");
+    cell_iface = add_interface(SharedPtr<IpInterface>(new Gx800Interface(this, "GX800")));
+    ethernet_server_member = layers[L::ethernet_tcp] = server(ethernet_iface);
+    ppp_server_member = layers[L::ppp_tcp] = server(ppp_iface);
+    wifi_server_member = layers[L::wifi_tcp] = server(wifi_iface);
+    bridge1_server_member = layers[L::bridge1_tcp] = server(bridge1_iface);
+    bridge2_server_member = layers[L::bridge2_tcp] = server(bridge2_iface);
+    cell_member.bind(new Gx800StackMember(this, Gx800StackMember::datalogger_side, this));
+    layers[L::cell] = cell_member;
+    for (std::size_t place :
+         {L::usb_pelgram, L::me_pelgram, L::sdc7_pelgram, L::sdc8_pelgram, L::sdc10_pelgram, L::sdc11_pelgram,
+          L::rs232a_pelgram, L::rs232b_pelgram, L::comc1_pelgram, L::comc3_pelgram, L::comc5_pelgram,
+          L::comc7_pelgram, L::comc1_rs485_pelgram, L::comc3_rs485_pelgram, L::comc5_rs485_pelgram,
+          L::comc7_rs485_pelgram, L::ethernet_pelgram, L::ppp_pelgram, L::wifi_pelgram, L::bridge1_pelgram,
+          L::bridge2_pelgram})
+        layers[place] = pelgram();
+    add_port_rows(*this, torvex7_ports, layers);
+}
+
+SharedPtr<ProtocolStackMember> DevTorvex7::pelgram()
+{
+    return SharedPtr<ProtocolStackMember>(new MyPelgramMember<DevTorvex7>(this));
+}
+
+SharedPtr<ProtocolStack> DevTorvex7::port(int4 type_id) const { return own_port(*this, type_id); }
+
+const ProtocolStackMember& DevTorvex7::bottom(int4 type_id) const { return own_port_bottom(*this, type_id); }
+
+const WifiInterface& DevTorvex7::wifi() const
+{
+    const auto* wifi = dynamic_cast<const WifiInterface*>(wifi_iface.get_rep());
+    if (wifi == nullptr)
+        throw SharedPtrException<WifiInterface>();
+    return *wifi;
+}
+
+SharedPtr<ProtocolStack> DevTorvex7::make_model_stack(int4 type_id, int4 id)
+{
+    for (const Torvex7Client& client : torvex7_clients) {
+        if (client.type_id != type_id)
+            continue;
+        const SharedPtr<IpInterface>& iface = type_id == T::ethernet_client  ? ethernet_iface
+                                              : type_id == T::ppp_client     ? ppp_iface
+                                              : type_id == T::wifi_client    ? wifi_iface
+                                              : type_id == T::bridge1_client ? bridge1_iface
+                                              : type_id == T::bridge2_client ? bridge2_iface
+                                                                              : cell_iface;
+        SharedPtr<ProtocolStack> stack(new ProtocolStack(type_id, id, this, client.name, client.code_a, client.code_b,
+                                                         port_interval, port_interval));
+        stack->add_member(SharedPtr<ProtocolStackMember>(
+            new TcpStackMember(iface, TcpStackMember::client_role, 1, pelgram_tcp_port, true)));
+        stack->add_member(pelgram());
+        stack->set_transient(true);
+        return stack;
+    }
+    return {};
+}
+
+void DevTorvex7::list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out)
+{
+    const SerialCarriers carriers{goes_member.get_rep(), ppp_member.get_rep(), cell_member.get_rep()};
+    const SerialCarriers without_goes{nullptr, ppp_member.get_rep(), cell_member.get_rep()};
+
+    offer_serial(out, bottom(T::rs232a), carriers,
+                 {port(T::rs232a), port(T::goes_rs232a), port(T::ppp_rs232a), port(T::gx_rs232a)});
+    offer_serial(out, bottom(T::rs232b), carriers,
+                 {port(T::rs232b), port(T::goes_rs232b), port(T::ppp_rs232b), port(T::gx_rs232b)});
+    if (is_free(bottom(T::usb)))
+        out.push_back(port(T::usb));
+    const int4 sdcs[][4] = {
+        {T::sdc7, T::goes_sdc7, T::ppp_sdc7, 0},
+        {T::sdc8, T::goes_sdc8, T::ppp_sdc8, T::gx_sdc8},
+        {T::sdc10, T::goes_sdc10, T::ppp_sdc10, 0},
+        {T::sdc11, T::goes_sdc11, T::ppp_sdc11, 0},
+    };
+    for (const auto& sdc : sdcs)
+        offer_serial(out, bottom(sdc[0]), carriers,
+                     {port(sdc[0]), port(sdc[1]), port(sdc[2]), sdc[3] != 0 ? port(sdc[3]) : nullptr});
+    offer_serial(out, bottom(T::me), without_goes, {port(T::me), nullptr, port(T::ppp_me), nullptr});
+    for (int4 bridge : {T::bridge1, T::bridge2})
+        if (is_free(bottom(bridge)))
+            out.push_back(port(bridge));
+    const int4 comcs[][5] = {
+        {T::comc1, T::goes_comc1, T::ppp_comc1, T::gx_comc1, T::comc1_rs485},
+        {T::comc3, T::goes_comc3, T::ppp_comc3, T::gx_comc3, T::comc3_rs485},
+        {T::comc5, T::goes_comc5, T::ppp_comc5, T::gx_comc5, T::comc5_rs485},
+        {T::comc7, T::goes_comc7, T::ppp_comc7, T::gx_comc7, T::comc7_rs485},
+    };
+    for (const auto& comc : comcs)
+        offer_pair(out, bottom(comc[0]), bottom(comc[4]), carriers,
+                   {port(comc[0]), port(comc[1]), port(comc[2]), port(comc[3])}, port(comc[4]));
+
+    if (is_free(*ethernet_server_member))
+        out.push_back(port(T::ethernet_server));
+    out.push_back(make_stack(T::ethernet_client));
+    if (torvex7_joined(*ppp_member)) {
+        if (is_free(*ppp_server_member))
+            out.push_back(port(T::ppp_server));
+        out.push_back(make_stack(T::ppp_client));
+    }
+    if (torvex7_joined(*cell_member))
+        out.push_back(make_stack(T::gx800_client));
+    if (is_free(*wifi_server_member))
+        out.push_back(port(T::wifi_server));
+    out.push_back(make_stack(T::wifi_client));
+    const std::tuple<int4, const SharedPtr<ProtocolStackMember>*, int4, int4> bridges[] = {
+        {T::bridge1, &bridge1_server_member, T::bridge1_server, T::bridge1_client},
+        {T::bridge2, &bridge2_server_member, T::bridge2_server, T::bridge2_client},
+    };
+    for (const auto& [bridge, server, server_port, client] : bridges) {
+        if (!torvex7_joined(bottom(bridge)))
+            continue;
+        if (is_free(**server))
+            out.push_back(port(server_port));
+        out.push_back(make_stack(client));
+    }
+}
+
+bool DevTorvex7::accepts_pelgram_link(const PelgramLink& link, const ProtocolStack& own_end) const
+{
+    (void)link;
+    (void)own_end;
+    return true;
+}
+
+bool DevTorvex7::needs_link_check(const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    (void)partner;
+    const int4 type = own.get_type_id();
+    return type >= T::rs232a && type <= T::gx_rs232b;
+}
+
+void DevTorvex7::check_link(Html::Tag& warnings, const ProtocolStack& own, const ProtocolStack& partner) const
+{
+    switch (own.get_type_id()) {
+    case T::rs232a:
+    case T::rs232b:
+    case T::ppp_rs232a:
+    case T::ppp_rs232b:
+    case T::gx_rs232a:
+    case T::gx_rs232b: {
+        // A partner whose first layer is no RS-232 line needs no data cable.
+        if (partner.get_members().empty() || !partner.get_members().front())
+            return;
+        const auto* line = dynamic_cast<const Rs232StackMember*>(partner.get_members().front().get_rep());
+        if (line == nullptr)
+            return;
+        warnings.add_tag(SharedPtr<Html::Tag>(new Html::Text(torvex7_cable_note(line->get_role()), "p")));
+        return;
+    }
+    case T::ethernet_client:
+    case T::ppp_client:
+    case T::bridge1_client:
+    case T::bridge2_client:
+    case T::wifi_client:
+        return;
+    default:
+        DataloggerHost::check_link(warnings, own, partner);
+    }
+}
+
+void DevTorvex7::get_setting_port_name(std::ostream& out, const ProtocolStack& stack) const
+{
+    switch (stack.get_type_id()) {
+    case T::sdc7:
+        out << "COMSDC7";
+        return;
+    case T::sdc8:
+        out << "COMSDC8";
+        return;
+    case T::sdc10:
+        out << "COMSDC10";
+        return;
+    case T::sdc11:
+        out << "COMSDC11";
+        return;
+    case T::comc1:
+    case T::comc1_rs485:
+        out << "COMC1";
+        return;
+    case T::comc3:
+    case T::comc3_rs485:
+        out << "COMC3";
+        return;
+    case T::comc5:
+    case T::comc5_rs485:
+        out << "COMC5";
+        return;
+    case T::comc7:
+    case T::comc7_rs485:
+        out << "COMC7";
+        return;
+    default:
+        out << 0;
+    }
+}
+
+bool DevTorvex7::is_ip_in_use() const
+{
+    return torvex7_joined(*ethernet_server_member) || torvex7_joined(bottom(T::bridge1)) ||
+           torvex7_joined(bottom(T::bridge2)) || torvex7_joined(*ppp_member) || torvex7_joined(*cell_member) ||
+           torvex7_joined(*wifi_server_member);
+}
+
+bool DevTorvex7::ppp_link_in_use() const
+{
+    return torvex7_joined(*ppp_member);
+}
+
+} // namespace Tev::Rezevud
