@@ -128,6 +128,9 @@ void Deployment::show_description(const wxString& text, bool is_file)
 void Deployment::add_sub_panel(SubPanelBase* page)
 {
     pages.push_back(page);
+    // The page's sizer sets its scrolled area, not the least room it takes.
+    page->SetMinSize(wxSize(200, 120));
+    page->FitInside();
     notebook->AddPage(page, page->get_title(), pages.size() == 1);
     page->refresh_from_settings();
 }

@@ -16,10 +16,11 @@
 namespace DevKvu {
 
 SubPanelBase::SubPanelBase(Deployment* deployment)
-    : wxPanel(deployment->get_notebook(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-              wxS("panel")),
+    : wxScrolled<wxPanel>(deployment->get_notebook(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTAB_TRAVERSAL | wxNO_BORDER | wxVSCROLL | wxHSCROLL, wxS("panel")),
       deployment(deployment), device(deployment->get_device())
 {
+    SetScrollRate(10, 10);
 }
 
 void SubPanelBase::on_settings_changed(SubPanelBase*, std::vector<StrAsc>&) {}

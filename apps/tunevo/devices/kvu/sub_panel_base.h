@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 namespace Tev::Gui {
 class MyIpAddressCtrl;
@@ -25,7 +26,9 @@ namespace DevKvu {
 class Deployment;
 class KvuBase;
 
-class SubPanelBase : public wxPanel {
+// A page scrolls when the notebook has less room than it needs (a small
+// frame), so no control is cut off and the description keeps its share.
+class SubPanelBase : public wxScrolled<wxPanel> {
 public:
     explicit SubPanelBase(Deployment* deployment);
 

@@ -123,6 +123,18 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     EXPECT_FALSE(goes->get_choice(GoesSubPanel::id_random_baud)->IsEnabled()) << "random channel 0";
     EXPECT_EQ(goes->get_interval(GoesSubPanel::id_tx_rate)->get_field(1)->get_value(), 1);
     EXPECT_EQ(goes->get_interval(GoesSubPanel::id_tx_offset)->get_field(2)->get_value(), 5);
+    // At the frame's first size the page is taller than the notebook: it
+    // scrolls to its report rather than cutting it off or taking the
+    // description's room below the notebook.
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_GT(goes->GetVirtualSize().y, goes->GetClientSize().y);
+    goes->Scroll(0, goes->GetVirtualSize().y);
+    pump_for(std::chrono::milliseconds(100));
+    const wxRect shown = goes->GetScreenRect();
+    const wxRect report_rect = goes->get_status_window()->GetScreenRect();
+    EXPECT_LE(report_rect.GetBottom(), shown.GetBottom() + 1) << "the report's end is in view";
+    look(frame, "kvu-goes-scrolled");
+    goes->Scroll(0, 0);
     // Tall enough for the report below the boxes.
     frame->SetSize(wxSize(1200, 1000));
     pump_for(std::chrono::milliseconds(200));
