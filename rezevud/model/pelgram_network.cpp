@@ -9,6 +9,7 @@
 #include <bit>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -388,14 +389,9 @@ std::vector<Ranked> in_key_order(const std::vector<Candidate>& candidates)
     return order;
 }
 
-// The position of each key's cheapest candidate, the first found of equal
-// cost, in key order (candidates come in the order they were found). When
-// the keys fill much of the square of the addresses on the links (a plan
-// whose devices reach one another), a table by address pair finds them
-// without sorting.
-std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, const std::vector<LinkFacts>& facts)
+// The distinct addresses on the links, ascending.
+std::vector<uint2> link_addresses(const std::vector<LinkFacts>& facts)
 {
-    std::vector<uint4> chosen;
     std::vector<uint2> addresses;
     addresses.reserve(facts.size() * 2);
     for (const LinkFacts& link : facts) {
@@ -404,29 +400,68 @@ std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, co
     }
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-    const std::size_t count = addresses.size();
-    if (count * count <= 4 * candidates.size()) {
-        // A key's two addresses by rank: the table in rank order is in key
-        // order.
-        std::vector<uint4> rank(std::size_t(1) << 16, 0);
+    return addresses;
+}
+
+// Each key's cheapest candidate so far, the first found of equal cost, in a
+// table by the ranks of the key's two addresses: in rank order the table is
+// in key order. For keys that fill much of the square of the addresses on
+// the links (a plan whose devices reach one another).
+class KeyTable {
+public:
+    explicit KeyTable(const std::vector<uint2>& addresses)
+        : count(addresses.size()), rank(std::size_t(1) << 16, 0), table(count * count, Held{no_value, 0})
+    {
         for (std::size_t i = 0; i < count; ++i)
             rank[addresses[i]] = uint4(i);
-        struct Held {
-            uint4 position; // no_value: none
-            uint4 cost;
-        };
-        std::vector<Held> table(count * count, Held{no_value, 0});
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const Candidate& each = candidates[i];
-            Held& held = table[rank[each.key >> 16] * count + rank[each.key & 0xffff]];
-            if (held.position == no_value || each.cost < held.cost)
-                held = {uint4(i), each.cost};
-        }
+    }
+
+    // Whether the candidate at the position can still be its key's choice:
+    // no candidate of the key came before it at a cost as low. If so it is
+    // the key's from now on.
+    bool take(uint4 key, uint4 cost, uint4 position)
+    {
+        Held& held = table[rank[key >> 16] * count + rank[key & 0xffff]];
+        if (held.position != no_value && held.cost <= cost)
+            return false;
+        held = {position, cost};
+        return true;
+    }
+
+    // The position of each key's choice, in key order.
+    std::vector<uint4> chosen() const
+    {
+        std::vector<uint4> out;
         for (const Held& held : table)
             if (held.position != no_value)
-                chosen.push_back(held.position);
-        return chosen;
+                out.push_back(held.position);
+        return out;
     }
+
+private:
+    struct Held {
+        uint4 position; // no_value: none
+        uint4 cost;
+    };
+    std::size_t count;
+    std::vector<uint4> rank;
+    std::vector<Held> table;
+};
+
+// The position of each key's cheapest candidate, the first found of equal
+// cost, in key order (candidates come in the order they were found): by
+// the table when the keys fill much of the square of the addresses, else
+// by sorting.
+std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, const std::vector<LinkFacts>& facts)
+{
+    const std::vector<uint2> addresses = link_addresses(facts);
+    if (addresses.size() * addresses.size() <= 4 * candidates.size()) {
+        KeyTable table(addresses);
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            table.take(candidates[i].key, candidates[i].cost, uint4(i));
+        return table.chosen();
+    }
+    std::vector<uint4> chosen;
     const std::vector<Ranked> order = in_key_order(candidates);
     for (std::size_t i = 0; i < order.size();) {
         Ranked best_of_key = order[i];
@@ -490,7 +525,10 @@ void PelgramNetwork::find_routes()
     };
     std::vector<Best> best(table_size, Best{0, 0, 0, 0});
     std::vector<uint4> round_slots;
+    // A round uses each link once: room for a step a link means the steps
+    // never move while the search reads them.
     std::vector<SearchStep> steps;
+    steps.reserve(links.size());
     std::vector<Candidate>& candidates = found;
     // Most sources reach about as many routes as the first: room for that
     // many a source spares the copies of a growing list.
@@ -509,8 +547,26 @@ void PelgramNetwork::find_routes()
             slot.cost = step.cost;
         }
     };
+    // Once a plan's routes look many against its addresses (after the first
+    // round that finds any): the choice of each key as the rounds go. Only a
+    // key's first cheapest candidate is ever chosen, so a round's route whose
+    // key an earlier one reached as cheaply (the same pair, found before
+    // from its other end) is dropped before its nodes are made.
+    std::optional<KeyTable> keys;
     std::vector<uint4> node_of;
     auto keep_round = [&]() {
+        if (keys) {
+            std::size_t kept = 0;
+            uint4 position = uint4(candidates.size());
+            for (uint4 slot : round_slots) {
+                const SearchStep& step = steps[best[slot].step];
+                if (keys->take(step.key, step.cost, position)) {
+                    round_slots[kept++] = slot;
+                    ++position;
+                }
+            }
+            round_slots.resize(kept);
+        }
         constexpr uint4 unmarked = no_value;
         constexpr uint4 marked = no_value - 1;
         node_of.assign(steps.size(), unmarked);
@@ -546,7 +602,7 @@ void PelgramNetwork::find_routes()
         }
         // steps is the queue, in the order routes were made.
         for (uint4 current = 0; current < steps.size(); ++current) {
-            const SearchStep step = steps[current];
+            const SearchStep& step = steps[current];
             store(step, current);
             const uint4 far = step.last == own ? step.first : step.last;
             const LinkFacts& last_link = facts[step.link];
@@ -571,9 +627,16 @@ void PelgramNetwork::find_routes()
                 candidates.reserve(expected);
                 route_tree.nodes.reserve(expected);
             }
+            const std::vector<uint2> addresses = link_addresses(facts);
+            const std::size_t square = addresses.size() * addresses.size();
+            if (square <= 4 * expected && square <= (std::size_t(1) << 22)) {
+                keys.emplace(addresses);
+                for (std::size_t i = 0; i < candidates.size(); ++i)
+                    keys->take(candidates[i].key, candidates[i].cost, uint4(i));
+            }
         }
     }
-    chosen = best_of_each_key(candidates, facts);
+    chosen = keys ? keys->chosen() : best_of_each_key(candidates, facts);
     // Each link takes the smallest limit of the routes that cross it: those
     // stored at its node or at a node that extends it. Children come after
     // their parents.
