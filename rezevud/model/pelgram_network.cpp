@@ -12,6 +12,8 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace Tev::Rezevud {
 
@@ -253,6 +255,18 @@ void PelgramNetwork::collect_devices()
             }
 }
 
+namespace {
+
+struct EndPairHash {
+    std::size_t operator()(const std::pair<const ProtocolStack*, const ProtocolStack*>& ends) const
+    {
+        const std::size_t a = std::hash<const ProtocolStack*>()(ends.first);
+        return a ^ (std::hash<const ProtocolStack*>()(ends.second) + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    }
+};
+
+} // namespace
+
 void PelgramNetwork::collect_links()
 {
     // The routes point into the tree, whose nodes point at the links.
@@ -265,8 +279,22 @@ void PelgramNetwork::collect_links()
     route_tree.nodes.clear();
     crossing_limits.clear();
     links.clear();
-    for (const auto& device : pelgram_devices)
-        device->get_pelgram_neighbours(links, true);
+    // A link found again from its other end (the same two end stacks) is
+    // left out, as each device's own search leaves it out against the
+    // links before it; a set of the end pairs spares comparing every link
+    // with all those before it.
+    std::unordered_set<std::pair<const ProtocolStack*, const ProtocolStack*>, EndPairHash> ends;
+    std::vector<SharedPtr<PelgramLink>> found_here;
+    for (const auto& device : pelgram_devices) {
+        found_here.clear();
+        device->get_pelgram_neighbours(found_here, false);
+        for (auto& link : found_here) {
+            const ProtocolStack* a = link->first_stack();
+            const ProtocolStack* b = link->last_stack();
+            if (ends.emplace(std::min(a, b, std::less<>()), std::max(a, b, std::less<>())).second)
+                links.push_back(std::move(link));
+        }
+    }
     for (std::size_t i = 0; i < links.size(); ++i)
         links[i]->set_position(i);
     stack_counts.clear();
