@@ -431,49 +431,78 @@ std::vector<uint2> link_addresses(const std::vector<LinkFacts>& facts)
     return addresses;
 }
 
-// Each key's cheapest candidate so far, the first found of equal cost, in a
-// table by the ranks of the key's two addresses: in rank order the table is
-// in key order. For keys that fill much of the square of the addresses on
-// the links (a plan whose devices reach one another).
+// Each key's choice so far, the first found of the cheapest, in a table by
+// the ranks of the key's two addresses (the smaller's row, the larger's
+// column, from the diagonal on): in rank order the table is in key order.
+// For keys that fill much of the square of the addresses on the links (a
+// plan whose devices reach one another). A cell is empty, holds a round's
+// step while that round searches, or a candidate's position after it.
 class KeyTable {
 public:
     explicit KeyTable(const std::vector<uint2>& addresses)
-        : count(addresses.size()), rank(std::size_t(1) << 16, 0), table(count * count, Held{no_value, 0})
+        : count(addresses.size()), rank(std::size_t(1) << 16, 0), table(count * (count + 1) / 2, Cell{0, 0, 0})
     {
         for (std::size_t i = 0; i < count; ++i)
             rank[addresses[i]] = uint4(i);
     }
 
-    // Whether the candidate at the position can still be its key's choice:
-    // no candidate of the key came before it at a cost as low. If so it is
-    // the key's from now on.
-    bool take(uint4 key, uint4 cost, uint4 position)
+    // The candidate at the position when it can still be its key's choice:
+    // no candidate of the key came before it at a cost as low.
+    void take(uint4 key, uint4 cost, uint4 position)
     {
-        Held& held = table[rank[key >> 16] * count + rank[key & 0xffff]];
-        if (held.position != no_value && held.cost <= cost)
-            return false;
-        held = {position, cost};
-        return true;
+        Cell& cell = at(key);
+        if (cell.round == 0 || cost < cell.cost)
+            cell = {1, position, cost};
     }
+
+    // A step of the round (above 1) searching: it becomes the key's when
+    // it is the round's first at a cost below any before it.
+    void offer(uint4 key, uint4 cost, uint4 step, uint4 round)
+    {
+        Cell& cell = at(key);
+        if (cell.round == round) {
+            if (cost < cell.cost) {
+                cell.ref = step;
+                cell.cost = cost;
+            }
+        } else if (cell.round == 0 || cost < cell.cost) {
+            cell = {round, step, cost};
+            touched.push_back(uint4(&cell - table.data()));
+        }
+    }
+    // The cells the round's steps took, each holding its step until
+    // settle gives it the step's candidate position.
+    const std::vector<uint4>& round_cells() const { return touched; }
+    uint4 step_of(uint4 cell) const { return table[cell].ref; }
+    void settle(uint4 cell, uint4 position) { table[cell].ref = position; }
+    void end_round() { touched.clear(); }
 
     // The position of each key's choice, in key order.
     std::vector<uint4> chosen() const
     {
         std::vector<uint4> out;
-        for (const Held& held : table)
-            if (held.position != no_value)
-                out.push_back(held.position);
+        for (const Cell& cell : table)
+            if (cell.round != 0)
+                out.push_back(cell.ref);
         return out;
     }
 
 private:
-    struct Held {
-        uint4 position; // no_value: none
+    struct Cell {
+        uint4 round; // 0: empty
+        uint4 ref;
         uint4 cost;
     };
+    Cell& at(uint4 key)
+    {
+        const std::size_t low = rank[key >> 16];
+        const std::size_t high = rank[key & 0xffff];
+        return table[low * count - low * (low - 1) / 2 + (high - low)];
+    }
     std::size_t count;
     std::vector<uint4> rank;
-    std::vector<Held> table;
+    std::vector<Cell> table;
+    std::vector<uint4> touched;
 };
 
 // The position of each key's cheapest candidate, the first found of equal
@@ -576,30 +605,27 @@ void PelgramNetwork::find_routes()
         }
     };
     // Once a plan's routes look many against its addresses (after the first
-    // round that finds any): the choice of each key as the rounds go. Only a
-    // key's first cheapest candidate is ever chosen, so a round's route whose
-    // key an earlier one reached as cheaply (the same pair, found before
-    // from its other end) is dropped before its nodes are made.
+    // round that finds any), the rounds choose each key's route in one table
+    // instead. Only a key's first cheapest route is ever chosen, so a step
+    // whose key an earlier round reached as cheaply (the same pair, found
+    // before from its other end) is passed over: it makes no candidate and
+    // no nodes.
     std::optional<KeyTable> keys;
     std::vector<uint4> node_of;
+    std::vector<uint4> round_steps;
     auto keep_round = [&]() {
-        if (keys) {
-            std::size_t kept = 0;
-            uint4 position = uint4(candidates.size());
-            for (uint4 slot : round_slots) {
-                const SearchStep& step = steps[best[slot].step];
-                if (keys->take(step.key, step.cost, position)) {
-                    round_slots[kept++] = slot;
-                    ++position;
-                }
-            }
-            round_slots.resize(kept);
-        }
+        round_steps.clear();
+        if (keys)
+            for (uint4 cell : keys->round_cells())
+                round_steps.push_back(keys->step_of(cell));
+        else
+            for (uint4 slot : round_slots)
+                round_steps.push_back(best[slot].step);
         constexpr uint4 unmarked = no_value;
         constexpr uint4 marked = no_value - 1;
         node_of.assign(steps.size(), unmarked);
-        for (uint4 slot : round_slots)
-            for (uint4 at = best[slot].step; at != SearchStep::none && node_of[at] == unmarked; at = steps[at].parent)
+        for (uint4 kept : round_steps)
+            for (uint4 at = kept; at != SearchStep::none && node_of[at] == unmarked; at = steps[at].parent)
                 node_of[at] = marked;
         // In the order of the search: a parent before the steps from it.
         for (uint4 i = 0; i < steps.size(); ++i) {
@@ -610,12 +636,16 @@ void PelgramNetwork::find_routes()
                 {facts[steps[i].link].link, parent == SearchStep::none ? PelgramRouteTree::root : node_of[parent]});
             node_of[i] = uint4(route_tree.nodes.size() - 1);
         }
-        for (uint4 slot : round_slots) {
-            const uint4 index = best[slot].step;
+        for (std::size_t j = 0; j < round_steps.size(); ++j) {
+            const uint4 index = round_steps[j];
             const SearchStep& step = steps[index];
+            if (keys)
+                keys->settle(keys->round_cells()[j], uint4(candidates.size()));
             candidates.push_back({step.key, step.cost, step.limit, step.length, step.first_link, step.second_link,
                                   node_of[index], step.first, step.last});
         }
+        if (keys)
+            keys->end_round();
         round_slots.clear();
     };
     // Per source: the search round in which each link was last used.
@@ -631,7 +661,10 @@ void PelgramNetwork::find_routes()
         // steps is the queue, in the order routes were made.
         for (uint4 current = 0; current < steps.size(); ++current) {
             const SearchStep& step = steps[current];
-            store(step, current);
+            if (keys)
+                keys->offer(step.key, step.cost, current, round);
+            else
+                store(step, current);
             const uint4 far = step.last == own ? step.first : step.last;
             const LinkFacts& last_link = facts[step.link];
             const bool far_routes = far == last_link.last    ? last_link.last_routes
