@@ -10,8 +10,8 @@ namespace Tev::Rezevud {
 
 namespace {
 
-// The stack an end of a stored link names, found or made on its device.
-SharedPtr<ProtocolStack> stored_end(DeviceBase& device, Xml::Element& link_element, const char16_t* child_name)
+// The element of a stored link's end.
+Xml::Element& stored_end_element(Xml::Element& link_element, const char16_t* child_name)
 {
     auto child = link_element.find_child(StrUni(child_name));
     if (child == link_element.end())
@@ -19,7 +19,12 @@ SharedPtr<ProtocolStack> stored_end(DeviceBase& device, Xml::Element& link_eleme
             read_error_text(StrAsc("Specified element does not exist: \"") + StrUni(child_name).to_utf8() + "\"",
                             link_element)
                 .c_str());
-    Xml::Element& end = **child;
+    return **child;
+}
+
+// The stack an end of a stored link names, found or made on its device.
+SharedPtr<ProtocolStack> stored_end(DeviceBase& device, Xml::Element& end)
+{
     int4 type_id = end.get_attr_int4(u"type-id");
     int4 stack_id = end.get_attr_int4(u"id");
     const StrAsc name = end.has_attr(u"name") ? StrAsc(end.get_attr_str(u"name").to_utf8().c_str()) : StrAsc();
@@ -39,10 +44,12 @@ DeviceLink::DeviceLink(SharedPtr<ProtocolStack> first, SharedPtr<ProtocolStack> 
 
 DeviceLink::DeviceLink(DeviceBase& first_device, DeviceBase& second_device, Xml::Element& element)
 {
-    first = stored_end(first_device, element, u"stack1");
-    second = stored_end(second_device, element, u"stack2");
-    first->read_xml(**element.find_child(StrUni(u"stack1")));
-    second->read_xml(**element.find_child(StrUni(u"stack2")));
+    Xml::Element& first_end = stored_end_element(element, u"stack1");
+    first = stored_end(first_device, first_end);
+    Xml::Element& second_end = stored_end_element(element, u"stack2");
+    second = stored_end(second_device, second_end);
+    first->read_xml(first_end);
+    second->read_xml(second_end);
     first->join(*second);
     second->join(*first);
 }

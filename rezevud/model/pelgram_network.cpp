@@ -9,8 +9,11 @@
 #include <bit>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace Tev::Rezevud {
 
@@ -252,6 +255,18 @@ void PelgramNetwork::collect_devices()
             }
 }
 
+namespace {
+
+struct EndPairHash {
+    std::size_t operator()(const std::pair<const ProtocolStack*, const ProtocolStack*>& ends) const
+    {
+        const std::size_t a = std::hash<const ProtocolStack*>()(ends.first);
+        return a ^ (std::hash<const ProtocolStack*>()(ends.second) + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    }
+};
+
+} // namespace
+
 void PelgramNetwork::collect_links()
 {
     // The routes point into the tree, whose nodes point at the links.
@@ -264,8 +279,22 @@ void PelgramNetwork::collect_links()
     route_tree.nodes.clear();
     crossing_limits.clear();
     links.clear();
-    for (const auto& device : pelgram_devices)
-        device->get_pelgram_neighbours(links, true);
+    // A link found again from its other end (the same two end stacks) is
+    // left out, as each device's own search leaves it out against the
+    // links before it; a set of the end pairs spares comparing every link
+    // with all those before it.
+    std::unordered_set<std::pair<const ProtocolStack*, const ProtocolStack*>, EndPairHash> ends;
+    std::vector<SharedPtr<PelgramLink>> found_here;
+    for (const auto& device : pelgram_devices) {
+        found_here.clear();
+        device->get_pelgram_neighbours(found_here, false);
+        for (auto& link : found_here) {
+            const ProtocolStack* a = link->first_stack();
+            const ProtocolStack* b = link->last_stack();
+            if (ends.emplace(std::min(a, b, std::less<>()), std::max(a, b, std::less<>())).second)
+                links.push_back(std::move(link));
+        }
+    }
     for (std::size_t i = 0; i < links.size(); ++i)
         links[i]->set_position(i);
     stack_counts.clear();
@@ -388,14 +417,9 @@ std::vector<Ranked> in_key_order(const std::vector<Candidate>& candidates)
     return order;
 }
 
-// The position of each key's cheapest candidate, the first found of equal
-// cost, in key order (candidates come in the order they were found). When
-// the keys fill much of the square of the addresses on the links (a plan
-// whose devices reach one another), a table by address pair finds them
-// without sorting.
-std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, const std::vector<LinkFacts>& facts)
+// The distinct addresses on the links, ascending.
+std::vector<uint2> link_addresses(const std::vector<LinkFacts>& facts)
 {
-    std::vector<uint4> chosen;
     std::vector<uint2> addresses;
     addresses.reserve(facts.size() * 2);
     for (const LinkFacts& link : facts) {
@@ -404,29 +428,97 @@ std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, co
     }
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-    const std::size_t count = addresses.size();
-    if (count * count <= 4 * candidates.size()) {
-        // A key's two addresses by rank: the table in rank order is in key
-        // order.
-        std::vector<uint4> rank(std::size_t(1) << 16, 0);
+    return addresses;
+}
+
+// Each key's choice so far, the first found of the cheapest, in a table by
+// the ranks of the key's two addresses (the smaller's row, the larger's
+// column, from the diagonal on): in rank order the table is in key order.
+// For keys that fill much of the square of the addresses on the links (a
+// plan whose devices reach one another). A cell is empty, holds a round's
+// step while that round searches, or a candidate's position after it.
+class KeyTable {
+public:
+    explicit KeyTable(const std::vector<uint2>& addresses)
+        : count(addresses.size()), rank(std::size_t(1) << 16, 0), table(count * (count + 1) / 2, Cell{0, 0, 0})
+    {
         for (std::size_t i = 0; i < count; ++i)
             rank[addresses[i]] = uint4(i);
-        struct Held {
-            uint4 position; // no_value: none
-            uint4 cost;
-        };
-        std::vector<Held> table(count * count, Held{no_value, 0});
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const Candidate& each = candidates[i];
-            Held& held = table[rank[each.key >> 16] * count + rank[each.key & 0xffff]];
-            if (held.position == no_value || each.cost < held.cost)
-                held = {uint4(i), each.cost};
-        }
-        for (const Held& held : table)
-            if (held.position != no_value)
-                chosen.push_back(held.position);
-        return chosen;
     }
+
+    // The candidate at the position when it can still be its key's choice:
+    // no candidate of the key came before it at a cost as low.
+    void take(uint4 key, uint4 cost, uint4 position)
+    {
+        Cell& cell = at(key);
+        if (cell.round == 0 || cost < cell.cost)
+            cell = {1, position, cost};
+    }
+
+    // A step of the round (above 1) searching: it becomes the key's when
+    // it is the round's first at a cost below any before it.
+    void offer(uint4 key, uint4 cost, uint4 step, uint4 round)
+    {
+        Cell& cell = at(key);
+        if (cell.round == round) {
+            if (cost < cell.cost) {
+                cell.ref = step;
+                cell.cost = cost;
+            }
+        } else if (cell.round == 0 || cost < cell.cost) {
+            cell = {round, step, cost};
+            touched.push_back(uint4(&cell - table.data()));
+        }
+    }
+    // The cells the round's steps took, each holding its step until
+    // settle gives it the step's candidate position.
+    const std::vector<uint4>& round_cells() const { return touched; }
+    uint4 step_of(uint4 cell) const { return table[cell].ref; }
+    void settle(uint4 cell, uint4 position) { table[cell].ref = position; }
+    void end_round() { touched.clear(); }
+
+    // The position of each key's choice, in key order.
+    std::vector<uint4> chosen() const
+    {
+        std::vector<uint4> out;
+        for (const Cell& cell : table)
+            if (cell.round != 0)
+                out.push_back(cell.ref);
+        return out;
+    }
+
+private:
+    struct Cell {
+        uint4 round; // 0: empty
+        uint4 ref;
+        uint4 cost;
+    };
+    Cell& at(uint4 key)
+    {
+        const std::size_t low = rank[key >> 16];
+        const std::size_t high = rank[key & 0xffff];
+        return table[low * count - low * (low - 1) / 2 + (high - low)];
+    }
+    std::size_t count;
+    std::vector<uint4> rank;
+    std::vector<Cell> table;
+    std::vector<uint4> touched;
+};
+
+// The position of each key's cheapest candidate, the first found of equal
+// cost, in key order (candidates come in the order they were found): by
+// the table when the keys fill much of the square of the addresses, else
+// by sorting.
+std::vector<uint4> best_of_each_key(const std::vector<Candidate>& candidates, const std::vector<LinkFacts>& facts)
+{
+    const std::vector<uint2> addresses = link_addresses(facts);
+    if (addresses.size() * addresses.size() <= 4 * candidates.size()) {
+        KeyTable table(addresses);
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            table.take(candidates[i].key, candidates[i].cost, uint4(i));
+        return table.chosen();
+    }
+    std::vector<uint4> chosen;
     const std::vector<Ranked> order = in_key_order(candidates);
     for (std::size_t i = 0; i < order.size();) {
         Ranked best_of_key = order[i];
@@ -490,7 +582,10 @@ void PelgramNetwork::find_routes()
     };
     std::vector<Best> best(table_size, Best{0, 0, 0, 0});
     std::vector<uint4> round_slots;
+    // A round uses each link once: room for a step a link means the steps
+    // never move while the search reads them.
     std::vector<SearchStep> steps;
+    steps.reserve(links.size());
     std::vector<Candidate>& candidates = found;
     // Most sources reach about as many routes as the first: room for that
     // many a source spares the copies of a growing list.
@@ -509,13 +604,28 @@ void PelgramNetwork::find_routes()
             slot.cost = step.cost;
         }
     };
+    // Once a plan's routes look many against its addresses (after the first
+    // round that finds any), the rounds choose each key's route in one table
+    // instead. Only a key's first cheapest route is ever chosen, so a step
+    // whose key an earlier round reached as cheaply (the same pair, found
+    // before from its other end) is passed over: it makes no candidate and
+    // no nodes.
+    std::optional<KeyTable> keys;
     std::vector<uint4> node_of;
+    std::vector<uint4> round_steps;
     auto keep_round = [&]() {
+        round_steps.clear();
+        if (keys)
+            for (uint4 cell : keys->round_cells())
+                round_steps.push_back(keys->step_of(cell));
+        else
+            for (uint4 slot : round_slots)
+                round_steps.push_back(best[slot].step);
         constexpr uint4 unmarked = no_value;
         constexpr uint4 marked = no_value - 1;
         node_of.assign(steps.size(), unmarked);
-        for (uint4 slot : round_slots)
-            for (uint4 at = best[slot].step; at != SearchStep::none && node_of[at] == unmarked; at = steps[at].parent)
+        for (uint4 kept : round_steps)
+            for (uint4 at = kept; at != SearchStep::none && node_of[at] == unmarked; at = steps[at].parent)
                 node_of[at] = marked;
         // In the order of the search: a parent before the steps from it.
         for (uint4 i = 0; i < steps.size(); ++i) {
@@ -526,12 +636,16 @@ void PelgramNetwork::find_routes()
                 {facts[steps[i].link].link, parent == SearchStep::none ? PelgramRouteTree::root : node_of[parent]});
             node_of[i] = uint4(route_tree.nodes.size() - 1);
         }
-        for (uint4 slot : round_slots) {
-            const uint4 index = best[slot].step;
+        for (std::size_t j = 0; j < round_steps.size(); ++j) {
+            const uint4 index = round_steps[j];
             const SearchStep& step = steps[index];
+            if (keys)
+                keys->settle(keys->round_cells()[j], uint4(candidates.size()));
             candidates.push_back({step.key, step.cost, step.limit, step.length, step.first_link, step.second_link,
                                   node_of[index], step.first, step.last});
         }
+        if (keys)
+            keys->end_round();
         round_slots.clear();
     };
     // Per source: the search round in which each link was last used.
@@ -546,8 +660,11 @@ void PelgramNetwork::find_routes()
         }
         // steps is the queue, in the order routes were made.
         for (uint4 current = 0; current < steps.size(); ++current) {
-            const SearchStep step = steps[current];
-            store(step, current);
+            const SearchStep& step = steps[current];
+            if (keys)
+                keys->offer(step.key, step.cost, current, round);
+            else
+                store(step, current);
             const uint4 far = step.last == own ? step.first : step.last;
             const LinkFacts& last_link = facts[step.link];
             const bool far_routes = far == last_link.last    ? last_link.last_routes
@@ -571,9 +688,16 @@ void PelgramNetwork::find_routes()
                 candidates.reserve(expected);
                 route_tree.nodes.reserve(expected);
             }
+            const std::vector<uint2> addresses = link_addresses(facts);
+            const std::size_t square = addresses.size() * addresses.size();
+            if (square <= 4 * expected && square <= (std::size_t(1) << 22)) {
+                keys.emplace(addresses);
+                for (std::size_t i = 0; i < candidates.size(); ++i)
+                    keys->take(candidates[i].key, candidates[i].cost, uint4(i));
+            }
         }
     }
-    chosen = best_of_each_key(candidates, facts);
+    chosen = keys ? keys->chosen() : best_of_each_key(candidates, facts);
     // Each link takes the smallest limit of the routes that cross it: those
     // stored at its node or at a node that extends it. Children come after
     // their parents.

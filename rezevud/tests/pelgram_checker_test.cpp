@@ -31,8 +31,8 @@ const uint4 plan_types[] = {pelgram_logger_type, activity_logger_type, routing_l
 // A random plan of at most max_devices devices: stations of one to four
 // devices, links between random pairs wherever their free ports can join,
 // radios of both roles, layers with response times, and activities between
-// the activity loggers.
-void build_random_plan(Model& model, std::mt19937& random, uint4 max_devices)
+// the activity loggers. More link tries a device make more cycles.
+void build_random_plan(Model& model, std::mt19937& random, uint4 max_devices, std::size_t link_tries = 2)
 {
     auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
     std::vector<TestDevice*> devices;
@@ -51,7 +51,7 @@ void build_random_plan(Model& model, std::mt19937& random, uint4 max_devices)
             devices.push_back(&device);
         }
     }
-    for (std::size_t tries = devices.size() * 2; tries > 0; --tries) {
+    for (std::size_t tries = devices.size() * link_tries; tries > 0; --tries) {
         TestDevice* a = devices[pick(devices.size())];
         TestDevice* b = devices[pick(devices.size())];
         if (a == b)
@@ -135,6 +135,39 @@ TEST(PelgramChecker, RandomPlansAgreeWithTheIndependentReckoning)
         clear_marks(*read.model);
         read.model->notify_changed();
         EXPECT_EQ(marks_of(*read.model), 0u) << "a second pass changes nothing";
+    }
+}
+
+// FNV-1a, 64 bits.
+uint8 digest_of(const std::string& text)
+{
+    uint8 hash = 14695981039346656037ull;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+TEST(PelgramChecker, DenseRandomPlansKeepTheRoutesTheSearchFoundFromBothEnds)
+{
+    // Plans with many cycles, whose pairs are reached from both ends at
+    // equal and at different costs; the digests are those of the reports
+    // of the search that kept every round's routes to the end, before it
+    // dropped those of a key an earlier round reached as cheaply.
+    const std::pair<uint4, uint8> golden[] = {
+        {1, 7090492952373335225ull}, {2, 14793029767124972862ull}, {3, 12290123581050761854ull},
+        {4, 421214564267404596ull}, {5, 17080054102729698657ull}, {6, 4261152528825685756ull},
+        {7, 1778710421266504546ull}, {8, 14580531023810456419ull}, {9, 11440793125150575230ull},
+        {10, 9132265882501945844ull}, {11, 700970416102187118ull}, {12, 2411906223739557522ull},
+    };
+    for (const auto& [seed, digest] : golden) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        Model made;
+        build_random_plan(made, random, 90, 6);
+        PlanRead read = read_text(plan_text(made));
+        std::ostringstream report;
+        write_pelgram_report(report, *read.model);
+        EXPECT_EQ(digest_of(report.str()), digest);
     }
 }
 

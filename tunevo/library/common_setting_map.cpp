@@ -14,6 +14,10 @@ const CommonSettingRow main_rows[] = {
     {5, 2, 2},     {4, 111, 51},  {5, 111, 51},  {5, 116, 89},  {4, 125, 56},  {5, 125, 56},  {4, 127, 60},
     {5, 127, 60},  {4, 128, 65},  {5, 128, 65},  {4, 129, 54},  {5, 129, 54},  {4, 130, 58},  {5, 130, 58},
     {5, 138, 257}, {5, 152, 145}, {5, 155, 239}, {5, 173, 281}, {5, 187, 349}, {5, 192, 386},
+    // The older family's (KV2700, KV4700, KV380) Ethernet power, status
+    // text and router flag, tried first: their catalogues hold the planner's
+    // summary settings at 50, 55 and 61, the other models' lack these.
+    {5, 110, 110}, {5, 115, 115}, {5, 131, 131},
     // The Advanced page's routing, packet, drive, SDC, RS-232 power and
     // files manager settings.
     {5, 131, 61},  {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},

@@ -265,7 +265,7 @@ TEST_F(FixtureLibrary, CataloguesTheSummaryConvertersUse)
     }
     // The converter of the KVx700 family walks settings of several components.
     auto kv = (*library->find_device_type(12))->find_catalog(5);
-    EXPECT_EQ((*(*kv)->find_setting(56))->get_components().size(), 2u);
+    EXPECT_EQ((*(*kv)->find_setting(56))->get_components().size(), 7u);
 }
 
 TEST_F(FixtureLibrary, CataloguesByDeviceTypeAndMajorVersion)

@@ -30,7 +30,8 @@ TEST(CommonSettingMap, CandidatesFollowTheTable)
         {Map::kv690, 1, 187, {520, 632}}, {Map::kv640, 1, 187, {520, 632}}, {Map::main, 5, 192, {386}},
         {Map::torvex12, 5, 192, {386, 387}}, {Map::torvex7, 5, 192, {386}}, {Map::kv690, 1, 192, {700}},
         // The Ethernet page's rows: the KV640 has no power mode.
-        {Map::main, 5, 115, {55}},       {Map::main, 4, 110, {50}},       {Map::kv690, 1, 113, {86}},
+        {Map::main, 5, 115, {115, 55}},  {Map::main, 4, 110, {50}},       {Map::kv690, 1, 113, {86}},
+        {Map::main, 5, 110, {110, 50}},  {Map::main, 5, 131, {131, 61}},  {Map::torvex12, 5, 131, {61}},
         {Map::kv690, 1, 110, {83}},      {Map::kv640, 1, 110, {}},        {Map::torvex12, 5, 112, {52}},
         {Map::torvex7, 5, 115, {}},
         // The Advanced and TLS pages' rows: the KV690's own identifiers, the

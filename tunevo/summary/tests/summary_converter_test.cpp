@@ -265,10 +265,18 @@ TEST_F(KvxConversion, ProtocolCodesOfBothPortsMove)
 
 TEST_F(SummaryConversion, TheDataloggerFromFourToFive)
 {
-    auto summary = summary_with(library, 12, 4, {{3, "12"}, {56, "5\n9600\n"}, {57, "2\n115200\n"}});
+    // The PPP setting's port codes: up to 5 they stay, COM1 moves from 6 to
+    // 9; its other components are carried as they were.
+    auto summary = summary_with(library, 12, 4,
+                                {{3, "12"}, {56, "6\n10.1.2.3\n\nuser\npw\nATDT\nCONNECT\n"}, {57, "2\n115200\n"}});
     auto converted = convert_summary(*summary, 5);
     EXPECT_EQ(texts_of(*converted),
-              (std::map<int, std::string>{{3, "12"}, {56, "5\n 9600\n"}, {57, "2\n 115200\n"}}));
+              (std::map<int, std::string>{{3, "12"},
+                                          {56, "9\n 10.1.2.3\n \n\n user\n\n pw\n\n ATDT\n\n CONNECT\n\n"},
+                                          {57, "2\n 115200\n"}}));
+    summary = summary_with(library, 12, 4, {{56, "5\n\n\n\n\n\n\n"}});
+    EXPECT_EQ(texts_of(*convert_summary(*summary, 5)),
+              (std::map<int, std::string>{{56, "5\n 0.0.0.0\n \n\n \n\n \n\n \n\n \n\n"}}));
 }
 
 } // namespace

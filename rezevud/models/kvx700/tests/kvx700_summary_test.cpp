@@ -211,6 +211,50 @@ TEST_F(Kvx700Summary, TheProgramsLibraryDescribesEachModelsSummary)
     }
 }
 
+// The program's own library again, with the settings whose identifiers
+// the Tunevo pages read too: a PPP link, a short-haul flag and received
+// files each fit their model's catalogue, and the pages' own settings have
+// identifiers of their own there.
+TEST_F(Kvx700Summary, TheProgramsLibraryTakesPppShortHaulAndReceivedFiles)
+{
+    SharedPtr<Tev::Tunevo::LibraryManager> own(
+        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
+    set_summary_library(own);
+    struct Case {
+        uint4 code;
+        int4 ppp_port;
+        const char* ppp_code;
+    };
+    const Case cases[] = {{1, P::ppp_sdc7, "4"}, {2, P::ppp_com4, "12"}, {3, P::ppp_com2, "10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        DevKvx700& logger = add_logger(c.code, 7);
+        DevKvx700& sender = add_logger(1, 21);
+        DeviceBase& peer = link_peer(logger, P::rs232, PeerPort::rs232);
+        rs232_of(peer, PeerPort::rs232).set_short_haul_flag(true);
+        link_peer(logger, c.ppp_port, PeerPort::ppp_rs232, 201);
+        PPPInterface& ppp = ppp_of(logger);
+        ppp.set_address("10.1.2.3");
+        ppp.set_ppp_values("user", "secret", "ATDT555", "CONNECT");
+        model.add_activity(SharedPtr<ActivityBase>(new Kvx700FileSend(&sender, &logger, "USR:a.dat", 100)));
+        model.add_activity(SharedPtr<ActivityBase>(new Kvx700FileSend(&sender, &logger, "CPU:b.dat", 100)));
+        const auto made = summary(logger);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(summary_value(*made, 61), "1|0|0");
+        EXPECT_EQ(summary_value(*made, 56), std::string(c.ppp_code) + "|10.1.2.3||user|secret|ATDT555|CONNECT");
+        EXPECT_EQ(summary_value(*made, 50), "21|USR:a.dat|2|21|CPU:b.dat|2");
+        EXPECT_EQ(summary_value(*made, 55), "131072");
+        const Ids ids = summary_ids(*made);
+        EXPECT_EQ(Ids(ids.end() - 4, ids.end()), (Ids{56, 85, 50, 55}));
+        // The pages' Ethernet power, status text and router flag.
+        for (uint2 id : {110, 115, 131})
+            EXPECT_FALSE(has_setting(*made, id)) << id;
+        Tev::Tunevo::ConfigSummary every(own, made->get_device_type(), 5);
+        for (uint2 id : {110, 115, 131})
+            EXPECT_NO_THROW(every.add_setting(id)) << id;
+    }
+}
+
 TEST_F(Kvx700Summary, ModelsWithoutComPortsOrModuleNeverWriteTheirSettings)
 {
     for (uint4 code : {14u, 36u, 3u, 4u}) {

@@ -6,6 +6,7 @@
 // <build>/screenshots.
 #include "apps/tunevo/devices/kvu/advanced_sub_panel.h"
 #include "apps/tunevo/devices/kvu/network_sub_panel.h"
+#include "apps/tunevo/devices/kvu/ppp_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tcpip_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tls_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
@@ -107,6 +108,18 @@ TEST_F(KvuKv2700Journey, TheDeploymentShowsEveryPageOfItsCatalogue)
     ASSERT_NE(ethernet, nullptr);
     EXPECT_EQ(ethernet->get_ip_address()->GetValue().utf8_string(), "192.168.1.20");
     EXPECT_EQ(ethernet->get_info()->GetValue().utf8_string(), "Link up");
+    // The older family's power mode and router flag have identifiers of
+    // their own; the PPP setting offers every port code.
+    EXPECT_EQ(ethernet->get_power()->GetCount(), 3u);
+    EXPECT_EQ(ethernet->get_power()->GetStringSelection().utf8_string(), "Always On");
+    auto* advanced = page_of<DevKvu::AdvancedSubPanel>(book);
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(advanced->get_choice(DevKvu::AdvancedSubPanel::id_is_router)->GetStringSelection().utf8_string(),
+              "False");
+    auto* ppp = page_of<DevKvu::PppSubPanel>(book);
+    ASSERT_NE(ppp, nullptr);
+    EXPECT_EQ(ppp->get_config()->GetCount(), 13u);
+    EXPECT_EQ(ppp->get_config()->GetStringSelection().utf8_string(), "Inactive");
     auto* network = page_of<DevKvu::NetworkSubPanel>(book);
     ASSERT_NE(network, nullptr);
     // The older family's switches, without HTTPS.
