@@ -23,6 +23,7 @@
 #include "apps/tunevo/devices/kvu/ppp_sub_panel.h"
 #include "apps/tunevo/devices/kvu/cell_sub_panel.h"
 #include "apps/tunevo/devices/kvu/qrio_ip_sub_panel.h"
+#include "apps/tunevo/devices/kvu/wifi_sub_panel.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
@@ -71,6 +72,9 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::cellular:
             deployment.add_sub_panel(new CellSubPanel(&deployment));
+            break;
+        case DeploymentPage::wifi:
+            deployment.add_sub_panel(new WifiSubPanel(&deployment));
             break;
         case DeploymentPage::network_services:
             deployment.add_sub_panel(new NetworkSubPanel(&deployment));
