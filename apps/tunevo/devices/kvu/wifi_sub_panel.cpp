@@ -8,6 +8,7 @@
 #include "gui/wx_string.h"
 #include "veyra/modal_dialog_counter.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include <wx/msgdlg.h>

@@ -186,3 +186,52 @@ TEST_F(KvuCellularJourney, AKv690WithoutModemSwitchAndPingTakesItsScheduleFromTh
     EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 632"), "ok 02d0001e0168");
     EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 521"), "ok " + hex_of("m2m.field"));
 }
+
+TEST_F(KvuCellularJourney, ValuesNoItemHoldsAndKilobytesOfStatusAreShownWithoutADialog)
+{
+    // The logger holds a time-out and a start time its enumerations lack,
+    // and a network status of kilobytes with control characters.
+    host.config->auto_os_updates = false;
+    prepare_node(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1"));
+    ASSERT_FALSE(HasFatalFailure());
+    std::string status;
+    for (int line = 0; line < 90; ++line)
+        status += "cell " + std::to_string(line) + "\tband\x02\x1b[0m -83 dBm\r\n";
+    ASSERT_GT(status.size(), 2048u);
+    ASSERT_LT(status.size(), 4096u);
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 189 63"), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 349 0064003c0168"), "ok");
+    ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 190 " + hex_of(status)), "ok");
+    open_session();
+    book = deployment();
+    ASSERT_NE(book, nullptr);
+    for (auto* page : book->get_pages())
+        if (auto* found = dynamic_cast<CellSubPanel*>(page))
+            cell = found;
+    ASSERT_NE(cell, nullptr);
+    select(cell);
+
+    EXPECT_EQ(shown(CellSubPanel::id_network), status) << "whole";
+    EXPECT_EQ(cell->get_choice(CellSubPanel::id_timeout)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(cell->get_choice(CellSubPanel::id_start_time)->GetSelection(), wxNOT_FOUND);
+    EXPECT_TRUE(cell->get_choice(CellSubPanel::id_on_duration)->IsEnabled()) << "100 minutes is within the day";
+    EXPECT_EQ(cell->get_choice(CellSubPanel::id_on_duration)->GetStringSelection().utf8_string(), "60 min");
+    look("kvu-cellular-unmatched");
+
+    // A choice event without a selection stores nothing and raises nothing.
+    Gui::MyChoice* timeout = cell->get_choice(CellSubPanel::id_timeout);
+    wxCommandEvent nothing(wxEVT_CHOICE, timeout->GetId());
+    nothing.SetEventObject(timeout);
+    nothing.SetInt(wxNOT_FOUND);
+    timeout->GetEventHandler()->ProcessEvent(nothing);
+    EXPECT_EQ(dynamic_cast<DevKvu::KvuBase&>(*type).get_setting(189)->get_comp_int4(0), 0x63);
+    EXPECT_FALSE(apply_enabled());
+    EXPECT_TRUE(host.reports.empty());
+    choose(CellSubPanel::id_timeout, 15);
+    EXPECT_TRUE(apply_enabled());
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 189"), "ok 0f");
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 349"), "ok 0064003c0168") << "kept as the logger held it";
+}

@@ -184,6 +184,12 @@ TEST_F(KvuWifiJourney, ModeAndAddressDecideTheFieldsAndALongNameIsListedUntilMen
     EXPECT_FALSE(enabled(WifiSubPanel::id_eap_user)) << "a personal network has no enterprise account";
     EXPECT_TRUE(enabled(WifiSubPanel::id_subnet_mask));
     EXPECT_FALSE(apply_enabled());
+    // A refresh refills both choices and raises no change.
+    wifi->refresh_from_settings();
+    EXPECT_EQ(wifi->get_choice(WifiSubPanel::id_configuration)->GetCount(), 7u);
+    EXPECT_EQ(wifi->get_choice(WifiSubPanel::id_eap_method)->GetCount(), 3u);
+    EXPECT_EQ(wifi->get_choice(WifiSubPanel::id_configuration)->GetStringSelection().utf8_string(), "Personal");
+    EXPECT_FALSE(apply_enabled());
     look(frame, "kvu-wifi");
 
     // Off: the network and the address fields; the "..." button stays.
@@ -396,7 +402,11 @@ TEST_F(KvuWifiJourney, ALoggerWithoutANetworkListSaysSoAndThePageGoesOn)
     EXPECT_NE(said.utf8_string().find("|Wi-Fi"), std::string::npos) << said;
     EXPECT_TRUE(host.reports.empty()) << "not the device-error dialog";
 
-    // The page goes on: a typed name is taken and reaches the logger.
+    // The page goes on: a refused name is listed, a typed one is taken and
+    // reaches the logger.
+    type_into(WifiSubPanel::id_ssid, std::string(33, 's'));
+    EXPECT_NE(messages().find("SSID: too long"), std::string::npos) << messages();
+    look(frame, "kvu-kv690-wifi-too-long");
     type_into(WifiSubPanel::id_ssid, "survey-net");
     choose(WifiSubPanel::id_eap_method, 1);
     EXPECT_EQ(messages(), "");
