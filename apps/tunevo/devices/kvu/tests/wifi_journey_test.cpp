@@ -79,9 +79,10 @@ protected:
         pump_for(std::chrono::milliseconds(100));
     }
     std::string at() const { return router() + " 5"; }
-    int reads()
+    // The logger's answers that held its status setting.
+    int status_reads(uint2 status_id = 263)
     {
-        const std::string answer = engine.command("pelgram tunevo-reads " + at());
+        const std::string answer = engine.command("pelgram tunevo-reads " + at() + " " + std::to_string(status_id));
         return answer.rfind("ok ", 0) == 0 ? std::stoi(answer.substr(3)) : -1;
     }
     std::string shown(int id) const { return wifi->get_text(id)->GetValue().utf8_string(); }
@@ -277,18 +278,18 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
     EXPECT_TRUE(shows_status("Joined fieldnet\r\nChannel 6, -61 dBm")) << shown(WifiSubPanel::id_status);
     pump_until([&] { return !wifi->is_poll_running(); }, std::chrono::seconds(10));
     const auto began = std::chrono::steady_clock::now();
-    const int before = reads();
+    const int before = status_reads();
     pump_for(std::chrono::milliseconds(3000));
-    const int polled = reads() - before;
+    const int polled = status_reads() - before;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
     EXPECT_GE(polled, 1);
     EXPECT_LE(polled, int(elapsed / period_ms) + 1) << "one read per period";
     select(book->get_pages().front());
     pump_until([&] { return !wifi->is_poll_running(); }, std::chrono::seconds(10));
-    const int hidden = reads();
+    const int hidden = status_reads();
     pump_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(reads(), hidden) << "another page is selected";
+    EXPECT_EQ(status_reads(), hidden) << "another page is selected";
     select(wifi);
 
     // A list holding garbage first: the pick list lists nothing and waits.
@@ -315,18 +316,17 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
     // The refused text left the setting unchanged: nothing waits to be
     // applied, so only the open pick list holds the poll.
     ASSERT_FALSE(kvu().get_settings_manager()->has_changes());
-    bool polled_while_open = false;
+    pump_until([&] { return !wifi->is_poll_running(); }, std::chrono::seconds(10));
+    int read_while_open = -1;
     std::string status_while_open;
     {
         ModalDriver<DlgTunevoSsid> driver([&](DlgTunevoSsid* picker) {
+            const int opened = status_reads();
             logger_reports(263, "Roaming");
             EXPECT_TRUE(pump_until([&] { return picker->get_networks().get().size() >= 3; },
                                    std::chrono::seconds(30)));
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * period_ms);
-            while (std::chrono::steady_clock::now() < until) {
-                pump_for(std::chrono::milliseconds(20));
-                polled_while_open = polled_while_open || wifi->is_poll_running();
-            }
+            pump_for(std::chrono::milliseconds(4 * period_ms));
+            read_while_open = status_reads() - opened;
             status_while_open = shown(WifiSubPanel::id_status);
             look(picker, "kvu-wifi-pick");
             picker->choose(1);
@@ -337,7 +337,7 @@ TEST_F(KvuWifiJourney, ThePickListShowsTheLoggersNetworksAndThePollWaitsForIt)
         press_browse();
         EXPECT_TRUE(driver.saw_dialog());
     }
-    EXPECT_FALSE(polled_while_open);
+    EXPECT_EQ(read_while_open, 0) << "the pick list reads its own setting alone";
     EXPECT_EQ(status_while_open, "Joined fieldnet\r\nChannel 6, -61 dBm") << "no read while the pick list is open";
     EXPECT_EQ(shown(WifiSubPanel::id_ssid), "ridge");
     EXPECT_EQ(held_name(), "ridge");
