@@ -28,6 +28,9 @@
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <wx/notebook.h>
 
 using Tev::SharedPtr;
@@ -74,7 +77,10 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             deployment.add_sub_panel(new CellSubPanel(&deployment));
             break;
         case DeploymentPage::wifi:
-            deployment.add_sub_panel(new WifiSubPanel(&deployment));
+            // The page loads ten settings; without any of them it could not.
+            if (std::all_of(std::begin(WifiSubPanel::setting_ids), std::end(WifiSubPanel::setting_ids),
+                            [this](int4 common) { return !get_setting(common).is_null(); }))
+                deployment.add_sub_panel(new WifiSubPanel(&deployment));
             break;
         case DeploymentPage::network_services:
             deployment.add_sub_panel(new NetworkSubPanel(&deployment));

@@ -8,6 +8,7 @@
 #include "gui/wx_string.h"
 #include "veyra/modal_dialog_counter.h"
 
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -173,16 +174,12 @@ void WifiSubPanel::fill_choice_from_enum(Tev::Gui::MyChoice* choice, const Share
 
 void WifiSubPanel::refresh_from_settings()
 {
-    configuration_setting = get_setting(138);
-    ssid_setting = get_setting(139);
-    password_setting = get_setting(140);
-    status_setting = get_setting(144);
-    eap_user_setting = get_setting(141);
-    eap_password_setting = get_setting(142);
-    eap_method_setting = get_setting(143);
-    ip_setting = get_setting(146);
-    mask_setting = get_setting(147);
-    gateway_setting = get_setting(148);
+    SharedPtr<Setting>* held[] = {&configuration_setting, &ssid_setting,         &password_setting,
+                                  &status_setting,        &eap_user_setting,     &eap_password_setting,
+                                  &eap_method_setting,    &ip_setting,           &mask_setting,
+                                  &gateway_setting};
+    for (std::size_t i = 0; i < std::size(setting_ids); ++i)
+        *held[i] = get_setting(setting_ids[i]);
 
     loading = true;
     try {

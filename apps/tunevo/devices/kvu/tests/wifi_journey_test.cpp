@@ -417,3 +417,21 @@ TEST_F(KvuWifiJourney, ALoggerWithoutANetworkListSaysSoAndThePageGoesOn)
     EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 302"), "ok " + KvuTesting::hex_of("survey-net"));
     EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 306"), "ok 01");
 }
+
+TEST_F(KvuWifiJourney, ALoggerLackingOneOfThePagesSettingsGetsNoWifiPageAndKeepsTheOthers)
+{
+    use_edited_library("kv2700x.dd", {{R"(<setting id="262" name="EAP Method")", R"(<setting id="962" name="EAP Method")"}});
+    ASSERT_FALSE(HasFatalFailure());
+    host.config->auto_os_updates = false;
+    connect_node(DevKvu::Model::kv2700x,
+                 DeviceTesting::library_node_json(work.str() + "/library", 67, 5,
+                                                  {{0, "KV2700X.Std.3.1"}, {1, "1201"}, {2, "Ridge"}, {3, "5"}}));
+    book = deployment();
+    ASSERT_NE(book, nullptr);
+    const auto titles = DeviceTesting::page_titles(book->get_notebook());
+    EXPECT_FALSE(KvuTesting::has_title(titles, "Wi-Fi"));
+    EXPECT_TRUE(KvuTesting::has_title(titles, "Cellular"));
+    EXPECT_TRUE(KvuTesting::has_title(titles, "Advanced"));
+    EXPECT_TRUE(host.reports.empty());
+    look(frame, "kvu-wifi-missing-setting");
+}
