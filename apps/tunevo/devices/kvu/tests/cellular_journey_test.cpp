@@ -233,5 +233,6 @@ TEST_F(KvuCellularJourney, ValuesNoItemHoldsAndKilobytesOfStatusAreShownWithoutA
     ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
     EXPECT_EQ(host.reports.front().reason, "Setting changes were saved");
     EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 189"), "ok 0f");
-    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 349"), "ok 0064003c0168") << "kept as the logger held it";
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 349"), "ok 0064003c0168")
+        << "kept as the logger held it";
 }

@@ -420,7 +420,8 @@ TEST_F(KvuWifiJourney, ALoggerWithoutANetworkListSaysSoAndThePageGoesOn)
 
 TEST_F(KvuWifiJourney, ALoggerLackingOneOfThePagesSettingsGetsNoWifiPageAndKeepsTheOthers)
 {
-    use_edited_library("kv2700x.dd", {{R"(<setting id="262" name="EAP Method")", R"(<setting id="962" name="EAP Method")"}});
+    use_edited_library("kv2700x.dd",
+                       {{R"(<setting id="262" name="EAP Method")", R"(<setting id="962" name="EAP Method")"}});
     ASSERT_FALSE(HasFatalFailure());
     host.config->auto_os_updates = false;
     connect_node(DevKvu::Model::kv2700x,
