@@ -79,7 +79,7 @@ protected:
         pump_for(std::chrono::milliseconds(100));
     }
     std::string at() const { return router() + " 5"; }
-    // The logger's answers that held its status setting.
+    // The logger's answers that held that setting (the status by default).
     int status_reads(uint2 status_id = 263)
     {
         const std::string answer = engine.command("pelgram tunevo-reads " + at() + " " + std::to_string(status_id));
@@ -135,14 +135,21 @@ protected:
         ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " " + std::to_string(status_id) + " " + hex_of(text)),
                   "ok");
     }
-    // The pick list opened by "...", its rows once it lists `rows`, then the
-    // row chosen and OK (or Cancel for a negative row).
+    // The pick list opened by "...", its rows once it has read the list and
+    // lists `rows`, then the row chosen and OK (or Cancel for a negative row).
     void pick(int row, std::size_t rows, const std::string& shot = {})
     {
         bool listed = false;
+        const int list_reads = status_reads(pick_id);
         ModalDriver<DlgTunevoSsid> driver([&](DlgTunevoSsid* picker) {
             EXPECT_EQ(picker->GetTitle().utf8_string(), "Searching for Wi-Fi Networks");
-            listed = pump_until([&] { return picker->get_networks().get().size() >= rows; }, std::chrono::seconds(30));
+            listed = pump_until(
+                [&] {
+                    return !picker->is_polling() && status_reads(pick_id) > list_reads &&
+                           picker->get_networks().get().size() >= rows;
+                },
+                std::chrono::seconds(30));
+            EXPECT_EQ(picker->get_networks().get().size(), rows);
             if (!shot.empty())
                 look(picker, shot);
             wxWindow* button = picker->get_ok();
