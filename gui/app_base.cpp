@@ -8,6 +8,7 @@
 #include "foundation/win32_dispatch.h"
 #include "foundation/zir_date.h"
 #include "gui/common_strings.h"
+#include "gui/desktop_fonts.h"
 #include "gui/wx_string.h"
 #include "platform/fault_report.h"
 #include "platform/files.h"
@@ -207,7 +208,7 @@ wxStandardPaths& xdg_standard_paths()
 
 wxAppTraits* AppBase::CreateTraits() { return new Traits; }
 
-AppBase::AppBase(const Settings& settings) : settings(settings)
+AppBase::AppBase(const Settings& settings) : settings(settings), font_loader(load_font_configuration())
 {
     end_process = [](int code) {
         std::fflush(nullptr);
@@ -215,7 +216,12 @@ AppBase::AppBase(const Settings& settings) : settings(settings)
     };
 }
 
-AppBase::~AppBase() { stop_services(); }
+AppBase::~AppBase()
+{
+    stop_services();
+    if (font_loader.joinable())
+        font_loader.join();
+}
 
 bool AppBase::OnInit()
 {

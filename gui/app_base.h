@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace Tev {
 class Win32Dispatch;
@@ -155,6 +156,8 @@ private:
     void show_event_errors();
 
     Settings settings;
+    // Loads the font configuration while the toolkit starts (desktop_fonts.h).
+    std::thread font_loader;
     ExitTimer exit_timer{*this};
     bool exited = false;
     StrAsc program_name_utf8;

@@ -21,4 +21,11 @@ bool desktop_fonts_have(unsigned code)
     return found;
 }
 
+std::thread load_font_configuration()
+{
+    // The configuration is the process's, made once: whoever comes later
+    // finds it loaded (or waits for the one loading it).
+    return std::thread([] { FcInit(); });
+}
+
 } // namespace Tev::Gui

@@ -37,49 +37,65 @@ MySearchCtrl::MySearchCtrl(wxWindow* parent, wxWindowID id, const wxPoint& posit
     row->Add(glass, 0, wxALIGN_CENTER_VERTICAL);
     SetSizerAndFit(row);
 
-    popup = new wxPopupWindow(this, wxBORDER_NONE);
-    list = new MyListBox(popup, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
-                         wxDefaultValidator, "MyListBox");
-    auto* fill = new wxBoxSizer(wxVERTICAL);
-    fill->Add(list, 1, wxEXPAND);
-    popup->SetSizer(fill);
-    focus.add_window(popup);
-
     text->Bind(wxEVT_TEXT, &MySearchCtrl::on_text, this);
     text->Bind(wxEVT_KEY_DOWN, &MySearchCtrl::on_key, this);
-    list->Bind(wxEVT_LEFT_DOWN, &MySearchCtrl::on_list_click, this);
 
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        popup->SetSize(GetSize().x, suggestion_list_height);
-        popup->Layout();
+        if (popup != nullptr) {
+            popup->SetSize(GetSize().x, suggestion_list_height);
+            popup->Layout();
+        }
         event.Skip();
     });
 }
 
+MyListBox* MySearchCtrl::get_list() const { return const_cast<MySearchCtrl*>(this)->made_list(); }
+
+MyListBox* MySearchCtrl::made_list()
+{
+    // A window of its own with a list: made when first needed, not with the
+    // window the control stands in.
+    if (list == nullptr) {
+        popup = new wxPopupWindow(this, wxBORDER_NONE);
+        popup->SetSize(GetSize().x, suggestion_list_height);
+        list = new MyListBox(popup, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
+                             wxDefaultValidator, "MyListBox");
+        auto* fill = new wxBoxSizer(wxVERTICAL);
+        fill->Add(list, 1, wxEXPAND);
+        popup->SetSizer(fill);
+        popup->Layout();
+        focus.add_window(popup);
+        list->Bind(wxEVT_LEFT_DOWN, &MySearchCtrl::on_list_click, this);
+    }
+    return list;
+}
+
 void MySearchCtrl::add_item(const wxString& item)
 {
-    list->Append(item);
+    made_list()->Append(item);
     select_row(selected_row);
 }
 
 void MySearchCtrl::clear_items()
 {
-    list->Clear();
+    if (list != nullptr)
+        list->Clear();
     selected_row = wxNOT_FOUND;
 }
 
 void MySearchCtrl::select_row(int row)
 {
     selected_row = row;
+    MyListBox* rows = made_list();
     if (row == wxNOT_FOUND) {
-        for (unsigned int i = 0; i < list->GetCount(); ++i)
-            list->Deselect(static_cast<int>(i));
+        for (unsigned int i = 0; i < rows->GetCount(); ++i)
+            rows->Deselect(static_cast<int>(i));
     } else {
-        list->SetSelection(row);
+        rows->SetSelection(row);
     }
 }
 
-bool MySearchCtrl::is_list_shown() const { return popup->IsShown(); }
+bool MySearchCtrl::is_list_shown() const { return popup != nullptr && popup->IsShown(); }
 
 void MySearchCtrl::on_text(wxCommandEvent&)
 {
@@ -94,8 +110,7 @@ void MySearchCtrl::on_text(wxCommandEvent&)
 
 void MySearchCtrl::on_key(wxKeyEvent& event)
 {
-
-    int count = static_cast<int>(list->GetCount());
+    int count = list != nullptr ? static_cast<int>(list->GetCount()) : 0;
     int selected = selected_row;
     switch (event.GetKeyCode()) {
     case WXK_UP:
@@ -143,6 +158,7 @@ void MySearchCtrl::on_list_click(wxMouseEvent& event)
 
 void MySearchCtrl::show_list()
 {
+    made_list();
     place_list();
     if (popup->IsShown())
         return;
@@ -153,7 +169,7 @@ void MySearchCtrl::show_list()
 
 void MySearchCtrl::hide_list()
 {
-    if (popup->IsShown())
+    if (is_list_shown())
         popup->Hide();
 }
 
@@ -168,7 +184,7 @@ void MySearchCtrl::place_list()
 void MySearchCtrl::choose()
 {
     int selected = selected_row;
-    if (selected == wxNOT_FOUND || selected >= static_cast<int>(list->GetCount()))
+    if (list == nullptr || selected == wxNOT_FOUND || selected >= static_cast<int>(list->GetCount()))
         return;
     wxString chosen = list->GetString(static_cast<unsigned int>(selected));
     hide_list();

@@ -38,7 +38,8 @@ public:
     void clear_items();
 
     MyTextCtrl* get_text_part() const { return text; }
-    MyListBox* get_list() const { return list; }
+    // The suggestions' list (made on first use, as its pop-up window is).
+    MyListBox* get_list() const;
     // The selected suggestion's row, or wxNOT_FOUND.
     int get_selected_row() const { return selected_row; }
     bool is_list_shown() const;
@@ -51,12 +52,15 @@ private:
     void hide_list();
     void place_list();
     void choose();
+    // The list, with its pop-up made on the first call.
+    MyListBox* made_list();
     // Selects the row (wxNOT_FOUND: none) and keeps it as the selection.
     void select_row(int row);
 
     FocusWithin focus;
     MyTextCtrl* text = nullptr;
-    wxPopupWindow* popup = nullptr;   // a child of the control, destroyed with it
+    // A child of the control, destroyed with it; both made by made_list.
+    wxPopupWindow* popup = nullptr;
     MyListBox* list = nullptr;
     bool setting_text = false;
     int selected_row = wxNOT_FOUND;   // the list's selection as the control made it

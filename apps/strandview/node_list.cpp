@@ -68,8 +68,8 @@ ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
                  wxListCtrlNameStr),
       pictures(16, 16, true), canvas(canvas)
 {
-    make_pictures();
-    SetImageList(&pictures, wxIMAGE_LIST_SMALL);
+    // The pictures are drawn with the first items (make_pictures), not
+    // before the window first shows.
     // One column of items, as wide as the pane or the widest item.
     InsertColumn(0, wxString());
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -90,12 +90,17 @@ ComponentList::ComponentList(MyCanvas* canvas, wxWindow* parent)
 
 void ComponentList::make_pictures()
 {
+    if (!picture_index.empty())
+        return;
     for (int4 code : node_picture_codes())
         picture_index[code] = pictures.Add(draw_picture(code));
+    // The list takes its lines' height and indent from the pictures it holds.
+    SetImageList(&pictures, wxIMAGE_LIST_SMALL);
 }
 
-int ComponentList::picture_of(int4 code) const
+int ComponentList::picture_of(int4 code)
 {
+    make_pictures();
     auto found = picture_index.find(code);
     return found != picture_index.end() ? found->second : picture_index.at(0);
 }
@@ -107,6 +112,8 @@ void ComponentList::rebuild(const GraphModel& model)
     rebuilding = true;
     Freeze();
     DeleteAllItems();
+    if (!model.nodes().empty())
+        make_pictures();
     long n = 0;
     for (std::size_t index : node_list_order(model, sort_by_name)) {
         const NodeRecord& record = model.nodes()[index].record;

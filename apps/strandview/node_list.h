@@ -34,9 +34,10 @@ public:
     // Selects and shows the node's item.
     void highlight(uint2 address);
     // The image of a device type code (the generic one for a code without).
-    int picture_of(int4 code) const;
+    int picture_of(int4 code);
 
 private:
+    // Draws the pictures and gives them to the list, once.
     void make_pictures();
     void fit_column();
     void on_selected(wxListEvent& event);

@@ -79,6 +79,34 @@ void ServerFiles::set_unreachable(const StrUni& device, std::chrono::steady_cloc
     down_until[name_key(device)] = until;
 }
 
+std::size_t ServerFiles::release(ServerCore& core, const StrUni& device, const std::string& name)
+{
+    if (File* file = find_mutable(device, name))
+        file->hold_after = -1;
+    std::vector<TransferKey> waiting;
+    for (auto& [key, transfer] : downloads) {
+        if (name_key(transfer.device) != name_key(device) || !same_name(transfer.name, name))
+            continue;
+        transfer.hold_after = -1;
+        if (transfer.held)
+            waiting.push_back(key);
+    }
+    std::size_t released = 0;
+    for (const TransferKey& key : waiting) {
+        // Only links that still hold the session get the answer.
+        const auto links = core.links_with_session(key.second);
+        if (std::find(links.begin(), links.end(), key.first) == links.end()) {
+            downloads.erase(key);
+            continue;
+        }
+        Transfer& transfer = downloads.at(key);
+        transfer.held = false;
+        send_fragment(core, *key.first, key.second, transfer, outcome_done);
+        ++released;
+    }
+    return released;
+}
+
 bool ServerFiles::unreachable(const StrUni& device) const
 {
     auto found = down_until.find(name_key(device));
@@ -143,13 +171,20 @@ void ServerFiles::list(ServerCore& core, Link& link, ServerCore::Session& sessio
     core.send(link, answer);
 }
 
-void ServerFiles::send_fragment(ServerCore& core, Link& link, ServerCore::Session& session, Transfer& transfer,
+void ServerFiles::send_fragment(ServerCore& core, Link& link, uint4 session, Transfer& transfer,
                                 uint4 outcome_normal)
 {
     std::size_t count = std::min<std::size_t>(transfer.largest, transfer.bytes.size() - transfer.sent);
+    if (outcome_normal == outcome_done && transfer.fail_after >= 0) {
+        const auto mark = std::size_t(transfer.fail_after);
+        if (transfer.sent >= mark)
+            outcome_normal = outcome_failed;
+        else
+            count = std::min(count, mark - transfer.sent);
+    }
     bool last = transfer.sent + count == transfer.bytes.size();
     uint4 outcome = outcome_normal != outcome_done ? outcome_normal : core.outcome(last ? outcome_done : outcome_more);
-    Message answer(session.number, MessageType::receive_fragment);
+    Message answer(session, MessageType::receive_fragment);
     answer.add_uint4(transfer.transaction);
     answer.add_uint4(outcome);
     if (outcome == outcome_done || outcome == outcome_more) {
@@ -158,7 +193,7 @@ void ServerFiles::send_fragment(ServerCore& core, Link& link, ServerCore::Sessio
         transfer.sent += count;
     }
     if (outcome != outcome_more)
-        downloads.erase({&link, session.number});
+        downloads.erase({&link, session});
     core.send(link, answer);
 }
 
@@ -178,11 +213,15 @@ void ServerFiles::receive(ServerCore& core, Link& link, ServerCore::Session& ses
     transfer.largest = std::max<uint4>(largest, 1);
     const File* file = find(session.object_name, text_of(name));
     if (file == nullptr) {
-        send_fragment(core, link, session, transfer, core.outcome(outcome_bad_name));
+        send_fragment(core, link, session.number, transfer, core.outcome(outcome_bad_name));
         return;
     }
     transfer.bytes = file->bytes;
-    send_fragment(core, link, session, transfer, outcome_done);
+    transfer.device = session.object_name;
+    transfer.name = file->name;
+    transfer.fail_after = file->fail_after;
+    transfer.hold_after = file->hold_after;
+    send_fragment(core, link, session.number, transfer, outcome_done);
 }
 
 void ServerFiles::receive_next(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)
@@ -197,10 +236,15 @@ void ServerFiles::receive_next(ServerCore& core, Link& link, ServerCore::Session
     if (found == downloads.end() || found->second.transaction != transaction) {
         Transfer none;
         none.transaction = transaction;
-        send_fragment(core, link, session, none, outcome_failed);
+        send_fragment(core, link, session.number, none, outcome_failed);
         return;
     }
-    send_fragment(core, link, session, found->second, outcome_done);
+    Transfer& transfer = found->second;
+    if (transfer.hold_after >= 0 && transfer.sent >= std::size_t(transfer.hold_after)) {
+        transfer.held = true;   // answered by release
+        return;
+    }
+    send_fragment(core, link, session.number, transfer, outcome_done);
 }
 
 void ServerFiles::take_fragment(ServerCore& core, Link& link, ServerCore::Session& session, Message& message)

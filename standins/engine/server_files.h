@@ -28,6 +28,9 @@
 // While the device is unreachable (a logger rebooting, set_unreachable), a
 // send's first fragment is answered 294 {tran, 3, 0} (communication failed)
 // and 386 with outcome 2; nothing is stored or changed.
+// A file may fail its receive once N bytes went out (fail-after: the next
+// 296 carries outcome 4, communication failed) or hold it there (hold-after:
+// the 297 asking for more is answered only once released).
 // An empty pattern lists every file. An outcome fault replaces the outcome of 291, of the first 296, of 293 and
 // of 387. File names and patterns (with * and ?) compare without letter case.
 // A command too short to read, or sent on a session without a device, is
@@ -68,6 +71,8 @@ public:
         bool report_size = true;
         int8 reported_size = -1;   // listed instead of the bytes' count when set
         std::string last_modified{"2026-01-02 03:04:05"};
+        int8 fail_after = -1;   // bytes a receive sends before failing
+        int8 hold_after = -1;   // bytes a receive sends before waiting for release
     };
 
     // A known name on that device is replaced.
@@ -78,6 +83,9 @@ public:
     File* find_mutable(const StrUni& device, const std::string& name);
 
     void set_unreachable(const StrUni& device, std::chrono::steady_clock::time_point until);
+    // Answers the receives of that file held at its hold-after mark and lets
+    // them run to the end; the number released.
+    std::size_t release(ServerCore& core, const StrUni& device, const std::string& name);
 
     // Registers the commands above with the core (it must outlive neither).
     void install(ServerCore& core);
@@ -90,6 +98,10 @@ private:
         std::string bytes;
         std::size_t sent = 0;
         uint4 largest = 0;
+        StrUni device;
+        int8 fail_after = -1;
+        int8 hold_after = -1;
+        bool held = false;
     };
     using TransferKey = std::pair<Link*, uint4>;
 
@@ -100,8 +112,7 @@ private:
     void list(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void receive(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void receive_next(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
-    void send_fragment(ServerCore& core, Link& link, ServerCore::Session& session, Transfer& transfer,
-                       uint4 outcome_normal);
+    void send_fragment(ServerCore& core, Link& link, uint4 session, Transfer& transfer, uint4 outcome_normal);
     void take_fragment(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
     void control(ServerCore& core, Link& link, ServerCore::Session& session, Message& message);
 

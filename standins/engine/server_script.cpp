@@ -139,6 +139,8 @@ std::string ServerScript::run(const std::string& line)
             return set_file_state(words);
         if (verb == "digest")
             return file_digest(words);
+        if (verb == "file-release")
+            return release_file(words);
         if (verb == "program")
             return set_program(words);
         if (verb == "area")
@@ -296,6 +298,7 @@ std::string ServerScript::set_file_state(const Words& words)
     file.name = words[2];
     file.run_now = file.run_on_power_up = file.paused = false;
     file.report_size = true;
+    file.fail_after = file.hold_after = -1;
     for (std::size_t i = 3; i < words.size(); ++i) {
         const std::string& word = words[i];
         uint4 size = 0;
@@ -309,6 +312,10 @@ std::string ServerScript::set_file_state(const Words& words)
             file.report_size = false;
         else if (word.rfind("size=", 0) == 0 && parse_number(word.substr(5), size))
             file.reported_size = size;
+        else if (word.rfind("fail-after=", 0) == 0 && parse_number(word.substr(11), size))
+            file.fail_after = size;
+        else if (word.rfind("hold-after=", 0) == 0 && parse_number(word.substr(11), size))
+            file.hold_after = size;
         else if (word.rfind("modified=", 0) == 0)
             file.last_modified = percent_decoded(word.substr(9));
         else
@@ -316,6 +323,12 @@ std::string ServerScript::set_file_state(const Words& words)
     }
     files.put(name(words[1]), file);
     return "ok";
+}
+
+std::string ServerScript::release_file(const Words& words)
+{
+    need(words, 3, 3, "file-release DEVICE NAME");
+    return "ok " + std::to_string(files.release(core, name(words[1]), words[2]));
 }
 
 std::string ServerScript::file_digest(const Words& words)

@@ -15,7 +15,11 @@
 //                                state: run-now, power-up, paused, no-size,
 //                                size=N (listed instead of its bytes'; a
 //                                drive's entry "CPU:" lists its free space
-//                                so), modified=TEXT (percent-encoded)
+//                                so), modified=TEXT (percent-encoded),
+//                                fail-after=N and hold-after=N (a receive
+//                                fails, or waits, once N bytes went out)
+//   file-release DEVICE NAME     "ok COUNT": the receives held at the file's
+//                                hold-after mark go on to the end
 //   digest DEVICE NAME           "ok SIZE SHA256HEX" of a stored file
 //   program DEVICE STATE RUNNING POWERUP RESULT [LAST]
 //                                the device's program statistics ("-" for an
@@ -197,6 +201,7 @@ private:
     std::string add_file(const Words& words);
     std::string set_file_state(const Words& words);
     std::string file_digest(const Words& words);
+    std::string release_file(const Words& words);
     std::string set_program(const Words& words);
     std::string add_area(const Words& words);
     std::string set_clock(const Words& words);

@@ -89,12 +89,20 @@ const CommonSettingRow main_rows[] = {
         {1, 49, 449}, {1, 50, 450}, {1, 51, 451}, {1, 52, 452}, {1, 53, 453}, {1, 91, 491}, {1, 92, 492},            \
         {1, 93, 493}
 
+// The KV690 and KV640 agree on the JX271 page's radio on/off, model,
+// protocol, power mode, retry level, hop sequence (two candidates) and
+// neighbour table, and on the GOES page's transmitter status.
+#define TEV_KV6XX_RADIO_ROWS                                                                                         \
+    {1, 171, 210}, {1, 172, 211}, {1, 174, 214}, {1, 175, 215}, {1, 176, 216}, {1, 177, 217}, {1, 178, 218},        \
+        {1, 179, 219}, {1, 193, 701}
+
 // The KV690 alone has the Ethernet power mode, the Advanced page's settings
 // and the TLS page's other settings.
 const CommonSettingRow kv690_rows[] = {
     TEV_KV6XX_ROWS, {1, 110, 83}, {1, 131, 105}, {1, 132, 106}, {1, 133, 107}, {1, 134, 108}, {1, 135, 109},
     {1, 136, 110},  {1, 10, 410}, {1, 150, 146}, {1, 151, 147}, {1, 153, 148}, {1, 154, 149}, {1, 194, 150},
     {1, 195, 151},
+    TEV_KV6XX_RADIO_ROWS,
     // The Wi-Fi page's settings beside its configuration.
     {1, 139, 302}, {1, 140, 303}, {1, 141, 304}, {1, 142, 305}, {1, 143, 306}, {1, 144, 307}, {1, 146, 308},
     {1, 147, 309}, {1, 148, 310},
@@ -102,8 +110,9 @@ const CommonSettingRow kv690_rows[] = {
     // keep-alive).
     {1, 181, 521}, {1, 184, 524}, {1, 185, 525}, {1, 186, 526}, {1, 190, 530},
 };
-const CommonSettingRow kv640_rows[] = {TEV_KV6XX_ROWS};
+const CommonSettingRow kv640_rows[] = {TEV_KV6XX_ROWS, TEV_KV6XX_RADIO_ROWS};
 
+#undef TEV_KV6XX_RADIO_ROWS
 #undef TEV_KV6XX_ROWS
 
 // The TORVEX 12 and TORVEX 7 agree on the identity, security and port rows.
@@ -123,6 +132,8 @@ const CommonSettingRow torvex12_rows[] = {
     {5, 131, 61},  {5, 132, 62},  {5, 133, 63},  {5, 134, 64},  {5, 135, 66},  {5, 136, 67},  {5, 10, 410},
     {5, 150, 146}, {5, 151, 147}, {5, 153, 148}, {5, 154, 149}, {5, 194, 150}, {5, 195, 151},
     {5, 117, 117}, {5, 118, 118}, {5, 119, 119},
+    // The GOES page's transmitter status.
+    {5, 193, 388},
     TEV_TORVEX_ROWS,
 };
 

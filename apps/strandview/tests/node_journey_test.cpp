@@ -5,6 +5,7 @@
 #include "apps/strandview/tests/support/graph_fixture.h"
 
 #include "apps/strandview/core/node_commands.h"
+#include "apps/strandview/core/node_list_rules.h"
 #include "apps/strandview/message_grid.h"
 #include "apps/strandview/node_finder_dialog.h"
 #include "apps/strandview/node_list.h"
@@ -332,6 +333,27 @@ TEST_F(Nodes, TheNodeMenuFollowsTheNodeAndTheAccountsLevel)
     MyCanvas::menu_for_tests = nullptr;
     EXPECT_EQ(canvas().find_node(20), nullptr);
     EXPECT_EQ(lines_starting("Reset"), 0u);
+}
+
+// The list's pictures come with its first items: every item shows its
+// device's picture from the list's own set.
+TEST_F(Nodes, TheNodeListShowsEachNodesDevicePicture)
+{
+    ComponentList* list = frame->get_node_list();
+    ASSERT_EQ(list->GetItemCount(), long(canvas().get_model().nodes().size()));
+    const wxImageList* pictures = list->GetImageList(wxIMAGE_LIST_SMALL);
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->GetImageCount(), int(node_picture_codes().size()));
+    for (const GraphNode& node : canvas().get_model().nodes()) {
+        const long item = list->FindItem(-1, wxUIntPtr(node.record.address));
+        ASSERT_NE(item, -1) << node.record.address;
+        wxListItem shown;
+        shown.SetId(item);
+        shown.SetMask(wxLIST_MASK_IMAGE);
+        ASSERT_TRUE(list->GetItem(shown));
+        EXPECT_EQ(shown.GetImage(), list->picture_of(node_picture_code(node.record))) << node.record.address;
+    }
+    EXPECT_NE(list->picture_of(-1), list->picture_of(0)) << "the server's node has a picture of its own";
 }
 
 // A right click on an item of the node list opens the node's menu at once,

@@ -8,6 +8,7 @@
 #include "apps/tunevo/logger/file_control_panel.h"
 #include "apps/tunevo/logger/program_constants_panel.h"
 #include "apps/tunevo/logger/data_monitor_panel.h"
+#include "apps/tunevo/logger/backup_logger_wizard.h"
 #include "apps/tunevo/logger/restore_logger_wizard.h"
 #include "apps/tunevo/logger/logger_control_panel.h"
 
@@ -30,6 +31,7 @@ void register_logger_pages()
         return new PanelFileControl(context.notebook, context, u"Logger");
     };
     parts.restore = [](DevPelgramLogger& logger, DeviceHost& host) { RestoreLoggerWizard::run(logger, host); };
+    parts.backup = [](DevPelgramLogger& logger, DeviceHost& host) { BackupLoggerWizard::run(logger, host); };
     PanelProgramConstantsHelpers::program_constants_strings();
     PanelProgramConstantsHelpers::constants_token_factory();
     parts.program_constants = [](const DevPelgramLoggerHelpers::PageContext& context,

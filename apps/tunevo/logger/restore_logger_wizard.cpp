@@ -1,6 +1,7 @@
 #include "apps/tunevo/logger/restore_logger_wizard.h"
 
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
+#include "apps/tunevo/logger/wizard_parts.h"
 #include "foundation/file_system.h"
 #include "foundation/html.h"
 #include "gui/dialogs/html_message_dialog.h"
@@ -11,7 +12,6 @@
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
-#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -43,51 +43,6 @@ bool names_a_file(const StrAsc& name)
         return false;
     std::error_code failed;
     return std::filesystem::is_regular_file(std::filesystem::u8path(name.to_string()), failed) && !failed;
-}
-
-// The side picture: a logger with an arrow coming back to it.
-wxBitmap side_picture()
-{
-    wxBitmap picture(128, 128);
-    wxMemoryDC dc(picture);
-    dc.SetBackground(wxBrush(wxColour(236, 240, 244)));
-    dc.Clear();
-    dc.SetPen(wxPen(wxColour(60, 70, 90), 2));
-    dc.SetBrush(wxBrush(wxColour(190, 200, 215)));
-    dc.DrawRoundedRectangle(24, 52, 80, 56, 6);
-    dc.SetBrush(wxBrush(wxColour(70, 150, 90)));
-    for (int led = 0; led < 3; ++led)
-        dc.DrawCircle(40 + 16 * led, 96, 4);
-    dc.SetBrush(wxBrush(wxColour(240, 244, 248)));
-    dc.DrawRectangle(34, 62, 60, 20);
-    dc.SetPen(wxPen(wxColour(40, 110, 190), 5));
-    dc.DrawArc(92, 34, 36, 34, 64, 34);
-    dc.SetBrush(wxBrush(wxColour(40, 110, 190)));
-    dc.SetPen(wxPen(wxColour(40, 110, 190), 1));
-    const wxPoint head[] = {{28, 24}, {44, 34}, {28, 44}};
-    dc.DrawPolygon(3, head);
-    dc.SelectObject(wxNullBitmap);
-    return picture;
-}
-
-// The marks of a file chosen for the restore and of one left out (16
-// pixels), and the same for a drive's header (the palette's 9).
-wxBitmap mark(bool selected, int size = 16)
-{
-    wxBitmap picture(size, size);
-    wxMemoryDC dc(picture);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    dc.SetPen(wxPen(wxColour(90, 90, 90), 1));
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(0, 0, size, size);
-    if (selected) {
-        dc.SetPen(wxPen(wxColour(30, 130, 60), size > 9 ? 2 : 1));
-        const wxPoint tick[] = {{size / 4, size / 2}, {size / 2 - 1, size * 3 / 4}, {size * 3 / 4, size / 4}};
-        dc.DrawLines(3, tick);
-    }
-    dc.SelectObject(wxNullBitmap);
-    return picture;
 }
 
 } // namespace
@@ -172,8 +127,8 @@ void intro_page::on_page_changing(wxWizardEvent& event)
 }
 
 choose_restore_files_page::choose_restore_files_page(RestoreLoggerWizard* wizard)
-    : wxWizardPage(wizard), wizard(wizard), selected_mark(mark(true)), cleared_mark(mark(false)),
-      drive_selected_mark(mark(true, 9)), drive_cleared_mark(mark(false, 9))
+    : wxWizardPage(wizard), wizard(wizard), selected_mark(wizard_mark(true)), cleared_mark(wizard_mark(false)),
+      drive_selected_mark(wizard_mark(true, 9)), drive_cleared_mark(wizard_mark(false, 9))
 {
     label = new wxStaticText(this, wxID_ANY, restore_text(RestoreText::files_to_restore));
     palette = new Palette::Palette(this, id_palette, 2);
@@ -403,7 +358,7 @@ uint4 RestoreLoggerWizard::get_reboot_wait() { return reboot_wait; }
 
 RestoreLoggerWizard::RestoreLoggerWizard(DevPelgramLogger& logger, DeviceHost& host) : logger(logger), host(host)
 {
-    Create(host.get_window(), id_wizard, restore_text(RestoreText::title), side_picture());
+    Create(host.get_window(), id_wizard, restore_text(RestoreText::title), wizard_side_picture(false));
     if (SharedPtr<AppConfig> config = host.get_config()) {
         archive_name = config->get_last_backup();
         if (archive_name.empty()) {
@@ -441,11 +396,7 @@ bool RestoreLoggerWizard::read_archive(StrAsc& failure)
     }
 }
 
-void RestoreLoggerWizard::enable_forward(bool enable)
-{
-    if (wxWindow* button = FindWindow(wxID_FORWARD))
-        button->Enable(enable);
-}
+void RestoreLoggerWizard::enable_forward(bool enable) { enable_wizard_next(this, enable); }
 
 void RestoreLoggerWizard::enable_backward(bool enable)
 {

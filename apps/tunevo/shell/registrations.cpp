@@ -14,6 +14,7 @@
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
 #include "apps/tunevo/logger/logger_pages.h"
+#include "apps/tunevo/logger/restore_core/backup_strings.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
 #include "apps/tunevo/manage_os/manage_os_strings.h"
 #include "apps/tunevo/shell/frame_strings.h"
@@ -95,6 +96,7 @@ void register_tunevo_strings()
     loopback_strings();
     Tev::Tunevo::check_updates_strings();
     Tev::Tunevo::restore_strings();
+    Tev::Tunevo::backup_strings();
     Tev::Tunevo::deployment_strings();
     DevKvu::ManageOsHelpers::manage_os_strings();
     DevKvu::register_kvu_sections();

@@ -36,15 +36,14 @@ bool on_user_drive(const StrAsc& file)
     return file.find("USR:", 0, false) < file.length();
 }
 
-// "Station:Device", as the planner's messages name a device.
-std::string device_label(const DeviceBase& device)
+} // namespace
+
+StrAsc summary_device_label(const DeviceBase& device)
 {
     const Station* station = device.get_station();
     std::string label = station != nullptr ? station->get_name().c_str() : "";
-    return label + ":" + device.get_name().c_str();
+    return StrAsc((label + ":" + device.get_name().c_str()).c_str());
 }
-
-} // namespace
 
 void set_summary_library(const SharedPtr<Tunevo::LibraryManager>& library)
 {
@@ -66,7 +65,7 @@ SummaryWriter::SummaryWriter(const DeviceBase& device, uint2 device_type, uint1 
     } catch (const std::exception& e) {
         std::ostringstream text;
         ClassicLocale classic(text);
-        text << "The settings of \"" << device_label(device) << "\" need the description of device type "
+        text << "The settings of \"" << summary_device_label(device).c_str() << "\" need the description of device type "
              << device_type << " version " << unsigned(major_version) << ": " << e.what();
         throw std::invalid_argument(text.str());
     }
@@ -79,7 +78,7 @@ SharedPtr<Tunevo::Setting> SummaryWriter::add(uint2 id)
     } catch (const std::invalid_argument& e) {
         std::ostringstream text;
         ClassicLocale classic(text);
-        text << "The settings of \"" << device_label(device) << "\" need setting " << id
+        text << "The settings of \"" << summary_device_label(device).c_str() << "\" need setting " << id
              << ", which its description does not hold: " << e.what();
         throw std::invalid_argument(text.str());
     }

@@ -34,6 +34,9 @@ class PelgramStackMember;
 class ProtocolStack;
 class RadioNetworkMember;
 
+// "Station:Device", as the summaries' messages name a device.
+StrAsc summary_device_label(const DeviceBase& device);
+
 // ---- the library ----
 
 // The device library every generator makes its summaries from; an empty

@@ -80,8 +80,10 @@ public:
     bool ppp_link_in_use() const override;
     StrAsc get_tcp_member_name(const TcpStackMember& member) const override;
 
-    // The modem's settings belong to the model's summaries: none yet.
-    SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override { return {}; }
+    // The device's settings in its description (55, the TORVEX 4's 92,
+    // catalogue 5), and the attached modem's (340, 349) from the same one.
+    SharedPtr<Tunevo::ConfigSummary> make_config_summary() override;
+    SharedPtr<Tunevo::ConfigSummary> make_gx800_config_summary() override;
 
 private:
     SharedPtr<ProtocolStack> add_port(int4 type_id, const StrAsc& name, int4 code_a, int4 code_b,

@@ -39,6 +39,12 @@ TEST(CommonSettingMap, CandidatesFollowTheTable)
         {Map::kv690, 1, 194, {150}},     {Map::kv640, 1, 134, {}},        {Map::kv640, 1, 150, {}},
         {Map::torvex12, 5, 133, {63}},   {Map::torvex12, 5, 10, {410}},   {Map::torvex12, 5, 195, {151}},
         {Map::torvex12, 5, 154, {149}},  {Map::torvex7, 5, 131, {}},
+        // The radio and GOES pages' other rows: the KV6xx maps' hop sequence
+        // has two candidates, the main map only the first.
+        {Map::kv640, 1, 177, {217}},     {Map::kv640, 1, 178, {218}},     {Map::kv690, 1, 179, {219}},
+        {Map::main, 5, 178, {}},         {Map::main, 5, 177, {295}},      {Map::main, 5, 168, {252}},
+        {Map::torvex12, 5, 193, {388}},  {Map::kv640, 1, 193, {701}},     {Map::main, 5, 193, {388}},
+        {Map::torvex12, 5, 159, {}},     {Map::torvex7, 5, 193, {}},
         // The Wi-Fi page's rows: the main map's and the KV690's own.
         {Map::main, 5, 139, {258}},      {Map::main, 5, 148, {266}},      {Map::main, 4, 139, {}},
         {Map::kv690, 1, 139, {302}},     {Map::kv690, 1, 144, {307}},     {Map::kv640, 1, 139, {}},

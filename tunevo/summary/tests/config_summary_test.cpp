@@ -119,7 +119,7 @@ TEST_F(EmptySummary, ComponentValuesGoWhereTheIndexSays)
         return std::string(text.str().c_str());
     };
 
-    SharedPtr<Tev::Tunevo::Setting> ports = summary.add_setting(56);
+    SharedPtr<Tev::Tunevo::Setting> ports = summary.add_setting(956);
     ASSERT_EQ(ports->size(), 2u);
     for (const auto& component : *ports) {
         EXPECT_EQ(component->get_major_version(), 5);
@@ -149,7 +149,7 @@ TEST_F(EmptySummary, ComponentValuesGoWhereTheIndexSays)
 
     // A string with a length: the check refuses what is too long; without it
     // the text is stored as given.
-    SharedPtr<Tev::Tunevo::Setting> name = summary.add_setting(2);
+    SharedPtr<Tev::Tunevo::Setting> name = summary.add_setting(902);
     name->set_comp_value(StrAsc("North"), 0, true);
     EXPECT_EQ(text_of(*name), "North\n");
     try {
@@ -162,7 +162,7 @@ TEST_F(EmptySummary, ComponentValuesGoWhereTheIndexSays)
     name->set_comp_value(StrAsc("NorthWeir"), 0, false);
     EXPECT_EQ(text_of(*name), "NorthWeir\n");
 
-    SharedPtr<Tev::Tunevo::Setting> network = summary.add_setting(121);
+    SharedPtr<Tev::Tunevo::Setting> network = summary.add_setting(921);
     network->set_comp_value(StrAsc("field-net"), 0, true);
     EXPECT_EQ(text_of(*network), "field-net\n");
 }
@@ -170,7 +170,7 @@ TEST_F(EmptySummary, ComponentValuesGoWhereTheIndexSays)
 TEST_F(EmptySummary, ARepeatedSettingHasNoComponentsUntilAValueIsParsed)
 {
     ConfigSummary summary(library, 55, 5);
-    SharedPtr<Tev::Tunevo::Setting> routes = summary.add_setting(103);
+    SharedPtr<Tev::Tunevo::Setting> routes = summary.add_setting(903);
     EXPECT_EQ(routes->size(), 0u);
     EXPECT_THROW(routes->set_comp_value(uint2(7), 0), std::out_of_range);
 

@@ -270,10 +270,15 @@ GoesSubPanel::GoesSubPanel(Deployment* deployment) : SubPanelBase(deployment), t
         grid->Add(control, 0, expand ? wxEXPAND : 0);
     };
 
-    wxSizer* general = nullptr;
-    auto* general_box = box(2, general);
+    // The general options take two rows of two label and control pairs:
+    // one pair a row would leave the report too little of the page.
+    auto* general_box = new wxStaticBoxSizer(wxVERTICAL, this, goes_text(2));
+    auto* general = new wxFlexGridSizer(4, 10, 5);
+    general->AddGrowableCol(1);
+    general->AddGrowableCol(3);
+    general_box->Add(general, 1, wxEXPAND | wxALL, 5);
     enabled = new MyCheckBox(this, id_enabled, goes_text(3));
-    general->Add(enabled);
+    general->Add(enabled, 0, wxALIGN_CENTER_VERTICAL);
     general->Add(10, 10);
     com_port = new MyChoice(this, id_com_port);
     row(general, 4, com_port);

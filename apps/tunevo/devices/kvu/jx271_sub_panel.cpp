@@ -139,7 +139,9 @@ void Jx271SubPanel::build_table_html()
     out.imbue(Tev::get_language_locale(-1));
     for (uint4 i = 0; i < table_setting->size(); ++i) {
         out.str(std::string());
-        table_setting->format_component(out, i, true);
+        // The component writes itself into the user's stream: the setting's
+        // own writer would put the classic locale on it.
+        table_setting->get_component(i)->format(out, true);
         cells.emplace_back(out.str().c_str());
     }
     auto document = Jx271Helpers::table_document(table_setting->get_desc().get_name(), headings, cells);

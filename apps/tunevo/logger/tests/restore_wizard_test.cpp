@@ -4,6 +4,7 @@
 // itself, the logger added to the server), the wizard opened through the
 // type's restore command. Backups are written by Python's zip writer.
 // Screenshots of each page go to <build>/screenshots.
+#include "apps/tunevo/logger/tests/logger_wizard_journey.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_logger_wizard.h"
 
@@ -52,83 +53,8 @@ using RestoreLoggerWizardHelpers::choose_restore_files_page;
 using RestoreLoggerWizardHelpers::intro_page;
 using RestoreLoggerWizardHelpers::restore_page;
 
-class RestoreWizardJourney : public ::testing::Test {
+class RestoreWizardJourney : public LoggerWizardTesting::LoggerWizardJourney {
 protected:
-    RestoreWizardJourney()
-    {
-        std::filesystem::create_directories(work.path() / "registry");
-        setenv("TEV_REGISTRY_DIR", (work.str() + "/registry").c_str(), 1);
-        services = std::make_unique<Tev::Gui::ProgramServices>(
-            Tev::Gui::ProgramServices::Settings{"TunevoRestoreWizardTests::MessageWindow", false},
-            Tev::Gui::ProgramServices::Hooks{});
-        Tev::Tunevo::Testing::write_restore_models(work, "library");
-        host.bind_services(work.str(), work.str() + "/library", clock);
-        frame = new wxFrame(nullptr, wxID_ANY, "Restore", wxDefaultPosition, wxSize(900, 640));
-        notebook = new wxNotebook(frame, wxID_ANY);
-        host.window = frame;
-        host.notebook = notebook;
-        frame->Show();
-        register_logger_pages();
-        RestoreLoggerWizard::set_reboot_wait(2000);
-    }
-    ~RestoreWizardJourney() override
-    {
-        RestoreLoggerWizard::set_reboot_wait(Tev::Tunevo::RestoreClients::default_reboot_wait);
-        DevPelgramLogger::set_logger_parts({});
-        notebook->DeleteAllPages();
-        frame->Destroy();
-        Tev::Testing::pump_for(std::chrono::milliseconds(50));
-        logger.clear();
-        server.clear();
-        host.timer.clear();
-        services.reset();
-        unsetenv("TEV_REGISTRY_DIR");
-    }
-
-    std::string router() const { return std::to_string(host.config->own_pelgram_address); }
-
-    // Connects the logger as Connect does, through the find page.
-    void connect()
-    {
-        logger.bind(new DevPelgramLogger(false, false, false));
-        auto found = host.library->find_model("Ridgeline");
-        ASSERT_NE(found, host.library->end());
-        logger->set_description(*found);
-        ASSERT_TRUE(engine.set_option("tcp_listen", "0"));
-        server.bind(new Server(host.config, &server_host, StrAsc(::Tunevo::Testing::engine_library().c_str())));
-        host.server = server.get_rep();
-        ASSERT_EQ(engine.command("log on"), "ok");
-        ASSERT_TRUE(::Tunevo::Testing::await_mapper(*server));
-        server->start_path(logger->get_link_codes(false), &receiver);
-        ASSERT_TRUE(pump_until([&] { return receiver.created > 0; }, std::chrono::seconds(30)));
-        const std::string at = router() + " 5";
-        ASSERT_EQ(engine.command("pelgram node " + at + " 5 100 node5"), "ok");
-        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"Model", "Ridgeline"}, {"PelgramAddress", "5"}})
-            ASSERT_EQ(engine.command("pelgram setting " + at + " " + name + " " + value), "ok");
-        const std::string codes = "1 15 16";
-        ASSERT_EQ(engine.command("pelgram setting-hex " + at + " PelCtrlCodes " +
-                                 Tev::hex_text(codes.data(), codes.size())),
-                  "ok");
-        ASSERT_EQ(engine.command("pelgram tunevo " + at + " " + work.write("node.json", Tev::Tunevo::Testing::restore_node_json).string()),
-                  "ok");
-        logger->create_session_panels(notebook, host, server, false, StrAsc());
-        // The find page's search and the tracker's relisting run on the virtual clock.
-        ASSERT_TRUE(advance_until([&] {
-            const auto& connect = logger->get_connect_session();
-            return logger->get_added_to_server() && connect && connect->get_manager() &&
-                   connect->get_manager()->is_loaded() && find_page() == nullptr;
-        }));
-    }
-
-    // Moves the virtual clock on in steps, letting what fires run, until done.
-    bool advance_until(const std::function<bool()>& done, uint4 step_ms = 250)
-    {
-        return DeviceTesting::advance_until(*clock, done, step_ms, 400);
-    }
-
-    FinderPanel* find_page() const { return DeviceTesting::find_page<FinderPanel>(notebook); }
-
     // A backup of that device type holding the rows' files.
     std::string write_backup(const std::string& name, uint2 device_type, const std::string& rows,
                              const std::vector<std::string>& members)
@@ -138,14 +64,6 @@ protected:
         return work.write(name, python_zip(all)).string();
     }
 
-    wxButton* forward(RestoreLoggerWizard* wizard) { return dynamic_cast<wxButton*>(wizard->FindWindow(wxID_FORWARD)); }
-    wxButton* backward(RestoreLoggerWizard* wizard) { return dynamic_cast<wxButton*>(wizard->FindWindow(wxID_BACKWARD)); }
-    wxButton* cancel_button(RestoreLoggerWizard* wizard) { return dynamic_cast<wxButton*>(wizard->FindWindow(wxID_CANCEL)); }
-    bool click(wxWindow* button) { return input.click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)); }
-    bool click_rect(wxWindow* window, const wxRect& rect)
-    {
-        return input.click(window, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-    }
     // Types the name into page 0's box, replacing what it held.
     void type_name(RestoreLoggerWizard* wizard, const std::string& name)
     {
@@ -183,33 +101,13 @@ protected:
             },
             100);
     }
-    // Whether the server was sent a message of that type.
-    bool heard(uint4 type)
-    {
-        for (const std::string& line : engine.log())
-            if (line.rfind("in ", 0) == 0 && line.find(" " + std::to_string(type) + " ") != std::string::npos)
-                return true;
-        return false;
-    }
     std::string log_of(RestoreLoggerWizard* wizard)
     {
         auto* page = dynamic_cast<restore_page*>(wizard->get_page(2));
         return make_str_asc(page->get_log_box()->GetValue()).to_string();
     }
-
-    Tev::Testing::TempDir work;
-    std::unique_ptr<Tev::Gui::ProgramServices> services;
-    SharedPtr<Tev::VirtualTimerClock> clock{new Tev::VirtualTimerClock(1000)};
-    ::DeviceTesting::FrameHost host;
-    ::Tunevo::Testing::TestHost server_host;
-    ::Tunevo::Testing::EngineControls engine;
-    ::Tunevo::Testing::PathReceiver receiver;
-    SharedPtr<Server> server;
-    SharedPtr<DevPelgramLogger> logger;
-    wxFrame* frame = nullptr;
-    wxNotebook* notebook = nullptr;
-    UserInput input;
 };
+
 
 const std::string three_drive_rows = file_row("CPU:main.cr1", "CPU_main.cr1", "true", "true") +
                                      file_row("USB:log.dat", "USB_log.dat", "false", "false") +

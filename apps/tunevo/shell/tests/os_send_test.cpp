@@ -19,6 +19,7 @@
 #include "gui/html_window.h"
 #include "gui/message_box.h"
 #include "gui/tool_palette.h"
+#include "gui/spin_ctrl.h"
 #include "gui/wx_string.h"
 #include "testsupport/gui/choose_file.h"
 #include "testsupport/gui/modal_driver.h"

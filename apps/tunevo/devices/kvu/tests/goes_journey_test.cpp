@@ -11,6 +11,7 @@
 #include "gui/controls.h"
 #include "gui/html_window.h"
 #include "gui/spin_ctrl.h"
+#include "testsupport/gui/modal_driver.h"
 #include "testsupport/hex.h"
 #include "tunevo/protocol/message.h"
 
@@ -41,10 +42,11 @@ std::string status_text(const std::string& battery, const std::string& latitude,
 
 class KvuGoesJourney : public KvuTesting::EngineNodeJourney {
 protected:
-    void open()
+    void open() { open_model(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1")); }
+    void open_model(DevKvu::Model model, const std::string& json)
     {
         host.config->auto_os_updates = false;
-        connect_node(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1"));
+        connect_node(model, json);
         book = deployment();
         ASSERT_NE(book, nullptr);
         for (auto* page : book->get_pages())
@@ -57,7 +59,7 @@ protected:
     std::string at() const { return router() + " 5"; }
     // The logger's status changes on the logger itself: the text form,
     // sent in the status setting's binary form.
-    void logger_reports(const std::string& text)
+    void logger_reports(const std::string& text, int status_id = 388)
     {
         Tev::Tunevo::Setting copy(*kvu().get_setting(193));
         copy.read_formatted_str(text.c_str(), false);
@@ -65,7 +67,7 @@ protected:
         copy.write_message(message);
         const std::string binary = Tev::Testing::hex_of(message->get_storage() + Tev::Tunevo::Message::header_size,
                                                    message->length() - Tev::Tunevo::Message::header_size);
-        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " 388 " + binary), "ok");
+        ASSERT_EQ(engine.command("pelgram tunevo-set " + at() + " " + std::to_string(status_id) + " " + binary), "ok");
     }
     bool report_shows(const std::string& text)
     {
@@ -125,6 +127,13 @@ TEST_F(KvuGoesJourney, TheReportFollowsTheLoggerAndTheLinkOpensTheAlignmentAtThe
     frame->SetSize(wxSize(1200, 1000));
     pump_for(std::chrono::milliseconds(200));
     look(frame, "kvu-goes");
+    // The report is taller than the room the page's layout leaves it: its
+    // end, with the link, is one scroll away.
+    Gui::MyHtmlWindow* report = goes->get_status_window();
+    report->Scroll(0, report->GetVirtualSize().y);
+    pump_for(std::chrono::milliseconds(100));
+    look(frame, "kvu-goes-report-end");
+    report->Scroll(0, 0);
 
     logger_reports(status_text("13.25", "41.5", "Sent <b>&"));
     EXPECT_TRUE(report_shows("13.25 V")) << goes->get_report_html();
@@ -217,4 +226,138 @@ TEST_F(KvuGoesJourney, TheAlignmentDialogRecomputesOnEveryInput)
     DlgAlignAntenna lost(frame, std::nan(""), HUGE_VAL, std::nan(""));
     EXPECT_EQ(lost.get_text(DlgAlignAntenna::id_declination)->GetValue().utf8_string(), "0");
     EXPECT_NE(lost.get_result_html().find("NAN"), std::string::npos) << lost.get_result_html();
+}
+
+TEST_F(KvuGoesJourney, ThePlatformIdentifierTakesEightHexadecimalDigitsAsTyped)
+{
+    open();
+    Gui::MyTextCtrl* id = goes->get_platform_id();
+    ASSERT_EQ(id->GetValue().utf8_string(), "3B1A0000");
+    // Typed through the X server: the letter beyond F and the minus sign
+    // are refused, and so is the ninth character, while the first eight stay.
+    id->SelectAll();
+    UserInput input;
+    ASSERT_TRUE(input.type(id, "3b1ag-5c7d9"));
+    EXPECT_EQ(id->GetValue().utf8_string(), "3b1a5c7d");
+    EXPECT_EQ(config_text(4).to_string(), "3B1A5C7D");
+    look(frame, "kvu-goes-platform-id-typed");
+
+    // The field is full: one more key at its end leaves it as it is (the
+    // focus is still there; taking it anew would select the text).
+    id->SetInsertionPointEnd();
+    ASSERT_TRUE(input.key(id, 'E'));
+    EXPECT_EQ(id->GetValue().utf8_string(), "3b1a5c7d");
+    EXPECT_EQ(config_text(4).to_string(), "3B1A5C7D");
+
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    const std::string stored = engine.command("pelgram tunevo-value " + at() + " 386");
+    EXPECT_NE(stored.find(KvuTesting::hex_of("3B1A5C7D")), std::string::npos) << stored;
+}
+
+TEST_F(KvuGoesJourney, TheReportFollowsWhileTheAlignmentDialogIsOpenAndEnterOrEscapeClosesIt)
+{
+    open();
+    frame->SetSize(wxSize(1200, 1000));
+    pump_for(std::chrono::milliseconds(100));
+    std::string latitude;
+    int ended_with = 0;
+    {
+        ModalDriver<DlgAlignAntenna> shown([&](DlgAlignAntenna* dialog) {
+            latitude = dialog->get_text(DlgAlignAntenna::id_latitude)->GetValue().utf8_string();
+            EXPECT_EQ(dialog->GetTitle().utf8_string(), "Orient Antenna");
+            // The logger goes on reporting while the dialog is open, and the
+            // page goes on reading it.
+            logger_reports(status_text("14.75", "41.5", "Sent while aligning"));
+            EXPECT_TRUE(report_shows("14.75 V")) << goes->get_report_html();
+            EXPECT_TRUE(report_shows("Sent while aligning"));
+            look(dialog, "kvu-goes-dialog-while-polling");
+            EXPECT_TRUE(press_to_end(dialog, dialog->get_text(DlgAlignAntenna::id_altitude), WXK_RETURN));
+            ended_with = dialog->GetReturnCode();
+        });
+        goes->open_alignment_dialog();
+        EXPECT_TRUE(shown.saw_dialog());
+    }
+    EXPECT_EQ(latitude, "40");
+    EXPECT_EQ(ended_with, wxID_OK) << "Enter presses the default button";
+
+    // Opened again: the position the last poll read, closed by Escape.
+    {
+        ModalDriver<DlgAlignAntenna> shown([&](DlgAlignAntenna* dialog) {
+            latitude = dialog->get_text(DlgAlignAntenna::id_latitude)->GetValue().utf8_string();
+            EXPECT_TRUE(press_to_end(dialog, dialog->get_text(DlgAlignAntenna::id_latitude), WXK_ESCAPE));
+        });
+        goes->open_alignment_dialog();
+        EXPECT_TRUE(shown.saw_dialog());
+    }
+    EXPECT_EQ(latitude, "41.5");
+    EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(KvuGoesJourney, TheTorvex12TakesItsTransmitterFromTheMapsSecondIdentifier)
+{
+    // Its catalogue has 387, not the 386 the map names first.
+    open_model(DevKvu::Model::torvex12, KvuTesting::node_json(73, "TORVEX12.Std.1.0"));
+    EXPECT_EQ(goes->get_platform_id()->GetValue().utf8_string(), "12AB34CD");
+    EXPECT_EQ(goes->get_choice(GoesSubPanel::id_com_port)->GetStringSelection().utf8_string(), "C2");
+    EXPECT_NE(goes->get_report_html().find("GOES.Std.2.1"), std::string::npos) << goes->get_report_html();
+    look(frame, "kvu-goes-torvex12");
+
+    logger_reports(status_text("12", "39.5", "Sent"));
+    EXPECT_TRUE(report_shows("39.5")) << goes->get_report_html();
+    ASSERT_TRUE(KvuTesting::type_text(goes->get_platform_id(), "ab12"));
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    const std::string stored = engine.command("pelgram tunevo-value " + at() + " 387");
+    EXPECT_NE(stored.find(KvuTesting::hex_of("AB12")), std::string::npos) << stored;
+}
+
+TEST_F(KvuGoesJourney, TheKv640ReadsItsTransmitterAndStatusUnderItsOwnIdentifiers)
+{
+    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(80, "KV640.Std.1.0"));
+    EXPECT_EQ(goes->get_platform_id()->GetValue().utf8_string(), "3B1A0000");
+    EXPECT_NE(goes->get_report_html().find("?command=orient-antenna"), std::string::npos);
+    logger_reports(status_text("12.75", "38.25", "Sent"), 701);
+    EXPECT_TRUE(report_shows("12.75 V")) << goes->get_report_html();
+    EXPECT_TRUE(report_shows("Lat 38.25")) << goes->get_report_html();
+    look(frame, "kvu-goes-kv640");
+    EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(KvuGoesJourney, ANonFiniteBatteryOrPositionShowsWhatItCan)
+{
+    open();
+    // A transmitter without a fix, with a battery reading that is no number.
+    logger_reports(status_text("nan", "nan", "Sent"));
+    EXPECT_TRUE(report_shows("Lat NAN, Long -105")) << goes->get_report_html();
+    EXPECT_NE(goes->get_report_html().find("nan V"), std::string::npos) << goes->get_report_html();
+    std::string seen;
+    wxTEST_DIALOG(goes->open_alignment_dialog(), CheckAlignment(&seen));
+    EXPECT_NE(seen.find("NAN"), std::string::npos) << seen;
+    look(frame, "kvu-goes-no-fix");
+    EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(KvuGoesJourney, TheTorvex4FindsItsTransmitterUnderTheIdentifierTheModelAdds)
+{
+    // Neither 386 of the map: 384, the model's own, and the transmitter off.
+    open_model(DevKvu::Model::torvex4, KvuTesting::node_json(72, "TORVEX4.Std.1.0"));
+    EXPECT_FALSE(goes->get_enabled()->GetValue());
+    EXPECT_TRUE(goes->get_enabled()->IsEnabled());
+    EXPECT_FALSE(goes->get_platform_id()->IsEnabled()) << "off";
+    EXPECT_EQ(goes->get_choice(GoesSubPanel::id_com_port)->GetStringSelection().utf8_string(), "CS I/O");
+    look(frame, "kvu-goes-torvex4-off");
+
+    wxCommandEvent clicked(wxEVT_CHECKBOX, goes->get_enabled()->GetId());
+    goes->get_enabled()->SetValue(true);
+    clicked.SetEventObject(goes->get_enabled());
+    clicked.SetInt(1);
+    goes->get_enabled()->GetEventHandler()->ProcessEvent(clicked);
+    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(goes->get_platform_id()->IsEnabled());
+    EXPECT_EQ(kvu().get_setting(192)->get_comp_int4(0), 1);
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    const std::string stored = engine.command("pelgram tunevo-value " + at() + " 384");
+    EXPECT_EQ(stored.substr(0, 11), "ok 00000001") << stored;
 }

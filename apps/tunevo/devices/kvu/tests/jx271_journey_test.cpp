@@ -7,7 +7,9 @@
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
 #include "gui/controls.h"
+#include "foundation/tests/support/user_locale.h"
 #include "gui/spin_ctrl.h"
+#include "testsupport/locale_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +24,14 @@ namespace {
 
 class KvuJx271Journey : public KvuTesting::EngineNodeJourney {
 protected:
-    void open()
+    void open(const std::map<uint2, std::string>& values = {})
+    {
+        open_model(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1", 5, {}, values));
+    }
+    void open_model(DevKvu::Model model, const std::string& json)
     {
         host.config->auto_os_updates = false;
-        connect_node(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1"));
+        connect_node(model, json);
         book = deployment();
         ASSERT_NE(book, nullptr);
         for (auto* page : book->get_pages())
@@ -35,6 +41,7 @@ protected:
         book->get_notebook()->SetSelection(std::size_t(book->get_notebook()->FindPage(radio)));
         pump_for(std::chrono::milliseconds(100));
     }
+    std::string at() const { return router() + " 5"; }
     void look(const std::string& name)
     {
         save_screenshot(frame, name);
@@ -84,4 +91,54 @@ TEST_F(KvuJx271Journey, TheHopRangeProtocolRuleAndTableFollowTheCatalogue)
     EXPECT_EQ(kvu().get_setting(174)->get_comp_int4(0), 1);
     EXPECT_FALSE(radio->get_choice(Jx271SubPanel::id_retry_level)->IsEnabled());
     look("kvu-jx271-protocol-1");
+}
+
+TEST_F(KvuJx271Journey, TheNeighbourTableWritesItsNumbersAsTheUsersLocaleDoes)
+{
+    LocaleGuard german(german_locale);
+    const auto locale = installed_locale(german_locale);
+    if (!german.available() || !locale)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    UserLocale user(*locale);
+    open({{297, "4321\nRidge & <b>\n1234.5\n7\nValley\n0.25\n"}});
+    const std::string& table = radio->get_table_html();
+    EXPECT_EQ(count(table, "<th>"), 3) << table;
+    EXPECT_EQ(count(table, "<td>"), 6) << table;
+    EXPECT_NE(table.find("<td>4.321</td>"), std::string::npos) << table;
+    EXPECT_NE(table.find("1.234,5"), std::string::npos) << table;
+    EXPECT_NE(table.find("0,25"), std::string::npos) << table;
+    EXPECT_NE(table.find("Ridge &amp; &lt;b&gt;"), std::string::npos) << table;
+    // The window shows the text, not the device's markup.
+    const std::string shown = radio->get_table()->ToText().utf8_string();
+    EXPECT_NE(shown.find("Ridge & <b>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1.234,5"), std::string::npos) << shown;
+    look("kvu-jx271-de");
+}
+
+TEST_F(KvuJx271Journey, TheKv640TakesItsHopSequenceFromTheSecondIdentifierAndShowsAnEmptyTable)
+{
+    // Its catalogue has 218 where the KV2700X has 177, and a neighbour
+    // table that holds no repetition.
+    open_model(DevKvu::Model::kv640, KvuTesting::kv6xx_node_json(80, "KV640.Std.1.0"));
+    EXPECT_EQ(radio->get_hop()->get_min(), 0);
+    EXPECT_EQ(radio->get_hop()->get_max(), 6);
+    EXPECT_EQ(radio->get_hop()->get_value(), 4);
+    EXPECT_EQ(radio->get_network()->get_value(), 77);
+    EXPECT_EQ(radio->get_model()->GetValue().utf8_string(), "JX271-B");
+    EXPECT_FALSE(radio->get_enabled()->GetValue());
+    EXPECT_FALSE(radio->get_choice(Jx271SubPanel::id_retry_level)->IsEnabled()) << "protocol 1 from the first refresh";
+    EXPECT_EQ(radio->get_choice(Jx271SubPanel::id_protocol)->GetCount(), 2u);
+    const std::string& table = radio->get_table_html();
+    EXPECT_EQ(count(table, "<th>"), 3) << table;
+    EXPECT_EQ(count(table, "<td>"), 0) << table;
+    EXPECT_NE(table.find("JX271 Neighbours"), std::string::npos) << table;
+    EXPECT_TRUE(radio->get_table()->IsEnabled());
+    look("kvu-jx271-kv640");
+
+    radio->get_hop()->get_text()->SetValue("6");
+    pump_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(kvu().get_setting(178)->get_comp_int4(0), 6);
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    EXPECT_EQ(engine.command("pelgram tunevo-value " + at() + " 218"), "ok 00000006");
 }

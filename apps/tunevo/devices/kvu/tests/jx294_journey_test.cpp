@@ -6,8 +6,10 @@
 #include "apps/tunevo/devices/kvu/jx294_sub_panel.h"
 #include "apps/tunevo/devices/kvu/tests/engine_node_fixture.h"
 #include "apps/tunevo/devices/kvu/tests/page_driver.h"
+#include "gui/connect/comm_error_dialog.h"
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
+#include "testsupport/gui/modal_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,12 @@ class KvuJx294Journey : public KvuTesting::EngineNodeJourney {
 protected:
     void open(const std::map<uint2, std::string>& values = {})
     {
+        open_model(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1", 5, {}, values));
+    }
+    void open_model(DevKvu::Model model, const std::string& json)
+    {
         host.config->auto_os_updates = false;
-        connect_node(DevKvu::Model::kv2700x, KvuTesting::node_json(67, "KV2700X.Std.3.1", 5, {}, values));
+        connect_node(model, json);
         book = deployment();
         ASSERT_NE(book, nullptr);
         for (auto* page : book->get_pages())
@@ -118,4 +124,42 @@ TEST_F(KvuJx294Journey, WithTheRadioOffEveryOtherControlIsOffFromTheFirstRefresh
     EXPECT_EQ(kvu().get_setting(155)->get_comp_int4(0), 1);
     EXPECT_TRUE(radio->get_mode()->IsEnabled());
     EXPECT_TRUE(radio->get_spin(Jx294SubPanel::id_network)->IsEnabled());
+}
+
+TEST_F(KvuJx294Journey, AModeChangeWithoutTheRepeaterFlagIsReportedAndThePageGoesOn)
+{
+    // The TORVEX 4's catalogue holds the radio without setting 168: the
+    // mode is stored, and the missing flag reaches the device-error dialog
+    // before the notebook hears of the change.
+    open_model(DevKvu::Model::torvex4, KvuTesting::node_json(72, "TORVEX4.Std.1.0"));
+    host.server = server.get_rep();
+    EXPECT_EQ(radio->get_mode()->get_selected_data(), 2);
+    EXPECT_FALSE(radio->get_repeater_key()->IsEnabled()) << "master from the first refresh";
+    EXPECT_TRUE(kvu().get_setting(168).is_null());
+    std::string title;
+    {
+        ModalDriver<Gui::Connect::DlgDeviceCommError> shown([&](Gui::Connect::DlgDeviceCommError* dialog) {
+            title = dialog->GetTitle().utf8_string();
+            save_screenshot(dialog, "kvu-jx294-no-repeater-flag");
+            EXPECT_FALSE(is_blank(capture(dialog)));
+            dialog->EndModal(wxID_OK);
+        });
+        choose_mode(7);
+        ASSERT_TRUE(pump_until([&] { return shown.saw_dialog(); }, std::chrono::seconds(10)));
+    }
+    EXPECT_EQ(title, "TORVEX 4");
+    EXPECT_EQ(kvu().get_setting(159)->get_comp_int4(0), 7);
+    EXPECT_FALSE(book->get_button(Deployment::id_apply)->IsEnabled()) << "the notebook was not told";
+    EXPECT_TRUE(host.reports.empty()) << "the session goes on";
+
+    // The next edit goes through and takes the stored mode with it.
+    radio->get_spin(Jx294SubPanel::id_network)->get_text()->SetValue("1300");
+    pump_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(book->get_button(Deployment::id_apply)->IsEnabled());
+    EXPECT_TRUE(radio->get_repeater_key()->IsEnabled()) << "no longer master";
+    look("kvu-jx294-torvex4");
+    KvuTesting::apply_answering_yes(*book);
+    ASSERT_TRUE(advance_until([&] { return !host.reports.empty(); }, 100));
+    EXPECT_EQ(node_value(243), "ok 00000007");
+    EXPECT_EQ(node_value(244), "ok 00000514");
 }

@@ -24,9 +24,10 @@ namespace {
 
 const std::vector<std::string> every_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet",
                                                     "Network Services", "TLS", "Advanced"};
-// The TORVEX 12's catalogue holds the first QR I/O IP interface.
-const std::vector<std::string> qrio_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet", "QR I/O IP",
-                                                   "Network Services", "TLS", "Advanced"};
+// The TORVEX 12's catalogue holds the first QR I/O IP interface and the GOES
+// transmitter.
+const std::vector<std::string> torvex12_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet", "QR I/O IP",
+                                                       "GOES",       "Network Services",   "TLS",      "Advanced"};
 // The catalogues that hold the PPP setting (common 125) show its page too.
 const std::vector<std::string> ppp_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet", "PPP",
                                                   "Network Services", "TLS", "Advanced"};
@@ -127,5 +128,5 @@ TEST_F(KvuKv2700Journey, TheKv690ShowsEveryPageUnderItsMapsIdentifiers)
 TEST_F(KvuKv2700Journey, TheTorvex12ShowsEveryPageUnderItsMapsIdentifiers)
 {
     shows_current_family_pages(DevKvu::Model::torvex12, KvuTesting::node_json(73, "TORVEX12.Std.1.0"), 5,
-                               "kvu-torvex12-", qrio_page_titles);
+                               "kvu-torvex12-", torvex12_page_titles);
 }

@@ -10,6 +10,7 @@ const char* const restore_model_files[][2] = {
 <device-description model-no="Ridgeline" device-type="18" config-protocol="pelgram" description="A logger to restore">
   <setting-catalog major-version="0">
     <setting id="1" name="Model" read-only="true"><string name="Model" length="32"/></setting>
+    <setting id="2" name="Serial-No" read-only="true"><string name="Serial-No" length="16"/></setting>
     <setting id="4" name="station-name" default="Ridgeline"><string name="station-name" length="64"/></setting>
     <setting id="7" name="pelgram-address" default="1"><uint2 name="pelgram-address"/></setting>
     <setting id="8" name="security-code" default="0"><uint2 name="security-code"/></setting>
@@ -38,6 +39,7 @@ void write_restore_models(const Tev::Testing::TempDir& dir, const std::string& f
 
 const char* const restore_node_json = R"({"device-type": 18, "major": 0, "minor": 0, "security-code": 0, "settings": [
   {"id": 1, "value": "52696467656c696e6500", "default": "52696467656c696e6500", "read-only": true},
+  {"id": 2, "value": "52373700", "default": "00", "read-only": true},
   {"id": 4, "value": "4f6c6400", "default": "4f6c6400"},
   {"id": 7, "value": "0005", "default": "0001"},
   {"id": 8, "value": "0000", "default": "0000"},

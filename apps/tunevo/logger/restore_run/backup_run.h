@@ -1,0 +1,108 @@
+// The logger backup run over the in-process server: the manifest from the
+// connection's settings manager, then each chosen file received from the
+// logger into a part file beside the archive and copied into it once whole.
+// What the output page shows comes back through BackupView.
+//
+// A run ends after the last file (the archive finished and named), at the
+// first file that fails (the archive finished with the files before it), or
+// at cancel (the same, quietly). Deflating a file, the slow part, runs on a
+// few threads of its own while the next files arrive; each comes back as a
+// posted event and its entry is copied into the archive in listing order.
+// Everything else runs on the GUI thread; the receiver's callbacks reach the
+// run only while it lives, and it waits for its threads before it goes.
+#pragma once
+
+#include "apps/tunevo/logger/restore_core/backup_rules.h"
+#include "apps/tunevo/logger/restore_core/backup_writer.h"
+#include "apps/tunevo/server/server.h"
+#include "foundation/events.h"
+#include "foundation/shared_ptr.h"
+#include "tunevo/settings/manager/settings_manager.h"
+#include "veyra/device/file_transfer.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Tev::Tunevo {
+
+class BackupView {
+public:
+    virtual ~BackupView() = default;
+    virtual void log(const StrAsc& text) = 0;
+    // The count of files (label text 13) and the file that arrives.
+    virtual void show_files(const StrAsc& label, uint4 value, uint4 range) = 0;
+    virtual void show_file(const StrAsc& label, uint8 value, uint8 range) = 0;
+    // The run has ended, however: Next/Finish may be offered again.
+    virtual void run_ended() = 0;
+};
+
+class BackupRun : public Veyra::Device::FileReceiverClient, public EventReceiver {
+public:
+    struct Connection {
+        Server* server = nullptr;   // the program's, which outlives the run
+        SharedPtr<SettingsManager> manager;
+        StrUni logger_name{u"logger"};
+    };
+
+    BackupRun(BackupView& view, Connection connection, StrAsc file_name, std::vector<BackupFile> files);
+    ~BackupRun() override;
+    BackupRun(const BackupRun&) = delete;
+    BackupRun& operator=(const BackupRun&) = delete;
+
+    void start();
+    // Stops the file that arrives and finishes the archive with the files
+    // already in; nothing is reported.
+    void cancel();
+    // Whether the archive or a receive is still held.
+    bool is_running() const { return writer != nullptr || bool(receiver) || !jobs.empty(); }
+    uint4 get_files_done() const { return files_done; }
+
+    void on_complete(Veyra::Device::FileReceiver* receiver, uint4 outcome) override;
+    void on_progress(Veyra::Device::FileReceiver* receiver, uint4 bytes_received) override;
+    // A file deflated.
+    void receive(SharedPtr<Event>& event) override;
+
+private:
+    class PartSink;
+    struct Job {
+        StrAsc entry;
+        StrAsc part;
+        StrAsc compressed;
+        std::thread thread;
+        std::atomic<bool> done{false};
+        std::string failure;
+    };
+
+    void queue_compression(const StrAsc& entry, const StrAsc& part_file);
+    void start_jobs();
+    // Copies the deflated files into the archive in order, as far as they
+    // are done (all of them, waiting, with wait); false after a failure,
+    // which is logged unless quiet.
+    bool drain(bool wait, bool quiet);
+    void drop_jobs();
+    void finish_when_done();
+
+    void retrieve_next_file();
+    // Ends the run: the receive and the part file let go, the archive
+    // finished (a failure to finish logged), the view told.
+    void stop();
+    void drop_part();
+
+    BackupView& view;
+    Connection connection;
+    StrAsc file_name;
+    std::vector<BackupFile> files;
+    std::unique_ptr<BackupArchiveWriter> writer;
+    SharedPtr<Veyra::Device::FileReceiver> receiver;
+    SharedPtr<PartSink> sink;
+    StrAsc part;
+    uint4 files_done = 0;
+    bool all_received = false;
+    std::deque<std::unique_ptr<Job>> jobs;
+};
+
+} // namespace Tev::Tunevo

@@ -1,0 +1,59 @@
+#include "apps/tunevo/logger/wizard_parts.h"
+
+#include <wx/dcmemory.h>
+#include <wx/wizard.h>
+
+void enable_wizard_next(wxWizard* wizard, bool enable)
+{
+    if (wizard == nullptr)
+        return;
+    if (wxWindow* button = wizard->FindWindow(wxID_FORWARD))
+        button->Enable(enable);
+}
+
+wxBitmap wizard_side_picture(bool leaving)
+{
+    wxBitmap picture(128, 128);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(wxBrush(wxColour(236, 240, 244)));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(60, 70, 90), 2));
+    dc.SetBrush(wxBrush(wxColour(190, 200, 215)));
+    dc.DrawRoundedRectangle(24, 52, 80, 56, 6);
+    dc.SetBrush(wxBrush(wxColour(70, 150, 90)));
+    for (int led = 0; led < 3; ++led)
+        dc.DrawCircle(40 + 16 * led, 96, 4);
+    dc.SetBrush(wxBrush(wxColour(240, 244, 248)));
+    dc.DrawRectangle(34, 62, 60, 20);
+    dc.SetPen(wxPen(wxColour(40, 110, 190), 5));
+    dc.DrawArc(92, 34, 36, 34, 64, 34);
+    dc.SetBrush(wxBrush(wxColour(40, 110, 190)));
+    dc.SetPen(wxPen(wxColour(40, 110, 190), 1));
+    if (leaving) {
+        const wxPoint head[] = {{100, 24}, {84, 34}, {100, 44}};
+        dc.DrawPolygon(3, head);
+    } else {
+        const wxPoint head[] = {{28, 24}, {44, 34}, {28, 44}};
+        dc.DrawPolygon(3, head);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return picture;
+}
+
+wxBitmap wizard_mark(bool selected, int size)
+{
+    wxBitmap picture(size, size);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(90, 90, 90), 1));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, size, size);
+    if (selected) {
+        dc.SetPen(wxPen(wxColour(30, 130, 60), size > 9 ? 2 : 1));
+        const wxPoint tick[] = {{size / 4, size / 2}, {size / 2 - 1, size * 3 / 4}, {size * 3 / 4, size / 4}};
+        dc.DrawLines(3, tick);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return picture;
+}
