@@ -652,7 +652,7 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
         "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
         "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | "
-        "tunevo-reads ROUTER NODE | "
+        "tunevo-reads ROUTER NODE [ID] | "
         "tunevo-set ROUTER NODE ID HEX | tunevo-drop ROUTER NODE ANSWERS|off | tunevo-refuse ROUTER NODE [OUTCOME] | "
         "tunevo-withhold ROUTER NODE [TYPE] | drop-router ADDR | router-level ROUTER LEVEL | "
         "reboot ROUTER NODE MS [DEVICE]";
@@ -767,11 +767,14 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         return text;
     }
     if (verb == "tunevo-reads") {
-        // How many get-settings requests the node answered.
-        need_words(4, 4);
+        // How many get-settings requests the node answered (with an
+        // identifier: how many of its answers held that setting).
+        need_words(4, 5);
         const TunevoNodeDevice* device = get_tunevo_device(router_of(), word_address(words[3], "the node"));
         if (device == nullptr)
             return unknown;
+        if (words.size() == 5)
+            return "ok " + std::to_string(device->get_setting_reads(uint2(word_address(words[4], "the identifier"))));
         return "ok " + std::to_string(device->get_settings_reads());
     }
     if (verb == "tunevo-set" || verb == "tunevo-refuse" || verb == "tunevo-withhold") {

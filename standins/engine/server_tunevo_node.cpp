@@ -149,6 +149,12 @@ bool TunevoNodeDevice::value(uint2 identifier, std::string& bytes) const
     return false;
 }
 
+uint4 TunevoNodeDevice::get_setting_reads(uint2 identifier) const
+{
+    const auto found = reads_by_setting.find(identifier);
+    return found == reads_by_setting.end() ? 0 : found->second;
+}
+
 bool TunevoNodeDevice::set_value(uint2 identifier, const std::string& bytes)
 {
     Setting* setting = find(identifier);
@@ -207,6 +213,7 @@ std::string TunevoNodeDevice::get_settings(const std::string& body)
         tunevo_node_put(records, setting.id, 2);
         tunevo_node_put(records, flags, 2);
         records += setting.value.substr(0, shown);
+        ++reads_by_setting[setting.id];
     }
     std::string reply(1, char(1));
     tunevo_node_put(reply, device_type, 2);

@@ -30,7 +30,8 @@
 // It logs what it was asked to change ("set ID" a record, "control ACTION")
 // so that a test can check what a client sent, not only what was stored,
 // and counts the get-settings requests it answered (a status page's polls
-// among them) apart from that log.
+// among them) apart from that log, in all and by the setting whose record
+// an answer held.
 // Scripted faults, each used up by the request it hits: the next commit
 // refused with an outcome (nothing stored, the pending values dropped), and
 // the next request (of one type, or of any) left unanswered as though it
@@ -66,6 +67,8 @@ public:
     void withhold_next(uint1 type) { withheld_type = type; }
     uint4 get_commits() const { return commits; }
     uint4 get_settings_reads() const { return settings_reads; }
+    // The answers that held the setting's record (or its first part).
+    uint4 get_setting_reads(uint2 identifier) const;
     const std::vector<std::string>& get_log() const { return log; }
 
 private:
@@ -98,6 +101,7 @@ private:
     std::map<uint2, std::string> partial;
     uint4 commits = 0;
     uint4 settings_reads = 0;
+    std::map<uint2, uint4> reads_by_setting;
     std::vector<std::string> log;
     std::optional<uint1> commit_refusal;
     std::optional<uint1> withheld_type;

@@ -43,6 +43,10 @@ const CommonSettingRow main_rows[] = {
     // The Cellular page's modem, APN, status and ping keep-alive settings.
     {5, 180, 180}, {5, 181, 181}, {5, 184, 184}, {5, 185, 185}, {5, 186, 186}, {5, 188, 188}, {5, 189, 189},
     {5, 190, 190},
+    // The Wi-Fi page's network name, passwords, EAP user and method, status
+    // text and the interface's address, mask and gateway.
+    {5, 139, 258}, {5, 140, 259}, {5, 141, 260}, {5, 142, 261}, {5, 143, 262}, {5, 144, 263}, {5, 146, 264},
+    {5, 147, 265}, {5, 148, 266},
     // The Datalogger page's identity and security settings: the serial
     // number, the Pelgram address, the security codes and the encryption
     // key keep their identifiers in every catalogue; the Pelgram/TCP
@@ -103,6 +107,12 @@ const CommonSettingRow kv690_rows[] = {
     {1, 136, 110},  {1, 10, 410}, {1, 150, 146}, {1, 151, 147}, {1, 153, 148}, {1, 154, 149}, {1, 194, 150},
     {1, 195, 151},
     TEV_KV6XX_RADIO_ROWS,
+    // The Wi-Fi page's settings beside its configuration.
+    {1, 139, 302}, {1, 140, 303}, {1, 141, 304}, {1, 142, 305}, {1, 143, 306}, {1, 144, 307}, {1, 146, 308},
+    {1, 147, 309}, {1, 148, 310},
+    // The Cellular page's APN and status settings (no modem switch, no ping
+    // keep-alive).
+    {1, 181, 521}, {1, 184, 524}, {1, 185, 525}, {1, 186, 526}, {1, 190, 530},
 };
 const CommonSettingRow kv640_rows[] = {TEV_KV6XX_ROWS, TEV_KV6XX_RADIO_ROWS};
 

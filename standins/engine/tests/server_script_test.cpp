@@ -329,7 +329,8 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
                                    "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | "
                                    "tunevo ROUTER NODE MODEL_FILE | tunevo-value ROUTER NODE ID | "
                                    "tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | "
-                                   "tunevo-reads ROUTER NODE | tunevo-set ROUTER NODE ID HEX | tunevo-drop ROUTER NODE ANSWERS|off | "
+                                   "tunevo-reads ROUTER NODE [ID] | tunevo-set ROUTER NODE ID HEX | "
+                                   "tunevo-drop ROUTER NODE ANSWERS|off | "
                                    "tunevo-refuse ROUTER NODE [OUTCOME] | tunevo-withhold ROUTER NODE [TYPE] | "
                                    "drop-router ADDR | router-level ROUTER LEVEL | "
                                    "reboot ROUTER NODE MS [DEVICE]"},

@@ -174,6 +174,10 @@ TEST_F(TunevoNodeOverTcp, ARunOfIdentifiersReadsThoseAloneAndEveryAnsweredReadIs
     EXPECT_EQ(tunevo(15, "0000" "0002" "0003", 50, 2), "4");
     EXPECT_EQ(tunevo(19, "0000" "01"), "1:93:01");
     EXPECT_EQ(command("pelgram tunevo-reads 4094 7"), "ok 2") << "the withheld one and the control not among them";
+    // By setting: the answers that held its record.
+    EXPECT_EQ(command("pelgram tunevo-reads 4094 7 2"), "ok 1");
+    EXPECT_EQ(command("pelgram tunevo-reads 4094 7 3"), "ok 1");
+    EXPECT_EQ(command("pelgram tunevo-reads 4094 7 9"), "ok 0") << "asked for, not held";
     EXPECT_EQ(command("pelgram tunevo-log 4094 7"), "ok control 1") << "reads are not logged";
     EXPECT_EQ(command("pelgram tunevo-reads 4094 8"), "error no such router or node");
 }

@@ -46,6 +46,12 @@ TEST(CommonSettingMap, CandidatesFollowTheTable)
         {Map::main, 5, 178, {}},         {Map::main, 5, 177, {295}},      {Map::main, 5, 168, {252}},
         {Map::torvex12, 5, 193, {388}},  {Map::kv640, 1, 193, {701}},     {Map::main, 5, 193, {388}},
         {Map::torvex12, 5, 159, {}},     {Map::torvex7, 5, 193, {}},
+        // The Wi-Fi page's rows: the main map's and the KV690's own.
+        {Map::main, 5, 139, {258}},      {Map::main, 5, 148, {266}},      {Map::main, 4, 139, {}},
+        {Map::kv690, 1, 139, {302}},     {Map::kv690, 1, 144, {307}},     {Map::kv640, 1, 139, {}},
+        // The KV690's Cellular rows: no modem switch and no ping keep-alive.
+        {Map::kv690, 1, 181, {521}},     {Map::kv690, 1, 190, {530}},     {Map::kv690, 1, 180, {}},
+        {Map::kv690, 1, 188, {}},
         // Majors and identifiers no table covers.
         {Map::main, 6, 0, {}},           {Map::main, 1, 2, {}},           {Map::kv690, 5, 2, {}},
         {Map::torvex12, 4, 111, {}},     {Map::main, 5, 196, {}},         {Map::main, 5, -1, {}},

@@ -23,9 +23,13 @@
 #include "apps/tunevo/devices/kvu/ppp_sub_panel.h"
 #include "apps/tunevo/devices/kvu/cell_sub_panel.h"
 #include "apps/tunevo/devices/kvu/qrio_ip_sub_panel.h"
+#include "apps/tunevo/devices/kvu/wifi_sub_panel.h"
 #include "apps/tunevo/manage_os/panel/panel_manage_os.h"
 #include "gui/wx_string.h"
 #include "tunevo/library/device_desc.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <wx/notebook.h>
 
@@ -71,6 +75,12 @@ void KvuBase::add_deployment_sub_panels(Deployment& deployment)
             break;
         case DeploymentPage::cellular:
             deployment.add_sub_panel(new CellSubPanel(&deployment));
+            break;
+        case DeploymentPage::wifi:
+            // The page loads ten settings; without any of them it could not.
+            if (std::all_of(std::begin(WifiSubPanel::setting_ids), std::end(WifiSubPanel::setting_ids),
+                            [this](int4 common) { return !get_setting(common).is_null(); }))
+                deployment.add_sub_panel(new WifiSubPanel(&deployment));
             break;
         case DeploymentPage::network_services:
             deployment.add_sub_panel(new NetworkSubPanel(&deployment));

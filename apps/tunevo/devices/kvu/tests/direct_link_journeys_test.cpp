@@ -10,8 +10,6 @@
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 using namespace Tev;
@@ -24,12 +22,6 @@ namespace direct_link_journeys {
 
 using KvuTesting::hex_of;
 using KvuTesting::node_library;
-
-std::string read_text(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // One setting of a node's model file.
 std::string node_setting(int id, const std::string& value)
@@ -72,23 +64,6 @@ protected:
             if (auto* found = dynamic_cast<Page*>(page))
                 return found;
         return nullptr;
-    }
-
-    // A library of the test's own: the fixture library's description of the
-    // model with each text of the edits replaced, and the files it names.
-    void use_edited_library(const std::string& file, const std::vector<std::pair<std::string, std::string>>& edits)
-    {
-        std::string dd = read_text(node_library + "/" + file);
-        for (const auto& [from, to] : edits) {
-            const auto at = dd.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            dd.replace(at, from.size(), to);
-        }
-        std::filesystem::create_directories(work.path() / "library");
-        std::filesystem::copy(node_library + "/" + file.substr(0, file.size() - 3), work.path() / "library" /
-                              file.substr(0, file.size() - 3), std::filesystem::copy_options::recursive);
-        work.write("library/" + file, dd);
-        host.library.bind(new Tev::Tunevo::LibraryManager((work.str() + "/library").c_str()));
     }
 };
 

@@ -35,12 +35,15 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KvuTesting {
@@ -136,6 +139,24 @@ protected:
             if (auto* kvu = dynamic_cast<DevKvu::KvuBase*>(candidate.get_rep()); kvu && kvu->get_model() == model)
                 made = candidate;
         DeviceTesting::EngineNodeJourney::prepare_node(made, json);
+    }
+
+    // A library of the test's own: the fixture library's description of the
+    // model with each text of the edits replaced, and the files it names.
+    void use_edited_library(const std::string& file, const std::vector<std::pair<std::string, std::string>>& edits)
+    {
+        std::ifstream in(node_library + "/" + file);
+        std::string dd(std::istreambuf_iterator<char>(in), {});
+        for (const auto& [from, to] : edits) {
+            const auto at = dd.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            dd.replace(at, from.size(), to);
+        }
+        std::filesystem::create_directories(work.path() / "library");
+        std::filesystem::copy(node_library + "/" + file.substr(0, file.size() - 3), work.path() / "library" /
+                              file.substr(0, file.size() - 3), std::filesystem::copy_options::recursive);
+        work.write("library/" + file, dd);
+        host.library.bind(new Tev::Tunevo::LibraryManager((work.str() + "/library").c_str()));
     }
 
     DevKvu::Deployment* deployment() const { return DeviceTesting::find_page<DevKvu::Deployment>(notebook); }

@@ -32,6 +32,10 @@ const std::vector<std::string> torvex12_page_titles = {"Datalogger", "Com Ports 
 // The catalogues that hold the PPP setting (common 125) show its page too.
 const std::vector<std::string> ppp_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet", "PPP",
                                                   "Network Services", "TLS", "Advanced"};
+// The KV690's catalogue holds the cellular modem and the Wi-Fi settings too.
+const std::vector<std::string> kv690_page_titles = {"Datalogger", "Com Ports Settings", "Ethernet", "PPP",
+                                                    "Cellular",   "Wi-Fi",              "Network Services",
+                                                    "TLS",        "Advanced"};
 
 class KvuKv2700Journey : public KvuTesting::EngineNodeJourney {
 protected:
@@ -131,7 +135,7 @@ TEST_F(KvuKv2700Journey, TheDeploymentShowsEveryPageOfItsCatalogue)
 TEST_F(KvuKv2700Journey, TheKv690ShowsEveryPageUnderItsMapsIdentifiers)
 {
     shows_current_family_pages(DevKvu::Model::kv690, KvuTesting::kv6xx_node_json(66, "KV690.Std.1.0"), 1,
-                               "kvu-kv690-", ppp_page_titles);
+                               "kvu-kv690-", kv690_page_titles);
 }
 
 TEST_F(KvuKv2700Journey, TheTorvex12ShowsEveryPageUnderItsMapsIdentifiers)
