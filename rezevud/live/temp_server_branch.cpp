@@ -11,8 +11,6 @@ namespace Tev::Rezevud {
 
 namespace {
 
-constexpr uint4 event_bury = Event::register_type("Tev::Rezevud::TempServerBranch::event_bury");
-
 namespace DeviceSetting {
 constexpr uint4 com_port_id = 15;
 constexpr uint4 max_baud_rate = 70;
@@ -35,9 +33,9 @@ TempServerBranch::~TempServerBranch()
     if (timer_id != 0 && timer.get_rep())
         timer->disarm(timer_id);
     release_clients();
-    retire(network_mapper);
-    retire(loader);
-    bury_now();
+    released.retire(network_mapper);
+    released.retire(loader);
+    released.release_now();
 }
 
 StrAsc TempServerBranch::engine_working_dir(const StrAsc& work_dir)
@@ -50,7 +48,8 @@ StrAsc TempServerBranch::engine_working_dir(const StrAsc& work_dir)
 
 StrUni TempServerBranch::failed_device_name() const
 {
-    return StrUni(state < state_adding_pel ? root_name : pel_name);
+    // A device reached on "root" alone fails there in every state.
+    return StrUni(state < state_adding_pel || !params.needs_pelgram_port ? root_name : pel_name);
 }
 
 void TempServerBranch::start(const Params& new_params)
@@ -58,7 +57,7 @@ void TempServerBranch::start(const Params& new_params)
     if (state != state_idle)
         return;
     // An engine ended a moment ago is gone before the next one starts.
-    bury_now();
+    released.release_now();
     params = new_params;
     device_address = 0;
     try {
@@ -85,57 +84,20 @@ void TempServerBranch::start(const Params& new_params)
 
 void TempServerBranch::release_clients()
 {
-    retire(branch_deleter);
-    retire(device_adder);
-    retire(settings_setter);
-    retire(links_enumerator);
-    retire(neighbour_finder);
+    released.retire(branch_deleter);
+    released.retire(device_adder);
+    released.retire(settings_setter);
+    released.retire(links_enumerator);
+    released.retire(neighbour_finder);
 }
 
 void TempServerBranch::end()
 {
     release_clients();
-    retire(network_mapper);
-    retire(loader);
+    released.retire(network_mapper);
+    released.retire(loader);
     root_names.clear();
     state = state_idle;
-}
-
-template <typename T>
-void TempServerBranch::retire(SharedPtr<T>& client)
-{
-    if (!client.get_rep())
-        return;
-    SharedPtr<T> kept = client;
-    client.clear();
-    retired.push_back([kept]() mutable { kept.clear(); });
-    if (burial_posted)
-        return;
-    try {
-        (new Event(event_bury, this))->post();
-        burial_posted = true;
-    } catch (const Event::BadPost&) {
-        // Without a loop to come back on, the next start or the destructor
-        // lets them go.
-    }
-}
-
-void TempServerBranch::bury_now()
-{
-    // In the order retired: the mapper before the engine it runs on.
-    std::vector<std::function<void()>> going;
-    going.swap(retired);
-    for (auto& release : going)
-        release();
-    going.clear();
-}
-
-void TempServerBranch::receive(SharedPtr<Event>& event)
-{
-    if (event->get_type() != event_bury)
-        return;
-    burial_posted = false;
-    bury_now();
 }
 
 void TempServerBranch::fail(const std::string& text)
@@ -181,7 +143,7 @@ void TempServerBranch::next_branch_step()
         add_device(root_name, serial_port_type, false);
         return;
     }
-    retire(branch_deleter);
+    released.retire(branch_deleter);
     SharedPtr<Veyra::Harvex::BranchDeleter> deleter(new Veyra::Harvex::BranchDeleter);
     branch_deleter = deleter;
     deleter->set_device_name(root_names.front());
@@ -207,7 +169,7 @@ void TempServerBranch::on_complete(Veyra::Harvex::BranchDeleter*, uint4 outcome)
 
 void TempServerBranch::add_device(const char16_t* name, uint4 type, bool under_root)
 {
-    retire(device_adder);
+    released.retire(device_adder);
     SharedPtr<Veyra::Harvex::DeviceAdder> adder(new Veyra::Harvex::DeviceAdder);
     device_adder = adder;
     adder->set_device_name(StrUni(name));
@@ -234,7 +196,7 @@ void TempServerBranch::on_complete(Veyra::Harvex::DeviceAdder*, uint4 outcome)
 
 void TempServerBranch::set_root()
 {
-    retire(settings_setter);
+    released.retire(settings_setter);
     SharedPtr<Veyra::Device::SettingsSetter> setter(new Veyra::Device::SettingsSetter);
     settings_setter = setter;
     setter->set_device_name(StrUni(root_name));
@@ -246,7 +208,7 @@ void TempServerBranch::set_root()
 
 void TempServerBranch::set_pel()
 {
-    retire(settings_setter);
+    released.retire(settings_setter);
     SharedPtr<Veyra::Device::SettingsSetter> setter(new Veyra::Device::SettingsSetter);
     settings_setter = setter;
     setter->set_device_name(StrUni(pel_name));
@@ -288,8 +250,8 @@ void TempServerBranch::start_waiting()
 {
     if (owner != nullptr)
         owner->on_branch_status(params.texts.searching);
-    retire(links_enumerator);
-    retire(neighbour_finder);
+    released.retire(links_enumerator);
+    released.retire(neighbour_finder);
     SharedPtr<Veyra::PgRouter::LinksEnumerator> enumerator(new Veyra::PgRouter::LinksEnumerator);
     links_enumerator = enumerator;
     // The router of "pel" is the one of the address it was given: servers
@@ -321,13 +283,13 @@ void TempServerBranch::on_link_added(Veyra::PgRouter::LinksEnumerator*, uint2 en
     if (state != state_waiting)
         return;
     state = state_session;
-    retire(neighbour_finder);
+    released.retire(neighbour_finder);
     if (timer.get_rep())
         timer->disarm(timer_id);
     device_address = end1 != params.computer_id ? end1 : end2;
     if (owner != nullptr)
         owner->start_session();
-    retire(links_enumerator);
+    released.retire(links_enumerator);
 }
 
 void TempServerBranch::on_one_shot_fired(uint4 id)

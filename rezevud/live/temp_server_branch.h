@@ -30,8 +30,8 @@
 // One engine runs per process.
 #pragma once
 
-#include "foundation/events.h"
 #include "foundation/one_shot.h"
+#include "rezevud/live/deferred_release.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "transport/veyralib_loader.h"
@@ -42,9 +42,7 @@
 #include "veyra/pgrouter/router_listers.h"
 
 #include <deque>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace Tev::Rezevud {
 
@@ -65,8 +63,7 @@ class TempServerBranch : public Veyra::Harvex::NetworkMapperClient,
                          public Veyra::Device::SettingsSetterClient,
                          public Veyra::Device::PelgramNeighbourFinderClient,
                          public Veyra::PgRouter::LinksEnumeratorClient,
-                         public OneShotClient,
-                         public EventReceiver {
+                         public OneShotClient {
 public:
     enum state_type : int4 {
         state_idle = 0,
@@ -142,7 +139,7 @@ public:
     const Params& get_params() const { return params; }
     uint2 get_device_address() const { return device_address; }
     // The server device a failure concerns: "root" before state 5, "pel"
-    // from there on.
+    // from there on ("root" throughout for a device without "pel").
     StrUni failed_device_name() const;
     SharedPtr<Veyra::Harvex::NetworkMapper>& get_network_mapper() { return network_mapper; }
     const std::deque<StrUni>& get_root_names() const { return root_names; }
@@ -167,8 +164,6 @@ public:
     void on_link_added(Veyra::PgRouter::LinksEnumerator* enumerator, uint2 end1, uint4 end1_device, bool end1_router,
                        uint2 end2, uint4 end2_device, bool end2_router, uint4 value) override;
     void on_one_shot_fired(uint4 id) override;
-    // The deferred releases.
-    void receive(SharedPtr<Event>& event) override;
 
 private:
     void next_branch_step();
@@ -178,10 +173,6 @@ private:
     void start_waiting();
     void fail(const std::string& text);
     void invalid_state();
-    // Keeps the client until the next turn of the event loop.
-    template <typename T>
-    void retire(SharedPtr<T>& client);
-    void bury_now();
 
     TempServerBranchOwner* owner;
     SharedPtr<OneShot> timer;
@@ -197,8 +188,7 @@ private:
     SharedPtr<Veyra::Device::PelgramNeighbourFinder> neighbour_finder;
     uint4 timer_id = 0;
     uint2 device_address = 0;
-    std::vector<std::function<void()>> retired;
-    bool burial_posted = false;
+    DeferredRelease released;
 };
 
 } // namespace Tev::Rezevud
