@@ -16,6 +16,7 @@
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/live/live_setup_texts.h"
 #include "rezevud/model/station.h"
+#include "transport/uri.h"
 #include "veyra/modal_dialog_counter.h"
 
 #include <wx/button.h>
@@ -144,6 +145,7 @@ DlgTunevoSetup::DlgTunevoSetup(wxWindow* parent, TunevoTodoItem& item,
     Bind(wxEVT_BUTTON, &DlgTunevoSetup::on_save, this, id_save);
     Bind(wxEVT_CHOICE, &DlgTunevoSetup::on_selection_changed, this, id_baud);
     Bind(wxEVT_TEXT, &DlgTunevoSetup::on_selection_changed, this, id_port);
+    Bind(Gui::EVT_MY_HTML_LINK, &DlgTunevoSetup::on_instructions_link, this);
     update_connect();
 }
 
@@ -182,6 +184,24 @@ void DlgTunevoSetup::update_connect()
 void DlgTunevoSetup::on_selection_changed(wxCommandEvent&)
 {
     update_connect();
+}
+
+void DlgTunevoSetup::on_instructions_link(Gui::MyHtmlWindowLinkEvent& event)
+{
+    // Links with a host, and every link but the driver's, go on to the
+    // window's own rule (MyLinkedHtmlWindow).
+    try {
+        Uri link(make_str_asc(event.get_link().GetHref()));
+        if (link.get_host().length() == 0 && desc.get_rep() && link.find_param("cmd") == "install-usb-driver") {
+            ++driver_requests;
+            desc->install_usb_driver();
+            event.set_default_handling(false);
+            return;
+        }
+    } catch (const std::exception&) {
+        // A link that does not parse is the window's to refuse.
+    }
+    event.Skip();
 }
 
 void DlgTunevoSetup::save_placement()

@@ -25,6 +25,7 @@ class wxStaticText;
 class AppConfig;
 
 namespace Tev::Gui {
+class MyHtmlWindowLinkEvent;
 class MyCheckBox;
 class MyChoice;
 class MyHtmlWindow;
@@ -68,6 +69,9 @@ public:
     Gui::MyLinkedHtmlWindow* get_instructions() const { return instructions; }
     wxButton* get_connect_button() const { return connect_button; }
     const wxString& get_status() const { return status; }
+    // How many driver installs the instructions asked for (each runs
+    // nothing: the library's installers are data files).
+    int get_driver_requests() const { return driver_requests; }
 
     // The host.
     void show_status(const std::string& html) override;
@@ -82,6 +86,7 @@ private:
     void on_cancel(wxCommandEvent& event);
     void on_save(wxCommandEvent& event);
     void on_selection_changed(wxCommandEvent& event);
+    void on_instructions_link(Gui::MyHtmlWindowLinkEvent& event);
     void save_placement();
     void update_connect();
     void show_page(const StrAsc& location);
@@ -100,6 +105,7 @@ private:
     Gui::MyHtmlWindow* summary_pane = nullptr;
     wxButton* connect_button = nullptr;
     wxString status;
+    int driver_requests = 0;
     SharedPtr<Gui::Connect::DlgLocalCommsFacilitator> facilitator;
     std::unique_ptr<LiveSetupController> controller;
 };

@@ -46,8 +46,6 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -336,9 +334,8 @@ TEST_F(LiveSetupJourneys, SaveWritesAPrivateFileAndShowsAWriteThatFails)
         dialog->EndModal(DlgTunevoSetup::id_cancel);
     });
     ASSERT_TRUE(std::filesystem::exists(saved));
-    struct stat info {};
-    ASSERT_EQ(stat(saved.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NE(Tev::Testing::read_file(saved).find("device-config"), std::string::npos);
     EXPECT_NE(box.find("refused.xml"), std::string::npos) << box;
     EXPECT_TRUE(std::filesystem::is_directory(refused));
@@ -367,6 +364,35 @@ TEST_F(LiveSetupJourneys, CancelOrEscapeMidBranchClosesAtOnceAndTheEngineGoes)
         next.start_server();
         EXPECT_TRUE(next.is_started());
     }
+}
+
+TEST_F(LiveSetupJourneys, TheDriverLinkOfTheInstructionsRunsNothingAndOtherLinksGoOn)
+{
+    auto& link = add_device(Tev::Rezevud::yv520_type_code, "Hill", "YV520_1");
+    follow(item_of(link), [&](DlgTunevoSetup* dialog) {
+        EXPECT_EQ(dialog->get_instructions()->get_fallback_folder(),
+                  wxString::FromUTF8(library.folder()))
+            << "relative links stay in the description's folder";
+        struct Row {
+            const char* href;
+            int requests;
+            bool handled;
+        } rows[] = {
+            {"?cmd=install-usb-driver", 1, true},
+            {"?cmd=other", 1, false},
+            {"https://example.org/?cmd=install-usb-driver", 1, false},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.href);
+            Tev::Gui::MyHtmlWindowLinkEvent event(Tev::Gui::EVT_MY_HTML_LINK, dialog->get_instructions()->GetId(),
+                                                  wxHtmlLinkInfo(row.href));
+            event.SetEventObject(dialog->get_instructions());
+            dialog->get_instructions()->GetEventHandler()->ProcessEvent(event);
+            EXPECT_EQ(dialog->get_driver_requests(), row.requests);
+            EXPECT_EQ(event.get_default_handling(), !row.handled);
+        }
+        dialog->EndModal(DlgTunevoSetup::id_cancel);
+    });
 }
 
 TEST_F(LiveSetupJourneys, AnEngineThatCannotStartIsText28AndTheDialogCloses)
