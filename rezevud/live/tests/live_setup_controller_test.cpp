@@ -422,3 +422,36 @@ TEST(LiveSetupController, OnlyTunevoFramingAndAtCommandsGoWithoutPel)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LiveSetupModels, TheStandInModelsHoldEverySettingTheSummariesGenerate)
+{
+    LiveLibrary library;
+    NetlinkPlan plan;
+    struct Row {
+        uint4 type;
+        const char* model;
+        const char* device_type;
+        const char* major;
+    } rows[] = {
+        {Tev::Rezevud::yv520_type_code, "yv520.json", "\"device-type\": 44,", "\"major\": 1,"},
+        {Tev::Rezevud::yv310_type_code, "yv310.json", "\"device-type\": 9,", "\"major\": 2,"},
+    };
+    int station = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.model);
+        const std::string model = Tev::Testing::read_file(standin_model_path(row.model));
+        EXPECT_NE(model.find(row.device_type), std::string::npos);
+        EXPECT_NE(model.find(row.major), std::string::npos);
+        auto& link = plan.add_device(row.type, ("S" + std::to_string(++station)).c_str(), "L");
+        auto summary = dynamic_cast<Tev::Rezevud::TunevoDevice&>(link).make_config_summary();
+        ASSERT_TRUE(summary.get_rep());
+        for (const auto& setting : summary->get_settings()) {
+            const std::string id = "{\"id\": " + std::to_string(setting->get_desc().get_identifier()) + ",";
+            EXPECT_NE(model.find(id), std::string::npos) << id;
+        }
+    }
+}
+
+} // namespace
