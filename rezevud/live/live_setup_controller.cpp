@@ -40,6 +40,8 @@ LiveSetupController::LiveSetupController(LiveSetupHost* host, TunevoTodoItem* it
     if (!summary.get_rep() || !summary->get_device_desc().get_rep())
         throw std::invalid_argument("the generated summary carries no device description");
     desc = summary->get_device_desc();
+    if (desc->get_config_protocol() == Tunevo::DeviceDesc::protocol_none)
+        throw std::invalid_argument("the device's description names no configuration protocol");
 }
 
 LiveSetupController::~LiveSetupController()

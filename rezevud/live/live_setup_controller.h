@@ -83,7 +83,8 @@ public:
         StrAsc key;
     };
 
-    // The summary must carry its description (std::invalid_argument
+    // The summary must carry its description, and that description a
+    // configuration protocol other than "none" (std::invalid_argument
     // otherwise); the item may be null (nothing is marked then).
     LiveSetupController(LiveSetupHost* host, TunevoTodoItem* item, const SharedPtr<Tunevo::ConfigSummary>& summary,
                         const SharedPtr<OneShot>& timer);

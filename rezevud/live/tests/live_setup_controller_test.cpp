@@ -406,9 +406,17 @@ TEST_F(LiveSetupTest, DroppingTheSetupWhileItReadsOrCommitsStopsTheEngine)
     }
 }
 
-TEST(LiveSetupController, ASummaryWithoutItsDescriptionIsRefused)
+TEST(LiveSetupController, ASummaryWithoutItsDescriptionOrProtocolIsRefused)
 {
     EXPECT_THROW(LiveSetupController(nullptr, nullptr, {}, {}), std::invalid_argument);
+    Tev::Testing::TempDir dir;
+    dir.write("lib/own.dd", "<device-description model-no='Own' device-type='4001' config-protocol='none'>"
+                            "<setting-catalog major-version='1'/></device-description>");
+    SharedPtr<Tev::Tunevo::LibraryManager> library(
+        new Tev::Tunevo::LibraryManager(StrAsc((dir / "lib").string().c_str())));
+    SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(library, 4001, 1));
+    ASSERT_TRUE(summary->get_device_desc().get_rep());
+    EXPECT_THROW(LiveSetupController(nullptr, nullptr, summary, {}), std::invalid_argument);
 }
 
 TEST(LiveSetupController, OnlyTunevoFramingAndAtCommandsGoWithoutPel)

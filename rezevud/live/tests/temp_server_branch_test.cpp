@@ -210,6 +210,11 @@ TEST_F(TempServerBranchTest, TheEngineWorksBelowThePlannersFolderAndStartsInTheF
     const std::string folder = work.str() + "/";
     const std::string engine_folder = (std::filesystem::path(folder) / "sys" / "veyra").string();
     EXPECT_EQ(TempServerBranch::engine_working_dir(StrAsc(folder.c_str())), StrAsc(engine_folder.c_str()));
+    // Nothing of the engine lands in the planner's folder outside its own.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(work.path())) {
+        const std::string path = entry.path().string();
+        EXPECT_TRUE(path.rfind(engine_folder, 0) == 0 || engine_folder.rfind(path, 0) == 0) << path;
+    }
     EXPECT_EQ(engine.setup_calls(),
               (std::vector<std::string>{"use_default_creation_map", "set_should_support_ip 0",
                                         "set_app_directory " + folder, "set_working_directory " + engine_folder,
