@@ -366,6 +366,49 @@ TEST_F(LiveSetupJourneys, CancelOrEscapeMidBranchClosesAtOnceAndTheEngineGoes)
     }
 }
 
+TEST_F(LiveSetupJourneys, ThePlacementPortAndKeyAreKeptAndAPlaceOffEveryDisplayIsCentred)
+{
+    struct Row {
+        uint4 type;
+        const char* station;
+        bool key_field;
+    } rows[] = {
+        {Tev::Rezevud::yv520_type_code, "Hill", true},
+        {Tev::Rezevud::yv310_type_code, "Vale", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.station);
+        config->tunevo_x = -20000;
+        config->tunevo_y = -20000;
+        config->tunevo_width = 620;
+        config->tunevo_height = 520;
+        config->last_comm_port = "/dev/ttyKEPT";
+        config->pelgram_encryption_key = "kept";
+        config->changed = false;
+        auto& link = add_device(row.type, row.station, "L1");
+        follow(item_of(link), [&](DlgTunevoSetup* dialog) {
+            EXPECT_EQ(dialog->GetSize(), wxSize(620, 520));
+            const wxRect shown = dialog->GetRect();
+            EXPECT_GE(shown.x, 0) << "centred on the display";
+            EXPECT_GE(shown.y, 0);
+            EXPECT_EQ(text_of(dialog->get_port_selector()->get_port()), "/dev/ttyKEPT");
+            ASSERT_EQ(dialog->get_key_field() != nullptr, row.key_field);
+            if (row.key_field) {
+                EXPECT_EQ(text_of(dialog->get_key_field()->GetValue()), "kept");
+                dialog->get_key_field()->ChangeValue("fresh");
+            }
+            set_port(dialog, "/dev/ttyOTHER");
+            EXPECT_TRUE(Tev::Testing::press_to_end(dialog, dialog->get_instructions(), WXK_ESCAPE));
+        });
+        EXPECT_TRUE(config->changed);
+        EXPECT_EQ(config->last_comm_port, StrAsc("/dev/ttyOTHER"));
+        EXPECT_EQ(config->pelgram_encryption_key, StrAsc(row.key_field ? "fresh" : "kept"))
+            << "stored only from a key field";
+        EXPECT_EQ(config->tunevo_width, 620);
+        EXPECT_GE(config->tunevo_x, 0);
+    }
+}
+
 TEST_F(LiveSetupJourneys, TheDriverLinkOfTheInstructionsRunsNothingAndOtherLinksGoOn)
 {
     auto& link = add_device(Tev::Rezevud::yv520_type_code, "Hill", "YV520_1");
