@@ -238,9 +238,23 @@ TEST_F(TempServerBranchTest, DroppingTheBranchInAnyStateStopsTheEngineAndANewOne
         {TempServerBranch::state_waiting, true, {}, -1},
         {TempServerBranch::state_session, false, {}, -1},
     };
+    auto threads = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+            ++count;
+        return count;
+    };
+    // An engine started and stopped once: what stays for the process's life
+    // (the socket layer's reactor) is there from now on.
+    {
+        Veyra::Win32::VeyralibLoader warm(StrAsc(Tev::Rezevud::Testing::engine_library().c_str()));
+        warm.start_server();
+    }
+    const std::size_t baseline = threads();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
         start_branch(branch_params(port_path, row.pelgram));
+        EXPECT_GT(threads(), baseline) << "the engine runs threads of its own";
         if (row.before >= 0) {
             ASSERT_TRUE(await_state(row.before));
         }
@@ -251,6 +265,7 @@ TEST_F(TempServerBranchTest, DroppingTheBranchInAnyStateStopsTheEngineAndANewOne
         ASSERT_EQ(branch->get_state(), row.state);
         branch.reset();
         EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr);
+        EXPECT_TRUE(pump_until([&] { return threads() <= baseline; }, 10000)) << "no engine thread left";
         Veyra::Win32::VeyralibLoader next(StrAsc(Tev::Rezevud::Testing::engine_library().c_str()));
         next.start_server();
         EXPECT_TRUE(next.is_started());
