@@ -2,6 +2,7 @@
 
 #include "transport/dll_net_conn.h"
 #include "transport/messaging_router.h"
+#include "veyra/device/port_settings.h"
 #include "veyra/settings/simple_settings.h"
 
 #include <filesystem>
@@ -11,12 +12,7 @@ namespace Tev::Rezevud {
 
 namespace {
 
-namespace DeviceSetting {
-constexpr uint4 com_port_id = 15;
-constexpr uint4 max_baud_rate = 70;
-constexpr uint4 pelgram_computer_id = 79;
-constexpr uint4 pelgram_encryption_key = 130;
-} // namespace DeviceSetting
+namespace DeviceSetting = Veyra::Device::PortSetting;
 
 constexpr char16_t root_name[] = u"root";
 constexpr char16_t pel_name[] = u"pel";
