@@ -223,6 +223,36 @@ TEST_F(LiveSetupTest, APelgramDeviceIsWrittenThroughPelAtTheAddressItsLinkGives)
     EXPECT_EQ(engine.command("pelgram tunevo-log 4088 5").find("control 3"), std::string::npos) << "no revert";
 }
 
+TEST_F(LiveSetupTest, AnAtCommandDeviceIsWrittenThroughTheTerminalOnRoot)
+{
+    // The CM-200 of the fixture library takes AT commands; the AT device
+    // stand-in answers on the pty the engine's "root" opens.
+    start_program({Tev::Testing::python_program(), "-u", TEV_AT_DEVICE_DIR "/at_device.py", "--model",
+                   TEV_AT_DEVICE_DIR "/models/cm200.json"});
+    const std::string line = await_peer("pty ", 0, 20000);
+    ASSERT_NE(line, "");
+    pty_path = line.substr(4);
+    ASSERT_TRUE(pty_holds.hold(pty_path));
+    ASSERT_NE(await_peer("ready", 0, 20000), "");
+    SharedPtr<Tev::Tunevo::LibraryManager> fixture(
+        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2"));
+    SharedPtr<Tev::Tunevo::ConfigSummary> summary(new Tev::Tunevo::ConfigSummary(fixture, 30, 1));
+    ASSERT_TRUE(summary->get_device_desc().get_rep());
+    summary->add_setting(1)->read_formatted_str("planned.apn", false);
+    TunevoTodoItem item(nullptr, nullptr);
+    SharedPtr<OneShot> real_time(new OneShot());
+    generated = summary;
+    controller = std::make_unique<LiveSetupController>(&host, &item, summary, real_time);
+    connect();
+    ASSERT_TRUE(await_end());
+    EXPECT_TRUE(host.failures.empty()) << (host.failures.empty() ? std::string() : host.failures[0]);
+    EXPECT_EQ(host.finished, std::vector<bool>{true});
+    EXPECT_EQ(map_devices(), "root/11/0");
+    EXPECT_TRUE(item.is_done());
+    EXPECT_TRUE(peer_command("show +QAPN"));
+    EXPECT_NE(peer->find("value +QAPN 706c616e6e65642e61706e"), "") << "the device holds the planned access point";
+}
+
 TEST_F(LiveSetupTest, EachSuccessDatesTheItemAfresh)
 {
     start_device(Tev::Testing::DeviceLink::pty, "yv310.json");
