@@ -11,6 +11,7 @@
 #include "apps/plotwise/registrations/registrations.h"
 #include "gui/app_base.h"
 #include "gui/connect/comm_error_dialog.h"
+#include "gui/connect/facilitator_dialog.h"
 #include "gui/connect/serial_port_selector.h"
 #include "gui/controls.h"
 #include "gui/dialogs/html_message_dialog.h"
@@ -407,6 +408,29 @@ TEST_F(LiveSetupJourneys, ThePlacementPortAndKeyAreKeptAndAPlaceOffEveryDisplayI
         EXPECT_EQ(config->tunevo_width, 620);
         EXPECT_GE(config->tunevo_x, 0);
     }
+}
+
+TEST_F(LiveSetupJourneys, WithALocalServerConnectAsksToBorrowThePortFirst)
+{
+    // A local server the launcher reports, which does not answer here.
+    config->launcher_server_port = 1;
+    auto& link = add_device(Tev::Rezevud::yv520_type_code, "Hill", "YV520_1");
+    std::string title;
+    ModalDriver<Tev::Gui::Connect::DlgLocalCommsFacilitator> facilitator_driver(
+        [&](Tev::Gui::Connect::DlgLocalCommsFacilitator* shown) {
+            title = text_of(shown->GetTitle());
+            save_screenshot(shown, "live_setup_facilitator");
+            shown->EndModal(wxID_CANCEL);
+        });
+    follow(item_of(link), [&](DlgTunevoSetup* dialog) {
+        set_port(dialog, "/dev/ttyLIVE0");
+        click(dialog->get_connect_button());
+        EXPECT_EQ(title, live_text(LiveText::conflict_title));
+        EXPECT_EQ(dialog->get_controller().get_state(), 0) << "declined: nothing starts";
+        EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
+        EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr);
+        dialog->EndModal(DlgTunevoSetup::id_cancel);
+    });
 }
 
 TEST_F(LiveSetupJourneys, TheDriverLinkOfTheInstructionsRunsNothingAndOtherLinksGoOn)
