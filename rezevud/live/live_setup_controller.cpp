@@ -3,7 +3,7 @@
 #include "rezevud/framework/tunevo_device.h"
 #include "rezevud/framework/tunevo_todo_item.h"
 #include "rezevud/live/live_setup_texts.h"
-#include "rezevud/live/term_emu_driver.h"
+#include "tunevo/sessions/term_emu_driver.h"
 #include "tunevo/protocol/session.h"
 #include "tunevo/sessions/at_command_session.h"
 #include "tunevo/sessions/pelgram_session.h"
@@ -110,11 +110,11 @@ void LiveSetupController::start_session()
     Veyra::ClientBase* mapper = branch.get_network_mapper().get_rep();
     switch (desc->get_config_protocol()) {
     case Tunevo::DeviceDesc::protocol_tunevo:
-        session.bind(new Tunevo::Session(SharedPtr<Tunevo::SessionDriverBase>(new TermEmuDriver(mapper)), timer, -1,
+        session.bind(new Tunevo::Session(SharedPtr<Tunevo::SessionDriverBase>(new Tunevo::TermEmuDriver(mapper)), timer, -1,
                                          -1));
         break;
     case Tunevo::DeviceDesc::protocol_at_commands:
-        session.bind(new Tunevo::AtCommandSession(SharedPtr<Tunevo::SessionDriverBase>(new TermEmuDriver(mapper)),
+        session.bind(new Tunevo::AtCommandSession(SharedPtr<Tunevo::SessionDriverBase>(new Tunevo::TermEmuDriver(mapper)),
                                                   timer, desc));
         break;
     default:

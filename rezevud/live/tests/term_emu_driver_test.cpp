@@ -2,7 +2,7 @@
 // a pty the test holds: one emulator for two starts, bytes before the start
 // notice dropped, bytes both ways unchanged, a fresh emulator after a
 // suspend, and a closing block (flag 0) a failure and never data.
-#include "rezevud/live/term_emu_driver.h"
+#include "tunevo/sessions/term_emu_driver.h"
 
 #include "rezevud/live/tests/support/live_fixture.h"
 #include "testsupport/pty.h"
@@ -16,7 +16,7 @@ namespace {
 
 using Tev::SharedPtr;
 using Tev::Rezevud::TempServerBranch;
-using Tev::Rezevud::TermEmuDriver;
+using Tev::Tunevo::TermEmuDriver;
 
 // Records what the driver tells it, without the session's own reactions.
 class DriverReportSession : public Tev::Tunevo::Session {

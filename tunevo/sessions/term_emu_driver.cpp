@@ -1,6 +1,6 @@
-#include "rezevud/live/term_emu_driver.h"
+#include "tunevo/sessions/term_emu_driver.h"
 
-namespace Tev::Rezevud {
+namespace Tev::Tunevo {
 
 using Veyra::Device::TerminalEmulator;
 
@@ -15,28 +15,29 @@ TermEmuDriver::~TermEmuDriver()
     started = false;
 }
 
-void TermEmuDriver::start(Tunevo::Session*)
+void TermEmuDriver::start(Session*)
 {
     if (emulator.get_rep())
         return;
+    Veyra::ClientBase* client = get_router_client();
     SharedPtr<TerminalEmulator> fresh(new TerminalEmulator);
     fresh->set_device_name(device_name);
-    fresh->start(this, router_client);
+    fresh->start(this, client);
     emulator = fresh;
 }
 
-bool TermEmuDriver::is_connected(Tunevo::Session*)
+bool TermEmuDriver::is_connected(Session*)
 {
     return started && emulator.get_rep() != nullptr;
 }
 
-void TermEmuDriver::suspend(Tunevo::Session*)
+void TermEmuDriver::suspend(Session*)
 {
     emulator.clear();
     started = false;
 }
 
-void TermEmuDriver::send(Tunevo::Session*, const void* bytes, uint4 length)
+void TermEmuDriver::send(Session*, const void* bytes, uint4 length)
 {
     if (!started || !emulator.get_rep())
         return;
@@ -54,19 +55,27 @@ void TermEmuDriver::on_started(TerminalEmulator* from)
 
 void TermEmuDriver::on_received(TerminalEmulator* from, bool flag, const StrBin& bytes)
 {
-    if (from != emulator.get_rep() || session == nullptr)
+    if (from != emulator.get_rep())
         return;
-    if (flag)
+    if (!flag) {
+        on_link_failed();
+        return;
+    }
+    if (session != nullptr)
         session->on_driver_data(bytes.data(), uint4(bytes.length()));
-    else
-        session->on_driver_failure();
 }
 
 void TermEmuDriver::on_failure(TerminalEmulator* from, uint4)
 {
-    if (from != emulator.get_rep() || session == nullptr)
+    if (from != emulator.get_rep())
         return;
-    session->on_driver_failure();
+    on_link_failed();
 }
 
-} // namespace Tev::Rezevud
+void TermEmuDriver::on_link_failed()
+{
+    if (session != nullptr)
+        session->on_driver_failure();
+}
+
+} // namespace Tev::Tunevo
