@@ -123,14 +123,9 @@ bool ServerNetworkMap::remove_branch(ServerCore& core, const StrUni& name)
     std::size_t at = find(name);
     if (at == npos)
         return false;
-    const auto first = devices.begin() + std::ptrdiff_t(at);
-    const auto end = devices.begin() + std::ptrdiff_t(branch_end(at));
-    std::vector<Device> removed(first, end);
-    devices.erase(first, end);
+    devices.erase(devices.begin() + std::ptrdiff_t(at), devices.begin() + std::ptrdiff_t(branch_end(at)));
     positions_changed();
     changed(core);
-    if (on_branch_removed)
-        on_branch_removed(core, removed);
     return true;
 }
 

@@ -36,7 +36,6 @@
 #include "standins/engine/server_core.h"
 #include "standins/engine/server_network_lock.h"
 
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -78,9 +77,6 @@ public:
     bool move(ServerCore& core, const StrUni& name, const StrUni& parent);
     // Moves a branch to a place named as 119 names it; the 119 outcome.
     uint4 move_to(ServerCore& core, const StrUni& name, const StrUni& anchor, uint4 anchor_code);
-    // Told the devices of a branch just removed, in tree order.
-    using BranchRemoved = std::function<void(ServerCore& core, const std::vector<Device>& removed)>;
-    void set_on_branch_removed(BranchRemoved removed) { on_branch_removed = std::move(removed); }
     // The lock whose holder alone may change the map (none: anyone may).
     void set_lock(const ServerNetworkLock* new_lock) { lock = new_lock; }
 
@@ -142,7 +138,6 @@ private:
     mutable bool positions_current = false;
     mutable unsigned scans_since_change = 0;
     uint4 version = 1;
-    BranchRemoved on_branch_removed;
     uint4 last_id = 0;
     const ServerNetworkLock* lock = nullptr;
     std::vector<Adviser> advisers;

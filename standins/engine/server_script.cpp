@@ -84,20 +84,6 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
         files.set_unreachable(device, until);
     });
     pelgram.set_port_lister([this] { return pelgram_ports(); });
-    // A Pelgram port's router goes with the port: a branch built again
-    // later starts with a router that knows no links.
-    map.set_on_branch_removed([this](ServerCore& at, const std::vector<ServerNetworkMap::Device>& removed) {
-        for (const auto& device : removed) {
-            uint2 address = 0;
-            if (!pelgram_port_address(settings, device, address))
-                continue;
-            bool still_used = false;
-            for (const ServerPelgram::Port& port : pelgram_ports())
-                still_used = still_used || port.address == address;
-            if (!still_used)
-                pelgram.drop_router(at, address);
-        }
-    });
     advise.install(core);
     links.install(core);
     variables.install(core);

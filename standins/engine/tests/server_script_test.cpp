@@ -284,7 +284,7 @@ TEST(ServerPelgram, APelgramPortOfTheMapHasTheRouterOfItsAddress)
     }
 }
 
-TEST(ServerPelgram, ANeighbourSearchOnAPortLearnsItsScriptedLinkAndTheRouterGoesWithThePort)
+TEST(ServerPelgram, ANeighbourSearchOnAPortLearnsItsScriptedLink)
 {
     struct SearchRow {
         const char* what;
@@ -315,15 +315,6 @@ TEST(ServerPelgram, ANeighbourSearchOnAPortLearnsItsScriptedLinkAndTheRouterGoes
                 notices.push_back(std::to_string(sent.session) + " " + sent.body);
         EXPECT_EQ(notices, row.notice.empty() ? std::vector<std::string>{}
                                                : std::vector<std::string>{"5 " + row.notice});
-        // Deleting the branch takes the port's router: its session closes
-        // and the script knows it no more.
-        server.link.sent.clear();
-        ASSERT_EQ(server.script.run("map delete root"), "ok");
-        bool closed = false;
-        for (const auto& sent : server.link.sent)
-            closed = closed || (sent.session == 5 && sent.type == 3);
-        EXPECT_TRUE(closed);
-        EXPECT_EQ(server.script.run("pelgram node 4088 9 9 0"), "error no such router or node");
     }
 }
 
