@@ -325,6 +325,11 @@ void ServerPelgram::set_neighbour_outcome(const StrUni& device, uint4 outcome)
         neighbour_outcomes[name_key(device)] = outcome;
 }
 
+void ServerPelgram::set_neighbour_link(const StrUni& port, uint2 address, bool own_first)
+{
+    neighbour_links[name_key(port)] = {address, own_first};
+}
+
 void ServerPelgram::install(ServerCore& core)
 {
     using namespace std::placeholders;
@@ -641,6 +646,18 @@ void ServerPelgram::neighbours(ServerCore& core, Link& link, ServerCore::Session
     if (answer.get_message_type() == MessageType::neighbour_search_failed)
         answer.add_uint4(outcome);
     core.send(link, answer);
+    auto scripted = neighbour_links.find(name_key(session.object_name));
+    if (answer.get_message_type() != MessageType::neighbour_search_started || scripted == neighbour_links.end())
+        return;
+    const uint2 own = tie_ports(core, session.object_name);
+    if (own == 0)
+        return;
+    RouterLink learnt;
+    learnt.one = {own, 0, true};
+    learnt.two = {scripted->second.address, 0, false};
+    if (!scripted->second.own_first)
+        std::swap(learnt.one, learnt.two);
+    set_link(core, own, learnt);
 }
 
 std::string ServerPelgram::script(ServerCore& core, const std::vector<std::string>& words)
@@ -650,7 +667,7 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         "link ROUTER A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | drop-link ROUTER A B | "
         "notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | setting ROUTER NODE NAME VALUE | "
         "get-setting ROUTER NODE NAME | resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
-        "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
+        "neighbours DEVICE OUTCOME | neighbour-link PORT ADDR own-first|own-last | setting-hex ROUTER NODE NAME HEX | tunevo ROUTER NODE MODEL_FILE | "
         "tunevo-value ROUTER NODE ID | tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | "
         "tunevo-reads ROUTER NODE [ID] | "
         "tunevo-set ROUTER NODE ID HEX | tunevo-drop ROUTER NODE ANSWERS|off | tunevo-refuse ROUTER NODE [OUTCOME] | "
@@ -835,6 +852,14 @@ std::string ServerPelgram::script(ServerCore& core, const std::vector<std::strin
         if (words.size() == 7)
             reply.payload = Tev::bytes_from_hex_text(words[6]);
         return set_pelctrl_reply(router_of(), word_address(words[3], "the node"), reply) ? "ok" : unknown;
+    }
+    if (verb == "neighbour-link") {
+        need_words(5, 5);
+        if (words[4] != "own-first" && words[4] != "own-last")
+            throw std::invalid_argument("the order must be own-first or own-last: " + words[4]);
+        set_neighbour_link(StrUni(words[2].c_str(), true), word_address(words[3], "the address"),
+                           words[4] == "own-first");
+        return "ok";
     }
     if (verb == "neighbours") {
         need_words(4, 4);

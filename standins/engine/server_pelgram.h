@@ -51,7 +51,12 @@
 // node is unknown to 503, 505, 516 and 522.
 // On a device session:
 //   1012 {tran}       1013 {tran} the search runs; or, when scripted for the
-//                     device, 1015 {tran, outcome}
+//                     device, 1015 {tran, outcome}. A search that runs on a
+//                     Pelgram port with a link scripted for it ("pelgram
+//                     neighbour-link PORT ADDR own-first|own-last") has the
+//                     port's router learn a link between its own address and
+//                     the one given, in that order (its watchers hear 509
+//                     kind 1); a port without one finds nothing.
 // A Pelgram port of the network map (a device of type 36 that was given the
 // server's own Pelgram address, setting 79) has a router of that address:
 // binding to the address, or by name to the port, makes it when it is not
@@ -191,6 +196,9 @@ public:
     bool set_link_loss(uint2 router, uint2 node, std::optional<uint4> answers);
     // 0: the search starts (1013); else 1015 with that outcome.
     void set_neighbour_outcome(const StrUni& device, uint4 outcome);
+    // What the port's next searches find: a link between the router and the
+    // address, the router's end first or last.
+    void set_neighbour_link(const StrUni& port, uint2 address, bool own_first);
 
     // The script's "pelgram ..." lines (server_script.h); the reply.
     std::string script(ServerCore& core, const std::vector<std::string>& words);
@@ -267,6 +275,11 @@ private:
     std::map<uint2, RouterState> routers;
     std::vector<Bound> bound;
     std::map<std::string, uint4> neighbour_outcomes;
+    struct FoundNeighbour {
+        uint2 address = 0;
+        bool own_first = true;
+    };
+    std::map<std::string, FoundNeighbour> neighbour_links;
     RouterChange on_router_change;
     PortLister port_lister;
     RebootWatch on_reboot;

@@ -26,6 +26,18 @@ uint4 number(const std::string& word, const char* what)
     return value;
 }
 
+// The address a Pelgram port device was given; false for another device or
+// a port without one.
+bool pelgram_port_address(const ServerSettings& settings, const ServerNetworkMap::Device& device, uint2& address)
+{
+    std::string bytes;
+    if (device.type != pelgram_port_type || !settings.device_setting(device.name, pelgram_computer_id, bytes) ||
+        bytes.size() < 2)
+        return false;
+    address = uint2((uint1(bytes[0]) << 8) | uint1(bytes[1]));
+    return true;
+}
+
 StrUni name(const std::string& word)
 {
     return StrUni(word.c_str(), true);
@@ -71,17 +83,7 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     pelgram.set_on_reboot([this](const StrUni& device, ServerPelgram::Clock::time_point until) {
         files.set_unreachable(device, until);
     });
-    pelgram.set_port_lister([this] {
-        std::vector<ServerPelgram::Port> ports;
-        for (const auto& device : map.get_devices()) {
-            std::string bytes;
-            if (device.type != pelgram_port_type || !settings.device_setting(device.name, pelgram_computer_id, bytes) ||
-                bytes.size() < 2)
-                continue;
-            ports.push_back({device.name, uint2((uint1(bytes[0]) << 8) | uint1(bytes[1]))});
-        }
-        return ports;
-    });
+    pelgram.set_port_lister([this] { return pelgram_ports(); });
     advise.install(core);
     links.install(core);
     variables.install(core);
@@ -101,6 +103,17 @@ ServerScript::ServerScript(ServerCore& core, ServerCore::LogSink log) : core(cor
     // A server always has its clock setting ("local-not-corrected"): clients
     // that read the server's clock wait for it.
     settings.set_server_setting(core, ServerTime::clock_setting, std::string("\0\0\0\1", 4), false);
+}
+
+std::vector<ServerPelgram::Port> ServerScript::pelgram_ports()
+{
+    std::vector<ServerPelgram::Port> ports;
+    for (const auto& device : map.get_devices()) {
+        uint2 address = 0;
+        if (pelgram_port_address(settings, device, address))
+            ports.push_back({device.name, address});
+    }
+    return ports;
 }
 
 void ServerScript::add_area_table(const StrUni& device, const std::string& area)

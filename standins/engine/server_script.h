@@ -240,6 +240,8 @@ private:
     // with one IEEE4 column for each input location it was made with and one
     // record, so that it can be advised on.
     void add_area_table(const StrUni& device, const std::string& area);
+    // The Pelgram ports of the map with the addresses they were given.
+    std::vector<ServerPelgram::Port> pelgram_ports();
     std::string set_terminal(const Words& words);
     std::string device_link(const Words& words);
 

@@ -93,6 +93,7 @@ bool MyApp::before_services()
     Plotwise::register_program_texts();
     Plotwise::register_device_types();
     Plotwise::register_pages();
+    Plotwise::register_openers();
     try {
         parse_command_line(command_line);
     } catch (const std::exception& e) {

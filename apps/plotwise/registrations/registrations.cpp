@@ -1,6 +1,8 @@
 #include "apps/plotwise/registrations/registrations.h"
 
+#include "apps/plotwise/app/my_app.h"
 #include "apps/plotwise/canvas/text_shape.h"
+#include "apps/plotwise/dialogs/dlg_tunevo_setup.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
 #include "apps/plotwise/pages/wsn/wsn_pages.h"
@@ -9,6 +11,7 @@
 #include "gui/dialogs/dialog_strings.h"
 #include "rezevud/framework/dev_notes.h"
 #include "rezevud/framework/device_types.h"
+#include "rezevud/live/live_setup_texts.h"
 #include "rezevud/models/cellular/cellular_models.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
 #include "rezevud/models/kv9/kv9_models.h"
@@ -30,6 +33,7 @@ void register_program_texts()
     Tev::Gui::register_string_sections();
     Tev::Gui::register_dialog_string_sections();
     Tev::Rezevud::register_texts();
+    Tev::Rezevud::register_live_setup_texts();
     register_texts();
 }
 
@@ -53,6 +57,16 @@ void register_pages()
 {
     register_property_pages();
     register_wsn_pages();
+}
+
+void register_openers()
+{
+    Tev::Rezevud::LiveSetupServices services;
+    services.config = [] { return &wxGetApp().get_config(); };
+    services.timer = [] { return wxGetApp().get_services().get_timer_ptr(); };
+    services.parent = []() -> wxWindow* { return wxGetApp().GetTopWindow(); };
+    services.engine_library = [] { return MyApp::get_server_library_name(); };
+    Tev::Rezevud::register_live_setup_opener(services);
 }
 
 } // namespace Plotwise

@@ -15,4 +15,7 @@ void register_device_types();
 // The property pages the plan's owners make (apps/plotwise/pages).
 void register_pages();
 
+// What the plan's to-do links open (the live device setup).
+void register_openers();
+
 } // namespace Plotwise

@@ -2,6 +2,7 @@
 
 #include "transport/dll_net_conn.h"
 #include "transport/messaging_router.h"
+#include "veyra/device/port_settings.h"
 #include "veyra/settings/harvex_settings.h"
 #include "veyra/settings/simple_settings.h"
 
@@ -20,14 +21,7 @@ constexpr uint4 log_settings[] = {2, 3, 4, 5, 15};
 constexpr uint4 stored_log_settings = 4;   // the first four follow "store-logs"
 
 namespace DeviceSetting {
-constexpr uint4 max_baud_rate = 70;
-constexpr uint4 com_port_id = 15;
-constexpr uint4 tcp_password = 116;
-constexpr uint4 tls_client_enabled = 125;
-constexpr uint4 pelgram_is_dialed_link = 72;
-constexpr uint4 pelgram_beacon_interval = 71;
-constexpr uint4 pelgram_computer_id = 79;
-constexpr uint4 pelgram_encryption_key = 130;
+using namespace Veyra::Device::PortSetting;
 constexpr uint4 cache_tables_only_in_memory = 92;
 constexpr uint4 max_cache_table_size = 91;
 constexpr uint4 default_data_file_output = 58;

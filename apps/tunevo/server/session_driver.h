@@ -22,10 +22,11 @@
 #include "apps/tunevo/server/server.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
-#include "tunevo/protocol/session.h"
-#include "veyra/device/terminal_emulator.h"
+#include "tunevo/sessions/term_emu_driver.h"
 
-class SessionDriver : public Veyra::Device::TerminalEmulatorClient, public Tev::Tunevo::SessionDriverBase {
+// The shared terminal-emulator driver, ending the link itself and started on
+// the server's current mapper.
+class SessionDriver : public Tev::Tunevo::TermEmuDriver {
 public:
     // Posted to the watcher when an open link ends while the session waits
     // between requests with its exchange open; it carries nothing.
@@ -35,31 +36,17 @@ public:
     SessionDriver(const Tev::SharedPtr<Server>& server, const StrUni& device_name);
     ~SessionDriver() override;
 
-    // Throws the null-pointer exception of Server when there is none, and of
-    // the network mapper when it has failed; nothing is kept then.
-    void start(Tev::Tunevo::Session* session) override;
-    bool is_connected(Tev::Tunevo::Session* session) override;
-    void suspend(Tev::Tunevo::Session* session) override;
-    void send(Tev::Tunevo::Session* session, const void* bytes, uint4 length) override;
-
-    void on_started(Veyra::Device::TerminalEmulator* emulator) override;
-    void on_received(Veyra::Device::TerminalEmulator* emulator, bool flag, const StrBin& bytes) override;
-    void on_failure(Veyra::Device::TerminalEmulator* emulator, uint4 failure) override;
-
     // Who hears of a link lost while idle (not owned; checked when delivered).
     void set_watcher(Tev::EventReceiver* receiver) { watcher = receiver; }
 
-    const StrUni& get_device_name() const { return device_name; }
-    // Whether an emulator exists (starting or open).
-    bool has_emulator() const { return emulator.get_rep() != nullptr; }
+protected:
+    // Throws the null-pointer exception of Server when there is none, and of
+    // the network mapper when it has failed; nothing is kept then.
+    Veyra::ClientBase* get_router_client() override;
+    // Ends the link and tells the session.
+    void on_link_failed() override;
 
 private:
-    // Ends the link and tells the session.
-    void fail();
-
-    Tev::SharedPtr<Veyra::Device::TerminalEmulator> emulator;
     Tev::SharedPtr<Server> server;
-    bool connected = false;
-    StrUni device_name;
     Tev::EventReceiver* watcher = nullptr;
 };

@@ -284,6 +284,40 @@ TEST(ServerPelgram, APelgramPortOfTheMapHasTheRouterOfItsAddress)
     }
 }
 
+TEST(ServerPelgram, ANeighbourSearchOnAPortLearnsItsScriptedLink)
+{
+    struct SearchRow {
+        const char* what;
+        std::vector<std::string> script;
+        std::string notice;   // the 509 the router's watcher hears, empty for none
+    } rows[] = {
+        {"the router's end first", {"pelgram neighbour-link pel 5 own-first"},
+         "00000002" "0001" "0ff8" "00000000" "ff" "0005" "00000000" "00" "00000000"},
+        {"the router's end last", {"pelgram neighbour-link pel 5 own-last"},
+         "00000002" "0001" "0005" "00000000" "00" "0ff8" "00000000" "ff" "00000000"},
+        {"a port without a link", {}, ""},
+        {"a link for another port", {"pelgram neighbour-link other 5 own-first"}, ""},
+    };
+    for (const SearchRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedServer server;
+        server.run({"map add root 11", "map add pel 36 root", "setting pel 79 0ff8"});
+        server.run(row.script);
+        deliver(server.core, server.link, make(1, 127, "00000003"));
+        deliver(server.core, server.link, make(1, 197, "00000001" + wide_hex(u"pel") + "00000005"));
+        deliver(server.core, server.link, make(5, 507, "00000002"));
+        deliver(server.core, server.link, make(1, 114, attach(u"pel", 2)));
+        server.link.sent.clear();
+        deliver(server.core, server.link, make(2, 1012, "00000004"));
+        std::vector<std::string> notices;
+        for (const auto& sent : server.link.sent)
+            if (sent.type == 509)
+                notices.push_back(std::to_string(sent.session) + " " + sent.body);
+        EXPECT_EQ(notices, row.notice.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"5 " + row.notice});
+    }
+}
+
 TEST(ServerScript, BadLinesAreRefusedWithAReason)
 {
     struct Row {
@@ -326,7 +360,8 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
                                    "drop-link ROUTER A B | notice ROUTER KIND A DEV_A ROUTER_A B DEV_B ROUTER_B VALUE | "
                                    "setting ROUTER NODE NAME VALUE | get-setting ROUTER NODE NAME | "
                                    "resources ROUTER NODE REASON | reply ROUTER NODE TYPE DETAIL [HEX] | "
-                                   "neighbours DEVICE OUTCOME | setting-hex ROUTER NODE NAME HEX | "
+                                   "neighbours DEVICE OUTCOME | neighbour-link PORT ADDR own-first|own-last | "
+                                   "setting-hex ROUTER NODE NAME HEX | "
                                    "tunevo ROUTER NODE MODEL_FILE | tunevo-value ROUTER NODE ID | "
                                    "tunevo-digest ROUTER NODE ID | tunevo-log ROUTER NODE | "
                                    "tunevo-reads ROUTER NODE [ID] | tunevo-set ROUTER NODE ID HEX | "
@@ -358,6 +393,7 @@ TEST(ServerScript, BadLinesAreRefusedWithAReason)
         {"pelgram drop-link 9 1 2", "error no such link"},
         {"pelgram reply 9 1 300 0", "error the type must be below 256"},
         {"pelgram neighbours logger x", "error the outcome must be a number: x"},
+        {"pelgram neighbour-link pel 5 sideways", "error the order must be own-first or own-last: sideways"},
         {"variable logger Public", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]"},
         {"variable logger Public Temp", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]"},
         {"variable logger Public Temp:9 00 rw", "error usage: variable DEVICE TABLE COLUMN:TYPE[:COUNT] [HEX|-] [ro]"},
