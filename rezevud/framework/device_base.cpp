@@ -372,19 +372,56 @@ void DeviceBase::add_warning(const StrAsc& text)
 void DeviceBase::add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
                                      const std::vector<uint4>& indices)
 {
-    if (table == nullptr || indices.empty())
+    if (table == nullptr)
+        return;
+    std::vector<const StrAsc*> texts;
+    texts.reserve(indices.size());
+    for (uint4 index : indices)
+        if (index < table->size())
+            texts.push_back(&(*table)[index]);
+    if (texts.empty() && !indices.empty()) {
+        // Nothing the table holds, yet the device keeps the table as before.
+        warning_tables.push_back(table);
+        return;
+    }
+    add_shared_warnings(table, std::span<const StrAsc* const>(texts));
+}
+
+void DeviceBase::add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                                     std::span<const StrAsc* const> texts)
+{
+    if (table == nullptr || texts.empty())
+        return;
+    warning_tables.push_back(table);
+    // A device with none yet needs no look-up: the texts differ.
+    if (warnings.empty()) {
+        warnings.assign(texts.begin(), texts.end());
+        return;
+    }
+    index_warnings();
+    for (const StrAsc* text : texts)
+        if (warning_texts.insert(text->view()).second)
+            warnings.push_back(text);
+}
+
+void DeviceBase::add_shared_warnings_but(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                                         std::span<const uint4> left_out)
+{
+    if (table == nullptr || left_out.size() >= table->size())
         return;
     warning_tables.push_back(table);
     const bool first = warnings.empty();
     if (first)
-        warnings.reserve(indices.size());
+        warnings.reserve(table->size() - left_out.size());
     else
         index_warnings();
-    for (uint4 index : indices) {
-        if (index >= table->size())
+    auto skipped = left_out.begin();
+    for (uint4 t = 0; t < table->size(); ++t) {
+        if (skipped != left_out.end() && *skipped == t) {
+            ++skipped;
             continue;
-        const StrAsc& text = (*table)[index];
-        // A device with none yet needs no look-up: the texts differ.
+        }
+        const StrAsc& text = (*table)[t];
         if (first || warning_texts.insert(text.view()).second)
             warnings.push_back(&text);
     }

@@ -23,6 +23,7 @@
 #include <iosfwd>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -345,6 +346,16 @@ public:
     // name texts that differ from each other.
     void add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
                              const std::vector<uint4>& indices);
+    // The same with the texts named by where they lie in the table (each
+    // pointer into it): a device with no warnings yet takes them in one
+    // copy.
+    void add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                             std::span<const StrAsc* const> texts);
+    // The same with every text of the table, in its order, but those at the
+    // indices (ascending, each once), which most devices of a plan without
+    // routes take: no list of them is made.
+    void add_shared_warnings_but(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                                 std::span<const uint4> left_out);
 
     // ---- files sent to the device ----
 
