@@ -323,6 +323,20 @@ TEST(PelgramRoutes, AWarningComesOnceWhetherAddedAloneOrFromASharedTable)
     const uint4 but_ends[] = {0, 3};
     b.add_shared_warnings_but(again, but_ends);
     EXPECT_EQ(warnings_of(b), (std::vector<std::string>{"two", "three"}));
+    // Those after come once each behind them, by place too.
+    b.add_warning(StrAsc("three"));
+    b.add_warning(StrAsc("five"));
+    const uint4 but_first[] = {0, 9};
+    b.add_shared_warnings_but(again, but_first);
+    EXPECT_EQ(warnings_of(b), (std::vector<std::string>{"two", "three", "five", "four"}));
+    ASSERT_EQ(b.get_warnings().size(), 4u);
+    EXPECT_STREQ(b.get_warnings()[1]->c_str(), "three");
+    EXPECT_STREQ(b.get_warnings()[3]->c_str(), "four");
+    b.clear_warnings();
+    EXPECT_TRUE(b.get_warnings().empty());
+    const uint4 but_all[] = {0, 1, 2, 3};
+    b.add_shared_warnings_but(again, but_all);
+    EXPECT_TRUE(b.get_warnings().empty());
 }
 
 TEST(PelgramRoutes, TheStrictlyCheaperRouteWinsEvenWithMoreLinks)
