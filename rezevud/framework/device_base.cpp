@@ -9,6 +9,7 @@
 #include "rezevud/model/protocol_stack.h"
 #include "rezevud/model/station.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Tev::Rezevud {
@@ -345,9 +346,64 @@ void DeviceBase::on_todo_item_hidden_changed(TodoItemBase& item)
         model->notify_todo_item_relevance_changed(*entry);
 }
 
+WarningList::iterator WarningList::begin() const
+{
+    iterator first(this, 0, 0, 0);
+    first.pass_left_out();
+    return first;
+}
+
+WarningList::iterator WarningList::end() const
+{
+    return iterator(this, lead_size(), left_out.size(), others.size());
+}
+
+const StrAsc* WarningList::operator[](std::size_t index) const
+{
+    if (index >= lead_count)
+        return others.at(index - lead_count);
+    // The left-out texts lie in ascending order: each one at or before the
+    // place reached moves it one on.
+    std::size_t at = index;
+    for (uint4 skipped : left_out) {
+        if (skipped > at)
+            break;
+        ++at;
+    }
+    return &(*lead)[at];
+}
+
+void WarningList::iterator::pass_left_out()
+{
+    const std::size_t lead_size = list->lead_size();
+    while (at < lead_size && skip < list->left_out.size() && list->left_out[skip] == at) {
+        ++at;
+        ++skip;
+    }
+}
+
+const StrAsc* WarningList::iterator::operator*() const
+{
+    return at < list->lead_size() ? &(*list->lead)[at] : list->others[next];
+}
+
+WarningList::iterator& WarningList::iterator::operator++()
+{
+    if (at < list->lead_size()) {
+        ++at;
+        pass_left_out();
+    } else {
+        ++next;
+    }
+    return *this;
+}
+
 void DeviceBase::clear_warnings()
 {
-    warnings.clear();
+    warnings.lead = nullptr;
+    warnings.left_out.clear();
+    warnings.lead_count = 0;
+    warnings.others.clear();
     warning_texts.clear();
     own_warnings.clear();
     warning_tables.clear();
@@ -355,8 +411,11 @@ void DeviceBase::clear_warnings()
 
 void DeviceBase::index_warnings()
 {
-    for (std::size_t i = warning_texts.size(); i < warnings.size(); ++i)
-        warning_texts.insert(warnings[i]->view());
+    if (warning_texts.size() >= warnings.size())
+        return;
+    auto text = std::next(warnings.begin(), std::ptrdiff_t(warning_texts.size()));
+    for (; text != warnings.end(); ++text)
+        warning_texts.insert((*text)->view());
 }
 
 void DeviceBase::add_warning(const StrAsc& text)
@@ -365,28 +424,73 @@ void DeviceBase::add_warning(const StrAsc& text)
     if (warning_texts.count(text.view()) != 0)
         return;
     const StrAsc& kept = own_warnings.emplace_back(text);
-    warnings.push_back(&kept);
+    warnings.others.push_back(&kept);
     warning_texts.insert(kept.view());
 }
 
 void DeviceBase::add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
                                      const std::vector<uint4>& indices)
 {
-    if (table == nullptr || indices.empty())
+    if (table == nullptr)
+        return;
+    std::vector<const StrAsc*> texts;
+    texts.reserve(indices.size());
+    for (uint4 index : indices)
+        if (index < table->size())
+            texts.push_back(&(*table)[index]);
+    if (texts.empty() && !indices.empty()) {
+        // Nothing the table holds, yet the device keeps the table as before.
+        warning_tables.push_back(table);
+        return;
+    }
+    add_shared_warnings(table, std::span<const StrAsc* const>(texts));
+}
+
+void DeviceBase::add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                                     std::span<const StrAsc* const> texts)
+{
+    if (table == nullptr || texts.empty())
         return;
     warning_tables.push_back(table);
-    const bool first = warnings.empty();
-    if (first)
-        warnings.reserve(indices.size());
-    else
-        index_warnings();
-    for (uint4 index : indices) {
-        if (index >= table->size())
+    // A device with none yet needs no look-up: the texts differ.
+    if (warnings.empty()) {
+        warnings.others.assign(texts.begin(), texts.end());
+        return;
+    }
+    index_warnings();
+    for (const StrAsc* text : texts)
+        if (warning_texts.insert(text->view()).second)
+            warnings.others.push_back(text);
+}
+
+void DeviceBase::add_shared_warnings_but(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                                         std::span<const uint4> left_out)
+{
+    if (table == nullptr)
+        return;
+    // Places past the table's end leave nothing out.
+    left_out = left_out.first(std::size_t(std::lower_bound(left_out.begin(), left_out.end(), table->size()) -
+                                          left_out.begin()));
+    if (left_out.size() >= table->size())
+        return;
+    warning_tables.push_back(table);
+    if (warnings.empty()) {
+        // The table itself, which the device keeps: nothing copied.
+        warnings.lead = table.get();
+        warnings.left_out.assign(left_out.begin(), left_out.end());
+        warnings.lead_count = table->size() - left_out.size();
+        return;
+    }
+    index_warnings();
+    auto skipped = left_out.begin();
+    for (uint4 t = 0; t < table->size(); ++t) {
+        if (skipped != left_out.end() && *skipped == t) {
+            ++skipped;
             continue;
-        const StrAsc& text = (*table)[index];
-        // A device with none yet needs no look-up: the texts differ.
-        if (first || warning_texts.insert(text.view()).second)
-            warnings.push_back(&text);
+        }
+        const StrAsc& text = (*table)[t];
+        if (warning_texts.insert(text.view()).second)
+            warnings.others.push_back(&text);
     }
 }
 

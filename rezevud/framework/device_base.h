@@ -19,10 +19,13 @@
 
 #include <wx/image.h>
 
+#include <cstddef>
 #include <deque>
 #include <iosfwd>
+#include <iterator>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -38,6 +41,62 @@ class ProtocolStackMember;
 class Station;
 class PelgramLink;
 class TodoItemBase;
+
+// A device's warnings' texts in the order they came: first, when the
+// device had none before, a shared table less a few of its texts (what a
+// plan without routes tells each device), then the others one by one.
+class WarningList {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = const StrAsc*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const StrAsc* const*;
+        using reference = const StrAsc*;
+
+        iterator() = default;
+        const StrAsc* operator*() const;
+        iterator& operator++();
+        iterator operator++(int)
+        {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return at == other.at && next == other.next; }
+
+    private:
+        friend class WarningList;
+        iterator(const WarningList* list, std::size_t at, std::size_t skip, std::size_t next)
+            : list(list), at(at), skip(skip), next(next)
+        {
+        }
+        void pass_left_out();
+
+        const WarningList* list = nullptr;
+        // The place in the table (while below its size), the next text left
+        // out, and the place among the others.
+        std::size_t at = 0;
+        std::size_t skip = 0;
+        std::size_t next = 0;
+    };
+
+    iterator begin() const;
+    iterator end() const;
+    std::size_t size() const { return lead_count + others.size(); }
+    bool empty() const { return size() == 0; }
+    const StrAsc* operator[](std::size_t index) const;
+
+private:
+    friend class DeviceBase;
+    std::size_t lead_size() const { return lead == nullptr ? 0 : lead->size(); }
+
+    const std::vector<StrAsc>* lead = nullptr;
+    std::vector<uint4> left_out;
+    std::size_t lead_count = 0;
+    std::vector<const StrAsc*> others;
+};
 
 class DeviceBase : public PropertyOwnerBase {
 public:
@@ -331,7 +390,7 @@ public:
     void on_todo_item_hidden_changed(TodoItemBase& item);
 
     // The warnings' texts, each once, in the order they came.
-    const std::vector<const StrAsc*>& get_warnings() const { return warnings; }
+    const WarningList& get_warnings() const { return warnings; }
     virtual void clear_warnings();
     // Beside clear_warnings for models that tell the two apart; the base
     // empties the list as clear_warnings does, whatever a model makes of that.
@@ -345,6 +404,16 @@ public:
     // name texts that differ from each other.
     void add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
                              const std::vector<uint4>& indices);
+    // The same with the texts named by where they lie in the table (each
+    // pointer into it): a device with no warnings yet takes them in one
+    // copy.
+    void add_shared_warnings(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                             std::span<const StrAsc* const> texts);
+    // The same with every text of the table, in its order, but those at the
+    // indices (ascending, each once), which most devices of a plan without
+    // routes take: no list of them is made.
+    void add_shared_warnings_but(const std::shared_ptr<const std::vector<StrAsc>>& table,
+                                 std::span<const uint4> left_out);
 
     // ---- files sent to the device ----
 
@@ -375,7 +444,7 @@ protected:
     stacks_type stacks;
     todo_items_type todo_items;
     uint2 bmp1_address = 0;
-    std::vector<const StrAsc*> warnings;
+    WarningList warnings;
     // The texts of warnings added one by one (stable addresses) and the
     // shared tables the others point into.
     std::deque<StrAsc> own_warnings;

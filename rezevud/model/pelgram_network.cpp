@@ -839,22 +839,53 @@ void PelgramNetwork::report_unrouted_pairs()
     // Every device reaches every other: no device has a warning to add.
     if (table->empty())
         return;
-    std::fill(reached.begin(), reached.end(), 0);
     const std::shared_ptr<const std::vector<StrAsc>> shared = table;
+    // The table lies in the order of the devices that hold its texts first.
+    // A device whose routes reach no first holder of a text other devices
+    // hold too takes the table in that order less the texts of the devices
+    // it reaches (and its own), named by those few alone rather than by a
+    // walk of every device. Any other device walks the device list.
+    std::vector<uint4> holders(table->size(), 0);
+    std::vector<bool> holds_first(count, false);
+    for (std::size_t j = 0; j < count; ++j) {
+        if (text_of[j] == no_value)
+            continue;
+        holds_first[j] = holders[text_of[j]]++ == 0;
+    }
+    std::fill(reached.begin(), reached.end(), 0);
     std::vector<uint4> taken(table->size(), 0);
-    std::vector<uint4> indices;
+    std::vector<uint4> left_out;
+    std::vector<const StrAsc*> texts;
     for (std::size_t i = 0; i < count; ++i) {
         const uint4 stamp = uint4(i + 1);
+        bool stretches = true;
+        left_out.clear();
+        auto leave_out = [&](std::size_t j) {
+            if (text_of[j] == no_value || !holds_first[j])
+                return;
+            if (holders[text_of[j]] > 1)
+                stretches = false;
+            left_out.push_back(text_of[j]);
+        };
+        leave_out(i);
+        for (uint4 k = starts[i]; k < starts[i + 1]; ++k)
+            leave_out(partners[k]);
+        if (stretches) {
+            std::sort(left_out.begin(), left_out.end());
+            left_out.erase(std::unique(left_out.begin(), left_out.end()), left_out.end());
+            pelgram_devices[i]->add_shared_warnings_but(shared, left_out);
+            continue;
+        }
         for (uint4 k = starts[i]; k < starts[i + 1]; ++k)
             reached[partners[k]] = stamp;
-        indices.clear();
+        texts.clear();
         for (std::size_t j = 0; j < count; ++j) {
             if (j == i || reached[j] == stamp || taken[text_of[j]] == stamp)
                 continue;
             taken[text_of[j]] = stamp;
-            indices.push_back(text_of[j]);
+            texts.push_back(&(*table)[text_of[j]]);
         }
-        pelgram_devices[i]->add_shared_warnings(shared, indices);
+        pelgram_devices[i]->add_shared_warnings(shared, std::span<const StrAsc* const>(texts));
     }
 }
 

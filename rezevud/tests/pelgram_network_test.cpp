@@ -1,3 +1,4 @@
+#include "foundation/exceptions.h"
 #include "rezevud/model/pelgram_agents.h"
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/rezevud_strings.h"
@@ -5,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -235,6 +238,60 @@ TEST(PelgramRoutes, EachDeviceHearsOfEveryUnreachedDeviceOnceInPlanOrder)
         EXPECT_EQ(warnings_of(each.device), each.warnings) << each.device.get_name().c_str();
 }
 
+// Seeded plans of loggers, some of one name at one station (one text for
+// two devices), linked at random: each device holds, in plan order and each
+// text once, the texts of the devices no route joins it to, reckoned here
+// pair by pair from the routes.
+TEST(PelgramRoutes, SeededPlansWarnOfEveryUnroutedPairAsThePairsSay)
+{
+    const uint4 types[] = {routing_logger_type, pelgram_logger_type};
+    const int4 ports[] = {rs232_port, sdc_port, net_port};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto pick = [&](int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random)); };
+        Plan plan;
+        std::vector<TestDevice*> devices;
+        const int stations = 2 + pick(20);
+        for (int s = 0; s < stations; ++s) {
+            if (pick(4) == 0) {
+                plan.stations.push_back(add_test_station(plan.model, {types[pick(2)], types[pick(2)]}));
+                plan.stations.back()->set_name(StrAsc(("T" + std::to_string(s)).c_str()));
+                for (std::size_t d = 0; d < 2; ++d) {
+                    devices.push_back(&device_at(*plan.stations.back(), d));
+                    devices.back()->set_name(StrAsc("Twin"));
+                }
+            } else {
+                devices.push_back(&plan.add(types[pick(2)]));
+            }
+        }
+        for (int links = pick(int(devices.size()) * 2); links > 0; --links) {
+            const int4 port = ports[pick(3)];
+            TestDevice& a = *devices[std::size_t(pick(int(devices.size())))];
+            TestDevice& b = *devices[std::size_t(pick(int(devices.size())))];
+            if (a.get_station() == b.get_station())
+                continue;
+            try {
+                plan.link(a, port, b, port);
+            } catch (const std::exception&) {
+                // Two stations are linked once: the seed's second pick goes.
+            }
+        }
+        plan.model.notify_changed();
+        const auto& network = plan.network();
+        for (const TestDevice* device : devices) {
+            std::vector<std::string> expected;
+            for (const TestDevice* other : devices) {
+                if (other == device || network.find_route(device, other) != network.get_routes().end())
+                    continue;
+                if (std::find(expected.begin(), expected.end(), no_route(*other)) == expected.end())
+                    expected.push_back(no_route(*other));
+            }
+            EXPECT_EQ(warnings_of(*device), expected) << device->get_station()->get_name().c_str();
+        }
+    }
+}
+
 TEST(PelgramRoutes, AWarningComesOnceWhetherAddedAloneOrFromASharedTable)
 {
     Plan plan;
@@ -254,6 +311,32 @@ TEST(PelgramRoutes, AWarningComesOnceWhetherAddedAloneOrFromASharedTable)
     EXPECT_TRUE(warnings_of(a).empty());
     a.add_warning(StrAsc("one"));
     EXPECT_EQ(warnings_of(a), std::vector<std::string>{"one"});
+    // The whole table but some: once each after those held, and in order
+    // on a device with none.
+    auto again = std::make_shared<const std::vector<StrAsc>>(
+        std::vector<StrAsc>{StrAsc("one"), StrAsc("two"), StrAsc("three"), StrAsc("four")});
+    const uint4 but_two[] = {1};
+    a.add_shared_warnings_but(again, but_two);
+    EXPECT_EQ(warnings_of(a), (std::vector<std::string>{"one", "three", "four"}));
+    TestDevice& b = plan.add(pelgram_logger_type);
+    b.clear_warnings();
+    const uint4 but_ends[] = {0, 3};
+    b.add_shared_warnings_but(again, but_ends);
+    EXPECT_EQ(warnings_of(b), (std::vector<std::string>{"two", "three"}));
+    // Those after come once each behind them, by place too.
+    b.add_warning(StrAsc("three"));
+    b.add_warning(StrAsc("five"));
+    const uint4 but_first[] = {0, 9};
+    b.add_shared_warnings_but(again, but_first);
+    EXPECT_EQ(warnings_of(b), (std::vector<std::string>{"two", "three", "five", "four"}));
+    ASSERT_EQ(b.get_warnings().size(), 4u);
+    EXPECT_STREQ(b.get_warnings()[1]->c_str(), "three");
+    EXPECT_STREQ(b.get_warnings()[3]->c_str(), "four");
+    b.clear_warnings();
+    EXPECT_TRUE(b.get_warnings().empty());
+    const uint4 but_all[] = {0, 1, 2, 3};
+    b.add_shared_warnings_but(again, but_all);
+    EXPECT_TRUE(b.get_warnings().empty());
 }
 
 TEST(PelgramRoutes, TheStrictlyCheaperRouteWinsEvenWithMoreLinks)

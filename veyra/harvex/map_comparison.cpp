@@ -337,16 +337,33 @@ private:
     std::vector<Slot> slots;
 };
 
-// Whether a setting's identifier is a secret's, asked of the factory once.
-class Secrets {
+// What the comparison asks of a setting's type: whether it is a secret's
+// (asked of the factory once per identifier) and the server's own form of
+// a value it is sent.
+class SettingTypes {
 public:
-    explicit Secrets(SettingFactory& factory) : factory(factory) {}
-    bool operator()(uint4 id)
+    explicit SettingTypes(SettingFactory& factory) : factory(factory) {}
+    bool is_secret(uint4 id)
     {
         auto found = known.find(id);
         if (found == known.end())
             found = known.emplace(id, MapXml::is_secret(factory, id)).first;
         return found->second;
+    }
+    // The text parsed by the setting of that identifier, as the server reads
+    // a value it is sent, and written back as the server shows it: "true"
+    // becomes "1". False when the text is refused or the factory knows no
+    // such setting.
+    bool server_form(uint4 id, std::u16string_view text, Tev::StrUni& form)
+    {
+        SettingHandle made = factory.make_setting(id);
+        if (made == nullptr)
+            return false;
+        Tev::StrAsc const bytes = Tev::StrUni(text.data(), uint4(text.size())).to_utf8();
+        if (!made->parse(bytes.c_str()))
+            return false;
+        form = Tev::StrUni(made->format_text(), true);
+        return true;
     }
 
 private:
@@ -354,14 +371,24 @@ private:
     std::unordered_map<uint4, bool> known;
 };
 
-// Whether the planned value differs from the server's. The factory is asked
-// only about values that differ in letter case alone, the one case where
-// being a secret changes the answer.
-bool value_differs(std::u16string_view planned, std::u16string_view held, Secrets& secret, uint4 id)
+// Whether the planned value differs from the server's: as texts, and then,
+// for texts that differ, whether the server, sent the planned text, would
+// show what it shows now (it writes a value in its own form, so "true" and
+// "1" are one flag). A held text not in the server's form stays a change.
+// The factory is asked about secrets only for values that differ in letter
+// case alone, the one case where being a secret changes the answer.
+bool value_differs(std::u16string_view planned, std::u16string_view held, SettingTypes& types, uint4 id)
 {
     if (same_text(planned, held, true))
         return false;
-    return !same_text(planned, held) || secret(id);
+    if (same_text(planned, held))
+        return types.is_secret(id);
+    Tev::StrUni form;
+    if (!types.server_form(id, planned, form))
+        return true;
+    if (same_text(form.view(), held, true))
+        return false;
+    return !same_text(form.view(), held) || types.is_secret(id);
 }
 
 // The first child named setting with that identifier (server side).
@@ -437,7 +464,7 @@ void compare_server_settings(Element& server, Element& planned, Element& changes
         return;
     Element* held = child_named(server, MapXml::settings);
     static HarvexSettingFactory factory;
-    Secrets secret(factory);
+    SettingTypes types(factory);
     ElementHandle change;
     for (const ElementHandle& child : *planned_settings) {
         Element& setting = checked(child);
@@ -446,7 +473,7 @@ void compare_server_settings(Element& server, Element& planned, Element& changes
         if (!changed) {
             Element* server_setting = setting_with_id(*held, id);
             changed = server_setting != nullptr &&
-                      value_differs(setting.get_cdata().view(), server_setting->get_cdata().view(), secret, id);
+                      value_differs(setting.get_cdata().view(), server_setting->get_cdata().view(), types, id);
         }
         if (!changed)
             continue;
@@ -591,7 +618,7 @@ Tev::StrUni string_of(std::u16string_view text)
 // `Planned`: its elements (DeviceElements) or the flat reading of the plan
 // (FlatDevice), which give the same texts and numbers.
 template <typename Planned>
-void compare_device(const HeldElements& held, Planned& device, Secrets& secret, HeldSettings& held_settings,
+void compare_device(const HeldElements& held, Planned& device, SettingTypes& types, HeldSettings& held_settings,
                     Element& changes)
 {
     std::u16string_view const name = device.name();
@@ -628,10 +655,10 @@ void compare_device(const HeldElements& held, Planned& device, Secrets& secret, 
         bool changed = found == nullptr;
         if (from_element) {
             Element* held_setting = held_settings.find(id);
-            changed = held_setting == nullptr || value_differs(value, held_setting->get_cdata().view(), secret, id);
+            changed = held_setting == nullptr || value_differs(value, held_setting->get_cdata().view(), types, id);
         } else if (found != nullptr) {
             const HeldElements::Setting* held_setting = held.setting(*found, id);
-            changed = held_setting == nullptr || value_differs(value, held.text(held_setting->value), secret, id);
+            changed = held_setting == nullptr || value_differs(value, held.text(held_setting->value), types, id);
         }
         if (!changed)
             return;
@@ -677,7 +704,7 @@ private:
 
 // The comparison read from the planned map's elements, for a plan the
 // flat reading leaves to them.
-void compare_planned_elements(const HeldElements& held, Element& planned, Secrets& secret, Element& changes)
+void compare_planned_elements(const HeldElements& held, Element& planned, SettingTypes& types, Element& changes)
 {
     // Breadth first: devices in the order they are met, the next one to
     // take at head.
@@ -692,7 +719,7 @@ void compare_planned_elements(const HeldElements& held, Element& planned, Secret
             if (named(checked(child), MapXml::device))
                 queue.push_back(child.get_rep());
         DeviceElements reading(device);
-        compare_device(held, reading, secret, held_settings, changes);
+        compare_device(held, reading, types, held_settings, changes);
     }
 }
 
@@ -734,11 +761,11 @@ private:
 void compare_flat_range(const HeldElements& held, const PlannedDevices& plan, std::size_t first, std::size_t end,
                         SettingFactory& factory, Element& changes)
 {
-    Secrets secret(factory);
+    SettingTypes types(factory);
     HeldSettings held_settings;
     for (std::size_t at = first; at < end; ++at) {
         FlatDevice reading(plan, plan.all()[at]);
-        compare_device(held, reading, secret, held_settings, changes);
+        compare_device(held, reading, types, held_settings, changes);
     }
 }
 
@@ -791,8 +818,8 @@ void compare_devices(Element& server, Element& planned, Element& changes)
     if (flat_plan_fits(plan, held)) {
         compare_planned_flat(held, plan, factory, changes);
     } else {
-        Secrets secret(factory);
-        compare_planned_elements(held, planned, secret, changes);
+        SettingTypes types(factory);
+        compare_planned_elements(held, planned, types, changes);
     }
 }
 

@@ -3,7 +3,7 @@
 // server stand-in process: the server's map then holds the KV9 as type 63
 // under the port and Pelgram port elements, its settings in the model's
 // order with the poll's schedule in place of the switched-off one, and a
-// second export adds and moves no device.
+// second export has nothing to change.
 #include "foundation/tests/support/test_secret_key.h"
 #include "foundation/xml.h"
 #include "rezevud/framework/device_types.h"
@@ -159,12 +159,13 @@ TEST_P(Kv9MapExport, TheKv9ReachesTheServerWithItsSettingsAndThePollsSchedule)
     EXPECT_EQ(device_setting("North", 55), "ok 000c");
     EXPECT_EQ(device_setting("North", 3), "ok 000001f4");
 
-    // The second export finds every device where the plan has it.
+    // The second export has nothing to change: the server's map shows the
+    // flags and the schedule in its own forms ("1", "1 {19900101 ...}"),
+    // which are the values the plan wrote.
     Kv9ExportClient second = run_export();
     ASSERT_TRUE(second.list);
-    for (const auto& change : *second.list) {
-        const std::string kind = change->get_name().to_utf8().c_str();
-        EXPECT_NE(kind, "add-device");
-        EXPECT_NE(kind, "move-branch");
-    }
+    std::ostringstream changes;
+    second.list->output(changes, false);
+    EXPECT_EQ(second.change_count, 0) << changes.str();
+    EXPECT_EQ(second.finished, "");
 }

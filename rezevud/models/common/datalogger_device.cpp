@@ -1,5 +1,6 @@
 #include "rezevud/models/common/datalogger_device.h"
 
+#include "platform/text.h"
 #include "rezevud/framework/activity_kinds.h"
 #include "rezevud/framework/data_activities.h"
 #include "rezevud/framework/device_texts.h"
@@ -128,22 +129,35 @@ StrAsc network_map_name(const DeviceBase& device)
 
 namespace {
 
-// The search below, with the wanted texts made once: a whole map is walked
-// for every device exported into it.
+const StrUni device_tag(u"device");
+const StrUni name_attribute(u"name");
+const StrUni type_attribute(u"type");
+
+// The name and type of a "device" element, or false for another element.
+bool device_name_and_type(Xml::Element& element, const StrUni*& name, const StrUni*& type)
+{
+    if (element.get_name() != device_tag)
+        return false;
+    auto named = element.find_attr(name_attribute);
+    if (named == element.attr_end())
+        return false;
+    auto typed = element.find_attr(type_attribute);
+    if (typed == element.attr_end())
+        return false;
+    name = &named->second;
+    type = &typed->second;
+    return true;
+}
+
+// The search below, with the wanted texts made once: each element, then
+// its subtree, in document order.
 SharedPtr<Xml::Element> find_map_device_below(Xml::Element& root, const StrUni& name, const StrUni& type)
 {
-    static const StrUni device_tag(u"device");
-    static const StrUni name_attribute(u"name");
-    static const StrUni type_attribute(u"type");
     for (auto& child : root) {
-        if (child->get_name() == device_tag) {
-            auto named = child->find_attr(name_attribute);
-            if (named != child->attr_end() && named->second == name) {
-                auto typed = child->find_attr(type_attribute);
-                if (typed != child->attr_end() && typed->second == type)
-                    return child;
-            }
-        }
+        const StrUni* child_name = nullptr;
+        const StrUni* child_type = nullptr;
+        if (device_name_and_type(*child, child_name, child_type) && *child_name == name && *child_type == type)
+            return child;
         if (child->child_count() != 0)
             if (SharedPtr<Xml::Element> found = find_map_device_below(*child, name, type))
                 return found;
@@ -151,11 +165,86 @@ SharedPtr<Xml::Element> find_map_device_below(Xml::Element& root, const StrUni& 
     return {};
 }
 
+// Name and type as one key, folded as the texts' equality folds them: an
+// XML text never holds a NUL.
+std::u32string index_key(const StrUni& name, const StrUni& type)
+{
+    std::u32string key;
+    key.reserve(type.length() + 1 + name.length());
+    for (char16_t c : type.view())
+        key += char32_t(Platform::to_upper_wide(c));
+    key += U'\0';
+    for (char16_t c : name.view())
+        key += char32_t(Platform::to_upper_wide(c));
+    return key;
+}
+
+thread_local NetworkMapIndex* innermost_index = nullptr;
+
 } // namespace
+
+NetworkMapIndex::NetworkMapIndex(Xml::Element& root) : root(root), outer(innermost_index)
+{
+    // The order of the search: an element before its subtree, so the
+    // first of a name and type is the one kept.
+    std::vector<std::pair<Xml::Element*, Xml::Element::iterator>> stack{{&root, root.begin()}};
+    while (!stack.empty()) {
+        auto& [element, next] = stack.back();
+        if (next == element->end()) {
+            stack.pop_back();
+            continue;
+        }
+        const SharedPtr<Xml::Element>& child = *next++;
+        added(child);
+        if (child->child_count() != 0)
+            stack.emplace_back(child.get(), child->begin());
+    }
+    innermost_index = this;
+}
+
+NetworkMapIndex::~NetworkMapIndex()
+{
+    innermost_index = outer;
+}
+
+NetworkMapIndex* NetworkMapIndex::open_for(const Xml::Element& root)
+{
+    for (NetworkMapIndex* index = innermost_index; index != nullptr; index = index->outer)
+        if (&index->root == &root)
+            return index;
+    return nullptr;
+}
+
+SharedPtr<Xml::Element> NetworkMapIndex::find(const StrUni& name, const StrUni& type) const
+{
+    auto found = devices.find(index_key(name, type));
+    return found == devices.end() ? SharedPtr<Xml::Element>() : found->second;
+}
+
+void NetworkMapIndex::added(const SharedPtr<Xml::Element>& device)
+{
+    const StrUni* name = nullptr;
+    const StrUni* type = nullptr;
+    if (device && device_name_and_type(*device, name, type))
+        devices.emplace(index_key(*name, *type), device);
+}
+
+void NetworkMapIndex::removed(const Xml::Element& device)
+{
+    for (auto held = devices.begin(); held != devices.end(); ++held)
+        if (held->second.get() == &device) {
+            devices.erase(held);
+            return;
+        }
+}
 
 SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type)
 {
-    return find_map_device_below(root, StrUni(name, true), StrUni(decimal(type).c_str(), true));
+    const StrUni wanted_name(name, true);
+    const StrUni wanted_type(decimal(type).c_str(), true);
+    if (const NetworkMapIndex* index = NetworkMapIndex::open_for(root))
+        return index->find(wanted_name, wanted_type);
+    return find_map_device_below(root, wanted_name, wanted_type);
 }
 
 void add_map_setting(Xml::Element& device_element, uint4 id, const StrAsc& value)
@@ -314,9 +403,14 @@ SharedPtr<Xml::Element> DataloggerDevice<Base>::make_network_map(const SharedPtr
     if (packet_size != no_value)
         add_map_setting(*element, 3, StrAsc(decimal(packet_size).c_str()));
     branch->add_child(element);
+    NetworkMapIndex* index = NetworkMapIndex::open_for(*root);
+    if (index != nullptr)
+        index->added(element);
     try {
         make_network_map_settings(*element, server);
     } catch (...) {
+        if (index != nullptr)
+            index->removed(*element);
         for (auto child = branch->begin(); child != branch->end(); ++child)
             if (child->get_rep() == element.get_rep()) {
                 branch->erase_child(child);

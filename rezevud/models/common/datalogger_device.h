@@ -18,6 +18,8 @@
 #include "rezevud/model/tcpip_host.h"
 
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,9 +84,38 @@ StrAsc datalogger_text(const DataloggerRow& row, uint4 id);
 // has no station.
 StrAsc network_map_name(const DeviceBase& device);
 
-// The "device" element below root, at any depth, with the name and type;
-// null when none.
+// The "device" element below root, at any depth, with the name and type
+// (the first in document order); null when none. While a NetworkMapIndex
+// of that root is open on this thread, it answers from the index.
 SharedPtr<Xml::Element> find_network_map_device(Xml::Element& root, const StrAsc& name, uint4 type);
+
+// The map's "device" elements by name and type (letter case folded as
+// the search folds it), made once by a walk that
+// exports many devices into one map, so that each device's search is a
+// look-up instead of a walk of the whole map. Open for the walk's length
+// on the walk's thread; the devices' exports keep it in step with the
+// elements they add and take out. Whatever else adds a "device" element to
+// the map while it is open tells it with added.
+class NetworkMapIndex {
+public:
+    explicit NetworkMapIndex(Xml::Element& root);
+    ~NetworkMapIndex();
+    NetworkMapIndex(const NetworkMapIndex&) = delete;
+    NetworkMapIndex& operator=(const NetworkMapIndex&) = delete;
+
+    // The open index of that root, or null.
+    static NetworkMapIndex* open_for(const Xml::Element& root);
+    SharedPtr<Xml::Element> find(const StrUni& name, const StrUni& type) const;
+    // A device element now in the map; an earlier one of the same name and
+    // type stays the one found.
+    void added(const SharedPtr<Xml::Element>& device);
+    void removed(const Xml::Element& device);
+
+private:
+    Xml::Element& root;
+    NetworkMapIndex* outer;
+    std::unordered_map<std::u32string, SharedPtr<Xml::Element>> devices;
+};
 
 // Appends a "setting" with the id and text to the element's "settings"
 // child (made when missing).

@@ -130,6 +130,9 @@ DevKv9::DevKv9(uint4 type_code, uint4 id) : DataloggerHost(type_code, id, kv9_ro
 {
     add_kv9_texts();
     add_todo_item(SharedPtr<TodoItemBase>(new TunevoTodoItem(this, this)));
+    // Room for the whole port table and the client ports made later: a
+    // plan of many KV9s grows no list port by port.
+    stacks.reserve(72);
     auto qrio = [this](int4 mode) { return current_qrio_layer(this, mode); };
     auto rs232 = [this] { return current_rs232_layer(this); };
     auto rs485 = [this] { return current_rs485_layer(this); };

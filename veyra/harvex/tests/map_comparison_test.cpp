@@ -150,6 +150,19 @@ TEST(MapComparison, WhatEachDifferenceGives)
          "<group name='g'><device name='a' type='1'><settings/></device></group><device name='g' type='3'><settings/>"
          "</device>",
          "<device name='g' type='3'><device name='a' type='1'><settings/></device><settings/></device>", ""},
+        {"a value the server shows in its own form is the value planned; another value, or one the setting "
+         "refuses or the server holds in another form, is sent",
+         "<settings><setting id='10'>5</setting></settings>"
+         "<device name='a' type='1'><settings><setting id='80'>1</setting><setting id='72'>0</setting>"
+         "<setting id='5'>0 {19900101 00:00:00.000} 300000 120000 3 300000</setting><setting id='51'>1</setting><setting id='56'>1</setting>"
+         "<setting id='57'>true</setting><setting id='43'>x</setting></settings></device>",
+         "<settings><setting id='10'>05</setting></settings>"
+         "<device name='a' type='1'><settings><setting id='80'>true</setting><setting id='72'>FALSE</setting>"
+         "<setting id='5'>false 19900101 300000 120000 3 300000</setting><setting id='51'>false</setting>"
+         "<setting id='56'>maybe</setting><setting id='57'>1</setting><setting id='43'>y</setting></settings>"
+         "</device>",
+         "<set-device-settings device-name='a'><setting id='51'>false</setting><setting id='56'>maybe</setting>"
+         "<setting id='57'>1</setting><setting id='43'>y</setting></set-device-settings>"},
         {"the server's device is found below its first branches, by the search's order",
          "<device name='x' type='1'><device name='y' type='2'><settings/></device><settings/></device>",
          "<device name='x' type='1'><settings/></device><device name='Y' type='2'><settings/></device>", ""},

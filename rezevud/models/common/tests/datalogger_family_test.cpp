@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <random>
 
 #include <sstream>
 #include <stdexcept>
@@ -292,12 +294,95 @@ public:
 TEST_F(DataloggerFamily, AFailedEntryLeavesTheMapAsItWas)
 {
     DevKitProbe& first = probe(*station);
-    model.add_activity(SharedPtr<ActivityBase>(new FailingActivity(&server(), &first)));
-    SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
+    SharedPtr<ActivityBase> failing(new FailingActivity(&server(), &first));
+    model.add_activity(failing);
     ProtocolStack& own = *first.port(kit_rs232_port);
     PelgramLink hop({server().get_stacks().front().get_rep(), &own});
-    EXPECT_THROW(first.make_network_map(root, own, root, server(), hop), std::exception);
-    EXPECT_EQ(root->child_count(), 0u);
+    for (bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed);
+        SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
+        std::optional<NetworkMapIndex> index;
+        if (indexed)
+            index.emplace(*root);
+        EXPECT_THROW(first.make_network_map(root, own, root, server(), hop), std::exception);
+        EXPECT_EQ(root->child_count(), 0u);
+        // The element taken out is not found again: the next try makes it.
+        model.remove_activity(*failing);
+        SharedPtr<Xml::Element> made = first.make_network_map(root, own, root, server(), hop);
+        EXPECT_EQ(root->child_count(), 1u);
+        EXPECT_EQ(first.make_network_map(root, own, root, server(), hop).get_rep(), made.get_rep());
+        model.add_activity(failing);
+    }
+}
+
+// A seeded map of devices, some alike in name and type, some without
+// either, nested below each other and below other elements.
+SharedPtr<Xml::Element> random_map(std::mt19937& random)
+{
+    const char16_t* const tags[] = {u"device", u"device", u"device", u"Device", u"branch"};
+    const char* const names[] = {"a", "b", "c", "A", ""};
+    const char* const types[] = {"63", "63", "11", "063", ""};
+    auto pick = [&](int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random)); };
+    SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
+    std::vector<Xml::Element*> parents{root.get()};
+    const int count = 1 + pick(40);
+    for (int i = 0; i < count; ++i) {
+        SharedPtr<Xml::Element> element(new Xml::Element(tags[pick(5)]));
+        if (const char* name = names[pick(5)]; *name != 0)
+            element->set_attr_str(StrAsc(name), u"name");
+        if (const char* type = types[pick(5)]; *type != 0)
+            element->set_attr_str(StrAsc(type), u"type");
+        parents[std::size_t(pick(int(parents.size())))]->add_child(element);
+        parents.push_back(element.get());
+    }
+    return root;
+}
+
+TEST(NetworkMapIndex, FindsWhatTheWalkOfTheMapFinds)
+{
+    const char* const names[] = {"a", "b", "c", "A", "d"};
+    const uint4 types[] = {63, 11, 1};
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        SharedPtr<Xml::Element> root = random_map(random);
+        SharedPtr<Xml::Element> added(new Xml::Element(u"device"));
+        SharedPtr<Xml::Element> twin(new Xml::Element(u"device"));
+        for (Xml::Element* device : {added.get(), twin.get()}) {
+            device->set_attr_str(StrAsc("d"), u"name");
+            device->set_attr_str(StrAsc("63"), u"type");
+        }
+        auto walked = [&](const char* name, uint4 type) {
+            // No index is open for the root: the walk answers.
+            return find_network_map_device(*root, StrAsc(name), type).get_rep();
+        };
+        std::vector<const Xml::Element*> expected;
+        for (const char* name : names)
+            for (uint4 type : types)
+                expected.push_back(walked(name, type));
+        {
+            NetworkMapIndex index(*root);
+            EXPECT_EQ(NetworkMapIndex::open_for(*root), &index);
+            std::size_t at = 0;
+            for (const char* name : names)
+                for (uint4 type : types)
+                    EXPECT_EQ(find_network_map_device(*root, StrAsc(name), type).get_rep(), expected[at++])
+                        << name << " " << type;
+            // Another map's index, opened inside, answers only for its own.
+            Xml::Element other(u"network-map");
+            NetworkMapIndex inner(other);
+            EXPECT_EQ(NetworkMapIndex::open_for(*root), &index);
+            // A device added where none of its name and type was is found
+            // from then on; one added after an earlier one is not.
+            for (SharedPtr<Xml::Element> device : {added, twin}) {
+                root->add_child(device);
+                index.added(device);
+            }
+            EXPECT_EQ(find_network_map_device(*root, StrAsc("d"), 63).get_rep(), added.get_rep());
+        }
+        EXPECT_EQ(NetworkMapIndex::open_for(*root), nullptr);
+        EXPECT_EQ(walked("d", 63), added.get_rep());
+    }
 }
 
 TEST_F(DataloggerFamily, APollInThePlanKeepsTheScheduleOn)

@@ -12,6 +12,7 @@
 #include "rezevud/model/pelgram_network.h"
 #include "rezevud/model/plan_xml.h"
 #include "rezevud/model/station.h"
+#include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/kv9/dev_kv9.h"
 #include "rezevud/models/kv9/kv9_models.h"
 #include "rezevud/tests/support/plan_fixtures.h"
@@ -68,6 +69,8 @@ void make_plan(Kv9Plan& plan)
 SharedPtr<Xml::Element> make_map(Kv9Plan& plan)
 {
     SharedPtr<Xml::Element> map(new Xml::Element(u"network-map"));
+    // The walk's one index of the map's devices, as an export keeps it.
+    NetworkMapIndex index(*map);
     ProtocolStack* server_port = plan.server->get_stacks().front().get_rep();
     for (DevKv9* logger : plan.loggers) {
         ProtocolStack& own = *logger->port(K::cpi);

@@ -12,6 +12,7 @@
 #include "rezevud/model/rs232_stack_member.h"
 #include "rezevud/model/rs485_stack_member.h"
 #include "rezevud/model/tcp_stack_member.h"
+#include "rezevud/models/common/datalogger_device.h"
 #include "rezevud/models/common/gx800_stack_member.h"
 #include "rezevud/models/common/model_pelgram_member.h"
 #include "rezevud/models/common/port_table.h"
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <random>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -584,6 +586,70 @@ TEST_F(Kv9, MapElementOfEveryVariant)
             EXPECT_EQ(first.make_network_map(sized_root, sized_port, sized_root, server, sized_hop).get_rep(),
                       sized.get_rep());
         }
+    }
+}
+
+// A seeded plan of KV9s exported into one map through seeded ports, each
+// device one to three times, gives the same map and the same elements
+// back with the walk's index open as without it.
+TEST_F(Kv9, AMapMadeWithTheWalksIndexIsTheMapMadeWithout)
+{
+    register_test_types();
+    const uint4 variants[] = {Kv9Type::kv9, Kv9Type::wifi, Kv9Type::jx294, Kv9Type::jx271, Kv9Type::torvex4};
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto pick = [&](int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random)); };
+        Model plan;
+        plan.set_model_prefix(pick(2) != 0 ? "P1" : "");
+        DeviceBase& server = *add_test_station(plan, {server_computer_type})->get_devices().at(0);
+        ProtocolStack& far = *server.get_stacks().front();
+        std::vector<DevKv9*> loggers;
+        for (int i = 0; i < 40; ++i) {
+            std::vector<uint4> types(std::size_t(1 + pick(2)), variants[pick(5)]);
+            auto station = add_test_station(plan, types);
+            station->set_name(("S" + std::to_string(i)).c_str());
+            for (std::size_t d = 0; d < station->get_devices().size(); ++d) {
+                auto& logger = dynamic_cast<DevKv9&>(*station->get_devices()[d]);
+                logger.set_name(("D" + std::to_string(d)).c_str());
+                logger.set_pelgram_address(uint2(1 + i));
+                loggers.push_back(&logger);
+            }
+        }
+        struct Step {
+            DevKv9* logger;
+            ProtocolStack* port;
+        };
+        std::vector<Step> steps;
+        for (DevKv9* logger : loggers) {
+            std::vector<ProtocolStack*> ports{logger->port(K::cpi).get_rep(), logger->port(K::comc1_rs485).get_rep(),
+                                              logger->port(K::sdc7).get_rep()};
+            if (logger->get_type_code() == Kv9Type::jx294)
+                ports.push_back(logger->port(K::jx294_slave).get_rep());
+            for (int times = 1 + pick(3); times > 0; --times)
+                steps.push_back({logger, ports[std::size_t(pick(int(ports.size())))]});
+        }
+        std::shuffle(steps.begin(), steps.end(), random);
+        auto export_all = [&](bool indexed, std::vector<std::string>& returned) {
+            SharedPtr<Tev::Xml::Element> root(new Tev::Xml::Element(u"network-map"));
+            std::optional<NetworkMapIndex> index;
+            if (indexed)
+                index.emplace(*root);
+            for (const Step& step : steps) {
+                PelgramLink hop({&far, step.port});
+                SharedPtr<Tev::Xml::Element> element = step.logger->make_network_map(root, *step.port, root, server, hop);
+                std::ostringstream text;
+                element->output(text, false);
+                returned.push_back(text.str());
+            }
+            std::ostringstream text;
+            root->output(text, false);
+            return text.str();
+        };
+        std::vector<std::string> walked;
+        std::vector<std::string> looked_up;
+        EXPECT_EQ(export_all(true, looked_up), export_all(false, walked));
+        EXPECT_EQ(looked_up, walked);
     }
 }
 
