@@ -25,6 +25,13 @@ const std::vector<int4> kv640_summary_clients = {K::ppp_client, K::ethernet_clie
 
 const CellModemIds kv640_cell_ids{500, 501, 502, 503, 520};
 
+// The description takes an address as a number: the plan's "no static
+// address" (empty) is 0.0.0.0 there.
+StrAsc kv640_address_text(const StrAsc& text)
+{
+    return text.length() == 0 ? StrAsc("0.0.0.0") : text;
+}
+
 template <typename Kind, typename Held>
 const Kind& kv640_as(const SharedPtr<Held>& held)
 {
@@ -57,9 +64,9 @@ SharedPtr<Tunevo::ConfigSummary> DevKv640::make_config_summary()
 
     if (ethernet_iface) {
         writer.add({84, 86, 85});
-        naming_setting(*this, 84, [&] { writer.set_text(84, 0, ethernet_iface->get_address()); });
-        naming_setting(*this, 86, [&] { writer.set_text(86, 0, ethernet_iface->get_net_mask()); });
-        naming_setting(*this, 85, [&] { writer.set_text(85, 0, ethernet_iface->get_gateway()); });
+        naming_setting(*this, 84, [&] { writer.set_text(84, 0, kv640_address_text(ethernet_iface->get_address())); });
+        naming_setting(*this, 86, [&] { writer.set_text(86, 0, kv640_address_text(ethernet_iface->get_net_mask())); });
+        naming_setting(*this, 85, [&] { writer.set_text(85, 0, kv640_address_text(ethernet_iface->get_gateway())); });
     }
     if (wifi_iface)
         write_wifi_block(writer, kv640_as<WifiInterface>(wifi_iface), kv640_wifi_ids);

@@ -64,12 +64,13 @@ void write_kv690_radio_block(SummaryWriter& writer, const DeviceBase& device, co
     writer.set_i32(201, 0, kv690_power_mode_code(radio.get_power_mode()));
     writer.set_i32(200, 0, radio_retry_level_code(radio.get_retry_level()));
     if (pelgram.is_constrained()) {
-        writer.set_u32(221, 0, seconds(pelgram.get_beacon_interval(false)));
+        writer.set_u32(221, 0, seconds(pelgram.get_beacon_interval(true)));
         naming_setting(device, 223, [&] { write_neighbour_ranges(device, *writer.add(223), radio_stack); });
     } else {
         writer.set_i32(221, 0, 0);
     }
-    writer.set_i32(222, 0, int4(seconds(pelgram.get_verify_interval(false))));
+    // An interval never set is 0 here, not the layer's proposal.
+    writer.set_i32(222, 0, int4(seconds(pelgram.get_verify_interval(true))));
 }
 
 void DevKv690::write_com_row(SummaryWriter& writer, int4 rs232, int4 rs485, uint2 baud, uint2 beacon,

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tev::Rezevud::Testing {
@@ -29,8 +30,10 @@ public:
                                           new Gx800StackMember(this, Gx800StackMember::module_side, nullptr))});
         add(SerialPeer::goes, {rs232(), SharedPtr<ProtocolStackMember>(
                                             new GoesStackMember(this, GoesStackMember::goes_transmitter))});
-        add(SerialPeer::rs485, {SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, 115200, 115200)),
-                                SharedPtr<ProtocolStackMember>(new MyPelgramMember<SerialPeerDevice>(this))});
+        for (auto [type, rate] : {std::pair{SerialPeer::rs485, 115200u}, std::pair{SerialPeer::rs485_9600, 9600u},
+                                  std::pair{SerialPeer::rs485_38400, 38400u}})
+            add(type, {SharedPtr<ProtocolStackMember>(new Rs485StackMember(this, 1200, rate, rate)),
+                       SharedPtr<ProtocolStackMember>(new MyPelgramMember<SerialPeerDevice>(this))});
     }
     bool is_pelgram_device() const override { return false; }
     void list_free_stacks(std::vector<SharedPtr<ProtocolStack>>& out) override

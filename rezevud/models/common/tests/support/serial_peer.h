@@ -1,7 +1,7 @@
 // A box of our own (type 1294, no Pelgram device) with a partner port for
 // each kind of the current dataloggers' serial ports: RS-232 with Pelgram,
-// PPP, a GX8xx module and a GOES transmitter, and an RS-485 bus port whose
-// line rate the test sets.
+// PPP, a GX8xx module and a GOES transmitter, and RS-485 bus ports of at
+// most 115200, 9600 and 38400 baud.
 #pragma once
 
 #include "foundation/int_types.h"
@@ -11,7 +11,7 @@ namespace Tev::Rezevud::Testing {
 
 inline constexpr uint4 serial_peer_type = 1294;
 namespace SerialPeer {
-inline constexpr int4 rs232 = 1, ppp = 2, gx = 3, goes = 4, rs485 = 5;
+inline constexpr int4 rs232 = 1, ppp = 2, gx = 3, goes = 4, rs485 = 5, rs485_9600 = 6, rs485_38400 = 7;
 } // namespace SerialPeer
 
 // Registers the peer (idempotent).
