@@ -22,6 +22,7 @@
 #include "gui/app_base.h"
 #include "gui/controls.h"
 #include "gui/dialogs/about_box.h"
+#include "gui/tool_palette.h"
 #include "platform/registry.h"
 #include "rezevud/framework/activity_kinds.h"
 #include "rezevud/tests/support/placing_devices.h"
