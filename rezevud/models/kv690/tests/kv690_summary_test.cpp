@@ -308,3 +308,34 @@ TEST_F(Kv690Summary, RadioWritesTheBeaconAndListOnlyWhileConstrained)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Kv690Summary, AMissingDescriptionOrStationIsNamed)
+{
+    DevKv690& logger = add_logger();
+    {
+        // A library without description 96.
+        KitLibrary other;
+        try {
+            logger.make_config_summary();
+            ADD_FAILURE() << "a summary without its description";
+        } catch (const std::invalid_argument& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("North1"), std::string::npos) << message;
+            EXPECT_NE(message.find("96"), std::string::npos) << message;
+        }
+    }
+    set_summary_library(SharedPtr<Tev::Tunevo::LibraryManager>(
+        new Tev::Tunevo::LibraryManager(TEV_SOURCE_DIR "/standins/device_library/en/v2")));
+    DevKv690 alone(T::kv690, 77);
+    alone.set_name("Loose");
+    try {
+        alone.make_config_summary();
+        ADD_FAILURE() << "a summary without a station";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("Loose"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
