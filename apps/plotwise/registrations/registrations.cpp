@@ -14,6 +14,8 @@
 #include "rezevud/live/live_setup_texts.h"
 #include "rezevud/models/cellular/cellular_models.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
+#include "rezevud/models/kv640/kv640_models.h"
+#include "rezevud/models/kv690/kv690_models.h"
 #include "rezevud/models/kv9/kv9_models.h"
 #include "rezevud/models/harvex/harvex_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
@@ -46,6 +48,8 @@ void register_device_types()
     Tev::Rezevud::register_kvx700_models();
     Tev::Rezevud::register_kv2700x_models();
     Tev::Rezevud::register_kv9_models();
+    Tev::Rezevud::register_kv640_models();
+    Tev::Rezevud::register_kv690_models();
     Tev::Rezevud::register_harvex_models();
     Tev::Rezevud::register_netlink_models();
     Tev::Rezevud::register_repeater_radio_models();

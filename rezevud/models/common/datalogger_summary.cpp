@@ -104,45 +104,70 @@ void write_checked_file_send_block(SummaryWriter& writer, const DeviceBase& devi
     naming_setting(device, list_id, [&] { write_file_send_block(writer, device, activities, list_id, storage_id); });
 }
 
-void write_identity(SummaryWriter& writer, const DeviceBase& device, bool router, const IpInterface& ethernet)
+void write_identity(SummaryWriter& writer, const DeviceBase& device, bool router, const IdentityIds& ids)
 {
     const Station* station = device.get_station();
     if (station == nullptr)
         throw std::invalid_argument(std::string(device_named) + ":" + device.get_name().c_str() +
                                     "\" need the name of its station, and the device is on none");
-    naming_setting(device, 3, [&] { writer.set_u16(3, 0, device.get_pelgram_address()); });
+    naming_setting(device, ids.address, [&] { writer.set_u16(ids.address, 0, device.get_pelgram_address()); });
     for (uint4 code = 0; code < 3; ++code)
-        naming_setting(device, 4, [&] { writer.set_u16(4, code, device.get_security_code(int(code) + 1)); });
-    naming_setting(device, 96, [&] { writer.set_text(96, 0, device.get_pelgram_encryption_key()); });
-    naming_setting(device, 2, [&] { writer.set_text(2, 0, station->get_name()); });
+        naming_setting(device, ids.codes,
+                       [&] { writer.set_u16(ids.codes, code, device.get_security_code(int(code) + 1)); });
+    naming_setting(device, ids.key, [&] { writer.set_text(ids.key, 0, device.get_pelgram_encryption_key()); });
+    naming_setting(device, ids.station, [&] { writer.set_text(ids.station, 0, station->get_name()); });
     // All ones: the device routes for every address.
-    writer.set_u32(5, 0, router ? 0xffffffffu : 0u);
+    writer.set_u32(ids.router, 0, router ? 0xffffffffu : 0u);
+}
+
+void write_identity(SummaryWriter& writer, const DeviceBase& device, bool router, const IpInterface& ethernet)
+{
+    write_identity(writer, device, router, IdentityIds{3, 4, 96, 2, 5});
     naming_setting(device, 51, [&] { writer.set_text(51, 0, ethernet.get_address()); });
     naming_setting(device, 53, [&] { writer.set_text(53, 0, ethernet.get_net_mask()); });
     naming_setting(device, 52, [&] { writer.set_text(52, 0, ethernet.get_gateway()); });
 }
 
-void write_wifi_block(SummaryWriter& writer, const WifiInterface& wifi)
+void write_wifi_block(SummaryWriter& writer, const WifiInterface& wifi, const WifiSettingIds& ids)
 {
-    writer.add({257, 268, 267, 196, 198, 197, 265, 266, 263});
-    writer.set_i32(257, 0, wifi.get_configuration());
-    writer.set_text(268, 0, wifi.get_ssid());
-    writer.set_text(267, 0, wifi.get_password());
-    writer.set_text(196, 0, wifi.get_address());
-    writer.set_text(198, 0, wifi.get_net_mask());
-    writer.set_text(197, 0, wifi.get_gateway());
-    writer.set_text(265, 0, wifi.get_eap_user());
-    writer.set_text(266, 0, wifi.get_eap_password());
+    writer.add({ids.configuration, ids.ssid, ids.password, ids.address, ids.net_mask, ids.gateway, ids.eap_user,
+                ids.eap_password, ids.eap_method});
+    writer.set_i32(ids.configuration, 0, wifi.get_configuration());
+    writer.set_text(ids.ssid, 0, wifi.get_ssid());
+    writer.set_text(ids.password, 0, wifi.get_password());
+    writer.set_text(ids.address, 0, wifi.get_address());
+    writer.set_text(ids.net_mask, 0, wifi.get_net_mask());
+    writer.set_text(ids.gateway, 0, wifi.get_gateway());
+    writer.set_text(ids.eap_user, 0, wifi.get_eap_user());
+    writer.set_text(ids.eap_password, 0, wifi.get_eap_password());
     switch (wifi.get_eap_method()) {
     case WifiInterface::eap_peap:
-        writer.set_i32(263, 0, 4);
+        writer.set_i32(ids.eap_method, 0, 4);
         break;
     case WifiInterface::eap_ttls:
-        writer.set_i32(263, 0, 2);
+        writer.set_i32(ids.eap_method, 0, 2);
         break;
     default:
         break;
     }
+}
+
+void write_wifi_block(SummaryWriter& writer, const WifiInterface& wifi)
+{
+    write_wifi_block(writer, wifi, WifiSettingIds{257, 268, 267, 196, 198, 197, 265, 266, 263});
+}
+
+void write_cell_modem_block(SummaryWriter& writer, const Gx800Interface& cell, const CellModemIds& ids,
+                            std::initializer_list<uint2> order)
+{
+    writer.add(order);
+    writer.set_i32(ids.on, 0, 1);
+    writer.set_text(ids.apn, 0, cell.get_apn());
+    writer.set_text(ids.user, 0, cell.get_ppp_user_name());
+    writer.set_text(ids.password, 0, cell.get_ppp_password());
+    writer.set_i32(ids.schedule, 0, cell.get_power_on_time());
+    writer.set_i32(ids.schedule, 1, cell.get_on_duration());
+    writer.set_i32(ids.schedule, 2, cell.get_repeat_cycle());
 }
 
 const ProtocolStackMember& port_bottom(const ProtocolStack* port)
@@ -237,20 +262,20 @@ void write_connector(SummaryWriter& writer, const CarrierRow& row, int4 rate)
 void write_carrier_block(SummaryWriter& writer, uint2 id, const ProtocolStackMember& cell_layer,
                          const Gx800Interface& cell, std::initializer_list<CarrierRow> cell_rows,
                          const ProtocolStackMember& ppp_layer, const PPPInterface& ppp,
-                         std::initializer_list<CarrierRow> ppp_rows, int4 modem_rate)
+                         std::initializer_list<CarrierRow> ppp_rows, int4 modem_rate, const PppComponents& at)
 {
     if (layer_in_use(cell_layer)) {
         const CarrierRow* row = first_linked(cell_rows);
         if (row != nullptr)
             write_connector(writer, *row, modem_rate);
-        write_cell_ppp_block(writer, id, row != nullptr ? row->code : 0, cell);
+        write_cell_ppp_block(writer, id, row != nullptr ? row->code : 0, cell, at);
         return;
     }
     if (layer_in_use(ppp_layer)) {
         const CarrierRow* row = first_linked(ppp_rows);
         if (row != nullptr)
             write_connector(writer, *row, serial_rate(port_bottom(row->port)));
-        write_ppp_block(writer, id, row != nullptr ? row->code : 0, ppp);
+        write_ppp_block(writer, id, row != nullptr ? row->code : 0, ppp, at);
         return;
     }
     writer.set_u32(id, 0, 0);

@@ -44,16 +44,40 @@ void write_checked_file_send_block(SummaryWriter& writer, const DeviceBase& devi
                                    const std::vector<SharedPtr<ActivityBase>>& activities, uint2 list_id,
                                    uint2 storage_id);
 
-// 3 the Pelgram address, 4 the three security codes, 96 the encryption
-// key, 2 the station's name (a device without a station fails naming the
-// device), 5 all ones for a router (else 0, unsigned 32-bit), 51, 53, 52
-// the Ethernet interface's address, net mask and gateway.
+// Where a model keeps its identity: the Pelgram address, the three
+// security codes, the encryption key, the station's name and the router.
+struct IdentityIds {
+    uint2 address, codes, key, station, router;
+};
+
+// The address (uint16), the codes (three uint16), the key and the station's
+// name (a device without a station fails naming the device), all ones for
+// a router (else 0, unsigned 32-bit).
+void write_identity(SummaryWriter& writer, const DeviceBase& device, bool router, const IdentityIds& ids);
+// The KV9's: 3, 4, 96, 2, 5, then 51, 53, 52 the Ethernet interface's
+// address, net mask and gateway.
 void write_identity(SummaryWriter& writer, const DeviceBase& device, bool router, const IpInterface& ethernet);
 
-// 257 configuration, 268 SSID, 267 password, 196 address, 198 net mask,
-// 197 gateway, 265 EAP user, 266 EAP password, 263 EAP method (PEAP 4,
-// TTLS 2, any other left at its default), added in this order.
+// Where a model keeps its Wi-Fi settings, added in this order.
+struct WifiSettingIds {
+    uint2 configuration, ssid, password, address, net_mask, gateway, eap_user, eap_password, eap_method;
+};
+// The configuration, the texts, and the EAP method (PEAP 4, TTLS 2, any
+// other left at its default).
+void write_wifi_block(SummaryWriter& writer, const WifiInterface& wifi, const WifiSettingIds& ids);
+// The KV9's: 257 configuration, 268 SSID, 267 password, 196 address, 198
+// net mask, 197 gateway, 265 EAP user, 266 EAP password, 263 EAP method.
 void write_wifi_block(SummaryWriter& writer, const WifiInterface& wifi);
+
+// A built-in or attached cell modem's settings from the cellular interface,
+// added in the order given: on 1 (signed 32-bit), the access point name,
+// PPP user name and password, and the power-on time, on duration and
+// repeat cycle into components 0 to 2 of schedule.
+struct CellModemIds {
+    uint2 on, apn, user, password, schedule;
+};
+void write_cell_modem_block(SummaryWriter& writer, const Gx800Interface& cell, const CellModemIds& ids,
+                            std::initializer_list<uint2> order);
 
 // A port's bottom layer and its Pelgram layer (the second), checked.
 const ProtocolStackMember& port_bottom(const ProtocolStack* port);
@@ -103,6 +127,7 @@ struct CarrierRow {
 void write_carrier_block(SummaryWriter& writer, uint2 id, const ProtocolStackMember& cell_layer,
                          const Gx800Interface& cell, std::initializer_list<CarrierRow> cell_rows,
                          const ProtocolStackMember& ppp_layer, const PPPInterface& ppp,
-                         std::initializer_list<CarrierRow> ppp_rows, int4 modem_rate = 115200);
+                         std::initializer_list<CarrierRow> ppp_rows, int4 modem_rate = 115200,
+                         const PppComponents& at = {});
 
 } // namespace Tev::Rezevud

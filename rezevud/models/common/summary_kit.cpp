@@ -323,22 +323,24 @@ uint4 first_linked_code(std::initializer_list<CodedPort> ports)
     return 0;
 }
 
-void write_cell_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const Gx800Interface& cell)
+void write_cell_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const Gx800Interface& cell,
+                          const PppComponents& at)
 {
     writer.set_u32(id, 0, code);
-    writer.set_text(id, 3, cell.get_ppp_user_name());
-    writer.set_text(id, 4, cell.get_ppp_password());
+    writer.set_text(id, at.user, cell.get_ppp_user_name());
+    writer.set_text(id, at.password, cell.get_ppp_password());
 }
 
-void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInterface& ppp)
+void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInterface& ppp, const PppComponents& at)
 {
     writer.set_u32(id, 0, code);
-    writer.set_text(id, 1, ppp.get_address());
-    writer.set_text(id, 2, StrAsc());
-    writer.set_text(id, 3, ppp.get_user_name());
-    writer.set_text(id, 4, ppp.get_password());
-    writer.set_text(id, 5, ppp.get_dial());
-    writer.set_text(id, 6, ppp.get_response());
+    writer.set_text(id, at.address, ppp.get_address());
+    if (at.blank_after_address)
+        writer.set_text(id, at.address + 1, StrAsc());
+    writer.set_text(id, at.user, ppp.get_user_name());
+    writer.set_text(id, at.password, ppp.get_password());
+    writer.set_text(id, at.dial, ppp.get_dial());
+    writer.set_text(id, at.response, ppp.get_response());
 }
 
 void write_goes_block(SummaryWriter& writer, uint2 id, const GoesStackMember& layer,

@@ -210,14 +210,24 @@ struct CodedPort {
 };
 uint4 first_linked_code(std::initializer_list<CodedPort> ports);
 
+// Where the PPP setting's texts go: the KV9's and KVx700's have an empty
+// component 2 before the log-in; the KV640's and KV690's none.
+struct PppComponents {
+    uint4 address = 1, user = 3, password = 4, dial = 5, response = 6;
+    bool blank_after_address = true;
+};
+inline constexpr PppComponents kv6xx_ppp_components{1, 2, 3, 4, 5, false};
+
 // The PPP setting of a datalogger whose PPP runs over its GX8xx modem:
-// component 0 the code (unsigned 32-bit), 3 and 4 the modem's PPP user
-// name and password.
-void write_cell_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const Gx800Interface& cell);
-// The same over a PPP port: 0 the code, then as texts 1 the interface's
-// address, 2 empty, 3 the user name, 4 the password, 5 the dial string and
-// 6 the modem's response.
-void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInterface& ppp);
+// component 0 the code (unsigned 32-bit), then the modem's PPP user name
+// and password (3 and 4 by default).
+void write_cell_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const Gx800Interface& cell,
+                          const PppComponents& at = {});
+// The same over a PPP port: 0 the code, then as texts (by default) 1 the
+// interface's address, 2 empty, 3 the user name, 4 the password, 5 the dial
+// string and 6 the modem's response.
+void write_ppp_block(SummaryWriter& writer, uint2 id, uint4 code, const PPPInterface& ppp,
+                     const PppComponents& at = {});
 
 // The GOES setting of a datalogger, one setting of twelve components
 // (numbers signed 32-bit): while the GOES layer is in use, [0] 1 and [1]

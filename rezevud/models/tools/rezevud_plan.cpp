@@ -20,6 +20,8 @@
 #include "rezevud/models/cellular/cellular_models.h"
 #include "rezevud/models/harvex/harvex_models.h"
 #include "rezevud/models/kv2700x/kv2700x_models.h"
+#include "rezevud/models/kv640/kv640_models.h"
+#include "rezevud/models/kv690/kv690_models.h"
 #include "rezevud/models/kv9/kv9_models.h"
 #include "rezevud/models/kvx700/kvx700_models.h"
 #include "rezevud/models/netlink/netlink_models.h"
@@ -177,6 +179,8 @@ void register_real_models()
     register_kvx700_models();
     register_kv2700x_models();
     register_kv9_models();
+    register_kv640_models();
+    register_kv690_models();
     register_harvex_models();
     register_netlink_models();
     register_repeater_radio_models();

@@ -69,8 +69,8 @@ TEST_F(FixtureLibrary, OpensWithHeadersOnly)
                                                "kv4700.dd", "kv560.dd", "kv640.dd", "kv690.dd", "kv9.dd", "lf330.dd", "nkqvw700.dd",
                                                "qs743.dd",
                                                "se100.dd", "torvex12.dd", "torvex4.dd", "torvex7.dd",
-                                               "type55_logger.dd", "type76_logger.dd", "type78_logger.dd", "type92_logger.dd",
-                                               "type94_logger.dd", "ub760.dd",
+                                               "type55_logger.dd", "type69_logger.dd", "type76_logger.dd", "type78_logger.dd",
+                                               "type92_logger.dd", "type94_logger.dd", "type96_logger.dd", "ub760.dd",
                                                "uw450.dd", "yv310.dd", "yv520.dd", "yv581.dd", "zq100.dd"}));
     // The programs find a description by its type code: two models with one
     // code would take each other's catalogues. Only the EK100's older
@@ -117,7 +117,9 @@ TEST_F(FixtureLibrary, DevicesOfEveryKind)
         {"YV310", "yv310.dd", 9, DeviceDesc::protocol_tunevo},   // the left-out KV0 series' code too
         {"SE100", "se100.dd", 61, DeviceDesc::protocol_tunevo},
         {"T55", "type55_logger.dd", 55, DeviceDesc::protocol_tunevo},
+        {"T69", "type69_logger.dd", 69, DeviceDesc::protocol_tunevo},
         {"T92", "type92_logger.dd", 92, DeviceDesc::protocol_tunevo},
+        {"T96", "type96_logger.dd", 96, DeviceDesc::protocol_tunevo},
     };
     for (const Case& c : cases) {
         const DeviceDesc& desc = model(c.model);

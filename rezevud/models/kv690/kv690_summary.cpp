@@ -1,0 +1,156 @@
+// The KV690's configuration summary (description 96, catalogue 1) in the
+// device's order: identity, the Pelgram/TCP clients, the RS-232 and COM
+// ports (COM2 and COM3 as RS-232 or as an RS-485 bus), Wi-Fi, GOES, PPP over
+// a port or the GX800 module, the built-in modem, the radio, and the packet
+// limit last; and the attached modem's summary.
+#include "rezevud/models/kv690/kv690_summary.h"
+
+#include "rezevud/framework/gx800_interface.h"
+#include "rezevud/model/pelgram_stack_member.h"
+#include "rezevud/model/ppp_interface.h"
+#include "rezevud/model/radio_network_member.h"
+#include "rezevud/model/wifi_interface.h"
+#include "rezevud/models/common/datalogger_summary.h"
+#include "rezevud/models/common/family_lookups.h"
+#include "rezevud/models/common/goes_stack_member.h"
+#include "rezevud/models/kv690/dev_kv690.h"
+
+namespace Tev::Rezevud {
+
+namespace {
+
+namespace K = Kv690Port;
+
+const std::vector<int4> kv690_summary_clients = {K::ppp_client, K::wifi_client, K::cell_client,
+                                                 K::builtin_cell_client};
+
+const CellModemIds kv690_cell_ids{500, 501, 502, 503, 520};
+
+// The EAP password has a setting of its own (306), so that it never takes
+// the Wi-Fi password's place in 307.
+const WifiSettingIds kv690_wifi_ids{301, 308, 307, 90, 91, 92, 305, 306, 304};
+
+template <typename Kind, typename Held>
+const Kind& kv690_as(const SharedPtr<Held>& held)
+{
+    const auto* kind = dynamic_cast<const Kind*>(held.get_rep());
+    if (kind == nullptr)
+        throw SharedPtrException<Kind>();
+    return *kind;
+}
+
+int4 kv690_power_mode_code(int4 power_mode)
+{
+    switch (power_mode) {
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void write_kv690_radio_block(SummaryWriter& writer, const DeviceBase& device, const RadioNetworkMember& radio,
+                             const ProtocolStack& radio_stack, const ProtocolStackMember& pelgram)
+{
+    writer.add({213, 218, 201, 200, 221, 222, 223});
+    if (radio_has_hop_control(radio.get_radio_kind()))
+        writer.set_i32(202, 0, radio.get_hop_sequence());
+    writer.set_i32(213, 0, radio.get_net_address());
+    writer.set_i32(218, 0, 0);
+    writer.set_i32(201, 0, kv690_power_mode_code(radio.get_power_mode()));
+    writer.set_i32(200, 0, radio_retry_level_code(radio.get_retry_level()));
+    if (pelgram.is_constrained()) {
+        writer.set_u32(221, 0, seconds(pelgram.get_beacon_interval(true)));
+        naming_setting(device, 223, [&] { write_neighbour_ranges(device, *writer.add(223), radio_stack); });
+    } else {
+        writer.set_i32(221, 0, 0);
+    }
+    // An interval never set is 0 here, not the layer's proposal.
+    writer.set_i32(222, 0, int4(seconds(pelgram.get_verify_interval(true))));
+}
+
+void DevKv690::write_com_row(SummaryWriter& writer, int4 rs232, int4 rs485, uint2 baud, uint2 beacon,
+                             PacketLimit& limit)
+{
+    const ProtocolStack* plain = port(rs232).get_rep();
+    const ProtocolStack* bus = port(rs485).get_rep();
+    const uint2 verify = uint2(beacon + 1), neighbours = uint2(beacon + 2);
+    if (layer_in_use(port_bottom(plain))) {
+        writer.set_i32(baud, 0, serial_rate(port_bottom(plain)));
+        if (layer_in_use(port_pelgram(plain)))
+            write_pelgram_group(writer, *this, *plain, beacon, verify, neighbours, limit);
+    } else if (layer_in_use(port_bottom(bus))) {
+        // The bus's Pelgram layer is taken whether or not it has a link.
+        write_pelgram_group(writer, *this, *bus, beacon, verify, neighbours, limit);
+        writer.set_i32(baud, 0, serial_rate(port_bottom(bus)));
+    } else {
+        writer.set_i32(baud, 0, 0);
+    }
+}
+
+SharedPtr<Tunevo::ConfigSummary> DevKv690::make_config_summary()
+{
+    SummaryWriter writer(*this, kv690_summary_type, kv690_summary_version);
+    writer.add({10, 11, 13, 5, 121, 101, 130, 60, 65, 70, 40, 700});
+    PacketLimit limit;
+    auto at = [this](int4 type) { return port(type).get_rep(); };
+
+    write_identity(writer, *this, is_router(), IdentityIds{10, 11, 13, 5, 121});
+    write_tcp_client_list(writer, *this, 101, kv690_summary_clients);
+
+    if (layer_in_use(*rs232_member)) {
+        writer.set_i32(50, 0, serial_rate(*rs232_member));
+        if (layer_in_use(port_pelgram(at(K::rs232))))
+            write_pelgram_group(writer, *this, *at(K::rs232), 51, 52, 53, limit);
+    }
+    if (layer_in_use(*com1_member)) {
+        writer.set_i32(60, 0, serial_rate(*com1_member));
+        if (layer_in_use(port_pelgram(at(K::com1))))
+            write_pelgram_group(writer, *this, *at(K::com1), 61, 62, 63, limit);
+    } else {
+        writer.set_i32(60, 0, 0);
+    }
+    write_com_row(writer, K::com2, K::com2_rs485, 65, 66, limit);
+    write_com_row(writer, K::com3, K::com3_rs485, 70, 71, limit);
+
+    if (wifi_iface)
+        write_wifi_block(writer, kv690_as<WifiInterface>(wifi_iface), kv690_wifi_ids);
+    write_goes_block(writer, 700, kv690_as<GoesStackMember>(goes_member),
+                     {{at(K::goes_rs232), 2}, {at(K::goes_com1), 3}, {at(K::goes_com2), 4}, {at(K::goes_com3), 5}}, 2);
+
+    const Gx800Interface& cell = kv690_as<Gx800Interface>(cell_iface);
+    const SharedPtr<PPPInterface> ppp = to_ppp_interface(ppp_iface);
+    if (!ppp)
+        throw SharedPtrException<PPPInterface>();
+    write_carrier_block(writer, 40, *cell_member, cell,
+                        {{at(K::gx_rs232), 2, 0, 0}, {at(K::gx_com1), 4, 0, 0}, {at(K::gx_com2), 5, 0, 0},
+                         {at(K::gx_com3), 6, 0, 0}},
+                        *ppp_member, *ppp,
+                        {{at(K::ppp_rs232), 2, 0, 0}, {at(K::ppp_com1), 4, 0, 0}, {at(K::ppp_com2), 5, 0, 0},
+                         {at(K::ppp_com3), 6, 0, 0}},
+                        115200, kv6xx_ppp_components);
+    if (is_cell_variant(get_type_code()) && cell.get_link_count() > 0)
+        write_cell_modem_block(writer, cell, kv690_cell_ids, {500, 501, 502, 503, 520});
+
+    if (radio_member) {
+        const ProtocolStackMember& pelgram = port_pelgram(at(K::radio));
+        write_kv690_radio_block(writer, *this, kv690_as<RadioNetworkMember>(radio_member), *at(K::radio), pelgram);
+        // Linked or not, the radio's packet size counts.
+        limit.lower(pelgram.get_max_packet_size());
+    }
+    writer.set_u32(130, 0, limit.get());
+    return writer.get_summary();
+}
+
+SharedPtr<Tunevo::ConfigSummary> DevKv690::make_gx800_config_summary()
+{
+    SummaryWriter writer(*this, kv690_summary_type, kv690_summary_version);
+    write_cell_modem_block(writer, kv690_as<Gx800Interface>(cell_iface), kv690_cell_ids, {500, 501, 502, 503, 520});
+    return writer.get_summary();
+}
+
+} // namespace Tev::Rezevud
