@@ -102,4 +102,16 @@ SharedPtr<ProtocolStackMember> current_rs485_layer(DeviceBase* device)
     return SharedPtr<ProtocolStackMember>(new Rs485StackMember(device, 1200, 115200, 115200));
 }
 
+void add_cable_note(Html::Tag& warnings, const ProtocolStack& partner, const LocalStringLoader& texts, uint4 note,
+                    uint4 male, uint4 female)
+{
+    if (partner.get_members().empty() || !partner.get_members().front())
+        return;
+    const auto* line = dynamic_cast<const Rs232StackMember*>(partner.get_members().front().get_rep());
+    if (line == nullptr)
+        return;
+    const StrAsc text = note_with_cable(texts.get_string(note), texts.get_string(line->get_role() == 1 ? male : female));
+    warnings.add_tag(SharedPtr<Html::Tag>(new Html::Text(text, "p")));
+}
+
 } // namespace Tev::Rezevud

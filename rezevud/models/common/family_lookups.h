@@ -3,7 +3,9 @@
 // interface, the "device" element of a server's network map.
 #pragma once
 
+#include "foundation/html.h"
 #include "foundation/int_types.h"
+#include "foundation/local_strings.h"
 #include "foundation/shared_ptr.h"
 #include "foundation/strings.h"
 #include "foundation/xml.h"
@@ -55,6 +57,13 @@ SharedPtr<ProtocolStackMember> current_rs485_layer(DeviceBase* device);
 // first "%s"; the note is never a format of its own, whatever a
 // translation holds.
 StrAsc note_with_cable(const StrAsc& note, const StrAsc& cable);
+
+// A serial connector's cable note among the link's warnings: the note
+// (text `note` of the section) naming the male cable (text `male`) for a
+// partner in role 1, else the female one (`female`). A partner whose first
+// layer is no RS-232 line needs no data cable and gets none.
+void add_cable_note(Html::Tag& warnings, const ProtocolStack& partner, const LocalStringLoader& texts, uint4 note,
+                    uint4 male, uint4 female);
 
 // Whether the element is a "device" with the name and the decimal type code.
 bool is_device_element(Xml::Element& element, const StrAsc& name, uint4 type_code);

@@ -370,12 +370,7 @@ void DevKv2700x::check_link(Html::Tag& warnings, const ProtocolStack& own, const
     case K::cpi:
     case K::ppp_cpi:
     case K::gx_cpi: {
-        if (partner.get_members().empty() || !partner.get_members().front())
-            throw SharedPtrException<ProtocolStackMember>();
-        const auto* line = dynamic_cast<const Rs232StackMember*>(partner.get_members().front().get_rep());
-        if (line == nullptr)
-            throw SharedPtrException<Rs232StackMember>();
-        warnings.add_tag(SharedPtr<Html::Tag>(new Html::Text(kv2700x_cable_note(line->get_role()), "p")));
+        add_cable_note(warnings, partner, kv2700x_section(), 8, 9, 10);
         return;
     }
     case K::ethernet_client:

@@ -415,13 +415,7 @@ void DevKv9::check_link(Html::Tag& warnings, const ProtocolStack& own, const Pro
     case K::ppp_cpi:
     case K::gx_cpi:
     case K::goes_cpi: {
-        // A partner whose first layer is no RS-232 line needs no data cable.
-        if (partner.get_members().empty() || !partner.get_members().front())
-            return;
-        const auto* line = dynamic_cast<const Rs232StackMember*>(partner.get_members().front().get_rep());
-        if (line == nullptr)
-            return;
-        warnings.add_tag(SharedPtr<Html::Tag>(new Html::Text(kv9_cable_note(line->get_role()), "p")));
+        add_cable_note(warnings, partner, kv9_section(), 9, 10, 11);
         return;
     }
     case K::ethernet_client:

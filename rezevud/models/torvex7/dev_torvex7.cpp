@@ -357,13 +357,7 @@ void DevTorvex7::check_link(Html::Tag& warnings, const ProtocolStack& own, const
     case T::ppp_rs232b:
     case T::gx_rs232a:
     case T::gx_rs232b: {
-        // A partner whose first layer is no RS-232 line needs no data cable.
-        if (partner.get_members().empty() || !partner.get_members().front())
-            return;
-        const auto* line = dynamic_cast<const Rs232StackMember*>(partner.get_members().front().get_rep());
-        if (line == nullptr)
-            return;
-        warnings.add_tag(SharedPtr<Html::Tag>(new Html::Text(torvex7_cable_note(line->get_role()), "p")));
+        add_cable_note(warnings, partner, torvex7_section(), 9, 10, 11);
         return;
     }
     case T::ethernet_client:

@@ -432,6 +432,11 @@ TEST_F(Kv2700x, TheCpiConnectorNamesTheCableForThePartnersRole)
         EXPECT_NE(note.find(", is required to use the RS-232 port.</p>"), std::string::npos) << note;
     }
     DevKv2700x& logger = add_logger();
+    // A partner whose first layer is another kind needs no data cable (the
+    // check threw before).
+    Html::Tag none("div");
+    EXPECT_NO_THROW(logger.check_link(none, *logger.port(K::cpi), *logger.port(K::usb)));
+    EXPECT_TRUE(none.get_children().empty());
     EXPECT_TRUE(logger.needs_link_check(*logger.port(K::gx_cpi), *logger.port(K::usb)));
     EXPECT_TRUE(logger.needs_link_check(*logger.port(K::ppp_cpi), *logger.port(K::usb)));
     EXPECT_FALSE(logger.needs_link_check(*logger.port(K::comc1), *logger.port(K::usb)));
