@@ -38,15 +38,6 @@ bool is_a_file(const StrAsc& name)
     return !name.empty() && std::filesystem::exists(std::filesystem::u8path(name.to_string()), failed) && !failed;
 }
 
-// A gauge's range is an int: large files are shown in proportion.
-void set_gauge(wxGauge* gauge, uint8 value, uint8 range)
-{
-    range = std::max<uint8>(range, 1);
-    const double scale = range > 0x7FFFFFFF ? double(0x7FFFFFFF) / double(range) : 1.0;
-    gauge->SetRange(int(std::max(1.0, double(range) * scale)));
-    gauge->SetValue(int(double(std::min(value, range)) * scale));
-}
-
 } // namespace
 
 namespace BackupLoggerWizardHelpers {
@@ -293,21 +284,12 @@ void logger_files_page::on_page_changing(wxWizardEvent& event)
 
 output_page::output_page(BackupLoggerWizard* wizard) : wxWizardPage(wizard), wizard(wizard)
 {
-    log_box = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(500, 300),
-                             wxTE_MULTILINE | wxTE_READONLY);
-    files_label = new wxStaticText(this, wxID_ANY, wxString());
-    files_gauge = new wxGauge(this, wxID_ANY, 1);
-    file_label = new wxStaticText(this, wxID_ANY, wxString());
-    file_gauge = new wxGauge(this, wxID_ANY, 1);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(log_box, 1, wxEXPAND | wxALL, 10);
-    column->Add(files_label, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    column->AddSpacer(2);
-    column->Add(files_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    column->Add(file_label, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    column->AddSpacer(2);
-    column->Add(file_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    SetSizer(column);
+    const WizardRunControls controls = add_wizard_run_controls(this);
+    log_box = controls.log;
+    files_label = controls.upper_label;
+    files_gauge = controls.upper_gauge;
+    file_label = controls.lower_label;
+    file_gauge = controls.lower_gauge;
     Bind(wxEVT_WIZARD_PAGE_CHANGED, &output_page::on_page_changed, this);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &output_page::on_page_changing, this);
     Bind(wxEVT_WIZARD_CANCEL, &output_page::on_cancel, this);
@@ -358,14 +340,14 @@ void output_page::show_files(const StrAsc& label, uint4 value, uint4 range)
 {
     if (!label.empty())
         files_label->SetLabel(make_wx_string(label));
-    set_gauge(files_gauge, value, range);
+    set_wizard_gauge(files_gauge, value, range);
 }
 
 void output_page::show_file(const StrAsc& label, uint8 value, uint8 range)
 {
     if (!label.empty())
         file_label->SetLabel(make_wx_string(label));
-    set_gauge(file_gauge, value, range);
+    set_wizard_gauge(file_gauge, value, range);
 }
 
 void output_page::run_ended() { enable_wizard_next(wizard, true); }

@@ -261,21 +261,12 @@ void choose_restore_files_page::on_page_changing(wxWizardEvent& event)
 
 restore_page::restore_page(RestoreLoggerWizard* wizard) : wxWizardPage(wizard), wizard(wizard)
 {
-    log_box = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(500, 300),
-                             wxTE_MULTILINE | wxTE_READONLY);
-    step_label = new wxStaticText(this, wxID_ANY, wxString());
-    step_bar = new wxGauge(this, wxID_ANY, 1);
-    detail_label = new wxStaticText(this, wxID_ANY, wxString());
-    file_bar = new wxGauge(this, wxID_ANY, 1);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(log_box, 1, wxEXPAND | wxALL, 10);
-    column->Add(step_label, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    column->AddSpacer(2);
-    column->Add(step_bar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    column->Add(detail_label, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    column->AddSpacer(2);
-    column->Add(file_bar, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    SetSizer(column);
+    const WizardRunControls controls = add_wizard_run_controls(this);
+    log_box = controls.log;
+    step_label = controls.upper_label;
+    step_bar = controls.upper_gauge;
+    detail_label = controls.lower_label;
+    file_bar = controls.lower_gauge;
     Bind(wxEVT_WIZARD_PAGE_CHANGED, &restore_page::on_page_changed, this);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &restore_page::on_page_changing, this);
     Bind(wxEVT_WIZARD_CANCEL, &restore_page::on_cancel, this);
@@ -322,10 +313,7 @@ void restore_page::show_step(const StrAsc& label, uint4 value, uint4 range)
 void restore_page::show_file(const StrAsc& detail, uint4 value, uint4 range)
 {
     detail_label->SetLabel(make_wx_string(detail));
-    // A gauge's range is an int: large files are shown in proportion.
-    const double scale = range > 0x7FFFFFFFu ? double(0x7FFFFFFF) / range : 1.0;
-    file_bar->SetRange(int(std::max(1.0, range * scale)));
-    file_bar->SetValue(int(std::min(value, range) * scale));
+    set_wizard_gauge(file_bar, value, range);
 }
 
 void restore_page::restore_done(bool complete)

@@ -1,6 +1,13 @@
 #include "apps/tunevo/logger/wizard_parts.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <wx/dcmemory.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/wizard.h>
 
 void enable_wizard_next(wxWizard* wizard, bool enable)
@@ -56,4 +63,32 @@ wxBitmap wizard_mark(bool selected, int size)
     }
     dc.SelectObject(wxNullBitmap);
     return picture;
+}
+
+WizardRunControls add_wizard_run_controls(wxWindow* page)
+{
+    WizardRunControls made;
+    made.log = new wxTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, wxSize(500, 300),
+                              wxTE_MULTILINE | wxTE_READONLY);
+    made.upper_label = new wxStaticText(page, wxID_ANY, wxString());
+    made.upper_gauge = new wxGauge(page, wxID_ANY, 1);
+    made.lower_label = new wxStaticText(page, wxID_ANY, wxString());
+    made.lower_gauge = new wxGauge(page, wxID_ANY, 1);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(made.log, 1, wxEXPAND | wxALL, 10);
+    for (auto [label, gauge] : {std::pair{made.upper_label, made.upper_gauge}, std::pair{made.lower_label, made.lower_gauge}}) {
+        column->Add(label, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+        column->AddSpacer(2);
+        column->Add(gauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    }
+    page->SetSizer(column);
+    return made;
+}
+
+void set_wizard_gauge(wxGauge* gauge, uint8 value, uint8 range)
+{
+    range = std::max<uint8>(range, 1);
+    const double scale = range > 0x7FFFFFFF ? double(0x7FFFFFFF) / double(range) : 1.0;
+    gauge->SetRange(int(std::max(1.0, double(range) * scale)));
+    gauge->SetValue(int(double(std::min(value, range)) * scale));
 }

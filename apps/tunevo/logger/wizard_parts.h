@@ -3,8 +3,14 @@
 // time may hold one), the side picture and the marks of chosen files.
 #pragma once
 
+#include "foundation/int_types.h"
+
 #include <wx/bitmap.h>
 
+class wxGauge;
+class wxStaticText;
+class wxTextCtrl;
+class wxWindow;
 class wxWizard;
 
 void enable_wizard_next(wxWizard* wizard, bool enable);
@@ -14,3 +20,17 @@ wxBitmap wizard_side_picture(bool leaving);
 
 // A file chosen or left out (16 pixels; a drive's header takes 9).
 wxBitmap wizard_mark(bool selected, int size = 16);
+
+// A run page's controls: the log (taking the spare height) above two
+// labelled gauges, laid out on the page as its sizer.
+struct WizardRunControls {
+    wxTextCtrl* log = nullptr;
+    wxStaticText* upper_label = nullptr;
+    wxGauge* upper_gauge = nullptr;
+    wxStaticText* lower_label = nullptr;
+    wxGauge* lower_gauge = nullptr;
+};
+WizardRunControls add_wizard_run_controls(wxWindow* page);
+
+// A gauge's range is an int: large figures are shown in proportion.
+void set_wizard_gauge(wxGauge* gauge, uint8 value, uint8 range);
