@@ -7,13 +7,14 @@
 #   TEV_GUI_TEST_DISPLAY=current   use $DISPLAY instead (to watch a test run)
 set -uo pipefail
 
+# In the sanitizer build: the toolkit libraries' lifelong caches are no leaks
+# of ours, in the listing run too (the program's start loads the fonts).
+export LSAN_OPTIONS="suppressions=$(dirname "$(readlink -f "$0")")/toolkit_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for arg in "$@"; do
     [ "$arg" = "--gtest_list_tests" ] && exec "$@"
 done
 
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-# In the sanitizer build: the toolkit libraries' lifelong caches are no leaks of ours.
-export LSAN_OPTIONS="suppressions=$(dirname "$(readlink -f "$0")")/toolkit_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if [ "${TEV_GUI_TEST_DISPLAY:-}" = current ] && [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
