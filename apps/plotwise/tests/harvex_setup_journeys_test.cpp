@@ -259,3 +259,30 @@ TEST_F(HarvexSetupJourneys, AStoredPlaceOffEveryDisplayIsCentredAtTheStoredSize)
     });
     EXPECT_EQ(result, wxID_CANCEL);
 }
+
+TEST_F(HarvexSetupJourneys, CancelWhileReadingClosesAndLetsTheLockGo)
+{
+    standin->script({"fault 104 drop"});
+    const int result = follow([&](DlgHarvexSetup* dialog) {
+        set_address(dialog);
+        click(dialog->get_connect_button());
+        ASSERT_TRUE(pump_until(
+            [&] { return harvex_text_of(dialog->get_help_page()).find("Loading the network map") != std::string::npos; },
+            30s));
+        save_screenshot(dialog, "harvex_setup_reading");
+        click(dialog->FindWindow(DlgHarvexSetup::id_cancel));
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_FALSE(item->is_done());
+    EXPECT_EQ(std::string(server->get_user_name().c_str()), "");
+    EXPECT_EQ(std::string(server->get_server_address().c_str()), "localhost");
+    // Another client locks at once.
+    HarvexLockHolder next;
+    Veyra::Harvex::NetworkLocker locker;
+    locker.set_logon_name(u"bob");
+    locker.set_logon_password(u"pw");
+    locker.set_application_name(u"Tool");
+    locker.start(&next, standin->new_router());
+    ASSERT_TRUE(pump_until([&] { return !next.state.empty(); }, 30s));
+    EXPECT_EQ(next.state, "locked");
+}
