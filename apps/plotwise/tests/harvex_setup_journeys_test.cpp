@@ -229,8 +229,10 @@ TEST_F(HarvexSetupJourneys, AHeldLockIsNamedAndTheFieldsComeBack)
     });
     const int result = follow([&](DlgHarvexSetup* dialog) {
         set_address(dialog);
-        click(dialog->get_connect_button());
-        ASSERT_TRUE(pump_until([&] { return dialog->get_address_field()->IsEnabled(); }, 30s));
+        // Enter in a field presses Connect, the default button.
+        Tev::Testing::UserInput input;
+        input.key(dialog->get_address_field(), WXK_RETURN);
+        ASSERT_TRUE(pump_until([&] { return !failure.empty() && dialog->get_address_field()->IsEnabled(); }, 30s));
         EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
         click(dialog->FindWindow(DlgHarvexSetup::id_cancel));
     });
