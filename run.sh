@@ -25,11 +25,11 @@ if [ ! -x "$exe" ]; then
     echo "'$prog' is not built yet. Known programs: $programs; built so far:${built:- none}." >&2
     exit 1
 fi
-# Strandview and Setwell reach a data-collection server: when none answers on
+# Strandview, Setwell and Plotwise (its export) reach a data-collection server: when none answers on
 # 127.0.0.1:6789, our stand-in runs there with a small demonstration network
 # for as long as the program runs (its input is a descriptor that the program
 # inherits; the stand-in stops when that closes).
-if { [ "$prog" = strandview ] || [ "$prog" = setwell ]; } && ! (exec 3<>/dev/tcp/127.0.0.1/6789) 2>/dev/null; then
+if { [ "$prog" = strandview ] || [ "$prog" = setwell ] || [ "$prog" = plotwise ]; } && ! (exec 3<>/dev/tcp/127.0.0.1/6789) 2>/dev/null; then
     standin_log=$(mktemp "${TMPDIR:-/tmp}/harvex-standin.XXXXXX")
     exec 4> >(exec "$TOP/build/standins/engine/harvex-standin" --demo >"$standin_log" 2>&1)
     for _ in $(seq 50); do

@@ -45,6 +45,7 @@ void MapExport::start(MapExportClient* new_client, Tev::SharedPtr<ClientBase::Ro
     locker->start(static_cast<NetworkLockerClient*>(this), router);
     client = new_client;
     state = state_locking;
+    client->on_step(this, state);
 }
 
 void MapExport::confirm()
@@ -54,6 +55,8 @@ void MapExport::confirm()
     changer->set_changes(changes);
     changer->start(static_cast<XmlNetworkMapChangerClient*>(this), locker.get_rep());
     state = state_applying;
+    if (Tev::InstanceValidator::is_valid_instance<MapExportClient>(client))
+        client->on_step(this, state);
 }
 
 void MapExport::cancel()
@@ -83,7 +86,10 @@ void MapExport::on_started(NetworkLocker*)
         maker->start(static_cast<XmlNetworkMapMakerClient*>(this), locker.get_rep());
     } catch (const std::exception& e) {
         end(false, e.what());
+        return;
     }
+    if (Tev::InstanceValidator::is_valid_instance<MapExportClient>(client))
+        client->on_step(this, state);
 }
 
 void MapExport::on_failure(NetworkLocker*, uint4 outcome, const StrUni& other_user, const StrUni& other_application)

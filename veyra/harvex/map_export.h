@@ -22,6 +22,9 @@ class MapExport;
 
 class MapExportClient : public Tev::InstanceValidator {
 public:
+    // As each step begins: MapExport::state_locking, state_reading or
+    // state_applying. The flow must not be released from here.
+    virtual void on_step(MapExport*, int) {}
     // The changes the plan needs (maybe none), read while the lock is held;
     // confirm or cancel follows.
     virtual void on_changes(MapExport* flow, const Tev::SharedPtr<Tev::Xml::Element>& server_map,

@@ -2,6 +2,7 @@
 
 #include "apps/plotwise/app/my_app.h"
 #include "apps/plotwise/canvas/text_shape.h"
+#include "apps/plotwise/dialogs/dlg_harvex_setup.h"
 #include "apps/plotwise/dialogs/dlg_tunevo_setup.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
@@ -71,6 +72,10 @@ void register_openers()
     services.parent = []() -> wxWindow* { return wxGetApp().GetTopWindow(); };
     services.engine_library = [] { return MyApp::get_server_library_name(); };
     Tev::Rezevud::register_live_setup_opener(services);
+    Tev::Rezevud::HarvexSetupServices harvex;
+    harvex.config = [] { return &wxGetApp().get_config(); };
+    harvex.parent = []() -> wxWindow* { return wxGetApp().GetTopWindow(); };
+    Tev::Rezevud::register_harvex_setup_opener(harvex);
 }
 
 } // namespace Plotwise

@@ -19,7 +19,18 @@ StrAsc escaped_text(const StrAsc& text)
     return Html::escape(text, true);
 }
 
+HarvexSetupOpener& setup_opener()
+{
+    static HarvexSetupOpener registered;
+    return registered;
+}
+
 } // namespace
+
+void set_harvex_setup_opener(HarvexSetupOpener opener)
+{
+    setup_opener() = std::move(opener);
+}
 
 HarvexTodoItem::HarvexTodoItem(DevHarvex* server) : TodoItemBase(server, 0, 1), server(server) {}
 
@@ -55,8 +66,26 @@ StrAsc HarvexTodoItem::get_action_uri() const
 {
     Uri link;
     link.add_param("cmd", "configure");
-    link.add_param("device", server->get_name());
+    add_device_params(link);
     return link.format();
+}
+
+bool HarvexTodoItem::execute(const Uri& link)
+{
+    if (link.find_param("cmd").compare("configure", true) != 0 || !names_own_device(link) || !setup_opener())
+        return false;
+    return setup_opener()(*this);
+}
+
+StrAsc HarvexTodoItem::failure_title()
+{
+    return todo_texts().format(29);
+}
+
+StrAsc HarvexTodoItem::failure_page(const char* what)
+{
+    const StrAsc text = escaped_text(what);
+    return todo_texts().format(28, {text.c_str()});
 }
 
 } // namespace Tev::Rezevud

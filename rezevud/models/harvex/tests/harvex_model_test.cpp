@@ -14,6 +14,7 @@
 #include "rezevud/models/harvex/harvex_todo_item.h"
 #include "rezevud/models/harvex/tests/support/harvex_plan.h"
 #include "rezevud/rezevud_strings.h"
+#include "transport/uri.h"
 #include "transport/winsock.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST_F(HarvexModel, ANewServerComputerHasItsInterfaceNoStacksAndOneItem)
     auto* item = dynamic_cast<HarvexTodoItem*>(server.get_todo_items()[0].get_rep());
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(str(item->get_title()), "Configure Harvex Server Office:Server");
-    EXPECT_EQ(str(item->get_action_uri()), "/?cmd=configure&device=Server");
+    EXPECT_EQ(str(item->get_action_uri()), "/?cmd=configure&device=Server&station=Office");
     EXPECT_EQ(server.get_description(), StrAsc("Harvex Server"));
     EXPECT_TRUE(server.must_be_router());
     EXPECT_FALSE(server.set_router(false));
@@ -108,6 +109,61 @@ TEST_F(HarvexModel, TheItemAsksForTheConfigurationThenTellsWhereAndWhen)
     item.set_done(true);
     const std::string done = entry(true);
     EXPECT_NE(done.find("at hub&lt;1&gt; was last configured on"), std::string::npos) << done;
+}
+
+TEST_F(HarvexModel, TheItemAnswersOnlyItsOwnLinkThroughTheRegisteredOpener)
+{
+    auto& item = *server.get_todo_items()[0];
+    auto handles = [&](const char* text) {
+        Tev::Uri link;
+        link.parse(text);
+        return item.execute(link);
+    };
+    EXPECT_FALSE(handles("/?cmd=configure&device=Server")) << "no opener registered";
+    std::vector<std::string> opened;
+    bool answer = true;
+    set_harvex_setup_opener([&](HarvexTodoItem& asked) {
+        opened.push_back(str(asked.get_server().get_name()));
+        return answer;
+    });
+    const struct {
+        const char* link;
+        bool handled;
+    } rows[] = {
+        {"/?cmd=configure&device=Server&station=Office", true},
+        {"/?cmd=configure&device=Server", true},
+        {"/?cmd=configure&device=Other&station=Office", false},
+        {"/?cmd=configure&device=Server&station=Elsewhere", false},
+        {"/?cmd=show&device=Server&station=Office", false},
+        {"/?device=Server", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(handles(row.link), row.handled) << row.link;
+    EXPECT_EQ(opened, (std::vector<std::string>{"Server", "Server"}));
+    // A dialog that could not be built: the opener's false goes on.
+    answer = false;
+    EXPECT_FALSE(handles("/?cmd=configure&device=Server&station=Office"));
+    set_harvex_setup_opener({});
+    EXPECT_FALSE(handles("/?cmd=configure&device=Server&station=Office"));
+
+    EXPECT_EQ(str(HarvexTodoItem::failure_title()), "Harvex Configuration Error");
+    EXPECT_EQ(str(HarvexTodoItem::failure_page("no <plan> & more")),
+              "<p>An error has occurred in generating the network map configuration:</p>\n"
+              "<blockquote>no &lt;plan&gt; &amp; more</blockquote>");
+}
+
+TEST_F(HarvexModel, TheEntryEscapesTheStationAndDeviceNames)
+{
+    server.set_name("S<1>&");
+    server.get_station()->set_name("Hill&<b>");
+    auto& item = *server.get_todo_items()[0];
+    Tev::Html::Tag tag("div");
+    item.describe(tag, true);
+    std::ostringstream out;
+    tag.format_children(out);
+    EXPECT_NE(out.str().find("\"Hill&amp;&lt;b&gt;:S&lt;1&gt;&amp;\" needs to be configured"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("<b>"), std::string::npos) << out.str();
 }
 
 TEST_F(HarvexModel, PortsAreOfferedInTheirOrderAndMadeOnDemand)

@@ -1,0 +1,155 @@
+#include "rezevud/export/harvex_export.h"
+
+#include "foundation/html.h"
+#include "foundation/text_helpers.h"
+#include "rezevud/export/network_map_branch.h"
+#include "rezevud/framework/device_texts.h"
+#include "rezevud/framework/todo_item.h"
+#include "rezevud/models/harvex/dev_harvex.h"
+#include "transport/messaging_router.h"
+#include "transport/socket_connection.h"
+#include "veyra/harvex/network_map_changer.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace Tev::Rezevud {
+
+namespace {
+
+const LocalStringLoader& export_texts()
+{
+    return *find_device_text_section("Harvex");
+}
+
+
+} // namespace
+
+HarvexAddress split_harvex_address(const StrAsc& text)
+{
+    HarvexAddress address;
+    parse_host_and_port(address.host, address.port, text);
+    if (address.host.empty())
+        throw std::invalid_argument("No server address given");
+    if (address.port == 0)
+        address.port = HarvexExport::default_port;
+    return address;
+}
+
+HarvexExport::HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view)
+    : server(server), item(item), view(view)
+{
+}
+
+HarvexExport::~HarvexExport() = default;
+
+void HarvexExport::connect(const HarvexExportForm& new_form, const SharedPtr<Messaging::Router>& given)
+{
+    if (flow && flow->get_state() != Veyra::Harvex::MapExport::state_standby)
+        flow->cancel();
+    // Kept until the next connect: this may run inside the old flow's report.
+    spent = std::move(flow);
+    const HarvexAddress address = split_harvex_address(new_form.address);
+    Model* plan = server.get_model();
+    if (plan == nullptr)
+        throw std::logic_error("attempt to reference null pointer of type Tev::Rezevud::Model");
+    SharedPtr<Xml::Element> branch = build_branch(*plan, server);
+    SharedPtr<Messaging::Router> router = given;
+    if (router == nullptr)
+        router = SharedPtr<Messaging::Router>(
+            new Messaging::Router(new Win32::SocketConnection(address.host, address.port)));
+    form = new_form;
+    auto next = std::make_unique<Veyra::Harvex::MapExport>();
+    next->set_logon(StrUni(form.user, true), StrUni(form.password, true), u"Plotwise");
+    next->set_planned_map(branch);
+    flow = std::move(next);
+    flow->start(this, router);
+}
+
+void HarvexExport::cancel()
+{
+    if (flow)
+        flow->cancel();
+}
+
+bool HarvexExport::is_running() const
+{
+    return flow && flow->get_state() != Veyra::Harvex::MapExport::state_standby;
+}
+
+void HarvexExport::on_step(Veyra::Harvex::MapExport*, int step)
+{
+    uint4 id = 0;
+    switch (step) {
+    case Veyra::Harvex::MapExport::state_locking:
+        id = 31;
+        break;
+    case Veyra::Harvex::MapExport::state_reading:
+        id = 33;
+        break;
+    case Veyra::Harvex::MapExport::state_applying:
+        id = 35;
+        break;
+    default:
+        return;
+    }
+    const StrAsc address = Html::escape(form.address, true);
+    view.show_progress(export_texts().format(id, {address.c_str()}));
+}
+
+void HarvexExport::on_changes(Veyra::Harvex::MapExport* from, const SharedPtr<Xml::Element>&,
+                              const SharedPtr<Xml::Element>& changes)
+{
+    Html::Tag page;
+    page.add_tag(SharedPtr<Html::Tag>(new Html::Text(export_texts().format(34), StrAsc(), true)));
+    if (changes == nullptr || !changes->has_children())
+        page.add_tag(SharedPtr<Html::Tag>(new Html::Text("<p>no changes</p>", StrAsc(), true)));
+    else
+        Veyra::Harvex::XmlNetworkMapChanger::describe_changes(page, changes);
+    std::ostringstream body;
+    page.format_children(body);
+    if (!view.confirm_changes(StrAsc(body.str().c_str()))) {
+        // Let go of the lock at once: a dialog left open must not keep
+        // other editors out.
+        from->cancel();
+        view.on_stopped();
+        return;
+    }
+    try {
+        from->confirm();
+    } catch (const std::exception& e) {
+        from->cancel();
+        view.show_failure(e.what());
+    }
+}
+
+void HarvexExport::on_finished(Veyra::Harvex::MapExport*, bool applied, const std::string& text)
+{
+    if (!applied) {
+        if (text.empty())
+            view.on_stopped();
+        else
+            view.show_failure(text.c_str());
+        return;
+    }
+    store_success();
+    view.on_exported();
+}
+
+void HarvexExport::store_success()
+{
+    server.set_server_address(form.address);
+    if (form.remember) {
+        server.set_user_name(form.user);
+        server.set_password(form.password);
+    } else {
+        server.set_user_name(StrAsc());
+        server.set_password(StrAsc());
+    }
+    server.set_remember_password(form.remember);
+    // Each success dates the item anew.
+    item.reopen();
+    item.set_done(true);
+}
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,92 @@
+// One export of a server computer's branch to its Harvex server, as the
+// export dialog runs it and without any window: the address split (no port
+// or port 0: 6789), the lock under "Plotwise", the progress texts, the
+// confirmation and, on success, the log-on kept in the device and the to-do
+// item done with the date of this success.
+#pragma once
+
+#include "foundation/shared_ptr.h"
+#include "foundation/strings.h"
+#include "veyra/harvex/map_export.h"
+
+#include <memory>
+
+namespace Tev::Messaging {
+class Router;
+}
+
+namespace Tev::Rezevud {
+
+class DevHarvex;
+class TodoItemBase;
+
+// What the dialog shows; every call comes on the thread that runs the
+// clients. None of them may destroy the HarvexExport.
+class HarvexExportView {
+public:
+    virtual ~HarvexExportView() = default;
+    // A progress page for the help pane (texts 31, 33, 35).
+    virtual void show_progress(const StrAsc& html) = 0;
+    // Text 34 and the change description (or "no changes"): true goes on.
+    // A nested modal loop may run here; no client is busy meanwhile.
+    virtual bool confirm_changes(const StrAsc& html) = 0;
+    // The failure's text (never empty): the fields come back after it.
+    virtual void show_failure(const StrAsc& text) = 0;
+    // Stored and done: the dialog ends with OK.
+    virtual void on_exported() = 0;
+    // Ended without a failure box (a cancelled confirmation, a refusal
+    // with no text): the fields come back.
+    virtual void on_stopped() {}
+};
+
+struct HarvexExportForm {
+    StrAsc address;
+    StrAsc user;
+    StrAsc password;
+    bool remember = false;
+};
+
+struct HarvexAddress {
+    StrAsc host;
+    uint2 port = 0;
+};
+
+// "h" and "h:0" give port 6789; brackets of an IPv6 address are dropped.
+// std::invalid_argument "No server address given" for one without a host.
+HarvexAddress split_harvex_address(const StrAsc& text);
+
+class HarvexExport : public Veyra::Harvex::MapExportClient {
+public:
+    static constexpr uint2 default_port = 6789;
+
+    HarvexExport(DevHarvex& server, TodoItemBase& item, HarvexExportView& view);
+    ~HarvexExport() override;
+    HarvexExport(const HarvexExport&) = delete;
+    HarvexExport& operator=(const HarvexExport&) = delete;
+
+    // Starts over (an earlier run and its lock end first) with the branch
+    // the plan gives now. A null router: a TCP connection to the address.
+    // Throws what the address split and the start throw.
+    void connect(const HarvexExportForm& form, const Tev::SharedPtr<Tev::Messaging::Router>& router = {});
+    // Stops at once; the lock ends. Nothing is stored.
+    void cancel();
+    bool is_running() const;
+
+    void on_step(Veyra::Harvex::MapExport* flow, int step) override;
+    void on_changes(Veyra::Harvex::MapExport* flow, const Tev::SharedPtr<Tev::Xml::Element>& server_map,
+                    const Tev::SharedPtr<Tev::Xml::Element>& changes) override;
+    void on_finished(Veyra::Harvex::MapExport* flow, bool applied, const std::string& text) override;
+
+private:
+    void store_success();
+
+    DevHarvex& server;
+    TodoItemBase& item;
+    HarvexExportView& view;
+    HarvexExportForm form;
+    std::unique_ptr<Veyra::Harvex::MapExport> flow;
+    // Earlier flows, released only outside their own callbacks.
+    std::unique_ptr<Veyra::Harvex::MapExport> spent;
+};
+
+} // namespace Tev::Rezevud

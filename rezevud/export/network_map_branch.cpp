@@ -1,0 +1,72 @@
+#include "rezevud/export/network_map_branch.h"
+
+#include "rezevud/framework/device_base.h"
+#include "rezevud/model/model.h"
+#include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/protocol_stack.h"
+#include "rezevud/models/common/datalogger_device.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
+
+namespace Tev::Rezevud {
+
+std::vector<std::size_t> order_branch_routes(const std::vector<RouteShape>& routes)
+{
+    // Walked from the end, each pair of ends knows the cheapest route at or
+    // after the current one, so the filter is one pass.
+    std::map<std::pair<const void*, const void*>, unsigned long long> cheapest_after;
+    std::vector<bool> kept(routes.size(), true);
+    for (std::size_t i = routes.size(); i-- > 0;) {
+        const RouteShape& route = routes[i];
+        const auto ends = std::minmax(route.first, route.last, std::less<const void*>());
+        auto [at, fresh] = cheapest_after.emplace(std::pair(ends.first, ends.second), route.cost);
+        if (!fresh) {
+            if (at->second < route.cost)
+                kept[i] = false;
+            else
+                at->second = route.cost;
+        }
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        if (kept[i])
+            order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return routes[a].links < routes[b].links; });
+    return order;
+}
+
+SharedPtr<Xml::Element> build_branch(const Model& plan, DeviceBase& server)
+{
+    std::vector<const PelgramRoute*> routes;
+    std::vector<RouteShape> shapes;
+    for (const auto& [key, route] : plan.get_pelgram_network().get_routes()) {
+        const DeviceBase* first = route->first_device();
+        const DeviceBase* last = route->last_device();
+        if (first != &server && last != &server)
+            continue;
+        routes.push_back(route);
+        shapes.push_back({first, last, route->cost(), route->get_links().size()});
+    }
+    SharedPtr<Xml::Element> root(new Xml::Element(u"network-map"));
+    // Each model's search for its element is then a look-up.
+    NetworkMapIndex index(*root);
+    for (std::size_t at : order_branch_routes(shapes)) {
+        const PelgramRoute& route = *routes[at];
+        const bool from_first = route.first_device() == &server;
+        const PelgramLink& server_end = from_first ? *route.first_link() : *route.last_link();
+        std::vector<ProtocolStack*> hops = route.walk();
+        if (!from_first)
+            std::reverse(hops.begin(), hops.end());
+        SharedPtr<Xml::Element> parent;
+        for (ProtocolStack* hop : hops)
+            parent = hop->get_device()->make_network_map(root, *hop, parent, server, server_end);
+    }
+    return root;
+}
+
+} // namespace Tev::Rezevud

@@ -1,0 +1,245 @@
+// One export as the export dialog runs it, against the stand-in server
+// process: the progress texts in order, the confirmation, what is kept in
+// the server computer on success (and nothing on a failure or a cancel),
+// every failure's text, and the lock let go when the confirmation is
+// refused.
+#include "foundation/tests/support/test_secret_key.h"
+#include "rezevud/export/harvex_export.h"
+#include "rezevud/model/model.h"
+#include "rezevud/model/station.h"
+#include "rezevud/models/harvex/dev_harvex.h"
+#include "rezevud/models/harvex/harvex_models.h"
+#include "rezevud/models/harvex/harvex_ports.h"
+#include "rezevud/models/kv9/dev_kv9.h"
+#include "rezevud/models/kv9/kv9_models.h"
+#include "rezevud/framework/device_types.h"
+#include "rezevud/framework/todo_item.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+#include "veyra/harvex/network_locker.h"
+#include "veyra/tests/support/transaction_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Rezevud;
+using namespace Tev::Rezevud::Testing;
+
+TEST(HarvexAddressSplit, NoPortOrPortZeroIsTheServersDefault)
+{
+    const struct {
+        const char* text;
+        const char* host;
+        uint2 port;
+    } rows[] = {
+        {"h", "h", 6789}, {"h:0", "h", 6789}, {"h:7000", "h", 7000}, {"[::1]:7000", "::1", 7000},
+        {"10.1.2.3", "10.1.2.3", 6789},
+    };
+    for (const auto& row : rows) {
+        const HarvexAddress address = split_harvex_address(row.text);
+        EXPECT_EQ(std::string(address.host.c_str()), row.host) << row.text;
+        EXPECT_EQ(address.port, row.port) << row.text;
+    }
+    EXPECT_THROW(split_harvex_address(""), std::invalid_argument);
+    EXPECT_THROW(split_harvex_address(":7000"), std::invalid_argument);
+}
+
+class RecordingView : public HarvexExportView {
+public:
+    void show_progress(const StrAsc& html) override { events.push_back(std::string("progress ") + html.c_str()); }
+    bool confirm_changes(const StrAsc& html) override
+    {
+        confirmation = html.c_str();
+        events.push_back("confirm");
+        return answer;
+    }
+    void show_failure(const StrAsc& text) override
+    {
+        events.push_back(std::string("failure ") + text.c_str());
+        ended = true;
+    }
+    void on_exported() override
+    {
+        events.push_back("exported");
+        ended = true;
+    }
+    void on_stopped() override
+    {
+        events.push_back("stopped");
+        ended = true;
+    }
+    bool answer = true;
+    bool ended = false;
+    std::string confirmation;
+    std::vector<std::string> events;
+};
+
+class LockHolder : public Veyra::Harvex::NetworkLockerClient {
+public:
+    void on_started(Veyra::Harvex::NetworkLocker*) override { state = "locked"; }
+    void on_failure(Veyra::Harvex::NetworkLocker*, uint4 outcome, const StrUni&, const StrUni&) override
+    {
+        state = "refused " + std::to_string(outcome);
+    }
+    std::string state;
+};
+
+class HarvexExportRun : public Veyra::Testing::TransactionTest {
+protected:
+    void SetUp() override
+    {
+        Veyra::Testing::ServerSetup setup;
+        setup.accounts = {"Admin:Secret", "planner:pw", "bob:pw"};
+        start_owner(setup);
+        register_device_types();
+        register_harvex_models();
+        register_kv9_models();
+        model.set_model_prefix("Net");
+        server = &dynamic_cast<DevHarvex&>(add_device(harvex_type_code, "Hill", "Server"));
+        DevKv9& logger = dynamic_cast<DevKv9&>(add_device(Kv9Type::kv9, "North", "Logger"));
+        logger.set_pelgram_address(12);
+        Tev::SharedPtr<DeviceLink> link =
+            model.add_link(server->make_stack(DevHarvex::serial_port), logger.port(Kv9Port::cpi));
+        ASSERT_TRUE(link);
+        dynamic_cast<MySerialPort&>(*link->get_first()->get_members().front()).set_port_name("COM1");
+        ASSERT_FALSE(server->get_todo_items().empty());
+        item = server->get_todo_items().front().get_rep();
+        server->set_server_address("before");
+    }
+
+    DeviceBase& add_device(uint4 type, const char* station, const char* device)
+    {
+        Tev::SharedPtr<Station> made = add_test_station(model, {type});
+        made->set_name(station);
+        DeviceBase& added = *made->get_devices().front();
+        added.set_name(device);
+        return added;
+    }
+
+    std::vector<std::string> run(RecordingView& view, const HarvexExportForm& form)
+    {
+        HarvexExport run(*server, *item, view);
+        run.connect(form, new_router());
+        EXPECT_TRUE(poll_until([&] { return view.ended; }, 60000));
+        EXPECT_FALSE(run.is_running());
+        return view.events;
+    }
+
+    static HarvexExportForm form(const char* user, const char* password, bool remember)
+    {
+        HarvexExportForm made;
+        made.address = "127.0.0.1:0";
+        made.user = user;
+        made.password = password;
+        made.remember = remember;
+        return made;
+    }
+
+    void expect_nothing_stored()
+    {
+        EXPECT_EQ(std::string(server->get_server_address().c_str()), "before");
+        EXPECT_FALSE(item->is_done());
+    }
+
+    Tev::Testing::TestSecretKey key;
+    Model model;
+    DevHarvex* server = nullptr;
+    TodoItemBase* item = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Fronts, HarvexExportRun, ::testing::Values("tcp"), Veyra::Testing::front_name);
+
+} // namespace
+
+TEST_P(HarvexExportRun, ASuccessKeepsTheAddressAsTypedAndTheLogOnOnlyWhenRemembered)
+{
+    RecordingView view;
+    EXPECT_EQ(run(view, form("planner", "pw", true)),
+              (std::vector<std::string>{
+                  "progress <p>Connecting to and locking the server network at 127.0.0.1:0...</p>",
+                  "progress <p>Loading the network map from 127.0.0.1:0...</p>", "confirm",
+                  "progress Saving the changes to the network map for the server on 127.0.0.1:0...", "exported"}));
+    EXPECT_NE(view.confirmation.find("The following changes will be made"), std::string::npos);
+    EXPECT_NE(view.confirmation.find("Net_North"), std::string::npos) << view.confirmation;
+    EXPECT_NE(front->command("map show").find("Net_North/63/2"), std::string::npos);
+    EXPECT_EQ(std::string(server->get_server_address().c_str()), "127.0.0.1:0");
+    EXPECT_EQ(std::string(server->get_user_name().c_str()), "planner");
+    EXPECT_EQ(std::string(server->get_password().c_str()), "pw");
+    EXPECT_TRUE(server->get_remember_password());
+    EXPECT_TRUE(item->is_done());
+
+    // Again, not remembered: nothing to change, and the log-on goes.
+    RecordingView again;
+    run(again, form("planner", "pw", false));
+    EXPECT_NE(again.confirmation.find("no changes"), std::string::npos) << again.confirmation;
+    EXPECT_EQ(again.events.back(), "exported");
+    EXPECT_EQ(std::string(server->get_user_name().c_str()), "");
+    EXPECT_EQ(std::string(server->get_password().c_str()), "");
+    EXPECT_FALSE(server->get_remember_password());
+    EXPECT_TRUE(item->is_done());
+}
+
+TEST_P(HarvexExportRun, EachFailureIsToldWithItsTextAndStoresNothing)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> script;
+        const char* user;
+        const char* password;
+        std::string text;
+        std::vector<std::string> undo;
+    } rows[] = {
+        {"wrong password", {}, "planner", "nope", "Invalid logon information supplied to the server", {}},
+        {"no access", {"fault 901 reject 4"}, "planner", "pw", "The Harvex account does not have enough access", {"fault 901 none"}},
+        {"another refusal", {"fault 901 outcome 7"}, "planner", "pw", "An unrecognized failure has occurred", {"fault 901 none"}},
+        {"reading cut", {"fault 104 close 2"}, "planner", "pw", "Communication with the server has been lost", {"fault 104 none"}},
+        {"another type on the server", {"map add Net_North 1"}, "planner", "pw", "The type of device", {"map delete Net_North"}},
+        {"applying refused", {"fault 106 reject 4"}, "planner", "pw", "access", {"fault 106 none"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        script(row.script);
+        RecordingView view;
+        const std::vector<std::string> heard = run(view, form(row.user, row.password, true));
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back().rfind("failure ", 0), 0u) << heard.back();
+        EXPECT_NE(heard.back().find(row.text), std::string::npos) << heard.back();
+        expect_nothing_stored();
+        script(row.undo);
+    }
+}
+
+TEST_P(HarvexExportRun, AHeldLockNamesItsHolderAndARefusedConfirmationLetsTheLockGo)
+{
+    {
+        LockHolder holder;
+        Veyra::Harvex::NetworkLocker bob;
+        bob.set_logon_name(u"bob");
+        bob.set_logon_password(u"pw");
+        bob.set_application_name(u"Tool");
+        bob.start(&holder, new_router());
+        ASSERT_TRUE(poll_until([&] { return !holder.state.empty(); }, 60000));
+        ASSERT_EQ(holder.state, "locked");
+        RecordingView view;
+        EXPECT_EQ(run(view, form("planner", "pw", true)).back(),
+                  "failure The Harvex server has already been locked by 'bob' under the 'Tool' application.");
+        expect_nothing_stored();
+    }
+
+    RecordingView refusing;
+    refusing.answer = false;
+    EXPECT_EQ(run(refusing, form("planner", "pw", true)).back(), "stopped");
+    expect_nothing_stored();
+    // Another client locks at once.
+    LockHolder next;
+    Veyra::Harvex::NetworkLocker locker;
+    locker.set_logon_name(u"planner");
+    locker.set_logon_password(u"pw");
+    locker.set_application_name(u"Tool");
+    locker.start(&next, new_router());
+    ASSERT_TRUE(poll_until([&] { return !next.state.empty(); }, 60000));
+    EXPECT_EQ(next.state, "locked");
+}

@@ -1,0 +1,167 @@
+// The server computer's branch: which routes are walked and in what order,
+// and a plan's branch exported to the server stand-in process, after which
+// a second export of the same branch has nothing to change.
+#include "foundation/tests/support/test_secret_key.h"
+#include "foundation/xml.h"
+#include "rezevud/export/network_map_branch.h"
+#include "rezevud/framework/device_types.h"
+#include "rezevud/model/model.h"
+#include "rezevud/model/pelgram_network.h"
+#include "rezevud/model/station.h"
+#include "rezevud/models/harvex/dev_harvex.h"
+#include "rezevud/models/harvex/harvex_models.h"
+#include "rezevud/models/harvex/harvex_ports.h"
+#include "rezevud/models/kv9/dev_kv9.h"
+#include "rezevud/models/kv9/kv9_models.h"
+#include "rezevud/tests/support/plan_fixtures.h"
+#include "veyra/harvex/map_export.h"
+#include "veyra/tests/support/transaction_test.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Tev::Rezevud;
+using namespace Tev::Rezevud::Testing;
+using ElementHandle = Tev::SharedPtr<Tev::Xml::Element>;
+
+struct OrderCase {
+    const char* what;
+    std::vector<RouteShape> routes;
+    std::vector<std::size_t> walked;
+};
+
+const int a = 0, b = 0, c = 0;
+
+TEST(BranchRouteOrder, DropsOnlyARouteThatACheaperLaterOneWithTheSameEndsFollows)
+{
+    const std::vector<OrderCase> cases = {
+        {"cheaper later: the earlier goes", {{&a, &b, 10, 1}, {&a, &b, 5, 1}}, {1}},
+        {"cheaper later the other way round", {{&a, &b, 10, 1}, {&b, &a, 5, 1}}, {1}},
+        {"cheaper first: both stay", {{&a, &b, 5, 1}, {&a, &b, 10, 1}}, {0, 1}},
+        {"equal costs: both stay", {{&a, &b, 7, 1}, {&a, &b, 7, 1}}, {0, 1}},
+        {"other ends are never compared", {{&a, &b, 10, 1}, {&a, &c, 5, 1}}, {0, 1}},
+        {"the cheapest anywhere after counts", {{&a, &b, 10, 1}, {&a, &c, 1, 1}, {&a, &b, 20, 1}, {&a, &b, 9, 1}},
+         {1, 3}},
+        {"fewest links first, ties keep their order",
+         {{&a, &b, 1, 3}, {&a, &c, 1, 1}, {&b, &c, 1, 3}, {&c, &a, 1, 2}}, {1, 3, 0, 2}},
+        {"no route", {}, {}},
+    };
+    for (const OrderCase& each : cases)
+        EXPECT_EQ(order_branch_routes(each.routes), each.walked) << each.what;
+}
+
+class BranchExportClient : public Veyra::Harvex::MapExportClient {
+public:
+    void on_changes(Veyra::Harvex::MapExport* flow, const ElementHandle&, const ElementHandle& list) override
+    {
+        changes = list;
+        if (list->child_count() > 0) {
+            flow->confirm();
+            return;
+        }
+        flow->cancel();
+        done = true;
+    }
+    void on_finished(Veyra::Harvex::MapExport*, bool applied, const std::string& text) override
+    {
+        finished = applied ? "applied" : "failed " + text;
+        done = true;
+    }
+    ElementHandle changes;
+    std::string finished;
+    bool done = false;
+};
+
+std::string text_of(const ElementHandle& element)
+{
+    std::ostringstream text;
+    element->output(text, false);
+    return text.str();
+}
+
+class BranchExport : public Veyra::Testing::TransactionTest {
+protected:
+    void SetUp() override
+    {
+        start_owner();
+        register_device_types();
+        register_harvex_models();
+        register_kv9_models();
+        server = &dynamic_cast<DevHarvex&>(add_device(harvex_type_code, "Office", "Server"));
+    }
+
+    DeviceBase& add_device(uint4 type, const char* station, const char* device)
+    {
+        Tev::SharedPtr<Station> made = add_test_station(model, {type});
+        made->set_name(station);
+        DeviceBase& added = *made->get_devices().front();
+        added.set_name(device);
+        return added;
+    }
+
+    DevKv9& add_logger(const char* station, uint2 address, const char* com)
+    {
+        DevKv9& logger = dynamic_cast<DevKv9&>(add_device(Kv9Type::kv9, station, "Logger"));
+        logger.set_pelgram_address(address);
+        Tev::SharedPtr<DeviceLink> link =
+            model.add_link(server->make_stack(DevHarvex::serial_port), logger.port(Kv9Port::cpi));
+        EXPECT_TRUE(link);
+        if (link)
+            dynamic_cast<MySerialPort&>(*link->get_first()->get_members().front()).set_port_name(com);
+        return logger;
+    }
+
+    BranchExportClient run_export(const ElementHandle& planned)
+    {
+        BranchExportClient client;
+        Veyra::Harvex::MapExport flow;
+        flow.set_logon(u"planner", u"", u"Plotwise");
+        flow.set_planned_map(planned);
+        flow.start(&client, new_router());
+        EXPECT_TRUE(poll_until([&] { return client.done; }, 60000));
+        return client;
+    }
+
+    Tev::Testing::TestSecretKey key;
+    Model model;
+    DevHarvex* server = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Fronts, BranchExport, ::testing::Values("tcp"), Veyra::Testing::front_name);
+
+} // namespace
+
+TEST_P(BranchExport, AServerWithoutRoutesGivesAnEmptyMap)
+{
+    const ElementHandle branch = build_branch(model, *server);
+    EXPECT_EQ(text_of(branch), text_of(ElementHandle(new Tev::Xml::Element(u"network-map"))));
+}
+
+TEST_P(BranchExport, TheBranchReachesTheServerAndASecondExportChangesNothing)
+{
+    model.set_model_prefix("Net");
+    add_logger("North", 12, "COM1");
+    add_logger("South", 13, "COM2");
+    const ElementHandle branch = build_branch(model, *server);
+    const std::string planned = text_of(branch);
+    // Each logger once.
+    EXPECT_EQ(planned.find("Net_North"), planned.rfind("Net_North")) << planned;
+
+    BranchExportClient first = run_export(branch);
+    EXPECT_EQ(first.finished, "applied");
+    const std::string map = front->command("map show");
+    // Each logger under its own port and Pelgram port elements.
+    EXPECT_EQ(map, "ok 7 Net_COM1/11/0 Net_pel-4000/36/1 Net_North/63/2 Net_COM2/11/0 Net_pel-4001/36/1 "
+                   "Net_South/63/2");
+
+    // A fresh branch of the unchanged plan is what the server holds.
+    BranchExportClient second = run_export(build_branch(model, *server));
+    ASSERT_TRUE(second.changes);
+    EXPECT_EQ(second.changes->child_count(), 0u) << text_of(second.changes);
+    EXPECT_EQ(second.finished, "");
+}
