@@ -123,6 +123,9 @@ public:
     bool is_running() const { return branch.is_running(); }
     uint2 get_logger_address() const { return logger_address; }
     uint4 get_timer_id() const { return branch.get_timer_id(); }
+    // The run's mapper, for a failure report that reads the device's log;
+    // null while idle.
+    Veyra::Harvex::NetworkMapper* get_mapper() { return branch.get_network_mapper().get_rep(); }
     // The security code as the server takes it: C-locale decimal digits.
     static StrAsc security_code_text(uint2 code);
 
