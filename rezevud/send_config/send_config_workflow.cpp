@@ -62,10 +62,8 @@ const LocalStringLoader::EnglishRow send_config_rows[] = {
 
 const LocalStringLoader& texts()
 {
-    static std::once_flag added;
-    const LocalStringLoader& section = hkb300_texts();
-    std::call_once(added, [] { add_device_texts(section_hkb300, send_config_rows); });
-    return section;
+    add_send_config_texts();
+    return hkb300_texts();
 }
 
 // Hands out the configuration text; the workflow keeps the text while the
@@ -90,6 +88,13 @@ private:
 };
 
 } // namespace
+
+void add_send_config_texts()
+{
+    static std::once_flag added;
+    add_hkb300_texts();
+    std::call_once(added, [] { add_device_texts(section_hkb300, send_config_rows); });
+}
 
 std::string send_config_text(uint4 id)
 {

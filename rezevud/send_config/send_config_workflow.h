@@ -50,7 +50,9 @@ enum : uint4 {
 };
 } // namespace SendConfigText
 
-// The workflow's texts of the section "HKB300" (added to it once).
+// Adds the workflow's and its dialog's texts to the section "HKB300"
+// (idempotent); the program calls it at start, the getters call it too.
+void add_send_config_texts();
 std::string send_config_text(uint4 id);
 std::string send_config_format(uint4 id, std::initializer_list<const char*> arguments);
 

@@ -313,6 +313,7 @@ void SendConfigFileDialog::on_save(wxCommandEvent&)
 
 void register_send_config_opener(const SendConfigServices& services)
 {
+    add_send_config_texts();
     set_send_config_opener([services](SendConfigFileItem& item) {
         wxWindow* parent = services.parent();
         AppConfig* config = services.config();
