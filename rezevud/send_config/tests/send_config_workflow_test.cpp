@@ -203,6 +203,16 @@ TEST_F(SendConfigWorkflowTest, ARunBuildsThePathFindsTheLoggerEitherWayRoundAndS
     }
 }
 
+TEST_F(SendConfigWorkflowTest, ALinkWithoutTheComputersAddressGivesItsFirstEnd)
+{
+    start(make_run());
+    ASSERT_TRUE(await_workflow(SendConfigWorkflow::state_finding_neighbour));
+    ASSERT_EQ(engine.command("pelgram link 4088 5 0 0 6 0 0 1"), "ok");
+    ASSERT_TRUE(await_end());
+    EXPECT_EQ(workflow->get_logger_address(), 5);
+    EXPECT_EQ(results, std::vector<int>{SendConfigWorkflow::modal_ok});
+}
+
 TEST_F(SendConfigWorkflowTest, EachFailureIsOneReportNamingItsDeviceAndLeavesTheWorkflowIdle)
 {
     struct Row {
