@@ -285,6 +285,43 @@ TEST_F(SendConfigJourney, AFailureIsReportedAndLeavesTheDialogIdle)
     EXPECT_FALSE(item().is_done());
 }
 
+TEST_F(SendConfigJourney, ARateOfNoEntryIsPreselectedAndANameThatCannotBeSentIsRefused)
+{
+    add_sensor();
+    item().set_baud_rate(2400);
+    std::string refusal;
+    const int result = follow([&](SendConfigFileDialog* dialog) {
+        EXPECT_EQ(dialog->get_baud_choice()->get_selected_data(), 115200);
+        set_port(dialog, "/dev/ttySEND4");
+        dialog->get_file_name_ctrl()->SetValue("");
+        {
+            wxTEST_DIALOG(click(dialog->get_connect_button()), AnswerBox(&refusal));
+        }
+        EXPECT_FALSE(refusal.empty());
+        EXPECT_FALSE(dialog->get_workflow().is_running()) << "nothing starts";
+        EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
+        click(dialog->FindWindow(SendConfigFileDialog::id_cancel));
+    });
+    EXPECT_EQ(result, SendConfigFileDialog::id_cancel);
+    EXPECT_EQ(item().get_baud_rate(), 115200) << "never -1 in the item";
+}
+
+TEST_F(SendConfigJourney, CancelInTheMiddleOfARunStopsTheServer)
+{
+    add_sensor();
+    const int result = follow([&](SendConfigFileDialog* dialog) {
+        set_port(dialog, "/dev/ttySEND5");
+        click(dialog->get_connect_button());
+        ASSERT_TRUE(pump_until([&] { return dialog->get_workflow().get_state() ==
+                                            SendConfigWorkflow::state_finding_neighbour; }, 30s));
+        click(dialog->FindWindow(SendConfigFileDialog::id_cancel));
+    });
+    EXPECT_EQ(result, SendConfigFileDialog::id_cancel);
+    EXPECT_FALSE(item().is_done());
+    pump_until([] { return Veyra::Win32::VeyralibLoader::get_instance() == nullptr; }, 10s);
+    EXPECT_EQ(Veyra::Win32::VeyralibLoader::get_instance(), nullptr) << "the server is stopped";
+}
+
 TEST_F(SendConfigJourney, ALibraryThatCannotStartEndsWithCancel)
 {
     add_sensor();
