@@ -273,8 +273,9 @@ TEST_F(SendConfigJourney, AFailureIsReportedAndLeavesTheDialogIdle)
         ASSERT_TRUE(pump_until([&] { return reported && dialog->get_workflow().get_state() ==
                                                             SendConfigWorkflow::state_idle; }, 30s));
         EXPECT_EQ(message(dialog), send_config_text(SendConfigText::description));
-        set_port(dialog, "");
-        click(dialog->get_port_selector());
+        EXPECT_TRUE(dialog->get_connect_button()->IsEnabled());
+        EXPECT_TRUE(dialog->get_port_selector()->IsEnabled());
+        EXPECT_TRUE(dialog->get_security_code_ctrl()->IsEnabled());
         EXPECT_TRUE(dialog->get_file_name_ctrl()->IsEnabled());
         EXPECT_TRUE(dialog->get_baud_choice()->IsEnabled());
         save_screenshot(dialog, "send_config_after_failure");
