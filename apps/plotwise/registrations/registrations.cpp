@@ -6,6 +6,7 @@
 #include "apps/plotwise/dialogs/dlg_tunevo_setup.h"
 #include "apps/plotwise/core/plotwise_texts.h"
 #include "apps/plotwise/pages/property_pages.h"
+#include "apps/plotwise/pages/wsn/send_config_dialog.h"
 #include "apps/plotwise/pages/wsn/wsn_pages.h"
 #include "foundation/veyratools_strings.h"
 #include "gui/common_strings.h"
@@ -76,6 +77,12 @@ void register_openers()
     harvex.config = [] { return &wxGetApp().get_config(); };
     harvex.parent = []() -> wxWindow* { return wxGetApp().GetTopWindow(); };
     Tev::Rezevud::register_harvex_setup_opener(harvex);
+    Tev::Rezevud::SendConfigServices send_config;
+    send_config.config = services.config;
+    send_config.timer = services.timer;
+    send_config.parent = services.parent;
+    send_config.engine_library = services.engine_library;
+    Tev::Rezevud::register_send_config_opener(send_config);
 }
 
 } // namespace Plotwise
