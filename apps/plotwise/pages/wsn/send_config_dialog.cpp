@@ -137,8 +137,11 @@ SendConfigFileDialog::SendConfigFileDialog(wxWindow* parent, SendConfigFileItem&
     SetSizerAndFit(top);
     Centre();
 
-    if (item.get_use_tcp())
+    // Over TCP neither a rate nor a list of serial ports applies.
+    if (item.get_use_tcp()) {
         baud->Disable();
+        port->enable_button(false);
+    }
     show_message(send_config_text(config_text.length() > 0 ? SendConfigText::description : SendConfigText::no_sensors));
 
     Bind(wxEVT_BUTTON, &SendConfigFileDialog::on_connect, this, id_connect);
@@ -188,6 +191,7 @@ void SendConfigFileDialog::show_message(const std::string& html)
 void SendConfigFileDialog::enable_controls(bool idle)
 {
     port->Enable(idle);
+    port->enable_button(idle && !item.get_use_tcp());
     baud->Enable(idle && !item.get_use_tcp());
     file_name->Enable(idle);
     security_code->Enable(idle);

@@ -305,6 +305,15 @@ TEST_F(SendConfigJourney, ARateOfNoEntryIsPreselectedAndANameThatCannotBeSentIsR
     });
     EXPECT_EQ(result, SendConfigFileDialog::id_cancel);
     EXPECT_EQ(item().get_baud_rate(), 115200) << "never -1 in the item";
+
+    // Over TCP the rate and the list of serial ports are off.
+    item().set_use_tcp(true);
+    follow([&](SendConfigFileDialog* dialog) {
+        EXPECT_FALSE(dialog->get_baud_choice()->IsEnabled());
+        EXPECT_FALSE(dialog->get_port_selector()->get_button()->IsEnabled());
+        EXPECT_TRUE(dialog->get_port_selector()->IsEnabled());
+        click(dialog->FindWindow(SendConfigFileDialog::id_cancel));
+    });
 }
 
 TEST_F(SendConfigJourney, CancelInTheMiddleOfARunStopsTheServer)
