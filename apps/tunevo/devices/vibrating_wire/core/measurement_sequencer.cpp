@@ -2,9 +2,9 @@
 
 #include "apps/tunevo/devices/vibrating_wire/core/bz410_rules.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "foundation/number_format.h"
+
+#include <locale>
 
 namespace Tev::VibratingWire {
 
@@ -50,15 +50,8 @@ SequenceStep MeasurementSequencer::on_write_complete(bool success, clock::time_p
 
 bool MeasurementSequencer::reads_zero(const std::string& value)
 {
-    const char* begin = value.c_str();
-    char* stop = nullptr;
-    errno = 0;
-    const double number = std::strtod(begin, &stop);
-    if (stop == begin || errno == ERANGE)
-        return false;
-    while (*stop == ' ' || *stop == '\t' || *stop == '\r' || *stop == '\n')
-        ++stop;
-    return *stop == 0 && number == 0.0;
+    double number = 1;
+    return read_whole_double(value.c_str(), std::locale::classic(), number) && number == 0.0;
 }
 
 SequenceStep MeasurementSequencer::on_read_complete(bool success, const std::string& first_value,
