@@ -12,7 +12,9 @@
 
 #include "gui/controls.h"
 #include "gui/spin_ctrl.h"
+#include "tunevo/summary/config_summary.h"
 
+#include <wx/html/htmlwin.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
@@ -151,4 +153,54 @@ TEST_F(Bz410Journey, CtrlTabWrapsTheInnerPagesAndMovesTheFrameOn)
     EXPECT_EQ(reached_frame, 1) << "and the frame steps its own notebook";
     EXPECT_EQ(step(10399), 1);
     EXPECT_EQ(reached_frame, 2);
+}
+
+TEST_F(Bz410Journey, ACatalogueWithoutSettingNumbersOrAnotherDeviceTypeLeavesThePageUnbound)
+{
+    const struct {
+        const char* name;
+        bool other_type;
+        uint1 major;
+    } cases[] = {{"major-2", false, 2}, {"type-23", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.other_type)
+            use_library(library_variant("bz410.dd", {{"device-type=\"22\"", "device-type=\"23\""}}));
+        std::map<uint2, std::string> node_values = values();
+        if (c.major == 2)
+            node_values = {{3, "9"}};
+        open(node_values, c.major);
+        EXPECT_EQ(titles().front(), "Deployment");
+        EXPECT_EQ(text(Rules::id_station_name), "") << "nothing bound";
+        EXPECT_EQ(choice(Rules::id_protocol)->GetCount(), 0u);
+        const std::string help = static_cast<wxHtmlWindow*>(control(DevBz4xx::id_help))->ToText().utf8_string();
+        EXPECT_NE(help.find("Please wait while settings are loaded"), std::string::npos) << help;
+        save_screenshot(frame, std::string("bz410-unbound-") + c.name);
+        type->end_session();
+        notebook->DeleteAllPages();
+        host.reports.clear();
+        server.clear();
+    }
+}
+
+TEST_F(Bz410Journey, AnOfflineSessionHasNeitherSendOsNorTroubleshoot)
+{
+    open(values());
+    const std::string summary_file = (work.path() / "bz410.xml").string();
+    Tev::Tunevo::ConfigSummary(*type->get_connect_session()->get_manager(), false).save_file(summary_file.c_str());
+    type->end_session();
+    notebook->DeleteAllPages();
+    type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
+    pump_for(std::chrono::milliseconds(200));
+    const auto shown = titles();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Deployment");
+    for (const std::string& title : shown) {
+        EXPECT_NE(title, "Send OS");
+        EXPECT_NE(title, "Troubleshoot");
+    }
+    panel = notebook->GetPage(0);
+    EXPECT_EQ(text(Rules::id_station_name), "Dam West");
+    frame->Layout();
+    save_screenshot(frame, "bz410-offline");
 }
