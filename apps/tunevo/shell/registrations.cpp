@@ -14,6 +14,7 @@
 #include "apps/tunevo/devices/radios/ub760_interface.h"
 #include "apps/tunevo/devices/radios/uw450.h"
 #include "apps/tunevo/devices/sensors/hks_sensor.h"
+#include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
 #include "apps/tunevo/logger/logger_pages.h"
 #include "apps/tunevo/logger/restore_core/backup_strings.h"
 #include "apps/tunevo/logger/restore_core/restore_strings.h"
@@ -64,6 +65,7 @@ void register_device_types(DeviceCatalogue& catalogue)
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevLf330));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx293));
     catalogue.register_device_type(DeviceCatalogue::handle(new Radios::DevJx294));
+    catalogue.register_device_type(DeviceCatalogue::handle(new Bz4xx::DevBz4xx));
     for (const auto& type : Older::make_older_types())
         catalogue.register_device_type(type);
     for (const auto& type : Peripherals::make_peripheral_types())
@@ -108,6 +110,7 @@ void register_tunevo_strings()
     Radios::register_ub760_section();
     Loggers::register_kv5xx_section();
     DevYv::register_link_sections();
+    Bz4xx::register_bz410_section();
     Older::register_older_sections();
     Peripherals::register_peripheral_sections();
 }

@@ -35,7 +35,7 @@ void read_header_fields(header_type& header, Packet& message, uint4 max_count)
 std::string real_text(double value)
 {
     std::ostringstream text;
-    float_to_stream(text, value, 7);
+    float_to_stream(text, value, 7, true);
     return text.str();
 }
 

@@ -97,7 +97,7 @@ TEST(StartRegistrations, EventIdentifiersAreTheNamesCrc32AndTheSectionsAreThere)
     // its tables into the string files, and its translations would be lost.
     EXPECT_EQ(std::set<std::string>(tunevo_sections.begin(), tunevo_sections.end()).size(), tunevo_sections.size());
     EXPECT_EQ(tunevo_sections,
-              (std::vector<std::string>{"BackupLoggerWizard", "DevDX370", "Device", "DevKV5xx", "DevKvu::AdvancedSubPanel",
+              (std::vector<std::string>{"BackupLoggerWizard", "BZ410 Series", "DevDX370", "Device", "DevKV5xx", "DevKvu::AdvancedSubPanel",
                                         "DevKvu::CellSubPanel",
                                         "DevKvu::DatalogegrSubPanel",
                                         "DevKvu::GoesSubPanel", "DevKvu::Jx271SubPanel", "DevKvu::Jx294Panel",

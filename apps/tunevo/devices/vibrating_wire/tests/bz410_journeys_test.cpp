@@ -1,0 +1,206 @@
+// The BZ410 Series on real windows, connected through the find page to the
+// stand-in engine's Pelgram node: the session's pages in order, the
+// deployment page filled from the interface's settings, the radio setting
+// and the protocol deciding the radio controls, the first edit holding the
+// session, Ctrl+Tab over the inner pages, and a catalogue version without
+// setting numbers leaving the page unbound. Screenshots go to
+// <build>/screenshots.
+#include "apps/tunevo/devices/vibrating_wire/bz410_interface.h"
+#include "apps/tunevo/devices/tests/support/control_steps.h"
+#include "apps/tunevo/devices/tests/support/engine_journey.h"
+#include "apps/tunevo/logger/logger_pages.h"
+
+#include "gui/controls.h"
+#include "gui/spin_ctrl.h"
+#include "tunevo/summary/config_summary.h"
+
+#include <wx/html/htmlwin.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+using namespace Tev;
+using namespace Tev::Testing;
+using Bz4xx::DevBz4xx;
+namespace Rules = Tev::VibratingWire;
+
+namespace {
+
+class Bz410Journey : public DeviceTesting::EngineJourney {
+protected:
+    Bz410Journey()
+    {
+        Bz4xx::register_bz410_section();
+        register_logger_pages();
+    }
+
+    std::map<uint2, std::string> values(const std::string& radio = "1", const std::string& protocol = "1") const
+    {
+        return {{0, "1.07"}, {2, "Dam West"}, {3, "9"}, {4, radio}, {5, protocol}, {6, "5"}, {7, "300"},
+                {8, "2"}, {13, "19200"}, {18, "500"}, {19, "4000"}, {20, "1"}, {24, "1"}};
+    }
+
+    void open(const std::map<uint2, std::string>& node_values, uint1 major = 1)
+    {
+        bind_type(SharedPtr<Device>(new DevBz4xx));
+        ASSERT_TRUE(connect_pelgram(node_json(node_values, major)));
+        ASSERT_TRUE(host.reports.empty()) << host.reports.front().reason;
+        ASSERT_GT(notebook->GetPageCount(), 0u);
+        panel = notebook->GetPage(0);
+        frame->Layout();
+        pump_for(std::chrono::milliseconds(100));
+    }
+
+    wxWindow* control(int id) const { return panel->FindWindow(id); }
+    Gui::MyChoice* choice(int id) const { return static_cast<Gui::MyChoice*>(control(id)); }
+    Gui::MySpinCtrl* spin(int id) const { return static_cast<Gui::MySpinCtrl*>(control(id)); }
+    std::string text(int id) const { return static_cast<wxTextCtrl*>(control(id))->GetValue().utf8_string(); }
+    wxNotebook* inner() const { return static_cast<wxNotebook*>(control(DevBz4xx::id_pages)); }
+
+    wxWindow* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(Bz410Journey, TheTypeIsAPelgramLoggerThatStopsAt38400)
+{
+    DevBz4xx type;
+    EXPECT_EQ(type.get_model_name().to_utf8().to_string(), "BZ410 Series");
+    EXPECT_EQ(type.get_max_baud_rate(), 38400u);
+    EXPECT_FALSE(type.get_has_file_control());
+}
+
+TEST_F(Bz410Journey, ASessionShowsDeploymentFirstAndSendOsLastWithTheControlsFilled)
+{
+    open(values());
+    // The session's editor and terminal follow the type's pages.
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Deployment", "Data Monitor", "Data Collection", "Send OS",
+                                                  "Setwell", "Terminal"}));
+    EXPECT_EQ(text(Rules::id_os_version), "1.07");
+    EXPECT_EQ(text(Rules::id_station_name), "Dam West");
+    EXPECT_EQ(spin(Rules::id_pelgram_address)->get_value(), 9);
+    EXPECT_EQ(spin(Rules::id_net_address)->get_value(), 5);
+    EXPECT_EQ(spin(Rules::id_radio_address)->get_value(), 300);
+    EXPECT_EQ(spin(Rules::id_ch1_begin)->get_value(), 500);
+    EXPECT_EQ(spin(Rules::id_ch1_end)->get_value(), 4000);
+    EXPECT_EQ(choice(Rules::id_baud_rate)->get_selected_data(), 19200);
+    EXPECT_EQ(choice(Rules::id_protocol)->get_selected_data(), 1);
+    EXPECT_EQ(choice(Rules::id_ch1_excitation)->GetStringSelection(), "12 Volts");
+    EXPECT_EQ(choice(Rules::id_mux_type)->GetStringSelection(), "16 Channel");
+    EXPECT_EQ(choice(Rules::id_sdi12_address)->GetCount(), 3u);
+    for (int id : {Rules::id_hop_sequence, Rules::id_net_address, Rules::id_radio_address, Rules::id_protocol,
+                   Rules::id_retry_level, Rules::id_power_mode})
+        EXPECT_TRUE(control(id)->IsEnabled()) << id;
+    EXPECT_FALSE(control(DevBz4xx::id_apply)->IsEnabled()) << "nothing changed yet";
+    save_screenshot(frame, "bz410-deployment");
+    inner()->SetSelection(1);
+    pump_for(std::chrono::milliseconds(50));
+    save_screenshot(frame, "bz410-measurements");
+}
+
+TEST_F(Bz410Journey, NoRadioDisablesTheSixRadioControls)
+{
+    open(values("0"));
+    for (int id : {Rules::id_hop_sequence, Rules::id_net_address, Rules::id_radio_address, Rules::id_protocol,
+                   Rules::id_retry_level, Rules::id_power_mode})
+        EXPECT_FALSE(control(id)->IsEnabled()) << id;
+    EXPECT_TRUE(control(Rules::id_station_name)->IsEnabled());
+    EXPECT_TRUE(control(Rules::id_baud_rate)->IsEnabled());
+    save_screenshot(frame, "bz410-no-radio");
+}
+
+TEST_F(Bz410Journey, ProtocolTwoLimitsNetAddressAndTheFirstEditHoldsTheSession)
+{
+    open(values());
+    ASSERT_GT(titles().size(), 1u);
+    const unsigned items = choice(Rules::id_protocol)->GetCount();
+    int protocol_two = -1;
+    for (unsigned i = 0; i < items; ++i)
+        if (choice(Rules::id_protocol)->get_data(i) == 2)
+            protocol_two = int(i);
+    ASSERT_GE(protocol_two, 0);
+    DeviceTesting::pick_item(choice(Rules::id_protocol), protocol_two);
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(control(Rules::id_radio_address)->IsEnabled());
+    EXPECT_TRUE(control(Rules::id_net_address)->IsEnabled());
+    EXPECT_EQ(spin(Rules::id_net_address)->get_max(), 3);
+    EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the first edit drops the other pages";
+    EXPECT_TRUE(control(DevBz4xx::id_apply)->IsEnabled());
+    EXPECT_TRUE(control(DevBz4xx::id_cancel)->IsEnabled());
+    EXPECT_EQ(choice(Rules::id_protocol)->GetCount(), items) << "one set of items";
+    save_screenshot(frame, "bz410-protocol-2");
+
+    DeviceTesting::pick_item(choice(Rules::id_protocol), protocol_two == 0 ? 1 : 0);
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(control(Rules::id_radio_address)->IsEnabled());
+    EXPECT_EQ(spin(Rules::id_net_address)->get_max(), 63);
+}
+
+TEST_F(Bz410Journey, CtrlTabWrapsTheInnerPagesAndMovesTheFrameOn)
+{
+    open(values());
+    int reached_frame = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++reached_frame; }, 10399, 10400);
+    auto step = [&](int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        panel->GetEventHandler()->ProcessEvent(event);
+        pump_for(std::chrono::milliseconds(30));
+        return inner()->GetSelection();
+    };
+    EXPECT_EQ(inner()->GetSelection(), 0);
+    EXPECT_EQ(step(10400), 1);
+    EXPECT_EQ(reached_frame, 0);
+    EXPECT_EQ(step(10400), 0) << "the last page wraps to the first";
+    EXPECT_EQ(reached_frame, 1) << "and the frame steps its own notebook";
+    EXPECT_EQ(step(10399), 1);
+    EXPECT_EQ(reached_frame, 2);
+}
+
+TEST_F(Bz410Journey, ACatalogueWithoutSettingNumbersOrAnotherDeviceTypeLeavesThePageUnbound)
+{
+    const struct {
+        const char* name;
+        bool other_type;
+        uint1 major;
+    } cases[] = {{"major-2", false, 2}, {"type-23", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.other_type)
+            use_library(library_variant("bz410.dd", {{"device-type=\"22\"", "device-type=\"23\""}}));
+        std::map<uint2, std::string> node_values = values();
+        if (c.major == 2)
+            node_values = {{3, "9"}};
+        open(node_values, c.major);
+        EXPECT_EQ(titles().front(), "Deployment");
+        EXPECT_EQ(text(Rules::id_station_name), "") << "nothing bound";
+        EXPECT_EQ(choice(Rules::id_protocol)->GetCount(), 0u);
+        const std::string help = static_cast<wxHtmlWindow*>(control(DevBz4xx::id_help))->ToText().utf8_string();
+        EXPECT_NE(help.find("Please wait while settings are loaded"), std::string::npos) << help;
+        save_screenshot(frame, std::string("bz410-unbound-") + c.name);
+        type->end_session();
+        notebook->DeleteAllPages();
+        host.reports.clear();
+        server.clear();
+    }
+}
+
+TEST_F(Bz410Journey, AnOfflineSessionHasNeitherSendOsNorTroubleshoot)
+{
+    open(values());
+    const std::string summary_file = (work.path() / "bz410.xml").string();
+    Tev::Tunevo::ConfigSummary(*type->get_connect_session()->get_manager(), false).save_file(summary_file.c_str());
+    type->end_session();
+    notebook->DeleteAllPages();
+    type->create_session_panels(notebook, host, server, true, StrAsc(summary_file.c_str()));
+    pump_for(std::chrono::milliseconds(200));
+    const auto shown = titles();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Deployment");
+    for (const std::string& title : shown) {
+        EXPECT_NE(title, "Send OS");
+        EXPECT_NE(title, "Troubleshoot");
+    }
+    panel = notebook->GetPage(0);
+    EXPECT_EQ(text(Rules::id_station_name), "Dam West");
+    frame->Layout();
+    save_screenshot(frame, "bz410-offline");
+}
