@@ -169,7 +169,7 @@ TEST_F(SummaryConversion, WithoutMappingEverySettingTravelsAsText)
     auto server = summary_with(library, 44, 1, {{5, "19200\n"}, {8, "enable\n"}, {59, "3"}});
     EXPECT_EQ(texts_of(*convert_summary(*server, 2)), texts_of(*server));
     EXPECT_EQ(texts_of(*convert_summary(*server, 1)), texts_of(*server));
-    auto radio = summary_with(library, 22, 0, {{3, "12"}, {13, "115200"}});
+    auto radio = summary_with(library, 22, 0, {{3, "12"}, {13, "38400"}});
     EXPECT_EQ(texts_of(*convert_summary(*radio, 1)), texts_of(*radio));
     auto interface = summary_with(library, 14, 7, {{0, "3"}, {1, "8"}, {6, "1"}});
     EXPECT_EQ(texts_of(*convert_summary(*interface, 8)), (std::map<int, std::string>{{0, "3"}, {1, "8"}, {6, "1"}}))
