@@ -106,7 +106,8 @@ TEST_F(LaterOlderJourney, TheKv6700Forces115200AndSendsItsOsThroughTheTerminalLo
     type->create_offline_panels(notebook, host, nullptr);
     auto* kv8700 = DeviceTesting::find_page<PanelOsSend>(notebook);
     ASSERT_NE(kv8700, nullptr);
-    EXPECT_NE(dynamic_cast<Older::Kv8700::kv8700_os_loader*>(kv8700->get_loader().get_rep()), nullptr);
+    ASSERT_NE(dynamic_cast<Older::Kv8700::kv8700_os_loader*>(kv8700->get_loader().get_rep()), nullptr);
+    EXPECT_EQ(kv8700->get_loader()->get_file_filter().to_string(), "OBJ files (*.obj)|*.obj|OS Files (*.os)|*.os");
     EXPECT_EQ(kv8700->get_send_baud_rate(), 115200u);
 }
 
