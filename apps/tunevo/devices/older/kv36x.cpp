@@ -1,6 +1,7 @@
 #include "apps/tunevo/devices/older/kv36x.h"
 
 #include "apps/tunevo/devices/core/description_page_rules.h"
+#include "apps/tunevo/devices/older/older_loggers.h"
 #include "apps/tunevo/devices/older/pg_deployment_panel.h"
 #include "apps/tunevo/devices/os_send_panel.h"
 #include "apps/tunevo/devices/panel_description.h"
@@ -37,17 +38,59 @@ wxString section_text(const Tev::LocalStringLoader& section, uint4 id)
     return make_wx_string(section.get_string(id));
 }
 
-// The QROS loader's page at 19200 with the instructions under the library.
+} // namespace
+
+StrAsc older_library_folder(DeviceHost& host, const StrAsc& known) { return library_folder_of(host, known); }
+
+wxWindow* older_os_panel(Device* device, wxNotebook* notebook, DeviceHost& host, Server* server,
+                         const SharedPtr<Tev::OsLoader::OsLoaderBase>& loader, std::string_view instructions,
+                         uint4 baud)
+{
+    const StrAsc folder = library_folder_of(host, device->get_library_folder());
+    return new PanelOsSend(device, notebook, host, server, loader, Tev::Tunevo::library_file(folder, instructions),
+                           baud);
+}
+
 wxWindow* qros_os_panel(Device* device, wxNotebook* notebook, DeviceHost& host, Server* server,
                         std::string_view instructions)
 {
     SharedPtr<Tev::OsLoader::OsLoaderBase> loader(new Tev::OsLoader::QrosLoader(host.get_timer()));
-    const StrAsc folder = library_folder_of(host, device->get_library_folder());
-    return new PanelOsSend(device, notebook, host, server, loader, Tev::Tunevo::library_file(folder, instructions),
-                           kv36x_os_baud_rate);
+    return older_os_panel(device, notebook, host, server, loader, instructions, kv36x_os_baud_rate);
 }
 
-} // namespace
+void add_pg_os_logger_pages(DevPelgramLogger& device, const PgDeploymentFacts& facts, uint2 address,
+                            wxNotebook* notebook, DeviceHost& host, const SharedPtr<Server>& server,
+                            const DevPelgramLogger::manager_handle& manager)
+{
+    if (!manager)
+        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
+    if (!manager->get_session())
+        throw Tev::SharedPtrException<Tev::Tunevo::SessionBase>();
+    // A logger without one of the page's settings cannot be deployed here:
+    // the caller ends the session with the report that names it. (A manager
+    // still reading, off line, leaves that to the page once it has read.)
+    if (manager->is_loaded())
+        for (const StrAsc& name : pg_read_order(facts))
+            if (manager->find_setting_by_name(name) == manager->end())
+                throw std::runtime_error(pg_missing_setting_report(facts, name).c_str());
+    for (const PagePlan& plan : pg_os_logger_pages(facts, manager->get_session()->is_emulated())) {
+        switch (plan.kind) {
+        case PageKind::deployment:
+            notebook->InsertPage(0, new DeploymentPanel(notebook, host, manager, facts),
+                                 section_text(facts.strings(), plan.title), plan.selected);
+            break;
+        case PageKind::logger_base:
+            device.DevPelgramLogger::create_logger_panels(address, notebook, host, server, manager);
+            break;
+        case PageKind::send_os:
+            if (wxWindow* page = device.create_os_panel(notebook, host, server.get_rep()))
+                notebook->AddPage(page, section_text(facts.strings(), plan.title), plan.selected);
+            break;
+        default:
+            break;
+        }
+    }
+}
 
 // ---- DevKv36X ----------------------------------------------------------------
 
@@ -128,40 +171,15 @@ bool DevKv36XPg::is_program_file(const StrUni& file_name) const
 void DevKv36XPg::create_logger_panels(uint2 address, wxNotebook* notebook, DeviceHost& host,
                                       const SharedPtr<Server>& server, const manager_handle& manager)
 {
-    if (!manager)
-        throw Tev::SharedPtrException<Tev::Tunevo::SettingsManager>();
-    if (!manager->get_session())
-        throw Tev::SharedPtrException<Tev::Tunevo::SessionBase>();
-    const PgDeploymentFacts& facts = kv36x_pg_deployment();
-    // A logger without one of the page's settings cannot be deployed here:
-    // the caller ends the session with the report that names it. (A manager
-    // still reading, off line, leaves that to the page once it has read.)
-    if (manager->is_loaded())
-        for (const StrAsc& name : pg_read_order(facts))
-            if (manager->find_setting_by_name(name) == manager->end())
-                throw std::runtime_error(pg_missing_setting_report(facts, name).c_str());
-    for (const PagePlan& plan : kv36x_pg_logger_pages(manager->get_session()->is_emulated())) {
-        switch (plan.kind) {
-        case PageKind::deployment:
-            notebook->InsertPage(0, new DeploymentPanel(notebook, host, manager, facts),
-                                 section_text(facts.strings(), plan.title), plan.selected);
-            break;
-        case PageKind::logger_base:
-            DevPelgramLogger::create_logger_panels(address, notebook, host, server, manager);
-            break;
-        case PageKind::send_os:
-            if (wxWindow* page = create_os_panel(notebook, host, server.get_rep()))
-                notebook->AddPage(page, section_text(facts.strings(), plan.title), plan.selected);
-            break;
-        default:
-            break;
-        }
-    }
+    add_pg_os_logger_pages(*this, kv36x_pg_deployment(), address, notebook, host, server, manager);
 }
 
 std::vector<SharedPtr<Device>> make_older_types()
 {
-    return {SharedPtr<Device>(new DevKv36X), SharedPtr<Device>(new DevKv36XPg)};
+    std::vector<SharedPtr<Device>> types{SharedPtr<Device>(new DevKv36X), SharedPtr<Device>(new DevKv36XPg)};
+    for (const auto& type : make_later_older_types())
+        types.push_back(type);
+    return types;
 }
 
 } // namespace Older

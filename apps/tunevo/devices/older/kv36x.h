@@ -8,6 +8,9 @@
 
 #include "apps/tunevo/devices/older/core/older_rules.h"
 #include "apps/tunevo/devices/pelgram_logger.h"
+#include "apps/tunevo/osloaders/os_loader_base.h"
+
+#include <string_view>
 
 namespace Older {
 
@@ -46,6 +49,23 @@ public:
     void create_logger_panels(uint2 address, wxNotebook* notebook, DeviceHost& host,
                               const Tev::SharedPtr<Server>& server, const manager_handle& manager) override;
 };
+
+// The library's folder as the host knows it (its library, else the
+// configuration's, else the one given).
+StrAsc older_library_folder(DeviceHost& host, const StrAsc& known);
+// A Send OS page on the loader given, with the instructions under the library.
+wxWindow* older_os_panel(Device* device, wxNotebook* notebook, DeviceHost& host, Server* server,
+                         const Tev::SharedPtr<Tev::OsLoader::OsLoaderBase>& loader, std::string_view instructions,
+                         uint4 baud);
+// The QROS loader's page at 19200.
+wxWindow* qros_os_panel(Device* device, wxNotebook* notebook, DeviceHost& host, Server* server,
+                        std::string_view instructions);
+// A PG-OS logger's pages: the deployment page of its facts first (selected),
+// the base's logger pages, then Send OS on a real session. A logger that
+// lacks one of the page's settings throws the report that names it.
+void add_pg_os_logger_pages(DevPelgramLogger& device, const PgDeploymentFacts& facts, uint2 address,
+                            wxNotebook* notebook, DeviceHost& host, const Tev::SharedPtr<Server>& server,
+                            const DevPelgramLogger::manager_handle& manager);
 
 // The family's types in the program's device table order.
 std::vector<Tev::SharedPtr<Device>> make_older_types();

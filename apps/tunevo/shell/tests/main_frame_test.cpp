@@ -153,8 +153,10 @@ TEST_F(MainFrame, FirstStartListsTheLibraryAndExitWritesTheConfiguration)
     // EK100 description, which no type claims, is listed as a type of its
     // own under its model name.
     EXPECT_EQ(tool_captions(), (std::vector<std::string>{
-                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Datalogger (Other)/KV36X",
-                                   "Datalogger (Other)/KV36X-PG", "Dataloggers/EK100",
+                                   "BZ410 Series/BZ410 Series", "CM-200/CM-200", "Datalogger (Other)/KV17X",
+                                   "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X",
+                                   "Datalogger (Other)/KV36X-PG", "Datalogger (Other)/KV36X-TD", "Datalogger (Other)/KV6700", "Datalogger (Other)/KV830", "Datalogger (Other)/KV830-TD", "Datalogger (Other)/KV8700X",
+                                   "Dataloggers/EK100",
                                    "Dataloggers/KV2700", "Dataloggers/KV2700X Series",
                                    "Dataloggers/KV380 Series", "Dataloggers/KV4700", "Dataloggers/KV640 Series",
                                    "Dataloggers/KV690 Series", "Dataloggers/KV9 Series",
@@ -202,9 +204,10 @@ TEST_F(MainFrame, SearchingChoosingAndTheConnectionControls)
     open();
 
     ASSERT_TRUE(input.type(frame->get_search(), "kv"));
-    pump_until([&] { return tool_captions().size() == 10; });
+    pump_until([&] { return tool_captions().size() == 17; });
     EXPECT_EQ(tool_captions(),
-              (std::vector<std::string>{"Datalogger (Other)/KV36X", "Datalogger (Other)/KV36X-PG", "Dataloggers/KV2700",
+              (std::vector<std::string>{"Datalogger (Other)/KV17X", "Datalogger (Other)/KV17X-TD", "Datalogger (Other)/KV36X", "Datalogger (Other)/KV36X-PG",
+                                        "Datalogger (Other)/KV36X-TD", "Datalogger (Other)/KV6700", "Datalogger (Other)/KV830", "Datalogger (Other)/KV830-TD", "Datalogger (Other)/KV8700X", "Dataloggers/KV2700",
                                         "Dataloggers/KV2700X Series", "Dataloggers/KV380 Series",
                                         "Dataloggers/KV4700", "Dataloggers/KV640 Series", "Dataloggers/KV690 Series",
                                         "Dataloggers/KV9 Series", "KV560 Series/KV560 Series"}));

@@ -533,7 +533,7 @@ TEST_F(BootLoaderJourney, EachBootLoaderTakesItsImageThroughTheSendOsPage)
          "event rebooted", 115200},
         {"KV830", "object", "code=0x1234", {"object", "--segment", "32768", "--code", "0x1234", "--model", "KV830",
                                             "--size", "32768"},
-         "os.obj", "event end 128", 9600},
+         "os.obj", "event end 128", 19200},
         {"DK72A", "sonic", "other=1,2,3,4,5", {"hex", "--model", "DK72A", "--address", "1000", "--records", "30"},
          "sensor.hex", "event line 32 :00000001FF", 9600},
     };

@@ -1,5 +1,7 @@
 #include "apps/tunevo/devices/older/core/older_rules.h"
 
+#include "apps/tunevo/devices/older/core/older_types.h"
+
 #include "apps/tunevo/devices/core/device_base.h"
 
 #include <array>
@@ -67,6 +69,7 @@ void register_older_sections()
 {
     kv36x_strings();
     kv36x_pg_strings();
+    register_older_type_sections();
 }
 
 std::vector<uint4> kv36x_link_codes(bool)
@@ -93,11 +96,7 @@ std::vector<PagePlan> kv36x_session_pages()
 
 std::vector<PagePlan> kv36x_pg_logger_pages(bool emulated)
 {
-    const PgTexts& texts = kv36x_pg_deployment().texts;
-    std::vector<PagePlan> pages{{PageKind::deployment, texts.title, true}, {PageKind::logger_base, 0, false}};
-    if (!emulated)
-        pages.push_back({PageKind::send_os, texts.send_os, false});
-    return pages;
+    return pg_os_logger_pages(kv36x_pg_deployment(), emulated);
 }
 
 const PgDeploymentFacts& kv36x_pg_deployment()

@@ -65,11 +65,13 @@ enum class PageKind {
     terminal,         // the server's terminal on "logger", not started at once
     deployment,       // the PG-OS deployment page, inserted first
     logger_base,      // the Pelgram logger base's logger pages
+    data_monitor,     // the embedded server's data monitor on "logger"
 };
 struct PagePlan {
     PageKind kind;
     uint4 title;      // text of the type's section; 0: the page titles itself
     bool selected;
+    const char* fixed_title = nullptr;   // a title that follows no translation
 };
 // KV36X: "Logger Control" (selected), "Send OS", "Terminal".
 std::vector<PagePlan> kv36x_session_pages();

@@ -49,8 +49,9 @@ TEST_F(OlderJourney, TheCatalogueKeepsTheKv36xWithoutADescriptionButNotTheKv36xP
         std::string library;
         std::vector<std::string> kept;
     } rows[] = {
-        {DeviceTesting::source_library, {"KV36X", "KV36X-PG"}},
-        {work.str(), {"KV36X"}},
+        {DeviceTesting::source_library,
+         {"KV17X", "KV17X-TD", "KV36X", "KV36X-PG", "KV36X-TD", "KV6700", "KV830", "KV830-TD", "KV8700X"}},
+        {work.str(), {"KV17X", "KV17X-TD", "KV36X", "KV36X-TD", "KV6700", "KV830", "KV830-TD", "KV8700X"}},
     };
     for (const auto& row : rows) {
         Tev::Tunevo::LibraryManager library(row.library.c_str());
