@@ -2,9 +2,10 @@
 
 #include "apps/tunevo/logger/core/collect_rules.h"
 #include "apps/tunevo/logger/core/file_operations.h"
+#include "foundation/number_format.h"
 #include "foundation/registry_manager.h"
 
-#include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace DataRecoveryHelpers {
@@ -26,12 +27,15 @@ uint4 format_options(bool midnight_is_24)
 
 StrAsc progress_text(double records_written, double table_size)
 {
-    char text[64];
-    if (table_size > 0)
-        std::snprintf(text, sizeof(text), "%.0f%%", records_written / table_size * 100.0);
-    else
-        std::snprintf(text, sizeof(text), "%.0f records", records_written);
-    return StrAsc(text);
+    std::ostringstream text;
+    if (table_size > 0) {
+        Tev::float_to_stream(text, records_written / table_size * 100.0, 15, false, 0, true);
+        text << "%";
+    } else {
+        Tev::float_to_stream(text, records_written, 15, false, 0, true);
+        text << " records";
+    }
+    return StrAsc(text.str().c_str());
 }
 
 ProgramList list_programs(const Veyra::Device::FileListerHelpers::files_type& files, const StrAsc& program_name,
