@@ -42,20 +42,6 @@ const Tev::LocalStringLoader::EnglishRow data_collect_table[] = {
     {0, nullptr, nullptr},
 };
 
-// A name from the device as one part of a file name.
-StrAsc file_name_part(const StrUni& name)
-{
-    StrUni part(name);
-    for (uint4 i = 0; i < part.length(); ++i) {
-        if (part[i] == u'/' || part[i] == u'\\' || part[i] == 0)
-            part[i] = u'_';
-    }
-    StrAsc text = part.to_utf8_joined();
-    if (text.find("..") < text.length())
-        throw std::invalid_argument("invalid file name");
-    return text;
-}
-
 } // namespace
 
 const Tev::LocalStringLoader& data_collect_strings()
@@ -123,6 +109,19 @@ bool start_enabled(bool has_destination, bool any_selected, const CollectParamet
 StrUni station_for_files(const StrUni& setting_text, const StrUni& model_no)
 {
     return setting_text.length() ? setting_text : model_no;
+}
+
+StrAsc file_name_part(const StrUni& name)
+{
+    StrUni part(name);
+    for (uint4 i = 0; i < part.length(); ++i) {
+        if (part[i] == u'/' || part[i] == u'\\' || part[i] == 0)
+            part[i] = u'_';
+    }
+    StrAsc text = part.to_utf8_joined();
+    if (text.find("..") < text.length())
+        throw std::invalid_argument("invalid file name");
+    return text;
 }
 
 StrAsc data_file_name(const StrUni& station, const StrUni& table, const Tev::ZirDate& start)

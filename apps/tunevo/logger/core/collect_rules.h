@@ -89,6 +89,11 @@ bool start_enabled(bool has_destination, bool any_selected, const CollectParamet
 // The station name the files carry: the setting's text, else the model's.
 StrUni station_for_files(const StrUni& setting_text, const StrUni& model_no);
 
+// A device-supplied name as part of a file name, as UTF-8: a path separator
+// or NUL becomes "_" and a name holding ".." is refused
+// (std::invalid_argument "invalid file name").
+StrAsc file_name_part(const StrUni& name);
+
 // "<station>_<table>_%Y-%m-%dT%H-%M.dat" as UTF-8. The names come from the
 // device, so a path separator or NUL in them becomes "_" and a name holding
 // ".." is refused (std::invalid_argument "invalid file name"): the file

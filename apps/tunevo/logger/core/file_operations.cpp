@@ -24,6 +24,17 @@ void FileOperationBase::progressed()
         owner->on_operation_progress(this);
 }
 
+bool open_with(const std::string& program, const StrAsc& path)
+{
+    if (program.empty())
+        return false;
+    Tev::Platform::ChildProcess child;
+    if (!child.start({program, path.to_string()}))
+        return false;
+    child.detach();
+    return true;
+}
+
 uint4 transfer_percent(double done, double total)
 {
     if (!(total > 0) || done <= 0)
@@ -311,17 +322,6 @@ StrAsc view_path_of(const OperationSpec& spec, const OperationServices& services
     if (!local_file_name(spec.file.name, local, error))
         return StrAsc();
     return StrAsc(Tev::Platform::native_path(local_path_in(services.view_dir, local).view()).c_str());
-}
-
-bool open_with(const std::string& program, const StrAsc& path)
-{
-    if (program.empty())
-        return false;
-    Tev::Platform::ChildProcess child;
-    if (!child.start({program, path.to_string()}))
-        return false;
-    child.detach();
-    return true;
 }
 
 class ViewFileOperation : public ReceivingOperation {

@@ -58,6 +58,10 @@ using operation_list = std::deque<operation_handle>;
 operation_handle make_operation(const OperationSpec& spec, const OperationServices& services);
 operation_list make_operations(const operations_type& specs, const OperationServices& services);
 
+// Starts the program with the path as its only argument and leaves it
+// running; false when there is no program or it cannot start.
+bool open_with(const std::string& program, const StrAsc& path);
+
 // The percent of `done` bytes of `total`, truncated; 0 for a total of 0 or
 // one not known, and never above 100.
 uint4 transfer_percent(double done, double total);
