@@ -4,7 +4,9 @@
 // stored and committed, the page steps, summary files read (converted,
 // another model's refused), a failing commit, Factory Defaults, and what
 // the page does with devices and descriptions it cannot fully use.
+#include "apps/tunevo/devices/common/core/help_links.h"
 #include "apps/tunevo/devices/common/help_window.h"
+#include "apps/tunevo/devices/common/print_html.h"
 #include "apps/tunevo/devices/common/tests/support/standin_journey.h"
 #include "apps/tunevo/devices/radios/core/jx2xx_rules.h"
 #include "apps/tunevo/devices/radios/jx263_radio.h"
@@ -15,8 +17,10 @@
 #include "gui/dialogs/html_message_dialog.h"
 #include "gui/settings_editor/settings_editor.h"
 #include "gui/settings_editor/summary_dialogs.h"
+#include "gui/page_events.h"
 #include "gui/spin_ctrl.h"
 
+#include <wx/html/htmprint.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -64,6 +68,7 @@ std::string text_of(const LocalStringLoader& section, uint4 id) { return std::st
 class Jx2xxJourney : public DeviceTesting::StandinJourney {
 protected:
     Jx2xxJourney() { register_jx2xx_sections(); }
+    ~Jx2xxJourney() override { DeploymentKit::set_print_recorder({}); }
 
     SharedPtr<Device> make_type(const std::string& model)
     {
@@ -481,6 +486,15 @@ TEST_F(Jx2xxJourney, Jx281AtVersionOneTwoKeepsTheUsbLabelAndTheBaudRateOnInterfa
                            std::chrono::seconds(10)))
         << help();
     save_screenshot(frame, "jx281-version12");
+    // A relative link goes to the JX281's folder of the library, once; a
+    // URL already there opens as it is.
+    wxString redirect;
+    auto* help_window = panel()->get_help_window();
+    EXPECT_EQ(help_window->OnOpeningURL(wxHTML_URL_PAGE, "help/pelgram.html", &redirect), wxHTML_REDIRECT);
+    EXPECT_EQ(DeploymentKit::path_of_file_url(redirect.utf8_string()), library_folder + "/jx281/help/pelgram.html")
+        << redirect;
+    wxString again;
+    EXPECT_EQ(help_window->OnOpeningURL(wxHTML_URL_PAGE, redirect, &again), wxHTML_OPEN);
 }
 
 TEST_F(Jx2xxJourney, Jx281CommitFailureEndsTheSessionWithItsText)
@@ -536,4 +550,66 @@ TEST_F(Jx2xxJourney, Jx281ChoiceOfAComponentThatIsNoEnumerationIsLeftAndTheLoadG
     EXPECT_EQ(choice(DevJx281::id_baud)->GetCount(), 0u);
     EXPECT_EQ(choice(jx2xx_id_interface)->GetCount(), 7u) << "the load went on";
     EXPECT_EQ(choice(jx2xx_id_protocol)->GetCount(), 3u);
+}
+
+TEST_F(Jx2xxJourney, Jx281OfMajorTwoGetsTheLoadBoxWithItsDigit)
+{
+    use_library_copy("jx281", [](const std::string& text) {
+        return std::regex_replace(text, std::regex("major-version=\"1\""), "major-version=\"2\"");
+    });
+    const std::string said = open_failing("JX281", model_json("JX281", 2));
+    EXPECT_EQ(said.rfind("Settings Load Failure|", 0), 0u) << said;
+    EXPECT_NE(said.find("a major settings version of 2.\n\nBecause"), std::string::npos) << said;
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->IsEnabled());
+    EXPECT_FALSE(panel()->is_loaded());
+}
+
+TEST_F(Jx2xxJourney, Jx281ReadFileShowsTheFilesRangesAndPrintingFollowsTheEdits)
+{
+    // A baud-rate value the program's description has no item for.
+    Tev::Tunevo::Testing::NodeModelChoices choices;
+    choices.values = {{7, "4"}};
+    const std::string json = model_json("JX281", 1, choices);
+    use_library_copy("jx281", [](const std::string& text) {
+        return std::regex_replace(text, std::regex("<item name=\"38400\" value=\"4\"/>"), "");
+    });
+    open_json("JX281", json);
+    EXPECT_EQ(choice(DevJx281::id_baud)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(choice(DevJx281::id_baud)->GetCount(), 4u);
+    EXPECT_EQ(read_file("jx281", "summary-major1.xml", false), "");
+    EXPECT_EQ(list_rows(), (std::vector<std::string>{"5-9", "20-30"}));
+    EXPECT_EQ(choice(jx2xx_id_interface)->get_selected_data(), 6);
+    EXPECT_EQ(choice(jx2xx_id_interface)->GetCount(), 7u) << "filled again, not appended to";
+    EXPECT_EQ(spin(jx2xx_id_pelgram_address)->get_value(), 12);
+    EXPECT_TRUE(enabled(jx2xx_id_cancel));
+
+    std::vector<std::string> printed;
+    DeploymentKit::set_print_recorder([&](bool preview, const wxString& html) {
+        printed.push_back(std::string(preview ? "preview:" : "print:") + html.utf8_string());
+    });
+    wxHtmlEasyPrinting printer("JX281", frame);
+    inner()->SetSelection(1);
+    DeviceTesting::set_control(panel(), jx2xx_id_router, "4077");
+    TevPrintEvent event(EVT_TEV_PRINT_PREVIEW, &printer);
+    panel()->GetEventHandler()->ProcessEvent(event);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind("preview:", 0), 0u);
+    EXPECT_NE(printed[0].find("4077"), std::string::npos) << "the values as edited: " << printed[0];
+    save_screenshot(frame, "jx281-summary-read");
+}
+
+TEST_F(Jx2xxJourney, Jx263CancelAfterAnEditSaysTheChangesWereCancelled)
+{
+    open("JX263", 8, {{0, "6"}, {6, "2"}, {33, "(50,5)"}});
+    EXPECT_EQ(list_rows(), (std::vector<std::string>{"0-5", "50-4294967295"})) << "a reversed pair splits";
+    DeviceTesting::set_control(panel(), jx2xx_id_beacon, "120");
+    EXPECT_EQ(value(30), "120");
+    DeviceTesting::press_button(panel()->get_button(jx2xx_id_cancel));
+    EXPECT_FALSE(panel()->IsEnabled());
+    ASSERT_TRUE(await_report());
+    EXPECT_EQ(host.reasons(), std::vector<std::string>{"Setting changes were cancelled and the session ended"});
+    const std::string asked = requests();
+    EXPECT_NE(asked.find("control 5"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("set "), std::string::npos) << "nothing written: " << asked;
 }
