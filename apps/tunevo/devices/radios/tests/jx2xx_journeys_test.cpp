@@ -613,3 +613,38 @@ TEST_F(Jx2xxJourney, Jx263CancelAfterAnEditSaysTheChangesWereCancelled)
     EXPECT_NE(asked.find("control 5"), std::string::npos) << asked;
     EXPECT_EQ(asked.find("set "), std::string::npos) << "nothing written: " << asked;
 }
+
+TEST_F(Jx2xxJourney, Jx281ManyRangesComeInFragmentsAndThePageStepsWrap)
+{
+    // Thirty ranges apart: the setting's 60 components take several
+    // fragments of 64 bytes.
+    std::string many;
+    std::vector<std::string> rows;
+    for (int i = 0; i < 30; ++i) {
+        const int begin = 1 + i * 10;
+        many += (many.empty() ? "" : " ") + std::string("(") + std::to_string(begin) + "," +
+                std::to_string(begin + 4) + ")";
+        rows.push_back(std::to_string(begin) + "-" + std::to_string(begin + 4));
+    }
+    Tev::Tunevo::Testing::NodeModelChoices choices;
+    choices.values = {{0, "6"}, {6, "2"}, {33, many}};
+    choices.fragment_size = 64;
+    open_json("JX281", model_json("JX281", 1, choices));
+    EXPECT_EQ(list_rows(), rows);
+
+    int reached_frame = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++reached_frame; }, 10399, 10400);
+    auto step = [&](int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        panel()->GetEventHandler()->ProcessEvent(event);
+        pump_for(std::chrono::milliseconds(30));
+        return inner()->GetSelection();
+    };
+    EXPECT_EQ(step(10400), 1);
+    EXPECT_EQ(reached_frame, 0);
+    save_screenshot(frame, "jx281-many-ranges");
+    EXPECT_EQ(step(10400), 0) << "the last page wraps to the first";
+    EXPECT_EQ(reached_frame, 1) << "and the frame steps too";
+    EXPECT_EQ(step(10399), 1);
+    EXPECT_EQ(reached_frame, 2);
+}
