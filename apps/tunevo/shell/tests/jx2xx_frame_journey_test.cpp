@@ -42,8 +42,8 @@ protected:
         Tev::Tunevo::LibraryManager library(journey_library.c_str());
         auto found = library.find_model(model.c_str());
         ASSERT_NE(found, library.end());
-        start_device_file(true,
-                          work.write("device.json", Tev::Tunevo::Testing::node_model_json(**found, major, {})).string());
+        const std::string json = Tev::Tunevo::Testing::node_model_json(**found, major, {});
+        start_device_file(true, work.write("device.json", json).string());
         open();
         choose(model);
         type_port(pty_path);

@@ -259,8 +259,15 @@ std::vector<uint4> jx281_slots()
 
 const std::array<Jx2xxPowerRow, jx2xx_power_rows>& jx2xx_power_table() { return jx2xx_power_values; }
 const std::array<Jx2xxRetryRow, jx2xx_retry_rows>& jx2xx_retry_table() { return jx2xx_retry_values; }
-std::optional<std::size_t> jx2xx_power_row(const Jx2xxPowerRow& values) { return jx2xx_first_match(jx2xx_power_values, values); }
-std::optional<std::size_t> jx2xx_retry_row(const Jx2xxRetryRow& values) { return jx2xx_first_match(jx2xx_retry_values, values); }
+std::optional<std::size_t> jx2xx_power_row(const Jx2xxPowerRow& values)
+{
+    return jx2xx_first_match(jx2xx_power_values, values);
+}
+
+std::optional<std::size_t> jx2xx_retry_row(const Jx2xxRetryRow& values)
+{
+    return jx2xx_first_match(jx2xx_retry_values, values);
+}
 
 std::string jx2xx_power_text(const Jx2xxPowerRow& row)
 {

@@ -409,6 +409,14 @@ TEST_F(Jx2xxJourney, Jx263ReadFileConvertsAMajorEightSummaryAndRefusesAnotherMod
     EXPECT_EQ(spin(jx2xx_id_radio)->get_value(), 17);
     EXPECT_TRUE(enabled(jx2xx_id_cancel)) << "a summary read is an edit";
     save_screenshot(frame, "jx263-summary-read");
+    std::string title;
+    wxTEST_DIALOG(DeviceTesting::press_button(panel()->get_button(jx2xx_id_summary)),
+                  jx2xx_journeys::OnModalJx<PanelSettingsEditor2::DlgConfigSummary>(
+                      [&](PanelSettingsEditor2::DlgConfigSummary& box) {
+                          title = box.GetTitle().utf8_string();
+                          return int(wxID_OK);
+                      }));
+    EXPECT_EQ(title, "JX263 Current Settings");
 }
 
 TEST_F(Jx2xxJourney, Jx263ValuesBeyondTheControlsAreFlaggedAndAnIncompleteDescriptionIsSaid)
@@ -541,8 +549,9 @@ TEST_F(Jx2xxJourney, Jx281FactoryDefaultsArePendingEditsAndANoRowPowerWarns)
 TEST_F(Jx2xxJourney, Jx281ChoiceOfAComponentThatIsNoEnumerationIsLeftAndTheLoadGoesOn)
 {
     use_library_copy("jx281", [](const std::string& text) {
-        return std::regex_replace(text, std::regex("<setting id=\"7\" name=\"RS-232 Baud Rate\" default=\"3\">\n"
-                                                   "      <enum name=\"RS-232 Baud Rate\">[^\n]*\n[^\n]*\n    </setting>"),
+        const std::regex baud_enum("<setting id=\"7\" name=\"RS-232 Baud Rate\" default=\"3\">\n"
+                                   "      <enum name=\"RS-232 Baud Rate\">[^\n]*\n[^\n]*\n    </setting>");
+        return std::regex_replace(text, baud_enum,
                                   "<setting id=\"7\" name=\"RS-232 Baud Rate\" default=\"3\"><uint1 name=\"RS-232 Baud "
                                   "Rate\"/></setting>");
     });

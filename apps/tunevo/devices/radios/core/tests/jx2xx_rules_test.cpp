@@ -193,7 +193,8 @@ TEST(Jx2xxRules, SlotsByMajorVersion)
     EXPECT_EQ(jx263_slots_for(8).back(), jx263_slot_me_baud);
 
     const auto& jx281 = jx281_setting_ids();
-    const uint2 expected281[jx281_slot_count] = {28, 0, 10, 17, 8, 9, 18, 19, 13, 14, 24, 11, 7, 6, 25, 30, 31, 32, 33, 29};
+    const uint2 expected281[jx281_slot_count] = {28, 0,  10, 17, 8,  9,  18, 19, 13, 14,
+                                                 24, 11, 7,  6,  25, 30, 31, 32, 33, 29};
     for (uint4 slot = 0; slot < jx281_slot_count; ++slot)
         EXPECT_EQ(jx281.require(slot, 1, "x"), expected281[slot]) << slot;
     for (uint1 major : {uint1(0), uint1(2)})
