@@ -657,3 +657,14 @@ TEST_F(Jx2xxJourney, Jx281ManyRangesComeInFragmentsAndThePageStepsWrap)
     EXPECT_EQ(step(10399), 1);
     EXPECT_EQ(reached_frame, 2);
 }
+
+TEST_F(Jx2xxJourney, Jx263ReadFileTakesAMajorSevenSummaryIntoAMajorEightDevice)
+{
+    open("JX263", 8);
+    EXPECT_EQ(read_file("jx263", "summary-major7.xml", false), "");
+    EXPECT_EQ(value(0), "4");
+    EXPECT_EQ(value(1), "7");
+    EXPECT_EQ(spin(jx2xx_id_hop)->get_value(), 2);
+    EXPECT_FALSE(enabled(DevJx263::id_sdc)) << "at 8 the SDC address is for interfaces 0 and 3";
+    EXPECT_TRUE(enabled(jx2xx_id_apply));
+}
