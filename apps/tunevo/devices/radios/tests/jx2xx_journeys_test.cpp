@@ -668,3 +668,18 @@ TEST_F(Jx2xxJourney, Jx263ReadFileTakesAMajorSevenSummaryIntoAMajorEightDevice)
     EXPECT_FALSE(enabled(DevJx263::id_sdc)) << "at 8 the SDC address is for interfaces 0 and 3";
     EXPECT_TRUE(enabled(jx2xx_id_apply));
 }
+
+TEST_F(Jx2xxJourney, Jx281FailedRevertAfterTheFirstEditIsReportedThroughTheHost)
+{
+    open("JX281", 1);
+    DeviceTesting::set_control(panel(), jx2xx_id_power, "4");
+    EXPECT_EQ(value(8) + "|" + value(9) + "|" + value(18) + "|" + value(19), "4|12|20|18");
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(titles(), std::vector<std::string>{"Deployment"}) << "the editor page that would tell is gone";
+    ASSERT_EQ(device_command("hangup"), "ok hangup");
+    DeviceTesting::press_button(panel()->get_button(jx2xx_id_defaults));
+    ASSERT_TRUE(await_report());
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_FALSE(host.reports.front().reason.empty());
+    EXPECT_FALSE(host.reports.front().with_summary);
+}
