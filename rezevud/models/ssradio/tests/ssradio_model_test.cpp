@@ -91,10 +91,10 @@ TEST(SsRadioPorts, OffersFollowWhatIsLinked)
         SpreadSpectrumRadio& radio = plan.add_radio(c.type);
         if (c.linked != nullptr) {
             SsLogger& logger = plan.add_logger("Base", 7);
-            ASSERT_TRUE(plan.link_logger(radio, named_stack(radio, c.linked)->get_type_id(), logger))
+            ASSERT_TRUE(plan.link_logger(radio, ss_named_stack(radio, c.linked)->get_type_id(), logger))
                 << c.type << " " << c.linked;
         }
-        EXPECT_EQ(free_stack_names(radio), c.offers) << c.type << " " << (c.linked ? c.linked : "-");
+        EXPECT_EQ(ss_free_stack_names(radio), c.offers) << c.type << " " << (c.linked ? c.linked : "-");
     }
 }
 
@@ -150,9 +150,9 @@ TEST(SsRadioRoles, WiringAndUnwiringSwitchRouterNodePagesAndLinks)
         SpreadSpectrumRadio& radio = plan.add_radio(c.type);
         SpreadSpectrumRadio& far = plan.add_radio(c.type, "Far", "Far radio");
         plan.link_radios(radio, far);
-        ProtocolStack& radio_port = *named_stack(radio, "Radio");
-        ProtocolStack& wired_port = *named_stack(radio, c.wired);
-        PelgramLink link({&radio_port, named_stack(far, "Radio").get()});
+        ProtocolStack& radio_port = *ss_named_stack(radio, "Radio");
+        ProtocolStack& wired_port = *ss_named_stack(radio, c.wired);
+        PelgramLink link({&radio_port, ss_named_stack(far, "Radio").get()});
 
         // Alone: a router and a node whatever the box says.
         for (bool managed : {false, true}) {
@@ -180,7 +180,7 @@ TEST(SsRadioRoles, WiringAndUnwiringSwitchRouterNodePagesAndLinks)
             EXPECT_TRUE(radio.accepts_pelgram_link(link, wired_port));
             EXPECT_EQ(pages.of(radio), std::vector<PageKind>{PageKind::spread_spectrum_radio});
         }
-        EXPECT_EQ(free_stack_names(radio), std::vector<std::string>{"Radio"});
+        EXPECT_EQ(ss_free_stack_names(radio), std::vector<std::string>{"Radio"});
 
         plan.model.remove_link(*wire);
         EXPECT_TRUE(radio.is_router());
@@ -215,7 +215,7 @@ TEST(SsRadioRoles, PropertiesOfAnAttachedRadioAreTheBoxAndTheAddress)
     EXPECT_FALSE(alone.has_attr(u"is-managed"));
     EXPECT_EQ(alone.get_attr_uint2(u"pelgram-address"), 12);
 
-    plan.link_logger(radio, named_stack(radio, "RS-232")->get_type_id(), plan.add_logger("Base", 7));
+    plan.link_logger(radio, ss_named_stack(radio, "RS-232")->get_type_id(), plan.add_logger("Base", 7));
     Xml::Element attached(u"properties");
     radio.write_properties(attached);
     EXPECT_FALSE(attached.get_attr_bool(u"is-managed"));
@@ -344,7 +344,7 @@ TEST(SsRadioPlan, AnAttachedRadioKeepsItsBoxThroughSaveAndLoad)
         SsPlan plan;
         SpreadSpectrumRadio& radio = plan.add_radio(type, "Hill", "Radio");
         SsLogger& logger = plan.add_logger("Base", 7);
-        plan.link_logger(radio, named_stack(radio, "RS-232")->get_type_id(), logger);
+        plan.link_logger(radio, ss_named_stack(radio, "RS-232")->get_type_id(), logger);
         radio.set_is_managed(true);
         radio.set_pelgram_address(33);
         SpreadSpectrumRadio& far = plan.add_radio(type, "Far", "Far");
@@ -423,10 +423,10 @@ TEST(SsRadioNotes, RadioLinksShowTheNetworkTableAndSdc10And11TheSystemNote)
         layer.set_net_address(9, true, false);
         layer.set_power_mode(c.power_mode, true, false);
         layer.set_retry_level(1, true, false);
-        const ProtocolStack& own = *named_stack(radio, c.own);
-        const ProtocolStack& partner = *named_stack(radio, "RS-232");
+        const ProtocolStack& own = *ss_named_stack(radio, c.own);
+        const ProtocolStack& partner = *ss_named_stack(radio, "RS-232");
         EXPECT_TRUE(radio.needs_link_check(own, partner));
-        EXPECT_EQ(link_notes(radio, own, partner), c.notes);
+        EXPECT_EQ(ss_link_notes(radio, own, partner), c.notes);
     }
 }
 
@@ -437,12 +437,12 @@ TEST(SsRadioNotes, OtherPortsAndTheJx263aFamilysSdc10HaveTheFrameworksNotes)
         SpreadSpectrumRadio& radio = plan.add_radio(type);
         SsLogger& logger = plan.add_logger("Base", 7);
         for (const char* own : {"SDC10", "SDC8", "RS-232"}) {
-            const ProtocolStack& own_stack = *named_stack(radio, own);
+            const ProtocolStack& own_stack = *ss_named_stack(radio, own);
             const ProtocolStack& partner = *logger.get_stacks().front();
             if (type != 12 || std::string(own) != "SDC10") {
                 EXPECT_EQ(radio.needs_link_check(own_stack, partner),
                           radio.DeviceBase::needs_link_check(own_stack, partner));
-                EXPECT_EQ(link_notes(radio, own_stack, partner).find("operating system"), std::string::npos)
+                EXPECT_EQ(ss_link_notes(radio, own_stack, partner).find("operating system"), std::string::npos)
                     << type << " " << own;
             }
         }
@@ -454,7 +454,7 @@ TEST(SsRadioNotes, TheSystemNoteNamesEachTypesModel)
     // The note's own markup stays as it is.
     SsPlan plan;
     SpreadSpectrumRadio& radio = plan.add_radio(13);
-    const std::string notes = link_notes(radio, *named_stack(radio, "SDC11"), *named_stack(radio, "RS-232"));
+    const std::string notes = ss_link_notes(radio, *ss_named_stack(radio, "SDC11"), *ss_named_stack(radio, "RS-232"));
     EXPECT_EQ(notes.rfind("<p>The operating system of the JX266 must", 0), 0u) << notes;
 }
 
@@ -505,7 +505,7 @@ TEST(SsRadioMap, AStandAloneRadioEntersTheMapOnceAndAnAttachedOneNever)
         EXPECT_EQ(root->child_count(), 1u);
 
         // Attached: the route goes on under the parent and nothing is added.
-        plan.link_logger(radio, named_stack(radio, "RS-232")->get_type_id(), plan.add_logger("Base", 7));
+        plan.link_logger(radio, ss_named_stack(radio, "RS-232")->get_type_id(), plan.add_logger("Base", 7));
         SharedPtr<Xml::Element> fresh(new Xml::Element(u"network-map"));
         EXPECT_EQ(radio.make_network_map(fresh, own, fresh, server, hop).get_rep(), fresh.get_rep());
         EXPECT_FALSE(fresh->has_children());

@@ -62,16 +62,16 @@ Lines summary_of(uint4 type, const RadioSetup& setup)
             const std::string name = wired.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
             ++n;
             SsLogger& logger = plan.add_logger(("Base" + std::to_string(n)).c_str(), uint2(40 + n));
-            EXPECT_TRUE(plan.link_logger(radio, named_stack(radio, name.c_str())->get_type_id(), logger)) << name;
+            EXPECT_TRUE(plan.link_logger(radio, ss_named_stack(radio, name.c_str())->get_type_id(), logger)) << name;
             start = plus == std::string::npos ? wired.size() + 1 : plus + 1;
         }
     }
     if (setup.rs232_rate != 0)
-        dynamic_cast<Rs232StackMember&>(*named_stack(radio, "RS-232")->get_members().front())
+        dynamic_cast<Rs232StackMember&>(*ss_named_stack(radio, "RS-232")->get_members().front())
             .set_baud_rate(setup.rs232_rate, false);
     if (setup.me_rate != 0)
         for (const char* name : {"QR I/O ME", "QR I/O ME Master"})
-            if (auto stack = named_stack(radio, name))
+            if (auto stack = ss_named_stack(radio, name))
                 dynamic_cast<QrioStackMember&>(*stack->get_members().front()).set_me_baud_rate(setup.me_rate);
     uint4 n = 0;
     for (uint2 address : setup.neighbours) {
@@ -87,7 +87,7 @@ Lines summary_of(uint4 type, const RadioSetup& setup)
     if (setup.verify_ms != 0)
         pelgram.set_verify_interval(setup.verify_ms, true);
     EXPECT_TRUE(radio.is_stand_alone() == (setup.wired == nullptr));
-    return summary_lines(*radio.make_config_summary());
+    return ss_summary_lines(*radio.make_config_summary());
 }
 
 struct Case {

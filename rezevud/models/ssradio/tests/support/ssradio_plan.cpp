@@ -105,7 +105,7 @@ SharedPtr<DeviceLink> SsPlan::link_logger(SpreadSpectrumRadio& radio, int4 stack
 
 SharedPtr<DeviceLink> SsPlan::link_radios(SpreadSpectrumRadio& a, SpreadSpectrumRadio& b)
 {
-    return model.add_link(named_stack(a, "Radio"), named_stack(b, "Radio"));
+    return model.add_link(ss_named_stack(a, "Radio"), ss_named_stack(b, "Radio"));
 }
 
 SsLibrary::SsLibrary(const char* dir)
@@ -119,7 +119,7 @@ SsLibrary::~SsLibrary()
     set_summary_library({});
 }
 
-SharedPtr<ProtocolStack> named_stack(const DeviceBase& device, const char* name)
+SharedPtr<ProtocolStack> ss_named_stack(const DeviceBase& device, const char* name)
 {
     for (const auto& stack : device.get_stacks())
         if (stack->get_name() == StrAsc(name))
@@ -127,7 +127,7 @@ SharedPtr<ProtocolStack> named_stack(const DeviceBase& device, const char* name)
     return {};
 }
 
-std::vector<std::string> free_stack_names(DeviceBase& device)
+std::vector<std::string> ss_free_stack_names(DeviceBase& device)
 {
     std::vector<SharedPtr<ProtocolStack>> stacks;
     device.list_free_stacks(stacks);
@@ -137,7 +137,7 @@ std::vector<std::string> free_stack_names(DeviceBase& device)
     return out;
 }
 
-std::string link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner)
+std::string ss_link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner)
 {
     Html::Tag tag("div");
     device.check_link(tag, own, partner);
@@ -156,7 +156,7 @@ std::string link_notes(const DeviceBase& device, const ProtocolStack& own, const
     return kept;
 }
 
-std::vector<std::string> summary_lines(const Tunevo::ConfigSummary& summary)
+std::vector<std::string> ss_summary_lines(const Tunevo::ConfigSummary& summary)
 {
     std::vector<std::string> lines;
     for (const auto& setting : summary.get_settings()) {

@@ -61,12 +61,12 @@ inline const char* const ss_library_dir = TEV_TEST_DIR "/library";
 #endif
 
 // The stack of the type's name on the radio (null when it has none).
-SharedPtr<ProtocolStack> named_stack(const DeviceBase& device, const char* name);
-std::vector<std::string> free_stack_names(DeviceBase& device);
+SharedPtr<ProtocolStack> ss_named_stack(const DeviceBase& device, const char* name);
+std::vector<std::string> ss_free_stack_names(DeviceBase& device);
 // The HTML notes of the device's link check.
-std::string link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner);
+std::string ss_link_notes(const DeviceBase& device, const ProtocolStack& own, const ProtocolStack& partner);
 // The summary as "id=value" lines in creation order (the plain text form,
 // line feeds inside a value as "|").
-std::vector<std::string> summary_lines(const Tunevo::ConfigSummary& summary);
+std::vector<std::string> ss_summary_lines(const Tunevo::ConfigSummary& summary);
 
 } // namespace Tev::Rezevud::Testing
